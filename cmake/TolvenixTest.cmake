@@ -1,0 +1,23 @@
+# tolvenix_add_tests(<subsystem> LIBS <libs...> [NEEDS_GUI])
+# Builds every tests/<subsystem>/*_test.cpp into one executable, <subsystem>_tests,
+# and registers its cases with ctest. NEEDS_GUI runs them on Qt's offscreen platform.
+function(tolvenix_add_tests subsystem)
+  cmake_parse_arguments(ARG "NEEDS_GUI" "" "LIBS;SOURCES" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*_test.cpp)
+  set(target ${subsystem}_tests)
+  add_executable(${target} ${test_sources} ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${target} PRIVATE
+    TOLVENIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TOLVENIX_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    TOLVENIX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures")
+  set(env "LANG=C.UTF-8;TZ=UTC")
+  if(ARG_NEEDS_GUI)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "${env}" DISCOVERY_TIMEOUT 60
+                       DISCOVERY_MODE PRE_TEST)
+endfunction()

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <deque>
+
+namespace tolvenix {
+
+enum class MessageKind { Error, Warning, Information, Confirmation };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+struct Message {
+    MessageKind kind = MessageKind::Error;
+    QString text;
+    MessageButtons buttons = MessageButtons::Ok;
+    QString title;
+};
+
+// Shows a message to the user. The windows install a message-box presenter at start;
+// tests install a ScriptedMessages. Logic and widgets never open message boxes themselves.
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+    virtual MessageAnswer present(const Message& message) = 0;
+};
+
+namespace Messages {
+MessageAnswer show(const Message& message);
+void error(const QString& text);
+void warning(const QString& text);
+void information(const QString& text);
+MessageAnswer confirm(const QString& text, MessageButtons buttons = MessageButtons::YesNo);
+// Installs the presenter (nullptr: none, every message answers its first button); the caller
+// keeps ownership.
+void setPresenter(MessagePresenter* presenter);
+}  // namespace Messages
+
+// Test presenter: answers from a queue (then the first button of each message) and keeps
+// every message shown. Installs itself for its lifetime.
+class ScriptedMessages : public MessagePresenter {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+
+    void answer(MessageAnswer next) { m_answers.push_back(next); }
+    const QList<Message>& shown() const { return m_shown; }
+    QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    void clear() { m_shown.clear(); }
+
+    MessageAnswer present(const Message& message) override;
+
+private:
+    std::deque<MessageAnswer> m_answers;
+    QList<Message> m_shown;
+    MessagePresenter* m_previous;
+};
+
+}  // namespace tolvenix

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tolvenix/db/codepage.h"
+#include "tolvenix/db/field.h"
+#include "tolvenix/db/status.h"
+
+namespace tolvenix::db {
+
+enum class ValueType { Character, Numeric, Date, Logical };
+
+struct CompiledExpression;  // the program; private to the compiler
+
+// An xBase expression (index key or filter) compiled once against a record layout and then
+// evaluated on raw record bytes without allocating per row. Not thread-safe: evaluation uses
+// scratch space inside the compiled program.
+class Expression {
+public:
+    // Errors (kind Expression) name the expression text.
+    static Result<Expression> compile(std::string_view text, const RecordLayout& layout,
+                                      const CodePage& codePage);
+
+    Expression(Expression&&) noexcept;
+    Expression& operator=(Expression&&) noexcept;
+    Expression(const Expression&) = delete;
+    Expression& operator=(const Expression&) = delete;
+    ~Expression();
+
+    const std::string& text() const;
+    ValueType type() const;
+    // Bytes of an index key: a character result's width on a blank record, 8 for numeric and
+    // date results, 1 for logical ones.
+    uint16_t keyLength() const;
+
+    // The record's key in index encoding: character results as code-page bytes padded with
+    // blanks to keyLength(); numeric and date results (a date as its Julian day number, 0 when
+    // empty) as the 8-byte order-preserving double; logical as 'T' or 'F'.
+    void evaluateKey(const uint8_t* record, uint8_t* out) const;
+    bool evaluateLogical(const uint8_t* record) const;
+    // Code-page bytes; the view stays valid until the next evaluation.
+    std::string_view evaluateCharacter(const uint8_t* record) const;
+    double evaluateNumeric(const uint8_t* record) const;
+    // Julian day number, 0 for the empty date.
+    int32_t evaluateDate(const uint8_t* record) const;
+
+private:
+    explicit Expression(std::unique_ptr<CompiledExpression> program);
+    std::unique_ptr<CompiledExpression> m_program;
+};
+
+// Order-preserving 8-byte encoding of a double used by CDX numeric and date keys
+// (-0.0 is stored as +0.0).
+void encodeNumericKey(double value, uint8_t out[8]);
+double decodeNumericKey(const uint8_t in[8]);
+
+}  // namespace tolvenix::db

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tolvenix/db/status.h"
+
+namespace tolvenix::db {
+
+enum class LockMode { Shared, Exclusive };
+
+enum class OpenMode {
+    ReadOnly,
+    ReadWrite,
+    CreateNew,  // fails with Exists when the file is there
+};
+
+// One open file. Byte-range locks belong to this open (open-file-description locks), so two
+// opens of one file conflict even inside one process.
+class File {
+public:
+    virtual ~File() = default;
+
+    // Reads up to n bytes at offset; *got receives the count (short at end of file).
+    virtual Status read(uint64_t offset, void* buffer, size_t n, size_t* got) = 0;
+    // Writes all n bytes at offset or fails (DiskFull when the device is full).
+    virtual Status write(uint64_t offset, const void* data, size_t n) = 0;
+    virtual Result<uint64_t> size() = 0;
+    virtual Status truncate(uint64_t length) = 0;
+
+    // Byte-range lock, never waiting; Locked when another open holds a conflicting lock.
+    virtual Status lockRange(uint64_t offset, uint64_t length, LockMode mode) = 0;
+    virtual Status unlockRange(uint64_t offset, uint64_t length) = 0;
+    // Whole-file open-mode lock (shared open / exclusive open); InUse when refused.
+    virtual Status lockOpenMode(LockMode mode) = 0;
+};
+
+// All file and lock access of the engine goes through this, so tests can inject faults.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) = 0;
+    virtual Status remove(const std::string& path) = 0;
+    virtual Status rename(const std::string& from, const std::string& to) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    // Names (not paths) of the entries of a directory.
+    virtual Result<std::vector<std::string>> list(const std::string& directory) = 0;
+
+    // The real POSIX file system (process-wide instance).
+    static FileSystem& posix();
+};
+
+// Finds `name` in `directory` ignoring letter case (Linux file names are case-sensitive,
+// the practice's files were named on systems that are not). Gives the path of the first match,
+// or directory + name when none exists.
+std::string resolvePathCase(FileSystem& fs, const std::string& directory, const std::string& name);
+
+}  // namespace tolvenix::db
