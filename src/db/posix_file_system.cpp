@@ -1,0 +1,175 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix::db {
+namespace {
+
+Status errnoStatus(const std::string& what, int err) {
+    ErrorKind kind = ErrorKind::Io;
+    if (err == ENOSPC || err == EDQUOT) kind = ErrorKind::DiskFull;
+    if (err == ENOENT) kind = ErrorKind::NotFound;
+    if (err == EEXIST) kind = ErrorKind::Exists;
+    if (err == EACCES || err == EROFS) kind = ErrorKind::ReadOnly;
+    return {kind, what + ": " + std::strerror(err)};
+}
+
+class PosixFile : public File {
+public:
+    PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~PosixFile() override { ::close(m_fd); }
+
+    Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+        size_t done = 0;
+        while (done < n) {
+            ssize_t r = ::pread(m_fd, static_cast<char*>(buffer) + done, n - done,
+                                static_cast<off_t>(offset + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return errnoStatus("Cannot read " + m_path, errno);
+            }
+            if (r == 0) break;
+            done += static_cast<size_t>(r);
+        }
+        *got = done;
+        return {};
+    }
+
+    Status write(uint64_t offset, const void* data, size_t n) override {
+        size_t done = 0;
+        while (done < n) {
+            ssize_t w = ::pwrite(m_fd, static_cast<const char*>(data) + done, n - done,
+                                 static_cast<off_t>(offset + done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return errnoStatus("Cannot write " + m_path, errno);
+            }
+            done += static_cast<size_t>(w);
+        }
+        return {};
+    }
+
+    Result<uint64_t> size() override {
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0) return errnoStatus("Cannot stat " + m_path, errno);
+        return static_cast<uint64_t>(st.st_size);
+    }
+
+    Status truncate(uint64_t length) override {
+        if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
+            return errnoStatus("Cannot truncate " + m_path, errno);
+        return {};
+    }
+
+    Status lockRange(uint64_t offset, uint64_t length, LockMode mode) override {
+        struct flock fl {};
+        fl.l_type = mode == LockMode::Shared ? F_RDLCK : F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = static_cast<off_t>(offset);
+        fl.l_len = static_cast<off_t>(length);
+        if (::fcntl(m_fd, F_OFD_SETLK, &fl) != 0) {
+            if (errno == EAGAIN || errno == EACCES)
+                return {ErrorKind::Locked, m_path + " is locked by another workstation"};
+            return errnoStatus("Cannot lock " + m_path, errno);
+        }
+        return {};
+    }
+
+    Status unlockRange(uint64_t offset, uint64_t length) override {
+        struct flock fl {};
+        fl.l_type = F_UNLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = static_cast<off_t>(offset);
+        fl.l_len = static_cast<off_t>(length);
+        if (::fcntl(m_fd, F_OFD_SETLK, &fl) != 0) return errnoStatus("Cannot unlock " + m_path, errno);
+        return {};
+    }
+
+    Status lockOpenMode(LockMode mode) override {
+        int op = (mode == LockMode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+        if (::flock(m_fd, op) != 0) {
+            if (errno == EWOULDBLOCK) return {ErrorKind::InUse, m_path + " is in use"};
+            return errnoStatus("Cannot lock " + m_path, errno);
+        }
+        return {};
+    }
+
+private:
+    int m_fd;
+    std::string m_path;
+};
+
+class PosixFileSystem : public FileSystem {
+public:
+    Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override {
+        int flags = O_CLOEXEC;
+        switch (mode) {
+            case OpenMode::ReadOnly: flags |= O_RDONLY; break;
+            case OpenMode::ReadWrite: flags |= O_RDWR; break;
+            case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+        }
+        int fd = ::open(path.c_str(), flags, 0666);
+        if (fd < 0) return errnoStatus("Cannot open " + path, errno);
+        return std::unique_ptr<File>(new PosixFile(fd, path));
+    }
+
+    Status remove(const std::string& path) override {
+        if (::unlink(path.c_str()) != 0) return errnoStatus("Cannot delete " + path, errno);
+        return {};
+    }
+
+    Status rename(const std::string& from, const std::string& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            return errnoStatus("Cannot rename " + from, errno);
+        return {};
+    }
+
+    bool exists(const std::string& path) override { return ::access(path.c_str(), F_OK) == 0; }
+
+    Result<std::vector<std::string>> list(const std::string& directory) override {
+        DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+        if (!dir) return errnoStatus("Cannot list " + directory, errno);
+        std::vector<std::string> names;
+        while (dirent* e = ::readdir(dir)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+        return names;
+    }
+};
+
+}  // namespace
+
+FileSystem& FileSystem::posix() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+std::string resolvePathCase(FileSystem& fs, const std::string& directory, const std::string& name) {
+    std::string dir = directory;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    if (fs.exists(dir + name)) return dir + name;
+    auto entries = fs.list(directory.empty() ? "." : directory);
+    if (entries.ok()) {
+        for (const std::string& entry : *entries) {
+            if (entry.size() != name.size()) continue;
+            bool same = true;
+            for (size_t i = 0; i < name.size() && same; ++i)
+                same = std::tolower(static_cast<unsigned char>(entry[i])) ==
+                       std::tolower(static_cast<unsigned char>(name[i]));
+            if (same) return dir + entry;
+        }
+    }
+    return dir + name;
+}
+
+}  // namespace tolvenix::db
