@@ -6,6 +6,8 @@ namespace {
 
 using enum DictFieldType;
 
+// One row per line, in table order.
+// clang-format off
 // Patient: 149 fields.
 constexpr DictFieldDef kPatientFields[] = {
     {0, "CODE/Code", Char, 0, 10, 0},
@@ -249,12 +251,18 @@ constexpr DictFieldDef kRecallFields[] = {
 
 // PilotMemos: 13 fields.
 constexpr DictFieldDef kPilotMemosFields[] = {
-    {0, "TYPE", Short, 0, 1, 0},          {0, "CATEGORY", Char, 0, 15, 0},
-    {0, "EMPLOYEE", Char, 0, 10, 0},      {0, "DESC", Char, 0, 100, 0},
-    {0, "DATE", Date, 0, 1, 0},           {0, "CLIENTTYPE", Char, 0, 1, 0},
-    {0, "CLIENT", Char, 0, 10, 0},        {0, "PATIENT", Char, 0, 10, 0},
-    {0, "STAT_CODE", Short, 0, 1, 0},     {0, "STAT_DESC", Char, 0, 100, 0},
-    {0, "NOTES", Memo, 0, 1, 0},          {0, "PILOT_ID", Numeric, 0, 11, 0},
+    {0, "TYPE", Short, 0, 1, 0},
+    {0, "CATEGORY", Char, 0, 15, 0},
+    {0, "EMPLOYEE", Char, 0, 10, 0},
+    {0, "DESC", Char, 0, 100, 0},
+    {0, "DATE", Date, 0, 1, 0},
+    {0, "CLIENTTYPE", Char, 0, 1, 0},
+    {0, "CLIENT", Char, 0, 10, 0},
+    {0, "PATIENT", Char, 0, 10, 0},
+    {0, "STAT_CODE", Short, 0, 1, 0},
+    {0, "STAT_DESC", Char, 0, 100, 0},
+    {0, "NOTES", Memo, 0, 1, 0},
+    {0, "PILOT_ID", Numeric, 0, 11, 0},
     {0, "PILOT_STAT", Numeric, 0, 11, 0},
 };
 
@@ -270,9 +278,12 @@ constexpr DictFieldDef kImagesFields[] = {
 
 // Mail: 6 fields.
 constexpr DictFieldDef kMailFields[] = {
-    {0, "DATE/Date", Date, 0, 1, 0},        {0, "MAIL_DATE/Mail Date", Date, 0, 1, 0},
-    {0, "ADDRESS/Address", Char, 0, 40, 0}, {0, "PATIENT/Patient Code", Char, 0, 10, 0},
-    {0, "NAME/Name", Char, 0, 20, 0},       {0, "MESSAGE/Message", Memo, 0, 1, 0},
+    {0, "DATE/Date", Date, 0, 1, 0},
+    {0, "MAIL_DATE/Mail Date", Date, 0, 1, 0},
+    {0, "ADDRESS/Address", Char, 0, 40, 0},
+    {0, "PATIENT/Patient Code", Char, 0, 10, 0},
+    {0, "NAME/Name", Char, 0, 20, 0},
+    {0, "MESSAGE/Message", Memo, 0, 1, 0},
 };
 
 constexpr DictTagDef kPatientTags[] = {
@@ -323,8 +334,10 @@ constexpr DictTagDef kTaskTags[] = {
 };
 
 constexpr DictTagDef kRecallTags[] = {
-    {"DATE", "DTOS(DATE)+CLIENT"},     {"CLIENT", "CLIENTTYPE+CLIENT+DTOS(DATE)"},
-    {"PATIENT", "PATIENT+DTOS(DATE)"}, {"PROCEDURE", "PROCEDURE"},
+    {"DATE", "DTOS(DATE)+CLIENT"},
+    {"CLIENT", "CLIENTTYPE+CLIENT+DTOS(DATE)"},
+    {"PATIENT", "PATIENT+DTOS(DATE)"},
+    {"PROCEDURE", "PROCEDURE"},
     {"EMPLOYEE", "EMPLOYEE"},
 };
 
@@ -341,6 +354,8 @@ constexpr DictTagDef kImagesTags[] = {
 constexpr DictTagDef kMailTags[] = {
     {"DATE", "DTOS(MAIL_DATE) + DTOS(DATE) + NAME"},
 };
+
+// clang-format on
 
 }  // namespace
 

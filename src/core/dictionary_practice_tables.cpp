@@ -6,6 +6,8 @@ namespace {
 
 using enum DictFieldType;
 
+// One row per line, in table order.
+// clang-format off
 // Firm: 149 fields.
 constexpr DictFieldDef kFirmFields[] = {
     {0, "NAME/Name", Char, 0, 40, 0},
@@ -227,8 +229,12 @@ constexpr DictFieldDef kInsuranceIDFields[] = {
 
 // CustomFields: 7 fields.
 constexpr DictFieldDef kCustomFieldsFields[] = {
-    {0, "FILE", Char, 0, 10, 0},    {0, "ITEM", Short, 0, 3, 0},  {0, "TYPE", Char, 0, 10, 0},
-    {0, "DESC", Char, 0, 20, 0},    {0, "WIDTH", Short, 0, 2, 0}, {0, "DECIMALS", Short, 0, 2, 0},
+    {0, "FILE", Char, 0, 10, 0},
+    {0, "ITEM", Short, 0, 3, 0},
+    {0, "TYPE", Char, 0, 10, 0},
+    {0, "DESC", Char, 0, 20, 0},
+    {0, "WIDTH", Short, 0, 2, 0},
+    {0, "DECIMALS", Short, 0, 2, 0},
     {0, "PICKLIST", Memo, 0, 1, 0},
 };
 
@@ -338,6 +344,8 @@ constexpr DictTagDef kLookupTags[] = {
     {"DESC", "SUBSTR(TYPE+SPACE(2),1,2) + UPPER(SUBSTR(DESC1,1,10))"},
     {"DESC2", "SUBSTR(TYPE+SPACE(2),1,2) + UPPER(SUBSTR(DESC2,1,10))+CODE"},
 };
+
+// clang-format on
 
 }  // namespace
 
