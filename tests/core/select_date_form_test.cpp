@@ -84,11 +84,9 @@ TEST_F(SelectDateFormTest, ArrowKeysMoveInsideTheGridAndAcrossItsEdges) {
         {20240315, Qt::Key_Down, 20240322, "4,5"},
         {20240301, Qt::Key_Left, 20240229, "5,4"},   // into the grey day: February is drawn
         {20240331, Qt::Key_Right, 20240401, "1,1"},  // the grey 1st: April is drawn
-        // Edges: row 1 column 0 goes to the last day of the previous month ...
-        {20240303, Qt::Key_Up, 20240225, "5,0"},
+        {20240303, Qt::Key_Up, 20240225, "5,0"},    // row 1: a week back, February drawn
         {20240302, Qt::Key_Up, 20240224, "4,6"},
-        {20240331, Qt::Key_Down, 20240407, "2,0"},
-        // ... and the last cell (6 April here) goes on to the next day.
+        {20240331, Qt::Key_Down, 20240407, "2,0"},  // row 6: a week on, April drawn
     };
     for (const Case& c : cases) {
         showOn(c.start);
