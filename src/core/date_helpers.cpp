@@ -49,7 +49,9 @@ bool scanNumber(const QString& s, qsizetype& pos, int& number, int& digits) {
 
 }  // namespace
 
-bool IsLeap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeap(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int MonthDays(int year, int month) {
     if (month < 1 || month > 12) return 0;
@@ -73,7 +75,9 @@ int DateToYmd(const QDate& date) {
     return date.year() * 10000 + date.month() * 100 + date.day();
 }
 
-int WeekOfMonth(const QDate& date) { return (date.day() - 1) / 7 + 1; }
+int WeekOfMonth(const QDate& date) {
+    return (date.day() - 1) / 7 + 1;
+}
 
 ElapsedYmd ElapsedYMD(bool skip, const QDate& from, const QDate& to) {
     ElapsedYmd out;
@@ -111,9 +115,13 @@ ElapsedYmd ElapsedYMD(bool skip, const QDate& from, const QDate& to) {
     return out;
 }
 
-QDate dateFromDayNumber(int dayNumber) { return QDate(1899, 12, 30).addDays(dayNumber); }
+QDate dateFromDayNumber(int dayNumber) {
+    return QDate(1899, 12, 30).addDays(dayNumber);
+}
 
-int dayNumberFromDate(const QDate& date) { return int(QDate(1899, 12, 30).daysTo(date)); }
+int dayNumberFromDate(const QDate& date) {
+    return int(QDate(1899, 12, 30).daysTo(date));
+}
 
 db::Result<QDate> readShortDate(const QString& text) {
     qsizetype pos = 0;

@@ -32,16 +32,36 @@ QString translateMaskCharacters(const QString& mask) {
                     out += mask[i];
                 }
                 break;
-            case u'9': out += u'0'; break;
-            case u'0': out += u'9'; break;
-            case u'#': out += u'#'; break;
-            case u'L': out += u'A'; break;
-            case u'l': out += u'a'; break;
-            case u'A': out += u'N'; break;
-            case u'a': out += u'n'; break;
-            case u'C': out += u'X'; break;
-            case u'c': out += u'x'; break;
-            case u'_': out += u' '; break;
+            case u'9':
+                out += u'0';
+                break;
+            case u'0':
+                out += u'9';
+                break;
+            case u'#':
+                out += u'#';
+                break;
+            case u'L':
+                out += u'A';
+                break;
+            case u'l':
+                out += u'a';
+                break;
+            case u'A':
+                out += u'N';
+                break;
+            case u'a':
+                out += u'n';
+                break;
+            case u'C':
+                out += u'X';
+                break;
+            case u'c':
+                out += u'x';
+                break;
+            case u'_':
+                out += u' ';
+                break;
             default:
                 if (isQtMaskCharacter(c)) out += u'\\';
                 out += c;

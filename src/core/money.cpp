@@ -15,8 +15,12 @@ double RoundMoney(double x) {
     return std::nearbyint(scaled) / 100.0 + 0.0;
 }
 
-bool IsZeroMoney(double x) { return std::fabs(x) <= 0.001; }
+bool IsZeroMoney(double x) {
+    return std::fabs(x) <= 0.001;
+}
 
-bool IsZeroRate(double x) { return std::fabs(x) <= 0.0001; }
+bool IsZeroRate(double x) {
+    return std::fabs(x) <= 0.0001;
+}
 
 }  // namespace tolvenix

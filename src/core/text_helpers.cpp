@@ -6,9 +6,15 @@
 namespace tolvenix {
 namespace {
 
-bool isCapital(QChar c) { return c >= u'A' && c <= u'Z'; }
-bool isSmall(QChar c) { return c >= u'a' && c <= u'z'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isCapital(QChar c) {
+    return c >= u'A' && c <= u'Z';
+}
+bool isSmall(QChar c) {
+    return c >= u'a' && c <= u'z';
+}
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 bool hasCapital(const QString& text) {
     for (QChar c : text) {

@@ -31,8 +31,8 @@ TEST(Ymd, RoundTripsEveryDateOfTheYears1To9999) {
 TEST(Ymd, IntegersThatAreNoDateGiveTheEncodeError) {
     EXPECT_EQ(DateToYmd(QDate(2024, 3, 15)), 20240315);
     EXPECT_EQ(*YmdToDate(99991231), QDate(9999, 12, 31));
-    for (int ymd : {0, 20241301, 20240431, 20230229, 20240100, 20240132, -20240315, 100000101,
-                    20245001}) {
+    for (int ymd :
+         {0, 20241301, 20240431, 20230229, 20240100, 20240132, -20240315, 100000101, 20245001}) {
         const auto date = YmdToDate(ymd);
         ASSERT_FALSE(date.ok()) << ymd;
         EXPECT_EQ(QString::fromStdString(date.status().message()), InvalidDateEncodeText);
@@ -66,13 +66,16 @@ TEST(ElapsedYMD, AgesInYearsMonthsAndDays) {
         {QDate(2019, 12, 20), QDate(2020, 1, 5), 0, 0, 16},  // borrows December of 2019
         {QDate(2010, 6, 1), QDate(2024, 8, 15), 14, 2, 14},
         {QDate(2010, 8, 31), QDate(2024, 5, 30), 13, 8, 30},  // April has 30 days: from 4/30
-        {QDate(2023, 3, 31), QDate(2023, 5, 1), 0, 1, 1},  // April has no 31st
+        {QDate(2023, 3, 31), QDate(2023, 5, 1), 0, 1, 1},     // April has no 31st
     };
     for (const Case& c : cases) {
         const ElapsedYmd e = ElapsedYMD(false, c.from, c.to);
-        EXPECT_EQ(e.years, c.years) << c.from.toString(Qt::ISODate) << " " << c.to.toString(Qt::ISODate);
-        EXPECT_EQ(e.months, c.months) << c.from.toString(Qt::ISODate) << " " << c.to.toString(Qt::ISODate);
-        EXPECT_EQ(e.days, c.days) << c.from.toString(Qt::ISODate) << " " << c.to.toString(Qt::ISODate);
+        EXPECT_EQ(e.years, c.years)
+            << c.from.toString(Qt::ISODate) << " " << c.to.toString(Qt::ISODate);
+        EXPECT_EQ(e.months, c.months)
+            << c.from.toString(Qt::ISODate) << " " << c.to.toString(Qt::ISODate);
+        EXPECT_EQ(e.days, c.days) << c.from.toString(Qt::ISODate) << " "
+                                  << c.to.toString(Qt::ISODate);
     }
 }
 
@@ -98,10 +101,10 @@ TEST(ShortDate, ReadsTypedAndMaskedTexts) {
         {"03/01/2024", QDate(2024, 3, 1)},
         {"12/31/9999", QDate(9999, 12, 31)},
         {"2/29/2024", QDate(2024, 2, 29)},
-        {"3/1/24", QDate(2024, 3, 1)},   // a two-digit year falls in the current century
+        {"3/1/24", QDate(2024, 3, 1)},  // a two-digit year falls in the current century
         {"3/1/99", QDate(2099, 3, 1)},
         {"3/1/0024", QDate(24, 3, 1)},  // four digits are taken as they stand
-        {"3/1", QDate(2026, 3, 1)},      // no year: the current one
+        {"3/1", QDate(2026, 3, 1)},     // no year: the current one
         {"  3/1/2024  ", QDate(2024, 3, 1)},
     };
     for (const Case& c : cases) {
@@ -112,9 +115,9 @@ TEST(ShortDate, ReadsTypedAndMaskedTexts) {
 }
 
 TEST(ShortDate, RejectsTextsThatAreNoDate) {
-    for (const char* text : {"  /  /    ", "", "3 /  /    ", "2/29/2023", "13/1/2024", "0/1/2024",
-                             "4/31/2024", "3/1/20245", "3-1-2024", "3/1/2024x", "3//2024",
-                             "3/1/0000", "a/b/c"}) {
+    for (const char* text :
+         {"  /  /    ", "", "3 /  /    ", "2/29/2023", "13/1/2024", "0/1/2024", "4/31/2024",
+          "3/1/20245", "3-1-2024", "3/1/2024x", "3//2024", "3/1/0000", "a/b/c"}) {
         const auto date = readShortDate(text);
         ASSERT_FALSE(date.ok()) << text;
         EXPECT_EQ(QString::fromStdString(date.status().message()),
@@ -144,12 +147,9 @@ TEST(StepDateText, EmptyGivesTodayThenDaysAcrossMonthYearAndLeapDay) {
     } cases[] = {
         {"  /  /    ", 1, "12/31/2024"},   // today, not tomorrow
         {"  /  /    ", -1, "12/31/2024"},  // today, not yesterday
-        {"12/31/2024", 1, "1/1/2025"},
-        {" 1/ 1/2025", -1, "12/31/2024"},
-        {" 3/ 1/2024", -1, "2/29/2024"},
-        {" 2/28/2024", 1, "2/29/2024"},
-        {" 2/28/2023", 1, "3/1/2023"},
-        {" 1/31/2024", 1, "2/1/2024"},
+        {"12/31/2024", 1, "1/1/2025"},    {" 1/ 1/2025", -1, "12/31/2024"},
+        {" 3/ 1/2024", -1, "2/29/2024"},  {" 2/28/2024", 1, "2/29/2024"},
+        {" 2/28/2023", 1, "3/1/2023"},    {" 1/31/2024", 1, "2/1/2024"},
     };
     for (const Case& c : cases) {
         const auto out = stepDateText(c.text, c.days);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/qt_printing.h"
 #include "core/colors.h"
 #include "core/money.h"
+#include "core/qt_printing.h"
 
 using namespace tolvenix;
 
@@ -13,9 +13,9 @@ TEST(RoundMoney, RoundsToCentsWithDecimalHalvesToEven) {
         double in;
         double out;
     } cases[] = {
-        {2.675, 2.68},    // the double is 2.67499999..., the typed amount a half: 7 is odd
-        {1.005, 1.00},    // 100.49999999999999 after scaling, still a half: 0 is even
-        {1.255, 1.26},    // 125.49999999999999 after scaling
+        {2.675, 2.68},  // the double is 2.67499999..., the typed amount a half: 7 is odd
+        {1.005, 1.00},  // 100.49999999999999 after scaling, still a half: 0 is even
+        {1.255, 1.26},  // 125.49999999999999 after scaling
         {1.145, 1.14},
         {0.125, 0.12},
         {0.375, 0.38},
@@ -57,11 +57,11 @@ TEST(Colors, NamesAndValuesOfTheSixteenColours) {
         const char* name;
         int r, g, b;
     } cases[] = {
-        {"Maroon", 128, 0, 0},   {"Green", 0, 128, 0},   {"Olive", 128, 128, 0},
-        {"Navy", 0, 0, 128},     {"Purple", 128, 0, 128}, {"Teal", 0, 128, 128},
-        {"Gray", 128, 128, 128}, {"Silver", 192, 192, 192}, {"Red", 255, 0, 0},
-        {"Lime", 0, 255, 0},     {"Yellow", 255, 255, 0}, {"Blue", 0, 0, 255},
-        {"Fuchsia", 255, 0, 255}, {"Aqua", 0, 255, 255}, {"White", 255, 255, 255},
+        {"Maroon", 128, 0, 0},    {"Green", 0, 128, 0},      {"Olive", 128, 128, 0},
+        {"Navy", 0, 0, 128},      {"Purple", 128, 0, 128},   {"Teal", 0, 128, 128},
+        {"Gray", 128, 128, 128},  {"Silver", 192, 192, 192}, {"Red", 255, 0, 0},
+        {"Lime", 0, 255, 0},      {"Yellow", 255, 255, 0},   {"Blue", 0, 0, 255},
+        {"Fuchsia", 255, 0, 255}, {"Aqua", 0, 255, 255},     {"White", 255, 255, 255},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColorFromName(c.name), QColor(c.r, c.g, c.b)) << c.name;

@@ -84,7 +84,7 @@ TEST_F(SelectDateFormTest, ArrowKeysMoveInsideTheGridAndAcrossItsEdges) {
         {20240315, Qt::Key_Down, 20240322, "4,5"},
         {20240301, Qt::Key_Left, 20240229, "5,4"},   // into the grey day: February is drawn
         {20240331, Qt::Key_Right, 20240401, "1,1"},  // the grey 1st: April is drawn
-        {20240303, Qt::Key_Up, 20240225, "5,0"},    // row 1: a week back, February drawn
+        {20240303, Qt::Key_Up, 20240225, "5,0"},     // row 1: a week back, February drawn
         {20240302, Qt::Key_Up, 20240224, "4,6"},
         {20240331, Qt::Key_Down, 20240407, "2,0"},  // row 6: a week on, April drawn
     };
@@ -124,6 +124,12 @@ TEST_F(SelectDateFormTest, EdgeCellsLeaveTheShownMonth) {
     key(Qt::Key_End);
     EXPECT_EQ(m_form.SelDate(), 20240310);
     EXPECT_EQ(current(), "3,0");
+}
+
+TEST_F(SelectDateFormTest, TheEmptyDateOf1899ShowsToday) {
+    showOn(18991230);
+    EXPECT_EQ(m_form.SelDate(), 20260704);
+    EXPECT_EQ(current(), "1,6");
 }
 
 TEST_F(SelectDateFormTest, HomeGoesToTodayFromAnyMonth) {
@@ -174,6 +180,15 @@ TEST_F(SelectDateFormTest, OkAcceptsAndEscapeCancels) {
     EXPECT_FALSE(m_form.isVisible());
     EXPECT_EQ(m_form.ResultCode(), 13);
     EXPECT_EQ(m_form.SelDate(), 20240316);
+
+    showOn(20240315);
+    QTableWidget* grid = m_form.grid();
+    const QPoint the20th = grid->visualItemRect(grid->item(3, 3)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, the20th);   // a double click's
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, the20th);  // two halves
+    EXPECT_FALSE(m_form.isVisible());
+    EXPECT_EQ(m_form.ResultCode(), 13);
+    EXPECT_EQ(m_form.SelDate(), 20240320);
 
     showOn(20240315);
     EXPECT_EQ(m_form.ResultCode(), 3);

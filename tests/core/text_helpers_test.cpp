@@ -22,7 +22,7 @@ TEST(ProperCase, CapitalisesOnlyTextTypedInLowerCase) {
         {"123 main st", "123 Main St"},
         {"", ""},
         {"   ", ""},
-        {"\tjohn", "\tjohn"},  // only a blank starts a word
+        {"\tjohn", "\tjohn"},                // only a blank starts a word
         {"\xe9mile zola", "\xe9mile Zola"},  // only A to Z change case
     };
     for (const Case& c : cases) {
@@ -68,10 +68,22 @@ TEST(StrToAmount, ReadsMoneyPercentAndMeasureTexts) {
         const char* in;
         double out;
     } cases[] = {
-        {"$1,234.50", 1234.5}, {"(12.50)", -12.5}, {"12%", 12},   {"-.5", -0.5},
-        {"5.", 5},             {" 0.25 ", 0.25},   {"007", 7},    {"abc", 0},
-        {"12-3", 0},           {"", 0},            {"-", 0},      {".", 0},
-        {"--5", 0},            {"((5", 0},         {"1.2.3", 0},  {"-(5)", 0},
+        {"$1,234.50", 1234.5},
+        {"(12.50)", -12.5},
+        {"12%", 12},
+        {"-.5", -0.5},
+        {"5.", 5},
+        {" 0.25 ", 0.25},
+        {"007", 7},
+        {"abc", 0},
+        {"12-3", 0},
+        {"", 0},
+        {"-", 0},
+        {".", 0},
+        {"--5", 0},
+        {"((5", 0},
+        {"1.2.3", 0},
+        {"-(5)", 0},
         {"1e5", 15},  // the letter is dropped first
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(StrToAmount(c.in), c.out) << c.in;

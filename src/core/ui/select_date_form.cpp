@@ -21,9 +21,9 @@ namespace tolvenix::ui {
 namespace {
 
 const char* const kWeekdayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+const char* const kMonthNames[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
 constexpr int kRowHeight = 19;
 constexpr int kColumnWidth = 30;
 
@@ -39,7 +39,9 @@ protected:
     }
 };
 
-QDate today() { return Clock::instance().now().date(); }
+QDate today() {
+    return Clock::instance().now().date();
+}
 
 // Window 38 is made on first use and kept.
 QPointer<TSelectDateForm> g_SelectDateForm;
@@ -129,13 +131,21 @@ bool TSelectDateForm::isOtherMonthCell(int row, int column) const {
     return row > 0 && cellDate(row, column).month() != shownMonth().month();
 }
 
-int TSelectDateForm::currentRow() const { return m_StringGrid1->currentRow() + 1; }
+int TSelectDateForm::currentRow() const {
+    return m_StringGrid1->currentRow() + 1;
+}
 
-int TSelectDateForm::currentColumn() const { return m_StringGrid1->currentColumn(); }
+int TSelectDateForm::currentColumn() const {
+    return m_StringGrid1->currentColumn();
+}
 
-QString TSelectDateForm::monthText() const { return m_Edit1->text(); }
+QString TSelectDateForm::monthText() const {
+    return m_Edit1->text();
+}
 
-QString TSelectDateForm::yearText() const { return m_Edit2->text(); }
+QString TSelectDateForm::yearText() const {
+    return m_Edit2->text();
+}
 
 void TSelectDateForm::showEvent(QShowEvent* event) {
     if (m_SelDate / 10000 == 1899 || !YmdToDate(m_SelDate).ok()) m_SelDate = DateToYmd(today());
