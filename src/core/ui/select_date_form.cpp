@@ -174,7 +174,8 @@ QDate TSelectDateForm::shownMonth() const {
 }
 
 QDate TSelectDateForm::cellDate(int row, int column) const {
-    return m_cellDates[(row - 1) * 7 + column];
+    const int index = (row - 1) * 7 + column;
+    return index >= 0 && index < 42 ? m_cellDates[index] : QDate();
 }
 
 void TSelectDateForm::DrawMonth() {
@@ -198,6 +199,7 @@ void TSelectDateForm::DrawMonth() {
 
 void TSelectDateForm::TakeCurrentCell() {
     const QDate date = cellDate(currentRow(), currentColumn());
+    if (!date.isValid()) return;
     const bool otherMonth = date.month() != shownMonth().month();
     setSelectedDate(date);
     if (otherMonth) DrawMonth();
@@ -214,6 +216,7 @@ void TSelectDateForm::moveMonths(int months) {
 bool TSelectDateForm::gridKey(int key) {
     const int row = currentRow();
     const int column = currentColumn();
+    if (!cellDate(row, column).isValid()) return false;  // nothing drawn yet
     switch (key) {
         case Qt::Key_Left:
             if (row == 1 && column == 0) {
