@@ -18,6 +18,9 @@ function(tolvenix_add_tests subsystem)
   if(ARG_NEEDS_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  gtest_discover_tests(${target} PROPERTIES ENVIRONMENT "${env}" DISCOVERY_TIMEOUT 60
-                       DISCOVERY_MODE PRE_TEST)
+  # The environment goes in through env(1), which discovery runs each test under: a list given
+  # as the ENVIRONMENT property is split apart on its way through gtest_discover_tests, so only
+  # its first entry would reach the tests.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -1,0 +1,97 @@
+#include "core/ui/date_edit.h"
+
+#include <QKeyEvent>
+#include <QStringList>
+
+#include "core/date_helpers.h"
+#include "core/edit_masks.h"
+#include "core/messages.h"
+#include "core/ui/select_date_form.h"
+
+namespace tolvenix::ui {
+namespace {
+
+void stepDateEdit(QLineEdit* edit, int days) {
+    const db::Result<QString> stepped = stepDateText(dateEditText(edit), days);
+    if (!stepped) {
+        Messages::error(QString::fromStdString(stepped.status().message()));
+        return;
+    }
+    setDateEditText(edit, *stepped);
+}
+
+}  // namespace
+
+void DateEditKeyDown(QLineEdit* edit, int& key, Qt::KeyboardModifiers shift) {
+    const Qt::KeyboardModifiers held =
+        shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (key == Qt::Key_Up && held == Qt::ShiftModifier) {
+        stepDateEdit(edit, 1);
+    } else if (key == Qt::Key_Down && held == Qt::ShiftModifier) {
+        stepDateEdit(edit, -1);
+    } else if (key == Qt::Key_F5) {
+        QString text = dateEditText(edit);
+        if (SelectDate(text)) setDateEditText(edit, text);
+        key = 0;
+    }
+}
+
+void DateEditKeyPress(QLineEdit* edit, QChar& key) {
+    if (key == u'+' || key == u'-') {
+        stepDateEdit(edit, key == u'+' ? 1 : -1);
+        key = QChar();
+    }
+}
+
+void DateEditNextDay(QLineEdit* edit) {
+    edit->setFocus();
+    stepDateEdit(edit, 1);
+}
+
+void DateEditPrevDay(QLineEdit* edit) {
+    edit->setFocus();
+    stepDateEdit(edit, -1);
+}
+
+QString dateEditText(const QLineEdit* edit) {
+    return edit->inputMask().isEmpty() ? edit->text() : edit->displayText();
+}
+
+void setDateEditText(QLineEdit* edit, const QString& text) {
+    const QStringList places = edit->displayText().split(u'/');
+    QStringList parts = text.split(u'/');
+    if (!edit->inputMask().isEmpty() && parts.size() == places.size()) {
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            parts[i] = parts[i].trimmed().rightJustified(places[i].size(), u' ');
+        }
+        edit->setText(parts.join(u'/'));
+    } else {
+        edit->setText(text);
+    }
+}
+
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
+    setInputMask(inputMaskFromEditMask(DateEditMask));
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event) {
+    if (m_keyDownHandled) {
+        int key = event->key();
+        DateEditKeyDown(this, key, event->modifiers());
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    if (event->text().size() == 1) {
+        QChar character = event->text().front();
+        DateEditKeyPress(this, character);
+        if (character.isNull()) {
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,11 @@
+#include "core/ui/phone_edit.h"
+
+#include "core/edit_masks.h"
+
+namespace tolvenix::ui {
+
+PhoneEdit::PhoneEdit(QWidget* parent) : QLineEdit(parent) {
+    setInputMask(inputMaskFromEditMask(PhoneEditMask));
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,13 @@
+#include "core/ui/proper_case_edit.h"
+
+#include <QLineEdit>
+
+#include "core/text_helpers.h"
+
+namespace tolvenix::ui {
+
+void ProperCaseEdit(QLineEdit* edit) {
+    if (const auto text = ProperCaseEditText(edit->text())) edit->setText(*text);
+}
+
+}  // namespace tolvenix::ui
