@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "core/report_printer.h"
+
 namespace tolvenix {
 namespace {
 constexpr int kPreviewBaseFontSize = 9;
@@ -85,6 +87,16 @@ bool ReportDocument::print(QPagedPaintDevice* device, int from, int to) const {
     }
     painter.end();
     return true;
+}
+
+bool PrintFromPreview(const ReportDocument& document) {
+    ReportPrinterDialogs* dialogs = ReportPrinterDialogs::instance();
+    if (!dialogs) return false;
+    int from = 1;
+    int to = document.pageCount();
+    std::unique_ptr<QPagedPaintDevice> device = dialogs->choosePrinter(document.pageCount(),
+                                                                      &from, &to);
+    return device && document.print(device.get(), from, to);
 }
 
 }  // namespace tolvenix

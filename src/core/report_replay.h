@@ -39,4 +39,9 @@ private:
     QList<std::pair<int, int>> m_pages;
 };
 
+// Printing from the preview: the print dialog (ReportPrinterDialogs) chooses the printer and the
+// page range, then those pages are replayed. False when the dialog was cancelled or nothing could
+// be printed.
+bool PrintFromPreview(const ReportDocument& document);
+
 }  // namespace tolvenix
