@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScreen>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace tolvenix::ui {
@@ -20,8 +19,10 @@ TReportProcessForm::TReportProcessForm(QWidget* parent)
     m_cancelButton = new QPushButton("&Cancel", this);
     layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
     connect(m_cancelButton, &QPushButton::clicked, this, &TReportProcessForm::reject);
-    m_designed = QSize(280, 110).expandedTo(sizeHint());
-    resize(m_designed);
+    // Never larger than designed.
+    QSize designed = QSize(280, 110).expandedTo(sizeHint());
+    resize(designed);
+    setMaximumSize(designed);
 }
 
 bool TReportProcessForm::Cancelled() {
@@ -34,10 +35,10 @@ void TReportProcessForm::reject() {
     QDialog::reject();
 }
 
-void TReportProcessForm::showEvent(QShowEvent* event) {
-    m_cancel = false;
-    m_wasActive = false;
-    QDialog::showEvent(event);
+void TReportProcessForm::setVisible(bool visible) {
+    if (visible && !isVisible()) m_cancel = false;
+    m_wasActive = false;  // hiding or showing is no loss of activation
+    QDialog::setVisible(visible);
 }
 
 void TReportProcessForm::changeEvent(QEvent* event) {
@@ -46,20 +47,18 @@ void TReportProcessForm::changeEvent(QEvent* event) {
     if (event->type() != QEvent::ActivationChange) return;
     if (isActiveWindow()) {
         m_wasActive = true;
-    } else if (m_wasActive && isVisible() && !isMinimized()) {
+    } else if (m_wasActive && !m_cancel && isVisible() && !isMinimized()) {
         m_wasActive = false;
         showMinimized();
     }
 }
 
-void TReportProcessForm::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    QSize size = event->size();
-    if (size.width() > m_designed.width() || size.height() > m_designed.height()) {
-        resize(m_designed);
-        QRect area = screen() ? screen()->availableGeometry() : QRect();
-        if (area.isValid()) move(area.center() - rect().center());
+void TReportProcessForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
     }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace tolvenix::ui

@@ -26,16 +26,15 @@ public:
 
 public slots:
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_cancel = false;
     bool m_wasActive = false;  // minimises only on losing activation it had
-    QSize m_designed;
     QPushButton* m_cancelButton;
 };
 
