@@ -15,6 +15,8 @@ namespace tolvenix::test {
 // Fonts and painting need a GUI application (offscreen under ctest).
 inline void EnsureApp() {
     if (QApplication::instance()) return;
+    // ctest's environment may not reach the test, so the offscreen platform is chosen here too.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "core_tests";
     static char* argv[] = {name, nullptr};
