@@ -13,9 +13,17 @@ QString withSlash(const QString& dir) {
 
 }  // namespace
 
-QString DataDir() { return g_dataDir; }
-void SetDataDir(const QString& dir) { g_dataDir = withSlash(dir); }
-QString ProgramDir() { return g_programDir; }
-void SetProgramDir(const QString& dir) { g_programDir = withSlash(dir); }
+QString DataDir() {
+    return g_dataDir;
+}
+void SetDataDir(const QString& dir) {
+    g_dataDir = withSlash(dir);
+}
+QString ProgramDir() {
+    return g_programDir;
+}
+void SetProgramDir(const QString& dir) {
+    g_programDir = withSlash(dir);
+}
 
 }  // namespace tolvenix

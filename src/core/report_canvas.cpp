@@ -7,7 +7,9 @@
 namespace tolvenix {
 namespace {
 
-int inchesToPoints(double inches) { return static_cast<int>(std::lround(inches * 72)); }
+int inchesToPoints(double inches) {
+    return static_cast<int>(std::lround(inches * 72));
+}
 
 Qt::Alignment horizontalAlignment(int justify) {
     return justify == 1 ? Qt::AlignHCenter : justify == 2 ? Qt::AlignRight : Qt::AlignLeft;
@@ -56,8 +58,8 @@ QFont ReportCanvas::deviceFont(const ReportFont& font) const {
     return f;
 }
 
-void ReportCanvas::drawCell(int type, double colOrX, double row, double width,
-                            const QString& text, int justify, int fontNumber, double xOffset) {
+void ReportCanvas::drawCell(int type, double colOrX, double row, double width, const QString& text,
+                            int justify, int fontNumber, double xOffset) {
     const ReportFont& font = m_setup.font(fontNumber);
     QFont qfont = deviceFont(font);
     QFontMetricsF metrics(qfont, m_painter->device());
@@ -84,8 +86,8 @@ void ReportCanvas::drawCell(int type, double colOrX, double row, double width,
         pen.setWidthF(std::max(1.0, penWidth));
         pen.setCapStyle(Qt::FlatCap);
         m_painter->setPen(pen);
-        QList<double> heights = text == QLatin1String("\\=") ? QList<double>{0.2, 0.5}
-                                                              : QList<double>{0.5};
+        QList<double> heights =
+            text == QLatin1String("\\=") ? QList<double>{0.2, 0.5} : QList<double>{0.5};
         for (double h : heights) {
             double y = top + letter * h;
             m_painter->drawLine(QPointF(left, y), QPointF(right, y));

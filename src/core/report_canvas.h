@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QImage>
-#include <QPainter>
 #include <QPagedPaintDevice>
+#include <QPainter>
 
 #include "core/report_types.h"
 

@@ -8,8 +8,12 @@ namespace {
 ReportPrinterDialogs* g_dialogs = nullptr;
 }
 
-ReportPrinterDialogs* ReportPrinterDialogs::instance() { return g_dialogs; }
-void ReportPrinterDialogs::install(ReportPrinterDialogs* dialogs) { g_dialogs = dialogs; }
+ReportPrinterDialogs* ReportPrinterDialogs::instance() {
+    return g_dialogs;
+}
+void ReportPrinterDialogs::install(ReportPrinterDialogs* dialogs) {
+    g_dialogs = dialogs;
+}
 
 PdfReportPrinter::PdfReportPrinter(QString path, int from, int to, int dpi)
     : m_path(std::move(path)), m_from(from), m_to(to), m_dpi(dpi) {}

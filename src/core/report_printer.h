@@ -15,8 +15,7 @@ public:
     virtual std::unique_ptr<QPagedPaintDevice> setupPrinter() = 0;
     // The print dialog of the preview, offering pages 1 to pageCount with all preselected: the
     // device and the chosen range, or null when cancelled.
-    virtual std::unique_ptr<QPagedPaintDevice> choosePrinter(int pageCount, int* from,
-                                                             int* to) = 0;
+    virtual std::unique_ptr<QPagedPaintDevice> choosePrinter(int pageCount, int* from, int* to) = 0;
 
     // The installed dialogs (none: every request is cancelled).
     static ReportPrinterDialogs* instance();

@@ -31,8 +31,7 @@ double ReportDocument::replayPage(ReportCanvas& canvas, int page) const {
                 int size = static_cast<int>(
                     std::lround(m_setup.font(r.Font).Size * m_setup.FontScaleBase));
                 lineFontSize = std::max(lineFontSize, size);
-                canvas.drawCell(r.Type, r.Col, row, r.Width, r.Text, r.Justify, r.Font,
-                                r.XOffset);
+                canvas.drawCell(r.Type, r.Col, row, r.Width, r.Text, r.Justify, r.Font, r.XOffset);
                 break;
             }
             case kSpoolLineEnd:
@@ -48,7 +47,8 @@ double ReportDocument::replayPage(ReportCanvas& canvas, int page) const {
                 canvas.drawBox(r.Col, r.Row != 0 ? r.Row : row, r.Width, r.Height, r.Style,
                                paper ? r.PrnColor : r.PreColor);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return row;
@@ -94,8 +94,8 @@ bool PrintFromPreview(const ReportDocument& document) {
     if (!dialogs) return false;
     int from = 1;
     int to = document.pageCount();
-    std::unique_ptr<QPagedPaintDevice> device = dialogs->choosePrinter(document.pageCount(),
-                                                                      &from, &to);
+    std::unique_ptr<QPagedPaintDevice> device =
+        dialogs->choosePrinter(document.pageCount(), &from, &to);
     return device && document.print(device.get(), from, to);
 }
 

@@ -15,8 +15,7 @@ namespace tolvenix {
 // the spool rows, never laid out again. Destroying the document removes the spool file.
 class ReportDocument {
 public:
-    ReportDocument(ReportPageSetup setup, std::unique_ptr<ReportSpool> spool,
-                   QList<SpoolRow> rows);
+    ReportDocument(ReportPageSetup setup, std::unique_ptr<ReportSpool> spool, QList<SpoolRow> rows);
 
     const ReportPageSetup& setup() const { return m_setup; }
     const QList<SpoolRow>& rows() const { return m_rows; }

@@ -12,17 +12,28 @@ constexpr int kFlushAt = 64 * 1024;
 constexpr int kFieldCount = 15;
 const QByteArray kMagic = "TOLVENIX-REPORT-SPOOL";
 
-QByteArray number(double v) { return QByteArray::number(v, 'g', 17); }
+QByteArray number(double v) {
+    return QByteArray::number(v, 'g', 17);
+}
 
 QByteArray escape(const QString& text) {
     QByteArray out;
     for (char c : text.toUtf8()) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -50,13 +61,20 @@ QByteArray encodeRow(const SpoolRow& r) {
         r.Picture.save(&buffer, "PNG");
         picture = picture.toBase64();
     }
-    QList<QByteArray> f = {QByteArray::number(r.Page),     QByteArray::number(r.Code),
-                           QByteArray::number(r.Type),     number(r.Col),
-                           number(r.Row),                  number(r.Width),
-                           number(r.Height),               QByteArray::number(r.Style),
-                           QByteArray::number(r.Font),     QByteArray::number(r.Justify),
-                           QByteArray::number(r.PrnColor), QByteArray::number(r.PreColor),
-                           number(r.XOffset),              escape(r.Text),
+    QList<QByteArray> f = {QByteArray::number(r.Page),
+                           QByteArray::number(r.Code),
+                           QByteArray::number(r.Type),
+                           number(r.Col),
+                           number(r.Row),
+                           number(r.Width),
+                           number(r.Height),
+                           QByteArray::number(r.Style),
+                           QByteArray::number(r.Font),
+                           QByteArray::number(r.Justify),
+                           QByteArray::number(r.PrnColor),
+                           QByteArray::number(r.PreColor),
+                           number(r.XOffset),
+                           escape(r.Text),
                            picture};
     return f.join('\t') + '\n';
 }
@@ -82,7 +100,9 @@ bool decodeRow(const QByteArray& line, SpoolRow* r) {
     return true;
 }
 
-QString fmt(double v) { return QString::number(v, 'g', 10); }
+QString fmt(double v) {
+    return QString::number(v, 'g', 10);
+}
 
 QString colorText(int value) {
     return ColorFromWinValue(value).name();
@@ -187,8 +207,12 @@ QString DumpSpool(const QList<SpoolRow>& rows) {
                 if (r.XOffset != 0) line += QStringLiteral(" o=%1").arg(fmt(r.XOffset));
                 line += QStringLiteral(" \"%1\"").arg(r.Text);
                 break;
-            case kSpoolLineEnd: line += QStringLiteral("eol"); break;
-            case kSpoolPageFeed: line += QStringLiteral("feed"); break;
+            case kSpoolLineEnd:
+                line += QStringLiteral("eol");
+                break;
+            case kSpoolPageFeed:
+                line += QStringLiteral("feed");
+                break;
             case kSpoolPicture:
                 line += QStringLiteral("picture x=%1 y=%2 w=%3 %4x%5")
                             .arg(fmt(r.Col), fmt(r.Row), fmt(r.Width))
@@ -201,7 +225,8 @@ QString DumpSpool(const QList<SpoolRow>& rows) {
                             .arg(r.Style)
                             .arg(colorText(r.PrnColor), colorText(r.PreColor));
                 break;
-            default: line += QStringLiteral("code %1").arg(r.Code);
+            default:
+                line += QStringLiteral("code %1").arg(r.Code);
         }
         out += line + '\n';
     }

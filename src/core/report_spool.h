@@ -11,8 +11,13 @@
 
 namespace tolvenix {
 
-enum SpoolCode { kSpoolText = 0, kSpoolLineEnd = 1, kSpoolPageFeed = 2, kSpoolPicture = 3,
-                 kSpoolBox = 4 };
+enum SpoolCode {
+    kSpoolText = 0,
+    kSpoolLineEnd = 1,
+    kSpoolPageFeed = 2,
+    kSpoolPicture = 3,
+    kSpoolBox = 4
+};
 
 // One recorded output operation of the report writer. Fields a code does not use stay empty.
 struct SpoolRow {

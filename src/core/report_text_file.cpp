@@ -67,7 +67,9 @@ private:
 
 }  // namespace
 
-void SetAppendQuestion(AppendQuestion question) { appendQuestion() = std::move(question); }
+void SetAppendQuestion(AppendQuestion question) {
+    appendQuestion() = std::move(question);
+}
 
 QByteArray RenderReportText(const QList<SpoolRow>& rows, const ReportPageSetup& setup,
                             const TextFileOptions& options) {
@@ -75,14 +77,19 @@ QByteArray RenderReportText(const QList<SpoolRow>& rows, const ReportPageSetup& 
     LineBuffer buffer(options);
     for (const SpoolRow& r : rows) {
         switch (r.Code) {
-            case kSpoolText: buffer.putCell(r, setup); break;
-            case kSpoolLineEnd: out += buffer.take() + QStringLiteral("\r\n"); break;
+            case kSpoolText:
+                buffer.putCell(r, setup);
+                break;
+            case kSpoolLineEnd:
+                out += buffer.take() + QStringLiteral("\r\n");
+                break;
             case kSpoolPageFeed:
                 // Cells written since the last line end belong to this page.
                 if (buffer.pending()) out += buffer.take() + QStringLiteral("\r\n");
                 if (options.FormFeeds) out += QStringLiteral("\r\n\f");
                 break;
-            default: break;  // pictures and boxes have no text form
+            default:
+                break;  // pictures and boxes have no text form
         }
     }
     if (buffer.pending()) out += buffer.take() + QStringLiteral("\r\n");

@@ -11,9 +11,9 @@ QFont MakeReportFont(const QString& name, double points, int style) {
         const char* from;
         const char* to;
     } kMetricTwins[] = {
-        {"arial", "Liberation Sans"},          {"helvetica", "Liberation Sans"},
-        {"ms sans serif", "Liberation Sans"},  {"times new roman", "Liberation Serif"},
-        {"times", "Liberation Serif"},         {"courier new", "Liberation Mono"},
+        {"arial", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
+        {"ms sans serif", "Liberation Sans"}, {"times new roman", "Liberation Serif"},
+        {"times", "Liberation Serif"},        {"courier new", "Liberation Mono"},
         {"courier", "Liberation Mono"},
     };
     QString family = name.trimmed();

@@ -8,10 +8,10 @@
 namespace tolvenix {
 
 // Table sizes of the report writer.
-inline constexpr int kReportFonts = 51;     // font numbers 0 to 50
-inline constexpr int kReportColumns = 41;   // columns 0 to 40
-inline constexpr int kReportHeadings = 101; // heading items
-inline constexpr int kReportCellText = 255; // longest cell text kept
+inline constexpr int kReportFonts = 51;      // font numbers 0 to 50
+inline constexpr int kReportColumns = 41;    // columns 0 to 40
+inline constexpr int kReportHeadings = 101;  // heading items
+inline constexpr int kReportCellText = 255;  // longest cell text kept
 
 // Font styles as templates store them.
 enum ReportFontStyle { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8 };

@@ -30,16 +30,26 @@ SpoolRow codeRow(int code) {
     return row;
 }
 
-int roundPoints(double v) { return static_cast<int>(std::lround(v)); }
+int roundPoints(double v) {
+    return static_cast<int>(std::lround(v));
+}
 
 }  // namespace
 
-ReportPreviewHost* ReportPreviewHost::instance() { return g_previewHost; }
-void ReportPreviewHost::install(ReportPreviewHost* host) { g_previewHost = host; }
+ReportPreviewHost* ReportPreviewHost::instance() {
+    return g_previewHost;
+}
+void ReportPreviewHost::install(ReportPreviewHost* host) {
+    g_previewHost = host;
+}
 
-void TReportForm::SetPracticeName(const QString& name) { practiceName() = name; }
+void TReportForm::SetPracticeName(const QString& name) {
+    practiceName() = name;
+}
 
-TReportForm::TReportForm() { Setup(); }
+TReportForm::TReportForm() {
+    Setup();
+}
 
 TReportForm::~TReportForm() {
     if (m_painter && m_painter->isActive()) m_painter->end();
@@ -153,8 +163,7 @@ void TReportForm::SetColumn(int column, const QString& text, int justify, int fo
     SetColumnData(1, column, 0, 0, text, justify, font);
 }
 
-void TReportForm::SetColumnPos(double x, double width, const QString& text, int justify,
-                               int font) {
+void TReportForm::SetColumnPos(double x, double width, const QString& text, int justify, int font) {
     SetColumnData(2, x, 0, width, text, justify, font);
 }
 
@@ -189,14 +198,12 @@ void TReportForm::SetColumnData(int type, double colOrX, int row, double width,
     LineFontSize = std::max(LineFontSize, size);
     text.truncate(kReportCellText);
 
-    // A heading taller than the page must not start yet another page.
-    static thread_local int headingDepth = 0;
-    if ((SpoolMode || Printing) && headingDepth == 0 &&
-        Row + LineFontSize > BottomLimit - TopLimit) {
+    // Cells of the heading itself never start a page, so a heading taller than the page ends.
+    if ((SpoolMode || Printing) && !m_inHeading && Row + LineFontSize > BottomLimit - TopLimit) {
         if (PageNo > 0) PageFeed();
-        ++headingDepth;
+        m_inHeading = true;
         PrintHeading();
-        --headingDepth;
+        m_inHeading = false;
         LineFontSize = std::max(LineFontSize, size);
     }
     // Tokens after the page break, so a cell that starts a page shows that page's number.
@@ -263,8 +270,8 @@ void TReportForm::PrintHeading() {
     }
 }
 
-void TReportForm::DrawBox(double x, double y, double width, double height, int pen,
-                          int printColor, int previewColor) {
+void TReportForm::DrawBox(double x, double y, double width, double height, int pen, int printColor,
+                          int previewColor) {
     if (y == 0) y = Row;
     if (SpoolMode) {
         SpoolRow r = codeRow(kSpoolBox);
@@ -342,7 +349,11 @@ bool TReportForm::EndReport() {
     return true;
 }
 
-double TReportForm::PixelsPerInchX() const { return m_device ? m_device->logicalDpiX() : 72; }
-double TReportForm::PixelsPerInchY() const { return m_device ? m_device->logicalDpiY() : 72; }
+double TReportForm::PixelsPerInchX() const {
+    return m_device ? m_device->logicalDpiX() : 72;
+}
+double TReportForm::PixelsPerInchY() const {
+    return m_device ? m_device->logicalDpiY() : 72;
+}
 
 }  // namespace tolvenix

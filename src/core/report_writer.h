@@ -131,6 +131,7 @@ private:
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<ReportCanvas> m_canvas;
     QString m_scratchHeading;
+    bool m_inHeading = false;
 };
 
 }  // namespace tolvenix

@@ -53,8 +53,9 @@ protected:
 
     QImage RenderPdfPage(const QString& pdf, int page, bool antialias = true) {
         QString base = path(QStringLiteral("render%1").arg(page));
-        QStringList args = {"-r", "36", "-f", QString::number(page), "-l", QString::number(page),
-                            "-png", "-singlefile"};
+        QStringList args = {
+            "-r",   "36",         "-f", QString::number(page), "-l", QString::number(page),
+            "-png", "-singlefile"};
         if (!antialias) args += {"-aa", "no", "-aaVector", "no"};
         RunTool("pdftoppm", args + QStringList{pdf, base});
         return QImage(base + ".png");
@@ -117,8 +118,7 @@ TEST_F(ReportReplayTest, SilverTextPrintsBlackButStaysSilverInThePreview) {
     EXPECT_EQ(CountPixels(sheet, QColor(192, 192, 192)), 0);
     EXPECT_EQ(sheet.pixelColor(72, 104), QColor(0, 0, 128));
     // The preview shows the box in its preview colour and no footer.
-    EXPECT_EQ(preview.pixelColor((72 + 72) * 96 / 72, (72 + 136) * 96 / 72),
-              QColor(192, 192, 192));
+    EXPECT_EQ(preview.pixelColor((72 + 72) * 96 / 72, (72 + 136) * 96 / 72), QColor(192, 192, 192));
     QImage footerBand = preview.copy(0, 1056 - 96, 816, 96);
     EXPECT_EQ(CountPixels(footerBand, Qt::white), 816 * 96);
 }

@@ -66,16 +66,18 @@ TEST_F(ReportTextFileTest, FixedPitchLinesAreByteExact) {
     QByteArray bytes = ReadFile(path("claims.txt"));
     test::ExpectGolden("report_text_cpi10_offset5.txt", bytes);
     QList<QByteArray> lines = bytes.split('\n');
-    EXPECT_EQ(lines[0], QByteArray(15, ' ') + "Start\r");           // 72 points = column 10, +5
-    EXPECT_TRUE(lines[1].startsWith("          12.50"));               // five blanks, then 12.50
+    EXPECT_EQ(lines[0], QByteArray(15, ' ') + "Start\r");  // 72 points = column 10, +5
+    EXPECT_TRUE(lines[1].startsWith("          12.50"));   // five blanks, then 12.50
     EXPECT_TRUE(lines[1].contains("Trunc     United Concordia Companies\r"));  // UNITED uncut
-    EXPECT_EQ(lines[2], "\r");                                        // a line with no cells
-    EXPECT_TRUE(lines[3].startsWith("     Caf\xe9 \x80" "5"));         // Windows-1252 bytes
-    EXPECT_EQ(lines[3].indexOf("beyond"), -1);                        // past column 1000
-    EXPECT_EQ(lines[3].right(6), "Col 1\r");                          // column 1 at 72 points
-    EXPECT_EQ(lines[4], QByteArray(10, ' ') + "before fee\r");        // kept before the feed
+    EXPECT_EQ(lines[2], "\r");  // a line with no cells
+    EXPECT_TRUE(
+        lines[3].startsWith("     Caf\xe9 \x80"
+                            "5"));                              // Windows-1252 bytes
+    EXPECT_EQ(lines[3].indexOf("beyond"), -1);                  // past column 1000
+    EXPECT_EQ(lines[3].right(6), "Col 1\r");                    // column 1 at 72 points
+    EXPECT_EQ(lines[4], QByteArray(10, ' ') + "before fee\r");  // kept before the feed
     EXPECT_EQ(lines[5], "\r");
-    EXPECT_EQ(lines[6], "\f     last cell\r");                        // written at the end
+    EXPECT_EQ(lines[6], "\f     last cell\r");  // written at the end
     EXPECT_EQ(lines[7], "\f\r");
     EXPECT_EQ(lines.size(), 9);
     EXPECT_TRUE(QDir(path("")).entryList({"REPORT*.ADT"}).isEmpty());  // spool removed
@@ -87,7 +89,8 @@ TEST_F(ReportTextFileTest, ClaimFilesKeepTrailingBlanksAndWidenedCells) {
     test::ExpectGolden("report_text_cpi12_claims.txt", bytes);
     QList<QByteArray> lines = bytes.split('\n');
     // 0 to 12 "12.50", 24 to 30 "Trunca", then the UNITED cell at 36 in its full length.
-    EXPECT_EQ(lines[1], QByteArray("       12.50            Trunca      United Concordia Companies\r"));
+    EXPECT_EQ(lines[1],
+              QByteArray("       12.50            Trunca      United Concordia Companies\r"));
     EXPECT_EQ(lines[4], QByteArray(6, ' ') + "before feed \r");  // its stated 12 columns kept
 }
 

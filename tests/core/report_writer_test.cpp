@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/messages.h"
+#include "core/report_text_file.h"
 #include "core/report_writer.h"
 #include "report_test_support.h"
 
@@ -29,7 +30,9 @@ void AddStandardHeading(TReportForm& w) {
     w.HeadingNewLine();
 }
 
-QList<SpoolRow> Rows(TReportForm& w) { return w.Document()->rows(); }
+QList<SpoolRow> Rows(TReportForm& w) {
+    return w.Document()->rows();
+}
 
 QList<SpoolRow> TextRows(const QList<SpoolRow>& rows, int page = 0) {
     QList<SpoolRow> out;
@@ -236,8 +239,9 @@ TEST_F(ReportTest, CancelledRunEndsWithTheCancelLine) {
     w.WriteCancelled();
     ASSERT_TRUE(w.EndReport());
     QString dump = DumpSpool(Rows(w));
-    EXPECT_TRUE(dump.endsWith("P1 eol\nP1 eol\nP1 text t2 c=0 r=22 w=288 f=0 j=0 "
-                              "\"** PRINTING CANCELLED **\"\n"))
+    EXPECT_TRUE(
+        dump.endsWith("P1 eol\nP1 eol\nP1 text t2 c=0 r=22 w=288 f=0 j=0 "
+                      "\"** PRINTING CANCELLED **\"\n"))
         << dump.toStdString();
 }
 
@@ -294,6 +298,57 @@ TEST_F(ReportTest, BoxesAndPicturesSurviveTheSpoolFile) {
               "P1 box x=10 y=0 w=100 h=50 pen=-3 prn=#000080 pre=#c0c0c0\n"
               "P1 picture x=20.5 y=30.25 w=144 40x20\n");
     EXPECT_EQ(rows[2].Picture.pixelColor(5, 5), QColor(Qt::red));
+}
+
+// A statement-style writer: its own heading, started by the writer's page overflow.
+class StatementWriter : public TReportForm {
+public:
+    void PrintHeading() override {
+        ++PageNo;
+        Row = 0;
+        SetColumnPos(0, 0, QStringLiteral("Statement page %1").arg(PageNo), 0, 0);
+        NewLine();
+    }
+};
+
+TEST_F(ReportTest, OverriddenHeadingsAndTheHeadingHandlerStartPages) {
+    StatementWriter s;
+    s.SpoolMode = true;
+    ASSERT_TRUE(s.BeginReport());
+    s.SetColumnPos(0, 0, "body", 0, 0);
+    s.PageBreak();
+    s.SetColumnPos(0, 0, "body", 0, 0);
+    ASSERT_TRUE(s.EndReport());
+    QList<SpoolRow> text = TextRows(s.Document()->rows());
+    ASSERT_EQ(text.size(), 4);
+    EXPECT_EQ(text[2].Text, "Statement page 2");
+    EXPECT_EQ(text[3].Row, 11);
+
+    TReportForm w;
+    w.SpoolMode = true;
+    int calls = 0;
+    w.OnHeading = [&] { ++calls; };
+    ASSERT_TRUE(w.BeginReport());
+    w.SetHeading(2, 0, 0, "never printed", 0, 0);
+    w.SetColumnPos(0, 0, "body", 0, 0);
+    ASSERT_TRUE(w.EndReport());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(TextRows(w.Document()->rows()).size(), 1);
+}
+
+TEST_F(ReportTest, OffsetsMoveTheHeadingAndTheCells) {
+    TReportForm w;
+    w.SpoolMode = true;
+    w.HeadingTopOffset = 0.5;
+    w.HorizontalOffset = 1.25;
+    ASSERT_TRUE(w.BeginReport());
+    w.SetColumnPos(36, 0, "label", 0, 0);
+    ASSERT_TRUE(w.EndReport());
+    EXPECT_EQ(DumpSpool(w.Document()->rows()), "P1 text t2 c=36 r=36 w=0 f=0 j=0 o=90 \"label\"\n");
+    // In a text file the offset moves the cell too: (36 + 90) points at 10 per inch = column 18.
+    TextFileOptions options;
+    EXPECT_EQ(RenderReportText(w.Document()->rows(), w, options),
+              QByteArray(18, ' ') + "label\r\n");
 }
 
 }  // namespace

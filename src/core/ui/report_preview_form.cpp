@@ -65,13 +65,21 @@ TReportPreviewForm::TReportPreviewForm(std::shared_ptr<ReportDocument> document,
 
 TReportPreviewForm::~TReportPreviewForm() = default;
 
-double TReportPreviewForm::ScreenDpi() const { return logicalDpiY(); }
+double TReportPreviewForm::ScreenDpi() const {
+    return logicalDpiY();
+}
 
-QString TReportPreviewForm::PageLabelText() const { return m_pageLabel->text(); }
+QString TReportPreviewForm::PageLabelText() const {
+    return m_pageLabel->text();
+}
 
-int TReportPreviewForm::VerticalScroll() const { return m_scroll->verticalScrollBar()->value(); }
+int TReportPreviewForm::VerticalScroll() const {
+    return m_scroll->verticalScrollBar()->value();
+}
 
-QSize TReportPreviewForm::clientSize() const { return m_scroll->maximumViewportSize(); }
+QSize TReportPreviewForm::clientSize() const {
+    return m_scroll->maximumViewportSize();
+}
 
 void TReportPreviewForm::ShowPage(int page) {
     m_pageNo = std::clamp(page, 1, PageCount());
@@ -135,9 +143,9 @@ void TReportPreviewForm::setZoom(int state) {
     if (state == 0) {
         m_renderDpi = ScreenDpi();
     } else {
-        double height = state == 1 ? client.height() - 2 * kImageInset
-                                   : (client.width() - 2 * kImageInset) * page.PageHeight /
-                                         page.PageWidth;
+        double height = state == 1
+                            ? client.height() - 2 * kImageInset
+                            : (client.width() - 2 * kImageInset) * page.PageHeight / page.PageWidth;
         m_renderDpi = std::max(1.0, double(std::lround(height / page.PageHeight)));
     }
     m_scroll->setVerticalScrollBarPolicy(state == 1 ? Qt::ScrollBarAlwaysOff
@@ -185,9 +193,14 @@ bool TReportPreviewForm::handleKey(QKeyEvent* event) {
             if (!ctrl) return false;
             LastPage();
             return true;
-        case Qt::Key_Up: bar->setValue(bar->value() - bar->singleStep()); return true;
-        case Qt::Key_Down: bar->setValue(bar->value() + bar->singleStep()); return true;
-        default: return false;
+        case Qt::Key_Up:
+            bar->setValue(bar->value() - bar->singleStep());
+            return true;
+        case Qt::Key_Down:
+            bar->setValue(bar->value() + bar->singleStep());
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -211,8 +224,8 @@ void TReportPreviewForm::layoutControls() {
     m_scroll->setGeometry(left, top, std::max(0, width() - 2 * left), boxHeight);
     int y = top + boxHeight + buttonHeight / 4;
     int x = left;
-    for (QPushButton* b : {m_first, m_prior, m_next, m_last, m_zoomIn, m_zoomOut, m_print,
-                           m_close}) {
+    for (QPushButton* b :
+         {m_first, m_prior, m_next, m_last, m_zoomIn, m_zoomOut, m_print, m_close}) {
         int w = b->text().isEmpty() ? buttonHeight * 3 / 2 : b->sizeHint().width();
         b->setGeometry(x, y, w, buttonHeight);
         x += w + 4;

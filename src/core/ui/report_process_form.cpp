@@ -1,9 +1,9 @@
 #include "core/ui/report_process_form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace tolvenix::ui {
