@@ -1,5 +1,6 @@
 #include "core/report_writer.h"
 
+#include <QDir>
 #include <QLocale>
 #include <cmath>
 
@@ -329,7 +330,9 @@ bool TReportForm::EndReport() {
         auto rows = m_spool->readRows();
         db::Status st = !m_spoolStatus.ok() ? m_spoolStatus : rows.status();
         if (st.ok() && TextFileMode) {
-            TextFileOptions options{TextFileName, CPI, LeftOffset, FormFeeds, AskAppend};
+            // A relative name is taken in the data folder, which is shared and writable.
+            QString file = QDir(DataDir()).absoluteFilePath(TextFileName);
+            TextFileOptions options{file, CPI, LeftOffset, FormFeeds, AskAppend};
             st = WriteReportTextFile(rows.value(), *this, options);
             m_spool.reset();
         }

@@ -1,3 +1,4 @@
+#include <QFontInfo>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -142,6 +143,18 @@ TEST_F(ReportReplayTest, DirectPrintingPutsFootersOnEverySheet) {
         EXPECT_TRUE(text.contains("Confidential patient data")) << text.toStdString();
     }
     EXPECT_EQ(RenderPdfPage(pdf, 2).pixelColor(72, 104), QColor(0, 0, 128));
+}
+
+TEST_F(ReportReplayTest, FontNamesMapToTheMetricCompatibleFonts) {
+    struct Case {
+        const char* name;
+        const char* family;
+    } cases[] = {{"Arial", "Liberation Sans"},
+                 {"times new roman", "Liberation Serif"},
+                 {"Courier New", "Liberation Mono"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(QFontInfo(MakeReportFont(c.name, 10, kFontBold)).family(), c.family) << c.name;
+    }
 }
 
 TEST_F(ReportReplayTest, CancelledDialogsPrintNothing) {

@@ -128,6 +128,11 @@ TEST_F(ReportTextFileTest, ExistingFileIsAddedToOrReplaced) {
     }
 }
 
+TEST_F(ReportTextFileTest, RelativeNamesAreTakenInTheDataFolder) {
+    ASSERT_TRUE(WriteSample("relative.txt", 10, 0, false));
+    EXPECT_TRUE(QFile::exists(path("relative.txt")));
+}
+
 TEST_F(ReportTextFileTest, UnwritableFileShowsAnErrorAndLeavesNoSpool) {
     ScriptedMessages messages;
     EXPECT_FALSE(WriteSample(path("missing/folder/out.txt"), 10, 0, false));
