@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -142,6 +145,22 @@ TEST_F(ReportPreviewFormTest, EndReportOpensThePreviewThroughTheHost) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->PageLabelText(), "Page: 1 of 3");
     shown->close();
+}
+
+TEST_F(ReportPreviewFormTest, PreviewInTheWorkAreaClosesWithItsSubWindow) {
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    ui::ReportPreviewWindows host(&area);
+    ReportPreviewHost::install(&host);
+    ThreePages();
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    auto* form = qobject_cast<TReportPreviewForm*>(area.subWindowList().front()->widget());
+    ASSERT_NE(form, nullptr);
+    form->CloseButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_TRUE(QDir(path("")).entryList({"REPORT*.ADT"}).isEmpty());
 }
 
 TEST_F(ReportPreviewFormTest, ProgressWindowCancelFlag) {

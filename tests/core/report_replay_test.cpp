@@ -157,6 +157,26 @@ TEST_F(ReportReplayTest, FontNamesMapToTheMetricCompatibleFonts) {
     }
 }
 
+TEST_F(ReportReplayTest, MonochromePicturesAreSilverInThePreviewOnly) {
+    QImage mono(10, 10, QImage::Format_Mono);
+    mono.fill(0);  // black
+    std::shared_ptr<ReportDocument> doc;
+    {
+        TReportForm w;
+        w.SpoolMode = true;
+        ASSERT_TRUE(w.BeginReport());
+        w.PrintImage(mono, 0, 72, 72);  // one inch square, one inch below the top margin
+        ASSERT_TRUE(w.EndReport());
+        doc = w.Document();
+    }
+    EXPECT_EQ(doc->renderPage(1, 72).pixelColor(108, 180), QColor(192, 192, 192));
+    QString pdf = path("mono.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    ASSERT_TRUE(PrintFromPreview(*doc));
+    EXPECT_EQ(RenderPdfPage(pdf, 1, false).pixelColor(54, 90), QColor(Qt::black));
+}
+
 TEST_F(ReportReplayTest, CancelledDialogsPrintNothing) {
     TReportForm w;  // no printer dialogs installed: the set-up dialog counts as cancelled
     EXPECT_FALSE(w.BeginReport());

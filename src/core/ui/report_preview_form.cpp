@@ -48,7 +48,14 @@ TReportPreviewForm::TReportPreviewForm(std::shared_ptr<ReportDocument> document,
     m_zoomOut = makeButton("Zoom &Out", {}, {}, &TReportPreviewForm::ZoomOut);
     m_print = makeButton("&Print", {}, {}, &TReportPreviewForm::Print);
     m_close = new QPushButton("&Close", this);
-    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        // In the work area the sub-window goes with the preview.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->close();
+        } else {
+            close();
+        }
+    });
     m_close->installEventFilter(this);
     m_pageLabel = new QLabel(this);
     m_status = new QStatusBar(this);

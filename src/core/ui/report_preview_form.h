@@ -48,6 +48,7 @@ public:
 
     QPushButton* ZoomInButton() const { return m_zoomIn; }
     QPushButton* ZoomOutButton() const { return m_zoomOut; }
+    QPushButton* CloseButton() const { return m_close; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
