@@ -1,0 +1,236 @@
+#include "core/report_spool.h"
+
+#include <QBuffer>
+
+#include "core/report_types.h"
+
+namespace tolvenix {
+namespace {
+
+constexpr int kSpoolNumbers = 100;
+constexpr int kFlushAt = 64 * 1024;
+constexpr int kFieldCount = 15;
+const QByteArray kMagic = "TOLVENIX-REPORT-SPOOL";
+
+QByteArray number(double v) {
+    return QByteArray::number(v, 'g', 17);
+}
+
+QByteArray escape(const QString& text) {
+    QByteArray out;
+    for (char c : text.toUtf8()) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString unescape(const QByteArray& field) {
+    QByteArray out;
+    for (int i = 0; i < field.size(); ++i) {
+        char c = field[i];
+        if (c == '\\' && i + 1 < field.size()) {
+            char n = field[++i];
+            out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += c;
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+QByteArray encodeRow(const SpoolRow& r) {
+    QByteArray picture;
+    if (!r.Picture.isNull()) {
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        r.Picture.save(&buffer, "PNG");
+        picture = picture.toBase64();
+    }
+    QList<QByteArray> f = {QByteArray::number(r.Page),
+                           QByteArray::number(r.Code),
+                           QByteArray::number(r.Type),
+                           number(r.Col),
+                           number(r.Row),
+                           number(r.Width),
+                           number(r.Height),
+                           QByteArray::number(r.Style),
+                           QByteArray::number(r.Font),
+                           QByteArray::number(r.Justify),
+                           QByteArray::number(r.PrnColor),
+                           QByteArray::number(r.PreColor),
+                           number(r.XOffset),
+                           escape(r.Text),
+                           picture};
+    return f.join('\t') + '\n';
+}
+
+bool decodeRow(const QByteArray& line, SpoolRow* r) {
+    QList<QByteArray> f = line.split('\t');
+    if (f.size() != kFieldCount) return false;
+    r->Page = f[0].toInt();
+    r->Code = f[1].toInt();
+    r->Type = f[2].toInt();
+    r->Col = f[3].toDouble();
+    r->Row = f[4].toDouble();
+    r->Width = f[5].toDouble();
+    r->Height = f[6].toDouble();
+    r->Style = f[7].toInt();
+    r->Font = f[8].toInt();
+    r->Justify = f[9].toInt();
+    r->PrnColor = f[10].toInt();
+    r->PreColor = f[11].toInt();
+    r->XOffset = f[12].toDouble();
+    r->Text = unescape(f[13]);
+    if (!f[14].isEmpty()) r->Picture.loadFromData(QByteArray::fromBase64(f[14]), "PNG");
+    return true;
+}
+
+QString fmt(double v) {
+    return QString::number(v, 'g', 10);
+}
+
+QString colorText(int value) {
+    return ColorFromWinValue(value).name();
+}
+
+}  // namespace
+
+ReportSpool::ReportSpool(QString path, std::unique_ptr<db::File> file)
+    : m_path(std::move(path)), m_file(std::move(file)) {}
+
+ReportSpool::~ReportSpool() {
+    m_file.reset();
+    db::FileSystem::posix().remove(m_path.toStdString());
+}
+
+db::Result<std::unique_ptr<ReportSpool>> ReportSpool::create(const QString& dataDir) {
+    db::FileSystem& fs = db::FileSystem::posix();
+    for (int n = 0; n < kSpoolNumbers; ++n) {
+        QString path = dataDir + QString::asprintf("REPORT%2.2d.ADT", n);
+        auto file = fs.open(path.toStdString(), db::OpenMode::CreateNew);
+        if (!file.ok()) {
+            if (file.status().kind() == db::ErrorKind::Exists) continue;
+            return file.status();
+        }
+        db::Status locked = (*file)->lockOpenMode(db::LockMode::Exclusive);
+        if (!locked.ok()) return locked;
+        std::unique_ptr<ReportSpool> spool(new ReportSpool(path, std::move(file.value())));
+        spool->m_buffer = kMagic + ' ' + QByteArray::number(kFormatVersion) + '\n';
+        return spool;
+    }
+    return db::Status(db::ErrorKind::Exists,
+                      QStringLiteral("All report spool files REPORT00.ADT to REPORT99.ADT in %1 "
+                                     "are in use.")
+                          .arg(dataDir)
+                          .toStdString());
+}
+
+db::Status ReportSpool::append(const SpoolRow& row) {
+    m_buffer += encodeRow(row);
+    if (m_buffer.size() >= kFlushAt) return flush();
+    return {};
+}
+
+db::Status ReportSpool::flush() {
+    if (m_buffer.isEmpty()) return {};
+    db::Status st = m_file->write(m_size, m_buffer.constData(), m_buffer.size());
+    if (!st.ok()) return st;
+    m_size += m_buffer.size();
+    m_buffer.clear();
+    return {};
+}
+
+db::Result<QList<SpoolRow>> ReportSpool::readRows() {
+    db::Status st = flush();
+    if (!st.ok()) return st;
+    QByteArray all(static_cast<qsizetype>(m_size), '\0');
+    size_t got = 0;
+    st = m_file->read(0, all.data(), all.size(), &got);
+    if (!st.ok()) return st;
+    all.truncate(static_cast<qsizetype>(got));
+    QList<QByteArray> lines = all.split('\n');
+    QByteArray header = kMagic + ' ' + QByteArray::number(kFormatVersion);
+    if (lines.isEmpty() || lines.front() != header) {
+        return db::Status(db::ErrorKind::Corrupt, m_path.toStdString() + " is not a report spool");
+    }
+    QList<SpoolRow> rows;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) continue;
+        SpoolRow row;
+        if (!decodeRow(lines[i], &row)) {
+            return db::Status(db::ErrorKind::Corrupt, m_path.toStdString() + " has a damaged row");
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+QList<std::pair<int, int>> SpoolPages(const QList<SpoolRow>& rows) {
+    QList<std::pair<int, int>> pages;
+    int first = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].Code == kSpoolPageFeed) {
+            pages.append({first, i + 1});
+            first = i + 1;
+        }
+    }
+    pages.append({first, static_cast<int>(rows.size())});
+    return pages;
+}
+
+QString DumpSpool(const QList<SpoolRow>& rows) {
+    QString out;
+    for (const SpoolRow& r : rows) {
+        QString line = QStringLiteral("P%1 ").arg(r.Page);
+        switch (r.Code) {
+            case kSpoolText:
+                line += QStringLiteral("text t%1 c=%2 r=%3 w=%4 f=%5 j=%6")
+                            .arg(r.Type)
+                            .arg(fmt(r.Col), fmt(r.Row), fmt(r.Width))
+                            .arg(r.Font)
+                            .arg(r.Justify);
+                if (r.XOffset != 0) line += QStringLiteral(" o=%1").arg(fmt(r.XOffset));
+                line += QStringLiteral(" \"%1\"").arg(r.Text);
+                break;
+            case kSpoolLineEnd:
+                line += QStringLiteral("eol");
+                break;
+            case kSpoolPageFeed:
+                line += QStringLiteral("feed");
+                break;
+            case kSpoolPicture:
+                line += QStringLiteral("picture x=%1 y=%2 w=%3 %4x%5")
+                            .arg(fmt(r.Col), fmt(r.Row), fmt(r.Width))
+                            .arg(r.Picture.width())
+                            .arg(r.Picture.height());
+                break;
+            case kSpoolBox:
+                line += QStringLiteral("box x=%1 y=%2 w=%3 h=%4 pen=%5 prn=%6 pre=%7")
+                            .arg(fmt(r.Col), fmt(r.Row), fmt(r.Width), fmt(r.Height))
+                            .arg(r.Style)
+                            .arg(colorText(r.PrnColor), colorText(r.PreColor));
+                break;
+            default:
+                line += QStringLiteral("code %1").arg(r.Code);
+        }
+        out += line + '\n';
+    }
+    return out;
+}
+
+}  // namespace tolvenix

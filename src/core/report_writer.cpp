@@ -1,0 +1,362 @@
+#include "core/report_writer.h"
+
+#include <QDir>
+#include <QLocale>
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/report_printer.h"
+#include "core/report_text_file.h"
+
+namespace tolvenix {
+namespace {
+
+ReportPreviewHost* g_previewHost = nullptr;
+
+QString& practiceName() {
+    static QString name;
+    return name;
+}
+
+QString englishDate(const QString& format) {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(Clock::instance().now().date(), format);
+}
+
+SpoolRow codeRow(int code) {
+    SpoolRow row;
+    row.Code = code;
+    return row;
+}
+
+int roundPoints(double v) {
+    return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
+
+ReportPreviewHost* ReportPreviewHost::instance() {
+    return g_previewHost;
+}
+void ReportPreviewHost::install(ReportPreviewHost* host) {
+    g_previewHost = host;
+}
+
+void TReportForm::SetPracticeName(const QString& name) {
+    practiceName() = name;
+}
+
+TReportForm::TReportForm() {
+    Setup();
+}
+
+TReportForm::~TReportForm() {
+    if (m_painter && m_painter->isActive()) m_painter->end();
+}
+
+void TReportForm::Setup() {
+    static_cast<ReportPageSetup&>(*this) = ReportPageSetup();
+    PreviewMode = false;
+    TextFileMode = false;
+    FormFeeds = false;
+    AskAppend = false;
+    TextFileName.clear();
+    CPI = 10;
+    LeftOffset = 0;
+    LineFontSize = 0;
+    BaseFontSize = 9;
+    PageNo = 0;
+    ClientPageNo = 0;
+    PageCount = 1;
+    FontScale = FontScaleBase;
+    HorizontalOffset = 0;
+    HeadingTopOffset = 0;
+    FontCount = 0;
+    ColumnCount = 0;
+    HeadingCount = 0;
+    OnHeading = nullptr;
+    StripText.clear();
+    ReportTitle.clear();
+    Logo = QImage();
+    ReportDate = Clock::instance().now();
+    SetCanvas();
+}
+
+void TReportForm::SetCanvas() {
+    ReportLimits limits;
+    if (TextFileMode) {
+        limits = VirtualPageLimits(*this);
+        BaseFontSize = 12;
+    } else {
+        limits = Printing && m_device ? PrinterLimits(*this, *m_device) : VirtualPageLimits(*this);
+        BaseFontSize = 9;
+    }
+    LeftLimit = limits.Left;
+    TopLimit = limits.Top;
+    RightLimit = limits.Right;
+    BottomLimit = limits.Bottom;
+    Row = BottomLimit;
+    LineFontSize = 0;
+}
+
+void TReportForm::MarginSet(double left, double top, double right, double bottom) {
+    MarginLeft = left;
+    MarginTop = top;
+    MarginRight = right;
+    MarginBottom = bottom;
+    SetCanvas();
+}
+
+QString* TReportForm::SetHeading(int type, double colOrX, double width, const QString& text,
+                                 int justify, int font) {
+    if (HeadingCount >= kReportHeadings) {
+        m_scratchHeading = text;
+        return &m_scratchHeading;
+    }
+    HeadingItem& item = Headings[HeadingCount++];
+    item = HeadingItem{type, colOrX, width, text, justify, font};
+    return &item.Text;
+}
+
+void TReportForm::HeadingNewLine() {
+    if (HeadingCount >= kReportHeadings) return;
+    Headings[HeadingCount++] = HeadingItem{};
+}
+
+bool TReportForm::BeginReport() {
+    PageNo = 0;
+    HeadingCount = 0;
+    FontScale = FontScaleBase;
+    m_spoolStatus = {};
+    m_document.reset();
+    if (SpoolMode) {
+        auto spool = ReportSpool::create(DataDir());
+        if (!spool.ok()) {
+            Messages::error(QString::fromStdString(spool.status().message()));
+            return false;
+        }
+        m_spool = std::move(spool.value());
+    } else if (!Printing) {
+        ReportPrinterDialogs* dialogs = ReportPrinterDialogs::instance();
+        std::unique_ptr<QPagedPaintDevice> device = dialogs ? dialogs->setupPrinter() : nullptr;
+        if (!device) return false;
+        auto painter = std::make_unique<QPainter>();
+        if (!painter->begin(device.get())) {
+            Messages::error(QStringLiteral("The printer could not be started."));
+            return false;
+        }
+        m_device = std::move(device);
+        m_painter = std::move(painter);
+        Printing = true;
+    }
+    SetCanvas();
+    if (Printing) {
+        m_canvas = std::make_unique<ReportCanvas>(
+            m_painter.get(), *this, ReportLimits{LeftLimit, TopLimit, RightLimit, BottomLimit},
+            ReportCanvas::Paper, FontScale);
+    }
+    return true;
+}
+
+void TReportForm::SetColumn(int column, const QString& text, int justify, int font) {
+    SetColumnData(1, column, 0, 0, text, justify, font);
+}
+
+void TReportForm::SetColumnPos(double x, double width, const QString& text, int justify, int font) {
+    SetColumnData(2, x, 0, width, text, justify, font);
+}
+
+QString TReportForm::substituteCellToken(const QString& text) const {
+    if (text.compare(QLatin1String("[Page]"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Page %1").arg(PageNo);
+    }
+    if (text.compare(QLatin1String("[ClientPage]"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Page %1").arg(ClientPageNo);
+    }
+    if (text.compare(QLatin1String("[Date]"), Qt::CaseInsensitive) == 0) {
+        return englishDate(QStringLiteral("dddd, MMMM d, yyyy"));
+    }
+    return text;
+}
+
+QString TReportForm::substituteHeadingToken(const QString& text) const {
+    QString token = text.trimmed().toUpper();
+    if (token == QLatin1String("{DATE}")) return englishDate(QStringLiteral("MMMM d, yyyy"));
+    if (token == QLatin1String("{PAGE}")) return QStringLiteral("Page %1").arg(PageNo);
+    if (text.compare(QLatin1String("{NAME}"), Qt::CaseInsensitive) == 0) return practiceName();
+    return text;
+}
+
+void TReportForm::SetColumnData(int type, double colOrX, int row, double width,
+                                const QString& textArg, int justify, int font) {
+    QString text = textArg;
+    for (QChar c : StripText) text.remove(c);
+    if (row != 0) Row = row;
+    if (font < 0 || font >= kReportFonts) font = 0;
+    int size = roundPoints(Fonts[font].Size * FontScale);
+    LineFontSize = std::max(LineFontSize, size);
+    text.truncate(kReportCellText);
+
+    // Cells of the heading itself never start a page, so a heading taller than the page ends.
+    if ((SpoolMode || Printing) && !m_inHeading && Row + LineFontSize > BottomLimit - TopLimit) {
+        if (PageNo > 0) PageFeed();
+        m_inHeading = true;
+        PrintHeading();
+        m_inHeading = false;
+        LineFontSize = std::max(LineFontSize, size);
+    }
+    // Tokens after the page break, so a cell that starts a page shows that page's number.
+    text = substituteCellToken(text);
+
+    double xOffset = HorizontalOffset * 72;
+    if (SpoolMode) {
+        SpoolRow r = codeRow(kSpoolText);
+        r.Type = type;
+        r.Col = colOrX;
+        r.Row = Row;
+        r.Width = type == 1 ? 0 : width;
+        r.Font = font;
+        r.Text = text;
+        r.Justify = justify;
+        r.XOffset = xOffset;
+        spool(std::move(r));
+    } else if (m_canvas) {
+        m_canvas->drawCell(type, colOrX, Row, width, text, justify, font, xOffset);
+    }
+}
+
+void TReportForm::NewLine() {
+    if (SpoolMode) spool(codeRow(kSpoolLineEnd));
+    if (LineFontSize == 0) LineFontSize = BaseFontSize;
+    Row += LineHeight != 0 ? roundPoints(LineHeight * 72) : roundPoints(LineFontSize * LineFactor);
+    LineFontSize = 0;
+}
+
+void TReportForm::PageBreak() {
+    Row = BottomLimit;
+    LineFontSize = 0;
+}
+
+void TReportForm::PageFeed() {
+    if (SpoolMode) {
+        spool(codeRow(kSpoolPageFeed));
+    } else if (m_canvas) {
+        m_canvas->drawFooter();
+        m_device->newPage();
+    }
+    Row = 0;
+    LineFontSize = 0;
+    ++PageCount;
+}
+
+void TReportForm::PrintHeading() {
+    LineFontSize = 0;
+    Row = roundPoints(HeadingTopOffset * 72);
+    ++PageNo;
+    ++ClientPageNo;
+    if (OnHeading) {
+        OnHeading();
+        return;
+    }
+    for (int i = 0; i < HeadingCount; ++i) {
+        const HeadingItem& item = Headings[i];
+        if (item.Type == 0) {
+            NewLine();
+        } else {
+            SetColumnData(item.Type, item.ColOrX, 0, item.Width, substituteHeadingToken(item.Text),
+                          item.Justify, item.Font);
+        }
+    }
+}
+
+void TReportForm::DrawBox(double x, double y, double width, double height, int pen, int printColor,
+                          int previewColor) {
+    if (y == 0) y = Row;
+    if (SpoolMode) {
+        SpoolRow r = codeRow(kSpoolBox);
+        r.Col = x;
+        r.Row = y;
+        r.Width = width;
+        r.Height = height;
+        r.Style = pen;
+        r.PrnColor = printColor;
+        r.PreColor = previewColor;
+        spool(std::move(r));
+    } else if (m_canvas) {
+        m_canvas->drawBox(x, y, width, height, pen, printColor);
+    }
+}
+
+void TReportForm::PrintImage(const QImage& picture, double x, double y, double width) {
+    if (y == 0) y = Row;
+    if (SpoolMode) {
+        SpoolRow r = codeRow(kSpoolPicture);
+        r.Col = x;
+        r.Row = y;
+        r.Width = width;
+        r.Picture = picture;
+        spool(std::move(r));
+    } else if (m_canvas) {
+        m_canvas->drawPicture(picture, x, y, width);
+    }
+}
+
+void TReportForm::spool(SpoolRow row) {
+    if (!m_spool) return;
+    row.Page = PageNo;
+    db::Status st = m_spool->append(row);
+    if (!st.ok() && m_spoolStatus.ok()) m_spoolStatus = st;
+}
+
+void TReportForm::WriteCancelled() {
+    NewLine();
+    NewLine();
+    SetColumnPos(0, 288, kPrintingCancelled, 0, 0);
+}
+
+void TReportForm::endPrinting() {
+    if (Row > 0 && Row != BottomLimit) m_canvas->drawFooter();
+    m_canvas.reset();
+    m_painter->end();
+    m_painter.reset();
+    m_device.reset();
+    Printing = false;
+}
+
+bool TReportForm::EndReport() {
+    if (SpoolMode && m_spool) {
+        auto rows = m_spool->readRows();
+        db::Status st = !m_spoolStatus.ok() ? m_spoolStatus : rows.status();
+        if (st.ok() && TextFileMode) {
+            // A relative name is taken in the data folder, which is shared and writable.
+            QString file = QDir(DataDir()).absoluteFilePath(TextFileName);
+            TextFileOptions options{file, CPI, LeftOffset, FormFeeds, AskAppend};
+            st = WriteReportTextFile(rows.value(), *this, options);
+            m_spool.reset();
+        }
+        if (!st.ok()) {
+            m_spool.reset();
+            Messages::error(QString::fromStdString(st.message()));
+            return false;
+        }
+        if (TextFileMode) return true;
+        m_document = std::make_shared<ReportDocument>(static_cast<const ReportPageSetup&>(*this),
+                                                      std::move(m_spool), rows.value());
+        PageNo = 1;
+        if (ReportPreviewHost* host = ReportPreviewHost::instance()) host->showPreview(m_document);
+        return true;
+    }
+    if (Printing && m_canvas) endPrinting();
+    return true;
+}
+
+double TReportForm::PixelsPerInchX() const {
+    return m_device ? m_device->logicalDpiX() : 72;
+}
+double TReportForm::PixelsPerInchY() const {
+    return m_device ? m_device->logicalDpiY() : 72;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,64 @@
+#include "core/ui/report_process_form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tolvenix::ui {
+
+TReportProcessForm::TReportProcessForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+    setWindowTitle(kCaption);
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(kPleaseWait, this);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    m_cancelButton = new QPushButton("&Cancel", this);
+    layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TReportProcessForm::reject);
+    // Never larger than designed.
+    QSize designed = QSize(280, 110).expandedTo(sizeHint());
+    resize(designed);
+    setMaximumSize(designed);
+}
+
+bool TReportProcessForm::Cancelled() {
+    QCoreApplication::processEvents();
+    return m_cancel;
+}
+
+void TReportProcessForm::reject() {
+    m_cancel = true;
+    QDialog::reject();
+}
+
+void TReportProcessForm::setVisible(bool visible) {
+    if (visible && !isVisible()) m_cancel = false;
+    m_wasActive = false;  // hiding or showing is no loss of activation
+    QDialog::setVisible(visible);
+}
+
+void TReportProcessForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Out of the way while the user works elsewhere; the run goes on.
+    if (event->type() != QEvent::ActivationChange) return;
+    if (isActiveWindow()) {
+        m_wasActive = true;
+    } else if (m_wasActive && !m_cancel && isVisible() && !isMinimized()) {
+        m_wasActive = false;
+        showMinimized();
+    }
+}
+
+void TReportProcessForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace tolvenix::ui

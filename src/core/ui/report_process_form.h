@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+#include "core/report_writer.h"
+
+class QLabel;
+class QPushButton;
+
+namespace tolvenix::ui {
+
+// The "Reports" progress window of long print runs: stays on top, Cancel (or Escape) sets the
+// cancel flag and closes it. The caller sets the caption, shows it without waiting and polls
+// Cancelled() between records.
+class TReportProcessForm : public QDialog, public ReportRunProgress {
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("Reports");
+    static inline const QString kPleaseWait = QStringLiteral("Print Processing...Please Wait.");
+
+    explicit TReportProcessForm(QWidget* parent = nullptr);
+
+    bool Cancelled() override;
+    bool CancelFlag() const { return m_cancel; }
+    QPushButton* CancelButton() const { return m_cancelButton; }
+
+public slots:
+    void reject() override;
+    void setVisible(bool visible) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_cancel = false;
+    bool m_wasActive = false;  // minimises only on losing activation it had
+    QPushButton* m_cancelButton;
+};
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,213 @@
+#include <QFontInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "core/report_printer.h"
+#include "core/report_replay.h"
+#include "core/report_writer.h"
+#include "report_test_support.h"
+
+namespace tolvenix {
+namespace {
+
+using test::ReportTest;
+using test::RunTool;
+
+constexpr int kNavy = 0x800000;  // Windows colour value of "Navy"
+
+class ReportReplayTest : public ReportTest {
+protected:
+    void TearDown() override {
+        ReportPrinterDialogs::install(nullptr);
+        ReportTest::TearDown();
+    }
+
+    // A report of `pages` pages: heading with the page number, a Navy box, a Silver word, a footer.
+    void WriteReport(TReportForm& w, int pages) {
+        w.Fonts[1] = ReportFont{"Arial", 14, kFontBold, kColorBlack};
+        w.Fonts[2] = ReportFont{"Arial", 36, 0, kColorSilver};
+        w.FooterLine1 = "Print Date: March 9, 2026";
+        w.FooterLine2 = "Confidential patient data";
+        w.FooterRule = true;
+        w.FooterFont = ReportFont{"Arial", 8, 0, kColorBlack};
+        ASSERT_TRUE(w.BeginReport());
+        w.SetHeading(2, 0, 468, "Practice Analysis", 1, 1);
+        w.SetHeading(2, 0, 468, "{PAGE}", 2, 0);
+        w.HeadingNewLine();
+        for (int p = 1; p <= pages; ++p) {
+            w.SetColumnPos(0, 0, QStringLiteral("Body of sheet %1").arg(p), 0, 0);
+            w.NewLine();
+            w.DrawBox(0, 100, 144, 72, 0, kNavy, kColorSilver);
+            w.SetColumnPos(0, 0, "SILVER", 0, 2);
+            w.NewLine();
+            if (p < pages) w.PageBreak();
+        }
+    }
+
+    std::shared_ptr<ReportDocument> SpooledReport(int pages) {
+        TReportForm w;
+        w.SpoolMode = true;
+        WriteReport(w, pages);
+        EXPECT_TRUE(w.EndReport());
+        return w.Document();
+    }
+
+    QImage RenderPdfPage(const QString& pdf, int page, bool antialias = true) {
+        QString base = path(QStringLiteral("render%1").arg(page));
+        QStringList args = {
+            "-r",   "36",         "-f", QString::number(page), "-l", QString::number(page),
+            "-png", "-singlefile"};
+        if (!antialias) args += {"-aa", "no", "-aaVector", "no"};
+        RunTool("pdftoppm", args + QStringList{pdf, base});
+        return QImage(base + ".png");
+    }
+
+    static int PdfPages(const QString& pdf) {
+        QRegularExpression pages("Pages:\\s+(\\d+)");
+        return pages.match(QString::fromUtf8(RunTool("pdfinfo", {pdf}))).captured(1).toInt();
+    }
+
+    static int CountPixels(const QImage& image, QColor color) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == color;
+        }
+        return n;
+    }
+};
+
+TEST_F(ReportReplayTest, PrintingPagesTwoToFourGivesThoseSheetsWithHeadingsAndFooters) {
+    std::shared_ptr<ReportDocument> doc = SpooledReport(5);
+    ASSERT_EQ(doc->pageCount(), 5);
+    QString pdf = path("pages.pdf");
+    PdfReportPrinter printer(pdf, 2, 4);
+    ReportPrinterDialogs::install(&printer);
+    ASSERT_TRUE(PrintFromPreview(*doc));
+
+    QByteArray info = RunTool("pdfinfo", {pdf});
+    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_TRUE(info.contains("612 x 792 pts (letter)")) << info.data();
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        QString text = QString::fromUtf8(RunTool(
+            "pdftotext", {"-f", QString::number(sheet), "-l", QString::number(sheet), pdf, "-"}));
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(sheet + 1)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Body of sheet %1").arg(sheet + 1)));
+        EXPECT_TRUE(text.contains("Practice Analysis"));
+        EXPECT_TRUE(text.contains("Print Date: March 9, 2026"));
+        EXPECT_TRUE(text.contains("Confidential patient data"));
+    }
+    // The box: 144 x 72 points at (0, 100) inside 1-inch margins, printed in its paper colour.
+    QImage sheet = RenderPdfPage(pdf, 2);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_EQ(sheet.pixelColor((72 + 72) / 2, (72 + 100 + 36) / 2), QColor(0, 0, 128));
+    EXPECT_EQ(sheet.pixelColor((72 + 150) / 2, (72 + 100 + 36) / 2), QColor(Qt::white));
+}
+
+TEST_F(ReportReplayTest, SilverTextPrintsBlackButStaysSilverInThePreview) {
+    std::shared_ptr<ReportDocument> doc = SpooledReport(1);
+    QImage preview = doc->renderPage(1, 96);
+    EXPECT_EQ(preview.size(), QSize(816, 1056));
+    EXPECT_GT(CountPixels(preview, QColor(192, 192, 192)), 100);
+
+    QString pdf = path("one.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    ASSERT_TRUE(PrintFromPreview(*doc));
+    EXPECT_EQ(PdfPages(pdf), 1);  // no empty sheet
+    QImage sheet = RenderPdfPage(pdf, 1, false);
+    EXPECT_EQ(CountPixels(sheet, QColor(192, 192, 192)), 0);
+    EXPECT_EQ(sheet.pixelColor(72, 104), QColor(0, 0, 128));
+    // The preview shows the box in its preview colour and no footer.
+    EXPECT_EQ(preview.pixelColor((72 + 72) * 96 / 72, (72 + 136) * 96 / 72), QColor(192, 192, 192));
+    QImage footerBand = preview.copy(0, 1056 - 96, 816, 96);
+    EXPECT_EQ(CountPixels(footerBand, Qt::white), 816 * 96);
+}
+
+TEST_F(ReportReplayTest, DirectPrintingPutsFootersOnEverySheet) {
+    QString pdf = path("direct.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    {
+        TReportForm w;
+        WriteReport(w, 2);
+        EXPECT_TRUE(w.Printing);
+        EXPECT_EQ(w.PixelsPerInchX(), 300);
+        ASSERT_TRUE(w.EndReport());
+    }
+    EXPECT_EQ(PdfPages(pdf), 2);
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        QString text = QString::fromUtf8(RunTool(
+            "pdftotext", {"-f", QString::number(sheet), "-l", QString::number(sheet), pdf, "-"}));
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(sheet))) << text.toStdString();
+        EXPECT_TRUE(text.contains("Confidential patient data")) << text.toStdString();
+    }
+    EXPECT_EQ(RenderPdfPage(pdf, 2).pixelColor(72, 104), QColor(0, 0, 128));
+}
+
+TEST_F(ReportReplayTest, FontNamesMapToTheMetricCompatibleFonts) {
+    struct Case {
+        const char* name;
+        const char* family;
+    } cases[] = {{"Arial", "Liberation Sans"},
+                 {"times new roman", "Liberation Serif"},
+                 {"Courier New", "Liberation Mono"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(QFontInfo(MakeReportFont(c.name, 10, kFontBold)).family(), c.family) << c.name;
+    }
+}
+
+TEST_F(ReportReplayTest, MonochromePicturesAreSilverInThePreviewOnly) {
+    QImage mono(10, 10, QImage::Format_Mono);
+    mono.fill(0);  // black
+    std::shared_ptr<ReportDocument> doc;
+    {
+        TReportForm w;
+        w.SpoolMode = true;
+        ASSERT_TRUE(w.BeginReport());
+        w.PrintImage(mono, 0, 72, 72);  // one inch square, one inch below the top margin
+        ASSERT_TRUE(w.EndReport());
+        doc = w.Document();
+    }
+    EXPECT_EQ(doc->renderPage(1, 72).pixelColor(108, 180), QColor(192, 192, 192));
+    QString pdf = path("mono.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    ASSERT_TRUE(PrintFromPreview(*doc));
+    EXPECT_EQ(RenderPdfPage(pdf, 1, false).pixelColor(54, 90), QColor(Qt::black));
+}
+
+TEST_F(ReportReplayTest, CancelledDialogsPrintNothing) {
+    TReportForm w;  // no printer dialogs installed: the set-up dialog counts as cancelled
+    EXPECT_FALSE(w.BeginReport());
+    EXPECT_FALSE(w.Printing);
+    std::shared_ptr<ReportDocument> doc = SpooledReport(2);
+    EXPECT_FALSE(PrintFromPreview(*doc));
+}
+
+TEST_F(ReportReplayTest, PageWithoutRowsIsBlankInThePreviewAndOnPaper) {
+    std::shared_ptr<ReportDocument> doc;
+    {
+        TReportForm w;
+        w.SpoolMode = true;
+        ASSERT_TRUE(w.BeginReport());
+        w.SetColumnPos(0, 0, "only page", 0, 0);
+        w.NewLine();
+        w.PageFeed();  // the caller ends the page itself: page 2 holds nothing
+        ASSERT_TRUE(w.EndReport());
+        doc = w.Document();
+    }
+    ASSERT_EQ(doc->pageCount(), 2);
+    QImage blank = doc->renderPage(2, 30);
+    EXPECT_EQ(CountPixels(blank, Qt::white), blank.width() * blank.height());
+
+    QString pdf = path("blank.pdf");
+    PdfReportPrinter printer(pdf, 2, 2);
+    ReportPrinterDialogs::install(&printer);
+    ASSERT_TRUE(PrintFromPreview(*doc));
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_TRUE(RunTool("pdftotext", {pdf, "-"}).trimmed().isEmpty());
+}
+
+}  // namespace
+}  // namespace tolvenix

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/clock.h"
+#include "core/paths.h"
+#include "core/report_writer.h"
+
+namespace tolvenix::test {
+
+// Fonts and painting need a GUI application (offscreen under ctest).
+inline void EnsureApp() {
+    if (QApplication::instance()) return;
+    // ctest's environment may not reach the test, so the offscreen platform is chosen here too.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "core_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// Compares with tests/core/golden/<name>; TOLVENIX_UPDATE_GOLDEN=1 rewrites the file instead.
+inline void ExpectGolden(const QString& name, const QByteArray& actual) {
+    QString path = QStringLiteral(TOLVENIX_SOURCE_DIR "/tests/core/golden/") + name;
+    if (qEnvironmentVariableIsSet("TOLVENIX_UPDATE_GOLDEN")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(actual);
+        return;
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing golden file " << path.toStdString();
+    EXPECT_EQ(in.readAll(), actual) << "differs from " << path.toStdString();
+}
+
+// Runs a poppler tool and answers its standard output.
+inline QByteArray RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().data();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+// A data directory of its own and a fixed clock for every report test.
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApp();
+        ASSERT_TRUE(m_dir.isValid());
+        SetDataDir(m_dir.path());
+        TReportForm::SetPracticeName(QStringLiteral("Maple Street Dental"));
+    }
+    void TearDown() override { SetDataDir(QString()); }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    TestClock m_clock{QDateTime(QDate(2026, 3, 9), QTime(10, 30))};
+};
+
+}  // namespace tolvenix::test
