@@ -42,11 +42,11 @@ Rows makeRows() {
         const char* name;
         FieldType type;
         uint16_t length;
-    } fields[] = {{"CODE", FieldType::Char, 10},      {"LASTNAME", FieldType::Char, 30},
-                  {"FIRSTNAME", FieldType::Char, 30}, {"ZIP", FieldType::Char, 10},
-                  {"EMPLOYEE", FieldType::Char, 10},  {"DATE", FieldType::Date, 8},
-                  {"TIME", FieldType::Numeric, 4},    {"REPEAT", FieldType::Numeric, 4},
-                  {"STATUS", FieldType::Numeric, 4},  {"INVOICE", FieldType::Numeric, 10},
+    } fields[] = {{"CODE", FieldType::Char, 10},         {"LASTNAME", FieldType::Char, 30},
+                  {"FIRSTNAME", FieldType::Char, 30},    {"ZIP", FieldType::Char, 10},
+                  {"EMPLOYEE", FieldType::Char, 10},     {"DATE", FieldType::Date, 8},
+                  {"TIME", FieldType::Numeric, 4},       {"REPEAT", FieldType::Numeric, 4},
+                  {"STATUS", FieldType::Numeric, 4},     {"INVOICE", FieldType::Numeric, 10},
                   {"PILOT_STAT", FieldType::Numeric, 11}};
     for (const auto& f : fields) {
         FieldDef d;

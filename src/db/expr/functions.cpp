@@ -21,8 +21,8 @@ bool Compiler::expectArguments(const Node& node, size_t least, size_t most) {
     if (n >= least && n <= most) return true;
     std::string wanted = least == most ? std::to_string(least)
                                        : std::to_string(least) + " to " + std::to_string(most);
-    return fail(upperName(node.name) + "() takes " + wanted + " argument" +
-                    (most == 1 ? "" : "s") + ", not " + std::to_string(n),
+    return fail(upperName(node.name) + "() takes " + wanted + " argument" + (most == 1 ? "" : "s") +
+                    ", not " + std::to_string(n),
                 node.position);
 }
 
@@ -78,8 +78,13 @@ bool Compiler::emitCall(const Node& node, Value* out) {
     static const Signature kFunctions[] = {
         {"UPPER", 1, 1, {VT::Character}, VT::Character, OpCode::Upper, true},
         {"LOWER", 1, 1, {VT::Character}, VT::Character, OpCode::Lower, true},
-        {"SUBSTR", 2, 3, {VT::Character, VT::Numeric, VT::Numeric}, VT::Character,
-         OpCode::Substr, false},
+        {"SUBSTR",
+         2,
+         3,
+         {VT::Character, VT::Numeric, VT::Numeric},
+         VT::Character,
+         OpCode::Substr,
+         false},
         {"LEFT", 2, 2, {VT::Character, VT::Numeric}, VT::Character, OpCode::Left, false},
         {"RIGHT", 2, 2, {VT::Character, VT::Numeric}, VT::Character, OpCode::Right, false},
         {"TRIM", 1, 1, {VT::Character}, VT::Character, OpCode::RTrim, false},
@@ -103,8 +108,7 @@ bool Compiler::emitCall(const Node& node, Value* out) {
             const Node& picture = *node.children[1];
             const std::string p = picture.kind == Node::Kind::String ? upperName(picture.text) : "";
             if (!expectType(node, 0, args[0], VT::Logical) || (p != "L" && p != "Y"))
-                return fail("TRANSFORM() supports a logical value with the picture 'L' or 'Y'",
-                            at);
+                return fail("TRANSFORM() supports a logical value with the picture 'L' or 'Y'", at);
             if (!newRegister(VT::Character, 1, out, at)) return false;
             if (!giveBufferFor(*out)) return fail("expression too large", at);
             Instruction& i = add(OpCode::LogicalText, *out, args[0].reg);
@@ -114,10 +118,18 @@ bool Compiler::emitCall(const Node& node, Value* out) {
         }
         if (!newRegister(VT::Logical, 0, out, at)) return false;
         switch (args[0].type) {
-            case VT::Character: add(OpCode::EmptyChar, *out, args[0].reg); break;
-            case VT::Numeric: add(OpCode::EmptyNumber, *out, args[0].reg); break;
-            case VT::Date: add(OpCode::EmptyDate, *out, args[0].reg); break;
-            case VT::Logical: add(OpCode::Not, *out, args[0].reg); break;
+            case VT::Character:
+                add(OpCode::EmptyChar, *out, args[0].reg);
+                break;
+            case VT::Numeric:
+                add(OpCode::EmptyNumber, *out, args[0].reg);
+                break;
+            case VT::Date:
+                add(OpCode::EmptyDate, *out, args[0].reg);
+                break;
+            case VT::Logical:
+                add(OpCode::Not, *out, args[0].reg);
+                break;
         }
         return true;
     }
@@ -181,8 +193,8 @@ bool Compiler::emitIif(const Node& node, Value* out) {
     if (!emit(*node.children[2], &no)) return false;
     m_program.code[toEnd].a = static_cast<uint32_t>(m_program.code.size());
     if (yes.type != no.type)
-        return fail(std::string("IIF() branches differ in type: ") + typeName(yes.type) +
-                        " and " + typeName(no.type),
+        return fail(std::string("IIF() branches differ in type: ") + typeName(yes.type) + " and " +
+                        typeName(no.type),
                     at);
     if (!newRegister(yes.type, std::max(capacityOf(yes), capacityOf(no)), out, at)) return false;
     OpCode code = OpCode::SelectLogical;
