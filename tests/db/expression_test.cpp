@@ -68,6 +68,7 @@ TEST(ExpressionFilter, WholeValueComparisonsAndJunctions) {
         {"(CLIENT <= 'G')", {{"CLIENT", "G7"}}, false},  // not a prefix match
         {"(CLIENT >= 'G7')", {{"CLIENT", "G7"}}, true},
         {"(INVOICE >= 100) AND (INVOICE <= 200)", {{"INVOICE", "150"}}, true},
+        {"INVOICE >= 100. .AND. INVOICE<200.AND.INVOICE#.5", {{"INVOICE", "150"}}, true},
         {"(EXTENDED > 0.001)", {{"EXTENDED", "0.00"}}, false},
         {"(EXTENDED < -0.001)", {{"EXTENDED", "-12.50"}}, true},
         {"(EXTENDED < -0.001)", {{"EXTENDED", "12.50"}}, false},

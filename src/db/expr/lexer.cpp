@@ -151,6 +151,9 @@ Token Lexer::number(size_t start) {
         isDigit(m_text[end + 1])) {
         ++end;
         while (end < m_text.size() && isDigit(m_text[end])) ++end;
+    } else if (end < m_text.size() && m_text[end] == '.' &&
+               (end + 1 >= m_text.size() || !isLetter(m_text[end + 1]))) {
+        ++end;  // "5." is a number; in "5.AND." the point opens the operator
     }
     Token t;
     t.kind = TokenKind::Number;
