@@ -207,43 +207,35 @@ bool Compiler::emitField(const Node& node, Value* out) {
     if (offset + field.length > m_layout.recordLength || offset == 0)
         return fail("field " + field.name + " lies outside the record", node.position);
 
-    OpCode code;
-    ValueType type;
-    uint32_t needed = 1;  // bytes the load reads
-    switch (field.type) {
-        case FieldType::Char:
-            code = OpCode::FieldChar, type = ValueType::Character;
-            break;
-        case FieldType::Numeric:
-        case FieldType::Float:
-            code = OpCode::FieldNumeric, type = ValueType::Numeric;
-            break;
-        case FieldType::Integer:
-            code = OpCode::FieldInteger, type = ValueType::Numeric, needed = 4;
-            break;
-        case FieldType::Double:
-            code = OpCode::FieldDouble, type = ValueType::Numeric, needed = 8;
-            break;
-        case FieldType::Currency:
-            code = OpCode::FieldCurrency, type = ValueType::Numeric, needed = 8;
-            break;
-        case FieldType::Date:
-            code = OpCode::FieldDate, type = ValueType::Date, needed = 8;
-            break;
-        case FieldType::DateTime:
-            code = OpCode::FieldDateTime, type = ValueType::Date, needed = 8;
-            break;
-        case FieldType::Logical:
-            code = OpCode::FieldLogical, type = ValueType::Logical;
-            break;
-        default:
-            return fail("field " + field.name + " of type " +
-                            std::string(1, static_cast<char>(field.type)) +
-                            " cannot be used in an expression",
-                        node.position);
-    }
-    if (field.length < needed && code != OpCode::FieldChar && code != OpCode::FieldNumeric)
+    struct Load {
+        FieldType field;
+        OpCode code;
+        ValueType type;
+        uint32_t least;  // bytes the load reads
+    };
+    static const Load kLoads[] = {
+        {FieldType::Char, OpCode::FieldChar, ValueType::Character, 0},
+        {FieldType::Numeric, OpCode::FieldNumeric, ValueType::Numeric, 0},
+        {FieldType::Float, OpCode::FieldNumeric, ValueType::Numeric, 0},
+        {FieldType::Integer, OpCode::FieldInteger, ValueType::Numeric, 4},
+        {FieldType::Double, OpCode::FieldDouble, ValueType::Numeric, 8},
+        {FieldType::Currency, OpCode::FieldCurrency, ValueType::Numeric, 8},
+        {FieldType::Date, OpCode::FieldDate, ValueType::Date, 8},
+        {FieldType::DateTime, OpCode::FieldDateTime, ValueType::Date, 8},
+        {FieldType::Logical, OpCode::FieldLogical, ValueType::Logical, 1},
+    };
+    const Load* load = nullptr;
+    for (const Load& l : kLoads)
+        if (l.field == field.type) load = &l;
+    if (!load)
+        return fail("field " + field.name + " of type " +
+                        std::string(1, static_cast<char>(field.type)) +
+                        " cannot be used in an expression",
+                    node.position);
+    if (field.length < load->least)
         return fail("field " + field.name + " is too short for its type", node.position);
+    const OpCode code = load->code;
+    const ValueType type = load->type;
     if (!newRegister(type, field.length, out, node.position)) return false;
     Instruction& i = add(code, *out);
     i.a = offset;
