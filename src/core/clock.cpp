@@ -24,13 +24,9 @@ Clock& Clock::instance() {
     return g_installed ? *g_installed : system;
 }
 
-void Clock::install(Clock* clock) {
-    g_installed = clock;
-}
+void Clock::install(Clock* clock) { g_installed = clock; }
 
-TestClock::TestClock(QDateTime start) : m_now(std::move(start)) {
-    install(this);
-}
+TestClock::TestClock(QDateTime start) : m_now(std::move(start)) { install(this); }
 
 TestClock::~TestClock() {
     if (&Clock::instance() == this) install(nullptr);

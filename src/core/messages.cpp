@@ -19,13 +19,9 @@ MessageAnswer show(const Message& message) {
     return g_presenter ? g_presenter->present(message) : firstButton(message.buttons);
 }
 
-void error(const QString& text) {
-    show({MessageKind::Error, text, MessageButtons::Ok, {}});
-}
+void error(const QString& text) { show({MessageKind::Error, text, MessageButtons::Ok, {}}); }
 
-void warning(const QString& text) {
-    show({MessageKind::Warning, text, MessageButtons::Ok, {}});
-}
+void warning(const QString& text) { show({MessageKind::Warning, text, MessageButtons::Ok, {}}); }
 
 void information(const QString& text) {
     show({MessageKind::Information, text, MessageButtons::Ok, {}});
@@ -35,19 +31,13 @@ MessageAnswer confirm(const QString& text, MessageButtons buttons) {
     return show({MessageKind::Confirmation, text, buttons, {}});
 }
 
-void setPresenter(MessagePresenter* presenter) {
-    g_presenter = presenter;
-}
+void setPresenter(MessagePresenter* presenter) { g_presenter = presenter; }
 
 }  // namespace Messages
 
-ScriptedMessages::ScriptedMessages() : m_previous(g_presenter) {
-    g_presenter = this;
-}
+ScriptedMessages::ScriptedMessages() : m_previous(g_presenter) { g_presenter = this; }
 
-ScriptedMessages::~ScriptedMessages() {
-    g_presenter = m_previous;
-}
+ScriptedMessages::~ScriptedMessages() { g_presenter = m_previous; }
 
 MessageAnswer ScriptedMessages::present(const Message& message) {
     m_shown.append(message);

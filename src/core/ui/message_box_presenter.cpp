@@ -8,30 +8,16 @@ namespace tolvenix::ui {
 MessageAnswer MessageBoxPresenter::present(const Message& message) {
     QMessageBox::Icon icon = QMessageBox::Critical;
     switch (message.kind) {
-        case MessageKind::Error:
-            icon = QMessageBox::Critical;
-            break;
-        case MessageKind::Warning:
-            icon = QMessageBox::Warning;
-            break;
-        case MessageKind::Information:
-            icon = QMessageBox::Information;
-            break;
-        case MessageKind::Confirmation:
-            icon = QMessageBox::Question;
-            break;
+        case MessageKind::Error: icon = QMessageBox::Critical; break;
+        case MessageKind::Warning: icon = QMessageBox::Warning; break;
+        case MessageKind::Information: icon = QMessageBox::Information; break;
+        case MessageKind::Confirmation: icon = QMessageBox::Question; break;
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (message.buttons) {
-        case MessageButtons::Ok:
-            buttons = QMessageBox::Ok;
-            break;
-        case MessageButtons::OkCancel:
-            buttons = QMessageBox::Ok | QMessageBox::Cancel;
-            break;
-        case MessageButtons::YesNo:
-            buttons = QMessageBox::Yes | QMessageBox::No;
-            break;
+        case MessageButtons::Ok: buttons = QMessageBox::Ok; break;
+        case MessageButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MessageButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
         case MessageButtons::YesNoCancel:
             buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
             break;
@@ -39,14 +25,10 @@ MessageAnswer MessageBoxPresenter::present(const Message& message) {
     QString title = message.title.isEmpty() ? QApplication::applicationName() : message.title;
     QMessageBox box(icon, title, message.text, buttons, QApplication::activeWindow());
     switch (box.exec()) {
-        case QMessageBox::Yes:
-            return MessageAnswer::Yes;
-        case QMessageBox::No:
-            return MessageAnswer::No;
-        case QMessageBox::Cancel:
-            return MessageAnswer::Cancel;
-        default:
-            return MessageAnswer::Ok;
+        case QMessageBox::Yes: return MessageAnswer::Yes;
+        case QMessageBox::No: return MessageAnswer::No;
+        case QMessageBox::Cancel: return MessageAnswer::Cancel;
+        default: return MessageAnswer::Ok;
     }
 }
 
