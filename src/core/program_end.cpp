@@ -1,6 +1,7 @@
 #include "core/program_end.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace tolvenix {
 namespace {
@@ -9,8 +10,9 @@ bool g_endRequested = false;
 
 void RequestProgramEnd() {
     g_endRequested = true;
-    // Does nothing before the loop runs; main() checks the flag instead.
-    QCoreApplication::exit(0);
+    // Before the loop runs main() checks the flag; ending the loops then would only make every
+    // later dialog return at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 bool ProgramEndRequested() {
