@@ -5,9 +5,10 @@
 namespace tolvenix {
 
 // The numbered windows: most feature windows exist once and are made on first use by number.
+// Each window's class is "T" + its global (92, TDictationForm, is made after its loader
+// TLoadDictation).
 struct WindowNumber {
     int number;
-    const char* formClass;
     const char* global;  // the name the window is known by (its object name)
     const char* caption;
 };

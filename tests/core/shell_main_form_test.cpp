@@ -13,6 +13,7 @@
 #include "core/enter_key_rule.h"
 #include "core/messages.h"
 #include "core/program_end.h"
+#include "core/startup_rules.h"
 #include "core/ui/about_form.h"
 #include "core/ui/child_form.h"
 #include "core/ui/default_form.h"
@@ -123,25 +124,37 @@ TEST(MainForm, AnAllowedItemOpensItsWindowOnceAndReusesIt) {
 TEST(MainForm, DisplayVersionAsksNoRightAndShowsWindowFiftyModally) {
     Shell shell;
     shell.granted = {99};
-    QWidget* first = nullptr;
-    QWidget* second = nullptr;
-    test::OnNextModal([&](QWidget* w) {
-        first = w;
-        if (w) w->close();
-    });
-    shell.main->menuAction(Command::DisplayVersion)->trigger();
-    test::OnNextModal([&](QWidget* w) {
-        second = w;
-        if (w) w->close();
-    });
-    shell.main->runCommand(Command::DisplayVersion);
+    struct Seen {
+        QWidget* window = nullptr;
+        bool clientServer = false;
+    };
+    auto showVersion = [&] {
+        auto seen = std::make_shared<Seen>();
+        test::OnNextModal([seen](QWidget* w) {
+            if (auto* about = qobject_cast<TAboutForm*>(w)) {
+                seen->window = about;
+                seen->clientServer = about->LabelClientServer()->isVisible();
+                about->close();
+            }
+        });
+        shell.main->menuAction(Command::DisplayVersion)->trigger();
+        return *seen;
+    };
+
+    const Seen first = showVersion();
+    StartupEnvironment clientServer;
+    clientServer.switches.ClientServerMode = true;
+    SetCurrentStartup(clientServer);
+    const Seen second = showVersion();
+    SetCurrentStartup({});
 
     EXPECT_TRUE(shell.asked.isEmpty());
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, shell.main->factory().form(50));
-    EXPECT_EQ(first->windowTitle(), "About Tolvenix");
-    EXPECT_FALSE(static_cast<TAboutForm*>(first)->LabelClientServer()->isVisible());
+    ASSERT_NE(first.window, nullptr);
+    EXPECT_EQ(first.window, second.window);
+    EXPECT_EQ(first.window, shell.main->factory().form(50));
+    EXPECT_EQ(first.window->windowTitle(), "About Tolvenix");
+    EXPECT_FALSE(first.clientServer);
+    EXPECT_TRUE(second.clientServer);
 }
 
 TEST(WindowFactory, ASelfFreeingWindowIsMadeAnewAfterItCloses) {

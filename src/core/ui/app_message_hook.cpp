@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include "core/enter_key_rule.h"
+
 namespace tolvenix::ui {
 namespace {
 
@@ -34,13 +36,8 @@ bool isFirstStop(QObject* watched) {
     return focus ? watched == focus : static_cast<QWidget*>(watched)->isWindow();
 }
 
-}  // namespace
-
-AppMessageHook::AppMessageHook(std::function<void()> onActivity, std::function<void()> onHelp,
-                               QObject* parent)
-    : QObject(parent), m_onActivity(std::move(onActivity)), m_onHelp(std::move(onHelp)) {}
-
-ControlKind AppMessageHook::classify(QWidget* control) {
+// How the Enter-as-Tab rule sees a control.
+ControlKind classify(QWidget* control) {
     if (QApplication::activePopupWidget()) return ControlKind::OpenDropDown;
     if (!control) return ControlKind::Other;
     if (qobject_cast<QAbstractButton*>(control)) return ControlKind::Button;
@@ -62,6 +59,12 @@ ControlKind AppMessageHook::classify(QWidget* control) {
     }
     return ControlKind::Other;
 }
+
+}  // namespace
+
+AppMessageHook::AppMessageHook(std::function<void()> onActivity, std::function<void()> onHelp,
+                               QObject* parent)
+    : QObject(parent), m_onActivity(std::move(onActivity)), m_onHelp(std::move(onHelp)) {}
 
 bool AppMessageHook::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {

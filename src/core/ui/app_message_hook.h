@@ -3,10 +3,6 @@
 #include <QObject>
 #include <functional>
 
-#include "core/enter_key_rule.h"
-
-class QWidget;
-
 namespace tolvenix::ui {
 
 // Sees every event of the application before its widget does: records the last activity, turns
@@ -18,9 +14,6 @@ class AppMessageHook : public QObject {
 public:
     AppMessageHook(std::function<void()> onActivity, std::function<void()> onHelp,
                    QObject* parent = nullptr);
-
-    // How the Enter-as-Tab rule sees a control.
-    static ControlKind classify(QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
