@@ -18,13 +18,15 @@ int main(int argc, char* argv[]) {
     ui::MessageBoxPresenter presenter;
     Messages::setPresenter(&presenter);
 
-    // A screen too small ends the program here: nothing has been opened or written yet.
+    // A screen too small ends the program here, before anything is opened or written and
+    // without any later dialog.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && screen->geometry().width() < kMinimumScreenWidth) {
         Messages::error(kScreenTooSmallMessage);
         return 0;
     }
 
+    // Working date, prefix, program folder, old engine files, switches, data folder.
     StartupEnvironment environment = MakeStartupEnvironment(
         app.arguments().mid(1), QCoreApplication::applicationFilePath(), QDir::currentPath());
     RemoveOlderEngineFiles(environment.ProgramDir);
@@ -34,7 +36,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setApplicationVersion(kApplicationVersion);
 
-    // Until the practice can be opened there is no employee table: no logon, every right.
+    // The main window (it makes the exit dialog). Until a practice can be opened there is no
+    // employee table: no logon, no idle log-off, and the rights test grants every right.
     ui::TMainForm mainForm(ui::MainFormSeams{});
 
     auto splash = std::make_unique<ui::TLogoForm>();
@@ -42,11 +45,13 @@ int main(int argc, char* argv[]) {
 
     new ui::TDefaultForm(mainForm.mdiArea());
 
+    // The practice opening releases the splash window.
     splash.reset();
 
+    // After a successful opening: the message hook, then the logon when there are employees.
     mainForm.InstallMessageHook();
-
     if (ProgramEndRequested()) return 0;
+
     mainForm.showMaximized();
     if (ProgramEndRequested()) return 0;
     return app.exec();
