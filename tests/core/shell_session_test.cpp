@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/clock.h"
@@ -248,4 +249,26 @@ TEST(ExitQuestion, AnEndRequestedDuringStartUpClosesWithoutTheQuestion) {
     bool asked = false;
     EXPECT_TRUE(s.closeAnswering([](TExitForm* f) { f->BitBtnCancel()->click(); }, &asked));
     EXPECT_FALSE(asked);
+}
+
+TEST(EditCommands, CutCopyAndPasteActOnTheFocusedControl) {
+    Session s;
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* source = new QLineEdit("Molar", &form);
+    auto* target = new QLineEdit(&form);
+    layout->addWidget(source);
+    layout->addWidget(target);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    source->setFocus();
+    source->selectAll();
+    QApplication::processEvents();
+
+    s.main->runCommand(Command::Cut);
+    EXPECT_EQ(source->text(), "");
+    target->setFocus();
+    QApplication::processEvents();
+    s.main->speedButton("Paste")->click();
+    EXPECT_EQ(target->text(), "Molar");
 }
