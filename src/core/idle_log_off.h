@@ -16,7 +16,6 @@ public:
 
     // A key, system character or mouse move.
     void recordActivity();
-    qint64 lastActivityMs() const { return m_lastActivityMs; }
 
     // True when the idle time exceeds the limit (whole seconds, as the one-second tick sees it).
     bool isDue() const;

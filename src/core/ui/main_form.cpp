@@ -52,7 +52,6 @@ TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
     layout->addWidget(m_mdiArea, 1);
     setCentralWidget(client);
 
-    m_factory.clearFormCreated();
     m_factory.setCreator(50, [this] { return new TAboutForm(this); });
 
     m_handlers[Command::Exit] = [this] { close(); };

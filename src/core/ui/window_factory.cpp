@@ -57,8 +57,4 @@ bool WindowFactory::FormCreated(int number) const {
     return inRange(number) && m_created[number];
 }
 
-void WindowFactory::clearFormCreated() {
-    m_created.fill(false);
-}
-
 }  // namespace tolvenix::ui

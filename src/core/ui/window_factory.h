@@ -28,14 +28,8 @@ public:
 
     // The window of a number (the global that holds it), nullptr when it does not exist.
     QWidget* form(int number) const;
-    template <typename T>
-    T* formAs(int number) const {
-        return qobject_cast<T*>(form(number));
-    }
 
     bool FormCreated(int number) const;
-    // All entries False: when the main window is created.
-    void clearFormCreated();
 
 private:
     QWidget* CreateFormByNumber(int number);
@@ -44,7 +38,7 @@ private:
     QWidget* m_iconSource;
     std::array<Creator, 101> m_creators;
     std::array<QPointer<QWidget>, 101> m_forms;
-    std::array<bool, 101> m_created{};
+    std::array<bool, 101> m_created{};  // FormCreated: all False when the main window is made
     std::array<bool, 101> m_creating{};
 };
 
