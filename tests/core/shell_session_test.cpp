@@ -212,18 +212,18 @@ TEST(ExitQuestion, ExitClosesBackupRunsTheBackupCancelAndCloseBoxKeepItOpen) {
     s.main->show();
 
     bool asked = false;
-    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->BitBtnCancel()->click(); }, &asked));
+    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->BitBtnBackup()->click(); }, &asked));
     EXPECT_TRUE(asked);
-    EXPECT_EQ(s.main->exitForm()->ResultCode(), 0);
-
-    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->close(); }));
-    EXPECT_EQ(s.main->exitForm()->ResultCode(), 0);
-    EXPECT_EQ(s.backups, 0);
-
-    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->BitBtnBackup()->click(); }));
     EXPECT_EQ(s.main->exitForm()->ResultCode(), 113);
     EXPECT_EQ(s.backups, 1);
     EXPECT_TRUE(s.main->isVisible());
+
+    // Each showing starts the result word again at 0.
+    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->BitBtnCancel()->click(); }));
+    EXPECT_EQ(s.main->exitForm()->ResultCode(), 0);
+    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->close(); }));
+    EXPECT_EQ(s.main->exitForm()->ResultCode(), 0);
+    EXPECT_EQ(s.backups, 1);
 
     EXPECT_TRUE(s.closeAnswering([](TExitForm* f) { f->BitBtnExit()->click(); }));
     EXPECT_EQ(s.main->exitForm()->ResultCode(), 13);

@@ -22,7 +22,7 @@ const char* const kAdvice[] = {
 
 }  // namespace
 
-TExitForm::TExitForm(QWidget* parent) : QDialog(parent) {
+TExitForm::TExitForm(QWidget* parent) : ResultDialog(parent) {
     setWindowTitle("Exit Tolvenix");
     setObjectName("ExitForm");
     auto* layout = new QVBoxLayout(this);
@@ -55,14 +55,8 @@ TExitForm::TExitForm(QWidget* parent) : QDialog(parent) {
     setTabOrder(m_backup, m_cancel);
     setTabOrder(m_cancel, m_exit);
 
-    connect(m_exit, &QPushButton::clicked, this, [this] {
-        m_resultCode = kExit;
-        accept();
-    });
-    connect(m_backup, &QPushButton::clicked, this, [this] {
-        m_resultCode = kBackup;
-        accept();
-    });
+    connect(m_exit, &QPushButton::clicked, this, [this] { closeWith(kExit); });
+    connect(m_backup, &QPushButton::clicked, this, [this] { closeWith(kBackup); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(520, 300);
@@ -70,13 +64,12 @@ TExitForm::TExitForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TExitForm::showEvent(QShowEvent* event) {
-    m_resultCode = 0;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
         move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
     }
     m_backup->setFocus();
-    QDialog::showEvent(event);
+    ResultDialog::showEvent(event);
 }
 
 }  // namespace tolvenix::ui

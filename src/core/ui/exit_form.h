@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/result_dialog.h"
 
 class QPushButton;
 
 namespace tolvenix::ui {
 
 // "Exit Tolvenix": asked whenever the main window is about to close.
-class TExitForm : public QDialog {
+class TExitForm : public ResultDialog {
     Q_OBJECT
 
 public:
-    // The result word: 0 when shown (Cancel and the close box keep it), 13 Exit, 113 Backup.
-    static constexpr int kExit = 13;
-    static constexpr int kBackup = 113;
+    // Cancel and the close box keep the result word at 0.
+    static constexpr int kExit = kAccept;
+    static constexpr int kBackup = kSecondAction;
 
     explicit TExitForm(QWidget* parent = nullptr);
 
-    int ResultCode() const { return m_resultCode; }
     QPushButton* BitBtnBackup() const { return m_backup; }
     QPushButton* BitBtnCancel() const { return m_cancel; }
     QPushButton* BitBtnExit() const { return m_exit; }
@@ -26,7 +25,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    int m_resultCode = 0;
     QPushButton* m_backup;
     QPushButton* m_cancel;
     QPushButton* m_exit;
