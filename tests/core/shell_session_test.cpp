@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -11,6 +12,7 @@
 #include "core/clock.h"
 #include "core/enter_key_rule.h"
 #include "core/program_end.h"
+#include "core/ui/child_form.h"
 #include "core/ui/exit_form.h"
 #include "core/ui/main_form.h"
 #include "shell_test_app.h"
@@ -271,4 +273,33 @@ TEST(EditCommands, CutCopyAndPasteActOnTheFocusedControl) {
     QApplication::processEvents();
     s.main->speedButton("Paste")->click();
     EXPECT_EQ(target->text(), "Molar");
+}
+
+// Exported by Qt's GUI library: asks the focused control whether it claims a key before the
+// shortcuts run, as a real key press does.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
+TEST(MessageHook, MenuShortcutsWinOverTheTextFieldsOwnKeys) {
+    Session s;
+    int appointments = 0;
+    s.main->setCommandHandler(Command::Appointments, [&] { ++appointments; });
+    auto* child = new TChildForm(TChildForm::Lifetime::Kept);
+    auto* edit = new QLineEdit("text");
+    child->setWidget(edit);
+    s.main->mdiArea()->addSubWindow(child);
+    s.main->show();
+    child->show();
+    QApplication::setActiveWindow(s.main.get());
+    edit->setFocus();
+    QApplication::processEvents();
+
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    qt_sendShortcutOverrideEvent(edit, 0, Qt::Key_A, Qt::ControlModifier, "", false, 1);
+    EXPECT_EQ(appointments, 0);  // without the hook the field keeps Ctrl+A
+
+    s.main->InstallMessageHook();
+    qt_sendShortcutOverrideEvent(edit, 0, Qt::Key_A, Qt::ControlModifier, "", false, 1);
+    EXPECT_EQ(appointments, 1);
 }

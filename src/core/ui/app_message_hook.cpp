@@ -71,6 +71,15 @@ bool AppMessageHook::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
             m_onActivity();
             break;
+        case QEvent::ShortcutOverride: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (isFirstStop(watched) &&
+                m_menuShortcuts.contains(QKeySequence(key->keyCombination()))) {
+                event->ignore();  // not claimed by the control: the menu item runs
+                return true;
+            }
+            break;
+        }
         case QEvent::KeyPress: {
             m_onActivity();
             if (!isFirstStop(watched)) break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <functional>
 
@@ -15,12 +17,17 @@ public:
     AppMessageHook(std::function<void()> onActivity, std::function<void()> onHelp,
                    QObject* parent = nullptr);
 
+    // Keys of the main menu that win over a text field's own use of them (Ctrl+A is
+    // Appointments, not select-all).
+    void setMenuShortcuts(QList<QKeySequence> shortcuts) { m_menuShortcuts = std::move(shortcuts); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::function<void()> m_onActivity;
     std::function<void()> m_onHelp;
+    QList<QKeySequence> m_menuShortcuts;
 };
 
 }  // namespace tolvenix::ui

@@ -253,6 +253,14 @@ void TMainForm::InstallMessageHook() {
                                     if (m_seams.showHelp) m_seams.showHelp(0);
                                 },
                                 this);
+    QList<QKeySequence> shortcuts;
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        // The edit keys stay with the control, which does the same.
+        const bool editKey =
+            it.key() == Command::Cut || it.key() == Command::Copy || it.key() == Command::Paste;
+        if (!editKey && !it.value()->shortcut().isEmpty()) shortcuts << it.value()->shortcut();
+    }
+    m_hook->setMenuShortcuts(shortcuts);
     qApp->installEventFilter(m_hook);
 }
 
