@@ -72,9 +72,11 @@ void SizeChildForm(QWidget* window, QWidget* panel, QWidget* statusBar) {
     const std::optional<QSize> panelSize = panel ? std::optional(panel->size()) : std::nullopt;
     const std::optional<int> barHeight =
         statusBar ? std::optional(statusBar->height()) : std::nullopt;
-    QRect r = SizeChildRect(measures(*main), placed(window), panelSize, barHeight);
-    if (asChild(window)) r.translate(-childOrigin(*main));
-    window->resize(r.size());
+    const PlacedWindow w = placed(window);
+    QRect r = SizeChildRect(measures(*main), w, panelSize, barHeight);
+    if (w.isChild) r.translate(-childOrigin(*main));
+    // A window of its own is sized by its client area; the rules give its outer size.
+    window->resize(w.isChild ? r.size() : r.size() - w.frameExtra);
     window->move(r.topLeft());
     window->raise();
 }
