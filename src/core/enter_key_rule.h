@@ -1,0 +1,27 @@
+#pragma once
+
+namespace tolvenix {
+
+// "Use Enter Key for Next Field": loaded from the practice record, switched off by pick lists
+// while they are shown.
+bool TrapEnter();
+void SetTrapEnter(bool on);
+
+// The focused control as the Enter-as-Tab rule sees it.
+enum class ControlKind {
+    Button,
+    Memo,  // also rich edits
+    ScrollBar,
+    OpenDropDown,
+    EditableGrid,
+    ReadOnlyGrid,
+    Other,
+};
+
+enum class NavigationKey { Enter, Up, Down };
+enum class FocusMove { Stay, Next, Previous };
+
+// Where the focus goes for an unmodified Enter, Up or Down while TrapEnter is on.
+FocusMove EnterKeyMove(ControlKind control, NavigationKey key);
+
+}  // namespace tolvenix

@@ -1,0 +1,108 @@
+#include "core/ui/app_message_hook.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include "core/enter_key_rule.h"
+
+namespace tolvenix::ui {
+namespace {
+
+std::optional<NavigationKey> navigationKey(const QKeyEvent* key) {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return std::nullopt;
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return NavigationKey::Enter;
+        case Qt::Key_Up:
+            return NavigationKey::Up;
+        case Qt::Key_Down:
+            return NavigationKey::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A key event travels from the focused widget up its parents; act once, at its first stop.
+bool isFirstStop(QObject* watched) {
+    if (!watched->isWidgetType()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? watched == focus : static_cast<QWidget*>(watched)->isWindow();
+}
+
+// How the Enter-as-Tab rule sees a control.
+ControlKind classify(QWidget* control) {
+    if (QApplication::activePopupWidget()) return ControlKind::OpenDropDown;
+    if (!control) return ControlKind::Other;
+    if (qobject_cast<QAbstractButton*>(control)) return ControlKind::Button;
+    if (qobject_cast<QTextEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
+        return ControlKind::Memo;
+    }
+    if (qobject_cast<QScrollBar*>(control)) return ControlKind::ScrollBar;
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->view()->isVisible()) {
+        return ControlKind::OpenDropDown;
+    }
+    // A cell editor belongs to its grid.
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<QAbstractItemView*>(w)) {
+            return grid->editTriggers() == QAbstractItemView::NoEditTriggers
+                       ? ControlKind::ReadOnlyGrid
+                       : ControlKind::EditableGrid;
+        }
+        if (w->isWindow()) break;
+    }
+    return ControlKind::Other;
+}
+
+}  // namespace
+
+AppMessageHook::AppMessageHook(std::function<void()> onActivity, std::function<void()> onHelp,
+                               QObject* parent)
+    : QObject(parent), m_onActivity(std::move(onActivity)), m_onHelp(std::move(onHelp)) {}
+
+bool AppMessageHook::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            m_onActivity();
+            break;
+        case QEvent::ShortcutOverride: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (isFirstStop(watched) &&
+                m_menuShortcuts.contains(QKeySequence(key->keyCombination()))) {
+                event->ignore();  // not claimed by the control: the menu item runs
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            m_onActivity();
+            if (!isFirstStop(watched)) break;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1) {
+                m_onHelp();
+                return true;
+            }
+            if (!TrapEnter()) break;
+            const std::optional<NavigationKey> nav = navigationKey(key);
+            if (!nav) break;
+            QWidget* control = static_cast<QWidget*>(watched);
+            const FocusMove move = EnterKeyMove(classify(control), *nav);
+            if (move == FocusMove::Stay) break;
+            QKeyEvent tab(QEvent::KeyPress, move == FocusMove::Next ? Qt::Key_Tab : Qt::Key_Backtab,
+                          move == FocusMove::Next ? Qt::NoModifier : Qt::ShiftModifier);
+            QCoreApplication::sendEvent(control, &tab);
+            return true;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tolvenix::ui

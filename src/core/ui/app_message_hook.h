@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+namespace tolvenix::ui {
+
+// Sees every event of the application before its widget does: records the last activity, turns
+// F1 into the help contents and, while TrapEnter is on, lets Enter and the arrows walk the
+// controls.
+class AppMessageHook : public QObject {
+    Q_OBJECT
+
+public:
+    AppMessageHook(std::function<void()> onActivity, std::function<void()> onHelp,
+                   QObject* parent = nullptr);
+
+    // Keys of the main menu that win over a text field's own use of them (Ctrl+A is
+    // Appointments, not select-all).
+    void setMenuShortcuts(QList<QKeySequence> shortcuts) { m_menuShortcuts = std::move(shortcuts); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> m_onActivity;
+    std::function<void()> m_onHelp;
+    QList<QKeySequence> m_menuShortcuts;
+};
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+class QCloseEvent;
+class QTableView;
+class QWidget;
+
+namespace tolvenix::ui {
+
+// Layout rules every child window of the main window follows. They measure the main window
+// (`MainForm()`) and the reference child (`DefaultForm`).
+
+// Sizes and places a window that is being set up; `panel` and `statusBar` may be null.
+void SizeChildForm(QWidget* window, QWidget* panel, QWidget* statusBar);
+// Centres a window below the speed-button bar.
+void CenterChildForm(QWidget* window);
+// Centres the content panel in the window's client area (from the window's resize handler);
+// `statusBar` and `inner` may be null.
+void CenterContentPanel(QWidget* window, QWidget* panel, QWidget* statusBar, QWidget* inner);
+// The close handler of every child window that stays alive: the window hides instead of closing
+// and the focus moves to an open child.
+void HideChildForm(QWidget* window, QCloseEvent* event);
+// A child counts as open while it is shown and taller than the speed-button bar plus 20 pixels.
+bool IsChildFormOpen(const QWidget* window);
+// Gives every combo box of the window the height of the reference edit.
+void AdjustComboHeights(QWidget* window);
+// Spreads the grid's width over its columns; `wideColumn` counts from 1.
+void SizeGridColumns(QTableView* grid, int wideColumn, double weight);
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,318 @@
+#include "core/ui/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/enter_key_rule.h"
+#include "core/messages.h"
+#include "core/program_end.h"
+#include "core/ui/about_form.h"
+#include "core/ui/app_message_hook.h"
+#include "core/ui/child_layout.h"
+#include "core/ui/exit_form.h"
+
+namespace tolvenix::ui {
+namespace {
+
+TMainForm* g_mainForm = nullptr;
+
+constexpr int kBarHeight = 35;
+constexpr int kButtonSize = 25;
+
+}  // namespace
+
+TMainForm* MainForm() {
+    return g_mainForm;
+}
+
+TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
+    : QMainWindow(parent), m_seams(std::move(seams)), m_factory(this) {
+    g_mainForm = this;
+    setObjectName("MainForm");
+    setWindowTitle(kMainCaption);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_panel1 = new QFrame(client);
+    m_panel1->setObjectName("Panel1");
+    m_panel1->setFixedHeight(kBarHeight);
+    m_mdiArea = new QMdiArea(client);
+    m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    layout->addWidget(m_panel1);
+    layout->addWidget(m_mdiArea, 1);
+    setCentralWidget(client);
+
+    m_factory.setCreator(50, [this] { return new TAboutForm(this); });
+
+    m_handlers[Command::Exit] = [this] { close(); };
+    m_handlers[Command::Cut] = [this] { clipboardAction("cut"); };
+    m_handlers[Command::Copy] = [this] { clipboardAction("copy"); };
+    m_handlers[Command::Paste] = [this] { clipboardAction("paste"); };
+    m_handlers[Command::DisplayVersion] = [this] { showAbout(); };
+    if (m_seams.signOn) m_handlers[Command::LogOff] = [this] { logOff(); };
+    if (m_seams.showHelp) m_handlers[Command::Help] = [this] { m_seams.showHelp(0); };
+
+    buildMenu();
+    buildSpeedBar();
+
+    m_logOffTimer.setInterval(1000);
+    connect(&m_logOffTimer, &QTimer::timeout, this, &TMainForm::LogOffTimerTimer);
+
+    m_exitForm = new TExitForm(this);
+}
+
+TMainForm::~TMainForm() {
+    if (m_hook) qApp->removeEventFilter(m_hook);
+    if (g_mainForm == this) g_mainForm = nullptr;
+}
+
+void TMainForm::buildMenu() {
+    QList<QMenu*> open;  // the menu of each depth above the current line
+    const auto lines = MainMenuLines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const MenuLine& line = lines[i];
+        open.resize(line.depth);
+        const QString caption = QString::fromLatin1(line.caption);
+        if (line.command == Command::None) {
+            QMenu* menu =
+                line.depth == 0 ? menuBar()->addMenu(caption) : open.last()->addMenu(caption);
+            open.append(menu);
+            continue;
+        }
+        QAction* action = open.last()->addAction(caption);
+        if (*line.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(line.shortcut)));
+        const Command command = line.command;
+        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+        m_actions[command] = action;
+        updateEnabled(command);
+    }
+}
+
+void TMainForm::buildSpeedBar() {
+    auto* row = new QHBoxLayout(m_panel1);
+    row->setContentsMargins(4, 5, 4, 5);
+    row->setSpacing(0);
+    int group = 0;
+    for (const SpeedButtonLine& line : SpeedButtonLines()) {
+        if (group != 0 && line.group != group) {
+            auto* bar = new QFrame(m_panel1);
+            bar->setFrameShape(QFrame::VLine);
+            bar->setFrameShadow(QFrame::Sunken);
+            row->addSpacing(3);
+            row->addWidget(bar);
+            row->addSpacing(3);
+        }
+        group = line.group;
+        auto* button = new QToolButton(m_panel1);
+        const QString hint = QString::fromLatin1(line.hint);
+        button->setToolTip(hint);
+        button->setText(hint.left(1));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(kButtonSize, kButtonSize);
+        const Command command = line.command;
+        connect(button, &QToolButton::clicked, this, [this, command] { runCommand(command); });
+        row->addWidget(button);
+        m_buttons.append({command, button});
+        updateEnabled(command);
+    }
+    row->addStretch(1);
+}
+
+void TMainForm::updateEnabled(Command command) {
+    const bool enabled = m_handlers.contains(command);
+    if (QAction* action = m_actions.value(command)) action->setEnabled(enabled);
+    for (const auto& [c, button] : m_buttons) {
+        if (c == command) button->setEnabled(enabled);
+    }
+}
+
+void TMainForm::setCommandHandler(Command command, std::function<void()> handler) {
+    if (handler) {
+        m_handlers[command] = std::move(handler);
+    } else {
+        m_handlers.remove(command);
+    }
+    updateEnabled(command);
+}
+
+QAction* TMainForm::menuAction(Command command) const {
+    return m_actions.value(command);
+}
+
+QToolButton* TMainForm::speedButton(const QString& hint) const {
+    for (const auto& [command, button] : m_buttons) {
+        if (button->toolTip() == hint) return button;
+    }
+    return nullptr;
+}
+
+void TMainForm::runCommand(Command command) {
+    const auto handler = m_handlers.value(command);
+    if (!handler) return;
+    const bool employees = m_seams.hasEmployees && m_seams.hasEmployees();
+    // The security item needs an employee before it asks its right.
+    if (command == Command::SystemSecurity && !employees) {
+        Messages::error(kNoEmployeesForPasswordsMessage);
+        return;
+    }
+    for (int right : CommandRights(command)) {
+        if (m_seams.hasPasswordClearance && !m_seams.hasPasswordClearance(right)) {
+            Messages::error(kNoClearanceMessage);
+            return;
+        }
+    }
+    if (command == Command::Appointments && !employees) {
+        Messages::error(kNoEmployeesForSchedulerMessage);
+        return;
+    }
+    if (!maintenanceGuard(command)) return;
+    switch (command) {
+        case Command::RestoreDataFiles:
+            if (Messages::confirm(kRestoreQuestion, MessageButtons::YesNoCancel) !=
+                MessageAnswer::Yes) {
+                return;
+            }
+            break;
+        case Command::AddNewForms:
+        case Command::AddNewCdtCodes:
+            if (Messages::confirm(
+                    command == Command::AddNewForms ? kAddFormsQuestion : kAddCodesQuestion,
+                    MessageButtons::OkCancel) != MessageAnswer::Ok) {
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    handler();
+    if (command == Command::AddNewForms) Messages::information(kFormsAddedMessage);
+    if (command == Command::AddNewCdtCodes) Messages::information(kCodesAddedMessage);
+}
+
+bool TMainForm::maintenanceGuard(Command command) {
+    switch (command) {
+        case Command::RebuildIndexes:
+        case Command::RebuildData:
+        case Command::PackData:
+        case Command::OpenPractice:
+            break;
+        default:
+            return true;
+    }
+    if (!anyChildFormOpen()) return true;
+    Messages::error(kCloseAllFormsMessage);
+    if (command == Command::OpenPractice) close();
+    return false;
+}
+
+bool TMainForm::anyChildFormOpen() const {
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList()) {
+        if (IsChildFormOpen(child)) return true;
+    }
+    return false;
+}
+
+void TMainForm::clipboardAction(const char* slot) {
+    if (QWidget* focused = QApplication::focusWidget()) QMetaObject::invokeMethod(focused, slot);
+}
+
+void TMainForm::showAbout() {
+    if (auto* about = qobject_cast<TAboutForm*>(EnsureForm(50))) about->exec();
+}
+
+void TMainForm::logOff() {
+    const bool wasActive = m_logOffTimer.isActive();
+    m_logOffTimer.stop();
+    m_seams.signOn();
+    m_idle.recordActivity();
+    if (wasActive) m_logOffTimer.start();
+}
+
+void TMainForm::applyPracticeSettings(const PracticeShellSettings& settings) {
+    const QString name = settings.practiceName.trimmed();
+    setWindowTitle(name.isEmpty() ? kMainCaption : kMainCaption + " - " + name);
+    SetTrapEnter(settings.trapEnter);
+    m_idle.setLogOffMinutes(settings.logOffMinutes);
+}
+
+void TMainForm::InstallMessageHook() {
+    if (m_hook) return;
+    m_hook = new AppMessageHook([this] { m_idle.recordActivity(); },
+                                [this] {
+                                    if (m_seams.showHelp) m_seams.showHelp(0);
+                                },
+                                this);
+    QList<QKeySequence> shortcuts;
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        // The edit keys stay with the control, which does the same.
+        const bool editKey =
+            it.key() == Command::Cut || it.key() == Command::Copy || it.key() == Command::Paste;
+        if (!editKey && !it.value()->shortcut().isEmpty()) shortcuts << it.value()->shortcut();
+    }
+    m_hook->setMenuShortcuts(shortcuts);
+    qApp->installEventFilter(m_hook);
+}
+
+void TMainForm::LogOffTimerTimer() {
+    if (m_idle.logOffLimitSeconds() == 0) return;
+    m_logOffTimer.stop();
+    if (m_idle.isDue() && m_seams.signOn) {
+        m_seams.signOn();
+        // Signing on is activity; the idle time starts again from here.
+        m_idle.recordActivity();
+    }
+    m_logOffTimer.start();
+}
+
+void TMainForm::setLogOffTimerActive(bool on) {
+    if (on) {
+        m_logOffTimer.start();
+    } else {
+        m_logOffTimer.stop();
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    if (m_seams.startupFailed && m_seams.startupFailed()) {
+        RequestProgramEnd();
+        return;
+    }
+    if (m_seams.checkTaskReminders) m_seams.checkTaskReminders();
+    if (m_seams.hasEmployees && m_seams.hasEmployees()) m_logOffTimer.start();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (ProgramEndRequested()) {
+        event->accept();
+        return;
+    }
+    m_exitForm->exec();
+    switch (m_exitForm->ResultCode()) {
+        case TExitForm::kExit:
+            event->accept();
+            return;
+        case TExitForm::kBackup:
+            event->ignore();
+            runCommand(Command::BackupDataFiles);
+            return;
+        default:
+            event->ignore();
+            return;
+    }
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QTimer>
+#include <functional>
+
+#include "core/idle_log_off.h"
+#include "core/ui/main_menu.h"
+#include "core/ui/window_factory.h"
+
+class QAction;
+class QMdiArea;
+class QToolButton;
+
+namespace tolvenix::ui {
+
+class AppMessageHook;
+class TExitForm;
+
+inline const QString kMainCaption = QStringLiteral("Tolvenix Dental Practice Management");
+inline const QString kNoClearanceMessage =
+    QStringLiteral("Password clearance does not allow access to this feature.");
+inline const QString kCloseAllFormsMessage =
+    QStringLiteral("Please close all forms prior to performing this operation.");
+inline const QString kNoEmployeesForPasswordsMessage =
+    QStringLiteral("You must first set up at least one employee before accessing passwords.");
+inline const QString kNoEmployeesForSchedulerMessage =
+    QStringLiteral("You must first set up at least one employee before accessing the scheduler.");
+inline const QString kRestoreQuestion = QStringLiteral(
+    "Are you sure that you wish to restore from a backup of your Tolvenix data files?");
+inline const QString kAddFormsQuestion =
+    QStringLiteral("Add new forms from the Tolvenix forms database?");
+inline const QString kFormsAddedMessage =
+    QStringLiteral("Your custom forms database has been updated.");
+inline const QString kAddCodesQuestion =
+    QStringLiteral("Add new CDT codes from the ADA codes database?");
+inline const QString kCodesAddedMessage =
+    QStringLiteral("Your billing codes file has been updated.");
+
+// What the main window asks of the open practice and of the logon. The data module and the
+// logon windows fill these in; an empty function means the piece is not there.
+struct MainFormSeams {
+    std::function<bool(int right)> hasPasswordClearance;  // the rights test
+    std::function<bool()> hasEmployees;                   // the Employee table has rows
+    std::function<bool()> startupFailed;                  // the practice could not be opened
+    std::function<void()> signOn;                         // the sign-on window, shown modally
+    std::function<void(int context)> showHelp;            // the help file at a context
+    std::function<void()> checkTaskReminders;             // due task reminders at first show
+};
+
+// The practice settings the main window follows (from `Firm`).
+struct PracticeShellSettings {
+    QString practiceName;    // NAME
+    bool trapEnter = false;  // TRAP_CR, "Use Enter Key for Next Field"
+    int logOffMinutes = 0;   // LOG_OFF; 0 or less never logs off
+};
+
+// The multiple-document frame: menu, speed-button bar, numbered windows, message hook, idle
+// log-off and the exit question.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(MainFormSeams seams, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Every menu item and speed button of a command runs it. An item without an action is
+    // disabled: its window is not there yet.
+    void setCommandHandler(Command command, std::function<void()> handler);
+    void runCommand(Command command);
+    QAction* menuAction(Command command) const;
+    QToolButton* speedButton(const QString& hint) const;
+
+    QWidget* EnsureForm(int number) { return m_factory.EnsureForm(number); }
+    WindowFactory& factory() { return m_factory; }
+
+    // The caption, TrapEnter and the idle limit, after the practice opens or its record is saved.
+    void applyPracticeSettings(const PracticeShellSettings& settings);
+
+    // Installs the application-wide message hook (only after a successful start).
+    void InstallMessageHook();
+
+    // The idle log-off: a one-second tick. Maintenance and backup runs switch the timer off
+    // while they run and then record activity.
+    void LogOffTimerTimer();
+    bool logOffTimerActive() const { return m_logOffTimer.isActive(); }
+    void setLogOffTimerActive(bool on);
+    void recordActivity() { m_idle.recordActivity(); }
+
+    bool anyChildFormOpen() const;
+
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+    QWidget* speedBar() const { return m_panel1; }
+    QWidget* clientArea() const { return centralWidget(); }
+    TExitForm* exitForm() const { return m_exitForm; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildSpeedBar();
+    void updateEnabled(Command command);
+    void clipboardAction(const char* slot);
+    void showAbout();
+    void logOff();
+    bool maintenanceGuard(Command command);
+
+    MainFormSeams m_seams;
+    WindowFactory m_factory;
+    IdleLogOff m_idle;
+    QTimer m_logOffTimer;
+    bool m_shown = false;
+    QMdiArea* m_mdiArea = nullptr;
+    QWidget* m_panel1 = nullptr;
+    TExitForm* m_exitForm = nullptr;
+    AppMessageHook* m_hook = nullptr;
+    QMap<Command, std::function<void()>> m_handlers;
+    QMap<Command, QAction*> m_actions;
+    QList<QPair<Command, QToolButton*>> m_buttons;
+};
+
+// The main window, nullptr before it is made.
+TMainForm* MainForm();
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+namespace tolvenix::ui {
+
+// A modal dialog that reports its outcome in a result word: the start value (0 for most) each
+// time it is shown, kept when the dialog is closed any other way; the caller tests it for 13.
+class ResultDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kAccept = 13;
+    static constexpr int kSecondAction = 113;
+    static constexpr int kThirdAction = 114;
+
+    explicit ResultDialog(QWidget* parent = nullptr, int startCode = 0);
+
+    int ResultCode() const { return m_resultCode; }
+
+protected:
+    // Sets the result word and closes the dialog.
+    void closeWith(int resultCode);
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int m_startCode;
+    int m_resultCode;
+};
+
+}  // namespace tolvenix::ui

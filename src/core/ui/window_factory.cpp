@@ -1,0 +1,60 @@
+#include "core/ui/window_factory.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "core/window_numbers.h"
+
+namespace tolvenix::ui {
+
+WindowFactory::WindowFactory(QWidget* iconSource) : m_iconSource(iconSource) {}
+
+void WindowFactory::setCreator(int number, Creator creator) {
+    Q_ASSERT(FindWindowNumber(number) != nullptr);
+    if (inRange(number)) m_creators[number] = std::move(creator);
+}
+
+bool WindowFactory::hasWindow(int number) const {
+    return inRange(number) && bool(m_creators[number]);
+}
+
+QWidget* WindowFactory::EnsureForm(int number) {
+    if (!inRange(number)) return nullptr;
+    if (!m_created[number]) {
+        // A timer or a second click handled while the first request is still making the window
+        // must not make a second one.
+        if (m_creating[number]) return nullptr;
+        m_creating[number] = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::processEvents();
+        QWidget* made = CreateFormByNumber(number);
+        QGuiApplication::restoreOverrideCursor();
+        m_creating[number] = false;
+        const bool failed = hasWindow(number) && !made;
+        if (failed) return nullptr;  // the next request tries again
+        m_created[number] = true;
+    }
+    QApplication::processEvents();
+    return m_forms[number];
+}
+
+QWidget* WindowFactory::CreateFormByNumber(int number) {
+    if (!hasWindow(number)) return nullptr;
+    QWidget* w = m_creators[number]();
+    if (!w) return nullptr;
+    w->setObjectName(QString::fromLatin1(FindWindowNumber(number)->global));
+    if (m_iconSource) w->setWindowIcon(m_iconSource->windowIcon());
+    m_forms[number] = w;
+    connect(w, &QObject::destroyed, this, [this, number] { m_created[number] = false; });
+    return w;
+}
+
+QWidget* WindowFactory::form(int number) const {
+    return inRange(number) ? m_forms[number].data() : nullptr;
+}
+
+bool WindowFactory::FormCreated(int number) const {
+    return inRange(number) && m_created[number];
+}
+
+}  // namespace tolvenix::ui

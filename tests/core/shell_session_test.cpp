@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/enter_key_rule.h"
+#include "core/program_end.h"
+#include "core/ui/child_form.h"
+#include "core/ui/exit_form.h"
+#include "core/ui/main_form.h"
+#include "shell_test_app.h"
+
+using namespace tolvenix;
+using namespace tolvenix::ui;
+
+namespace {
+
+struct Session {
+    bool employees = true;
+    bool failed = false;
+    int signOns = 0;
+    int helps = 0;
+    int backups = 0;
+    std::function<void()> duringSignOn;
+    std::unique_ptr<TMainForm> main;
+
+    Session() {
+        test::EnsureTestApplication();
+        ResetProgramEnd();
+        MainFormSeams seams;
+        seams.hasEmployees = [this] { return employees; };
+        seams.startupFailed = [this] { return failed; };
+        seams.signOn = [this] {
+            ++signOns;
+            if (duringSignOn) duringSignOn();
+        };
+        seams.showHelp = [this](int) { ++helps; };
+        main = std::make_unique<TMainForm>(seams);
+        main->setCommandHandler(Command::BackupDataFiles, [this] { ++backups; });
+    }
+    ~Session() {
+        ResetProgramEnd();
+        SetTrapEnter(false);
+    }
+
+    // Closes the main window, answering the exit dialog through `answer` when it comes up.
+    bool closeAnswering(void (*answer)(TExitForm*), bool* asked = nullptr) {
+        auto seen = std::make_shared<bool>(false);
+        test::OnNextModal([seen, answer](QWidget* w) {
+            if (auto* exitForm = qobject_cast<TExitForm*>(w)) {
+                *seen = true;
+                answer(exitForm);
+            }
+        });
+        const bool closed = main->close();
+        if (asked) *asked = *seen;
+        return closed;
+    }
+};
+
+void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+TEST(IdleLogOff, SignOnOpensOnceAfterTheLimitOnTheMonotonicClock) {
+    TestClock clock;
+    Session s;
+    s.main->applyPracticeSettings({"", false, 5});
+    s.main->show();
+    EXPECT_TRUE(s.main->logOffTimerActive());
+    s.main->recordActivity();
+
+    // The wall clock going back an hour does not matter.
+    clock.setNow(clock.now().addSecs(-3600));
+    for (int second = 0; second < 300; ++second) {
+        clock.advanceMs(1000);
+        s.main->LogOffTimerTimer();
+    }
+    EXPECT_EQ(s.signOns, 0);  // exactly five minutes is not more than five
+    clock.advanceMs(1000);
+    s.main->LogOffTimerTimer();
+    EXPECT_EQ(s.signOns, 1);
+    clock.advanceMs(1000);
+    s.main->LogOffTimerTimer();
+    EXPECT_EQ(s.signOns, 1);
+    EXPECT_TRUE(s.main->logOffTimerActive());
+}
+
+TEST(IdleLogOff, ZeroOrNegativeMinutesNeverLogOff) {
+    TestClock clock;
+    for (int minutes : {0, -5}) {
+        Session s;
+        s.main->applyPracticeSettings({"", false, minutes});
+        s.main->show();
+        clock.advanceMs(24LL * 3600 * 1000);
+        s.main->LogOffTimerTimer();
+        EXPECT_EQ(s.signOns, 0) << minutes;
+    }
+}
+
+TEST(IdleLogOff, ActivitySeenByTheMessageHookRestartsTheIdleTime) {
+    TestClock clock;
+    Session s;
+    s.main->applyPracticeSettings({"", false, 1});
+    s.main->InstallMessageHook();
+    s.main->show();
+    clock.advanceMs(59'000);
+    press(s.main.get(), Qt::Key_A);
+    clock.advanceMs(59'000);
+    s.main->LogOffTimerTimer();
+    EXPECT_EQ(s.signOns, 0);
+    clock.advanceMs(2'000);
+    s.main->LogOffTimerTimer();
+    EXPECT_EQ(s.signOns, 1);
+}
+
+TEST(IdleLogOff, NoEmployeesLeavesTheTimerOff) {
+    Session s;
+    s.employees = false;
+    s.main->applyPracticeSettings({"", false, 5});
+    s.main->show();
+    EXPECT_FALSE(s.main->logOffTimerActive());
+}
+
+TEST(LogOff, ShowsTheSignOnWithTheTimerPaused) {
+    Session s;
+    s.main->show();
+    bool timerDuringSignOn = true;
+    s.duringSignOn = [&] { timerDuringSignOn = s.main->logOffTimerActive(); };
+    s.main->menuAction(Command::LogOff)->trigger();
+    EXPECT_EQ(s.signOns, 1);
+    EXPECT_FALSE(timerDuringSignOn);
+    EXPECT_TRUE(s.main->logOffTimerActive());
+}
+
+TEST(MessageHook, EnterAndArrowsWalkTheControlsOnlyWhileTrapEnterIsOn) {
+    Session s;
+    s.main->InstallMessageHook();
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(&form);
+    auto* second = new QLineEdit(&form);
+    auto* button = new QPushButton("OK", &form);
+    auto* grid = new QTableWidget(2, 2, &form);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (QWidget* w : std::initializer_list<QWidget*>{first, second, button, grid}) {
+        layout->addWidget(w);
+    }
+    form.show();
+    QApplication::setActiveWindow(&form);
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+
+    SetTrapEnter(false);
+    press(first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+
+    SetTrapEnter(true);
+    press(first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    press(second, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    press(first, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    // Shift+Up belongs to the control (the date edits use it).
+    press(second, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+
+    button->setFocus();
+    press(button, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), button);
+
+    // A read-only grid keeps Enter; an editable one takes it as Tab, to its next cell. The
+    // arrows stay with the grid either way.
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    press(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    press(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 1);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked);
+    press(grid, Qt::Key_Up);
+    EXPECT_EQ(grid->currentRow(), 0);
+    press(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+}
+
+TEST(MessageHook, F1ShowsTheHelpContents) {
+    Session s;
+    s.main->InstallMessageHook();
+    QLineEdit edit;
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QApplication::processEvents();
+    press(&edit, Qt::Key_F1);
+    EXPECT_EQ(s.helps, 1);
+}
+
+TEST(ExitQuestion, ExitClosesBackupRunsTheBackupCancelAndCloseBoxKeepItOpen) {
+    Session s;
+    s.main->show();
+
+    bool asked = false;
+    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->BitBtnBackup()->click(); }, &asked));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(s.main->exitForm()->ResultCode(), 113);
+    EXPECT_EQ(s.backups, 1);
+    EXPECT_TRUE(s.main->isVisible());
+
+    // Each showing starts the result word again at 0.
+    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->BitBtnCancel()->click(); }));
+    EXPECT_EQ(s.main->exitForm()->ResultCode(), 0);
+    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->close(); }));
+    EXPECT_EQ(s.main->exitForm()->ResultCode(), 0);
+    EXPECT_EQ(s.backups, 1);
+
+    EXPECT_TRUE(s.closeAnswering([](TExitForm* f) { f->BitBtnExit()->click(); }));
+    EXPECT_EQ(s.main->exitForm()->ResultCode(), 13);
+    EXPECT_EQ(s.backups, 1);
+}
+
+TEST(ExitQuestion, AFailedStartEndsAtFirstShowWithoutTheQuestion) {
+    Session s;
+    s.failed = true;
+    s.main->show();
+    EXPECT_TRUE(ProgramEndRequested());
+    bool asked = false;
+    EXPECT_TRUE(s.closeAnswering([](TExitForm* f) { f->BitBtnCancel()->click(); }, &asked));
+    QApplication::processEvents();  // lets the pending check run
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(s.main->logOffTimerActive());
+}
+
+TEST(ExitQuestion, AnEndRequestedDuringStartUpClosesWithoutTheQuestion) {
+    Session s;
+    RequestProgramEnd();  // the logon was cancelled
+    EXPECT_TRUE(ProgramEndRequested());
+    bool asked = false;
+    EXPECT_TRUE(s.closeAnswering([](TExitForm* f) { f->BitBtnCancel()->click(); }, &asked));
+    EXPECT_FALSE(asked);
+}
+
+TEST(EditCommands, CutCopyAndPasteActOnTheFocusedControl) {
+    Session s;
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* source = new QLineEdit("Molar", &form);
+    auto* target = new QLineEdit(&form);
+    layout->addWidget(source);
+    layout->addWidget(target);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    source->setFocus();
+    source->selectAll();
+    QApplication::processEvents();
+
+    s.main->runCommand(Command::Cut);
+    EXPECT_EQ(source->text(), "");
+    target->setFocus();
+    QApplication::processEvents();
+    s.main->speedButton("Paste")->click();
+    EXPECT_EQ(target->text(), "Molar");
+}
+
+// Exported by Qt's GUI library: asks the focused control whether it claims a key before the
+// shortcuts run, as a real key press does.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
+TEST(MessageHook, MenuShortcutsWinOverTheTextFieldsOwnKeys) {
+    Session s;
+    int appointments = 0;
+    s.main->setCommandHandler(Command::Appointments, [&] { ++appointments; });
+    auto* child = new TChildForm(TChildForm::Lifetime::Kept);
+    auto* edit = new QLineEdit("text");
+    child->setWidget(edit);
+    s.main->mdiArea()->addSubWindow(child);
+    s.main->show();
+    child->show();
+    QApplication::setActiveWindow(s.main.get());
+    edit->setFocus();
+    QApplication::processEvents();
+
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    qt_sendShortcutOverrideEvent(edit, 0, Qt::Key_A, Qt::ControlModifier, "", false, 1);
+    EXPECT_EQ(appointments, 0);  // without the hook the field keeps Ctrl+A
+
+    s.main->InstallMessageHook();
+    qt_sendShortcutOverrideEvent(edit, 0, Qt::Key_A, Qt::ControlModifier, "", false, 1);
+    EXPECT_EQ(appointments, 1);
+}
