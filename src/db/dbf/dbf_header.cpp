@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <set>
 
 namespace tolvenix::db::dbf {
 namespace {
@@ -55,7 +54,6 @@ Result<DbfHeader> parseHeader(const uint8_t* b, size_t size, uint64_t fileSize,
         return corrupt(path, "the header length is inconsistent");
     if (recordLength < 2) return corrupt(path, "the record length is inconsistent");
 
-    std::set<std::string> names;
     size_t at = 32;
     bool terminated = false;
     uint32_t offset = 1;
@@ -80,8 +78,6 @@ Result<DbfHeader> parseHeader(const uint8_t* b, size_t size, uint64_t fileSize,
         if (!knownType(d[11]))
             return corrupt(path, "field " + f.name + " has an unknown type");
         if (!widthFits(f)) return corrupt(path, "field " + f.name + " has a bad width");
-        if (!names.insert(f.name).second)
-            return corrupt(path, "field " + f.name + " appears twice");
         h.layout.fields.push_back(f);
         h.layout.offsets.push_back(offset);
         offset += f.length;
