@@ -30,7 +30,7 @@ void DataSource::setEnabled(bool enabled) {
 }
 
 DataSetState DataSource::state() const {
-    if (!isActive()) return DataSetState::Inactive;
+    if (!m_cursor) return DataSetState::Inactive;
     switch (m_cursor->state()) {
         case db::CursorState::Edit: return DataSetState::Edit;
         case db::CursorState::Insert: return DataSetState::Insert;
@@ -48,13 +48,14 @@ int DataSource::fieldIndex(const QString& name) const {
 }
 
 template <class Move>
-db::Status DataSource::move(Move&& op) {
+db::Status DataSource::move(Move&& op, bool rowsChange) {
     if (!m_cursor) return notOpen();
     const DataSetState before = state();
     if (isEditing())
         if (db::Status s = updateRecord(); !s) return s;
     db::Status s = op(*m_cursor);
     announce(before);
+    if (rowsChange) emit rowsChanged();
     if (s) {
         emit recordChanged(-1);
         emit scrolled();
@@ -90,25 +91,19 @@ db::Status DataSource::goTo(uint32_t recno) {
 }
 
 db::Status DataSource::refresh() {
-    db::Status s = move([](db::Cursor& c) { return c.refresh(); });
-    emit rowsChanged();
-    return s;
+    return move([](db::Cursor& c) { return c.refresh(); }, true);
 }
 
 db::Status DataSource::setFilter(std::string_view expression) {
-    db::Status s = move([expression](db::Cursor& c) { return c.setFilter(expression); });
-    emit rowsChanged();
-    return s;
+    return move([expression](db::Cursor& c) { return c.setFilter(expression); }, true);
 }
 
 db::Status DataSource::setOrder(std::unique_ptr<db::RecordOrder> order) {
-    db::Status s = move([&order](db::Cursor& c) { return c.setOrder(std::move(order)); });
-    emit rowsChanged();
-    return s;
+    return move([&order](db::Cursor& c) { return c.setOrder(std::move(order)); }, true);
 }
 
 db::Status DataSource::edit() {
-    if (!isActive()) return notOpen();
+    if (!m_cursor) return notOpen();
     if (isEditing()) return {};
     if (db::Status s = m_cursor->edit(); !s) return s;
     emit stateChanged(DataSetState::Edit);
@@ -117,7 +112,7 @@ db::Status DataSource::edit() {
 }
 
 db::Status DataSource::append() {
-    if (!isActive()) return notOpen();
+    if (!m_cursor) return notOpen();
     const DataSetState before = state();
     if (isEditing())
         if (db::Status s = updateRecord(); !s) return s;
@@ -151,7 +146,7 @@ void DataSource::cancel() {
 }
 
 db::Status DataSource::deleteRecord() {
-    if (!isActive()) return notOpen();
+    if (!m_cursor) return notOpen();
     const DataSetState before = state();
     const uint32_t recno = m_cursor->recordNumber();
     db::Status s = m_cursor->deleteRecord();
@@ -179,7 +174,7 @@ db::Status DataSource::setFieldText(const QString& field, const QString& text) {
 }
 
 db::Status DataSource::setFieldText(int field, const QString& text) {
-    if (!isActive()) return notOpen();
+    if (!m_cursor) return notOpen();
     if (db::Status s = edit(); !s) return s;
     if (db::Status s = setFieldFromText(*m_cursor, field, text); !s) return s;
     fieldWritten(field, nullptr);

@@ -29,12 +29,14 @@ public:
     // Binds another cursor (nullptr: none, the table is closed); every control reads again.
     void setCursor(db::Cursor* cursor);
     db::Cursor* cursor() const { return m_cursor; }
-    // A disabled source shows blank controls and lets nothing be changed through them.
+    // A disabled source shows blank controls and lets nothing be changed through them; the
+    // cursor itself can still be moved and edited through the source.
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
     // The table is open and the source enabled.
     bool isActive() const { return m_cursor != nullptr && m_enabled; }
 
+    // The cursor's state (Inactive while no cursor is bound).
     DataSetState state() const;
     bool isEditing() const;
     // Index of a field of the cursor's table (any letter case), -1 when none.
@@ -94,8 +96,7 @@ signals:
 
 private:
     template <class Move>
-    db::Status move(Move&& op);
-    void afterMove(DataSetState before, uint32_t recnoBefore);
+    db::Status move(Move&& op, bool rowsChange = false);
     void announce(DataSetState before);
 
     db::Cursor* m_cursor = nullptr;
