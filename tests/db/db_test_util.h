@@ -34,6 +34,17 @@ private:
     std::string m_path;
 };
 
+// Opens a cursor; a failure fails the test (and the null cursor stops it).
+inline std::unique_ptr<Cursor> openCursor(const std::string& path,
+                                          AccessMode mode = AccessMode::Shared) {
+    auto c = Cursor::open(path, mode);
+    if (!c.ok()) {
+        ADD_FAILURE() << c.status().message();
+        return nullptr;
+    }
+    return std::move(c).value();
+}
+
 inline std::string hex(std::string_view bytes) {
     static const char* digits = "0123456789abcdef";
     std::string out;
@@ -125,27 +136,47 @@ print('END')
     std::vector<std::map<std::string, std::string>> rows;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return rows;
-    char line[1 << 16];
+    char chunk[1 << 16];
     bool ended = false;
-    while (std::fgets(line, sizeof line, p)) {
-        std::string s(line);
-        if (!s.empty() && s.back() == '\n') s.pop_back();
-        if (s == "END") {
+    std::string s;
+    while (std::fgets(chunk, sizeof chunk, p)) {
+        s += chunk;
+        if (s.empty() || s.back() != '\n') continue;
+        s.pop_back();
+        std::string line = std::move(s);
+        s.clear();
+        if (line == "END") {
             ended = true;
             continue;
         }
-        size_t a = s.find('\t'), b = s.find('\t', a + 1);
+        size_t a = line.find('\t'), b = line.find('\t', a + 1);
         if (a == std::string::npos || b == std::string::npos) {
-            ADD_FAILURE() << "dbfread: " << s;
+            ADD_FAILURE() << "dbfread: " << line.substr(0, 200);
             continue;
         }
-        size_t row = std::stoul(s.substr(0, a));
+        size_t row = std::stoul(line.substr(0, a));
         if (rows.size() <= row) rows.resize(row + 1);
-        rows[row][s.substr(a + 1, b - a - 1)] = s.substr(b + 1);
+        rows[row][line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
     }
     ::pclose(p);
     EXPECT_TRUE(ended) << "dbfread did not finish reading " << dbf;
     return rows;
+}
+
+// Compares rows field by field, printing at most the start of long values.
+inline void expectSameRows(const std::vector<std::map<std::string, std::string>>& ours,
+                           const std::vector<std::map<std::string, std::string>>& theirs,
+                           const std::string& what) {
+    ASSERT_EQ(ours.size(), theirs.size()) << what;
+    for (size_t r = 0; r < ours.size(); ++r) {
+        EXPECT_EQ(ours[r].size(), theirs[r].size()) << what << " row " << r;
+        for (auto& [name, value] : theirs[r]) {
+            auto it = ours[r].find(name);
+            std::string mine = it == ours[r].end() ? "(missing)" : it->second;
+            EXPECT_TRUE(mine == value) << what << " row " << r << " field " << name << ": ours "
+                                       << mine.substr(0, 80) << " theirs " << value.substr(0, 80);
+        }
+    }
 }
 
 // Every visible row of a cursor in canonical form, in physical order.

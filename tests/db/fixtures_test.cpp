@@ -29,11 +29,8 @@ TEST_P(FixtureTables, ReadLikeDbfread) {
     ASSERT_TRUE(cursor.ok()) << cursor.status().message();
     auto ours = readWithEngine(**cursor);
     auto theirs = readWithDbfread(path);
-    ASSERT_EQ(ours.size(), theirs.size());
     ASSERT_GT(ours.size(), 0u);
-    for (size_t r = 0; r < ours.size(); ++r)
-        for (auto& [name, value] : theirs[r])
-            EXPECT_EQ(ours[r][name], value) << GetParam() << " row " << r << " field " << name;
+    expectSameRows(ours, theirs, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Xbase, FixtureTables,

@@ -1,5 +1,6 @@
 #include "dbf/memo_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -66,15 +67,6 @@ Result<std::unique_ptr<MemoFile>> MemoFile::open(std::unique_ptr<File> file, Mem
 Status MemoFile::corrupt(uint32_t block, const std::string& why) const {
     std::string where = block ? " (block " + std::to_string(block) + ")" : "";
     return {ErrorKind::Corrupt, "Memo file " + m_path + " is damaged" + where + ": " + why};
-}
-
-Status MemoFile::readHeader(uint32_t* nextFree) {
-    uint8_t h[8];
-    bool complete = false;
-    if (Status s = readExact(*m_file, 0, h, sizeof h, &complete); !s) return s;
-    if (!complete) return corrupt(0, "the memo file has no header");
-    *nextFree = be32(h);
-    return {};
 }
 
 Result<std::string> MemoFile::read(uint32_t block, MemoType* type) {
@@ -155,22 +147,25 @@ Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data, MemoT
         m_file->unlockRange(kHeaderLockB, 1);
         m_file->unlockRange(kHeaderLockA, 1);
     };
-    uint32_t nextFree = 0;
-    if (Status s = readHeader(&nextFree); !s) {
+    auto size = m_file->size();
+    if (!size) {
         unlock();
-        return s;
+        return size.status();
     }
+    // New blocks go at the end of the file: a header pointing before it (a writer that died
+    // between its two writes) must not overwrite stored values, one pointing far beyond it
+    // (damage) must not grow a huge file.
     uint64_t first = (kHeaderSize + m_blockSize - 1) / m_blockSize;
-    if (nextFree < first) nextFree = uint32_t(first);
+    uint64_t endBlock = std::max<uint64_t>(first, (*size + m_blockSize - 1) / m_blockSize);
 
     // In place when the old value's blocks are big enough.
-    if (oldBlock >= first && oldBlock < nextFree) {
+    if (oldBlock >= first && oldBlock < endBlock) {
         uint8_t h[8];
         bool complete = false;
         if (readExact(*m_file, uint64_t(oldBlock) * m_blockSize, h, 8, &complete).ok() &&
             complete) {
             uint64_t oldBlocks = (8 + uint64_t(be32(h + 4)) + m_blockSize - 1) / m_blockSize;
-            if (blocksNeeded <= oldBlocks && oldBlock + oldBlocks <= nextFree) {
+            if (blocksNeeded <= oldBlocks && oldBlock + oldBlocks <= endBlock) {
                 Status s = m_file->write(uint64_t(oldBlock) * m_blockSize, out.data(),
                                          8 + data.size());
                 unlock();
@@ -179,11 +174,11 @@ Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data, MemoT
             }
         }
     }
-    if (uint64_t(nextFree) + blocksNeeded > 0xFFFFFFFFu) {
+    if (endBlock + blocksNeeded > 0xFFFFFFFFu) {
         unlock();
         return Status(ErrorKind::Overflow, "Memo file " + m_path + " is full");
     }
-    uint32_t block = nextFree;
+    uint32_t block = uint32_t(endBlock);
     Status s = m_file->write(uint64_t(block) * m_blockSize, out.data(), out.size());
     if (s) {
         uint8_t h[4];

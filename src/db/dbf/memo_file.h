@@ -28,14 +28,13 @@ public:
     // The value stored at `block`; Corrupt when the pointer or the block chain is broken.
     Result<std::string> read(uint32_t block, MemoType* type = nullptr);
     // Stores a value and gives its block (0 for an empty value). Rewrites the old blocks in place
-    // when the value fits them, otherwise appends at the header's next free block under the memo
-    // allocation lock.
+    // when the value fits them, otherwise appends at the end of the file under the memo
+    // allocation lock and sets the header's next free block.
     Result<uint32_t> write(uint32_t oldBlock, std::string_view data, MemoType type);
 
 private:
     MemoFile(std::unique_ptr<File> file, MemoKind kind, std::string path, bool exclusive)
         : m_file(std::move(file)), m_kind(kind), m_path(std::move(path)), m_exclusive(exclusive) {}
-    Status readHeader(uint32_t* nextFree);
     Result<std::string> readDbt(uint32_t block, uint64_t fileSize);
     Status corrupt(uint32_t block, const std::string& why) const;
 

@@ -32,16 +32,22 @@ public:
 
     const std::string& text() const;
     ValueType type() const;
-    // Bytes of an index key: a character result's width on a blank record, 8 for numeric and
-    // date results, 1 for logical ones.
+    // Bytes of an index key: a character result's width on a blank record (at least 1), 8 for
+    // numeric and date results, 1 for logical ones; 4 when the expression is just an Integer
+    // field (the key other programs write for that field type).
     uint16_t keyLength() const;
 
     // The record's key in index encoding: character results as code-page bytes padded with
-    // blanks to keyLength(); numeric and date results (a date as its Julian day number, 0 when
-    // empty) as the 8-byte order-preserving double; logical as 'T' or 'F'.
+    // blanks (or cut) to keyLength(); numeric and date results (a date as its Julian day
+    // number, 0 when empty; a bare DateTime field with the time as a day fraction) as the
+    // 8-byte order-preserving double; a bare Integer field as big-endian value + 0x80000000;
+    // logical as 'T' or 'F'.
     void evaluateKey(const uint8_t* record, uint8_t* out) const;
+    // The evaluate functions expect the matching type(); on another type they give false, an
+    // empty text, 0 and the empty date.
     bool evaluateLogical(const uint8_t* record) const;
-    // Code-page bytes; the view stays valid until the next evaluation.
+    // Code-page bytes, not padded; the view may point into the record and stays valid until
+    // the next evaluation or until the record buffer changes.
     std::string_view evaluateCharacter(const uint8_t* record) const;
     double evaluateNumeric(const uint8_t* record) const;
     // Julian day number, 0 for the empty date.
@@ -56,5 +62,13 @@ private:
 // (-0.0 is stored as +0.0).
 void encodeNumericKey(double value, uint8_t out[8]);
 double decodeNumericKey(const uint8_t in[8]);
+// The 4-byte key of an Integer field: big-endian value + 0x80000000.
+void encodeIntegerKey(int32_t value, uint8_t out[4]);
+
+// DATE() in expressions asks this function for today's Julian day number. By default it is the
+// system's local date; the application installs its replaceable clock (nullptr restores the
+// default).
+using TodayFunction = int32_t (*)();
+void setExpressionToday(TodayFunction today);
 
 }  // namespace tolvenix::db
