@@ -9,7 +9,9 @@ namespace tolvenix {
 
 namespace {
 
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString fromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 db::Status notADate(const QString& text) {
     return {db::ErrorKind::Invalid,
@@ -73,12 +75,15 @@ db::Status setFieldFromText(db::Cursor& cursor, int field, const QString& text) 
     if (def.type == db::FieldType::Logical) {
         const QString t = text.trimmed().toUpper();
         if (t.isEmpty()) return cursor.setBlank(field);
-        return cursor.setBool(field, t.startsWith(QLatin1Char('T')) || t.startsWith(QLatin1Char('Y')));
+        return cursor.setBool(field,
+                              t.startsWith(QLatin1Char('T')) || t.startsWith(QLatin1Char('Y')));
     }
     if (def.isMemo()) return cursor.setMemoText(field, text.toStdString());
     return cursor.setString(field, text.toStdString());
 }
 
-bool isYes(const QString& text) { return text.trimmed() == QLatin1String("Y"); }
+bool isYes(const QString& text) {
+    return text.trimmed() == QLatin1String("Y");
+}
 
 }  // namespace tolvenix

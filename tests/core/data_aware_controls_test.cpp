@@ -143,7 +143,10 @@ TEST_F(DataAwareControlsTest, CheckBoxOnYesNoAndLogicalFields) {
         bool checked;
         const char* afterClick;
     };
-    const Case cases[] = {{"Y", true, "N"}, {"N", false, "Y"}, {"", false, "Y"}, {"y", false, "Y"},
+    const Case cases[] = {{"Y", true, "N"},
+                          {"N", false, "Y"},
+                          {"", false, "Y"},
+                          {"y", false, "Y"},
                           {"X", false, "Y"}};
     QCheckBox box;
     new CheckBoxLink(&box, m_source.get(), "SIG_INFO");

@@ -60,6 +60,7 @@ void CursorTableModel::fetch(int count) {
     }
     if (fresh.empty()) return;
     const int first = int(m_rows.size());
+    const ChangingRows changing(this);
     beginInsertRows({}, first, first + int(fresh.size()) - 1);
     for (Row& row : fresh) {
         m_rowOf.insert(row.recno, int(m_rows.size()));
@@ -69,6 +70,7 @@ void CursorTableModel::fetch(int count) {
 }
 
 void CursorTableModel::refresh() {
+    const ChangingRows changing(this);
     beginResetModel();
     m_rows.clear();
     m_rowOf.clear();
@@ -141,12 +143,14 @@ void CursorTableModel::onStateChanged(DataSetState state) {
     const bool inserting = state == DataSetState::Insert && m_source->isActive();
     if (inserting == m_newRow) return;
     if (inserting) {
+        const ChangingRows changing(this);
         beginInsertRows({}, newRowIndex(), newRowIndex());
         m_newRow = true;
         endInsertRows();
         setCurrent(newRowIndex());
     } else {
         if (m_current == newRowIndex()) m_current = -1;
+        const ChangingRows changing(this);
         beginRemoveRows({}, newRowIndex(), newRowIndex());
         m_newRow = false;
         endRemoveRows();
@@ -157,8 +161,11 @@ void CursorTableModel::onRowDeleted(quint32 recno) {
     auto it = m_rowOf.constFind(recno);
     if (it == m_rowOf.constEnd()) return;
     const int row = *it;
-    if (m_current == row) m_current = -1;
-    else if (m_current > row) --m_current;
+    if (m_current == row)
+        m_current = -1;
+    else if (m_current > row)
+        --m_current;
+    const ChangingRows changing(this);
     beginRemoveRows({}, row, row);
     m_rows.erase(m_rows.begin() + row);
     reindex();

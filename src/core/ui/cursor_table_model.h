@@ -57,11 +57,21 @@ public:
     void refresh();
     // Rows read from the table so far (every fetched row counts once per fetch).
     qint64 rowsRead() const { return m_rowsRead; }
+    // Rows are being added or removed: a view moving its current row now is not the user.
+    bool changingRows() const { return m_changingRows > 0; }
 
 signals:
     void currentRowChanged(int row);
 
 private:
+    // Marks a change of rows for its lifetime.
+    struct ChangingRows {
+        explicit ChangingRows(CursorTableModel* model) : m_model(model) {
+            ++m_model->m_changingRows;
+        }
+        ~ChangingRows() { --m_model->m_changingRows; }
+        CursorTableModel* m_model;
+    };
     struct Row {
         uint32_t recno = 0;
         QStringList values;
@@ -87,6 +97,7 @@ private:
     bool m_newRow = false;
     bool m_readOnly = false;
     bool m_refreshing = false;
+    int m_changingRows = 0;
     int m_current = -1;
     qint64 m_rowsRead = 0;
 };

@@ -7,7 +7,9 @@ namespace tolvenix::ui {
 
 namespace {
 
-db::Status notOpen() { return {db::ErrorKind::Invalid, "The table is not open"}; }
+db::Status notOpen() {
+    return {db::ErrorKind::Invalid, "The table is not open"};
+}
 
 }  // namespace
 
@@ -32,9 +34,12 @@ void DataSource::setEnabled(bool enabled) {
 DataSetState DataSource::state() const {
     if (!m_cursor) return DataSetState::Inactive;
     switch (m_cursor->state()) {
-        case db::CursorState::Edit: return DataSetState::Edit;
-        case db::CursorState::Insert: return DataSetState::Insert;
-        default: return DataSetState::Browse;
+        case db::CursorState::Edit:
+            return DataSetState::Edit;
+        case db::CursorState::Insert:
+            return DataSetState::Insert;
+        default:
+            return DataSetState::Browse;
     }
 }
 
@@ -192,7 +197,9 @@ void DataSource::addLink(FieldLink* link) {
     if (!m_links.contains(link)) m_links.append(link);
 }
 
-void DataSource::removeLink(FieldLink* link) { m_links.removeAll(link); }
+void DataSource::removeLink(FieldLink* link) {
+    m_links.removeAll(link);
+}
 
 db::Status DataSource::editFor(FieldLink* link) {
     if (!isActive()) return notOpen();

@@ -30,7 +30,9 @@ FieldLink::~FieldLink() {
     if (m_source) m_source->removeLink(this);
 }
 
-int FieldLink::fieldIndex() const { return m_source ? m_source->fieldIndex(m_field) : -1; }
+int FieldLink::fieldIndex() const {
+    return m_source ? m_source->fieldIndex(m_field) : -1;
+}
 
 db::Cursor* FieldLink::activeCursor() const {
     if (!m_source || !m_source->isActive() || fieldIndex() < 0) return nullptr;

@@ -16,13 +16,17 @@ GridLink::GridLink(QTableView* view, CursorTableModel* model)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onViewRowChanged(current.row()); });
     connect(m_model, &CursorTableModel::currentRowChanged, this, &GridLink::showCursorRow);
-    connect(m_model, &QAbstractItemModel::modelReset, this,
-            [this] { showCursorRow(m_model->currentRow()); });
+    // While rows come and go the view moves its current row by itself; that is no choice of
+    // the user's and must not move the cursor, so the view is put back on the cursor's row.
+    const auto showAgain = [this] { showCursorRow(m_model->currentRow()); };
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, showAgain);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, showAgain);
+    connect(m_model, &QAbstractItemModel::modelReset, this, showAgain);
     showCursorRow(m_model->currentRow());
 }
 
 void GridLink::onViewRowChanged(int row) {
-    if (m_syncing || row < 0 || row == m_model->currentRow()) return;
+    if (m_syncing || m_model->changingRows() || row < 0 || row == m_model->currentRow()) return;
     db::Status s = m_model->moveToRow(row);
     if (!s) {
         if (s.kind() != db::ErrorKind::NotFound)
