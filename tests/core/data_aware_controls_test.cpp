@@ -85,6 +85,29 @@ TEST_F(DataAwareControlsTest, EditShowsFieldTypingStartsEditAndPostWrites) {
     EXPECT_EQ(edit.text(), "Smithson");
 }
 
+TEST_F(DataAwareControlsTest, LeavingAnEditWritesItsValueIntoTheRow) {
+    QLineEdit edit, sameField, date;
+    date.setInputMask("00/00/0000; ");
+    new LineEditLink(&edit, m_source.get(), "FIRSTNAME");
+    new LineEditLink(&sameField, m_source.get(), "FIRSTNAME");
+    new LineEditLink(&date, m_source.get(), "BIRTHDATE");
+    typeText(&edit, "Ann");
+    EXPECT_EQ(m_cursor->asString("FIRSTNAME"), "");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &out);
+    EXPECT_EQ(m_cursor->asString("FIRSTNAME"), "Ann");  // in the row, not yet posted
+    EXPECT_EQ(sameField.text(), "Ann");
+    EXPECT_EQ(stored(1, "FIRSTNAME"), "");
+
+    // A value the field refuses is reported when the edit is left; the row stays in edit.
+    date.home(false);
+    typeText(&date, "13");
+    QApplication::sendEvent(&date, &out);
+    EXPECT_EQ(m_messages.lastText(), "'13/ 1/1961' is not a valid date");
+    EXPECT_EQ(m_source->state(), DataSetState::Edit);
+    EXPECT_EQ(date.displayText(), "13/ 1/1961");
+}
+
 TEST_F(DataAwareControlsTest, CancelShowsTheStoredValueAgain) {
     QLineEdit edit;
     new LineEditLink(&edit, m_source.get(), "CODE");

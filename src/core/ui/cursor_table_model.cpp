@@ -102,9 +102,10 @@ void CursorTableModel::locateCurrent() {
         setCurrent(-1);
         return;
     }
+    // A row beyond the fetched ones: fetch up to it, in growing batches.
     auto it = m_rowOf.constFind(recno);
     while (it == m_rowOf.constEnd() && !m_atEnd && browseCursor()) {
-        fetch(kFetchBatch);
+        fetch(qMax(kFetchBatch, int(m_rows.size())));
         it = m_rowOf.constFind(recno);
     }
     // A row past the fetched end came after the fetch (another cursor or program added it).

@@ -23,8 +23,9 @@ struct GridColumn {
 // Rows are fetched in batches as the grid scrolls down (never the whole table): each fetch
 // walks the cursor from the last fetched row and puts it back where it was. The row of the
 // cursor is the current row: moving the cursor through the source selects it, and
-// moveToRow() moves the cursor. A new row being inserted shows as an extra last row. Refresh
-// (or any change of the source's rows) fetches again from the first row.
+// moveToRow() moves the cursor. A move of the cursor beyond the fetched rows (such as to the
+// last row) fetches the rows up to it. A new row being inserted shows as an extra last row.
+// Refresh (or any change of the source's rows) fetches again from the first row.
 class CursorTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
