@@ -146,6 +146,20 @@ TEST_F(DataAwareControlsTest, MaskedDateEditPadsToTheMaskAndStoresTypedDates) {
     EXPECT_EQ(stored(2, "BIRTHDATE"), "");
 }
 
+TEST_F(DataAwareControlsTest, PhoneEditKeepsTheMaskLiteralsInTheField) {
+    QLineEdit phone;
+    phone.setInputMask("\\(000\\)000-0000; ");
+    new LineEditLink(&phone, m_source.get(), "PHONE");
+    EXPECT_EQ(phone.displayText(), "(   )   -    ");
+    phone.home(false);
+    typeText(&phone, "5551234567");
+    ASSERT_TRUE(m_source->post().ok());
+    EXPECT_EQ(stored(1, "PHONE"), "(555)123-4567");
+    ASSERT_TRUE(m_source->next().ok());
+    ASSERT_TRUE(m_source->prior().ok());
+    EXPECT_EQ(phone.displayText(), "(555)123-4567");
+}
+
 TEST_F(DataAwareControlsTest, DateThatIsNoDateRefusesThePostAndKeepsTheEdit) {
     QLineEdit date;
     date.setInputMask("00/00/0000; ");

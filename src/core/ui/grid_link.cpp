@@ -10,7 +10,7 @@ namespace tolvenix::ui {
 
 GridLink::GridLink(QTableView* view, CursorTableModel* model)
     : QObject(view), m_view(view), m_model(model) {
-    m_view->setModel(m_model);
+    m_view->setModel(model);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -26,18 +26,21 @@ GridLink::GridLink(QTableView* view, CursorTableModel* model)
 }
 
 void GridLink::onViewRowChanged(int row) {
-    if (m_syncing || m_model->changingRows() || row < 0 || row == m_model->currentRow()) return;
+    if (!m_model || m_syncing || m_model->changingRows() || row < 0 || row == m_model->currentRow())
+        return;
     db::Status s = m_model->moveToRow(row);
     if (!s) {
         if (s.kind() != db::ErrorKind::NotFound)
             Messages::error(QString::fromStdString(s.message()));
         // Back to the cursor's row once the view has finished changing rows.
         QMetaObject::invokeMethod(
-            this, [this] { showCursorRow(m_model->currentRow()); }, Qt::QueuedConnection);
+            this, [this] { showCursorRow(m_model ? m_model->currentRow() : -1); },
+            Qt::QueuedConnection);
     }
 }
 
 void GridLink::showCursorRow(int row) {
+    if (!m_model) return;
     m_syncing = true;
     if (row < 0) {
         m_view->selectionModel()->clearCurrentIndex();

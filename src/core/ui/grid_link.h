@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QTableView;
 
@@ -22,7 +23,7 @@ private:
     void showCursorRow(int row);
 
     QTableView* m_view;
-    CursorTableModel* m_model;
+    QPointer<CursorTableModel> m_model;
     bool m_syncing = false;
 };
 
