@@ -1,14 +1,19 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include "core/messages.h"
 #include "core/ui/check_box_link.h"
 #include "core/ui/combo_box_link.h"
 #include "core/ui/data_source.h"
+#include "core/ui/label_link.h"
 #include "core/ui/line_edit_link.h"
 #include "core/ui/memo_link.h"
+#include "core/ui/radio_group_link.h"
 #include "data_aware_test_util.h"
 #include "tolvenix/db/date.h"
 
@@ -238,6 +243,29 @@ TEST_F(DataAwareControlsTest, ComboBoxShowsCodesByTheirTextAndWritesTheCode) {
     free.addItems({"Critical", "High"});
     new ComboBoxLink(&free, m_source.get(), "LASTNAME");
     EXPECT_EQ(free.currentText(), "Jones");  // a value no item stands for, shown as text
+}
+
+TEST_F(DataAwareControlsTest, RadioGroupAndLabelFollowTheRow) {
+    QGroupBox group;
+    auto* self = new QRadioButton("Self", &group);
+    auto* patient = new QRadioButton("Patient", &group);
+    auto* guarantor = new QRadioButton("Guarantor", &group);
+    new RadioGroupLink(&group, {{self, "S"}, {patient, "P"}, {guarantor, "G"}}, m_source.get(),
+                       "RCL_TYPE");
+    QLabel code;
+    auto* link = new LabelLink(&code, m_source.get(), "CODE");
+    EXPECT_EQ(FieldLink::of(&code), link);
+    EXPECT_EQ(code.text(), "SMITH");
+    EXPECT_FALSE(self->isChecked() || patient->isChecked() || guarantor->isChecked());  // "R"
+
+    guarantor->click();
+    ASSERT_TRUE(m_source->post().ok());
+    EXPECT_EQ(stored(1, "RCL_TYPE"), "G");
+    ASSERT_TRUE(m_source->next().ok());
+    EXPECT_EQ(code.text(), "JONES");
+    EXPECT_FALSE(guarantor->isChecked());  // blank on this row
+    ASSERT_TRUE(m_source->prior().ok());
+    EXPECT_TRUE(guarantor->isChecked());
 }
 
 TEST_F(DataAwareControlsTest, MemoShowsLinesAndStoresThemWithCrLf) {

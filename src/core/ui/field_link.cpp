@@ -30,6 +30,11 @@ FieldLink::~FieldLink() {
     if (m_source) m_source->removeLink(this);
 }
 
+FieldLink* FieldLink::of(QWidget* control) {
+    return control ? control->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly)
+                   : nullptr;
+}
+
 int FieldLink::fieldIndex() const {
     return m_source ? m_source->fieldIndex(m_field) : -1;
 }

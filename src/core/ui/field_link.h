@@ -20,6 +20,9 @@ public:
     FieldLink(DataSource* source, const QString& field, QWidget* control);
     ~FieldLink() override;
 
+    // The link of a bound control (the data-aware edit's data source and field), or nullptr.
+    static FieldLink* of(QWidget* control);
+
     DataSource* dataSource() const { return m_source; }
     const QString& fieldName() const { return m_field; }
     // The field's index in the source's cursor, -1 when the table is closed or lacks it.
