@@ -20,7 +20,7 @@ db::Status notADate(const QString& text) {
 
 }  // namespace
 
-QString shortDateText(int32_t julian) {
+QString dateText(int32_t julian) {
     if (julian == 0) return {};
     int y = 0, m = 0, d = 0;
     db::civilFromJulian(julian, &y, &m, &d);
@@ -36,8 +36,7 @@ QString maskedDateText(int32_t julian) {
 
 QString fieldText(db::Cursor& cursor, int field) {
     if (field < 0 || field >= cursor.fieldCount()) return {};
-    if (cursor.fieldDef(field).type == db::FieldType::Date)
-        return shortDateText(cursor.asDate(field));
+    if (cursor.fieldDef(field).type == db::FieldType::Date) return dateText(cursor.asDate(field));
     return fromUtf8(cursor.asString(field));
 }
 

@@ -20,7 +20,7 @@ QString fieldText(db::Cursor& cursor, int field);
 // A date (Julian day, 0 = blank) in the padded form of a date edit's mask.
 QString maskedDateText(int32_t julian);
 // A date (Julian day, 0 = blank) as "m/d/yyyy", empty when blank.
-QString shortDateText(int32_t julian);
+QString dateText(int32_t julian);
 
 // Reads "m/d/yyyy" with blanks allowed around each number; a one- or two-digit year falls in
 // the current century. Gives the Julian day, 0 for an empty text (or the empty date edit

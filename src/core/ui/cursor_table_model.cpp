@@ -51,9 +51,14 @@ void CursorTableModel::fetch(int count) {
     // A failed walk (the last fetched row has gone) ends fetching until the next refresh.
     if (!s || cursor->eof() || cursor->isEmpty()) m_atEnd = true;
     if (saved != 0) {
-        cursor->goTo(saved);
-        if (wasEof) cursor->next();
-        if (wasBof) cursor->prior();
+        if (cursor->goTo(saved)) {
+            if (wasEof) cursor->next();
+            if (wasBof) cursor->prior();
+        } else {
+            // The row no longer passes the filter (changed since it became current), so there
+            // is no way back to it: the controls and the grid take the row the walk reached.
+            QMetaObject::invokeMethod(m_source, &DataSource::resync, Qt::QueuedConnection);
+        }
     } else if (!m_rows.empty() || !fresh.empty()) {
         cursor->first();
         if (wasEof) cursor->next();

@@ -24,7 +24,7 @@ void LineEditLink::showValue() {
     if (!masked && def.type == db::FieldType::Char) m_edit->setMaxLength(def.length);
     if (def.type == db::FieldType::Date)
         m_edit->setText(masked ? maskedDateText(cursor->asDate(field))
-                               : shortDateText(cursor->asDate(field)));
+                               : dateText(cursor->asDate(field)));
     else
         m_edit->setText(fieldText(*cursor, field));
 }
