@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <mutex>
 
 #include "dbf/dbf_header.h"
 #include "dbf/memo_file.h"
@@ -15,16 +14,17 @@ namespace tolvenix::db {
 namespace {
 
 constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
-size_t g_cacheBudget = 8 * 1024 * 1024;
+CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
 
-// The process-wide table of open files, so every cursor on one file shares one Table.
+// The process-wide table of open files, so every cursor on one file shares one Table. Like the
+// rest of the engine it serves one thread. Never destroyed, so tables closed during exit still
+// find it.
 struct Registry {
-    std::mutex mutex;
     std::map<std::pair<FileSystem*, std::string>, std::weak_ptr<Table>> tables;
 };
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 std::string canonicalPath(const std::string& path) {
@@ -46,13 +46,12 @@ std::string memoPathFor(FileSystem& fs, const std::string& dbfPath, MemoKind kin
 
 }  // namespace
 
-void Table::setCacheBudget(size_t bytes) { g_cacheBudget = bytes; }
+void Table::setCacheBudget(size_t bytes) { g_cacheBudget.limit = bytes; }
 
 Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
 
 Table::~Table() {
     Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.mutex);
     auto it = r.tables.find({&m_fs, canonicalPath(m_path)});
     if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);
 }
@@ -60,7 +59,6 @@ Table::~Table() {
 Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode mode,
                                            FileSystem& fs) {
     Registry& r = registry();
-    std::unique_lock<std::mutex> guard(r.mutex);
     auto key = std::make_pair(&fs, canonicalPath(path));
     if (auto it = r.tables.find(key); it != r.tables.end()) {
         if (auto open = it->second.lock()) {
@@ -72,10 +70,8 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode m
         }
         r.tables.erase(it);
     }
-    guard.unlock();
     std::shared_ptr<Table> table(new Table(fs, path));
     if (Status s = table->load(mode); !s) return s;
-    guard.lock();
     r.tables[key] = table;
     return table;
 }
@@ -154,11 +150,10 @@ Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno) {
     if (recno == 0 || recno > m_recordCount)
         return Status(ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist");
     if (auto b = m_cache->find(recno); b && b->holds(recno)) return std::shared_ptr<const RecordBlock>(b);
-    auto b = std::make_shared<RecordBlock>();
-    b->first = m_cache->blockFirst(recno);
-    uint32_t want = std::min(m_cache->recordsPerBlock(), m_recordCount - b->first + 1);
+    uint32_t first = m_cache->blockFirst(recno);
+    uint32_t want = std::min(m_cache->recordsPerBlock(), m_recordCount - first + 1);
     size_t length = m_layout.recordLength;
-    b->bytes.resize(size_t(want) * length);
+    auto b = m_cache->blockToFill(first, size_t(want) * length);
     size_t got = 0;
     uint64_t offset = m_headerLength + uint64_t(b->first - 1) * length;
     if (Status s = m_file->read(offset, b->bytes.data(), b->bytes.size(), &got); !s) return s;
