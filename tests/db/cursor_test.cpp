@@ -241,3 +241,20 @@ TEST(Cursor, ObserversSeeAppendsChangesAndDeletes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cursor, APostDoesNotBringBackARowAnotherCursorDeleted) {
+    TempDir dir;
+    std::string path = makeTable(dir, 2);
+    auto a = openCursor(path);
+    auto b = openCursor(path);
+    ASSERT_TRUE(a->edit().ok());
+    ASSERT_TRUE(a->setString("CODE", "EDITED").ok());
+    ASSERT_TRUE(b->deleteRecord().ok());
+    ASSERT_TRUE(a->post().ok());
+    EXPECT_EQ(codes(*b), (std::vector<std::string>{"C2"}));
+    EXPECT_EQ(readFile(path)[32 + 3 * 32 + 1], '*') << "row 1 stays deleted on disk";
+}
+
+}  // namespace

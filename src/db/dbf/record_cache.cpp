@@ -61,12 +61,13 @@ void RecordCache::insert(std::shared_ptr<RecordBlock> block) {
     m_blocks[first] = Entry{std::move(block), ++m_tick};
 }
 
-void RecordCache::update(uint32_t recno, const uint8_t* record) {
+void RecordCache::update(uint32_t recno, const uint8_t* record, uint32_t from) {
     auto it = m_blocks.find(blockFirst(recno));
     if (it == m_blocks.end()) return;
     RecordBlock& b = *it->second.block;
     if (b.holds(recno))
-        std::memcpy(b.bytes.data() + size_t(recno - b.first) * m_length, record, m_length);
+        std::memcpy(b.bytes.data() + size_t(recno - b.first) * m_length + from, record + from,
+                    m_length - from);
     else
         drop(recno);
 }

@@ -43,8 +43,8 @@ public:
     // An empty block of `bytes` for `first` to read into (then insert it), after making room.
     std::shared_ptr<RecordBlock> blockToFill(uint32_t first, size_t bytes);
     void insert(std::shared_ptr<RecordBlock> block);
-    // Keeps a cached copy in step with a record this process wrote.
-    void update(uint32_t recno, const uint8_t* record);
+    // Keeps a cached copy in step with a record this process wrote (from byte `from` on).
+    void update(uint32_t recno, const uint8_t* record, uint32_t from = 0);
     void drop(uint32_t recno);
     void clear();
 

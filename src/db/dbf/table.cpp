@@ -182,15 +182,18 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
     if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
     if (recno == 0 || recno > m_recordCount)
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
-    uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength;
-    Status s = m_file->write(offset, after, m_layout.recordLength);
+    // The delete mark is left alone: only setDeleted changes it, so a cursor of this process
+    // posting a row another one deleted meanwhile does not bring it back.
+    uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength + 1;
+    size_t length = m_layout.recordLength - 1;
+    Status s = m_file->write(offset, after + 1, length);
     if (!s) {
         // A partly written row is put back as it was, so a failed post loses nothing stored.
-        m_file->write(offset, before, m_layout.recordLength);
+        m_file->write(offset, before + 1, length);
         m_cache->drop(recno);
         return s;
     }
-    m_cache->update(recno, after);
+    m_cache->update(recno, after, 1);
     for (TableObserver* o : m_observers)
         if (Status os = o->recordChanged(recno, before, after); !os) return os;
     return {};

@@ -71,7 +71,8 @@ public:
     Result<std::shared_ptr<const RecordBlock>> block(uint32_t recno);
     // Reads a record from the file, bypassing the cache (and refreshing it).
     Status readRecord(uint32_t recno, uint8_t* out);
-    // Writes a whole record in place; `before` is the record as it was (for observers).
+    // Writes a record's fields in place (not its delete mark); `before` is the record as it was
+    // (for observers and to put it back when the write fails).
     Status writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after);
     // Appends under the header lock: re-reads the count, writes the record, the EOF mark and the
     // new count. Gives the new record number.
