@@ -13,7 +13,8 @@ public:
     }
     Status write(uint64_t offset, const void* data, size_t n) override {
         switch (m_fs.nextWrite()) {
-            case FaultInjectingFileSystem::Fault::None: return m_real->write(offset, data, n);
+            case FaultInjectingFileSystem::Fault::None:
+                return m_real->write(offset, data, n);
             case FaultInjectingFileSystem::Fault::Fail:
                 return {ErrorKind::Io, "Injected write failure"};
             case FaultInjectingFileSystem::Fault::DiskFull:

@@ -11,8 +11,8 @@ namespace {
 // A table of `n` rows with CODE "C1".."Cn" and AMOUNT = row number.
 std::string makeTable(TempDir& dir, int n, const std::string& name = "t.dbf") {
     std::string path = dir.path(name);
-    EXPECT_TRUE(createTable(path, *parseFieldList("CODE,Char,10;AMOUNT,Numeric,10,2;NOTES,Memo;"))
-                    .ok());
+    EXPECT_TRUE(
+        createTable(path, *parseFieldList("CODE,Char,10;AMOUNT,Numeric,10,2;NOTES,Memo;")).ok());
     auto c = openCursor(path);
     for (int i = 1; i <= n; ++i) {
         EXPECT_TRUE(c->append().ok());
@@ -215,8 +215,8 @@ TEST(Cursor, ObserversSeeAppendsChangesAndDeletes) {
             return {};
         }
         Status recordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) override {
-            events.push_back("change " + std::to_string(recno) + " " + std::string(1, char(before[1])) +
-                             std::string(1, char(after[1])));
+            events.push_back("change " + std::to_string(recno) + " " +
+                             std::string(1, char(before[1])) + std::string(1, char(after[1])));
             return {};
         }
         Status deletionChanged(uint32_t recno, const uint8_t*, bool deleted) override {
@@ -236,8 +236,8 @@ TEST(Cursor, ObserversSeeAppendsChangesAndDeletes) {
     ASSERT_TRUE(c->deleteRecord().ok());
     ASSERT_TRUE(c->table().setDeleted(2, false).ok());
     c->table().removeObserver(&log);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"append 2", "change 2 AB", "delete 2",
-                                                    "recall 2"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"append 2", "change 2 AB", "delete 2", "recall 2"}));
 }
 
 }  // namespace

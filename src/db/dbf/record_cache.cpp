@@ -41,8 +41,9 @@ std::shared_ptr<RecordBlock> RecordCache::blockToFill(uint32_t first, size_t byt
             m_budget.used -= m_spares.front()->bytes.size();
             m_spares.erase(m_spares.begin());
         } else if (!m_blocks.empty()) {
-            auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(),
-                                           [](auto& a, auto& c) { return a.second.used < c.second.used; });
+            auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(), [](auto& a, auto& c) {
+                return a.second.used < c.second.used;
+            });
             drop(oldest->second.block->first);
         } else {
             break;

@@ -57,7 +57,7 @@ private:
     uint32_t m_perBlock;
     CacheBudget& m_budget;
     uint64_t m_tick = 0;
-    std::unordered_map<uint32_t, Entry> m_blocks;  // by first record number
+    std::unordered_map<uint32_t, Entry> m_blocks;        // by first record number
     std::vector<std::shared_ptr<RecordBlock>> m_spares;  // counted in the budget
 };
 

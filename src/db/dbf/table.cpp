@@ -46,7 +46,9 @@ std::string memoPathFor(FileSystem& fs, const std::string& dbfPath, MemoKind kin
 
 }  // namespace
 
-void Table::setCacheBudget(size_t bytes) { g_cacheBudget.limit = bytes; }
+void Table::setCacheBudget(size_t bytes) {
+    g_cacheBudget.limit = bytes;
+}
 
 Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
 
@@ -105,8 +107,8 @@ Status Table::load(AccessMode mode) {
     if (header->memoKind != MemoKind::None) {
         std::string memoPath = memoPathFor(m_fs, m_path, header->memoKind);
         if (!m_fs.exists(memoPath))
-            return {ErrorKind::Corrupt, "Table " + m_path + " is damaged: its memo file " +
-                                            memoPath + " is missing"};
+            return {ErrorKind::Corrupt,
+                    "Table " + m_path + " is damaged: its memo file " + memoPath + " is missing"};
         auto memoFile = m_fs.open(memoPath, m_writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
         if (!memoFile) return memoFile.status();
         if (Status s = (*memoFile)->lockOpenMode(lock); !s) return s;
@@ -134,9 +136,8 @@ Result<uint32_t> Table::refreshRecordCount() {
     if (!size) return size.status();
     m_fileSize = *size;
     // A count beyond the file's end (damage after opening) keeps only the readable rows.
-    uint64_t readable = m_fileSize > m_headerLength
-                            ? (m_fileSize - m_headerLength) / m_layout.recordLength
-                            : 0;
+    uint64_t readable =
+        m_fileSize > m_headerLength ? (m_fileSize - m_headerLength) / m_layout.recordLength : 0;
     m_recordCount = uint32_t(std::min<uint64_t>(count, readable));
     return m_recordCount;
 }
@@ -149,7 +150,8 @@ Status Table::refresh() {
 Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno) {
     if (recno == 0 || recno > m_recordCount)
         return Status(ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist");
-    if (auto b = m_cache->find(recno); b && b->holds(recno)) return std::shared_ptr<const RecordBlock>(b);
+    if (auto b = m_cache->find(recno); b && b->holds(recno))
+        return std::shared_ptr<const RecordBlock>(b);
     uint32_t first = m_cache->blockFirst(recno);
     uint32_t want = std::min(m_cache->recordsPerBlock(), m_recordCount - first + 1);
     size_t length = m_layout.recordLength;
@@ -319,7 +321,9 @@ Status Table::setStructuralIndexFlag(bool on) {
     return {};
 }
 
-void Table::addObserver(TableObserver* observer) { m_observers.push_back(observer); }
+void Table::addObserver(TableObserver* observer) {
+    m_observers.push_back(observer);
+}
 
 void Table::removeObserver(TableObserver* observer) {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer),
