@@ -202,6 +202,14 @@ TEST(Cursor, AnOrderReplacesThePhysicalOrder) {
     EXPECT_EQ(codes(*c), (std::vector<std::string>{"C4", "C2", "C1"}));
     ASSERT_TRUE(c->last().ok());
     EXPECT_EQ(c->asString("CODE"), "C1");
+    // A seek landing on a hidden row moves on in the order's direction.
+    ASSERT_TRUE(c->moveToOrderPosition(3).ok());
+    EXPECT_EQ(c->asString("CODE"), "C2");
+    ASSERT_TRUE(c->setFilter("AMOUNT > 2").ok());
+    ASSERT_TRUE(c->moveToOrderPosition(2).ok());
+    EXPECT_TRUE(c->eof());
+    EXPECT_EQ(c->asString("CODE"), "C4") << "the position is kept";
+    c->clearFilter();
     ASSERT_TRUE(c->setOrder(nullptr).ok());
     EXPECT_EQ(codes(*c), (std::vector<std::string>{"C1", "C2", "C4"}));
 }

@@ -190,6 +190,23 @@ Status Cursor::goTo(uint32_t recno) {
     return settle(recno);
 }
 
+Status Cursor::moveToOrderPosition(uint32_t recno) {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (recno > m_table->recordCount())
+        if (auto c = m_table->refreshRecordCount(); !c) return c.status();
+    if (recno == 0 || recno > m_table->recordCount()) {
+        m_eof = true;
+        return {};
+    }
+    auto r = m_order ? walk(recno, true) : scanForward(recno);
+    if (!r) return r.status();
+    if (*r == 0) {
+        m_eof = true;
+        return {};
+    }
+    return settle(*r);
+}
+
 Status Cursor::refresh() {
     if (Status s = checkBrowseMode(); !s) return s;
     if (Status s = m_table->refresh(); !s) return s;
