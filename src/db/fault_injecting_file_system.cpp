@@ -20,7 +20,7 @@ public:
             case FaultInjectingFileSystem::Fault::DiskFull:
                 return {ErrorKind::DiskFull, "Injected full disk"};
             case FaultInjectingFileSystem::Fault::Short:
-                if (Status s = m_real->write(offset, data, n / 2); !s) return s;
+                if (Status s = m_real->write(offset, data, n > 1 ? n - 1 : 0); !s) return s;
                 return {ErrorKind::Io, "Injected short write"};
         }
         return {};

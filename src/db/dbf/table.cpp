@@ -238,6 +238,9 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     }
     if (!s) {
         // Leave the file as it was: the old count and the EOF mark after the last row.
+        uint8_t old[4];
+        for (int i = 0; i < 4; ++i) old[i] = uint8_t(count >> (8 * i));
+        m_file->write(dbf::kCountOffset, old, sizeof old);
         m_file->truncate(offset);
         uint8_t eof = dbf::kEof;
         m_file->write(offset, &eof, 1);
