@@ -13,13 +13,14 @@ public:
     }
     Status write(uint64_t offset, const void* data, size_t n) override {
         switch (m_fs.nextWrite()) {
-            case FaultInjectingFileSystem::Fault::None: return m_real->write(offset, data, n);
+            case FaultInjectingFileSystem::Fault::None:
+                return m_real->write(offset, data, n);
             case FaultInjectingFileSystem::Fault::Fail:
                 return {ErrorKind::Io, "Injected write failure"};
             case FaultInjectingFileSystem::Fault::DiskFull:
                 return {ErrorKind::DiskFull, "Injected full disk"};
             case FaultInjectingFileSystem::Fault::Short:
-                if (Status s = m_real->write(offset, data, n / 2); !s) return s;
+                if (Status s = m_real->write(offset, data, n > 1 ? n - 1 : 0); !s) return s;
                 return {ErrorKind::Io, "Injected short write"};
         }
         return {};

@@ -11,8 +11,8 @@ namespace {
 // A table of `n` rows with CODE "C1".."Cn" and AMOUNT = row number.
 std::string makeTable(TempDir& dir, int n, const std::string& name = "t.dbf") {
     std::string path = dir.path(name);
-    EXPECT_TRUE(createTable(path, *parseFieldList("CODE,Char,10;AMOUNT,Numeric,10,2;NOTES,Memo;"))
-                    .ok());
+    EXPECT_TRUE(
+        createTable(path, *parseFieldList("CODE,Char,10;AMOUNT,Numeric,10,2;NOTES,Memo;")).ok());
     auto c = openCursor(path);
     for (int i = 1; i <= n; ++i) {
         EXPECT_TRUE(c->append().ok());
@@ -202,6 +202,14 @@ TEST(Cursor, AnOrderReplacesThePhysicalOrder) {
     EXPECT_EQ(codes(*c), (std::vector<std::string>{"C4", "C2", "C1"}));
     ASSERT_TRUE(c->last().ok());
     EXPECT_EQ(c->asString("CODE"), "C1");
+    // A seek landing on a hidden row moves on in the order's direction.
+    ASSERT_TRUE(c->moveToOrderPosition(3).ok());
+    EXPECT_EQ(c->asString("CODE"), "C2");
+    ASSERT_TRUE(c->setFilter("AMOUNT > 2").ok());
+    ASSERT_TRUE(c->moveToOrderPosition(2).ok());
+    EXPECT_TRUE(c->eof());
+    EXPECT_EQ(c->asString("CODE"), "C4") << "the position is kept";
+    c->clearFilter();
     ASSERT_TRUE(c->setOrder(nullptr).ok());
     EXPECT_EQ(codes(*c), (std::vector<std::string>{"C1", "C2", "C4"}));
 }
@@ -215,8 +223,8 @@ TEST(Cursor, ObserversSeeAppendsChangesAndDeletes) {
             return {};
         }
         Status recordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) override {
-            events.push_back("change " + std::to_string(recno) + " " + std::string(1, char(before[1])) +
-                             std::string(1, char(after[1])));
+            events.push_back("change " + std::to_string(recno) + " " +
+                             std::string(1, char(before[1])) + std::string(1, char(after[1])));
             return {};
         }
         Status deletionChanged(uint32_t recno, const uint8_t*, bool deleted) override {
@@ -236,8 +244,25 @@ TEST(Cursor, ObserversSeeAppendsChangesAndDeletes) {
     ASSERT_TRUE(c->deleteRecord().ok());
     ASSERT_TRUE(c->table().setDeleted(2, false).ok());
     c->table().removeObserver(&log);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"append 2", "change 2 AB", "delete 2",
-                                                    "recall 2"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"append 2", "change 2 AB", "delete 2", "recall 2"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Cursor, APostDoesNotBringBackARowAnotherCursorDeleted) {
+    TempDir dir;
+    std::string path = makeTable(dir, 2);
+    auto a = openCursor(path);
+    auto b = openCursor(path);
+    ASSERT_TRUE(a->edit().ok());
+    ASSERT_TRUE(a->setString("CODE", "EDITED").ok());
+    ASSERT_TRUE(b->deleteRecord().ok());
+    ASSERT_TRUE(a->post().ok());
+    EXPECT_EQ(codes(*b), (std::vector<std::string>{"C2"}));
+    EXPECT_EQ(readFile(path)[32 + 3 * 32 + 1], '*') << "row 1 stays deleted on disk";
 }
 
 }  // namespace

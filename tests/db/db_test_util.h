@@ -78,15 +78,19 @@ inline std::string canonical(Cursor& c, int i) {
     if (c.isBlank(i)) return "N";
     char buf[64];
     switch (def.type) {
-        case FieldType::Date: return "D:" + c.asString(i);
-        case FieldType::Logical: return c.asBool(i) ? "L:T" : "L:F";
+        case FieldType::Date:
+            return "D:" + c.asString(i);
+        case FieldType::Logical:
+            return c.asBool(i) ? "L:T" : "L:F";
         case FieldType::DateTime: {
             const uint8_t* p = c.recordBytes() + c.layout().offsets[size_t(i)];
             uint32_t ms;
             std::memcpy(&ms, p + 4, 4);
             return "T:" + std::to_string(c.asDate(i)) + ":" + std::to_string(ms);
         }
-        default: std::snprintf(buf, sizeof buf, "F:%.17g", c.asNumber(i)); return buf;
+        default:
+            std::snprintf(buf, sizeof buf, "F:%.17g", c.asNumber(i));
+            return buf;
     }
 }
 
@@ -186,7 +190,8 @@ inline std::vector<std::map<std::string, std::string>> readWithEngine(Cursor& c)
     while (!c.eof()) {
         std::map<std::string, std::string> row;
         for (int i = 0; i < c.fieldCount(); ++i)
-            if (c.fieldDef(i).type != FieldType::NullFlags) row[c.fieldDef(i).name] = canonical(c, i);
+            if (c.fieldDef(i).type != FieldType::NullFlags)
+                row[c.fieldDef(i).name] = canonical(c, i);
         rows.push_back(row);
         EXPECT_TRUE(c.next().ok());
     }

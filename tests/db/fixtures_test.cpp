@@ -40,3 +40,43 @@ INSTANTIATE_TEST_SUITE_P(Xbase, FixtureTables,
                                            "foxprodb/setup.dbf", "foxprodb/types.dbf"));
 
 }  // namespace
+
+namespace {
+
+// Rows added to a Visual FoxPro table (binary memo pointers, integer and date-time fields) read
+// back in dbfread next to the rows FoxPro wrote.
+TEST(FixtureWrites, RowsAppendedToAVisualFoxProTableReadBackInDbfread) {
+    if (!haveDbfread()) GTEST_SKIP() << "/usr/bin/python3 lacks dbfread";
+    TempDir dir;
+    std::filesystem::path source = std::filesystem::path(TOLVENIX_FIXTURES_DIR) / "xbase/foxprodb";
+    for (const char* name : {"calls.dbf", "calls.FPT"}) {
+        std::filesystem::copy_file(source / name, dir.path(name));
+        std::filesystem::permissions(dir.path(name), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+    std::string path = dir.path("calls.dbf");
+    {
+        auto c = openCursor(path);
+        ASSERT_TRUE(c->append().ok());
+        ASSERT_TRUE(c->setNumber("CALL_ID", 1000).ok());
+        ASSERT_TRUE(c->setDate("CALL_DATE", julianDay(2026, 12, 12)).ok());
+        ASSERT_TRUE(c->setString("SUBJECT", "Neue Bürste").ok());
+        ASSERT_TRUE(c->setMemoText("NOTES", std::string(500, 'v')).ok());
+        ASSERT_TRUE(c->post().ok());
+        ASSERT_TRUE(c->first().ok());
+        ASSERT_TRUE(c->edit().ok());
+        ASSERT_TRUE(c->setMemoText("NOTES", "short now").ok());
+        ASSERT_TRUE(c->post().ok());
+    }
+    auto c = openCursor(path, AccessMode::ReadOnly);
+    auto ours = readWithEngine(*c);
+    auto theirs = readWithDbfread(path);
+    expectSameRows(ours, theirs, path);
+    ASSERT_EQ(theirs.size(), 17u);
+    EXPECT_EQ(theirs[0]["NOTES"], "M:" + hex("short now"));
+    EXPECT_EQ(theirs[16]["CALL_ID"], "F:1000");
+    EXPECT_EQ(theirs[16]["NOTES"], "M:" + hex(std::string(500, 'v')));
+    EXPECT_EQ(theirs[16]["CALL_DATE"], "T:" + std::to_string(julianDay(2026, 12, 12)) + ":0");
+}
+
+}  // namespace

@@ -71,7 +71,8 @@ TEST(TwoPrograms, ARowInEditIsRefusedToTheOtherUntilPosted) {
         if (!c.ok() || !(*c)->goTo(2).ok() || !(*c)->edit().ok()) return 1;
         ch.tellParent('L');
         if (ch.fromParent() != 'P') return 2;
-        if (!(*c)->setString("CODE", "CHILD").ok() || !(*c)->setMemoText("NOTES", "from child").ok())
+        if (!(*c)->setString("CODE", "CHILD").ok() ||
+            !(*c)->setMemoText("NOTES", "from child").ok())
             return 3;
         if (!(*c)->post().ok()) return 4;
         ch.tellParent('D');

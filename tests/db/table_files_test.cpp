@@ -1,6 +1,6 @@
 // Whole-table file operations the maintenance runs use.
-#include "db_test_util.h"
 #include "tolvenix/db/table_files.h"
+#include "db_test_util.h"
 
 using namespace tolvenix::db;
 using namespace tolvenix::db::testing;
@@ -24,7 +24,8 @@ TEST(TableFiles, DeleteAndRenameEveryFileOfATableInAnyLetterCase) {
     for (const char* name : {"DATA12.DBF", "DATA12.fpt", "DATA12.CDX", "data12.mdx", "DATA12.dbt",
                              "DATA13.dbf", "OTHER.dbf"})
         writeFile(dir.path(name), name);
-    EXPECT_EQ(findTableFile(FileSystem::posix(), dir.path("DATA12"), "cdx"), dir.path("DATA12.CDX"));
+    EXPECT_EQ(findTableFile(FileSystem::posix(), dir.path("DATA12"), "cdx"),
+              dir.path("DATA12.CDX"));
     EXPECT_EQ(findTableFile(FileSystem::posix(), dir.path("DATA12"), "ntx"), "");
 
     ASSERT_TRUE(renameTableFiles(dir.path("DATA12"), dir.path("NEW12")).ok());

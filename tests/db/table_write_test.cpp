@@ -19,7 +19,7 @@ TEST(FieldList, ParsesTheDictionaryTextForm) {
         const char* name;
         FieldType type;
         int length, decimals;
-    } expected[] = {{"NAME", FieldType::Char, 40, 0},      {"DATE", FieldType::Date, 8, 0},
+    } expected[] = {{"NAME", FieldType::Char, 40, 0},        {"DATE", FieldType::Date, 8, 0},
                     {"TAX_RATE", FieldType::Numeric, 10, 5}, {"NOTES", FieldType::Memo, 10, 0},
                     {"PIC", FieldType::Picture, 10, 0},      {"OK", FieldType::Logical, 1, 0},
                     {"QTY", FieldType::Numeric, 4, 0}};
@@ -33,9 +33,9 @@ TEST(FieldList, ParsesTheDictionaryTextForm) {
 }
 
 TEST(FieldList, RejectsBadText) {
-    for (const char* text : {"NAME,Char;", "NAME,Text,10;", "NAME,Char,0;", "NAME,Char,x;",
-                             "A,Date;A,Date;", "TOOLONGNAME1,Date;", "1X,Date;",
-                             "N,Numeric,10,9;", ""}) {
+    for (const char* text :
+         {"NAME,Char;", "NAME,Text,10;", "NAME,Char,0;", "NAME,Char,x;", "A,Date;A,Date;",
+          "TOOLONGNAME1,Date;", "1X,Date;", "N,Numeric,10,9;", ""}) {
         auto fields = parseFieldList(text);
         EXPECT_FALSE(fields.ok()) << text;
         EXPECT_EQ(fields.status().kind(), ErrorKind::Invalid) << text;
@@ -45,8 +45,8 @@ TEST(FieldList, RejectsBadText) {
 TEST(NumberFormat, RoundsHalfAwayFromZeroAndReportsOverflow) {
     TempDir dir;
     std::string path = dir.path("num.dbf");
-    ASSERT_TRUE(createTable(path, *parseFieldList("A,Numeric,10,2;B,Numeric,4,0;C,Numeric,6,3;"))
-                    .ok());
+    ASSERT_TRUE(
+        createTable(path, *parseFieldList("A,Numeric,10,2;B,Numeric,4,0;C,Numeric,6,3;")).ok());
     auto c = openCursor(path, AccessMode::Shared);
     ASSERT_TRUE(c->append().ok());
     struct Case {
@@ -54,19 +54,28 @@ TEST(NumberFormat, RoundsHalfAwayFromZeroAndReportsOverflow) {
         double value;
         const char* stored;  // nullptr: overflow
     } cases[] = {
-        {"A", 2.675, "      2.68"},  {"A", -2.675, "     -2.68"}, {"A", 0.005, "      0.01"},
-        {"A", -0.001, "      0.00"}, {"A", 1234567.891, "1234567.89"},
-        {"A", 12345678.0, nullptr},  {"B", 9999, "9999"},         {"B", -999, "-999"},
-        {"B", 10000, nullptr},       {"B", -1000, nullptr},       {"B", 2.5, "   3"},
-        {"B", -2.5, "  -3"},         {"C", 1.0005, " 1.001"},     {"C", NAN, nullptr},
+        {"A", 2.675, "      2.68"},
+        {"A", -2.675, "     -2.68"},
+        {"A", 0.005, "      0.01"},
+        {"A", -0.001, "      0.00"},
+        {"A", 1234567.891, "1234567.89"},
+        {"A", 12345678.0, nullptr},
+        {"B", 9999, "9999"},
+        {"B", -999, "-999"},
+        {"B", 10000, nullptr},
+        {"B", -1000, nullptr},
+        {"B", 2.5, "   3"},
+        {"B", -2.5, "  -3"},
+        {"C", 1.0005, " 1.001"},
+        {"C", NAN, nullptr},
     };
     for (const Case& k : cases) {
         int f = c->fieldIndex(k.field);
         ASSERT_TRUE(c->setString(k.field, "7").ok());
         Status s = c->setNumber(f, k.value);
-        std::string stored(reinterpret_cast<const char*>(c->recordBytes()) +
-                               c->layout().offsets[size_t(f)],
-                           c->fieldDef(f).length);
+        std::string stored(
+            reinterpret_cast<const char*>(c->recordBytes()) + c->layout().offsets[size_t(f)],
+            c->fieldDef(f).length);
         if (k.stored) {
             EXPECT_TRUE(s.ok()) << k.field << " " << k.value;
             EXPECT_EQ(stored, k.stored) << k.field << " " << k.value;
@@ -80,7 +89,8 @@ TEST(NumberFormat, RoundsHalfAwayFromZeroAndReportsOverflow) {
 TEST(TableValues, BlankIsDistinctFromZeroEmptyDateAndFalse) {
     TempDir dir;
     std::string path = dir.path("b.dbf");
-    ASSERT_TRUE(createTable(path, *parseFieldList("N,Numeric,5,1;D,Date;L,Logical;C,Char,3;")).ok());
+    ASSERT_TRUE(
+        createTable(path, *parseFieldList("N,Numeric,5,1;D,Date;L,Logical;C,Char,3;")).ok());
     auto c = openCursor(path, AccessMode::Shared);
     ASSERT_TRUE(c->append().ok());
     ASSERT_TRUE(c->post().ok());
@@ -123,17 +133,21 @@ TEST(TableValues, WrittenTablesReadBackHereAndInDbfread) {
         {"Zoë Müller-Øst €", julianDay(2024, 2, 29), -1234.5, 0.33333, 1, "Crème brûlée\r\nline 2",
          bitmap},
         {"", 0, 0, 0, -1, "", ""},
-        {"Plain", julianDay(1999, 12, 31), 99.995, 1.5, 0, longText, std::string("\xFF\xD8\xFF\xE0", 4)},
+        {"Plain", julianDay(1999, 12, 31), 99.995, 1.5, 0, longText,
+         std::string("\xFF\xD8\xFF\xE0", 4)},
     };
     {
         auto c = openCursor(path, AccessMode::Shared);
         for (const Row& r : rows) {
             ASSERT_TRUE(c->append().ok());
             ASSERT_TRUE(c->setString("NAME", r.name).ok());
-            if (r.date) ASSERT_TRUE(c->setDate("DATE", r.date).ok());
-            if (r.paid >= 0) ASSERT_TRUE(c->setBool("PAID", r.paid == 1).ok());
-            if (r.amount != 0) ASSERT_TRUE(c->setNumber("AMOUNT", r.amount).ok());
-            if (r.units != 0) ASSERT_TRUE(c->setNumber("UNITS", r.units).ok());
+            // Zero stands for "leave blank" in this table of rows.
+            Status s;
+            if (r.date) s = c->setDate("DATE", r.date);
+            if (s && r.paid >= 0) s = c->setBool("PAID", r.paid == 1);
+            if (s && r.amount != 0) s = c->setNumber("AMOUNT", r.amount);
+            if (s && r.units != 0) s = c->setNumber("UNITS", r.units);
+            ASSERT_TRUE(s.ok()) << s.message();
             ASSERT_TRUE(c->setMemoText("NOTES", r.notes).ok());
             ASSERT_TRUE(c->setMemoBytes("PICTURE", r.picture).ok());
             ASSERT_TRUE(c->post().ok());

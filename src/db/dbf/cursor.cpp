@@ -27,7 +27,9 @@ Cursor::Cursor(std::shared_ptr<Table> table, AccessMode mode)
     m_record.assign(m_table->recordLength(), ' ');
 }
 
-Cursor::~Cursor() { cancel(); }
+Cursor::~Cursor() {
+    cancel();
+}
 
 // ---- navigation ----
 
@@ -149,8 +151,8 @@ Status Cursor::next() {
         m_eof = true;
         return {};
     }
-    auto r = m_order ? walk(m_order->next(m_recno, m_record.data()), true)
-                     : scanForward(m_recno + 1);
+    auto r =
+        m_order ? walk(m_order->next(m_recno, m_record.data()), true) : scanForward(m_recno + 1);
     if (!r) return r.status();
     if (*r == 0) {
         m_eof = true;
@@ -165,8 +167,8 @@ Status Cursor::prior() {
         m_bof = true;
         return {};
     }
-    auto r = m_order ? walk(m_order->prior(m_recno, m_record.data()), false)
-                     : scanBackward(m_recno - 1);
+    auto r =
+        m_order ? walk(m_order->prior(m_recno, m_record.data()), false) : scanBackward(m_recno - 1);
     if (!r) return r.status();
     if (*r == 0) {
         m_bof = true;
@@ -188,6 +190,23 @@ Status Cursor::goTo(uint32_t recno) {
     return settle(recno);
 }
 
+Status Cursor::moveToOrderPosition(uint32_t recno) {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (recno > m_table->recordCount())
+        if (auto c = m_table->refreshRecordCount(); !c) return c.status();
+    if (recno == 0 || recno > m_table->recordCount()) {
+        m_eof = true;
+        return {};
+    }
+    auto r = m_order ? walk(recno, true) : scanForward(recno);
+    if (!r) return r.status();
+    if (*r == 0) {
+        m_eof = true;
+        return {};
+    }
+    return settle(*r);
+}
+
 Status Cursor::refresh() {
     if (Status s = checkBrowseMode(); !s) return s;
     if (Status s = m_table->refresh(); !s) return s;
@@ -201,7 +220,9 @@ Status Cursor::refresh() {
     return m_eof ? last() : Status();
 }
 
-Result<uint32_t> Cursor::recordCount() { return m_table->refreshRecordCount(); }
+Result<uint32_t> Cursor::recordCount() {
+    return m_table->refreshRecordCount();
+}
 
 // ---- editing ----
 
@@ -220,8 +241,7 @@ Status Cursor::append() {
 
 Status Cursor::edit() {
     if (m_state == CursorState::Edit) return {};
-    if (m_state == CursorState::Insert)
-        return {ErrorKind::Invalid, "A new row is being entered"};
+    if (m_state == CursorState::Insert) return {ErrorKind::Invalid, "A new row is being entered"};
     if (m_mode == AccessMode::ReadOnly || !m_table->writable())
         return {ErrorKind::ReadOnly, "Table " + m_table->path() + " is open read-only"};
     if (m_recno == 0) return {ErrorKind::Invalid, "There is no current row"};
@@ -265,8 +285,7 @@ Status Cursor::post() {
         if (!recno) return recno.status();
         m_recno = *recno;
     } else {
-        if (Status s = m_table->writeRecord(m_recno, m_saved.data(), m_record.data()); !s)
-            return s;
+        if (Status s = m_table->writeRecord(m_recno, m_saved.data(), m_record.data()); !s) return s;
         m_table->unlockRecord(m_recno);
         m_locked = false;
     }
@@ -320,16 +339,20 @@ std::string Cursor::asString(int field) {
     if (fc::isBlank(def, p)) return {};
     switch (def.type) {
         case FieldType::Char:
-        case FieldType::Varchar: return m_table->codePage().toUtf8(fc::trimmedBytes(def, p));
+        case FieldType::Varchar:
+            return m_table->codePage().toUtf8(fc::trimmedBytes(def, p));
         case FieldType::Numeric:
         case FieldType::Float: {
             std::string_view t = fc::trimmedBytes(def, p);
             while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
             return std::string(t);
         }
-        case FieldType::Date: return std::string(reinterpret_cast<const char*>(p), 8);
-        case FieldType::Logical: return fc::readLogical(def, p) ? "T" : "F";
-        case FieldType::Integer: return std::to_string(int64_t(fc::readNumber(def, p)));
+        case FieldType::Date:
+            return std::string(reinterpret_cast<const char*>(p), 8);
+        case FieldType::Logical:
+            return fc::readLogical(def, p) ? "T" : "F";
+        case FieldType::Integer:
+            return std::to_string(int64_t(fc::readNumber(def, p)));
         default: {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.15g", fc::readNumber(def, p));
@@ -401,8 +424,7 @@ Status Cursor::setString(int field, std::string_view utf8) {
             if (b == std::string::npos) return setBlank(field);
             char* end = nullptr;
             double v = std::strtod(t.c_str() + b, &end);
-            if (end == t.c_str() + b)
-                return {ErrorKind::Invalid, "\"" + t + "\" is not a number"};
+            if (end == t.c_str() + b) return {ErrorKind::Invalid, "\"" + t + "\" is not a number"};
             return setNumber(field, v);
         }
         case FieldType::Date: {
@@ -479,16 +501,15 @@ Status Cursor::setMemoText(int field, std::string_view utf8) {
 
 Status Cursor::fieldByName(std::string_view name, int* index) const {
     *index = fieldIndex(name);
-    if (*index < 0)
-        return {ErrorKind::NotFound, "Field " + std::string(name) + " does not exist"};
+    if (*index < 0) return {ErrorKind::NotFound, "Field " + std::string(name) + " does not exist"};
     return {};
 }
 
-#define TOLVENIX_BY_NAME(method, Type)                             \
-    Status Cursor::method(std::string_view name, Type value) {     \
-        int index = 0;                                             \
-        if (Status s = fieldByName(name, &index); !s) return s;    \
-        return method(index, value);                               \
+#define TOLVENIX_BY_NAME(method, Type)                          \
+    Status Cursor::method(std::string_view name, Type value) {  \
+        int index = 0;                                          \
+        if (Status s = fieldByName(name, &index); !s) return s; \
+        return method(index, value);                            \
     }
 TOLVENIX_BY_NAME(setString, std::string_view)
 TOLVENIX_BY_NAME(setNumber, double)
@@ -509,7 +530,9 @@ void Cursor::clearFilter() {
     first();
 }
 
-std::string Cursor::filter() const { return m_filter ? m_filter->text() : std::string(); }
+std::string Cursor::filter() const {
+    return m_filter ? m_filter->text() : std::string();
+}
 
 Status Cursor::setOrder(std::unique_ptr<RecordOrder> order) {
     if (Status s = checkBrowseMode(); !s) return s;

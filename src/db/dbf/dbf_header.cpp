@@ -6,7 +6,9 @@
 namespace tolvenix::db::dbf {
 namespace {
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -22,14 +24,19 @@ bool knownType(char t) {
 // Widths the readers depend on; anything else is a damaged descriptor.
 bool widthFits(const FieldDef& f) {
     switch (f.type) {
-        case FieldType::Date: return f.length == 8;
-        case FieldType::Logical: return f.length == 1;
-        case FieldType::Integer: return f.length == 4;
+        case FieldType::Date:
+            return f.length == 8;
+        case FieldType::Logical:
+            return f.length == 1;
+        case FieldType::Integer:
+            return f.length == 4;
         case FieldType::Double:
         case FieldType::Currency:
-        case FieldType::DateTime: return f.length == 8;
+        case FieldType::DateTime:
+            return f.length == 8;
         case FieldType::Numeric:
-        case FieldType::Float: return f.length >= 1 && f.decimals < f.length;
+        case FieldType::Float:
+            return f.length >= 1 && f.decimals < f.length;
         default:
             if (f.isMemo()) return f.length == 4 || f.length == 10;
             return f.length >= 1;
@@ -38,7 +45,9 @@ bool widthFits(const FieldDef& f) {
 
 }  // namespace
 
-bool isVisualFoxPro(uint8_t version) { return version == 0x30 || version == 0x31 || version == 0x32; }
+bool isVisualFoxPro(uint8_t version) {
+    return version == 0x30 || version == 0x31 || version == 0x32;
+}
 
 Result<DbfHeader> parseHeader(const uint8_t* b, size_t size, uint64_t fileSize,
                               const std::string& path) {
@@ -75,8 +84,7 @@ Result<DbfHeader> parseHeader(const uint8_t* b, size_t size, uint64_t fileSize,
         for (char c : f.name)
             if (static_cast<unsigned char>(c) < 0x20)
                 return corrupt(path, "field name is not readable");
-        if (!knownType(d[11]))
-            return corrupt(path, "field " + f.name + " has an unknown type");
+        if (!knownType(d[11])) return corrupt(path, "field " + f.name + " has an unknown type");
         if (!widthFits(f)) return corrupt(path, "field " + f.name + " has a bad width");
         h.layout.fields.push_back(f);
         h.layout.offsets.push_back(offset);
@@ -93,7 +101,8 @@ Result<DbfHeader> parseHeader(const uint8_t* b, size_t size, uint64_t fileSize,
         if (f.isMemo()) hasMemo = true;
         if (f.isMemo() && f.length == 4) h.layout.binaryMemoPointers = true;
     }
-    if (hasMemo) h.memoKind = (h.version == 0x83 || h.version == 0x8B) ? MemoKind::Dbt : MemoKind::Fpt;
+    if (hasMemo)
+        h.memoKind = (h.version == 0x83 || h.version == 0x8B) ? MemoKind::Dbt : MemoKind::Fpt;
 
     uint64_t needed = uint64_t(h.headerLength) + uint64_t(h.recordCount) * recordLength;
     if (needed > fileSize)

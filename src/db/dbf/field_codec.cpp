@@ -42,12 +42,17 @@ double parseAscii(const uint8_t* p, size_t n) {
 bool isBlank(const FieldDef& def, const uint8_t* p) {
     switch (def.type) {
         case FieldType::Char:
-        case FieldType::Varchar: return allOf(p, def.length, std::string_view(" \0", 2));
+        case FieldType::Varchar:
+            return allOf(p, def.length, std::string_view(" \0", 2));
         case FieldType::Numeric:
-        case FieldType::Float: return allOf(p, def.length, std::string_view(" \0", 2));
-        case FieldType::Date: return julianFromDbf({reinterpret_cast<const char*>(p), 8}) == 0;
-        case FieldType::Logical: return p[0] == ' ' || p[0] == '?' || p[0] == '\0';
-        case FieldType::DateTime: return le32(p) == 0 && le32(p + 4) == 0;
+        case FieldType::Float:
+            return allOf(p, def.length, std::string_view(" \0", 2));
+        case FieldType::Date:
+            return julianFromDbf({reinterpret_cast<const char*>(p), 8}) == 0;
+        case FieldType::Logical:
+            return p[0] == ' ' || p[0] == '?' || p[0] == '\0';
+        case FieldType::DateTime:
+            return le32(p) == 0 && le32(p + 4) == 0;
         default:
             if (def.isMemo()) return readMemoBlock(def, p) == 0;
             return false;
@@ -64,8 +69,10 @@ double readNumber(const FieldDef& def, const uint8_t* p) {
     switch (def.type) {
         case FieldType::Numeric:
         case FieldType::Float:
-        case FieldType::Char: return parseAscii(p, def.length);
-        case FieldType::Integer: return double(int32_t(le32(p)));
+        case FieldType::Char:
+            return parseAscii(p, def.length);
+        case FieldType::Integer:
+            return double(int32_t(le32(p)));
         case FieldType::Double: {
             double d;
             std::memcpy(&d, p, 8);
@@ -76,10 +83,13 @@ double readNumber(const FieldDef& def, const uint8_t* p) {
             std::memcpy(&v, p, 8);
             return double(v) / 10000.0;
         }
-        case FieldType::Logical: return readLogical(def, p) ? 1 : 0;
+        case FieldType::Logical:
+            return readLogical(def, p) ? 1 : 0;
         case FieldType::Date:
-        case FieldType::DateTime: return readDate(def, p);
-        default: return 0;
+        case FieldType::DateTime:
+            return readDate(def, p);
+        default:
+            return 0;
     }
 }
 
@@ -114,7 +124,9 @@ void writeBlank(const FieldDef& def, uint8_t* p) {
         case FieldType::Double:
         case FieldType::Currency:
         case FieldType::DateTime:
-        case FieldType::NullFlags: std::memset(p, 0, def.length); break;
+        case FieldType::NullFlags:
+            std::memset(p, 0, def.length);
+            break;
         default:
             if (def.isMemo() && def.length == 4)
                 std::memset(p, 0, 4);
@@ -181,7 +193,8 @@ Status writeNumber(const FieldDef& def, uint8_t* p, double value) {
             std::memcpy(p, &v, 8);
             return {};
         }
-        default: return {ErrorKind::Invalid, "Field " + def.name + " is not numeric"};
+        default:
+            return {ErrorKind::Invalid, "Field " + def.name + " is not numeric"};
     }
 }
 
@@ -200,7 +213,9 @@ Status writeDate(const FieldDef& def, uint8_t* p, int32_t julian) {
     return {ErrorKind::Invalid, "Field " + def.name + " is not a date"};
 }
 
-void writeLogical(const FieldDef&, uint8_t* p, bool value) { p[0] = value ? 'T' : 'F'; }
+void writeLogical(const FieldDef&, uint8_t* p, bool value) {
+    p[0] = value ? 'T' : 'F';
+}
 
 Status writeMemoBlock(const FieldDef& def, uint8_t* p, uint32_t block) {
     if (def.length == 4) {

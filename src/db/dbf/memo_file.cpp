@@ -166,8 +166,8 @@ Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data, MemoT
             complete) {
             uint64_t oldBlocks = (8 + uint64_t(be32(h + 4)) + m_blockSize - 1) / m_blockSize;
             if (blocksNeeded <= oldBlocks && oldBlock + oldBlocks <= endBlock) {
-                Status s = m_file->write(uint64_t(oldBlock) * m_blockSize, out.data(),
-                                         8 + data.size());
+                Status s =
+                    m_file->write(uint64_t(oldBlock) * m_blockSize, out.data(), 8 + data.size());
                 unlock();
                 if (!s) return s;
                 return oldBlock;

@@ -21,18 +21,30 @@ struct RecordBlock {
     }
 };
 
-// Blocks of records kept within a fixed memory budget, least recently used dropped first.
+// Memory all record caches of the process may use together.
+struct CacheBudget {
+    size_t limit = 0;
+    size_t used = 0;
+};
+
+// Blocks of records of one table. Dropped blocks keep their memory as spares for the next read
+// (a scan after a refresh reuses it instead of faulting in fresh pages); spares and then the
+// least recently used blocks are freed whenever the process-wide budget would be exceeded, so
+// all caches together stay within the budget plus the blocks cursors still hold.
 class RecordCache {
 public:
-    RecordCache(uint32_t recordLength, size_t budgetBytes);
+    RecordCache(uint32_t recordLength, CacheBudget& budget);
+    ~RecordCache();
 
     uint32_t recordsPerBlock() const { return m_perBlock; }
     uint32_t blockFirst(uint32_t recno) const { return (recno - 1) / m_perBlock * m_perBlock + 1; }
 
     std::shared_ptr<RecordBlock> find(uint32_t recno);
+    // An empty block of `bytes` for `first` to read into (then insert it), after making room.
+    std::shared_ptr<RecordBlock> blockToFill(uint32_t first, size_t bytes);
     void insert(std::shared_ptr<RecordBlock> block);
-    // Keeps a cached copy in step with a record this process wrote.
-    void update(uint32_t recno, const uint8_t* record);
+    // Keeps a cached copy in step with a record this process wrote (from byte `from` on).
+    void update(uint32_t recno, const uint8_t* record, uint32_t from = 0);
     void drop(uint32_t recno);
     void clear();
 
@@ -43,9 +55,10 @@ private:
     };
     uint32_t m_length;
     uint32_t m_perBlock;
-    size_t m_maxBlocks;
+    CacheBudget& m_budget;
     uint64_t m_tick = 0;
-    std::unordered_map<uint32_t, Entry> m_blocks;  // by first record number
+    std::unordered_map<uint32_t, Entry> m_blocks;        // by first record number
+    std::vector<std::shared_ptr<RecordBlock>> m_spares;  // counted in the budget
 };
 
 }  // namespace tolvenix::db

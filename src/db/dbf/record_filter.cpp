@@ -20,8 +20,8 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<RecordFilter>> RecordFilter::compile(std::string_view text,
-                                                             const RecordLayout& layout,
-                                                             const CodePage& codePage) {
+                                                            const RecordLayout& layout,
+                                                            const CodePage& codePage) {
     auto expression = Expression::compile(text, layout, codePage);
     if (!expression) return expression.status();
     if (expression->type() != ValueType::Logical)

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <mutex>
 
 #include "dbf/dbf_header.h"
 #include "dbf/memo_file.h"
@@ -15,16 +14,17 @@ namespace tolvenix::db {
 namespace {
 
 constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
-size_t g_cacheBudget = 8 * 1024 * 1024;
+CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
 
-// The process-wide table of open files, so every cursor on one file shares one Table.
+// The process-wide table of open files, so every cursor on one file shares one Table. Like the
+// rest of the engine it serves one thread. Never destroyed, so tables closed during exit still
+// find it.
 struct Registry {
-    std::mutex mutex;
     std::map<std::pair<FileSystem*, std::string>, std::weak_ptr<Table>> tables;
 };
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 std::string canonicalPath(const std::string& path) {
@@ -46,13 +46,14 @@ std::string memoPathFor(FileSystem& fs, const std::string& dbfPath, MemoKind kin
 
 }  // namespace
 
-void Table::setCacheBudget(size_t bytes) { g_cacheBudget = bytes; }
+void Table::setCacheBudget(size_t bytes) {
+    g_cacheBudget.limit = bytes;
+}
 
 Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
 
 Table::~Table() {
     Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.mutex);
     auto it = r.tables.find({&m_fs, canonicalPath(m_path)});
     if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);
 }
@@ -60,7 +61,6 @@ Table::~Table() {
 Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode mode,
                                            FileSystem& fs) {
     Registry& r = registry();
-    std::unique_lock<std::mutex> guard(r.mutex);
     auto key = std::make_pair(&fs, canonicalPath(path));
     if (auto it = r.tables.find(key); it != r.tables.end()) {
         if (auto open = it->second.lock()) {
@@ -72,10 +72,8 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode m
         }
         r.tables.erase(it);
     }
-    guard.unlock();
     std::shared_ptr<Table> table(new Table(fs, path));
     if (Status s = table->load(mode); !s) return s;
-    guard.lock();
     r.tables[key] = table;
     return table;
 }
@@ -109,8 +107,8 @@ Status Table::load(AccessMode mode) {
     if (header->memoKind != MemoKind::None) {
         std::string memoPath = memoPathFor(m_fs, m_path, header->memoKind);
         if (!m_fs.exists(memoPath))
-            return {ErrorKind::Corrupt, "Table " + m_path + " is damaged: its memo file " +
-                                            memoPath + " is missing"};
+            return {ErrorKind::Corrupt,
+                    "Table " + m_path + " is damaged: its memo file " + memoPath + " is missing"};
         auto memoFile = m_fs.open(memoPath, m_writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
         if (!memoFile) return memoFile.status();
         if (Status s = (*memoFile)->lockOpenMode(lock); !s) return s;
@@ -138,9 +136,8 @@ Result<uint32_t> Table::refreshRecordCount() {
     if (!size) return size.status();
     m_fileSize = *size;
     // A count beyond the file's end (damage after opening) keeps only the readable rows.
-    uint64_t readable = m_fileSize > m_headerLength
-                            ? (m_fileSize - m_headerLength) / m_layout.recordLength
-                            : 0;
+    uint64_t readable =
+        m_fileSize > m_headerLength ? (m_fileSize - m_headerLength) / m_layout.recordLength : 0;
     m_recordCount = uint32_t(std::min<uint64_t>(count, readable));
     return m_recordCount;
 }
@@ -153,12 +150,12 @@ Status Table::refresh() {
 Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno) {
     if (recno == 0 || recno > m_recordCount)
         return Status(ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist");
-    if (auto b = m_cache->find(recno); b && b->holds(recno)) return std::shared_ptr<const RecordBlock>(b);
-    auto b = std::make_shared<RecordBlock>();
-    b->first = m_cache->blockFirst(recno);
-    uint32_t want = std::min(m_cache->recordsPerBlock(), m_recordCount - b->first + 1);
+    if (auto b = m_cache->find(recno); b && b->holds(recno))
+        return std::shared_ptr<const RecordBlock>(b);
+    uint32_t first = m_cache->blockFirst(recno);
+    uint32_t want = std::min(m_cache->recordsPerBlock(), m_recordCount - first + 1);
     size_t length = m_layout.recordLength;
-    b->bytes.resize(size_t(want) * length);
+    auto b = m_cache->blockToFill(first, size_t(want) * length);
     size_t got = 0;
     uint64_t offset = m_headerLength + uint64_t(b->first - 1) * length;
     if (Status s = m_file->read(offset, b->bytes.data(), b->bytes.size(), &got); !s) return s;
@@ -187,15 +184,18 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
     if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
     if (recno == 0 || recno > m_recordCount)
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
-    uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength;
-    Status s = m_file->write(offset, after, m_layout.recordLength);
+    // The delete mark is left alone: only setDeleted changes it, so a cursor of this process
+    // posting a row another one deleted meanwhile does not bring it back.
+    uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength + 1;
+    size_t length = m_layout.recordLength - 1;
+    Status s = m_file->write(offset, after + 1, length);
     if (!s) {
         // A partly written row is put back as it was, so a failed post loses nothing stored.
-        m_file->write(offset, before, m_layout.recordLength);
+        m_file->write(offset, before + 1, length);
         m_cache->drop(recno);
         return s;
     }
-    m_cache->update(recno, after);
+    m_cache->update(recno, after, 1);
     for (TableObserver* o : m_observers)
         if (Status os = o->recordChanged(recno, before, after); !os) return os;
     return {};
@@ -238,6 +238,9 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     }
     if (!s) {
         // Leave the file as it was: the old count and the EOF mark after the last row.
+        uint8_t old[4];
+        for (int i = 0; i < 4; ++i) old[i] = uint8_t(count >> (8 * i));
+        m_file->write(dbf::kCountOffset, old, sizeof old);
         m_file->truncate(offset);
         uint8_t eof = dbf::kEof;
         m_file->write(offset, &eof, 1);
@@ -321,7 +324,9 @@ Status Table::setStructuralIndexFlag(bool on) {
     return {};
 }
 
-void Table::addObserver(TableObserver* observer) { m_observers.push_back(observer); }
+void Table::addObserver(TableObserver* observer) {
+    m_observers.push_back(observer);
+}
 
 void Table::removeObserver(TableObserver* observer) {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer),

@@ -57,16 +57,25 @@ Status validate(const std::vector<FieldDef>& fields) {
             return {ErrorKind::Invalid, "Field " + f.name + " appears twice"};
         bool widthOk = true;
         switch (f.type) {
-            case FieldType::Char: widthOk = f.length >= 1 && f.length <= 254; break;
+            case FieldType::Char:
+                widthOk = f.length >= 1 && f.length <= 254;
+                break;
             case FieldType::Numeric:
                 widthOk = f.length >= 1 && f.length <= 20 &&
                           (f.decimals == 0 || f.decimals + 2 <= f.length);
                 break;
-            case FieldType::Date: widthOk = f.length == 8; break;
-            case FieldType::Logical: widthOk = f.length == 1; break;
+            case FieldType::Date:
+                widthOk = f.length == 8;
+                break;
+            case FieldType::Logical:
+                widthOk = f.length == 1;
+                break;
             case FieldType::Memo:
-            case FieldType::Picture: widthOk = f.length == 10; break;
-            default: return {ErrorKind::Invalid, "Field " + f.name + " has a type we do not create"};
+            case FieldType::Picture:
+                widthOk = f.length == 10;
+                break;
+            default:
+                return {ErrorKind::Invalid, "Field " + f.name + " has a type we do not create"};
         }
         if (!widthOk) return {ErrorKind::Invalid, "Field " + f.name + " has an invalid width"};
     }
@@ -84,7 +93,9 @@ Result<std::vector<FieldDef>> parseFieldList(std::string_view text) {
         f.name = upper(p[0]);
         std::string type = p.size() > 1 ? upper(p[1]) : std::string();
         int length = 0, decimals = 0;
-        auto bad = [&] { return Status(ErrorKind::Invalid, "Invalid field definition \"" + item + "\""); };
+        auto bad = [&] {
+            return Status(ErrorKind::Invalid, "Invalid field definition \"" + item + "\"");
+        };
         if (type == "CHAR") {
             if (p.size() != 3 || !toNumber(p[2], &length)) return bad();
             f.type = FieldType::Char;

@@ -50,6 +50,10 @@ public:
     // Moves to a physical record number; NotFound when it does not exist or is not visible
     // (deleted, filtered out, outside the order's range). The position is kept then.
     Status goTo(uint32_t recno);
+    // For seeks through an order: moves to `recno` (a row the order gave), or when that row is
+    // hidden, to the next visible row after it in the order. Sets eof and keeps the position
+    // when there is none.
+    Status moveToOrderPosition(uint32_t recno);
     // Re-reads the count and the current row; moves on when the row has gone.
     Status refresh();
     bool eof() const { return m_eof; }
@@ -81,8 +85,9 @@ public:
     Status setOrder(std::unique_ptr<RecordOrder> order);
     RecordOrder* order() { return m_order.get(); }
 
-    // Field values of the current row (or the edit buffer). Text is UTF-8; Char fields lose
-    // trailing blanks. A field name that does not exist reads as blank.
+    // Field values of the current row (or the edit buffer). asString gives UTF-8 text: Char
+    // fields without trailing blanks, numbers as stored, dates as YYYYMMDD, logicals as T or F,
+    // "" for blank fields, memo text for memos. A field name that does not exist reads as blank.
     std::string asString(int field);
     double asNumber(int field) const;
     int32_t asDate(int field) const;  // Julian day number, 0 when blank

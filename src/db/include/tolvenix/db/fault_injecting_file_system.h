@@ -15,9 +15,9 @@ class FaultInjectingFileSystem : public FileSystem {
 public:
     enum class Fault {
         None,
-        Fail,       // the write does nothing and reports an I/O error
-        Short,      // half of the bytes are written, then the write reports an I/O error
-        DiskFull,   // the write does nothing and reports DiskFull
+        Fail,      // the write does nothing and reports an I/O error
+        Short,     // all bytes but the last are written, then the write reports an I/O error
+        DiskFull,  // the write does nothing and reports DiskFull
     };
 
     explicit FaultInjectingFileSystem(FileSystem& real = FileSystem::posix()) : m_real(real) {}

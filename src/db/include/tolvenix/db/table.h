@@ -41,7 +41,8 @@ public:
     // (InUse) while any program, this one included, has the file open.
     static Result<std::shared_ptr<Table>> open(const std::string& path, AccessMode mode,
                                                FileSystem& fs = FileSystem::posix());
-    // Memory the page cache of each table may use.
+    // Memory the page caches of all tables of the process may use together (32 MB unless set);
+    // each table may go over it by the one block it is reading.
     static void setCacheBudget(size_t bytes);
 
     ~Table();
@@ -70,7 +71,8 @@ public:
     Result<std::shared_ptr<const RecordBlock>> block(uint32_t recno);
     // Reads a record from the file, bypassing the cache (and refreshing it).
     Status readRecord(uint32_t recno, uint8_t* out);
-    // Writes a whole record in place; `before` is the record as it was (for observers).
+    // Writes a record's fields in place (not its delete mark); `before` is the record as it was
+    // (for observers and to put it back when the write fails).
     Status writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after);
     // Appends under the header lock: re-reads the count, writes the record, the EOF mark and the
     // new count. Gives the new record number.
