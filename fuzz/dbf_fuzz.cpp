@@ -1,0 +1,83 @@
+// libFuzzer target for the DBF and memo readers: any bytes opened as a table (with a memo file)
+// must give an error or readable rows, never a crash or a huge allocation.
+// Input: 2 bytes little-endian DBF length, the DBF bytes, then the memo file bytes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "tolvenix/db/cursor.h"
+
+using namespace tolvenix::db;
+
+namespace {
+
+std::string scratchDir() {
+    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return base + "/tolvenix_dbf_fuzz_" + std::to_string(getpid());
+}
+
+void writeBytes(const std::string& path, const uint8_t* data, size_t n) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (n) std::fwrite(data, 1, n, f);
+    std::fclose(f);
+}
+
+void exercise(Cursor& c) {
+    int rows = 0;
+    for (; !c.eof() && rows < 200; ++rows) {
+        for (int f = 0; f < c.fieldCount(); ++f) {
+            c.asString(f);
+            c.asNumber(f);
+            c.asDate(f);
+            c.isBlank(f);
+            if (c.fieldDef(f).isMemo()) c.memoBytes(f);
+        }
+        if (!c.next().ok()) break;
+    }
+    c.last();
+    c.prior();
+    c.goTo(3);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string dir = [] {
+        std::string d = scratchDir();
+        mkdir(d.c_str(), 0700);
+        return d;
+    }();
+    if (size < 2) return 0;
+    size_t dbfLength = std::min<size_t>(size - 2, data[0] | data[1] << 8);
+    const std::string dbf = dir + "/t.dbf", fpt = dir + "/t.fpt", dbt = dir + "/t.dbt";
+    writeBytes(dbf, data + 2, dbfLength);
+    writeBytes(fpt, data + 2 + dbfLength, size - 2 - dbfLength);
+    writeBytes(dbt, data + 2 + dbfLength, size - 2 - dbfLength);
+
+    if (auto c = Cursor::open(dbf, AccessMode::ReadOnly); c.ok()) exercise(**c);
+    if (auto c = Cursor::open(dbf, AccessMode::Shared); c.ok()) {
+        Cursor& w = **c;
+        if (w.append().ok()) {
+            for (int f = 0; f < w.fieldCount(); ++f) {
+                if (w.fieldDef(f).isMemo())
+                    w.setMemoText(f, "fuzz memo");
+                else
+                    w.setString(f, "1");
+            }
+            w.post();
+            w.cancel();
+        }
+        if (w.first().ok() && w.edit().ok()) {
+            for (int f = 0; f < w.fieldCount(); ++f)
+                if (w.fieldDef(f).isMemo()) w.setMemoBytes(f, std::string(200, 'x'));
+            w.post();
+            w.cancel();
+        }
+        exercise(w);
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+// How the bound controls and grids show a field of the current row as text and store typed
+// text back. Dates show as "m/d/yyyy"; a date edit with a mask shows them padded to the mask
+// (" 3/ 1/2024"), and its empty text "  /  /    " stands for the blank date.
+
+// What a date edit holds when nothing is typed.
+inline const QString EmptyDateEditText = QStringLiteral("  /  /    ");
+
+// The field's value as shown in a grid or an unmasked edit: text without trailing blanks,
+// numbers as stored, dates "m/d/yyyy", blank for an empty date, logicals "T"/"F", memo text.
+QString fieldText(db::Cursor& cursor, int field);
+
+// A date (Julian day, 0 = blank) in the padded form of a date edit's mask.
+QString maskedDateText(int32_t julian);
+// A date (Julian day, 0 = blank) as "m/d/yyyy", empty when blank.
+QString dateText(int32_t julian);
+
+// Reads "m/d/yyyy" with blanks allowed around each number; a one- or two-digit year falls in
+// the current century. Gives the Julian day, 0 for an empty text (or the empty date edit
+// text), and an Invalid status with "'<text>' is not a valid date" when it is no date.
+db::Result<int32_t> readDateText(const QString& text);
+
+// Stores typed text into a field of the row in edit or insert: blank text blanks the field;
+// dates through readDateText; numbers must read as numbers; logicals take T/Y as true.
+db::Status setFieldFromText(db::Cursor& cursor, int field, const QString& text);
+
+// A one-character yes/no field counts as yes only when it holds "Y"; "N", a blank or anything
+// else reads as no (the value the rules on post normalise it to).
+bool isYes(const QString& text);
+
+}  // namespace tolvenix

@@ -1,0 +1,35 @@
+#include "core/ui/check_box_link.h"
+
+#include <QCheckBox>
+
+#include "core/field_text.h"
+
+namespace tolvenix::ui {
+
+CheckBoxLink::CheckBoxLink(QCheckBox* box, DataSource* source, const QString& field)
+    : FieldLink(source, field, box), m_box(box) {
+    connect(m_box, &QCheckBox::clicked, this, [this] {
+        if (userChanged()) writeNow();
+    });
+    read();
+}
+
+void CheckBoxLink::showValue() {
+    db::Cursor* cursor = activeCursor();
+    if (!cursor) {
+        m_box->setChecked(false);
+        return;
+    }
+    const int field = fieldIndex();
+    m_box->setChecked(cursor->fieldDef(field).type == db::FieldType::Logical
+                          ? cursor->asBool(field)
+                          : isYes(fieldText(*cursor, field)));
+}
+
+db::Status CheckBoxLink::storeValue(db::Cursor& cursor, int field) {
+    if (cursor.fieldDef(field).type == db::FieldType::Logical)
+        return cursor.setBool(field, m_box->isChecked());
+    return cursor.setString(field, m_box->isChecked() ? "Y" : "N");
+}
+
+}  // namespace tolvenix::ui

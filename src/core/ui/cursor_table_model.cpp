@@ -1,0 +1,258 @@
+#include "core/ui/cursor_table_model.h"
+
+#include "core/field_text.h"
+#include "core/messages.h"
+
+namespace tolvenix::ui {
+
+CursorTableModel::CursorTableModel(DataSource* source, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_source(source), m_columns(std::move(columns)) {
+    connect(m_source, &DataSource::activeChanged, this, &CursorTableModel::refresh);
+    connect(m_source, &DataSource::rowsChanged, this, &CursorTableModel::refresh);
+    connect(m_source, &DataSource::recordChanged, this, &CursorTableModel::onRecordChanged);
+    connect(m_source, &DataSource::scrolled, this, &CursorTableModel::locateCurrent);
+    connect(m_source, &DataSource::stateChanged, this, &CursorTableModel::onStateChanged);
+    connect(m_source, &DataSource::rowDeleted, this, &CursorTableModel::onRowDeleted);
+    refresh();
+}
+
+db::Cursor* CursorTableModel::browseCursor() const {
+    if (!m_source || !m_source->isActive()) return nullptr;
+    db::Cursor* cursor = m_source->cursor();
+    return cursor->state() == db::CursorState::Browse ? cursor : nullptr;
+}
+
+QStringList CursorTableModel::readValues(db::Cursor& cursor) const {
+    QStringList values;
+    values.reserve(m_fields.size());
+    for (int field : m_fields) values.append(field < 0 ? QString() : fieldText(cursor, field));
+    return values;
+}
+
+void CursorTableModel::fetch(int count) {
+    db::Cursor* cursor = browseCursor();
+    if (!cursor || m_atEnd) return;
+    // Walk from the last fetched row, then put the cursor back exactly (end flags included).
+    const uint32_t saved = cursor->recordNumber();
+    const bool wasEof = cursor->eof(), wasBof = cursor->bof();
+    db::Status s;
+    if (m_rows.empty()) {
+        s = cursor->first();
+    } else {
+        s = cursor->goTo(m_rows.back().recno);
+        if (s) s = cursor->next();
+    }
+    std::vector<Row> fresh;
+    while (s && !cursor->eof() && !cursor->isEmpty() && int(fresh.size()) < count) {
+        fresh.push_back({cursor->recordNumber(), readValues(*cursor)});
+        ++m_rowsRead;
+        s = cursor->next();
+    }
+    // A failed walk (the last fetched row has gone) ends fetching until the next refresh.
+    if (!s || cursor->eof() || cursor->isEmpty()) m_atEnd = true;
+    if (saved != 0) {
+        if (cursor->goTo(saved)) {
+            if (wasEof) cursor->next();
+            if (wasBof) cursor->prior();
+        } else {
+            // The row no longer passes the filter (changed since it became current), so there
+            // is no way back to it: the controls and the grid take the row the walk reached.
+            QMetaObject::invokeMethod(m_source, &DataSource::resync, Qt::QueuedConnection);
+        }
+    } else if (!m_rows.empty() || !fresh.empty()) {
+        cursor->first();
+        if (wasEof) cursor->next();
+    }
+    if (fresh.empty()) return;
+    const int first = int(m_rows.size());
+    const ChangingRows changing(this);
+    beginInsertRows({}, first, first + int(fresh.size()) - 1);
+    for (Row& row : fresh) {
+        m_rowOf.insert(row.recno, int(m_rows.size()));
+        m_rows.push_back(std::move(row));
+    }
+    endInsertRows();
+}
+
+void CursorTableModel::refresh() {
+    const ChangingRows changing(this);
+    beginResetModel();
+    m_rows.clear();
+    m_rowOf.clear();
+    m_fields.clear();
+    for (const GridColumn& column : m_columns)
+        m_fields.append(m_source ? m_source->fieldIndex(column.field) : -1);
+    m_atEnd = false;
+    m_current = -1;
+    m_newRow = m_source && m_source->state() == DataSetState::Insert && m_source->isActive();
+    endResetModel();
+    fetch(kFetchBatch);
+    m_refreshing = true;
+    locateCurrent();
+    m_refreshing = false;
+}
+
+void CursorTableModel::locateCurrent() {
+    if (!m_source || !m_source->isActive()) {
+        setCurrent(-1);
+        return;
+    }
+    db::Cursor* cursor = m_source->cursor();
+    if (m_newRow) {
+        setCurrent(newRowIndex());
+        return;
+    }
+    const uint32_t recno = cursor->recordNumber();
+    if (recno == 0) {
+        setCurrent(-1);
+        return;
+    }
+    // A row beyond the fetched ones: fetch up to it, in growing batches.
+    auto it = m_rowOf.constFind(recno);
+    while (it == m_rowOf.constEnd() && !m_atEnd && browseCursor()) {
+        fetch(qMax(kFetchBatch, int(m_rows.size())));
+        it = m_rowOf.constFind(recno);
+    }
+    // A row past the fetched end came after the fetch (another cursor or program added it).
+    if (it == m_rowOf.constEnd() && !m_refreshing && browseCursor()) {
+        refresh();
+        return;
+    }
+    setCurrent(it == m_rowOf.constEnd() ? -1 : *it);
+}
+
+void CursorTableModel::setCurrent(int row) {
+    if (row == m_current) return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+void CursorTableModel::reindex() {
+    m_rowOf.clear();
+    for (int i = 0; i < int(m_rows.size()); ++i) m_rowOf.insert(m_rows[size_t(i)].recno, i);
+}
+
+void CursorTableModel::onRecordChanged(int) {
+    if (!m_source || !m_source->isActive() || m_columns.isEmpty()) return;
+    db::Cursor* cursor = m_source->cursor();
+    int row = -1;
+    if (cursor->state() == db::CursorState::Insert) {
+        if (m_newRow) row = newRowIndex();
+    } else if (auto it = m_rowOf.constFind(cursor->recordNumber()); it != m_rowOf.constEnd()) {
+        row = *it;
+        m_rows[size_t(row)].values = readValues(*cursor);
+    }
+    if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void CursorTableModel::onStateChanged(DataSetState state) {
+    const bool inserting = state == DataSetState::Insert && m_source->isActive();
+    if (inserting == m_newRow) return;
+    if (inserting) {
+        const ChangingRows changing(this);
+        beginInsertRows({}, newRowIndex(), newRowIndex());
+        m_newRow = true;
+        endInsertRows();
+        setCurrent(newRowIndex());
+    } else {
+        if (m_current == newRowIndex()) m_current = -1;
+        const ChangingRows changing(this);
+        beginRemoveRows({}, newRowIndex(), newRowIndex());
+        m_newRow = false;
+        endRemoveRows();
+    }
+}
+
+void CursorTableModel::onRowDeleted(quint32 recno) {
+    auto it = m_rowOf.constFind(recno);
+    if (it == m_rowOf.constEnd()) return;
+    const int row = *it;
+    if (m_current == row)
+        m_current = -1;
+    else if (m_current > row)
+        --m_current;
+    const ChangingRows changing(this);
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    reindex();
+    endRemoveRows();
+}
+
+int CursorTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size()) + (m_newRow ? 1 : 0);
+}
+
+int CursorTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant CursorTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() >= m_fields.size()) return {};
+    const int field = m_fields[index.column()];
+    if (role == Qt::TextAlignmentRole && field >= 0 && m_source && m_source->cursor()) {
+        const db::FieldType type = m_source->cursor()->fieldDef(field).type;
+        if (type == db::FieldType::Numeric || type == db::FieldType::Float)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    if (index.row() < int(m_rows.size())) return m_rows[size_t(index.row())].values[index.column()];
+    if (m_newRow && index.row() == newRowIndex() && field >= 0)
+        return fieldText(*m_source->cursor(), field);
+    return {};
+}
+
+QVariant CursorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn& column = m_columns[section];
+    return column.title.isEmpty() ? column.field : column.title;
+}
+
+Qt::ItemFlags CursorTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || m_readOnly || m_columns[index.column()].readOnly) return f;
+    const int field = m_fields[index.column()];
+    db::Cursor* cursor = m_source && m_source->isActive() ? m_source->cursor() : nullptr;
+    if (!cursor || field < 0 || cursor->fieldDef(field).isMemo() ||
+        cursor->accessMode() == db::AccessMode::ReadOnly || !cursor->table().writable())
+        return f;
+    return f | Qt::ItemIsEditable;
+}
+
+bool CursorTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    db::Status s;
+    if (index.row() != m_current) s = moveToRow(index.row());
+    if (s) s = m_source->setFieldText(m_fields[index.column()], value.toString());
+    if (!s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return false;
+    }
+    return true;
+}
+
+bool CursorTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !m_atEnd && browseCursor() != nullptr;
+}
+
+void CursorTableModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) fetch(kFetchBatch);
+}
+
+db::Status CursorTableModel::moveToRow(int row) {
+    if (!m_source) return {db::ErrorKind::Invalid, "No data source"};
+    if (m_newRow && row == newRowIndex()) return {};
+    const uint32_t recno = recordNumberAt(row);
+    if (recno == 0) return {db::ErrorKind::NotFound, "No such row"};
+    db::Status s = m_source->goTo(recno);
+    if (s.kind() == db::ErrorKind::NotFound) m_source->refresh();  // deleted or changed elsewhere
+    return s;
+}
+
+uint32_t CursorTableModel::recordNumberAt(int row) const {
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].recno : 0;
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <vector>
+
+#include "core/ui/data_source.h"
+
+namespace tolvenix::ui {
+
+// A grid column: the field it shows, its title (the field name when empty), and whether it
+// refuses typing in an editable grid.
+struct GridColumn {
+    QString field;
+    QString title;
+    bool readOnly = false;
+};
+
+// The rows of a data source's cursor, in the cursor's order and under its filter, for a grid.
+// Rows are fetched in batches as the grid scrolls down (never the whole table): each fetch
+// walks the cursor from the last fetched row and puts it back where it was. The row of the
+// cursor is the current row: moving the cursor through the source selects it, and
+// moveToRow() moves the cursor. A move of the cursor beyond the fetched rows (such as to the
+// last row) fetches the rows up to it. A new row being inserted shows as an extra last row.
+// Refresh (or any change of the source's rows) fetches again from the first row.
+class CursorTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kFetchBatch = 64;
+
+    CursorTableModel(DataSource* source, QList<GridColumn> columns, QObject* parent = nullptr);
+
+    DataSource* dataSource() const { return m_source; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Moves to the row (posting a pending edit of another row) and sets the field from text.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+
+    // The cursor's row, -1 when none.
+    int currentRow() const { return m_current; }
+    // Moves the cursor to the row; a row that has gone makes the grid fetch again.
+    db::Status moveToRow(int row);
+    // Physical record number of a row, 0 for the new row (or no such row).
+    uint32_t recordNumberAt(int row) const;
+    // Fetches again from the first row, up to the cursor's row.
+    void refresh();
+    // Rows read from the table so far (every fetched row counts once per fetch).
+    qint64 rowsRead() const { return m_rowsRead; }
+    // Rows are being added or removed: a view moving its current row now is not the user.
+    bool changingRows() const { return m_changingRows > 0; }
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    // Marks a change of rows for its lifetime.
+    struct ChangingRows {
+        explicit ChangingRows(CursorTableModel* model) : m_model(model) {
+            ++m_model->m_changingRows;
+        }
+        ~ChangingRows() { --m_model->m_changingRows; }
+        CursorTableModel* m_model;
+    };
+    struct Row {
+        uint32_t recno = 0;
+        QStringList values;
+    };
+
+    db::Cursor* browseCursor() const;
+    QStringList readValues(db::Cursor& cursor) const;
+    void fetch(int count);
+    void locateCurrent();
+    void setCurrent(int row);
+    void reindex();
+    int newRowIndex() const { return int(m_rows.size()); }
+    void onRecordChanged(int field);
+    void onStateChanged(DataSetState state);
+    void onRowDeleted(quint32 recno);
+
+    QPointer<DataSource> m_source;
+    QList<GridColumn> m_columns;
+    QList<int> m_fields;  // column -> field index in the cursor
+    std::vector<Row> m_rows;
+    QHash<uint32_t, int> m_rowOf;
+    bool m_atEnd = false;
+    bool m_newRow = false;
+    bool m_readOnly = false;
+    bool m_refreshing = false;
+    int m_changingRows = 0;
+    int m_current = -1;
+    qint64 m_rowsRead = 0;
+};
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,109 @@
+#include "core/ui/field_link.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/messages.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+void showError(const db::Status& status) {
+    Messages::error(QString::fromStdString(status.message()));
+}
+
+}  // namespace
+
+FieldLink::FieldLink(DataSource* source, const QString& field, QWidget* control)
+    : QObject(control), m_source(source), m_field(field), m_control(control) {
+    if (m_source) {
+        m_source->addLink(this);
+        connect(m_source, &DataSource::recordChanged, this, &FieldLink::onRecordChanged);
+        connect(m_source, &DataSource::activeChanged, this, [this] { read(); });
+    }
+    m_control->installEventFilter(this);
+}
+
+FieldLink::~FieldLink() {
+    if (m_source) m_source->removeLink(this);
+}
+
+FieldLink* FieldLink::of(QWidget* control) {
+    return control ? control->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly)
+                   : nullptr;
+}
+
+int FieldLink::fieldIndex() const {
+    return m_source ? m_source->fieldIndex(m_field) : -1;
+}
+
+db::Cursor* FieldLink::activeCursor() const {
+    if (!m_source || !m_source->isActive() || fieldIndex() < 0) return nullptr;
+    return m_source->cursor();
+}
+
+void FieldLink::read() {
+    m_reading = true;
+    showValue();
+    m_reading = false;
+    m_modified = false;
+}
+
+void FieldLink::onRecordChanged(int field) {
+    if (m_source->quietLink() == this) return;
+    if (field >= 0 && field != fieldIndex()) return;
+    read();
+}
+
+bool FieldLink::userChanged() {
+    if (m_reading) return false;
+    db::Cursor* cursor = activeCursor();
+    db::Status s = cursor ? m_source->editFor(this)
+                          : db::Status(db::ErrorKind::Invalid, "The table is not open");
+    if (!s) {
+        read();
+        if (cursor && s.kind() != db::ErrorKind::ReadOnly) showError(s);
+        return false;
+    }
+    m_modified = true;
+    return true;
+}
+
+db::Status FieldLink::updateRecord() {
+    if (!m_modified) return {};
+    db::Cursor* cursor = activeCursor();
+    if (!cursor) {
+        m_modified = false;
+        return {};
+    }
+    const int field = fieldIndex();
+    if (db::Status s = storeValue(*cursor, field); !s) return s;
+    m_modified = false;
+    m_source->fieldWritten(field, this);
+    return {};
+}
+
+void FieldLink::writeNow() {
+    if (db::Status s = updateRecord(); !s) {
+        showError(s);
+        read();
+    }
+}
+
+bool FieldLink::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_control && event->type() == QEvent::FocusOut && m_modified) {
+        if (db::Status s = updateRecord(); !s) {
+            showError(s);
+            // Back into the control whose value was refused, as a failed check does.
+            QPointer<QWidget> control = m_control;
+            QTimer::singleShot(0, control, [control] {
+                if (control) control->setFocus();
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,49 @@
+#include "core/ui/line_edit_link.h"
+
+#include <QLineEdit>
+
+#include "core/field_text.h"
+
+namespace tolvenix::ui {
+
+LineEditLink::LineEditLink(QLineEdit* edit, DataSource* source, const QString& field)
+    : FieldLink(source, field, edit), m_edit(edit) {
+    connect(m_edit, &QLineEdit::textEdited, this, &LineEditLink::onTextEdited);
+    read();
+}
+
+void LineEditLink::showValue() {
+    db::Cursor* cursor = activeCursor();
+    if (!cursor) {
+        m_edit->clear();
+        return;
+    }
+    const int field = fieldIndex();
+    const db::FieldDef& def = cursor->fieldDef(field);
+    const bool masked = !m_edit->inputMask().isEmpty();
+    if (!masked && def.type == db::FieldType::Char) m_edit->setMaxLength(def.length);
+    if (def.type == db::FieldType::Date)
+        m_edit->setText(masked ? maskedDateText(cursor->asDate(field))
+                               : dateText(cursor->asDate(field)));
+    else
+        m_edit->setText(fieldText(*cursor, field));
+}
+
+db::Status LineEditLink::storeValue(db::Cursor& cursor, int field) {
+    // A masked edit's text() drops the mask's blanks; the display text keeps the literals.
+    const QString text = m_edit->inputMask().isEmpty() ? m_edit->text() : m_edit->displayText();
+    return setFieldFromText(cursor, field, text);
+}
+
+void LineEditLink::onTextEdited() {
+    // Starting the edit must not undo what was just typed.
+    const int position = m_edit->cursorPosition();
+    const QString typed = m_edit->text();
+    if (!userChanged()) return;
+    if (m_edit->text() != typed) {
+        m_edit->setText(typed);
+        m_edit->setCursorPosition(position);
+    }
+}
+
+}  // namespace tolvenix::ui

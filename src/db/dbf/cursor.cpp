@@ -1,0 +1,543 @@
+#include "tolvenix/db/cursor.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "dbf/field_codec.h"
+#include "dbf/record_cache.h"
+#include "dbf/record_filter.h"
+#include "tolvenix/db/date.h"
+
+namespace tolvenix::db {
+
+namespace fc = field_codec;
+
+Result<std::unique_ptr<Cursor>> Cursor::open(const std::string& path, AccessMode mode,
+                                             FileSystem& fs) {
+    auto table = Table::open(path, mode, fs);
+    if (!table) return table.status();
+    auto cursor = std::make_unique<Cursor>(std::move(*table), mode);
+    if (Status s = cursor->first(); !s) return s;
+    return cursor;
+}
+
+Cursor::Cursor(std::shared_ptr<Table> table, AccessMode mode)
+    : m_table(std::move(table)), m_mode(mode) {
+    m_record.assign(m_table->recordLength(), ' ');
+}
+
+Cursor::~Cursor() {
+    cancel();
+}
+
+// ---- navigation ----
+
+bool Cursor::visible(const uint8_t* record) {
+    return record[0] != '*' && (!m_filter || m_filter->accepts(record));
+}
+
+Result<const uint8_t*> Cursor::peek(uint32_t recno) {
+    if (!m_block || !m_block->holds(recno)) {
+        auto b = m_table->block(recno);
+        if (!b) return b.status();
+        m_block = std::move(*b);
+    }
+    return m_block->record(recno, m_table->recordLength());
+}
+
+Result<uint32_t> Cursor::scanForward(uint32_t from) {
+    const uint32_t length = m_table->recordLength();
+    for (int pass = 0; pass < 2; ++pass) {
+        uint32_t count = m_table->recordCount();
+        uint32_t r = from;
+        while (r <= count) {
+            auto first = peek(r);
+            if (!first) return first.status();
+            // Walk the rows of the block in hand without another lookup each.
+            uint32_t end = std::min(count, m_block->first + m_block->count - 1);
+            const uint8_t* rec = *first;
+            for (; r <= end; ++r, rec += length)
+                if (visible(rec)) return r;
+        }
+        // At the end: another program may have appended since the count was read.
+        auto fresh = m_table->refreshRecordCount();
+        if (!fresh) return fresh.status();
+        if (*fresh <= count) break;
+        from = std::max(from, count + 1);
+    }
+    return uint32_t(0);
+}
+
+Result<uint32_t> Cursor::scanBackward(uint32_t from) {
+    const uint32_t length = m_table->recordLength();
+    uint32_t r = std::min(from, m_table->recordCount());
+    while (r >= 1) {
+        if (auto at = peek(r); !at) return at.status();
+        uint32_t begin = m_block->first;
+        for (; r >= begin && r >= 1; --r)
+            if (visible(m_block->record(r, length))) return r;
+    }
+    return uint32_t(0);
+}
+
+Result<uint32_t> Cursor::walk(Result<uint32_t> start, bool forward) {
+    Result<uint32_t> r = std::move(start);
+    while (r && *r != 0) {
+        auto rec = peek(*r);
+        if (!rec) return rec.status();
+        if (visible(*rec)) return r;
+        r = forward ? m_order->next(*r, *rec) : m_order->prior(*r, *rec);
+    }
+    return r;
+}
+
+Status Cursor::settle(uint32_t recno) {
+    auto rec = peek(recno);
+    if (!rec) return rec.status();
+    std::memcpy(m_record.data(), *rec, m_record.size());
+    m_recno = recno;
+    m_eof = m_bof = false;
+    return {};
+}
+
+void Cursor::setEmpty() {
+    m_recno = 0;
+    m_eof = m_bof = true;
+    blankRecord();
+}
+
+void Cursor::blankRecord() {
+    const RecordLayout& l = layout();
+    m_record.assign(l.recordLength, ' ');
+    for (size_t i = 0; i < l.fields.size(); ++i)
+        fc::writeBlank(l.fields[i], m_record.data() + l.offsets[i]);
+}
+
+Status Cursor::checkBrowseMode() {
+    if (m_state == CursorState::Browse) return {};
+    if (m_modified || !m_pendingMemos.empty()) return post();
+    cancel();
+    return {};
+}
+
+Status Cursor::first() {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (Status s = m_table->refresh(); !s) return s;
+    auto r = m_order ? walk(m_order->first(), true) : scanForward(1);
+    if (!r) return r.status();
+    if (*r == 0) {
+        setEmpty();
+        return {};
+    }
+    return settle(*r);
+}
+
+Status Cursor::last() {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (Status s = m_table->refresh(); !s) return s;
+    auto r = m_order ? walk(m_order->last(), false) : scanBackward(m_table->recordCount());
+    if (!r) return r.status();
+    if (*r == 0) {
+        setEmpty();
+        return {};
+    }
+    return settle(*r);
+}
+
+Status Cursor::next() {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (m_recno == 0) {
+        m_eof = true;
+        return {};
+    }
+    auto r =
+        m_order ? walk(m_order->next(m_recno, m_record.data()), true) : scanForward(m_recno + 1);
+    if (!r) return r.status();
+    if (*r == 0) {
+        m_eof = true;
+        return {};
+    }
+    return settle(*r);
+}
+
+Status Cursor::prior() {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (m_recno == 0) {
+        m_bof = true;
+        return {};
+    }
+    auto r =
+        m_order ? walk(m_order->prior(m_recno, m_record.data()), false) : scanBackward(m_recno - 1);
+    if (!r) return r.status();
+    if (*r == 0) {
+        m_bof = true;
+        return {};
+    }
+    return settle(*r);
+}
+
+Status Cursor::goTo(uint32_t recno) {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (recno > m_table->recordCount())
+        if (auto c = m_table->refreshRecordCount(); !c) return c.status();
+    if (recno == 0 || recno > m_table->recordCount())
+        return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
+    auto rec = peek(recno);
+    if (!rec) return rec.status();
+    if (!visible(*rec) || (m_order && !m_order->contains(recno, *rec)))
+        return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " is not visible"};
+    return settle(recno);
+}
+
+Status Cursor::moveToOrderPosition(uint32_t recno) {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (recno > m_table->recordCount())
+        if (auto c = m_table->refreshRecordCount(); !c) return c.status();
+    if (recno == 0 || recno > m_table->recordCount()) {
+        m_eof = true;
+        return {};
+    }
+    auto r = m_order ? walk(recno, true) : scanForward(recno);
+    if (!r) return r.status();
+    if (*r == 0) {
+        m_eof = true;
+        return {};
+    }
+    return settle(*r);
+}
+
+Status Cursor::refresh() {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (Status s = m_table->refresh(); !s) return s;
+    if (m_recno == 0) return first();
+    if (m_recno <= m_table->recordCount()) {
+        auto rec = peek(m_recno);
+        if (!rec) return rec.status();
+        if (visible(*rec)) return settle(m_recno);
+    }
+    if (Status s = next(); !s) return s;
+    return m_eof ? last() : Status();
+}
+
+Result<uint32_t> Cursor::recordCount() {
+    return m_table->refreshRecordCount();
+}
+
+// ---- editing ----
+
+Status Cursor::append() {
+    if (m_mode == AccessMode::ReadOnly || !m_table->writable())
+        return {ErrorKind::ReadOnly, "Table " + m_table->path() + " is open read-only"};
+    if (Status s = checkBrowseMode(); !s) return s;
+    m_saved = m_record;
+    m_savedRecno = m_recno;
+    blankRecord();
+    m_state = CursorState::Insert;
+    m_modified = false;
+    if (m_onNewRecord) m_onNewRecord(*this);
+    return {};
+}
+
+Status Cursor::edit() {
+    if (m_state == CursorState::Edit) return {};
+    if (m_state == CursorState::Insert) return {ErrorKind::Invalid, "A new row is being entered"};
+    if (m_mode == AccessMode::ReadOnly || !m_table->writable())
+        return {ErrorKind::ReadOnly, "Table " + m_table->path() + " is open read-only"};
+    if (m_recno == 0) return {ErrorKind::Invalid, "There is no current row"};
+    if (Status s = m_table->lockRecord(m_recno); !s) return s;
+    // Another program may have changed the row since it was read.
+    std::vector<uint8_t> fresh(m_record.size());
+    Status s = m_table->readRecord(m_recno, fresh.data());
+    if (s && fresh[0] == '*')
+        s = {ErrorKind::NotFound, "The row has been deleted on another workstation"};
+    if (!s) {
+        m_table->unlockRecord(m_recno);
+        return s;
+    }
+    m_record = fresh;
+    m_saved = fresh;
+    m_state = CursorState::Edit;
+    m_locked = true;
+    m_modified = false;
+    return {};
+}
+
+Status Cursor::post() {
+    if (m_state == CursorState::Browse) return {};
+    if (m_beforePost)
+        if (Status s = m_beforePost(*this); !s) return s;
+    const RecordLayout& l = layout();
+    for (auto& [field, memo] : m_pendingMemos) {
+        const FieldDef& def = l.fields[size_t(field)];
+        uint32_t old = m_state == CursorState::Edit
+                           ? fc::readMemoBlock(def, m_saved.data() + l.offsets[size_t(field)])
+                           : 0;
+        auto block = m_table->writeMemo(old, memo.bytes, memo.binary);
+        if (!block) return block.status();
+        if (Status s = fc::writeMemoBlock(def, m_record.data() + l.offsets[size_t(field)], *block);
+            !s)
+            return s;
+    }
+    m_pendingMemos.clear();
+    if (m_state == CursorState::Insert) {
+        auto recno = m_table->appendRecord(m_record.data());
+        if (!recno) return recno.status();
+        m_recno = *recno;
+    } else {
+        if (Status s = m_table->writeRecord(m_recno, m_saved.data(), m_record.data()); !s) return s;
+        m_table->unlockRecord(m_recno);
+        m_locked = false;
+    }
+    m_state = CursorState::Browse;
+    m_modified = false;
+    m_eof = m_bof = false;
+    return {};
+}
+
+void Cursor::cancel() {
+    if (m_state == CursorState::Browse) return;
+    if (m_locked) {
+        m_table->unlockRecord(m_recno);
+        m_locked = false;
+    }
+    if (m_state == CursorState::Insert) m_recno = m_savedRecno;
+    m_record = m_saved;
+    m_pendingMemos.clear();
+    m_state = CursorState::Browse;
+    m_modified = false;
+}
+
+Status Cursor::deleteRecord() {
+    if (m_state == CursorState::Insert) {
+        cancel();
+        return {};
+    }
+    cancel();
+    if (m_mode == AccessMode::ReadOnly || !m_table->writable())
+        return {ErrorKind::ReadOnly, "Table " + m_table->path() + " is open read-only"};
+    if (m_recno == 0) return {ErrorKind::Invalid, "There is no current row"};
+    if (Status s = m_table->setDeleted(m_recno, true); !s) return s;
+    m_record[0] = '*';
+    if (Status s = next(); !s) return s;
+    if (!m_eof) return {};
+    if (Status s = prior(); !s) return s;
+    if (m_bof) setEmpty();
+    return {};
+}
+
+// ---- field values ----
+
+std::string Cursor::asString(int field) {
+    if (field < 0 || field >= fieldCount()) return {};
+    const FieldDef& def = fieldDef(field);
+    const uint8_t* p = m_record.data() + layout().offsets[size_t(field)];
+    if (def.isMemo()) {
+        auto text = memoText(field);
+        return text ? *text : std::string();
+    }
+    if (fc::isBlank(def, p)) return {};
+    switch (def.type) {
+        case FieldType::Char:
+        case FieldType::Varchar:
+            return m_table->codePage().toUtf8(fc::trimmedBytes(def, p));
+        case FieldType::Numeric:
+        case FieldType::Float: {
+            std::string_view t = fc::trimmedBytes(def, p);
+            while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+            return std::string(t);
+        }
+        case FieldType::Date:
+            return std::string(reinterpret_cast<const char*>(p), 8);
+        case FieldType::Logical:
+            return fc::readLogical(def, p) ? "T" : "F";
+        case FieldType::Integer:
+            return std::to_string(int64_t(fc::readNumber(def, p)));
+        default: {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.15g", fc::readNumber(def, p));
+            return buf;
+        }
+    }
+}
+
+double Cursor::asNumber(int field) const {
+    if (field < 0 || field >= fieldCount()) return 0;
+    return fc::readNumber(fieldDef(field), m_record.data() + layout().offsets[size_t(field)]);
+}
+
+int32_t Cursor::asDate(int field) const {
+    if (field < 0 || field >= fieldCount()) return 0;
+    return fc::readDate(fieldDef(field), m_record.data() + layout().offsets[size_t(field)]);
+}
+
+bool Cursor::asBool(int field) const {
+    if (field < 0 || field >= fieldCount()) return false;
+    return fc::readLogical(fieldDef(field), m_record.data() + layout().offsets[size_t(field)]);
+}
+
+bool Cursor::isBlank(int field) const {
+    if (field < 0 || field >= fieldCount()) return true;
+    if (auto it = m_pendingMemos.find(field); it != m_pendingMemos.end())
+        return it->second.bytes.empty();
+    return fc::isBlank(fieldDef(field), m_record.data() + layout().offsets[size_t(field)]);
+}
+
+Result<std::string> Cursor::memoBytes(int field) {
+    if (field < 0 || field >= fieldCount() || !fieldDef(field).isMemo())
+        return Status(ErrorKind::NotFound, "No such memo field");
+    if (auto it = m_pendingMemos.find(field); it != m_pendingMemos.end()) return it->second.bytes;
+    const uint8_t* p = m_record.data() + layout().offsets[size_t(field)];
+    return m_table->readMemo(fc::readMemoBlock(fieldDef(field), p));
+}
+
+Result<std::string> Cursor::memoText(int field) {
+    auto bytes = memoBytes(field);
+    if (!bytes) return bytes;
+    return m_table->codePage().toUtf8(*bytes);
+}
+
+Status Cursor::writable(int field, const FieldDef** def) {
+    if (m_state == CursorState::Browse)
+        return {ErrorKind::Invalid, "The row is not in edit or insert mode"};
+    if (field < 0 || field >= fieldCount()) return {ErrorKind::NotFound, "No such field"};
+    *def = &fieldDef(field);
+    return {};
+}
+
+Status Cursor::setString(int field, std::string_view utf8) {
+    const FieldDef* def = nullptr;
+    if (Status s = writable(field, &def); !s) return s;
+    uint8_t* p = m_record.data() + layout().offsets[size_t(field)];
+    switch (def->type) {
+        case FieldType::Char:
+        case FieldType::Varchar:
+            fc::writeCharacters(*def, p, m_table->codePage().fromUtf8(utf8));
+            break;
+        case FieldType::Numeric:
+        case FieldType::Float:
+        case FieldType::Integer:
+        case FieldType::Double:
+        case FieldType::Currency: {
+            std::string t(utf8);
+            size_t b = t.find_first_not_of(' ');
+            if (b == std::string::npos) return setBlank(field);
+            char* end = nullptr;
+            double v = std::strtod(t.c_str() + b, &end);
+            if (end == t.c_str() + b) return {ErrorKind::Invalid, "\"" + t + "\" is not a number"};
+            return setNumber(field, v);
+        }
+        case FieldType::Date: {
+            if (utf8.find_first_not_of(' ') == std::string_view::npos) return setBlank(field);
+            int32_t j = julianFromDbf(utf8);
+            if (j == 0 || utf8.size() != 8)
+                return {ErrorKind::Invalid, "\"" + std::string(utf8) + "\" is not a date"};
+            return setDate(field, j);
+        }
+        case FieldType::Logical:
+            if (utf8.empty() || utf8 == " ") return setBlank(field);
+            return setBool(field, std::string_view("TtYy").find(utf8[0]) != std::string_view::npos);
+        default:
+            if (def->isMemo()) return setMemoText(field, utf8);
+            return {ErrorKind::Invalid, "Field " + def->name + " cannot take text"};
+    }
+    m_modified = true;
+    return {};
+}
+
+Status Cursor::setNumber(int field, double value) {
+    const FieldDef* def = nullptr;
+    if (Status s = writable(field, &def); !s) return s;
+    if (Status s = fc::writeNumber(*def, m_record.data() + layout().offsets[size_t(field)], value);
+        !s)
+        return s;
+    m_modified = true;
+    return {};
+}
+
+Status Cursor::setDate(int field, int32_t julian) {
+    const FieldDef* def = nullptr;
+    if (Status s = writable(field, &def); !s) return s;
+    if (Status s = fc::writeDate(*def, m_record.data() + layout().offsets[size_t(field)], julian);
+        !s)
+        return s;
+    m_modified = true;
+    return {};
+}
+
+Status Cursor::setBool(int field, bool value) {
+    const FieldDef* def = nullptr;
+    if (Status s = writable(field, &def); !s) return s;
+    if (def->type != FieldType::Logical)
+        return {ErrorKind::Invalid, "Field " + def->name + " is not logical"};
+    fc::writeLogical(*def, m_record.data() + layout().offsets[size_t(field)], value);
+    m_modified = true;
+    return {};
+}
+
+Status Cursor::setBlank(int field) {
+    const FieldDef* def = nullptr;
+    if (Status s = writable(field, &def); !s) return s;
+    if (def->isMemo()) return setMemoBytes(field, {});
+    fc::writeBlank(*def, m_record.data() + layout().offsets[size_t(field)]);
+    m_modified = true;
+    return {};
+}
+
+Status Cursor::setMemoBytes(int field, std::string_view bytes) {
+    const FieldDef* def = nullptr;
+    if (Status s = writable(field, &def); !s) return s;
+    if (!def->isMemo()) return {ErrorKind::Invalid, "Field " + def->name + " is not a memo"};
+    if (!m_table->hasMemoFile()) return {ErrorKind::Invalid, "The table has no memo file"};
+    bool binary = def->type != FieldType::Memo || (def->flags & 0x04);
+    m_pendingMemos[field] = PendingMemo{std::string(bytes), binary};
+    m_modified = true;
+    return {};
+}
+
+Status Cursor::setMemoText(int field, std::string_view utf8) {
+    return setMemoBytes(field, m_table->codePage().fromUtf8(utf8));
+}
+
+Status Cursor::fieldByName(std::string_view name, int* index) const {
+    *index = fieldIndex(name);
+    if (*index < 0) return {ErrorKind::NotFound, "Field " + std::string(name) + " does not exist"};
+    return {};
+}
+
+#define TOLVENIX_BY_NAME(method, Type)                          \
+    Status Cursor::method(std::string_view name, Type value) {  \
+        int index = 0;                                          \
+        if (Status s = fieldByName(name, &index); !s) return s; \
+        return method(index, value);                            \
+    }
+TOLVENIX_BY_NAME(setString, std::string_view)
+TOLVENIX_BY_NAME(setNumber, double)
+TOLVENIX_BY_NAME(setDate, int32_t)
+TOLVENIX_BY_NAME(setBool, bool)
+TOLVENIX_BY_NAME(setMemoBytes, std::string_view)
+TOLVENIX_BY_NAME(setMemoText, std::string_view)
+#undef TOLVENIX_BY_NAME
+
+Status Cursor::setBlank(std::string_view name) {
+    int index = 0;
+    if (Status s = fieldByName(name, &index); !s) return s;
+    return setBlank(index);
+}
+
+void Cursor::clearFilter() {
+    m_filter.reset();
+    first();
+}
+
+std::string Cursor::filter() const {
+    return m_filter ? m_filter->text() : std::string();
+}
+
+Status Cursor::setOrder(std::unique_ptr<RecordOrder> order) {
+    if (Status s = checkBrowseMode(); !s) return s;
+    m_order = std::move(order);
+    return first();
+}
+
+}  // namespace tolvenix::db

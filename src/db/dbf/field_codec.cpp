@@ -1,0 +1,236 @@
+#include "dbf/field_codec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tolvenix/db/date.h"
+
+namespace tolvenix::db::field_codec {
+namespace {
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void putLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+bool allOf(const uint8_t* p, size_t n, std::string_view set) {
+    for (size_t i = 0; i < n; ++i)
+        if (set.find(char(p[i])) == std::string_view::npos) return false;
+    return true;
+}
+
+double parseAscii(const uint8_t* p, size_t n) {
+    const char* b = reinterpret_cast<const char*>(p);
+    const char* e = b + n;
+    while (b < e && (*b == ' ' || *b == '\0')) ++b;
+    while (e > b && (e[-1] == ' ' || e[-1] == '\0')) --e;
+    if (b < e && *b == '+') ++b;
+    double v = 0;
+    auto r = std::from_chars(b, e, v);
+    if (r.ec != std::errc()) return 0;
+    return v;
+}
+
+}  // namespace
+
+bool isBlank(const FieldDef& def, const uint8_t* p) {
+    switch (def.type) {
+        case FieldType::Char:
+        case FieldType::Varchar:
+            return allOf(p, def.length, std::string_view(" \0", 2));
+        case FieldType::Numeric:
+        case FieldType::Float:
+            return allOf(p, def.length, std::string_view(" \0", 2));
+        case FieldType::Date:
+            return julianFromDbf({reinterpret_cast<const char*>(p), 8}) == 0;
+        case FieldType::Logical:
+            return p[0] == ' ' || p[0] == '?' || p[0] == '\0';
+        case FieldType::DateTime:
+            return le32(p) == 0 && le32(p + 4) == 0;
+        default:
+            if (def.isMemo()) return readMemoBlock(def, p) == 0;
+            return false;
+    }
+}
+
+std::string_view trimmedBytes(const FieldDef& def, const uint8_t* p) {
+    size_t n = def.length;
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    return {reinterpret_cast<const char*>(p), n};
+}
+
+double readNumber(const FieldDef& def, const uint8_t* p) {
+    switch (def.type) {
+        case FieldType::Numeric:
+        case FieldType::Float:
+        case FieldType::Char:
+            return parseAscii(p, def.length);
+        case FieldType::Integer:
+            return double(int32_t(le32(p)));
+        case FieldType::Double: {
+            double d;
+            std::memcpy(&d, p, 8);
+            return d;
+        }
+        case FieldType::Currency: {
+            int64_t v;
+            std::memcpy(&v, p, 8);
+            return double(v) / 10000.0;
+        }
+        case FieldType::Logical:
+            return readLogical(def, p) ? 1 : 0;
+        case FieldType::Date:
+        case FieldType::DateTime:
+            return readDate(def, p);
+        default:
+            return 0;
+    }
+}
+
+int32_t readDate(const FieldDef& def, const uint8_t* p) {
+    if (def.type == FieldType::Date) return julianFromDbf({reinterpret_cast<const char*>(p), 8});
+    if (def.type == FieldType::DateTime) return int32_t(le32(p));
+    return 0;
+}
+
+bool readLogical(const FieldDef& def, const uint8_t* p) {
+    if (def.type != FieldType::Logical) return false;
+    return p[0] == 'T' || p[0] == 't' || p[0] == 'Y' || p[0] == 'y';
+}
+
+uint32_t readMemoBlock(const FieldDef& def, const uint8_t* p) {
+    if (def.length == 4) return le32(p);
+    uint32_t v = 0;
+    for (unsigned i = 0; i < def.length; ++i) {
+        uint8_t c = p[i];
+        if (c >= '0' && c <= '9') {
+            uint64_t next = uint64_t(v) * 10 + (c - '0');
+            if (next > 0xFFFFFFFFu) return 0xFFFFFFFFu;  // caught as a broken pointer
+            v = uint32_t(next);
+        }
+    }
+    return v;
+}
+
+void writeBlank(const FieldDef& def, uint8_t* p) {
+    switch (def.type) {
+        case FieldType::Integer:
+        case FieldType::Double:
+        case FieldType::Currency:
+        case FieldType::DateTime:
+        case FieldType::NullFlags:
+            std::memset(p, 0, def.length);
+            break;
+        default:
+            if (def.isMemo() && def.length == 4)
+                std::memset(p, 0, 4);
+            else
+                std::memset(p, ' ', def.length);
+    }
+}
+
+void writeCharacters(const FieldDef& def, uint8_t* p, std::string_view bytes) {
+    size_t n = std::min<size_t>(bytes.size(), def.length);
+    std::memcpy(p, bytes.data(), n);
+    std::memset(p + n, ' ', def.length - n);
+}
+
+bool formatNumber(double value, unsigned width, unsigned decimals, std::string* out) {
+    if (!std::isfinite(value) || decimals > 18) return false;
+    double scaled = value * std::pow(10.0, double(decimals));
+    // Binary noise (2.675 * 100 = 267.49999...) is cut at 15 significant digits first, so the
+    // value rounds the way it reads in decimal.
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.15g", scaled);
+    double rounded = std::round(std::strtod(buf, nullptr));
+    if (std::fabs(rounded) >= 1e300) return false;
+    bool negative = rounded < 0;
+    std::snprintf(buf, sizeof buf, "%.0f", std::fabs(rounded));
+    std::string digits = buf;
+    if (digits == "0") negative = false;
+    if (decimals > 0) {
+        if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
+        digits.insert(digits.size() - decimals, 1, '.');
+    }
+    if (negative) digits.insert(0, 1, '-');
+    if (digits.size() > width) return false;
+    out->assign(width - digits.size(), ' ');
+    *out += digits;
+    return true;
+}
+
+Status writeNumber(const FieldDef& def, uint8_t* p, double value) {
+    switch (def.type) {
+        case FieldType::Numeric:
+        case FieldType::Float: {
+            std::string text;
+            if (!formatNumber(value, def.length, def.decimals, &text))
+                return {ErrorKind::Overflow, "Value does not fit field " + def.name};
+            std::memcpy(p, text.data(), def.length);
+            return {};
+        }
+        case FieldType::Integer: {
+            double r = std::round(value);
+            if (!(r >= -2147483648.0 && r <= 2147483647.0))
+                return {ErrorKind::Overflow, "Value does not fit field " + def.name};
+            putLe32(p, uint32_t(int32_t(r)));
+            return {};
+        }
+        case FieldType::Double:
+            std::memcpy(p, &value, 8);
+            return {};
+        case FieldType::Currency: {
+            double r = std::round(value * 10000.0);
+            if (!(std::fabs(r) < 9.2e18))
+                return {ErrorKind::Overflow, "Value does not fit field " + def.name};
+            int64_t v = int64_t(r);
+            std::memcpy(p, &v, 8);
+            return {};
+        }
+        default:
+            return {ErrorKind::Invalid, "Field " + def.name + " is not numeric"};
+    }
+}
+
+Status writeDate(const FieldDef& def, uint8_t* p, int32_t julian) {
+    if (def.type == FieldType::Date) {
+        if (julian < 0 || julian > julianDay(9999, 12, 31))
+            return {ErrorKind::Overflow, "Date out of range for field " + def.name};
+        julianToDbf(julian, reinterpret_cast<char*>(p));
+        return {};
+    }
+    if (def.type == FieldType::DateTime) {
+        putLe32(p, uint32_t(julian));
+        putLe32(p + 4, 0);
+        return {};
+    }
+    return {ErrorKind::Invalid, "Field " + def.name + " is not a date"};
+}
+
+void writeLogical(const FieldDef&, uint8_t* p, bool value) {
+    p[0] = value ? 'T' : 'F';
+}
+
+Status writeMemoBlock(const FieldDef& def, uint8_t* p, uint32_t block) {
+    if (def.length == 4) {
+        putLe32(p, block);
+        return {};
+    }
+    if (block == 0) {
+        std::memset(p, ' ', def.length);
+        return {};
+    }
+    char buf[16];
+    int n = std::snprintf(buf, sizeof buf, "%*u", int(def.length), block);
+    if (n != int(def.length)) return {ErrorKind::Overflow, "Memo file too large for " + def.name};
+    std::memcpy(p, buf, def.length);
+    return {};
+}
+
+}  // namespace tolvenix::db::field_codec

@@ -1,0 +1,193 @@
+#include "dbf/memo_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "dbf/short_lock.h"
+
+namespace tolvenix::db {
+namespace {
+
+constexpr uint64_t kHeaderLockA = 0;           // Harbour's memo allocation lock
+constexpr uint64_t kHeaderLockB = 0x40000000;  // CodeBase's
+constexpr uint64_t kHeaderSize = 512;
+
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+void putBe32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+Status readExact(File& f, uint64_t offset, void* buf, size_t n, bool* complete) {
+    size_t got = 0;
+    Status s = f.read(offset, buf, n, &got);
+    *complete = got == n;
+    return s;
+}
+
+}  // namespace
+
+std::string MemoFile::emptyFpt(uint16_t blockSize) {
+    std::string h(kHeaderSize, '\0');
+    uint32_t first = uint32_t((kHeaderSize + blockSize - 1) / blockSize);
+    putBe32(reinterpret_cast<uint8_t*>(h.data()), first);
+    h[6] = char(blockSize >> 8);
+    h[7] = char(blockSize & 0xFF);
+    return h;
+}
+
+Result<std::unique_ptr<MemoFile>> MemoFile::open(std::unique_ptr<File> file, MemoKind kind,
+                                                 std::string path, bool exclusive) {
+    std::unique_ptr<MemoFile> m(new MemoFile(std::move(file), kind, std::move(path), exclusive));
+    uint8_t h[32];
+    bool complete = false;
+    if (Status s = readExact(*m->m_file, 0, h, sizeof h, &complete); !s) return s;
+    if (!complete) return m->corrupt(0, "the memo file has no header");
+    if (kind == MemoKind::Fpt) {
+        uint32_t size = uint32_t(h[6]) << 8 | h[7];
+        if (size == 0) size = be32(h + 4);
+        if (size == 0 || size > 0x10000) return m->corrupt(0, "the memo block size is invalid");
+        m->m_blockSize = size;
+    } else {
+        // dBase IV keeps the block size at 20; dBase III always uses 512.
+        uint16_t size = uint16_t(h[20] | h[21] << 8);
+        m->m_blockSize = (h[16] != 0x03 && size >= 64 && size % 64 == 0) ? size : 512;
+    }
+    return m;
+}
+
+Status MemoFile::corrupt(uint32_t block, const std::string& why) const {
+    std::string where = block ? " (block " + std::to_string(block) + ")" : "";
+    return {ErrorKind::Corrupt, "Memo file " + m_path + " is damaged" + where + ": " + why};
+}
+
+Result<std::string> MemoFile::read(uint32_t block, MemoType* type) {
+    if (block == 0) return std::string();
+    auto size = m_file->size();
+    if (!size) return size.status();
+    if (m_kind == MemoKind::Dbt) {
+        if (type) *type = MemoType::Text;
+        return readDbt(block, *size);
+    }
+    uint64_t first = (kHeaderSize + m_blockSize - 1) / m_blockSize;
+    uint64_t offset = uint64_t(block) * m_blockSize;
+    if (block < first || offset + 8 > *size) return corrupt(block, "the memo pointer is broken");
+    uint8_t h[8];
+    bool complete = false;
+    if (Status s = readExact(*m_file, offset, h, 8, &complete); !s) return s;
+    uint32_t length = be32(h + 4);
+    if (!complete || length > *size - offset - 8) return corrupt(block, "the memo chain is broken");
+    if (type) *type = MemoType(be32(h));
+    std::string data(length, '\0');
+    if (Status s = readExact(*m_file, offset + 8, data.data(), length, &complete); !s) return s;
+    if (!complete) return corrupt(block, "the memo chain is broken");
+    return data;
+}
+
+Result<std::string> MemoFile::readDbt(uint32_t block, uint64_t fileSize) {
+    uint64_t offset = uint64_t(block) * m_blockSize;
+    if (offset >= fileSize) return corrupt(block, "the memo pointer is broken");
+    uint8_t h[8];
+    bool complete = false;
+    if (Status s = readExact(*m_file, offset, h, 8, &complete); !s) return s;
+    if (complete && h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00) {
+        uint32_t length = le32(h + 4);  // dBase IV: includes the 8 header bytes
+        if (length < 8 || length - 8 > fileSize - offset - 8)
+            return corrupt(block, "the memo chain is broken");
+        std::string data(length - 8, '\0');
+        if (Status s = readExact(*m_file, offset + 8, data.data(), data.size(), &complete); !s)
+            return s;
+        return data;
+    }
+    // dBase III: the text runs to the first 0x1A.
+    std::string data;
+    std::vector<char> chunk(m_blockSize);
+    for (uint64_t at = offset; at < fileSize; at += chunk.size()) {
+        size_t got = 0;
+        if (Status s = m_file->read(at, chunk.data(), chunk.size(), &got); !s) return s;
+        const void* end = std::memchr(chunk.data(), 0x1A, got);
+        if (end) {
+            data.append(chunk.data(), static_cast<const char*>(end) - chunk.data());
+            return data;
+        }
+        data.append(chunk.data(), got);
+        if (got < chunk.size()) break;
+    }
+    return data;
+}
+
+Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data, MemoType type) {
+    if (m_kind != MemoKind::Fpt)
+        return Status(ErrorKind::ReadOnly, "Memo file " + m_path + " is a dBase memo file");
+    if (data.empty()) return uint32_t(0);
+    if (data.size() > 0xFFFFFFFFu - 8) return Status(ErrorKind::Overflow, "Memo value too large");
+    uint64_t blocksNeeded = (8 + data.size() + m_blockSize - 1) / m_blockSize;
+    std::vector<uint8_t> out(blocksNeeded * m_blockSize, 0);
+    putBe32(out.data(), uint32_t(type));
+    putBe32(out.data() + 4, uint32_t(data.size()));
+    std::memcpy(out.data() + 8, data.data(), data.size());
+
+    if (!m_exclusive) {
+        if (Status s = lockBriefly(*m_file, kHeaderLockA, 1); !s) return s;
+        if (Status s = lockBriefly(*m_file, kHeaderLockB, 1); !s) {
+            m_file->unlockRange(kHeaderLockA, 1);
+            return s;
+        }
+    }
+    auto unlock = [&] {
+        if (m_exclusive) return;
+        m_file->unlockRange(kHeaderLockB, 1);
+        m_file->unlockRange(kHeaderLockA, 1);
+    };
+    auto size = m_file->size();
+    if (!size) {
+        unlock();
+        return size.status();
+    }
+    // New blocks go at the end of the file: a header pointing before it (a writer that died
+    // between its two writes) must not overwrite stored values, one pointing far beyond it
+    // (damage) must not grow a huge file.
+    uint64_t first = (kHeaderSize + m_blockSize - 1) / m_blockSize;
+    uint64_t endBlock = std::max<uint64_t>(first, (*size + m_blockSize - 1) / m_blockSize);
+
+    // In place when the old value's blocks are big enough.
+    if (oldBlock >= first && oldBlock < endBlock) {
+        uint8_t h[8];
+        bool complete = false;
+        if (readExact(*m_file, uint64_t(oldBlock) * m_blockSize, h, 8, &complete).ok() &&
+            complete) {
+            uint64_t oldBlocks = (8 + uint64_t(be32(h + 4)) + m_blockSize - 1) / m_blockSize;
+            if (blocksNeeded <= oldBlocks && oldBlock + oldBlocks <= endBlock) {
+                Status s =
+                    m_file->write(uint64_t(oldBlock) * m_blockSize, out.data(), 8 + data.size());
+                unlock();
+                if (!s) return s;
+                return oldBlock;
+            }
+        }
+    }
+    if (endBlock + blocksNeeded > 0xFFFFFFFFu) {
+        unlock();
+        return Status(ErrorKind::Overflow, "Memo file " + m_path + " is full");
+    }
+    uint32_t block = uint32_t(endBlock);
+    Status s = m_file->write(uint64_t(block) * m_blockSize, out.data(), out.size());
+    if (s) {
+        uint8_t h[4];
+        putBe32(h, uint32_t(block + blocksNeeded));
+        s = m_file->write(0, h, 4);
+    }
+    unlock();
+    if (!s) return s;
+    return block;
+}
+
+}  // namespace tolvenix::db

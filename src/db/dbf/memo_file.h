@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dbf/dbf_header.h"
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix::db {
+
+// FPT block types.
+enum class MemoType : uint32_t { Picture = 0, Text = 1, Object = 2 };
+
+// The memo file of a table: FPT (FoxPro, read and write) or DBT (dBase, read only).
+class MemoFile {
+public:
+    static Result<std::unique_ptr<MemoFile>> open(std::unique_ptr<File> file, MemoKind kind,
+                                                  std::string path, bool exclusive);
+    // A new, empty FPT file's contents (header only).
+    static std::string emptyFpt(uint16_t blockSize);
+
+    File& file() { return *m_file; }
+    MemoKind kind() const { return m_kind; }
+    uint32_t blockSize() const { return m_blockSize; }
+
+    // The value stored at `block`; Corrupt when the pointer or the block chain is broken.
+    Result<std::string> read(uint32_t block, MemoType* type = nullptr);
+    // Stores a value and gives its block (0 for an empty value). Rewrites the old blocks in place
+    // when the value fits them, otherwise appends at the end of the file under the memo
+    // allocation lock and sets the header's next free block.
+    Result<uint32_t> write(uint32_t oldBlock, std::string_view data, MemoType type);
+
+private:
+    MemoFile(std::unique_ptr<File> file, MemoKind kind, std::string path, bool exclusive)
+        : m_file(std::move(file)), m_kind(kind), m_path(std::move(path)), m_exclusive(exclusive) {}
+    Result<std::string> readDbt(uint32_t block, uint64_t fileSize);
+    Status corrupt(uint32_t block, const std::string& why) const;
+
+    std::unique_ptr<File> m_file;
+    MemoKind m_kind;
+    std::string m_path;
+    bool m_exclusive;
+    uint32_t m_blockSize = 512;
+};
+
+}  // namespace tolvenix::db

@@ -1,0 +1,92 @@
+#include "dbf/record_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolvenix::db {
+
+RecordCache::RecordCache(uint32_t recordLength, CacheBudget& budget)
+    : m_length(recordLength), m_budget(budget) {
+    constexpr size_t kBlockBytes = 64 * 1024;
+    m_perBlock = uint32_t(std::max<size_t>(1, kBlockBytes / recordLength));
+}
+
+RecordCache::~RecordCache() {
+    clear();
+    for (auto& b : m_spares) m_budget.used -= b->bytes.size();
+}
+
+std::shared_ptr<RecordBlock> RecordCache::find(uint32_t recno) {
+    auto it = m_blocks.find(blockFirst(recno));
+    if (it == m_blocks.end()) return nullptr;
+    it->second.used = ++m_tick;
+    return it->second.block;
+}
+
+std::shared_ptr<RecordBlock> RecordCache::blockToFill(uint32_t first, size_t bytes) {
+    drop(first);
+    std::shared_ptr<RecordBlock> b;
+    // The most recently dropped spare is the likeliest to be in the processor's cache.
+    auto spare = std::find_if(m_spares.rbegin(), m_spares.rend(),
+                              [](auto& s) { return s.use_count() == 1; });
+    if (spare != m_spares.rend()) {
+        b = std::move(*spare);
+        m_spares.erase(std::next(spare).base());
+        m_budget.used -= b->bytes.size();
+    } else {
+        b = std::make_shared<RecordBlock>();
+    }
+    while (m_budget.used + bytes > m_budget.limit) {
+        if (!m_spares.empty()) {
+            m_budget.used -= m_spares.front()->bytes.size();
+            m_spares.erase(m_spares.begin());
+        } else if (!m_blocks.empty()) {
+            auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(), [](auto& a, auto& c) {
+                return a.second.used < c.second.used;
+            });
+            drop(oldest->second.block->first);
+        } else {
+            break;
+        }
+    }
+    b->first = first;
+    b->count = 0;
+    b->stale = false;
+    b->bytes.resize(bytes);
+    m_budget.used += bytes;
+    return b;
+}
+
+void RecordCache::insert(std::shared_ptr<RecordBlock> block) {
+    uint32_t first = block->first;
+    m_blocks[first] = Entry{std::move(block), ++m_tick};
+}
+
+void RecordCache::update(uint32_t recno, const uint8_t* record, uint32_t from) {
+    auto it = m_blocks.find(blockFirst(recno));
+    if (it == m_blocks.end()) return;
+    RecordBlock& b = *it->second.block;
+    if (b.holds(recno))
+        std::memcpy(b.bytes.data() + size_t(recno - b.first) * m_length + from, record + from,
+                    m_length - from);
+    else
+        drop(recno);
+}
+
+void RecordCache::drop(uint32_t recno) {
+    auto it = m_blocks.find(blockFirst(recno));
+    if (it == m_blocks.end()) return;
+    it->second.block->stale = true;
+    m_spares.push_back(std::move(it->second.block));
+    m_blocks.erase(it);
+}
+
+void RecordCache::clear() {
+    for (auto& [first, e] : m_blocks) {
+        e.block->stale = true;
+        m_spares.push_back(std::move(e.block));
+    }
+    m_blocks.clear();
+}
+
+}  // namespace tolvenix::db

@@ -1,0 +1,336 @@
+#include "tolvenix/db/table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "dbf/dbf_header.h"
+#include "dbf/memo_file.h"
+#include "dbf/record_cache.h"
+#include "dbf/short_lock.h"
+
+namespace tolvenix::db {
+namespace {
+
+constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
+CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
+
+// The process-wide table of open files, so every cursor on one file shares one Table. Like the
+// rest of the engine it serves one thread. Never destroyed, so tables closed during exit still
+// find it.
+struct Registry {
+    std::map<std::pair<FileSystem*, std::string>, std::weak_ptr<Table>> tables;
+};
+Registry& registry() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+std::string canonicalPath(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
+    if (ec) return std::filesystem::absolute(path, ec).lexically_normal().string();
+    return p.string();
+}
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+std::string memoPathFor(FileSystem& fs, const std::string& dbfPath, MemoKind kind) {
+    std::filesystem::path p(dbfPath);
+    std::string name = p.stem().string() + (kind == MemoKind::Dbt ? ".dbt" : ".fpt");
+    return resolvePathCase(fs, p.parent_path().string(), name);
+}
+
+}  // namespace
+
+void Table::setCacheBudget(size_t bytes) {
+    g_cacheBudget.limit = bytes;
+}
+
+Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
+
+Table::~Table() {
+    Registry& r = registry();
+    auto it = r.tables.find({&m_fs, canonicalPath(m_path)});
+    if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);
+}
+
+Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode mode,
+                                           FileSystem& fs) {
+    Registry& r = registry();
+    auto key = std::make_pair(&fs, canonicalPath(path));
+    if (auto it = r.tables.find(key); it != r.tables.end()) {
+        if (auto open = it->second.lock()) {
+            if (mode == AccessMode::Exclusive || open->m_exclusive)
+                return Status(ErrorKind::InUse, "Table " + path + " is in use");
+            if (mode == AccessMode::Shared && !open->m_writable)
+                return Status(ErrorKind::ReadOnly, "Table " + path + " is read-only");
+            return open;
+        }
+        r.tables.erase(it);
+    }
+    std::shared_ptr<Table> table(new Table(fs, path));
+    if (Status s = table->load(mode); !s) return s;
+    r.tables[key] = table;
+    return table;
+}
+
+Status Table::load(AccessMode mode) {
+    m_exclusive = mode == AccessMode::Exclusive;
+    auto file = m_fs.open(m_path, OpenMode::ReadWrite);
+    m_writable = file.ok();
+    if (!file && mode == AccessMode::ReadOnly && file.status().kind() == ErrorKind::ReadOnly)
+        file = m_fs.open(m_path, OpenMode::ReadOnly);
+    if (!file) return file.status();
+    m_file = std::move(*file);
+    LockMode lock = m_exclusive ? LockMode::Exclusive : LockMode::Shared;
+    if (Status s = m_file->lockOpenMode(lock); !s) return s;
+
+    auto size = m_file->size();
+    if (!size) return size.status();
+    m_fileSize = *size;
+    std::vector<uint8_t> head(std::min<uint64_t>(m_fileSize, 65535 + 1));
+    size_t got = 0;
+    if (Status s = m_file->read(0, head.data(), head.size(), &got); !s) return s;
+    auto header = dbf::parseHeader(head.data(), got, m_fileSize, m_path);
+    if (!header) return header.status();
+    m_layout = header->layout;
+    m_codePage = CodePage(m_layout.codePageMark);
+    m_version = header->version;
+    m_flags = header->tableFlags;
+    m_headerLength = header->headerLength;
+    m_recordCount = header->recordCount;
+
+    if (header->memoKind != MemoKind::None) {
+        std::string memoPath = memoPathFor(m_fs, m_path, header->memoKind);
+        if (!m_fs.exists(memoPath))
+            return {ErrorKind::Corrupt,
+                    "Table " + m_path + " is damaged: its memo file " + memoPath + " is missing"};
+        auto memoFile = m_fs.open(memoPath, m_writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
+        if (!memoFile) return memoFile.status();
+        if (Status s = (*memoFile)->lockOpenMode(lock); !s) return s;
+        auto memo = MemoFile::open(std::move(*memoFile), header->memoKind, memoPath, m_exclusive);
+        if (!memo) return memo.status();
+        m_memo = std::move(*memo);
+    }
+    m_cache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget);
+    return {};
+}
+
+Status Table::readHeaderCount(uint32_t* count) {
+    uint8_t b[4];
+    size_t got = 0;
+    if (Status s = m_file->read(dbf::kCountOffset, b, 4, &got); !s) return s;
+    if (got != 4) return {ErrorKind::Corrupt, "Table " + m_path + " is damaged: no header"};
+    *count = le32(b);
+    return {};
+}
+
+Result<uint32_t> Table::refreshRecordCount() {
+    uint32_t count = 0;
+    if (Status s = readHeaderCount(&count); !s) return s;
+    auto size = m_file->size();
+    if (!size) return size.status();
+    m_fileSize = *size;
+    // A count beyond the file's end (damage after opening) keeps only the readable rows.
+    uint64_t readable =
+        m_fileSize > m_headerLength ? (m_fileSize - m_headerLength) / m_layout.recordLength : 0;
+    m_recordCount = uint32_t(std::min<uint64_t>(count, readable));
+    return m_recordCount;
+}
+
+Status Table::refresh() {
+    m_cache->clear();
+    return refreshRecordCount().status();
+}
+
+Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno) {
+    if (recno == 0 || recno > m_recordCount)
+        return Status(ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist");
+    if (auto b = m_cache->find(recno); b && b->holds(recno))
+        return std::shared_ptr<const RecordBlock>(b);
+    uint32_t first = m_cache->blockFirst(recno);
+    uint32_t want = std::min(m_cache->recordsPerBlock(), m_recordCount - first + 1);
+    size_t length = m_layout.recordLength;
+    auto b = m_cache->blockToFill(first, size_t(want) * length);
+    size_t got = 0;
+    uint64_t offset = m_headerLength + uint64_t(b->first - 1) * length;
+    if (Status s = m_file->read(offset, b->bytes.data(), b->bytes.size(), &got); !s) return s;
+    b->count = uint32_t(got / length);
+    if (!b->holds(recno))
+        return Status(ErrorKind::Corrupt, "Table " + m_path + " is damaged: record " +
+                                              std::to_string(recno) + " cannot be read");
+    m_cache->insert(b);
+    return std::shared_ptr<const RecordBlock>(b);
+}
+
+Status Table::readRecord(uint32_t recno, uint8_t* out) {
+    if (recno == 0 || recno > m_recordCount)
+        return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
+    size_t got = 0;
+    uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength;
+    if (Status s = m_file->read(offset, out, m_layout.recordLength, &got); !s) return s;
+    if (got != m_layout.recordLength)
+        return {ErrorKind::Corrupt, "Table " + m_path + " is damaged: record " +
+                                        std::to_string(recno) + " cannot be read"};
+    m_cache->update(recno, out);
+    return {};
+}
+
+Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+    if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
+    if (recno == 0 || recno > m_recordCount)
+        return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
+    // The delete mark is left alone: only setDeleted changes it, so a cursor of this process
+    // posting a row another one deleted meanwhile does not bring it back.
+    uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength + 1;
+    size_t length = m_layout.recordLength - 1;
+    Status s = m_file->write(offset, after + 1, length);
+    if (!s) {
+        // A partly written row is put back as it was, so a failed post loses nothing stored.
+        m_file->write(offset, before + 1, length);
+        m_cache->drop(recno);
+        return s;
+    }
+    m_cache->update(recno, after, 1);
+    for (TableObserver* o : m_observers)
+        if (Status os = o->recordChanged(recno, before, after); !os) return os;
+    return {};
+}
+
+Result<uint32_t> Table::appendRecord(const uint8_t* record) {
+    if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
+    if (!m_exclusive)
+        if (Status s = lockBriefly(*m_file, kHeaderLock, 1); !s) return s;
+    auto unlock = [&] {
+        if (!m_exclusive) m_file->unlockRange(kHeaderLock, 1);
+    };
+    uint32_t count = m_recordCount;
+    if (!m_exclusive) {
+        if (Status s = readHeaderCount(&count); !s) {
+            unlock();
+            return s;
+        }
+    }
+    if (count == 0xFFFFFFFFu) {
+        unlock();
+        return Status(ErrorKind::Overflow, "Table " + m_path + " is full");
+    }
+    size_t length = m_layout.recordLength;
+    uint64_t offset = m_headerLength + uint64_t(count) * length;
+    if (offset + length + 1 > 0x7FFFFFFEu - uint64_t(count) - 1) {
+        unlock();
+        return Status(ErrorKind::Overflow, "Table " + m_path + " has reached its size limit");
+    }
+    std::vector<uint8_t> out(length + 1);
+    std::memcpy(out.data(), record, length);
+    out[length] = dbf::kEof;
+    Status s = m_file->write(offset, out.data(), out.size());
+    if (s) {
+        uint8_t h[7];
+        dbf::stampToday(h);
+        uint32_t n = count + 1;
+        for (int i = 0; i < 4; ++i) h[3 + i] = uint8_t(n >> (8 * i));
+        s = m_file->write(1, h, sizeof h);
+    }
+    if (!s) {
+        // Leave the file as it was: the old count and the EOF mark after the last row.
+        uint8_t old[4];
+        for (int i = 0; i < 4; ++i) old[i] = uint8_t(count >> (8 * i));
+        m_file->write(dbf::kCountOffset, old, sizeof old);
+        m_file->truncate(offset);
+        uint8_t eof = dbf::kEof;
+        m_file->write(offset, &eof, 1);
+        unlock();
+        return s;
+    }
+    unlock();
+    m_recordCount = count + 1;
+    m_fileSize = std::max<uint64_t>(m_fileSize, offset + length + 1);
+    m_cache->drop(m_recordCount);
+    for (TableObserver* o : m_observers)
+        if (Status os = o->recordAppended(m_recordCount, record); !os) return os;
+    return m_recordCount;
+}
+
+Status Table::setDeleted(uint32_t recno, bool deleted) {
+    if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
+    if (Status s = lockRecord(recno); !s) return s;
+    std::vector<uint8_t> rec(m_layout.recordLength);
+    Status s = readRecord(recno, rec.data());
+    if (s) {
+        uint8_t flag = deleted ? '*' : ' ';
+        s = m_file->write(m_headerLength + uint64_t(recno - 1) * m_layout.recordLength, &flag, 1);
+        if (s) {
+            rec[0] = flag;
+            m_cache->update(recno, rec.data());
+        }
+    }
+    unlockRecord(recno);
+    if (!s) return s;
+    for (TableObserver* o : m_observers)
+        if (Status os = o->deletionChanged(recno, rec.data(), deleted); !os) return os;
+    return {};
+}
+
+Status Table::lockRecord(uint32_t recno) {
+    if (auto it = m_recordLocks.find(recno); it != m_recordLocks.end()) {
+        ++it->second;
+        return {};
+    }
+    if (!m_exclusive) {
+        Status s = m_file->lockRange(kHeaderLock - recno, 1, LockMode::Exclusive);
+        if (s.kind() == ErrorKind::Locked)
+            return {ErrorKind::Locked, "Record " + std::to_string(recno) + " of " + m_path +
+                                           " is in use on another workstation"};
+        if (!s) return s;
+    }
+    m_recordLocks[recno] = 1;
+    return {};
+}
+
+void Table::unlockRecord(uint32_t recno) {
+    auto it = m_recordLocks.find(recno);
+    if (it == m_recordLocks.end()) return;
+    if (--it->second > 0) return;
+    m_recordLocks.erase(it);
+    if (!m_exclusive) m_file->unlockRange(kHeaderLock - recno, 1);
+}
+
+Result<std::string> Table::readMemo(uint32_t block, bool* binary) {
+    if (binary) *binary = false;
+    if (block == 0) return std::string();
+    if (!m_memo) return Status(ErrorKind::Corrupt, "Table " + m_path + " has no memo file");
+    MemoType type = MemoType::Text;
+    auto data = m_memo->read(block, &type);
+    if (binary) *binary = type != MemoType::Text;
+    return data;
+}
+
+Result<uint32_t> Table::writeMemo(uint32_t oldBlock, std::string_view bytes, bool binary) {
+    if (!m_memo) return Status(ErrorKind::Invalid, "Table " + m_path + " has no memo file");
+    if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
+    return m_memo->write(oldBlock, bytes, binary ? MemoType::Picture : MemoType::Text);
+}
+
+Status Table::setStructuralIndexFlag(bool on) {
+    if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
+    uint8_t flags = on ? (m_flags | 0x01) : (m_flags & ~0x01);
+    if (Status s = m_file->write(dbf::kFlagsOffset, &flags, 1); !s) return s;
+    m_flags = flags;
+    return {};
+}
+
+void Table::addObserver(TableObserver* observer) {
+    m_observers.push_back(observer);
+}
+
+void Table::removeObserver(TableObserver* observer) {
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer),
+                      m_observers.end());
+}
+
+}  // namespace tolvenix::db

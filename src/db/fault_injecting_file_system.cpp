@@ -1,0 +1,71 @@
+#include "tolvenix/db/fault_injecting_file_system.h"
+
+namespace tolvenix::db {
+namespace {
+
+class FaultyFile : public File {
+public:
+    FaultyFile(std::unique_ptr<File> real, FaultInjectingFileSystem& fs)
+        : m_real(std::move(real)), m_fs(fs) {}
+
+    Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+        return m_real->read(offset, buffer, n, got);
+    }
+    Status write(uint64_t offset, const void* data, size_t n) override {
+        switch (m_fs.nextWrite()) {
+            case FaultInjectingFileSystem::Fault::None:
+                return m_real->write(offset, data, n);
+            case FaultInjectingFileSystem::Fault::Fail:
+                return {ErrorKind::Io, "Injected write failure"};
+            case FaultInjectingFileSystem::Fault::DiskFull:
+                return {ErrorKind::DiskFull, "Injected full disk"};
+            case FaultInjectingFileSystem::Fault::Short:
+                if (Status s = m_real->write(offset, data, n > 1 ? n - 1 : 0); !s) return s;
+                return {ErrorKind::Io, "Injected short write"};
+        }
+        return {};
+    }
+    Result<uint64_t> size() override { return m_real->size(); }
+    Status truncate(uint64_t length) override { return m_real->truncate(length); }
+    Status lockRange(uint64_t offset, uint64_t length, LockMode mode) override {
+        return m_real->lockRange(offset, length, mode);
+    }
+    Status unlockRange(uint64_t offset, uint64_t length) override {
+        return m_real->unlockRange(offset, length);
+    }
+    Status lockOpenMode(LockMode mode) override { return m_real->lockOpenMode(mode); }
+
+private:
+    std::unique_ptr<File> m_real;
+    FaultInjectingFileSystem& m_fs;
+};
+
+}  // namespace
+
+void FaultInjectingFileSystem::injectAt(int nth, Fault fault, bool sticky) {
+    m_faultAt = m_writes + nth;
+    m_fault = fault;
+    m_sticky = sticky;
+}
+
+void FaultInjectingFileSystem::clear() {
+    m_fault = Fault::None;
+    m_faultAt = 0;
+    m_sticky = false;
+}
+
+FaultInjectingFileSystem::Fault FaultInjectingFileSystem::nextWrite() {
+    ++m_writes;
+    if (m_fault == Fault::None) return Fault::None;
+    if (m_writes == m_faultAt || (m_sticky && m_writes > m_faultAt)) return m_fault;
+    return Fault::None;
+}
+
+Result<std::unique_ptr<File>> FaultInjectingFileSystem::open(const std::string& path,
+                                                             OpenMode mode) {
+    auto file = m_real.open(path, mode);
+    if (!file) return file.status();
+    return std::unique_ptr<File>(new FaultyFile(std::move(*file), *this));
+}
+
+}  // namespace tolvenix::db

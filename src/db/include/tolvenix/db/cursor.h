@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tolvenix/db/record_order.h"
+#include "tolvenix/db/table.h"
+
+namespace tolvenix::db {
+
+class RecordFilter;
+
+enum class CursorState { Browse, Edit, Insert };
+
+// A position in a table with its own order, filter and edit buffer. Several cursors may share
+// one file; a post through one is visible to the others when they next read the row. Deleted
+// rows are never visible. Moving while in edit or insert posts a changed row first (and cancels
+// an unchanged one). A row held in edit keeps its record lock until post or cancel.
+class Cursor {
+public:
+    using BeforePostHook = std::function<Status(Cursor&)>;
+    using NewRecordHook = std::function<void(Cursor&)>;
+
+    // Opens and moves to the first visible row.
+    static Result<std::unique_ptr<Cursor>> open(const std::string& path, AccessMode mode,
+                                                FileSystem& fs = FileSystem::posix());
+    Cursor(std::shared_ptr<Table> table, AccessMode mode);
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    Table& table() { return *m_table; }
+    const RecordLayout& layout() const { return m_table->layout(); }
+    AccessMode accessMode() const { return m_mode; }
+    int fieldCount() const { return int(layout().fields.size()); }
+    const FieldDef& fieldDef(int index) const { return layout().fields[size_t(index)]; }
+    // Index of a field by name (any letter case), -1 when the table has none.
+    int fieldIndex(std::string_view name) const { return layout().findField(name); }
+
+    // Navigation. first() and last() also re-read what other programs changed.
+    Status first();
+    Status last();
+    Status next();
+    Status prior();
+    // Moves to a physical record number; NotFound when it does not exist or is not visible
+    // (deleted, filtered out, outside the order's range). The position is kept then.
+    Status goTo(uint32_t recno);
+    // For seeks through an order: moves to `recno` (a row the order gave), or when that row is
+    // hidden, to the next visible row after it in the order. Sets eof and keeps the position
+    // when there is none.
+    Status moveToOrderPosition(uint32_t recno);
+    // Re-reads the count and the current row; moves on when the row has gone.
+    Status refresh();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return m_recno == 0 && m_state != CursorState::Insert; }
+    // Physical record number of the current row, 0 when none (or a row not yet posted).
+    uint32_t recordNumber() const { return m_state == CursorState::Insert ? 0 : m_recno; }
+    // Rows in the file (deleted ones included), re-read from the header.
+    Result<uint32_t> recordCount();
+
+    // Editing.
+    CursorState state() const { return m_state; }
+    Status append();
+    Status edit();
+    Status post();
+    void cancel();
+    // Deletes the current row and moves to the next visible one (or the prior one at the end).
+    Status deleteRecord();
+    // The before-post hook may refuse the post with its status; the row stays in edit then.
+    void setBeforePost(BeforePostHook hook) { m_beforePost = std::move(hook); }
+    void setOnNewRecord(NewRecordHook hook) { m_onNewRecord = std::move(hook); }
+
+    // Filter: an xBase logical expression over the table's fields. Setting or clearing it moves
+    // to the first visible row.
+    Status setFilter(std::string_view expression);
+    void clearFilter();
+    std::string filter() const;
+    // Replaces the physical order (nullptr = physical again) and moves to the first row.
+    Status setOrder(std::unique_ptr<RecordOrder> order);
+    RecordOrder* order() { return m_order.get(); }
+
+    // Field values of the current row (or the edit buffer). asString gives UTF-8 text: Char
+    // fields without trailing blanks, numbers as stored, dates as YYYYMMDD, logicals as T or F,
+    // "" for blank fields, memo text for memos. A field name that does not exist reads as blank.
+    std::string asString(int field);
+    double asNumber(int field) const;
+    int32_t asDate(int field) const;  // Julian day number, 0 when blank
+    bool asBool(int field) const;
+    bool isBlank(int field) const;
+    Result<std::string> memoBytes(int field);
+    Result<std::string> memoText(int field);
+
+    std::string asString(std::string_view name) { return asString(fieldIndex(name)); }
+    double asNumber(std::string_view name) const { return asNumber(fieldIndex(name)); }
+    int32_t asDate(std::string_view name) const { return asDate(fieldIndex(name)); }
+    bool asBool(std::string_view name) const { return asBool(fieldIndex(name)); }
+    bool isBlank(std::string_view name) const { return isBlank(fieldIndex(name)); }
+    Result<std::string> memoBytes(std::string_view name) { return memoBytes(fieldIndex(name)); }
+    Result<std::string> memoText(std::string_view name) { return memoText(fieldIndex(name)); }
+
+    // Setters need edit or insert state. Numbers that do not fit give Overflow.
+    Status setString(int field, std::string_view utf8);
+    Status setNumber(int field, double value);
+    Status setDate(int field, int32_t julian);
+    Status setBool(int field, bool value);
+    Status setBlank(int field);
+    Status setMemoBytes(int field, std::string_view bytes);
+    Status setMemoText(int field, std::string_view utf8);
+
+    Status setString(std::string_view name, std::string_view utf8);
+    Status setNumber(std::string_view name, double value);
+    Status setDate(std::string_view name, int32_t julian);
+    Status setBool(std::string_view name, bool value);
+    Status setBlank(std::string_view name);
+    Status setMemoBytes(std::string_view name, std::string_view bytes);
+    Status setMemoText(std::string_view name, std::string_view utf8);
+
+    // The current row's bytes as stored (byte 0 is the delete mark).
+    const uint8_t* recordBytes() const { return m_record.data(); }
+
+private:
+    struct PendingMemo {
+        std::string bytes;
+        bool binary = false;
+    };
+
+    Status checkBrowseMode();
+    bool visible(const uint8_t* record);
+    Result<const uint8_t*> peek(uint32_t recno);
+    Result<uint32_t> scanForward(uint32_t from);
+    Result<uint32_t> scanBackward(uint32_t from);
+    Result<uint32_t> walk(Result<uint32_t> start, bool forward);
+    Status settle(uint32_t recno);
+    void setEmpty();
+    Status writable(int field, const FieldDef** def);
+    Status fieldByName(std::string_view name, int* index) const;
+    void blankRecord();
+
+    std::shared_ptr<Table> m_table;
+    AccessMode m_mode;
+    CursorState m_state = CursorState::Browse;
+    std::vector<uint8_t> m_record;
+    std::vector<uint8_t> m_saved;
+    uint32_t m_recno = 0;
+    uint32_t m_savedRecno = 0;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_modified = false;
+    bool m_locked = false;
+    std::map<int, PendingMemo> m_pendingMemos;
+    std::unique_ptr<RecordFilter> m_filter;
+    std::unique_ptr<RecordOrder> m_order;
+    std::shared_ptr<const RecordBlock> m_block;
+    BeforePostHook m_beforePost;
+    NewRecordHook m_onNewRecord;
+};
+
+}  // namespace tolvenix::db

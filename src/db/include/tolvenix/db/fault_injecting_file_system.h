@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix::db {
+
+// Wraps a real file system and makes writes fail on demand, so tests can prove that a failed
+// write is reported and loses nothing stored before it. Writes are counted across all files
+// opened through it.
+class FaultInjectingFileSystem : public FileSystem {
+public:
+    enum class Fault {
+        None,
+        Fail,      // the write does nothing and reports an I/O error
+        Short,     // all bytes but the last are written, then the write reports an I/O error
+        DiskFull,  // the write does nothing and reports DiskFull
+    };
+
+    explicit FaultInjectingFileSystem(FileSystem& real = FileSystem::posix()) : m_real(real) {}
+
+    // The `nth` write from now (1 = the next one) gets `fault`; later writes succeed again
+    // unless `sticky` (a full disk stays full).
+    void injectAt(int nth, Fault fault, bool sticky = false);
+    void clear();
+    int writes() const { return m_writes; }
+
+    Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
+    Status remove(const std::string& path) override { return m_real.remove(path); }
+    Status rename(const std::string& from, const std::string& to) override {
+        return m_real.rename(from, to);
+    }
+    bool exists(const std::string& path) override { return m_real.exists(path); }
+    Result<std::vector<std::string>> list(const std::string& directory) override {
+        return m_real.list(directory);
+    }
+
+    // Decides the fate of the next write (used by the files it opened).
+    Fault nextWrite();
+
+private:
+    FileSystem& m_real;
+    int m_writes = 0;
+    int m_faultAt = 0;
+    Fault m_fault = Fault::None;
+    bool m_sticky = false;
+};
+
+}  // namespace tolvenix::db

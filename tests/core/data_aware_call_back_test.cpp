@@ -1,0 +1,177 @@
+#include <QLineEdit>
+
+#include "core/messages.h"
+#include "core/ui/call_back.h"
+#include "core/ui/data_source.h"
+#include "core/ui/line_edit_link.h"
+#include "data_aware_test_util.h"
+
+namespace tolvenix::ui {
+namespace {
+
+class CallBackTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureDataAwareApp(); }
+
+    void SetUp() override {
+        m_path = test::createPatientTable(m_dir);
+        auto c = test::openCursor(m_path);
+        test::addRow(*c, [](db::Cursor& r) {
+            r.setString("CODE", "SMITH");
+            r.setString("LASTNAME", "Smith");
+        });
+        m_cursor = test::openCursor(m_path);
+        m_opener = std::make_unique<DataSource>(m_cursor.get());
+    }
+
+    std::string stored(const char* field) {
+        auto c = test::openCursor(m_path, db::AccessMode::ReadOnly);
+        return c->asString(field);
+    }
+
+    db::testing::TempDir m_dir;
+    std::string m_path;
+    std::unique_ptr<db::Cursor> m_cursor;
+    std::unique_ptr<DataSource> m_opener;
+    ScriptedMessages m_messages;
+};
+
+TEST_F(CallBackTest, PickListWritesItsCodeIntoTheOpenersFieldOnceAndCallsBackOnce) {
+    QLineEdit openerEdit;
+    new LineEditLink(&openerEdit, m_opener.get(), "LASTNAME");
+    int returns = 0;
+    DataSetState stateSeenByHandler = DataSetState::Inactive;
+    TCallBack pickList;  // the list window's own target
+    pickList.SetTarget(m_opener.get(), "LASTNAME");
+    pickList.setOnReturn([&] {
+        ++returns;
+        stateSeenByHandler = m_opener->state();
+    });
+    ASSERT_TRUE(pickList.armed());
+
+    pickList.ReturnValue("JONES");  // the list closes on its chosen row
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(stateSeenByHandler, DataSetState::Edit);
+    EXPECT_EQ(openerEdit.text(), "JONES");
+    EXPECT_FALSE(pickList.armed());
+    EXPECT_FALSE(pickList.hasOnReturn());
+
+    ASSERT_TRUE(m_opener->setFieldText("LASTNAME", "Other").ok());
+    pickList.ReturnValue("BAKER");  // closing again delivers nothing
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(m_cursor->asString("LASTNAME"), "Other");
+    m_opener->cancel();
+
+    // A new row being entered is filled without leaving insert.
+    ASSERT_TRUE(m_opener->append().ok());
+    pickList.SetTarget(m_opener.get(), "CODE");
+    pickList.ReturnValue("NEWCODE");
+    EXPECT_EQ(m_opener->state(), DataSetState::Insert);
+    EXPECT_EQ(m_cursor->asString("CODE"), "NEWCODE");
+    ASSERT_TRUE(m_opener->post().ok());
+}
+
+TEST_F(CallBackTest, BlankFieldNameDeliversIntoTheControl) {
+    QLineEdit hiddenCode;
+    int returns = 0;
+    TCallBack target;
+    target.SetTarget(m_opener.get(), "", &hiddenCode);
+    target.setOnReturn([&] { ++returns; });
+    target.ReturnValue("CLEAN");
+    EXPECT_EQ(hiddenCode.text(), "CLEAN");
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(m_opener->state(), DataSetState::Browse);  // the table is left alone
+
+    // Without a control only the handler runs (a caller that just wants to know).
+    target.SetTarget(m_opener.get(), "");
+    target.setOnReturn([&] { ++returns; });
+    target.ReturnValue("X");
+    EXPECT_EQ(returns, 2);
+
+    // Not armed (no data source): nothing is delivered, not even into a given control.
+    target.SetTarget(nullptr, "", &hiddenCode);
+    target.setOnReturn([&] { ++returns; });
+    target.ReturnValue("NOPE");
+    EXPECT_EQ(hiddenCode.text(), "CLEAN");
+    EXPECT_EQ(returns, 2);
+}
+
+TEST_F(CallBackTest, AssignHandsTheTargetOnAndClearDisarms) {
+    int returns = 0;
+    TCallBack list, patientWindow;
+    list.SetTarget(m_opener.get(), "CODE");
+    list.setOnReturn([&] { ++returns; });
+    list.Assign(patientWindow);
+    EXPECT_EQ(patientWindow.dataSet(), m_opener.get());
+    EXPECT_EQ(patientWindow.fieldName(), "CODE");
+    EXPECT_TRUE(patientWindow.hasOnReturn());
+
+    list.Clear();  // the list's own target is gone; the handed-on copy is not
+    EXPECT_FALSE(list.armed());
+    EXPECT_FALSE(list.hasOnReturn());
+    EXPECT_EQ(list.fieldName(), "");
+    list.ReturnValue("LIST");
+    EXPECT_EQ(returns, 0);
+
+    patientWindow.ReturnValue("PAT1");
+    EXPECT_EQ(returns, 1);
+    ASSERT_TRUE(m_opener->post().ok());
+    EXPECT_EQ(stored("CODE"), "PAT1");
+
+    // SetTarget drops a handler set before it.
+    patientWindow.SetTarget(m_opener.get(), "CODE");
+    patientWindow.setOnReturn([&] { ++returns; });
+    patientWindow.SetTarget(m_opener.get(), "LASTNAME");
+    EXPECT_FALSE(patientWindow.hasOnReturn());
+}
+
+TEST_F(CallBackTest, RefusedWriteIsIgnoredAndTheHandlerStillRuns) {
+    auto readOnly = test::openCursor(m_path, db::AccessMode::ReadOnly);
+    DataSource source(readOnly.get());
+    int returns = 0;
+    TCallBack target;
+    target.SetTarget(&source, "CODE");
+    target.setOnReturn([&] { ++returns; });
+    target.ReturnValue("X");
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(readOnly->asString("CODE"), "SMITH");
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_FALSE(target.armed());
+
+    // A closed table (no cursor bound) takes nothing; the handler still runs.
+    source.setCursor(nullptr);
+    target.SetTarget(&source, "CODE");
+    target.setOnReturn([&] { ++returns; });
+    target.ReturnValue("X");
+    EXPECT_EQ(returns, 2);
+}
+
+TEST_F(CallBackTest, HandlerMayArmAgainAndAGoneOpenerIsNotReached) {
+    // The handler opens a further list and arms the same target: the new target survives.
+    TCallBack target;
+    int returns = 0;
+    target.SetTarget(m_opener.get(), "CODE");
+    target.setOnReturn([&] {
+        ++returns;
+        target.SetTarget(m_opener.get(), "LASTNAME");
+    });
+    target.ReturnValue("FIRST");
+    EXPECT_TRUE(target.armed());
+    EXPECT_EQ(target.fieldName(), "LASTNAME");
+    target.ReturnValue("Second");
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(m_cursor->asString("CODE"), "FIRST");
+    EXPECT_EQ(m_cursor->asString("LASTNAME"), "Second");
+    m_opener->cancel();
+
+    // The opener window (its data source and edit) went away before the list closed.
+    auto edit = std::make_unique<QLineEdit>();
+    target.SetTarget(m_opener.get(), "", edit.get());
+    edit.reset();
+    m_opener.reset();
+    EXPECT_FALSE(target.armed());
+    target.ReturnValue("LATE");  // no crash, nothing delivered
+}
+
+}  // namespace
+}  // namespace tolvenix::ui

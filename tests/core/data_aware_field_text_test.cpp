@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/field_text.h"
+#include "tolvenix/db/date.h"
+
+namespace tolvenix {
+namespace {
+
+TEST(DataAwareFieldText, DateTextsReadAsTheDateEditShowsThem) {
+    TestClock clock;  // 2026
+    struct Case {
+        const char* text;
+        int year, month, day;  // 0: blank date; -1: not a date
+    };
+    const Case cases[] = {
+        {" 3/ 1/2024", 2024, 3, 1},
+        {"3/1/2024", 2024, 3, 1},
+        {"12/31/9999", 9999, 12, 31},
+        {"2/29/2024", 2024, 2, 29},
+        {" 3/ 1/24  ", 2024, 3, 1},
+        {"  /  /    ", 0, 0, 0},
+        {"", 0, 0, 0},
+        {"2/29/2023", -1, 0, 0},
+        {"13/ 1/2024", -1, 0, 0},
+        {" 0/ 1/2024", -1, 0, 0},
+        {" 3/  /2024", -1, 0, 0},
+        {"3/1", -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto julian = readDateText(QString::fromLatin1(c.text));
+        if (c.year < 0) {
+            ASSERT_FALSE(julian.ok());
+            EXPECT_EQ(julian.status().message(),
+                      "'" + std::string(c.text) + "' is not a valid date");
+            continue;
+        }
+        ASSERT_TRUE(julian.ok()) << julian.status().message();
+        EXPECT_EQ(*julian, c.year ? db::julianDay(c.year, c.month, c.day) : 0);
+    }
+
+    const int32_t march1 = db::julianDay(2024, 3, 1);
+    EXPECT_EQ(dateText(march1), "3/1/2024");
+    EXPECT_EQ(maskedDateText(march1), " 3/ 1/2024");
+    EXPECT_EQ(maskedDateText(db::julianDay(2024, 12, 31)), "12/31/2024");
+    EXPECT_EQ(dateText(0), "");
+    EXPECT_EQ(maskedDateText(0), "  /  /    ");
+}
+
+}  // namespace
+}  // namespace tolvenix

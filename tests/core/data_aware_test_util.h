@@ -1,0 +1,101 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "db/db_test_util.h"
+#include "tolvenix/db/cursor.h"
+#include "tolvenix/db/table_files.h"
+
+namespace tolvenix::test {
+
+// The widget tests share one application object, made by the first test that needs it.
+inline QApplication* ensureDataAwareApp() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "core_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);  // left to the end of the process
+    return app;
+}
+
+// A patient-like table: codes, names, a birth date, a phone, a logical and a Y/N flag, a
+// reminder-type code, a balance and notes.
+inline const char* kPatientFields =
+    "CODE,Char,10;LASTNAME,Char,20;FIRSTNAME,Char,15;BIRTHDATE,Date;PHONE,Char,13;"
+    "INS1_BILL,Logical;SIG_INFO,Char,1;RCL_TYPE,Char,1;BALANCE,Numeric,15,2;NOTES,Memo;";
+
+inline std::string createPatientTable(const db::testing::TempDir& dir,
+                                      const std::string& name = "data04.dbf") {
+    const std::string path = dir.path(name);
+    auto fields = db::parseFieldList(kPatientFields);
+    EXPECT_TRUE(fields.ok());
+    EXPECT_TRUE(db::createTable(path, *fields).ok());
+    return path;
+}
+
+inline std::unique_ptr<db::Cursor> openCursor(const std::string& path,
+                                              db::AccessMode mode = db::AccessMode::Shared) {
+    auto c = db::Cursor::open(path, mode);
+    EXPECT_TRUE(c.ok()) << c.status().message();
+    return c.ok() ? std::move(*c) : nullptr;
+}
+
+// Appends one row through a cursor, with `fill` setting its fields.
+inline void addRow(db::Cursor& c, const std::function<void(db::Cursor&)>& fill) {
+    ASSERT_TRUE(c.append().ok());
+    fill(c);
+    ASSERT_TRUE(c.post().ok());
+}
+
+// Types text into a widget key by key, as the user does.
+inline void typeText(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+inline void pressKey(QWidget* w, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+// Writes `rows` records straight into an empty table made by createTable (much faster than
+// posting each), field values from `value(row, field)`, padded to their widths.
+inline void bulkFill(const std::string& path, uint32_t rows,
+                     const std::function<std::string(uint32_t, const db::FieldDef&)>& value) {
+    auto fields = db::parseFieldList(kPatientFields);
+    std::string file = db::testing::readFile(path);
+    const auto u16 = [&](size_t at) { return uint8_t(file[at]) | uint8_t(file[at + 1]) << 8; };
+    const size_t headerLength = u16(8), recordLength = u16(10);
+    file.resize(headerLength);
+    std::string record;
+    for (uint32_t r = 0; r < rows; ++r) {
+        record.assign(1, ' ');
+        for (const db::FieldDef& f : *fields) {
+            std::string v = value(r, f);
+            v.resize(f.length, ' ');
+            record += v;
+        }
+        record.resize(recordLength, ' ');
+        file += record;
+    }
+    file += '\x1a';
+    for (int i = 0; i < 4; ++i) file[4 + size_t(i)] = char((rows >> (8 * i)) & 0xff);
+    db::testing::writeFile(path, file);
+}
+
+}  // namespace tolvenix::test

@@ -1,0 +1,172 @@
+// Damaged files give an error of the right kind, never a crash; failed writes are reported and
+// lose no row that was stored before them.
+#include <functional>
+
+#include "db_test_util.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
+#include "tolvenix/db/table_files.h"
+
+using namespace tolvenix::db;
+using namespace tolvenix::db::testing;
+
+namespace {
+
+// Two rows with a memo each; gives the DBF path.
+std::string tinyTable(TempDir& dir) {
+    std::string path = dir.path("tiny.dbf");
+    EXPECT_TRUE(createTable(path, *parseFieldList("CODE,Char,4;NOTES,Memo;")).ok());
+    auto c = openCursor(path);
+    for (const char* code : {"AB", "CD"}) {
+        EXPECT_TRUE(c->append().ok());
+        EXPECT_TRUE(c->setString("CODE", code).ok());
+        EXPECT_TRUE(c->setMemoText("NOTES", std::string("memo of ") + code).ok());
+        EXPECT_TRUE(c->post().ok());
+    }
+    return path;
+}
+
+// Header: 32 + 2*32 + 1 = 97 bytes; records of 15 bytes; EOF at 127.
+TEST(Damage, BrokenHeadersAreReportedAsCorrupt) {
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"count beyond the file", [](std::string& b) { b[4] = 3; }},
+        {"huge count", [](std::string& b) { b[7] = char(0x7F); }},
+        {"header length too small", [](std::string& b) { b[8] = 20, b[9] = 0; }},
+        {"header length beyond the file", [](std::string& b) { b[8] = char(0xFF), b[9] = 0x7F; }},
+        {"record length too short", [](std::string& b) { b[10] = 5, b[11] = 0; }},
+        {"unknown field type", [](std::string& b) { b[32 + 11] = 'Z'; }},
+        {"date field of width 3", [](std::string& b) { b[32 + 11] = 'D'; }},
+        {"no field name", [](std::string& b) { b[32] = 0; }},
+        {"no terminator", [](std::string& b) { b[96] = 'X'; }},
+        {"memo pointer of width 7", [](std::string& b) { b[64 + 16] = 7; }},
+        {"truncated in the header", [](std::string& b) { b.resize(50); }},
+        {"empty file", [](std::string& b) { b.clear(); }},
+    };
+    for (const Case& k : cases) {
+        TempDir dir;
+        std::string path = tinyTable(dir);
+        std::string bytes = readFile(path);
+        k.damage(bytes);
+        writeFile(path, bytes);
+        auto c = Cursor::open(path, AccessMode::Shared);
+        EXPECT_EQ(c.status().kind(), ErrorKind::Corrupt) << k.what << ": " << c.status().message();
+    }
+}
+
+TEST(Damage, MissingMemoFileAndBrokenMemoPointers) {
+    TempDir dir;
+    std::string path = tinyTable(dir);
+    std::string fpt = dir.path("tiny.fpt");
+    std::string memo = readFile(fpt);
+    std::filesystem::remove(fpt);
+    EXPECT_EQ(Cursor::open(path, AccessMode::Shared).status().kind(), ErrorKind::Corrupt);
+
+    // Row 1 points past the end; row 2's block claims more bytes than the file has.
+    writeFile(fpt, memo);
+    std::string bytes = readFile(path);
+    std::memcpy(&bytes[97 + 5], "      9999", 10);
+    writeFile(path, bytes);
+    memo[512 + 64 + 4] = 0x7F;
+    writeFile(fpt, memo);
+    auto c = openCursor(path);
+    ASSERT_TRUE(c);
+    auto first = c->memoText("NOTES");
+    EXPECT_EQ(first.status().kind(), ErrorKind::Corrupt);
+    EXPECT_EQ(c->asString("CODE"), "AB") << "the row itself stays readable";
+    ASSERT_TRUE(c->next().ok());
+    EXPECT_EQ(c->memoText("NOTES").status().kind(), ErrorKind::Corrupt);
+    EXPECT_EQ(c->asString("CODE"), "CD");
+}
+
+TEST(Damage, FlippedBytesNeverCrash) {
+    TempDir dir;
+    std::string path = tinyTable(dir);
+    const std::string good = readFile(path);
+    const std::string goodMemo = readFile(dir.path("tiny.fpt"));
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (uint8_t flip : {0x01, 0x80, 0xFF}) {
+            std::string bytes = good;
+            bytes[at] = char(bytes[at] ^ flip);
+            writeFile(path, bytes);
+            auto c = Cursor::open(path, AccessMode::ReadOnly);
+            if (!c.ok()) continue;
+            for (int n = 0; n < 3 && !(*c)->eof(); ++n) {
+                for (int f = 0; f < (*c)->fieldCount(); ++f) (*c)->asString(f);
+                (*c)->next();
+            }
+        }
+    }
+    writeFile(path, good);
+    for (size_t at = 0; at < goodMemo.size(); at += 3) {
+        std::string memo = goodMemo;
+        memo[at] = char(memo[at] ^ 0xFF);
+        writeFile(dir.path("tiny.fpt"), memo);
+        auto c = Cursor::open(path, AccessMode::ReadOnly);
+        if (!c.ok()) continue;
+        for (; !(*c)->eof(); (*c)->next()) (*c)->memoBytes("NOTES");
+    }
+}
+
+TEST(Damage, ATruncatedTailKeepsTheReadableRowsAfterOpening) {
+    TempDir dir;
+    std::string path = tinyTable(dir);
+    auto c = openCursor(path);
+    ASSERT_TRUE(c);
+    // Another program cuts the file in the middle of row 2 while we have it open.
+    std::filesystem::resize_file(path, 97 + 15 + 7);
+    ASSERT_TRUE(c->first().ok());
+    EXPECT_EQ(c->asString("CODE"), "AB");
+    ASSERT_TRUE(c->next().ok());
+    EXPECT_TRUE(c->eof());
+}
+
+// Each kind of fault at each write of an append or an edit: the post reports it and every row
+// posted before is still there, with its memo.
+TEST(FailedWrites, AreReportedAndLoseNoStoredRow) {
+    using Fault = FaultInjectingFileSystem::Fault;
+    for (Fault fault : {Fault::Fail, Fault::Short, Fault::DiskFull}) {
+        for (int nth = 1; nth <= 4; ++nth) {
+            for (bool appending : {true, false}) {
+                TempDir dir;
+                std::string path = tinyTable(dir);
+                FaultInjectingFileSystem fs;
+                auto opened = Cursor::open(path, AccessMode::Shared, fs);
+                ASSERT_TRUE(opened.ok());
+                auto c = std::move(opened).value();
+                if (appending) {
+                    ASSERT_TRUE(c->append().ok());
+                } else {
+                    ASSERT_TRUE(c->last().ok());
+                    ASSERT_TRUE(c->edit().ok());
+                }
+                ASSERT_TRUE(c->setString("CODE", "NEW").ok());
+                ASSERT_TRUE(c->setMemoText("NOTES", std::string(300, 'n')).ok());
+                fs.injectAt(nth, fault);
+                Status s = c->post();
+                int writes = fs.writes();
+                fs.clear();
+                c->cancel();
+                c.reset();
+                if (s.ok()) {
+                    EXPECT_LT(writes, nth) << "a fault that was reached must be reported";
+                    continue;
+                }
+                auto check = openCursor(path, AccessMode::ReadOnly);
+                ASSERT_TRUE(check);
+                std::vector<std::string> seen;
+                for (; !check->eof(); check->next()) {
+                    seen.push_back(check->asString("CODE"));
+                    auto m = check->memoText("NOTES");
+                    ASSERT_TRUE(m.ok()) << m.status().message();
+                    EXPECT_EQ(*m, "memo of " + seen.back());
+                }
+                EXPECT_EQ(seen, (std::vector<std::string>{"AB", "CD"}))
+                    << int(fault) << " at write " << nth << (appending ? " append" : " edit");
+            }
+        }
+    }
+}
+
+}  // namespace
