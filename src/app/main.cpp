@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/program_end.h"
 #include "core/startup_rules.h"
 #include "core/ui/default_form.h"
 #include "core/ui/main_form.h"
 #include "core/ui/message_box_presenter.h"
+#include "core/ui/report_preview_form.h"
+#include "core/ui/report_printer_dialogs.h"
 #include "core/ui/splash_form.h"
 
 using namespace tolvenix;
@@ -32,6 +35,8 @@ int main(int argc, char* argv[]) {
     RemoveOlderEngineFiles(environment.ProgramDir);
     ApplyServerMarkerFiles(environment.switches, environment.DataDir);
     SetCurrentStartup(environment);
+    SetDataDir(environment.DataDir);
+    SetProgramDir(environment.ProgramDir);
 
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setApplicationVersion(kApplicationVersion);
@@ -39,6 +44,12 @@ int main(int argc, char* argv[]) {
     // The main window (it makes the exit dialog). Until a practice can be opened there is no
     // employee table: no logon, no idle log-off, and the rights test grants every right.
     ui::TMainForm mainForm(ui::MainFormSeams{});
+
+    // Finished reports open in a preview child window; printing asks through Qt's dialogs.
+    ui::ReportPreviewWindows previews(mainForm.mdiArea());
+    ReportPreviewHost::install(&previews);
+    ui::QtReportPrinterDialogs printerDialogs(&mainForm);
+    ReportPrinterDialogs::install(&printerDialogs);
 
     auto splash = std::make_unique<ui::TLogoForm>();
     splash->showNow();
