@@ -152,17 +152,17 @@ Status CdxFile::acquire(LockMode mode) {
 
 // Drops what is cached when another process wrote since this one last looked.
 Status CdxFile::sync() {
-    Status s = m_pager.refreshSize();
-    if (!s) return s;
-    if (m_pager.fileSize() < kHeaderSize + kPageSize || m_pager.fileSize() % kPageSize != 0)
-        return m_pager.corrupt("the file length " + std::to_string(m_pager.fileSize()) +
-                               " is not that of an index");
-    uint8_t head[16];
+    uint8_t head[16] = {};
     size_t got = 0;
-    if (!(s = m_pager.file().read(0, head, sizeof head, &got))) return s;
+    Status s = m_pager.file().read(0, head, sizeof head, &got);
+    if (!s) return s;
     uint32_t counter = readBe32(head + kHeaderCounterOffset);
     uint32_t freeHead = readLe32(head + kHeaderFreeListOffset);
     if (m_loaded && counter == m_counter && freeHead == m_freeHead) return {};
+    if (!(s = m_pager.refreshSize())) return s;
+    if (m_pager.fileSize() < kHeaderSize + kPageSize || m_pager.fileSize() % kPageSize != 0)
+        return m_pager.corrupt("the file length " + std::to_string(m_pager.fileSize()) +
+                               " is not that of an index");
     m_pager.dropCache();
     m_counter = counter;
     m_freeHead = freeHead;

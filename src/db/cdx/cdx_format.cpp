@@ -160,7 +160,8 @@ size_t leafBytes(const Node& node, KeyShape shape) {
     return planLeaf(node, shape, nullptr, &layout);
 }
 
-void encodeNode(const Node& node, KeyShape shape, uint8_t* page) {
+bool encodeNode(const Node& node, KeyShape shape, uint8_t* page) {
+    if (!nodeFits(node, shape)) return false;
     std::memset(page, 0, kPageSize);
     writeLe16(page, static_cast<uint16_t>((node.root ? 1 : 0) | (node.leaf ? 2 : 0)));
     writeLe16(page + 2, static_cast<uint16_t>(node.count()));
@@ -174,7 +175,7 @@ void encodeNode(const Node& node, KeyShape shape, uint8_t* page) {
             writeBe32(p + shape.length + 4, node.children[i]);
             p += shape.length + 8;
         }
-        return;
+        return true;
     }
     std::vector<LeafItem> items;
     LeafLayout l;
@@ -197,6 +198,7 @@ void encodeNode(const Node& node, KeyShape shape, uint8_t* page) {
         data -= len;
         std::memcpy(page + data, node.key(i) + items[i].dup, len);
     }
+    return true;
 }
 
 bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node,

@@ -57,7 +57,8 @@ Status CdxTree::load(uint32_t offset, Node* node) {
 
 Status CdxTree::store(const Node& node) {
     uint8_t page[kPageSize];
-    encodeNode(node, m_shape, page);
+    if (!encodeNode(node, m_shape, page))
+        return m_pager.corrupt("page " + std::to_string(node.offset) + " cannot hold its keys");
     return m_pager.writePage(node.offset, page);
 }
 
@@ -253,7 +254,9 @@ Status CdxTree::tryMerge(std::vector<Step>& path, size_t level, bool* merged) {
 Status CdxTree::settleRoot(Node& node) {
     Node top = node;
     Status s;
-    while (!top.leaf && top.count() == 1) {  // a root with one child hands over to it
+    for (size_t depth = 0; !top.leaf && top.count() == 1; ++depth) {
+        // A root with one child hands over to it.
+        if (depth > kMaxDepth) return m_pager.corrupt("node pages form a cycle");
         Node child;
         if (!(s = load(top.children[0], &child)) || !(s = m_pager.freePage(top.offset))) return s;
         top = std::move(child);
