@@ -68,11 +68,13 @@ TEST(CdxDamage, RandomlyFlippedBytesNeverCrashOrLoop) {
         for (uint32_t r = 1; r <= 6000; ++r)
             names.add(test::padded("N" + std::to_string(r * 7919 % 6000), 12), r);
         names.sort();
-        ASSERT_TRUE((*created)->addTag({"NAME", "NAME", "", false, 12, KeyType::Character}, names).ok());
+        ASSERT_TRUE(
+            (*created)->addTag({"NAME", "NAME", "", false, 12, KeyType::Character}, names).ok());
         CdxKeySorter amounts(8);
         for (uint32_t r = 1; r <= 3000; ++r) amounts.add(test::numericKey(r % 500 - 250.5), r);
         amounts.sort();
-        ASSERT_TRUE((*created)->addTag({"AMOUNT", "AMOUNT", "", true, 8, KeyType::Numeric}, amounts).ok());
+        ASSERT_TRUE(
+            (*created)->addTag({"AMOUNT", "AMOUNT", "", true, 8, KeyType::Numeric}, amounts).ok());
     }
     std::string good = readAll(original);
     std::mt19937 rng(99);

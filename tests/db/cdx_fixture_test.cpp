@@ -36,9 +36,9 @@ const FixtureTag kFixtureTags[] = {
 
 std::vector<CdxEntry> expectedFromDbf(const std::string& dbf, const std::string& field) {
     int status = 0;
-    std::string out = test::run("/usr/bin/python3 " + test::scriptPath("cdx_expected_keys.py") +
-                                    " " + dbf + " " + field,
-                                &status);
+    std::string out = test::run(
+        "/usr/bin/python3 " + test::scriptPath("cdx_expected_keys.py") + " " + dbf + " " + field,
+        &status);
     EXPECT_EQ(status, 0) << out;
     std::vector<CdxEntry> entries;
     std::istringstream lines(out);
@@ -80,7 +80,8 @@ TEST(CdxFixture, ReadsEveryTagOfVisualFoxProFilesInOrderBothWays) {
         EXPECT_EQ(info->keyType, f.type);  // guessed from the keys
         EXPECT_FALSE(info->descending);
 
-        std::vector<CdxEntry> wanted = expectedFromDbf(dir.file(std::string(f.table) + ".dbf"), f.field);
+        std::vector<CdxEntry> wanted =
+            expectedFromDbf(dir.file(std::string(f.table) + ".dbf"), f.field);
         ASSERT_FALSE(wanted.empty());
         auto it = (*cdx)->iterate(f.tag);
         ASSERT_TRUE(it.ok());
@@ -150,7 +151,8 @@ TEST(CdxFixture, SeeksExactPartialAndNearest) {
 void patch(const std::string& path, uint64_t offset, std::vector<uint8_t> bytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(offset));
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // Opens and walks every tag; gives the first error.
@@ -196,9 +198,11 @@ TEST(CdxFixture, DamagedFilesGiveIndexCorruptNamingTheFile) {
         {"leaf entry width zero", 0, 2560 + 23, {0}},
         {"leaf count beyond the page", 0, 2560 + 2, {0xff, 0x00}},
         {"leaf duplicate counts garbage", 0, 2560 + 24, {0xff, 0xff, 0xff, 0xff}},
-        {"tag root made an interior node pointing at itself", 0, 2560,
-         {0x01, 0x00, 0x01, 0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x80, 0, 0, 1,
-          0, 0, 0, 1, 0, 0, 0x0a, 0x00}},
+        {"tag root made an interior node pointing at itself",
+         0,
+         2560,
+         {0x01, 0x00, 0x01, 0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+          0x80, 0,    0,    1,    0,    0,    0,    1,    0,    0,    0x0a, 0x00}},
         {"directory leaf linked to itself", 0, 1024 + 8, {0x00, 0x04, 0, 0}},
         {"second key made smaller than the first", 0, 2560 + 507, {0x00}},
     };

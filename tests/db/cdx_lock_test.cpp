@@ -118,7 +118,8 @@ TEST(CdxLock, ReaderWaitsOutTheWriterAndThenSeesTheNewTree) {
         CdxKeySorter sorter(7);
         for (int n = 0; n < 10000; n += 2) sorter.add(key(n), n + 1);
         sorter.sort();
-        ASSERT_TRUE((*created)->addTag({"K", "CODE", "", false, 7, KeyType::Character}, sorter).ok());
+        ASSERT_TRUE(
+            (*created)->addTag({"K", "CODE", "", false, 7, KeyType::Character}, sorter).ok());
     }
     Channel toParent, fromParent;
     pid_t child = ::fork();

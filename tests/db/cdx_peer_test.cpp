@@ -47,7 +47,8 @@ struct PeerTag {
 
 std::vector<PeerTag> peerTags() {
     return {
-        {{"NAME", "UPPER(LAST+FIRST)", "", false, 30, KeyType::Character}, 'C',
+        {{"NAME", "UPPER(LAST+FIRST)", "", false, 30, KeyType::Character},
+         'C',
          [](std::mt19937& rng) {
              // Long shared prefixes, trailing blanks and blanks inside.
              static const char* stems[] = {"MILLER", "MILLERSON", "MILL", "MILLER JO", ""};
@@ -56,17 +57,20 @@ std::vector<PeerTag> peerTags() {
              for (int i = 0; i < extra; ++i) k += "AE N"[rng() % 4];
              return test::padded(k, 30);
          }},
-        {{"AMOUNT", "AMOUNT", "", false, 8, KeyType::Numeric}, 'N',
+        {{"AMOUNT", "AMOUNT", "", false, 8, KeyType::Numeric},
+         'N',
          [](std::mt19937& rng) {
              static const double specials[] = {0.0, -0.0, -1.0, 1.0, -123456.75, 93217.0, 1e-9};
              if (rng() % 6 == 0) return test::numericKey(specials[rng() % 7]);
              return test::numericKey(std::uniform_int_distribution<int>(-40000, 40000)(rng) / 8.0);
          }},
-        {{"RECENT", "VISIT", "", true, 8, KeyType::Date}, 'N',
+        {{"RECENT", "VISIT", "", true, 8, KeyType::Date},
+         'N',
          [](std::mt19937& rng) {
              return test::numericKey(2451545 + static_cast<double>(rng() % 4000));
          }},
-        {{"CODE", "CODE", "", false, 5, KeyType::Character}, 'C',
+        {{"CODE", "CODE", "", false, 5, KeyType::Character},
+         'C',
          [](std::mt19937& rng) { return test::padded(std::to_string(rng() % 300), 5); }},
     };
 }
@@ -133,9 +137,9 @@ TEST(CdxPeer, XBaseReaderSeesOurKeysOrderAndSeeks) {
                 if (tag.readAs == 'C') key = key.substr(0, key.find_last_not_of(' ') + 1);
                 auto found = it->seek(key);
                 ASSERT_TRUE(found.ok());
-                std::string want = it->onEntry()
-                                       ? shown(it->key(), tag.readAs) + " " + std::to_string(it->recno())
-                                       : "EOF";
+                std::string want =
+                    it->onEntry() ? shown(it->key(), tag.readAs) + " " + std::to_string(it->recno())
+                                  : "EOF";
                 EXPECT_EQ(line.substr(5), want) << "seek " << shown(key, tag.readAs);
                 continue;
             }

@@ -34,8 +34,8 @@ private:
 inline std::string copyFixture(const TempDir& dir, const std::string& name) {
     std::string to = dir.file(name);
     std::filesystem::copy_file(std::string(TOLVENIX_FIXTURES_DIR) + "/xbase/foxprodb/" + name, to);
-    std::filesystem::permissions(to, std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     return to;
 }
 
@@ -75,7 +75,8 @@ inline std::string run(const std::string& command, int* status) {
     }
     std::array<char, 4096> buffer;
     size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        out.append(buffer.data(), n);
     *status = ::pclose(pipe);
     return out;
 }

@@ -149,8 +149,8 @@ TEST(CdxTree, BottomUpBuildMakesAMultiLevelTreeThatReusesFreedPages) {
         model.insert({key, recno});
     }
     sorter.sort();
-    auto cdx = createWithTag(dir, {"NAME", "UPPER(NAME)", "", false, 20, KeyType::Character},
-                             sorter);
+    auto cdx =
+        createWithTag(dir, {"NAME", "UPPER(NAME)", "", false, 20, KeyType::Character}, sorter);
     expectSound(*cdx, "NAME", model);
     uint64_t built = std::filesystem::file_size(dir.file("t.cdx"));
     EXPECT_GT(built, 400u * 512);  // hundreds of leaves under interior levels
@@ -193,8 +193,8 @@ TEST(CdxTree, DescendingTagWalksDownwardAndSeeksInItsOrder) {
     for (uint32_t recno = 1; recno <= 3000; ++recno)
         sorter.add(test::numericKey(static_cast<double>(recno / 2)), recno);  // pairs of equal keys
     sorter.sort();
-    auto cdx = createWithTag(dir, {"AMOUNT", "AMOUNT", "AMOUNT > 0", true, 8, KeyType::Numeric},
-                             sorter);
+    auto cdx =
+        createWithTag(dir, {"AMOUNT", "AMOUNT", "AMOUNT > 0", true, 8, KeyType::Numeric}, sorter);
     auto info = cdx->tag("amount");
     ASSERT_TRUE(info.ok());
     EXPECT_TRUE(info->descending);

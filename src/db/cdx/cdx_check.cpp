@@ -8,7 +8,9 @@ namespace {
 
 constexpr size_t kMaxDepth = 40;
 
-std::string page(uint32_t offset) { return "page " + std::to_string(offset); }
+std::string page(uint32_t offset) {
+    return "page " + std::to_string(offset);
+}
 
 bool entryLess(const CdxEntry& a, const CdxEntry& b) {
     return a.key != b.key ? a.key < b.key : a.recno < b.recno;
@@ -18,7 +20,8 @@ bool entryLess(const CdxEntry& a, const CdxEntry& b) {
 
 Status CdxChecker::claim(uint32_t offset, const std::string& owner) {
     auto [it, fresh] = m_owner.emplace(offset, owner);
-    if (!fresh) return m_pager.corrupt(page(offset) + " belongs to " + it->second + " and " + owner);
+    if (!fresh)
+        return m_pager.corrupt(page(offset) + " belongs to " + it->second + " and " + owner);
     return {};
 }
 
@@ -98,9 +101,8 @@ Status CdxChecker::checkTree(const std::string& name, uint32_t header, KeyShape 
                  std::memcmp(parent.key(i), n.lastKey(), shape.length) != 0))
                 return fault(offset, "the parent entry is not this page's last key");
             for (size_t e = 0; e < n.count(); ++e) {
-                if (!prevKey.empty() &&
-                    compareEntries(prevKey.data(), prevRecno, n.key(e), n.recnos[e],
-                                   shape.length) >= 0)
+                if (!prevKey.empty() && compareEntries(prevKey.data(), prevRecno, n.key(e),
+                                                       n.recnos[e], shape.length) >= 0)
                     return fault(offset, "keys out of order");
                 prevKey.assign(n.key(e), n.key(e) + shape.length);
                 prevRecno = n.recnos[e];
@@ -139,7 +141,8 @@ bool CdxChecker::checkLeafFields(const uint8_t* p, KeyShape shape, std::string* 
     size_t prevTrail = 0;
     for (size_t i = 0; i < count; ++i) {
         uint64_t v = 0;
-        for (unsigned b = 0; b < bytes; ++b) v |= static_cast<uint64_t>(p[24 + i * bytes + b]) << (8 * b);
+        for (unsigned b = 0; b < bytes; ++b)
+            v |= static_cast<uint64_t>(p[24 + i * bytes + b]) << (8 * b);
         size_t dup = (v >> rn) & mask(dc);
         size_t trail = (v >> (rn + dc)) & mask(tc);
         if (dup > shape.length - std::max(trail, prevTrail)) {

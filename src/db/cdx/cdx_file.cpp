@@ -228,9 +228,8 @@ KeyType CdxFile::guessKeyType(const CdxTagInfo& info) {
     if (!tree.edge(false, &leaf)) return KeyType::Character;
     for (size_t i = 0; i < leaf.count(); ++i) {
         const uint8_t* k = leaf.key(i);
-        bool binary = k[0] >= 0x80 || std::any_of(k, k + info.keyLength, [](uint8_t b) {
-                          return b < 0x20;
-                      });
+        bool binary =
+            k[0] >= 0x80 || std::any_of(k, k + info.keyLength, [](uint8_t b) { return b < 0x20; });
         if (binary) return info.keyLength == 4 ? KeyType::Integer : KeyType::Numeric;
     }
     return KeyType::Character;
@@ -263,8 +262,7 @@ Result<CdxTagInfo> CdxFile::tag(std::string_view name) {
     if (!s) return s;
     const CdxTagInfo* info = find(name);
     if (!info)
-        return scope.release(
-            {ErrorKind::NotFound, "Tag " + upper(name) + " is not in " + path()});
+        return scope.release({ErrorKind::NotFound, "Tag " + upper(name) + " is not in " + path()});
     CdxTagInfo copy = *info;
     if (!(s = scope.release({}))) return s;
     return copy;
@@ -287,8 +285,8 @@ Status CdxFile::addTag(const CdxTagSpec& spec, CdxKeySource& keys) {
     if (!validTagName(name))
         return {ErrorKind::Invalid, "\"" + spec.name + "\" is not a valid tag name"};
     if (spec.keyLength < 1 || spec.keyLength > kMaxKeyLength)
-        return {ErrorKind::Invalid, "Key length " + std::to_string(spec.keyLength) +
-                                        " of tag " + name + " is out of range"};
+        return {ErrorKind::Invalid, "Key length " + std::to_string(spec.keyLength) + " of tag " +
+                                        name + " is out of range"};
     if (spec.keyExpression.size() + spec.forExpression.size() + 2 > kPageSize)
         return {ErrorKind::Invalid, "The expressions of tag " + name + " are too long"};
     Scope scope(*this);
@@ -380,8 +378,7 @@ Status CdxFile::insertKey(std::string_view name, std::string_view key, uint32_t 
         return scope.release({ErrorKind::Invalid, "Key for tag " + info->name + " has " +
                                                       std::to_string(key.size()) + " bytes"});
     changed();
-    return scope.release(
-        treeOf(*info).insert(reinterpret_cast<const uint8_t*>(key.data()), recno));
+    return scope.release(treeOf(*info).insert(reinterpret_cast<const uint8_t*>(key.data()), recno));
 }
 
 Status CdxFile::deleteKey(std::string_view name, std::string_view key, uint32_t recno) {
@@ -395,8 +392,7 @@ Status CdxFile::deleteKey(std::string_view name, std::string_view key, uint32_t 
         return scope.release({ErrorKind::Invalid, "Key for tag " + info->name + " has " +
                                                       std::to_string(key.size()) + " bytes"});
     changed();
-    return scope.release(
-        treeOf(*info).remove(reinterpret_cast<const uint8_t*>(key.data()), recno));
+    return scope.release(treeOf(*info).remove(reinterpret_cast<const uint8_t*>(key.data()), recno));
 }
 
 Result<CdxTagIterator> CdxFile::iterate(std::string_view name) {

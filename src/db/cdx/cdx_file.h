@@ -141,8 +141,12 @@ private:
     Status loadDirectory();
     KeyType guessKeyType(const CdxTagInfo& info);
     const CdxTagInfo* find(std::string_view name) const;
-    CdxTree treeOf(const CdxTagInfo& info) { return CdxTree(m_pager, info.headerOffset, shapeOf(info)); }
-    static KeyShape shapeOf(const CdxTagInfo& info) { return {info.keyLength, padByte(info.keyType)}; }
+    CdxTree treeOf(const CdxTagInfo& info) {
+        return CdxTree(m_pager, info.headerOffset, shapeOf(info));
+    }
+    static KeyShape shapeOf(const CdxTagInfo& info) {
+        return {info.keyLength, padByte(info.keyType)};
+    }
     CdxTree directory() { return CdxTree(m_pager, 0, {kDirectoryKeyLength, 0x20}); }
     Status freeTag(const CdxTagInfo& info);
     void changed();

@@ -9,7 +9,9 @@ namespace {
 constexpr size_t kNodeHeader = 12;
 constexpr size_t kLeafHeader = 24;
 
-uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t readLe16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 void writeLe16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
@@ -46,7 +48,9 @@ LeafLayout leafLayout(uint16_t keyLength, uint32_t maxRecno) {
     return l;
 }
 
-uint32_t maskOf(unsigned bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
+uint32_t maskOf(unsigned bits) {
+    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+}
 
 size_t trailCount(const uint8_t* key, uint16_t length, uint8_t pad) {
     size_t n = 0;
@@ -272,8 +276,7 @@ bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node
 
 bool LeafSizer::tryAdd(const uint8_t* key, uint32_t recno) {
     size_t trail = trailCount(key, m_shape.length, m_shape.pad);
-    size_t dup =
-        m_count ? dupCount(m_prev.data(), m_prevTrail, key, trail, m_shape.length) : 0;
+    size_t dup = m_count ? dupCount(m_prev.data(), m_prevTrail, key, trail, m_shape.length) : 0;
     size_t data = m_data + m_shape.length - dup - trail;
     uint32_t maxRecno = std::max(m_maxRecno, recno);
     LeafLayout l = leafLayout(m_shape.length, maxRecno);

@@ -33,7 +33,9 @@ enum class KeyType {
     Integer,    // 4-byte big-endian value + 0x80000000 (integer fields of other programs' files)
 };
 
-inline uint8_t padByte(KeyType type) { return type == KeyType::Character ? 0x20 : 0x00; }
+inline uint8_t padByte(KeyType type) {
+    return type == KeyType::Character ? 0x20 : 0x00;
+}
 
 struct KeyShape {
     uint16_t length = 0;
@@ -83,8 +85,7 @@ inline bool nodeFits(const Node& node, KeyShape shape) {
 // Writes the node into a 512-byte page; false (page untouched) when it does not fit.
 bool encodeNode(const Node& node, KeyShape shape, uint8_t* page);
 // Reads a page; false with a reason when the bytes cannot be a valid node.
-bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node,
-                std::string* why);
+bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node, std::string* why);
 
 // Incremental size of a leaf being filled in key order (bottom-up builds).
 class LeafSizer {

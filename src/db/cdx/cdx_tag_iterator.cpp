@@ -6,8 +6,7 @@ namespace tolvenix::db::cdx {
 
 Status CdxTagIterator::begin(CdxTree** tree) {
     const CdxTagInfo* info = m_file->find(m_tag);
-    if (!info)
-        return {ErrorKind::NotFound, "Tag " + m_tag + " is not in " + m_file->path()};
+    if (!info) return {ErrorKind::NotFound, "Tag " + m_tag + " is not in " + m_file->path()};
     m_descending = info->descending;
     m_tree.emplace(m_file->treeOf(*info));
     *tree = &*m_tree;
@@ -119,8 +118,12 @@ Status CdxTagIterator::last() {
     return scope.release(edge(*tree, !m_descending));
 }
 
-Status CdxTagIterator::next() { return move(true); }
-Status CdxTagIterator::prior() { return move(false); }
+Status CdxTagIterator::next() {
+    return move(true);
+}
+Status CdxTagIterator::prior() {
+    return move(false);
+}
 
 Status CdxTagIterator::move(bool logicalForward) {
     CdxFile::Scope scope(*m_file);

@@ -96,8 +96,8 @@ Status CdxTree::insert(const uint8_t* key, uint32_t recno) {
     if (leaf.index < leaf.node.count() &&
         compareEntries(leaf.node.key(leaf.index), leaf.node.recnos[leaf.index], key, recno,
                        m_shape.length) == 0)
-        return {ErrorKind::Invalid, "Key of record " + std::to_string(recno) + " is already in " +
-                                        m_pager.path()};
+        return {ErrorKind::Invalid,
+                "Key of record " + std::to_string(recno) + " is already in " + m_pager.path()};
     leaf.node.insert(leaf.index, key, recno);
     return commit(path, path.size() - 1);
 }
@@ -285,7 +285,8 @@ Status CdxTree::build(CdxKeySource& source) {
     bool first = true;
     Status s;
     while (source.next(key.data(), &recno)) {
-        if (!first && compareEntries(prev.data(), prevRecno, key.data(), recno, m_shape.length) >= 0)
+        if (!first &&
+            compareEntries(prev.data(), prevRecno, key.data(), recno, m_shape.length) >= 0)
             return {ErrorKind::Invalid, "Keys for " + m_pager.path() + " are not in order"};
         first = false;
         prev = key;
