@@ -76,6 +76,8 @@ std::vector<KeyKind> keyKinds() {
              if (rng() % 5 == 0) return test::numericKey(specials[rng() % 8]);
              return test::numericKey(std::uniform_int_distribution<int>(-500, 500)(rng) / 4.0);
          }},
+        {"logical", KeyType::Logical, 1,
+         [](std::mt19937& rng) { return std::string(1, rng() % 2 ? 'T' : 'F'); }},
     };
 }
 
@@ -255,10 +257,19 @@ TEST(CdxTree, TagsAreReplacedByNameRemovedAndNamedInUpperCase) {
     EXPECT_EQ((*cdx)->insertKey("ZETA", "short", 1).kind(), ErrorKind::Invalid);
     EXPECT_EQ((*cdx)->iterate("NONE").status().kind(), ErrorKind::NotFound);
 
+    // Enough tags to split the tag directory over several pages.
+    for (int i = 1; i <= 150; ++i) ASSERT_TRUE(add("T" + std::to_string(1000 + i), "T", 3).ok());
+    EXPECT_TRUE((*cdx)->check({}, &lost).ok());
+    EXPECT_EQ(lost, 0u);
+
     // Reopened, the tags and keys are still there.
     cdx->reset();
     auto again = CdxFile::open(FileSystem::posix(), dir.file("t.cdx"), true);
     ASSERT_TRUE(again.ok());
+    tags = (*again)->tags();
+    ASSERT_EQ(tags->size(), 151u);
+    EXPECT_EQ((*tags)[0].name, "T1001");
+    EXPECT_EQ((*tags)[150].name, "ZETA");
     auto it = (*again)->iterate("zeta");
     ASSERT_TRUE(it->first().ok());
     EXPECT_EQ(it->key(), test::padded("Y1", 10));

@@ -1,8 +1,12 @@
 #include "cdx_tag_iterator.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tolvenix::db::cdx {
+
+// A cursor keeps one iterator per order and replaces it when the order changes.
+static_assert(std::is_move_assignable_v<CdxTagIterator>);
 
 Status CdxTagIterator::begin(CdxTree** tree) {
     const CdxTagInfo* info = m_file->find(m_tag);

@@ -32,34 +32,34 @@ int compareToTarget(const uint8_t* key, uint32_t recno, const SeekTarget& target
 
 Result<uint32_t> CdxTree::root() {
     uint8_t page[kPageSize];
-    Status s = m_pager.readAny(m_header, page);
+    Status s = m_pager->readAny(m_header, page);
     if (!s) return s;
     return readLe32(page + kHeaderRootOffset);
 }
 
 Status CdxTree::setRoot(uint32_t offset) {
     uint8_t page[kPageSize];
-    Status s = m_pager.readAny(m_header, page);
+    Status s = m_pager->readAny(m_header, page);
     if (!s) return s;
     writeLe32(page + kHeaderRootOffset, offset);
-    return m_pager.writePage(m_header, page);
+    return m_pager->writePage(m_header, page);
 }
 
 Status CdxTree::load(uint32_t offset, Node* node) {
     uint8_t page[kPageSize];
-    Status s = m_pager.readPage(offset, page);
+    Status s = m_pager->readPage(offset, page);
     if (!s) return s;
     std::string why;
     if (!decodeNode(page, offset, m_shape, node, &why))
-        return m_pager.corrupt("page " + std::to_string(offset) + ": " + why);
+        return m_pager->corrupt("page " + std::to_string(offset) + ": " + why);
     return {};
 }
 
 Status CdxTree::store(const Node& node) {
     uint8_t page[kPageSize];
     if (!encodeNode(node, m_shape, page))
-        return m_pager.corrupt("page " + std::to_string(node.offset) + " cannot hold its keys");
-    return m_pager.writePage(node.offset, page);
+        return m_pager->corrupt("page " + std::to_string(node.offset) + " cannot hold its keys");
+    return m_pager->writePage(node.offset, page);
 }
 
 Status CdxTree::descend(const uint8_t* key, uint32_t recno, std::vector<Step>* path) {
@@ -67,7 +67,7 @@ Status CdxTree::descend(const uint8_t* key, uint32_t recno, std::vector<Step>* p
     if (!top) return top.status();
     uint32_t offset = *top;
     for (size_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return m_pager.corrupt("node pages form a cycle");
+        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
         Step step;
         Status s = load(offset, &step.node);
         if (!s) return s;
@@ -77,7 +77,7 @@ Status CdxTree::descend(const uint8_t* key, uint32_t recno, std::vector<Step>* p
             ++i;
         if (!n.leaf) {
             if (n.count() == 0)
-                return m_pager.corrupt("interior page " + std::to_string(offset) + " is empty");
+                return m_pager->corrupt("interior page " + std::to_string(offset) + " is empty");
             if (i == n.count()) i = n.count() - 1;  // the key becomes this subtree's last
             offset = n.children[i];
         }
@@ -97,7 +97,7 @@ Status CdxTree::insert(const uint8_t* key, uint32_t recno) {
         compareEntries(leaf.node.key(leaf.index), leaf.node.recnos[leaf.index], key, recno,
                        m_shape.length) == 0)
         return {ErrorKind::Invalid,
-                "Key of record " + std::to_string(recno) + " is already in " + m_pager.path()};
+                "Key of record " + std::to_string(recno) + " is already in " + m_pager->path()};
     leaf.node.insert(leaf.index, key, recno);
     return commit(path, path.size() - 1);
 }
@@ -136,7 +136,7 @@ Status CdxTree::split(std::vector<Step>& path, size_t level) {
         n.insert(n.count(), right.key(0), right.recnos[0], right.leaf ? 0 : right.children[0]);
         right.erase(0);
     }
-    auto offset = m_pager.allocatePage();
+    auto offset = m_pager->allocatePage();
     if (!offset) return offset.status();
     right.offset = *offset;
     right.left = n.offset;
@@ -148,7 +148,7 @@ Status CdxTree::split(std::vector<Step>& path, size_t level) {
     n.root = false;
     if (!(s = store(n)) || !(s = store(right))) return s;
     if (wasRoot) {
-        auto top = m_pager.allocatePage();
+        auto top = m_pager->allocatePage();
         if (!top) return top.status();
         Node root;
         root.offset = *top;
@@ -195,7 +195,7 @@ Status CdxTree::remove(const uint8_t* key, uint32_t recno) {
         compareEntries(leaf.node.key(leaf.index), leaf.node.recnos[leaf.index], key, recno,
                        m_shape.length) != 0)
         return {ErrorKind::NotFound,
-                "Key of record " + std::to_string(recno) + " is not in " + m_pager.path()};
+                "Key of record " + std::to_string(recno) + " is not in " + m_pager->path()};
     leaf.node.erase(leaf.index);
     return settle(path, path.size() - 1);
 }
@@ -208,7 +208,7 @@ Status CdxTree::settle(std::vector<Step>& path, size_t level) {
     Step& parent = path[level - 1];
     Status s;
     if (n.count() == 0) {
-        if (!(s = unlink(n)) || !(s = m_pager.freePage(n.offset))) return s;
+        if (!(s = unlink(n)) || !(s = m_pager->freePage(n.offset))) return s;
         parent.node.erase(parent.index);
         return settle(path, level - 1);
     }
@@ -240,7 +240,7 @@ Status CdxTree::tryMerge(std::vector<Step>& path, size_t level, bool* merged) {
         if (!nodeFits(joined, m_shape)) continue;
         joined.right = gone.right;
         if (!(s = relinkLeft(gone.right, joined.offset)) || !(s = store(joined)) ||
-            !(s = m_pager.freePage(gone.offset)))
+            !(s = m_pager->freePage(gone.offset)))
             return s;
         size_t keptAt = std::min(i, other);
         parent.node.setEntry(keptAt, joined.lastKey(), joined.lastRecno());
@@ -256,9 +256,9 @@ Status CdxTree::settleRoot(Node& node) {
     Status s;
     for (size_t depth = 0; !top.leaf && top.count() == 1; ++depth) {
         // A root with one child hands over to it.
-        if (depth > kMaxDepth) return m_pager.corrupt("node pages form a cycle");
+        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
         Node child;
-        if (!(s = load(top.children[0], &child)) || !(s = m_pager.freePage(top.offset))) return s;
+        if (!(s = load(top.children[0], &child)) || !(s = m_pager->freePage(top.offset))) return s;
         top = std::move(child);
     }
     if (!top.leaf && top.count() == 0) top.leaf = true;
@@ -287,12 +287,12 @@ Status CdxTree::build(CdxKeySource& source) {
     while (source.next(key.data(), &recno)) {
         if (!first &&
             compareEntries(prev.data(), prevRecno, key.data(), recno, m_shape.length) >= 0)
-            return {ErrorKind::Invalid, "Keys for " + m_pager.path() + " are not in order"};
+            return {ErrorKind::Invalid, "Keys for " + m_pager->path() + " are not in order"};
         first = false;
         prev = key;
         prevRecno = recno;
         if (!sizer.tryAdd(key.data(), recno)) {
-            auto next = m_pager.allocatePage();
+            auto next = m_pager->allocatePage();
             if (!next) return next.status();
             cur.right = *next;
             if (!(s = store(cur))) return s;
@@ -318,7 +318,7 @@ Status CdxTree::build(CdxKeySource& source) {
         size_t per = (upper.count() + nodes - 1) / nodes;
         std::vector<uint32_t> offsets(nodes);
         for (uint32_t& o : offsets) {
-            auto page = m_pager.allocatePage();
+            auto page = m_pager->allocatePage();
             if (!page) return page.status();
             o = *page;
         }
@@ -349,11 +349,11 @@ Status CdxTree::collectPages(std::vector<uint32_t>* pages) {
     std::unordered_set<uint32_t> seen;
     std::vector<uint32_t> level{*top};
     for (size_t depth = 0; !level.empty(); ++depth) {
-        if (depth > kMaxDepth) return m_pager.corrupt("node pages form a cycle");
+        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
         std::vector<uint32_t> below;
         for (uint32_t offset : level) {
             if (!seen.insert(offset).second)
-                return m_pager.corrupt("page " + std::to_string(offset) + " is used twice");
+                return m_pager->corrupt("page " + std::to_string(offset) + " is used twice");
             pages->push_back(offset);
             Node n;
             Status s = load(offset, &n);
@@ -370,7 +370,7 @@ Status CdxTree::seek(const SeekTarget& target, bool strict, Node* leaf, size_t* 
     if (!top) return top.status();
     uint32_t offset = *top;
     for (size_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return m_pager.corrupt("node pages form a cycle");
+        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
         Status s = load(offset, leaf);
         if (!s) return s;
         size_t i = 0;
@@ -384,7 +384,7 @@ Status CdxTree::seek(const SeekTarget& target, bool strict, Node* leaf, size_t* 
             return {};
         }
         if (leaf->count() == 0)
-            return m_pager.corrupt("interior page " + std::to_string(offset) + " is empty");
+            return m_pager->corrupt("interior page " + std::to_string(offset) + " is empty");
         offset = leaf->children[i == leaf->count() ? i - 1 : i];
     }
 }
@@ -394,11 +394,11 @@ Status CdxTree::edge(bool last, Node* leaf) {
     if (!top) return top.status();
     uint32_t offset = *top;
     for (size_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return m_pager.corrupt("node pages form a cycle");
+        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
         Status s = load(offset, leaf);
         if (!s || leaf->leaf) return s;
         if (leaf->count() == 0)
-            return m_pager.corrupt("interior page " + std::to_string(offset) + " is empty");
+            return m_pager->corrupt("interior page " + std::to_string(offset) + " is empty");
         offset = last ? leaf->children.back() : leaf->children.front();
     }
 }

@@ -28,7 +28,7 @@ int compareToTarget(const uint8_t* key, uint32_t recno, const SeekTarget& target
 class CdxTree {
 public:
     CdxTree(CdxPager& pager, uint32_t headerOffset, KeyShape shape)
-        : m_pager(pager), m_header(headerOffset), m_shape(shape) {}
+        : m_pager(&pager), m_header(headerOffset), m_shape(shape) {}
 
     KeyShape shape() const { return m_shape; }
     Result<uint32_t> root();
@@ -66,7 +66,7 @@ private:
     Status relinkLeft(uint32_t offset, uint32_t left);
     Status tryMerge(std::vector<Step>& path, size_t level, bool* merged);
 
-    CdxPager& m_pager;
+    CdxPager* m_pager;
     uint32_t m_header;
     KeyShape m_shape;
 };
