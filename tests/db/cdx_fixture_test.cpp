@@ -148,6 +148,42 @@ TEST(CdxFixture, SeeksExactPartialAndNearest) {
     EXPECT_EQ(byName->recno(), 1u);
 }
 
+TEST(CdxFixture, KeepsAVisualFoxProIndexSoundWhileEditingIt) {
+    TempDir dir;
+    std::string path = copyTable(dir, "calls");
+    auto cdx = CdxFile::open(FileSystem::posix(), path, false);
+    ASSERT_TRUE(cdx.ok());
+    std::vector<CdxEntry> wanted = expectedFromDbf(dir.file("calls.dbf"), "CALL_ID");
+    for (int32_t id = 17; id < 3000; ++id) {  // splits the single leaf VFP wrote
+        ASSERT_TRUE((*cdx)->insertKey("CALL_ID", test::integerKey(id), id).ok());
+        wanted.push_back({test::integerKey(id), uint32_t(id)});
+    }
+    for (int32_t id : {1, 5, 16, 100}) {
+        ASSERT_TRUE((*cdx)->deleteKey("CALL_ID", test::integerKey(id), id).ok());
+        std::erase_if(wanted, [&](const CdxEntry& e) { return e.recno == uint32_t(id); });
+    }
+    size_t lost = 0;
+    Status s = (*cdx)->check(
+        [&](const CdxTagInfo& tag, std::vector<CdxEntry>* keys) {
+            if (tag.name != "CALL_ID") return false;
+            *keys = wanted;
+            return true;
+        },
+        &lost);
+    EXPECT_TRUE(s.ok()) << s.message();
+
+    // The independent reader agrees.
+    int status = 0;
+    std::string out = test::run(
+        "/usr/bin/perl " + test::scriptPath("cdx_xbase_read.pl") + " " + path + " CALL_ID N 2>&1",
+        &status);
+    ASSERT_EQ(status, 0) << out;
+    std::string expected;
+    for (const CdxEntry& e : wanted)
+        expected += std::to_string(e.recno) + " " + std::to_string(e.recno) + "\n";
+    EXPECT_EQ(out, expected);
+}
+
 void patch(const std::string& path, uint64_t offset, std::vector<uint8_t> bytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(offset));
