@@ -40,7 +40,7 @@ std::string shown(std::string_view key, char type) {
 }
 
 struct PeerTag {
-    CdxTagSpec spec;
+    CdxTagDefinition definition;
     char readAs;  // 'C' or 'N'
     std::function<std::string(std::mt19937&)> make;
 };
@@ -85,34 +85,34 @@ TEST(CdxPeer, XBaseReaderSeesOurKeysOrderAndSeeks) {
     std::vector<PeerTag> tags = peerTags();
     for (PeerTag& tag : tags) {
         // Built bottom-up, then edited so split and merged pages are read as well.
-        uint32_t rows = tag.spec.name == "CODE" ? 900 : 30000;
-        CdxKeySorter sorter(tag.spec.keyLength);
+        uint32_t rows = tag.definition.name == "CODE" ? 900 : 30000;
+        CdxKeySorter sorter(tag.definition.keyLength);
         std::vector<std::string> keys;
         for (uint32_t recno = 1; recno <= rows; ++recno) {
             keys.push_back(tag.make(rng));
             sorter.add(keys.back(), recno);
         }
         sorter.sort();
-        ASSERT_TRUE(cdx.addTag(tag.spec, sorter).ok());
+        ASSERT_TRUE(cdx.addTag(tag.definition, sorter).ok());
         for (uint32_t recno = 1; recno <= rows; recno += 3)
-            ASSERT_TRUE(cdx.deleteKey(tag.spec.name, keys[recno - 1], recno).ok());
+            ASSERT_TRUE(cdx.deleteKey(tag.definition.name, keys[recno - 1], recno).ok());
         for (uint32_t recno = rows + 1; recno <= rows + 2000; ++recno)
-            ASSERT_TRUE(cdx.insertKey(tag.spec.name, tag.make(rng), recno).ok());
+            ASSERT_TRUE(cdx.insertKey(tag.definition.name, tag.make(rng), recno).ok());
     }
     ASSERT_TRUE(cdx.check().ok());
 
     for (PeerTag& tag : tags) {
-        SCOPED_TRACE(tag.spec.name);
+        SCOPED_TRACE(tag.definition.name);
         // Ours, in stored (ascending) order: a descending tag is walked from its end.
         std::vector<std::string> ours;
-        auto it = cdx.iterate(tag.spec.name);
-        bool down = tag.spec.descending;
+        auto it = cdx.iterate(tag.definition.name);
+        bool down = tag.definition.descending;
         for (Status s = down ? it->last() : it->first(); it->onEntry();
              s = down ? it->prior() : it->next())
             ours.push_back(shown(it->key(), tag.readAs) + " " + std::to_string(it->recno()));
 
         std::string command = "/usr/bin/perl " + test::scriptPath("cdx_xbase_read.pl") + " " +
-                              path + " " + tag.spec.name + " " + tag.readAs;
+                              path + " " + tag.definition.name + " " + tag.readAs;
         std::vector<std::string> seekKeys;
         if (!down) {
             for (int i = 0; i < 40; ++i) {

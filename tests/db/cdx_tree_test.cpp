@@ -43,11 +43,11 @@ Model walk(CdxFile& cdx, const std::string& tag) {
     return seen;
 }
 
-std::unique_ptr<CdxFile> createWithTag(const TempDir& dir, const CdxTagSpec& spec,
+std::unique_ptr<CdxFile> createWithTag(const TempDir& dir, const CdxTagDefinition& definition,
                                        CdxKeySource& keys) {
     auto cdx = CdxFile::create(FileSystem::posix(), dir.file("t.cdx"));
     EXPECT_TRUE(cdx.ok()) << cdx.status().message();
-    Status s = (*cdx)->addTag(spec, keys);
+    Status s = (*cdx)->addTag(definition, keys);
     EXPECT_TRUE(s.ok()) << s.message();
     return std::move(*cdx);
 }

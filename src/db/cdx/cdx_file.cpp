@@ -280,35 +280,35 @@ Status CdxFile::setKeyType(std::string_view name, KeyType type) {
     return {};
 }
 
-Status CdxFile::addTag(const CdxTagSpec& spec, CdxKeySource& keys) {
-    std::string name = upper(spec.name);
+Status CdxFile::addTag(const CdxTagDefinition& definition, CdxKeySource& keys) {
+    std::string name = upper(definition.name);
     if (!validTagName(name))
-        return {ErrorKind::Invalid, "\"" + spec.name + "\" is not a valid tag name"};
-    if (spec.keyLength < 1 || spec.keyLength > kMaxKeyLength)
-        return {ErrorKind::Invalid, "Key length " + std::to_string(spec.keyLength) + " of tag " +
-                                        name + " is out of range"};
-    if (spec.keyExpression.size() + spec.forExpression.size() + 2 > kPageSize)
+        return {ErrorKind::Invalid, "\"" + definition.name + "\" is not a valid tag name"};
+    if (definition.keyLength < 1 || definition.keyLength > kMaxKeyLength)
+        return {ErrorKind::Invalid, "Key length " + std::to_string(definition.keyLength) +
+                                        " of tag " + name + " is out of range"};
+    if (definition.keyExpression.size() + definition.forExpression.size() + 2 > kPageSize)
         return {ErrorKind::Invalid, "The expressions of tag " + name + " are too long"};
     Scope scope(*this);
     Status s = scope.acquire(LockMode::Exclusive);
     if (!s) return s;
     changed();
-    m_keyTypes[name] = spec.keyType;
+    m_keyTypes[name] = definition.keyType;
     CdxTagInfo info;
     info.name = name;
-    info.keyExpression = spec.keyExpression;
-    info.forExpression = spec.forExpression;
-    info.keyLength = spec.keyLength;
-    info.keyType = spec.keyType;
-    info.descending = spec.descending;
+    info.keyExpression = definition.keyExpression;
+    info.forExpression = definition.forExpression;
+    info.keyLength = definition.keyLength;
+    info.keyType = definition.keyType;
+    info.descending = definition.descending;
     info.headerOffset = m_pager.allocateHeader();
     TagHeader header;
-    header.keyLength = spec.keyLength;
+    header.keyLength = definition.keyLength;
     header.options = static_cast<uint8_t>(kOptionCompact | kOptionCompound |
-                                          (spec.forExpression.empty() ? 0 : kOptionHasFor));
-    header.descending = spec.descending;
-    header.keyExpression = spec.keyExpression;
-    header.forExpression = spec.forExpression;
+                                          (definition.forExpression.empty() ? 0 : kOptionHasFor));
+    header.descending = definition.descending;
+    header.keyExpression = definition.keyExpression;
+    header.forExpression = definition.forExpression;
     auto root = m_pager.allocatePage();
     if (!root) return scope.release(root.status());
     header.root = *root;
@@ -318,7 +318,7 @@ Status CdxFile::addTag(const CdxTagSpec& spec, CdxKeySource& keys) {
     Node empty;
     empty.offset = *root;
     empty.root = true;
-    empty.keyLength = spec.keyLength;
+    empty.keyLength = definition.keyLength;
     uint8_t page[kPageSize];
     encodeNode(empty, shapeOf(info), page);
     if (!(s = m_pager.writePage(empty.offset, page))) return scope.release(s);

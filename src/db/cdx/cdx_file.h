@@ -29,7 +29,7 @@ struct CdxTagInfo {
     uint32_t headerOffset = 0;
 };
 
-struct CdxTagSpec {
+struct CdxTagDefinition {
     std::string name;
     std::string keyExpression;
     std::string forExpression;
@@ -82,7 +82,7 @@ public:
     Status setKeyType(std::string_view tag, KeyType type);
 
     // Adds a tag filled from keys in ascending order, replacing a tag of the same name.
-    Status addTag(const CdxTagSpec& spec, CdxKeySource& keys);
+    Status addTag(const CdxTagDefinition& definition, CdxKeySource& keys);
     Status removeTag(std::string_view name);
     // `key` is exactly the tag's key length.
     Status insertKey(std::string_view tag, std::string_view key, uint32_t recno);
