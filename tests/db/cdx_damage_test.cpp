@@ -96,5 +96,81 @@ TEST(CdxDamage, RandomlyFlippedBytesNeverCrashOrLoop) {
     }
 }
 
+// Fails every write from the Nth on with DiskFull, as a full disk does.
+class FullDisk : public FileSystem {
+public:
+    explicit FullDisk(int failFrom) : m_left(failFrom) {}
+
+    Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override {
+        auto file = FileSystem::posix().open(path, mode);
+        if (!file) return file.status();
+        return std::unique_ptr<File>(new Faulty(std::move(*file), m_left));
+    }
+    Status remove(const std::string& p) override { return FileSystem::posix().remove(p); }
+    Status rename(const std::string& a, const std::string& b) override {
+        return FileSystem::posix().rename(a, b);
+    }
+    bool exists(const std::string& p) override { return FileSystem::posix().exists(p); }
+    Result<std::vector<std::string>> list(const std::string& d) override {
+        return FileSystem::posix().list(d);
+    }
+
+private:
+    class Faulty : public File {
+    public:
+        Faulty(std::unique_ptr<File> file, int& left) : m_file(std::move(file)), m_left(left) {}
+        Status read(uint64_t o, void* b, size_t n, size_t* got) override {
+            return m_file->read(o, b, n, got);
+        }
+        Status write(uint64_t o, const void* d, size_t n) override {
+            if (--m_left <= 0) return {ErrorKind::DiskFull, "No space left on device"};
+            return m_file->write(o, d, n);
+        }
+        Result<uint64_t> size() override { return m_file->size(); }
+        Status truncate(uint64_t l) override { return m_file->truncate(l); }
+        Status lockRange(uint64_t o, uint64_t l, LockMode m) override {
+            return m_file->lockRange(o, l, m);
+        }
+        Status unlockRange(uint64_t o, uint64_t l) override { return m_file->unlockRange(o, l); }
+        Status lockOpenMode(LockMode m) override { return m_file->lockOpenMode(m); }
+
+    private:
+        std::unique_ptr<File> m_file;
+        int& m_left;
+    };
+    int m_left;
+};
+
+TEST(CdxDamage, AFullDiskComesBackAsDiskFull) {
+    for (int failAt = 1; failAt <= 60; failAt += 3) {
+        SCOPED_TRACE(failAt);
+        TempDir dir;
+        std::string path = dir.file("t.cdx");
+        {
+            auto created = CdxFile::create(FileSystem::posix(), path);
+            ASSERT_TRUE(created.ok());
+            CdxKeySorter keys(10);
+            for (uint32_t r = 1; r <= 3000; ++r)
+                keys.add(test::padded(std::to_string(r * 7), 10), r);
+            keys.sort();
+            ASSERT_TRUE(
+                (*created)->addTag({"K", "K", "", false, 10, KeyType::Character}, keys).ok());
+        }
+        FullDisk disk(failAt);
+        auto cdx = CdxFile::open(disk, path, false);
+        ASSERT_TRUE(cdx.ok());
+        Status s;
+        for (uint32_t r = 3001; r <= 3400 && s.ok(); ++r)
+            s = (*cdx)->insertKey("K", test::padded(std::to_string(r % 977), 10), r);
+        EXPECT_EQ(s.kind(), ErrorKind::DiskFull) << s.message();
+        cdx->reset();
+        auto again = CdxFile::open(FileSystem::posix(), path, true);
+        if (!again) continue;  // damage found on open is a fine outcome
+        std::mt19937 rng(1);
+        exercise(path, rng);
+        if (HasFatalFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace tolvenix::db::cdx
