@@ -1,0 +1,180 @@
+#include "cdx_check.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolvenix::db::cdx {
+namespace {
+
+constexpr size_t kMaxDepth = 40;
+
+std::string page(uint32_t offset) {
+    return "page " + std::to_string(offset);
+}
+
+bool entryLess(const CdxEntry& a, const CdxEntry& b) {
+    return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+}
+
+}  // namespace
+
+Status CdxChecker::claim(uint32_t offset, const std::string& owner) {
+    auto [it, fresh] = m_owner.emplace(offset, owner);
+    if (!fresh)
+        return m_pager.corrupt(page(offset) + " belongs to " + it->second + " and " + owner);
+    return {};
+}
+
+Status CdxChecker::run(const std::vector<CdxTagInfo>& tags, const CdxExpectedKeys& expected) {
+    m_owner.clear();
+    Status s;
+    if (!(s = claim(0, "the directory header")) || !(s = claim(kPageSize, "the directory header")))
+        return s;
+    if (!(s = checkTree("the tag directory", 0, {kDirectoryKeyLength, 0x20}, nullptr))) return s;
+    for (const CdxTagInfo& tag : tags) {
+        std::string owner = "tag " + tag.name;
+        if (!(s = claim(tag.headerOffset, owner + " header")) ||
+            !(s = claim(tag.headerOffset + kPageSize, owner + " header")))
+            return s;
+        std::vector<CdxEntry> entries;
+        if (!(s = checkTree(owner, tag.headerOffset, {tag.keyLength, padByte(tag.keyType)},
+                            &entries)))
+            return s;
+        std::vector<CdxEntry> wanted;
+        if (expected && expected(tag, &wanted) && !(s = compare(tag, entries, std::move(wanted))))
+            return s;
+    }
+    if (!(s = checkFreeList())) return s;
+    m_lost = 0;
+    for (uint64_t offset = 0; offset < m_pager.fileSize(); offset += kPageSize)
+        if (!m_owner.count(static_cast<uint32_t>(offset))) ++m_lost;
+    return {};
+}
+
+Status CdxChecker::checkFreeList() {
+    uint8_t bytes[kPageSize];
+    Status s = m_pager.readAny(0, bytes);
+    if (!s) return s;
+    uint32_t next = readLe32(bytes + kHeaderFreeListOffset);
+    while (next != 0 && next != kNoPage) {
+        if (!(s = claim(next, "the free list")) || !(s = m_pager.readPage(next, bytes))) return s;
+        next = readLe32(bytes);
+    }
+    return {};
+}
+
+Status CdxChecker::checkTree(const std::string& name, uint32_t header, KeyShape shape,
+                             std::vector<CdxEntry>* entries) {
+    CdxTree tree(m_pager, header, shape);
+    auto root = tree.root();
+    if (!root) return root.status();
+    auto fault = [&](uint32_t offset, const std::string& what) {
+        return m_pager.corrupt(name + ", " + page(offset) + ": " + what);
+    };
+    std::vector<uint32_t> level{*root};
+    Node parent;  // the previous level's entries, one per node of this level
+    parent.leaf = false;
+    parent.keyLength = shape.length;
+    for (size_t depth = 0; !level.empty(); ++depth) {
+        if (depth > kMaxDepth) return m_pager.corrupt(name + ": the pages form a cycle");
+        Node next;
+        next.leaf = false;
+        next.keyLength = shape.length;
+        std::vector<uint8_t> prevKey;
+        uint32_t prevRecno = 0;
+        bool leafLevel = false;
+        for (size_t i = 0; i < level.size(); ++i) {
+            uint32_t offset = level[i];
+            Status s = claim(offset, name);
+            if (!s) return s;
+            Node n;
+            if (!(s = tree.load(offset, &n))) return s;
+            if (i == 0) leafLevel = n.leaf;
+            if (n.leaf != leafLevel) return fault(offset, "leaves at different depths");
+            if (n.root != (depth == 0)) return fault(offset, "wrong root flag");
+            if (n.left != (i ? level[i - 1] : kNoPage)) return fault(offset, "bad left link");
+            if (n.right != (i + 1 < level.size() ? level[i + 1] : kNoPage))
+                return fault(offset, "bad right link");
+            if (n.count() == 0 && (depth > 0 || !n.leaf)) return fault(offset, "empty page");
+            if (depth > 0 && n.count() > 0 &&
+                (parent.recnos[i] != n.lastRecno() ||
+                 std::memcmp(parent.key(i), n.lastKey(), shape.length) != 0))
+                return fault(offset, "the parent entry is not this page's last key");
+            for (size_t e = 0; e < n.count(); ++e) {
+                if (!prevKey.empty() && compareEntries(prevKey.data(), prevRecno, n.key(e),
+                                                       n.recnos[e], shape.length) >= 0)
+                    return fault(offset, "keys out of order");
+                prevKey.assign(n.key(e), n.key(e) + shape.length);
+                prevRecno = n.recnos[e];
+                if (n.leaf && entries)
+                    entries->push_back(
+                        {std::string(reinterpret_cast<const char*>(n.key(e)), shape.length),
+                         n.recnos[e]});
+            }
+            if (n.leaf) {
+                uint8_t bytes[kPageSize];
+                std::string why;
+                if (!(s = m_pager.readPage(offset, bytes))) return s;
+                if (!checkLeafFields(bytes, shape, &why)) return fault(offset, why);
+            } else {
+                next.append(n);
+            }
+        }
+        if (leafLevel) break;
+        level = next.children;
+        parent = std::move(next);
+    }
+    return {};
+}
+
+bool CdxChecker::checkLeafFields(const uint8_t* p, KeyShape shape, std::string* why) {
+    size_t count = p[2] | (p[3] << 8);
+    size_t freeSpace = p[12] | (p[13] << 8);
+    uint32_t rnMask = readLe32(p + 14);
+    unsigned rn = p[20], dc = p[21], tc = p[22], bytes = p[23];
+    auto mask = [](unsigned bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; };
+    if (rn + dc + tc != 8 * bytes || rnMask != mask(rn) || p[18] != mask(dc) || p[19] != mask(tc)) {
+        *why = "leaf masks disagree with the bit widths";
+        return false;
+    }
+    size_t data = 0;
+    size_t prevTrail = 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t v = 0;
+        for (unsigned b = 0; b < bytes; ++b)
+            v |= static_cast<uint64_t>(p[24 + i * bytes + b]) << (8 * b);
+        size_t dup = (v >> rn) & mask(dc);
+        size_t trail = (v >> (rn + dc)) & mask(tc);
+        if (dup > shape.length - std::max(trail, prevTrail)) {
+            *why = "duplicate count reaches into trailing pad bytes";
+            return false;
+        }
+        data += shape.length - dup - trail;
+        prevTrail = trail;
+    }
+    if (freeSpace != kPageSize - 24 - count * bytes - data) {
+        *why = "wrong free space";
+        return false;
+    }
+    return true;
+}
+
+Status CdxChecker::compare(const CdxTagInfo& tag, const std::vector<CdxEntry>& found,
+                           std::vector<CdxEntry> wanted) {
+    std::sort(wanted.begin(), wanted.end(), entryLess);
+    auto fault = [&](const std::string& what) {
+        return m_pager.corrupt("tag " + tag.name + ": " + what);
+    };
+    size_t i = 0, j = 0;
+    while (i < found.size() || j < wanted.size()) {
+        if (j == wanted.size() || (i < found.size() && entryLess(found[i], wanted[j])))
+            return fault("record " + std::to_string(found[i].recno) + " has a key it should not");
+        if (i == found.size() || entryLess(wanted[j], found[i]))
+            return fault("the key of record " + std::to_string(wanted[j].recno) + " is missing");
+        ++i;
+        ++j;
+    }
+    return {};
+}
+
+}  // namespace tolvenix::db::cdx

@@ -1,0 +1,414 @@
+#include "cdx_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "cdx_check.h"
+#include "cdx_tag_iterator.h"
+
+namespace tolvenix::db::cdx {
+
+namespace {
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string directoryKey(const std::string& name) {
+    std::string key = name;
+    key.resize(kDirectoryKeyLength, ' ');
+    return key;
+}
+
+bool validTagName(const std::string& name) {
+    if (name.empty() || name.size() > kDirectoryKeyLength) return false;
+    if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+}  // namespace
+
+CdxFile::CdxFile(std::unique_ptr<File> file, std::string path, bool readOnly, size_t cachePages)
+    : m_pager(std::move(file), std::move(path), cachePages), m_readOnly(readOnly) {}
+
+CdxFile::~CdxFile() {
+    while (m_lockDepth > 0) unlock();
+}
+
+Result<std::unique_ptr<CdxFile>> CdxFile::create(FileSystem& fs, const std::string& path,
+                                                 size_t cachePages) {
+    auto file = fs.open(path, OpenMode::CreateNew);
+    if (!file) return file.status();
+    std::unique_ptr<CdxFile> cdx(new CdxFile(std::move(*file), path, false, cachePages));
+    TagHeader header;
+    header.root = kHeaderSize;
+    header.keyLength = kDirectoryKeyLength;
+    header.options = kOptionCompact | kOptionCompound | kOptionDirectory;
+    uint8_t bytes[kHeaderSize + kPageSize];
+    encodeTagHeader(header, bytes);
+    Node root;
+    root.offset = kHeaderSize;
+    root.root = true;
+    root.keyLength = kDirectoryKeyLength;
+    encodeNode(root, {kDirectoryKeyLength, 0x20}, bytes + kHeaderSize);
+    Status s = cdx->m_pager.file().write(0, bytes, sizeof bytes);
+    if (!s) return s;
+    if (!(s = cdx->lockRead())) return s;
+    if (!(s = cdx->unlock())) return s;
+    return cdx;
+}
+
+Result<std::unique_ptr<CdxFile>> CdxFile::open(FileSystem& fs, const std::string& path,
+                                               bool readOnly, size_t cachePages) {
+    if (!fs.exists(path))
+        return Status(ErrorKind::IndexMissing, "Index file " + path + " is missing");
+    auto file = fs.open(path, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+    if (!file) return file.status();
+    std::unique_ptr<CdxFile> cdx(new CdxFile(std::move(*file), path, readOnly, cachePages));
+    Status s = cdx->lockRead();
+    if (!s) return s;
+    // A damaged root shows on open rather than on the first seek.
+    for (const CdxTagInfo& info : cdx->m_tags) {
+        auto root = cdx->treeOf(info).root();
+        Node node;
+        s = root ? cdx->treeOf(info).load(*root, &node) : root.status();
+        if (!s) break;
+    }
+    Status u = cdx->unlock();
+    if (!s) return s;
+    if (!u) return u;
+    return cdx;
+}
+
+Status CdxFile::lockRead() {
+    if (m_lockDepth > 0) {
+        ++m_lockDepth;
+        return {};
+    }
+    Status s = acquire(LockMode::Shared);
+    if (s) {
+        m_lockDepth = 1;
+        m_lockMode = LockMode::Shared;
+    }
+    return s;
+}
+
+Status CdxFile::lockWrite() {
+    if (m_readOnly) return {ErrorKind::ReadOnly, "Index file " + path() + " is open read-only"};
+    if (m_lockDepth > 0) {
+        if (m_lockMode != LockMode::Exclusive)
+            return {ErrorKind::Invalid, "Index file " + path() + " is locked for reading only"};
+        ++m_lockDepth;
+        return {};
+    }
+    Status s = acquire(LockMode::Exclusive);
+    if (s) {
+        m_lockDepth = 1;
+        m_lockMode = LockMode::Exclusive;
+    }
+    return s;
+}
+
+Status CdxFile::unlock() {
+    if (m_lockDepth == 0) return {ErrorKind::Invalid, "Index file " + path() + " is not locked"};
+    if (--m_lockDepth > 0) return {};
+    Status result;
+    if (m_dirty) {
+        m_dirty = false;
+        uint8_t page[kPageSize];
+        result = m_pager.readAny(0, page);
+        if (result) {
+            m_counter = readBe32(page + kHeaderCounterOffset) + 1;
+            m_freeHead = readLe32(page + kHeaderFreeListOffset);
+            writeBe32(page + kHeaderCounterOffset, m_counter);
+            result = m_pager.writePage(0, page);
+        }
+    }
+    Status s = m_pager.file().unlockRange(kLockOffset, 1);
+    return result.ok() ? s : result;
+}
+
+Status CdxFile::acquire(LockMode mode) {
+    auto deadline = std::chrono::steady_clock::now() + m_lockWait;
+    for (;;) {
+        Status s = m_pager.file().lockRange(kLockOffset, 1, mode);
+        if (s) break;
+        if (s.kind() != ErrorKind::Locked || std::chrono::steady_clock::now() >= deadline)
+            return s.kind() == ErrorKind::Locked
+                       ? Status(ErrorKind::Locked,
+                                "Index file " + path() + " is locked by another workstation")
+                       : s;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Status s = sync();
+    if (!s) m_pager.file().unlockRange(kLockOffset, 1);
+    return s;
+}
+
+// Drops what is cached when another process wrote since this one last looked.
+Status CdxFile::sync() {
+    uint8_t head[16] = {};
+    size_t got = 0;
+    Status s = m_pager.file().read(0, head, sizeof head, &got);
+    if (!s) return s;
+    uint32_t counter = readBe32(head + kHeaderCounterOffset);
+    uint32_t freeHead = readLe32(head + kHeaderFreeListOffset);
+    if (m_loaded && counter == m_counter && freeHead == m_freeHead) return {};
+    if (!(s = m_pager.refreshSize())) return s;
+    if (m_pager.fileSize() < kHeaderSize + kPageSize || m_pager.fileSize() % kPageSize != 0)
+        return m_pager.corrupt("the file length " + std::to_string(m_pager.fileSize()) +
+                               " is not that of an index");
+    m_pager.dropCache();
+    m_counter = counter;
+    m_freeHead = freeHead;
+    ++m_generation;
+    m_loaded = false;
+    if (!(s = loadDirectory())) return s;
+    m_loaded = true;
+    return {};
+}
+
+Status CdxFile::loadDirectory() {
+    uint8_t bytes[kHeaderSize];
+    Status s = m_pager.readHeader(0, bytes);
+    if (!s) return s;
+    TagHeader header;
+    std::string why;
+    if (!decodeTagHeader(bytes, &header, &why)) return m_pager.corrupt("directory header: " + why);
+    if (header.keyLength != kDirectoryKeyLength)
+        return m_pager.corrupt("the tag directory has key length " +
+                               std::to_string(header.keyLength));
+    std::vector<CdxTagInfo> tags;
+    CdxTree dir = directory();
+    Node leaf;
+    if (!(s = dir.edge(false, &leaf))) return s;
+    for (size_t pages = 0;; ++pages) {
+        if (pages > m_pager.fileSize() / kPageSize)
+            return m_pager.corrupt("the tag directory pages form a cycle");
+        for (size_t i = 0; i < leaf.count(); ++i) {
+            CdxTagInfo info;
+            const char* k = reinterpret_cast<const char*>(leaf.key(i));
+            info.name = std::string(k, kDirectoryKeyLength);
+            info.name.erase(info.name.find_last_not_of(std::string(" \0", 2)) + 1);
+            info.headerOffset = leaf.recnos[i];
+            if (info.headerOffset % kPageSize != 0 ||
+                uint64_t{info.headerOffset} + kHeaderSize > m_pager.fileSize() ||
+                info.headerOffset < kHeaderSize)
+                return m_pager.corrupt("tag " + info.name + " has its header outside the file");
+            if (!(s = m_pager.readHeader(info.headerOffset, bytes))) return s;
+            if (!decodeTagHeader(bytes, &header, &why))
+                return m_pager.corrupt("tag " + info.name + ": " + why);
+            info.keyExpression = header.keyExpression;
+            info.forExpression = header.forExpression;
+            info.keyLength = header.keyLength;
+            info.descending = header.descending;
+            info.options = header.options;
+            auto stated = m_keyTypes.find(info.name);
+            info.keyType = stated != m_keyTypes.end() ? stated->second : guessKeyType(info);
+            tags.push_back(std::move(info));
+        }
+        if (leaf.right == kNoPage) break;
+        if (!(s = dir.load(leaf.right, &leaf))) return s;
+    }
+    m_tags = std::move(tags);
+    return {};
+}
+
+// Text keys hold no control characters; binary keys of the usual widths start with the
+// sign-flipped high byte or hold zero bytes.
+KeyType CdxFile::guessKeyType(const CdxTagInfo& info) {
+    if (info.keyLength != 4 && info.keyLength != 8) return KeyType::Character;
+    Node leaf;
+    CdxTree tree(m_pager, info.headerOffset, {info.keyLength, 0x20});
+    if (!tree.edge(false, &leaf)) return KeyType::Character;
+    for (size_t i = 0; i < leaf.count(); ++i) {
+        const uint8_t* k = leaf.key(i);
+        bool binary =
+            k[0] >= 0x80 || std::any_of(k, k + info.keyLength, [](uint8_t b) { return b < 0x20; });
+        if (binary) return info.keyLength == 4 ? KeyType::Integer : KeyType::Numeric;
+    }
+    return KeyType::Character;
+}
+
+const CdxTagInfo* CdxFile::find(std::string_view name) const {
+    std::string wanted = upper(name);
+    for (const CdxTagInfo& info : m_tags)
+        if (info.name == wanted) return &info;
+    return nullptr;
+}
+
+void CdxFile::changed() {
+    m_dirty = true;
+    ++m_generation;
+}
+
+Result<std::vector<CdxTagInfo>> CdxFile::tags() {
+    Scope scope(*this);
+    Status s = scope.acquire(LockMode::Shared);
+    if (!s) return s;
+    std::vector<CdxTagInfo> copy = m_tags;
+    if (!(s = scope.release({}))) return s;
+    return copy;
+}
+
+Result<CdxTagInfo> CdxFile::tag(std::string_view name) {
+    Scope scope(*this);
+    Status s = scope.acquire(LockMode::Shared);
+    if (!s) return s;
+    const CdxTagInfo* info = find(name);
+    if (!info)
+        return scope.release({ErrorKind::NotFound, "Tag " + upper(name) + " is not in " + path()});
+    CdxTagInfo copy = *info;
+    if (!(s = scope.release({}))) return s;
+    return copy;
+}
+
+Status CdxFile::setKeyType(std::string_view name, KeyType type) {
+    std::string wanted = upper(name);
+    m_keyTypes[wanted] = type;
+    for (CdxTagInfo& info : m_tags)
+        if (info.name == wanted && info.keyType != type) {
+            info.keyType = type;
+            m_pager.dropCache();  // nothing decoded with the old pad may linger
+            ++m_generation;
+        }
+    return {};
+}
+
+Status CdxFile::addTag(const CdxTagDefinition& definition, CdxKeySource& keys) {
+    std::string name = upper(definition.name);
+    if (!validTagName(name))
+        return {ErrorKind::Invalid, "\"" + definition.name + "\" is not a valid tag name"};
+    if (definition.keyLength < 1 || definition.keyLength > kMaxKeyLength)
+        return {ErrorKind::Invalid, "Key length " + std::to_string(definition.keyLength) +
+                                        " of tag " + name + " is out of range"};
+    if (definition.keyExpression.size() + definition.forExpression.size() + 2 > kPageSize)
+        return {ErrorKind::Invalid, "The expressions of tag " + name + " are too long"};
+    Scope scope(*this);
+    Status s = scope.acquire(LockMode::Exclusive);
+    if (!s) return s;
+    changed();
+    m_keyTypes[name] = definition.keyType;
+    CdxTagInfo info;
+    info.name = name;
+    info.keyExpression = definition.keyExpression;
+    info.forExpression = definition.forExpression;
+    info.keyLength = definition.keyLength;
+    info.keyType = definition.keyType;
+    info.descending = definition.descending;
+    info.headerOffset = m_pager.allocateHeader();
+    TagHeader header;
+    header.keyLength = definition.keyLength;
+    header.options = static_cast<uint8_t>(kOptionCompact | kOptionCompound |
+                                          (definition.forExpression.empty() ? 0 : kOptionHasFor));
+    header.descending = definition.descending;
+    header.keyExpression = definition.keyExpression;
+    header.forExpression = definition.forExpression;
+    auto root = m_pager.allocatePage();
+    if (!root) return scope.release(root.status());
+    header.root = *root;
+    uint8_t bytes[kHeaderSize];
+    encodeTagHeader(header, bytes);
+    if (!(s = m_pager.writeHeader(info.headerOffset, bytes))) return scope.release(s);
+    Node empty;
+    empty.offset = *root;
+    empty.root = true;
+    empty.keyLength = definition.keyLength;
+    uint8_t page[kPageSize];
+    encodeNode(empty, shapeOf(info), page);
+    if (!(s = m_pager.writePage(empty.offset, page))) return scope.release(s);
+    if (!(s = treeOf(info).build(keys))) return scope.release(s);
+
+    // The new tag is complete before the directory points at it.
+    std::string key = directoryKey(name);
+    CdxTree dir = directory();
+    if (!(s = dir.insert(reinterpret_cast<const uint8_t*>(key.data()), info.headerOffset)))
+        return scope.release(s);
+    if (const CdxTagInfo* old = find(name)) {
+        CdxTagInfo gone = *old;
+        if (!(s = dir.remove(reinterpret_cast<const uint8_t*>(key.data()), gone.headerOffset)) ||
+            !(s = freeTag(gone)))
+            return scope.release(s);
+    }
+    return scope.release(loadDirectory());
+}
+
+Status CdxFile::freeTag(const CdxTagInfo& info) {
+    std::vector<uint32_t> pages;
+    Status s = treeOf(info).collectPages(&pages);
+    if (!s) return s;
+    pages.push_back(info.headerOffset);
+    pages.push_back(info.headerOffset + kPageSize);
+    for (uint32_t page : pages)
+        if (!(s = m_pager.freePage(page))) return s;
+    return {};
+}
+
+Status CdxFile::removeTag(std::string_view name) {
+    Scope scope(*this);
+    Status s = scope.acquire(LockMode::Exclusive);
+    if (!s) return s;
+    const CdxTagInfo* found = find(name);
+    if (!found)
+        return scope.release({ErrorKind::NotFound, "Tag " + upper(name) + " is not in " + path()});
+    CdxTagInfo info = *found;
+    changed();
+    std::string key = directoryKey(info.name);
+    if (!(s = directory().remove(reinterpret_cast<const uint8_t*>(key.data()),
+                                 info.headerOffset)) ||
+        !(s = freeTag(info)))
+        return scope.release(s);
+    m_keyTypes.erase(info.name);
+    return scope.release(loadDirectory());
+}
+
+Status CdxFile::insertKey(std::string_view name, std::string_view key, uint32_t recno) {
+    Scope scope(*this);
+    Status s = scope.acquire(LockMode::Exclusive);
+    if (!s) return s;
+    const CdxTagInfo* info = find(name);
+    if (!info)
+        return scope.release({ErrorKind::NotFound, "Tag " + upper(name) + " is not in " + path()});
+    if (key.size() != info->keyLength)
+        return scope.release({ErrorKind::Invalid, "Key for tag " + info->name + " has " +
+                                                      std::to_string(key.size()) + " bytes"});
+    changed();
+    return scope.release(treeOf(*info).insert(reinterpret_cast<const uint8_t*>(key.data()), recno));
+}
+
+Status CdxFile::deleteKey(std::string_view name, std::string_view key, uint32_t recno) {
+    Scope scope(*this);
+    Status s = scope.acquire(LockMode::Exclusive);
+    if (!s) return s;
+    const CdxTagInfo* info = find(name);
+    if (!info)
+        return scope.release({ErrorKind::NotFound, "Tag " + upper(name) + " is not in " + path()});
+    if (key.size() != info->keyLength)
+        return scope.release({ErrorKind::Invalid, "Key for tag " + info->name + " has " +
+                                                      std::to_string(key.size()) + " bytes"});
+    changed();
+    return scope.release(treeOf(*info).remove(reinterpret_cast<const uint8_t*>(key.data()), recno));
+}
+
+Result<CdxTagIterator> CdxFile::iterate(std::string_view name) {
+    auto info = tag(name);
+    if (!info) return info.status();
+    return CdxTagIterator(this, info->name);
+}
+
+Status CdxFile::check(const CdxExpectedKeys& expected, size_t* lostPages) {
+    Scope scope(*this);
+    Status s = scope.acquire(LockMode::Shared);
+    if (!s) return s;
+    CdxChecker checker(m_pager);
+    s = checker.run(m_tags, expected);
+    if (lostPages) *lostPages = checker.lostPages();
+    return scope.release(s);
+}
+
+}  // namespace tolvenix::db::cdx

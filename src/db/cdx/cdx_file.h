@@ -1,0 +1,168 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cdx_format.h"
+#include "cdx_key_source.h"
+#include "cdx_pager.h"
+#include "cdx_tree.h"
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix::db::cdx {
+
+struct CdxTagInfo {
+    std::string name;  // upper case, at most 10 characters
+    std::string keyExpression;
+    std::string forExpression;  // empty when the tag holds every record
+    uint16_t keyLength = 0;
+    KeyType keyType = KeyType::Character;
+    bool descending = false;
+    uint8_t options = 0;  // header byte 14 (0x01 unique, 0x04 candidate, 0x08 has FOR)
+    uint32_t headerOffset = 0;
+};
+
+struct CdxTagDefinition {
+    std::string name;
+    std::string keyExpression;
+    std::string forExpression;
+    bool descending = false;
+    uint16_t keyLength = 0;
+    KeyType keyType = KeyType::Character;
+};
+
+struct CdxEntry {
+    std::string key;
+    uint32_t recno = 0;
+};
+
+// For the structural check: fills the (key, recno) pairs a tag must hold, in any order;
+// false when the tag is not to be compared.
+using CdxExpectedKeys = std::function<bool(const CdxTagInfo& tag, std::vector<CdxEntry>* keys)>;
+
+class CdxTagIterator;
+
+// One compound index file: the tag directory and one B-tree per tag.
+//
+// Locking: every read takes the shared lock on byte 0x7FFFFFFE of the file and every change
+// the exclusive one, unless the caller already holds them through lockRead()/lockWrite()
+// (a post holds the write lock across the changes of all tags). On acquiring, the change
+// counter at header offset 8 tells whether another process wrote since: then the page cache
+// and the tag list are dropped and re-read. Releasing the write lock after a change bumps
+// the counter.
+class CdxFile {
+public:
+    static constexpr size_t kDefaultCachePages = 256;
+
+    // A new, empty compound index; Exists when the file is already there.
+    static Result<std::unique_ptr<CdxFile>> create(FileSystem& fs, const std::string& path,
+                                                   size_t cachePages = kDefaultCachePages);
+    // IndexMissing when the file does not exist, IndexCorrupt when its header, directory or
+    // a tag's root page is damaged.
+    static Result<std::unique_ptr<CdxFile>> open(FileSystem& fs, const std::string& path,
+                                                 bool readOnly,
+                                                 size_t cachePages = kDefaultCachePages);
+    ~CdxFile();
+
+    const std::string& path() const { return m_pager.path(); }
+    bool readOnly() const { return m_readOnly; }
+
+    // Tags in directory (name) order, re-read when another process changed the file.
+    Result<std::vector<CdxTagInfo>> tags();
+    Result<CdxTagInfo> tag(std::string_view name);
+    // The file does not record key types; opening guesses them from the first keys. The
+    // cursor states the real type from the compiled key expression.
+    Status setKeyType(std::string_view tag, KeyType type);
+
+    // Adds a tag filled from keys in ascending order, replacing a tag of the same name.
+    Status addTag(const CdxTagDefinition& definition, CdxKeySource& keys);
+    Status removeTag(std::string_view name);
+    // `key` is exactly the tag's key length.
+    Status insertKey(std::string_view tag, std::string_view key, uint32_t recno);
+    Status deleteKey(std::string_view tag, std::string_view key, uint32_t recno);
+
+    // An iterator over one tag; it must not outlive this file.
+    Result<CdxTagIterator> iterate(std::string_view tag);
+
+    // Nested calls count; a write lock cannot be taken inside a read lock.
+    Status lockRead();
+    Status lockWrite();
+    Status unlock();
+    // How long lockRead/lockWrite retry before reporting Locked (default 2 s).
+    void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+    // Whole-file open mode (shared or exclusive open) for the cursor.
+    Status lockOpenMode(LockMode mode) { return m_pager.file().lockOpenMode(mode); }
+
+    // Changes whenever anything cached about the file may be stale (own or others' writes).
+    uint64_t generation() const { return m_generation; }
+    uint32_t changeCounter() const { return m_counter; }
+
+    // Proves the structure of every tag (see cdx_check.h); IndexCorrupt naming the first fault.
+    // *lostPages receives the number of pages nothing uses.
+    Status check(const CdxExpectedKeys& expected = {}, size_t* lostPages = nullptr);
+
+private:
+    friend class CdxTagIterator;
+
+    // Holds the file lock for one operation unless the caller already holds it.
+    class Scope {
+    public:
+        explicit Scope(CdxFile& file) : m_file(file) {}
+        ~Scope() {
+            if (m_held) m_file.unlock();
+        }
+        Status acquire(LockMode mode) {
+            Status s = mode == LockMode::Shared ? m_file.lockRead() : m_file.lockWrite();
+            m_held = s.ok();
+            return s;
+        }
+        // Ends the operation, keeping its error first and else the unlock's.
+        Status release(Status result) {
+            m_held = false;
+            Status s = m_file.unlock();
+            return result.ok() ? s : result;
+        }
+
+    private:
+        CdxFile& m_file;
+        bool m_held = false;
+    };
+
+    CdxFile(std::unique_ptr<File> file, std::string path, bool readOnly, size_t cachePages);
+    Status acquire(LockMode mode);
+    Status sync();
+    Status loadDirectory();
+    KeyType guessKeyType(const CdxTagInfo& info);
+    const CdxTagInfo* find(std::string_view name) const;
+    CdxTree treeOf(const CdxTagInfo& info) {
+        return CdxTree(m_pager, info.headerOffset, shapeOf(info));
+    }
+    static KeyShape shapeOf(const CdxTagInfo& info) {
+        return {info.keyLength, padByte(info.keyType)};
+    }
+    CdxTree directory() { return CdxTree(m_pager, 0, {kDirectoryKeyLength, 0x20}); }
+    Status freeTag(const CdxTagInfo& info);
+    void changed();
+
+    CdxPager m_pager;
+    bool m_readOnly;
+    std::vector<CdxTagInfo> m_tags;
+    std::map<std::string, KeyType> m_keyTypes;  // stated by setKeyType, kept across reloads
+    bool m_loaded = false;
+    uint32_t m_counter = 0;
+    uint32_t m_freeHead = 0;
+    uint64_t m_generation = 0;
+    int m_lockDepth = 0;
+    LockMode m_lockMode = LockMode::Shared;
+    bool m_dirty = false;
+    std::chrono::milliseconds m_lockWait{2000};
+};
+
+}  // namespace tolvenix::db::cdx

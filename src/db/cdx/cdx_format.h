@@ -1,0 +1,133 @@
+#pragma once
+
+// Byte layout of FoxPro compound index (.cdx) files: tag headers, interior nodes and
+// compressed leaf nodes, decoded into plain in-memory nodes and encoded back.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolvenix::db::cdx {
+
+constexpr uint32_t kPageSize = 512;
+constexpr uint32_t kHeaderSize = 1024;
+constexpr uint32_t kNoPage = 0xFFFFFFFF;
+constexpr uint16_t kMaxKeyLength = 240;
+constexpr uint16_t kDirectoryKeyLength = 10;
+// Byte locked shared for reads and exclusive for writes, as FoxPro-style engines do.
+constexpr uint64_t kLockOffset = 0x7FFFFFFE;
+
+constexpr uint8_t kOptionUnique = 0x01;
+constexpr uint8_t kOptionHasFor = 0x08;
+constexpr uint8_t kOptionCompact = 0x20;
+constexpr uint8_t kOptionCompound = 0x40;
+constexpr uint8_t kOptionDirectory = 0x80;
+
+// How a tag's key bytes were made; decides the pad byte of trailing-count compression.
+// The file does not record it: it follows from the key expression.
+enum class KeyType {
+    Character,  // code-page bytes padded with blanks
+    Numeric,    // 8-byte order-preserving double
+    Date,       // Julian day number as the 8-byte order-preserving double
+    Logical,    // 'T' or 'F'
+    Integer,    // 4-byte big-endian value + 0x80000000 (integer fields of other programs' files)
+};
+
+inline uint8_t padByte(KeyType type) {
+    return type == KeyType::Character ? 0x20 : 0x00;
+}
+
+struct KeyShape {
+    uint16_t length = 0;
+    uint8_t pad = 0x20;
+};
+
+// One node of a tag's B-tree, keys stored at their full length.
+struct Node {
+    uint32_t offset = 0;
+    bool root = false;
+    bool leaf = true;
+    uint32_t left = kNoPage;
+    uint32_t right = kNoPage;
+    uint16_t keyLength = 0;
+    std::vector<uint8_t> keys;       // count() * keyLength bytes
+    std::vector<uint32_t> recnos;    // record number of each key
+    std::vector<uint32_t> children;  // interior nodes: child page of each entry
+
+    size_t count() const { return recnos.size(); }
+    const uint8_t* key(size_t i) const { return keys.data() + i * keyLength; }
+    const uint8_t* lastKey() const { return key(count() - 1); }
+    uint32_t lastRecno() const { return recnos.back(); }
+
+    void insert(size_t i, const uint8_t* key, uint32_t recno, uint32_t child = 0);
+    void erase(size_t i);
+    void setEntry(size_t i, const uint8_t* key, uint32_t recno);
+    void append(const Node& other);
+    // Moves entries [from, count()) to the end of `other`.
+    void moveTail(size_t from, Node& other);
+};
+
+// Orders (key, recno) pairs: bytes first (memcmp), then record number.
+int compareEntries(const uint8_t* a, uint32_t recnoA, const uint8_t* b, uint32_t recnoB,
+                   uint16_t keyLength);
+
+// Whether an interior node with `count` entries fits in a page.
+size_t interiorCapacity(uint16_t keyLength);
+
+// Bytes a leaf with these entries needs (header included); more than kPageSize means it
+// does not fit.
+size_t leafBytes(const Node& node, KeyShape shape);
+inline bool nodeFits(const Node& node, KeyShape shape) {
+    return node.leaf ? leafBytes(node, shape) <= kPageSize
+                     : node.count() <= interiorCapacity(shape.length);
+}
+
+// Writes the node into a 512-byte page; false (page untouched) when it does not fit.
+bool encodeNode(const Node& node, KeyShape shape, uint8_t* page);
+// Reads a page; false with a reason when the bytes cannot be a valid node.
+bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node, std::string* why);
+
+// Incremental size of a leaf being filled in key order (bottom-up builds).
+class LeafSizer {
+public:
+    explicit LeafSizer(KeyShape shape) : m_shape(shape) {}
+    // Whether one more key still fits; adds it when it does.
+    bool tryAdd(const uint8_t* key, uint32_t recno);
+    void reset();
+
+private:
+    KeyShape m_shape;
+    size_t m_count = 0;
+    size_t m_data = 0;
+    uint32_t m_maxRecno = 0;
+    std::vector<uint8_t> m_prev;
+    size_t m_prevTrail = 0;
+};
+
+// The 1024-byte header of the tag directory and of every tag.
+struct TagHeader {
+    uint32_t root = 0;
+    uint32_t freeList = 0;
+    uint32_t counter = 0;  // big-endian on disk
+    uint16_t keyLength = 0;
+    uint8_t options = kOptionCompact | kOptionCompound;
+    uint8_t signature = 0x01;
+    bool descending = false;
+    std::string keyExpression;
+    std::string forExpression;
+};
+
+void encodeTagHeader(const TagHeader& header, uint8_t* bytes);  // 1024 bytes
+bool decodeTagHeader(const uint8_t* bytes, TagHeader* header, std::string* why);
+
+// Offsets of fields inside the header that are updated on their own.
+constexpr uint32_t kHeaderRootOffset = 0;
+constexpr uint32_t kHeaderFreeListOffset = 4;
+constexpr uint32_t kHeaderCounterOffset = 8;
+
+uint32_t readLe32(const uint8_t* p);
+void writeLe32(uint8_t* p, uint32_t v);
+uint32_t readBe32(const uint8_t* p);
+void writeBe32(uint8_t* p, uint32_t v);
+
+}  // namespace tolvenix::db::cdx

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tolvenix::db::cdx {
+
+// Keys for building a tag bottom-up, in ascending (key bytes, record number) order.
+class CdxKeySource {
+public:
+    virtual ~CdxKeySource() = default;
+    // Writes the next key (the tag's key length in bytes) and its record number; false at the end.
+    virtual bool next(uint8_t* key, uint32_t* recno) = 0;
+};
+
+// Collects (key, recno) pairs in any order and hands them out sorted (reindex).
+class CdxKeySorter : public CdxKeySource {
+public:
+    explicit CdxKeySorter(uint16_t keyLength) : m_keyLength(keyLength) {}
+
+    // `key` holds at least keyLength bytes.
+    void add(std::string_view key, uint32_t recno);
+    // Sorts; call once after the last add and before the build reads the keys.
+    void sort();
+    size_t size() const { return m_recnos.size(); }
+
+    bool next(uint8_t* key, uint32_t* recno) override;
+
+private:
+    uint16_t m_keyLength;
+    std::vector<uint8_t> m_keys;
+    std::vector<uint32_t> m_recnos;
+    std::vector<uint32_t> m_order;
+    size_t m_next = 0;
+};
+
+}  // namespace tolvenix::db::cdx

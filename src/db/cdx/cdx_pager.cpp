@@ -1,0 +1,140 @@
+#include "cdx_pager.h"
+
+#include <cstring>
+
+#include "cdx_format.h"
+
+namespace tolvenix::db::cdx {
+
+CdxPager::CdxPager(std::unique_ptr<File> file, std::string path, size_t cachePages)
+    : m_file(std::move(file)), m_path(std::move(path)), m_cachePages(cachePages ? cachePages : 1) {}
+
+Status CdxPager::corrupt(const std::string& detail) const {
+    return {ErrorKind::IndexCorrupt, "Index file " + m_path + " is damaged: " + detail};
+}
+
+Status CdxPager::refreshSize() {
+    auto size = m_file->size();
+    if (!size) return size.status();
+    m_fileSize = *size;
+    return {};
+}
+
+Status CdxPager::readRaw(uint32_t offset, uint8_t* page) {
+    if (offset % kPageSize != 0 || uint64_t{offset} + kPageSize > m_fileSize)
+        return corrupt("page " + std::to_string(offset) + " lies outside the file");
+    size_t got = 0;
+    Status s = m_file->read(offset, page, kPageSize, &got);
+    if (!s) return s;
+    if (got != kPageSize) return corrupt("page " + std::to_string(offset) + " is cut short");
+    return {};
+}
+
+void CdxPager::remember(uint32_t offset, const uint8_t* page) {
+    auto it = m_index.find(offset);
+    if (it != m_index.end()) {
+        std::memcpy(it->second->bytes.data(), page, kPageSize);
+        m_lru.splice(m_lru.begin(), m_lru, it->second);
+        return;
+    }
+    if (m_lru.size() >= m_cachePages) {
+        m_index.erase(m_lru.back().offset);
+        m_lru.pop_back();
+    }
+    m_lru.push_front(Cached{offset, {}});
+    std::memcpy(m_lru.front().bytes.data(), page, kPageSize);
+    m_index[offset] = m_lru.begin();
+}
+
+Status CdxPager::readPage(uint32_t offset, uint8_t* page) {
+    if (offset < kHeaderSize)
+        return corrupt("node page " + std::to_string(offset) + " overlaps the file header");
+    return readAny(offset, page);
+}
+
+Status CdxPager::readAny(uint32_t offset, uint8_t* page) {
+    auto it = m_index.find(offset);
+    if (it != m_index.end()) {
+        std::memcpy(page, it->second->bytes.data(), kPageSize);
+        m_lru.splice(m_lru.begin(), m_lru, it->second);
+        return {};
+    }
+    Status s = readRaw(offset, page);
+    if (!s) return s;
+    remember(offset, page);
+    return {};
+}
+
+Status CdxPager::writePage(uint32_t offset, const uint8_t* page) {
+    Status s = m_file->write(offset, page, kPageSize);
+    if (!s) {
+        dropCache();
+        return s;
+    }
+    if (uint64_t{offset} + kPageSize > m_fileSize) m_fileSize = uint64_t{offset} + kPageSize;
+    remember(offset, page);
+    return {};
+}
+
+Status CdxPager::readHeader(uint32_t offset, uint8_t* bytes) {
+    Status s = readAny(offset, bytes);
+    if (!s) return s;
+    return readAny(offset + kPageSize, bytes + kPageSize);
+}
+
+Status CdxPager::writeHeader(uint32_t offset, const uint8_t* bytes) {
+    Status s = m_file->write(offset, bytes, kHeaderSize);
+    if (!s) {
+        dropCache();
+        return s;
+    }
+    if (uint64_t{offset} + kHeaderSize > m_fileSize) m_fileSize = uint64_t{offset} + kHeaderSize;
+    remember(offset, bytes);
+    remember(offset + kPageSize, bytes + kPageSize);
+    return {};
+}
+
+Result<uint32_t> CdxPager::allocatePage() {
+    uint8_t header[kPageSize];
+    Status s = readAny(0, header);
+    if (!s) return s;
+    uint32_t head = readLe32(header + kHeaderFreeListOffset);
+    if (head != 0 && head != kNoPage) {
+        uint8_t page[kPageSize];
+        s = readPage(head, page);
+        if (!s) return s;
+        writeLe32(header + kHeaderFreeListOffset, readLe32(page));
+        s = writePage(0, header);
+        if (!s) return s;
+        return head;
+    }
+    uint32_t offset = static_cast<uint32_t>(m_fileSize);
+    m_fileSize += kPageSize;
+    return offset;
+}
+
+uint32_t CdxPager::allocateHeader() {
+    uint32_t offset = static_cast<uint32_t>(m_fileSize);
+    m_fileSize += kHeaderSize;
+    return offset;
+}
+
+Status CdxPager::freePage(uint32_t offset) {
+    uint8_t header[kPageSize];
+    Status s = readAny(0, header);
+    if (!s) return s;
+    uint8_t page[kPageSize] = {};
+    uint32_t head = readLe32(header + kHeaderFreeListOffset);
+    writeLe32(page, head == kNoPage ? 0 : head);
+    s = writePage(offset, page);
+    if (!s) return s;
+    writeLe32(header + kHeaderFreeListOffset, offset);
+    return writePage(0, header);
+}
+
+void CdxPager::dropCache() {
+    m_lru.clear();
+    m_index.clear();
+}
+
+}  // namespace tolvenix::db::cdx

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix::db::cdx {
+
+// Reads and writes the 512-byte pages of one .cdx file. Writes go straight to the file
+// (nothing is held back); reads are served from a cache of at most a fixed number of pages,
+// dropped whenever another process may have changed the file. Also keeps the free page list.
+class CdxPager {
+public:
+    CdxPager(std::unique_ptr<File> file, std::string path, size_t cachePages);
+
+    File& file() { return *m_file; }
+    const std::string& path() const { return m_path; }
+    // The IndexCorrupt status for this file.
+    Status corrupt(const std::string& detail) const;
+
+    Status refreshSize();
+    uint64_t fileSize() const { return m_fileSize; }
+
+    // One node page; fails with IndexCorrupt when the offset cannot be a page of this file.
+    Status readPage(uint32_t offset, uint8_t* page);
+    Status writePage(uint32_t offset, const uint8_t* page);
+    // Any page, header pages included.
+    Status readAny(uint32_t offset, uint8_t* page);
+    // A 1024-byte tag header (two pages).
+    Status readHeader(uint32_t offset, uint8_t* bytes);
+    Status writeHeader(uint32_t offset, const uint8_t* bytes);
+
+    // A page from the free list, else a new one at the end of the file.
+    Result<uint32_t> allocatePage();
+    // Two adjacent pages at the end of the file for a tag header.
+    uint32_t allocateHeader();
+    Status freePage(uint32_t offset);
+
+    void dropCache();
+
+private:
+    struct Cached {
+        uint32_t offset;
+        std::array<uint8_t, 512> bytes;
+    };
+    Status readRaw(uint32_t offset, uint8_t* page);
+    void remember(uint32_t offset, const uint8_t* page);
+
+    std::unique_ptr<File> m_file;
+    std::string m_path;
+    size_t m_cachePages;
+    uint64_t m_fileSize = 0;
+    std::list<Cached> m_lru;  // most recently used first
+    std::unordered_map<uint32_t, std::list<Cached>::iterator> m_index;
+};
+
+}  // namespace tolvenix::db::cdx

@@ -1,0 +1,190 @@
+#include "cdx_tag_iterator.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace tolvenix::db::cdx {
+
+// A cursor keeps one iterator per order and replaces it when the order changes.
+static_assert(std::is_move_assignable_v<CdxTagIterator>);
+
+Status CdxTagIterator::begin(CdxTree** tree) {
+    const CdxTagInfo* info = m_file->find(m_tag);
+    if (!info) return {ErrorKind::NotFound, "Tag " + m_tag + " is not in " + m_file->path()};
+    m_descending = info->descending;
+    m_tree.emplace(m_file->treeOf(*info));
+    *tree = &*m_tree;
+    return {};
+}
+
+void CdxTagIterator::takeEntry() {
+    m_key.assign(reinterpret_cast<const char*>(m_leaf.key(m_index)), m_leaf.keyLength);
+    m_recno = m_leaf.recnos[m_index];
+    m_state = State::OnEntry;
+    m_generation = m_file->generation();
+}
+
+void CdxTagIterator::setPlace(Place place) {
+    if (place == Place::Start) m_state = m_descending ? State::Eof : State::Bof;
+    if (place == Place::End) m_state = m_descending ? State::Bof : State::Eof;
+}
+
+// From (m_leaf, m_index) to the first entry at or after it.
+Status CdxTagIterator::settleForward(CdxTree& tree) {
+    size_t limit = m_file->m_pager.fileSize() / kPageSize;
+    for (size_t pages = 0; m_index >= m_leaf.count(); ++pages) {
+        if (m_leaf.right == kNoPage) {
+            setPlace(Place::End);
+            return {};
+        }
+        if (pages > limit) return m_file->m_pager.corrupt("leaf pages form a cycle");
+        Status s = tree.load(m_leaf.right, &m_leaf);
+        if (!s) return s;
+        if (!m_leaf.leaf)
+            return m_file->m_pager.corrupt("page " + std::to_string(m_leaf.offset) +
+                                           " is linked among leaves");
+        m_index = 0;
+    }
+    takeEntry();
+    return {};
+}
+
+Status CdxTagIterator::step(CdxTree& tree, bool forward) {
+    bool check = m_state == State::OnEntry;
+    std::string previous = m_key;
+    uint32_t previousRecno = m_recno;
+    size_t limit = m_file->m_pager.fileSize() / kPageSize;
+    if (forward) {
+        ++m_index;
+        Status s = settleForward(tree);
+        if (!s || m_state != State::OnEntry) return s;
+    } else {
+        for (size_t pages = 0; m_index == 0 || m_index > m_leaf.count(); ++pages) {
+            if (m_leaf.left == kNoPage) {
+                setPlace(Place::Start);
+                return {};
+            }
+            if (pages > limit) return m_file->m_pager.corrupt("leaf pages form a cycle");
+            Status s = tree.load(m_leaf.left, &m_leaf);
+            if (!s) return s;
+            if (!m_leaf.leaf)
+                return m_file->m_pager.corrupt("page " + std::to_string(m_leaf.offset) +
+                                               " is linked among leaves");
+            m_index = m_leaf.count();
+        }
+        --m_index;
+        takeEntry();
+    }
+    // Keys must keep rising (falling backwards); this also stops a walk round a cycle.
+    if (check) {
+        int c = compareEntries(reinterpret_cast<const uint8_t*>(m_key.data()), m_recno,
+                               reinterpret_cast<const uint8_t*>(previous.data()), previousRecno,
+                               m_leaf.keyLength);
+        if (forward ? c <= 0 : c >= 0)
+            return m_file->m_pager.corrupt("keys of tag " + m_tag + " are out of order near page " +
+                                           std::to_string(m_leaf.offset));
+    }
+    return {};
+}
+
+Status CdxTagIterator::edge(CdxTree& tree, bool last) {
+    m_state = State::Unpositioned;
+    Status s = tree.edge(last, &m_leaf);
+    if (!s) return s;
+    if (!last) {
+        m_index = 0;
+        return settleForward(tree);
+    }
+    if (m_leaf.count() == 0) {
+        m_index = 0;
+        return step(tree, false);
+    }
+    m_index = m_leaf.count() - 1;
+    takeEntry();
+    return {};
+}
+
+Status CdxTagIterator::first() {
+    CdxFile::Scope scope(*m_file);
+    Status s = scope.acquire(LockMode::Shared);
+    if (!s) return s;
+    CdxTree* tree = nullptr;
+    if (!(s = begin(&tree))) return scope.release(s);
+    return scope.release(edge(*tree, m_descending));
+}
+
+Status CdxTagIterator::last() {
+    CdxFile::Scope scope(*m_file);
+    Status s = scope.acquire(LockMode::Shared);
+    if (!s) return s;
+    CdxTree* tree = nullptr;
+    if (!(s = begin(&tree))) return scope.release(s);
+    return scope.release(edge(*tree, !m_descending));
+}
+
+Status CdxTagIterator::next() {
+    return move(true);
+}
+Status CdxTagIterator::prior() {
+    return move(false);
+}
+
+Status CdxTagIterator::move(bool logicalForward) {
+    CdxFile::Scope scope(*m_file);
+    Status s = scope.acquire(LockMode::Shared);
+    if (!s) return s;
+    CdxTree* tree = nullptr;
+    if (!(s = begin(&tree))) return scope.release(s);
+    bool forward = logicalForward != m_descending;
+    switch (m_state) {
+        case State::Unpositioned:
+            return scope.release(edge(*tree, logicalForward == m_descending));
+        case State::Bof:
+            return scope.release(logicalForward ? edge(*tree, m_descending) : Status());
+        case State::Eof:
+            return scope.release(logicalForward ? Status() : edge(*tree, !m_descending));
+        case State::OnEntry:
+            break;
+    }
+    if (m_generation != m_file->generation()) return scope.release(reposition(*tree, forward));
+    return scope.release(step(*tree, forward));
+}
+
+// The tree changed under the iterator: find the current entry (or where it was) and move on
+// from there.
+Status CdxTagIterator::reposition(CdxTree& tree, bool forward) {
+    std::string was = m_key;
+    uint32_t wasRecno = m_recno;
+    SeekTarget target{reinterpret_cast<const uint8_t*>(was.data()), was.size(), true, wasRecno};
+    Status s = tree.seek(target, false, &m_leaf, &m_index);
+    if (!s) return s;
+    m_state = State::Unpositioned;
+    if (!(s = settleForward(tree))) return s;
+    bool atEnd = m_state != State::OnEntry;
+    if (forward) {
+        if (atEnd || m_key != was || m_recno != wasRecno) return {};
+        return step(tree, true);
+    }
+    if (atEnd) return edge(tree, true);
+    return step(tree, false);
+}
+
+Result<bool> CdxTagIterator::seek(std::string_view key, std::optional<uint32_t> recno) {
+    CdxFile::Scope scope(*m_file);
+    Status s = scope.acquire(LockMode::Shared);
+    if (!s) return s;
+    CdxTree* tree = nullptr;
+    if (!(s = begin(&tree))) return scope.release(s);
+    SeekTarget target{reinterpret_cast<const uint8_t*>(key.data()),
+                      std::min<size_t>(key.size(), tree->shape().length), recno.has_value(),
+                      recno.value_or(0)};
+    m_state = State::Unpositioned;
+    s = tree->seek(target, m_descending, &m_leaf, &m_index);
+    if (s) s = settleForward(*tree);
+    if (s && m_descending) s = m_state == State::OnEntry ? step(*tree, false) : edge(*tree, true);
+    if (!(s = scope.release(s))) return s;
+    return onEntry() && compareToTarget(reinterpret_cast<const uint8_t*>(m_key.data()), m_recno,
+                                        target, tree->shape().length) == 0;
+}
+
+}  // namespace tolvenix::db::cdx

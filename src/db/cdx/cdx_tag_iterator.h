@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cdx_file.h"
+
+namespace tolvenix::db::cdx {
+
+// Walks one tag in its order: ascending tags upwards, descending tags downwards (they store
+// the same ascending order; only the walk differs). Each call takes the file's read lock
+// unless the caller holds a lock, and when the file changed since the last call (this
+// process or another), the iterator finds its place again by its current (key, recno).
+class CdxTagIterator {
+public:
+    Status first();
+    Status last();
+    // From bof() next() goes to the first entry; from eof() prior() to the last one.
+    Status next();
+    Status prior();
+    // Positions on the first entry, in the tag's order, that does not come before `key`;
+    // a key shorter than the key length is a partial key (only its bytes are compared).
+    // With a record number (full-length keys only) that number orders equal keys.
+    // True when the entry found begins with `key` (and has that record number).
+    // Nothing found: eof().
+    Result<bool> seek(std::string_view key, std::optional<uint32_t> recno = std::nullopt);
+
+    bool onEntry() const { return m_state == State::OnEntry; }
+    bool eof() const { return m_state == State::Eof; }
+    bool bof() const { return m_state == State::Bof; }
+    // The current entry's key bytes (the tag's key length) and record number.
+    std::string_view key() const { return m_key; }
+    uint32_t recno() const { return m_recno; }
+    const std::string& tagName() const { return m_tag; }
+
+private:
+    friend class CdxFile;
+    enum class State { Unpositioned, OnEntry, Bof, Eof };
+    // Physical places: on an entry, before the first or after the last.
+    enum class Place { Entry, Start, End };
+
+    CdxTagIterator(CdxFile* file, std::string tag) : m_file(file), m_tag(std::move(tag)) {}
+
+    Status begin(CdxTree** tree);
+    Status edge(CdxTree& tree, bool last);
+    Status step(CdxTree& tree, bool forward);
+    Status settleForward(CdxTree& tree);
+    Status move(bool logicalForward);
+    Status reposition(CdxTree& tree, bool forward);
+    void takeEntry();
+    void setPlace(Place place);
+
+    CdxFile* m_file;
+    std::string m_tag;
+    std::optional<CdxTree> m_tree;
+    bool m_descending = false;
+    Node m_leaf;
+    size_t m_index = 0;
+    State m_state = State::Unpositioned;
+    uint64_t m_generation = 0;
+    std::string m_key;
+    uint32_t m_recno = 0;
+};
+
+}  // namespace tolvenix::db::cdx

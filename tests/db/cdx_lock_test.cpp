@@ -1,0 +1,156 @@
+// Two real processes sharing one compound index: the write lock keeps readers out while a
+// change is under way, and the change counter makes the reader drop its cached pages.
+// Sequenced by pipes, never by sleeps.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "db/cdx/cdx_tag_iterator.h"
+#include "db/cdx_test_support.h"
+
+namespace tolvenix::db::cdx {
+namespace {
+
+using test::TempDir;
+
+std::string key(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "K%06d", n);
+    return text;
+}
+
+class Channel {
+public:
+    Channel() { EXPECT_EQ(::pipe(m_fd), 0); }
+    ~Channel() {
+        ::close(m_fd[0]);
+        ::close(m_fd[1]);
+    }
+    void send(const std::string& line) {
+        std::string text = line + "\n";
+        EXPECT_EQ(::write(m_fd[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    std::string receive() {
+        std::string line;
+        char c;
+        while (::read(m_fd[0], &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+
+private:
+    int m_fd[2];
+};
+
+// Whether /proc/locks shows an open-file-description lock of the given kind on the CDX lock
+// byte of the file.
+bool lockListed(const std::string& path, const std::string& kind) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    std::string where = ":" + std::to_string(st.st_ino) + " 2147483646 2147483646";
+    while (std::getline(locks, line))
+        if (line.find("OFDLCK") != std::string::npos && line.find(kind) != std::string::npos &&
+            line.find(where) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The reader's side; gives "ok" or what went wrong.
+std::string reader(const std::string& path, Channel& toParent, Channel& fromParent) {
+    auto opened = CdxFile::open(FileSystem::posix(), path, true);
+    if (!opened) return "open: " + opened.status().message();
+    CdxFile& cdx = **opened;
+    cdx.setLockWait(std::chrono::milliseconds(0));
+    auto it = cdx.iterate("K");
+    if (!it) return "iterate: " + it.status().message();
+    auto found = it->seek(key(100));
+    if (!found || !*found) return "first seek failed";
+    uint32_t counterBefore = cdx.changeCounter();
+
+    // Holding the read lock keeps the writer out.
+    if (!cdx.lockRead()) return "read lock refused";
+    if (!lockListed(path, "READ")) return "shared lock not in /proc/locks";
+    toParent.send("reading");
+    if (fromParent.receive() != "write refused") return "writer got in";
+    cdx.unlock();
+    toParent.send("released");
+
+    if (fromParent.receive() != "writing") return "sequence";
+    if (!lockListed(path, "WRITE")) return "exclusive lock not in /proc/locks";
+    auto blocked = it->seek(key(102));
+    if (blocked.ok() || blocked.status().kind() != ErrorKind::Locked)
+        return "seek during the write was not refused";
+    toParent.send("refused");
+
+    if (fromParent.receive() != "done") return "sequence";
+    // The iterator stood on K000100; the writer added K000101 after it.
+    Status s = it->next();
+    if (!s) return "next: " + s.message();
+    if (it->key() != key(101)) return "next gave " + std::string(it->key());
+    if (cdx.changeCounter() == counterBefore) return "change counter did not move";
+    int count = 0;
+    for (s = it->first(); s && it->onEntry(); s = it->next()) ++count;
+    if (!s || count != 8000) return "walk saw " + std::to_string(count) + " keys";
+    for (int n = 1; n < 6000; n += 2)
+        if (!*it->seek(key(n))) return "missing " + key(n);
+    s = cdx.check([](const CdxTagInfo&, std::vector<CdxEntry>* keys) {
+        for (int n = 0; n < 10000; n += 2) keys->push_back({key(n), uint32_t(n + 1)});
+        for (int n = 1; n < 6000; n += 2) keys->push_back({key(n), uint32_t(100000 + n)});
+        return true;
+    });
+    if (!s) return "check: " + s.message();
+    return "ok";
+}
+
+TEST(CdxLock, ReaderWaitsOutTheWriterAndThenSeesTheNewTree) {
+    TempDir dir;
+    std::string path = dir.file("shared.cdx");
+    {
+        auto created = CdxFile::create(FileSystem::posix(), path);
+        ASSERT_TRUE(created.ok());
+        CdxKeySorter sorter(7);
+        for (int n = 0; n < 10000; n += 2) sorter.add(key(n), n + 1);
+        sorter.sort();
+        ASSERT_TRUE(
+            (*created)->addTag({"K", "CODE", "", false, 7, KeyType::Character}, sorter).ok());
+    }
+    Channel toParent, fromParent;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string result = reader(path, toParent, fromParent);
+        toParent.send(result);
+        ::_exit(0);
+    }
+    auto opened = CdxFile::open(FileSystem::posix(), path, false);
+    ASSERT_TRUE(opened.ok());
+    CdxFile& cdx = **opened;
+    cdx.setLockWait(std::chrono::milliseconds(0));
+
+    ASSERT_EQ(toParent.receive(), "reading");
+    EXPECT_EQ(cdx.lockWrite().kind(), ErrorKind::Locked);
+    fromParent.send("write refused");
+    ASSERT_EQ(toParent.receive(), "released");
+
+    ASSERT_TRUE(cdx.lockWrite().ok());
+    for (int n = 1; n < 6000; n += 2) ASSERT_TRUE(cdx.insertKey("K", key(n), 100000 + n).ok());
+    fromParent.send("writing");
+    ASSERT_EQ(toParent.receive(), "refused");
+    ASSERT_TRUE(cdx.unlock().ok());
+    fromParent.send("done");
+
+    EXPECT_EQ(toParent.receive(), "ok");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+}
+
+}  // namespace
+}  // namespace tolvenix::db::cdx
