@@ -1,10 +1,9 @@
 // Two real programs on one table, sequenced by pipes. Each child is forked before the parent
 // opens the table, so the two really have separate opens of the files.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <set>
 #include <sstream>
