@@ -14,7 +14,9 @@ namespace tolvenix::db {
 namespace {
 
 constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
-CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
+// Small enough that a long scan's recycled blocks stay in the processor's cache; the operating
+// system's page cache holds the rest of the file.
+CacheBudget g_cacheBudget{8 * 1024 * 1024, 0};
 
 // The process-wide table of open files, so every cursor on one file shares one Table. Like the
 // rest of the engine it serves one thread. Never destroyed, so tables closed during exit still

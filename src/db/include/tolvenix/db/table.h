@@ -41,7 +41,7 @@ public:
     // (InUse) while any program, this one included, has the file open.
     static Result<std::shared_ptr<Table>> open(const std::string& path, AccessMode mode,
                                                FileSystem& fs = FileSystem::posix());
-    // Memory the page caches of all tables of the process may use together (32 MB unless set);
+    // Memory the page caches of all tables of the process may use together (8 MB unless set);
     // each table may go over it by the one block it is reading.
     static void setCacheBudget(size_t bytes);
 
