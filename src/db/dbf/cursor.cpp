@@ -39,6 +39,9 @@ bool Cursor::visible(const uint8_t* record) {
 
 Result<const uint8_t*> Cursor::peek(uint32_t recno) {
     if (!m_block || !m_block->holds(recno)) {
+        // An order may know rows another program appended after the count was read.
+        if (recno > m_table->recordCount())
+            if (auto c = m_table->refreshRecordCount(); !c) return c.status();
         auto b = m_table->block(recno);
         if (!b) return b.status();
         m_block = std::move(*b);
