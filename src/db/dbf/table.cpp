@@ -60,8 +60,12 @@ Table::~Table() {
     if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);
 }
 
-Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode mode,
+Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessMode mode,
                                            FileSystem& fs) {
+    std::filesystem::path p(requested);
+    std::string path = fs.exists(requested)
+                           ? requested
+                           : resolvePathCase(fs, p.parent_path().string(), p.filename().string());
     Registry& r = registry();
     auto key = std::make_pair(&fs, canonicalPath(path));
     if (auto it = r.tables.find(key); it != r.tables.end()) {

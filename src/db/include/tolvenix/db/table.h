@@ -38,8 +38,9 @@ public:
 // (appends) at 0x7FFFFFFE; opens take flock(LOCK_SH) or flock(LOCK_EX) on the DBF and memo file.
 class Table {
 public:
-    // Shared or exclusive open of `path` (ReadOnly counts as shared). Exclusive is refused
-    // (InUse) while any program, this one included, has the file open.
+    // Shared or exclusive open of `path` (ReadOnly counts as shared); the file name may differ
+    // from the one on disk in letter case. Exclusive is refused (InUse) while any program, this
+    // one included, has the file open.
     static Result<std::shared_ptr<Table>> open(const std::string& path, AccessMode mode,
                                                FileSystem& fs = FileSystem::posix());
     // Memory the page caches of all tables of the process may use together (8 MB unless set);
