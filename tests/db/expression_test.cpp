@@ -26,9 +26,8 @@ Expression compiled(std::string_view text, const ExpressionTable& table) {
 // The shared filters and those the report and list windows build, on rows that sit right at
 // the edges: whole-value comparison with trailing blanks ignored, blank numbers as 0.
 TEST(ExpressionFilter, WholeValueComparisonsAndJunctions) {
-    ExpressionTable t(
-        "CODE C10, TYPE C1, PILOT_STAT N11, STATUS N4, SCHEDULE L, "
-        "LASTNAME C30, INVOICE N10, EXTENDED N15.2, CLIENT C10, DATE D");
+    ExpressionTable t("CODE C10, TYPE C1, PILOT_STAT N11, STATUS N4, SCHEDULE L, "
+                      "LASTNAME C30, INVOICE N10, EXTENDED N15.2, CLIENT C10, DATE D");
     struct Case {
         const char* filter;
         std::vector<std::pair<const char*, const char*>> row;
@@ -217,7 +216,7 @@ TEST(ExpressionValue, DateFunctionUsesTheInstalledClock) {
 }
 
 TEST(ExpressionKey, NumericKeysSortAsTheirValues) {
-    const double values[] = {-1e300, -93217.5, -1, -0.001, -1e-300, 0.0,  1e-300,
+    const double values[] = {-1e300, -93217.5, -1, -0.001, -1e-300, 0.0, 1e-300,
                              0.001,  1,        2,  93217,  1e15,    1e300};
     std::vector<std::string> keys;
     for (double v : values) {
