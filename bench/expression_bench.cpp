@@ -1,7 +1,10 @@
 // Evaluations per second of typical filters and index keys over in-memory records.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,20 @@ using tolvenix::db::Expression;
 using tolvenix::db::FieldDef;
 using tolvenix::db::FieldType;
 using tolvenix::db::RecordLayout;
+
+// Counts heap allocations so the run shows that evaluation allocates nothing per row.
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -42,11 +59,11 @@ Rows makeRows() {
         const char* name;
         FieldType type;
         uint16_t length;
-    } fields[] = {{"CODE", FieldType::Char, 10},      {"LASTNAME", FieldType::Char, 30},
-                  {"FIRSTNAME", FieldType::Char, 30}, {"ZIP", FieldType::Char, 10},
-                  {"EMPLOYEE", FieldType::Char, 10},  {"DATE", FieldType::Date, 8},
-                  {"TIME", FieldType::Numeric, 4},    {"REPEAT", FieldType::Numeric, 4},
-                  {"STATUS", FieldType::Numeric, 4},  {"INVOICE", FieldType::Numeric, 10},
+    } fields[] = {{"CODE", FieldType::Char, 10},         {"LASTNAME", FieldType::Char, 30},
+                  {"FIRSTNAME", FieldType::Char, 30},    {"ZIP", FieldType::Char, 10},
+                  {"EMPLOYEE", FieldType::Char, 10},     {"DATE", FieldType::Date, 8},
+                  {"TIME", FieldType::Numeric, 4},       {"REPEAT", FieldType::Numeric, 4},
+                  {"STATUS", FieldType::Numeric, 4},     {"INVOICE", FieldType::Numeric, 10},
                   {"PILOT_STAT", FieldType::Numeric, 11}};
     for (const auto& f : fields) {
         FieldDef d;
@@ -83,6 +100,7 @@ void measure(const Rows& rows, const char* text, bool key) {
     const Expression& e = compiled.value();
     uint8_t out[256];
     unsigned sink = 0;
+    const long allocationsBefore = g_allocations.load();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kEvaluations; ++i) {
         if (key) {
@@ -94,8 +112,9 @@ void measure(const Rows& rows, const char* text, bool key) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-80s %12.0f /s %7.1f ns  (%u)\n", text, kEvaluations / seconds,
-                seconds * 1e9 / kEvaluations, sink);
+    const long allocations = g_allocations.load() - allocationsBefore;
+    std::printf("%-80s %12.0f /s %7.1f ns  %ld allocations  (%u)\n", text, kEvaluations / seconds,
+                seconds * 1e9 / kEvaluations, allocations, sink);
 }
 
 }  // namespace

@@ -74,10 +74,10 @@ std::map<int, ExpressionTable> practiceRows() {
     rows.at(10).set("CODE", "D1110").set("DESC", "Prophylaxis - adult").set("SHORT_LIST", "Y");
     rows.at(10).set("PMT_TYPE", "C");
 
-    rows.emplace(11, ExpressionTable(
-                         "INVOICE N10, CLIENT C10, PATIENT C10, EMPLOYEE C10, PENDING C1, "
-                         "PRINT_FLAG C1, DATE D, AGING_CODE C10, AGING_SUB C10, AGING_TYPE C1, "
-                         "INS1_CODE C10, INS2_CODE C10, INS3_CODE C10, FACILITY C10"));
+    rows.emplace(
+        11, ExpressionTable("INVOICE N10, CLIENT C10, PATIENT C10, EMPLOYEE C10, PENDING C1, "
+                            "PRINT_FLAG C1, DATE D, AGING_CODE C10, AGING_SUB C10, AGING_TYPE C1, "
+                            "INS1_CODE C10, INS2_CODE C10, INS3_CODE C10, FACILITY C10"));
     rows.at(11).set("INVOICE", "1234").set("CLIENT", "G7").set("PATIENT", "P100");
     rows.at(11).set("EMPLOYEE", "DRS").set("PENDING", "Y").set("PRINT_FLAG", "N");
     rows.at(11).set("DATE", "20240305").set("AGING_CODE", "DELTA").set("AGING_TYPE", "I");
@@ -170,8 +170,10 @@ std::vector<TagCase> tagCases() {
         {4, "UPPER(SUBSTR(ADDRESS1,1,20))", "12 MAIN STREET, APAR"},
         {5, "FEE_CODE", P("STD", 10)},
         {5, "UPPER(SUBSTR(DESC,1,10))", "STANDARD F"},
-        {6, "SUBSTR(BILL_CODE+SPACE(10),1,10)+SUBSTR(FEE_CODE,1,10)", P("D1110", 10) + P("STD", 10)},
-        {6, "SUBSTR(FEE_CODE+SPACE(10),1,10)+SUBSTR(BILL_CODE,1,10)", P("STD", 10) + P("D1110", 10)},
+        {6, "SUBSTR(BILL_CODE+SPACE(10),1,10)+SUBSTR(FEE_CODE,1,10)",
+         P("D1110", 10) + P("STD", 10)},
+        {6, "SUBSTR(FEE_CODE+SPACE(10),1,10)+SUBSTR(BILL_CODE,1,10)",
+         P("STD", 10) + P("D1110", 10)},
         {7, "STR(REPEAT)+EMPLOYEE+DTOS(DATE)+STR(TIME,4)",
          P("         0", 10) + P("DRS", 10) + kDate + " 830"},
         {7, "EMPLOYEE+DTOS(DATE)", P("DRS", 10) + kDate},
@@ -207,7 +209,8 @@ std::vector<TagCase> tagCases() {
          "AGING_TYPE+SUBSTR(AGING_CODE+SPACE(10),1,10)+SUBSTR(AGING_SUB+SPACE(10),1,10)+"
          "DTOS(DATE)",
          "I" + P("DELTA", 10) + P("", 10) + kDate},
-        {11, "SUBSTR(AGING_CODE+SPACE(10),1,10)+AGING_TYPE+DTOS(DATE)", P("DELTA", 10) + "I" + kDate},
+        {11, "SUBSTR(AGING_CODE+SPACE(10),1,10)+AGING_TYPE+DTOS(DATE)",
+         P("DELTA", 10) + "I" + kDate},
         {11, "EMPLOYEE", P("DRS", 10)},
         {11, "INS1_CODE", P("DELTA", 10)},
         {11, "INS2_CODE", P("AETNA", 10)},

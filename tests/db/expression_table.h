@@ -27,9 +27,10 @@ public:
             std::string_view type = item.substr(space + 1);
             f.type = static_cast<FieldType>(type[0]);
             const size_t point = type.find('.');
-            const std::string size(type.substr(1, point == std::string_view::npos ? type.npos
-                                                                                  : point - 1));
-            if (point != std::string_view::npos) f.decimals = std::stoi(std::string(type.substr(point + 1)));
+            const std::string size(
+                type.substr(1, point == std::string_view::npos ? type.npos : point - 1));
+            if (point != std::string_view::npos)
+                f.decimals = std::stoi(std::string(type.substr(point + 1)));
             f.length = size.empty() ? defaultLength(f.type) : std::stoi(size);
             layout.fields.push_back(f);
             at = end + 1;
@@ -83,10 +84,14 @@ private:
             case FieldType::Date:
             case FieldType::Double:
             case FieldType::Currency:
-            case FieldType::DateTime: return 8;
-            case FieldType::Integer: return 4;
-            case FieldType::Memo: return 10;
-            default: return 1;
+            case FieldType::DateTime:
+                return 8;
+            case FieldType::Integer:
+                return 4;
+            case FieldType::Memo:
+                return 10;
+            default:
+                return 1;
         }
     }
 };

@@ -26,8 +26,9 @@ Expression compiled(std::string_view text, const ExpressionTable& table) {
 // The shared filters and those the report and list windows build, on rows that sit right at
 // the edges: whole-value comparison with trailing blanks ignored, blank numbers as 0.
 TEST(ExpressionFilter, WholeValueComparisonsAndJunctions) {
-    ExpressionTable t("CODE C10, TYPE C1, PILOT_STAT N11, STATUS N4, SCHEDULE L, "
-                      "LASTNAME C30, INVOICE N10, EXTENDED N15.2, CLIENT C10, DATE D");
+    ExpressionTable t(
+        "CODE C10, TYPE C1, PILOT_STAT N11, STATUS N4, SCHEDULE L, "
+        "LASTNAME C30, INVOICE N10, EXTENDED N15.2, CLIENT C10, DATE D");
     struct Case {
         const char* filter;
         std::vector<std::pair<const char*, const char*>> row;
@@ -67,6 +68,7 @@ TEST(ExpressionFilter, WholeValueComparisonsAndJunctions) {
         {"(CLIENT <= 'G')", {{"CLIENT", "G7"}}, false},  // not a prefix match
         {"(CLIENT >= 'G7')", {{"CLIENT", "G7"}}, true},
         {"(INVOICE >= 100) AND (INVOICE <= 200)", {{"INVOICE", "150"}}, true},
+        {"INVOICE >= 100. .AND. INVOICE<200.AND.INVOICE#.5", {{"INVOICE", "150"}}, true},
         {"(EXTENDED > 0.001)", {{"EXTENDED", "0.00"}}, false},
         {"(EXTENDED < -0.001)", {{"EXTENDED", "-12.50"}}, true},
         {"(EXTENDED < -0.001)", {{"EXTENDED", "12.50"}}, false},
@@ -131,6 +133,13 @@ TEST(ExpressionCharacter, StrWidthRoundingAndOverflow) {
         t.set("AMOUNT", c.value);
         Expression e = compiled(c.expression, t);
         EXPECT_EQ(e.evaluateCharacter(t.data()), c.expected) << c.expression << " of " << c.value;
+    }
+    // Doubles read from binary fields may be out of any width, or not numbers at all.
+    ExpressionTable binary("HUGE B");
+    for (double v : {1.7976931348623157e308, -1e300, std::nan("")}) {
+        binary.setBinary<double>("HUGE", v);
+        EXPECT_EQ(compiled("STR(HUGE, 255, 18)", binary).evaluateCharacter(binary.data()),
+                  std::string(255, '*'));
     }
 }
 
@@ -216,7 +225,7 @@ TEST(ExpressionValue, DateFunctionUsesTheInstalledClock) {
 }
 
 TEST(ExpressionKey, NumericKeysSortAsTheirValues) {
-    const double values[] = {-1e300, -93217.5, -1, -0.001, -1e-300, 0.0, 1e-300,
+    const double values[] = {-1e300, -93217.5, -1, -0.001, -1e-300, 0.0,  1e-300,
                              0.001,  1,        2,  93217,  1e15,    1e300};
     std::vector<std::string> keys;
     for (double v : values) {
@@ -279,6 +288,9 @@ TEST(ExpressionError, MalformedExpressionsAreErrorsNamingTheText) {
     }
     const std::string deep = std::string(5000, '(') + "CODE" + std::string(5000, ')');
     EXPECT_FALSE(Expression::compile(deep, t.layout, CodePage(0x03)).ok());
+    std::string chain = "CODE";
+    for (int i = 0; i < 5000; ++i) chain += "+CODE";
+    EXPECT_FALSE(Expression::compile(chain, t.layout, CodePage(0x03)).ok());
     const std::string negations(5000, '!');
     EXPECT_FALSE(Expression::compile(negations + "FLAG", t.layout, CodePage(0x03)).ok());
 }

@@ -20,6 +20,7 @@ struct Node {
     double number = 0.0;            // Number
     bool logical = false;           // Logical
     size_t position = 0;            // where the node starts in the expression text
+    int height = 1;                 // levels of nodes below and including this one
     std::vector<std::unique_ptr<Node>> children;
 };
 

@@ -12,33 +12,55 @@ constexpr size_t kMaxRegisters = 60000;
 
 Comparison comparisonOf(TokenKind op) {
     switch (op) {
-        case TokenKind::NotEqual: return Comparison::NotEqual;
-        case TokenKind::Less: return Comparison::Less;
-        case TokenKind::LessEqual: return Comparison::LessEqual;
-        case TokenKind::Greater: return Comparison::Greater;
-        case TokenKind::GreaterEqual: return Comparison::GreaterEqual;
-        default: return Comparison::Equal;  // = and ==
+        case TokenKind::NotEqual:
+            return Comparison::NotEqual;
+        case TokenKind::Less:
+            return Comparison::Less;
+        case TokenKind::LessEqual:
+            return Comparison::LessEqual;
+        case TokenKind::Greater:
+            return Comparison::Greater;
+        case TokenKind::GreaterEqual:
+            return Comparison::GreaterEqual;
+        default:
+            return Comparison::Equal;  // = and ==
     }
 }
 
 const char* operatorText(TokenKind op) {
     switch (op) {
-        case TokenKind::Plus: return "+";
-        case TokenKind::Minus: return "-";
-        case TokenKind::Star: return "*";
-        case TokenKind::Slash: return "/";
-        case TokenKind::Equal: return "=";
-        case TokenKind::ExactEqual: return "==";
-        case TokenKind::NotEqual: return "<>";
-        case TokenKind::Less: return "<";
-        case TokenKind::LessEqual: return "<=";
-        case TokenKind::Greater: return ">";
-        case TokenKind::GreaterEqual: return ">=";
-        case TokenKind::Contains: return "$";
-        case TokenKind::And: return "AND";
-        case TokenKind::Or: return "OR";
-        case TokenKind::Not: return "NOT";
-        default: return "?";
+        case TokenKind::Plus:
+            return "+";
+        case TokenKind::Minus:
+            return "-";
+        case TokenKind::Star:
+            return "*";
+        case TokenKind::Slash:
+            return "/";
+        case TokenKind::Equal:
+            return "=";
+        case TokenKind::ExactEqual:
+            return "==";
+        case TokenKind::NotEqual:
+            return "<>";
+        case TokenKind::Less:
+            return "<";
+        case TokenKind::LessEqual:
+            return "<=";
+        case TokenKind::Greater:
+            return ">";
+        case TokenKind::GreaterEqual:
+            return ">=";
+        case TokenKind::Contains:
+            return "$";
+        case TokenKind::And:
+            return "AND";
+        case TokenKind::Or:
+            return "OR";
+        case TokenKind::Not:
+            return "NOT";
+        default:
+            return "?";
     }
 }
 
@@ -46,10 +68,14 @@ const char* operatorText(TokenKind op) {
 
 const char* typeName(ValueType type) {
     switch (type) {
-        case ValueType::Character: return "character";
-        case ValueType::Numeric: return "numeric";
-        case ValueType::Date: return "date";
-        case ValueType::Logical: return "logical";
+        case ValueType::Character:
+            return "character";
+        case ValueType::Numeric:
+            return "numeric";
+        case ValueType::Date:
+            return "date";
+        case ValueType::Logical:
+            return "logical";
     }
     return "?";
 }
@@ -118,9 +144,9 @@ bool Compiler::giveBufferFor(const Value& value) {
 }
 
 bool Compiler::constantText(std::string_view text, Value* out, size_t position) {
-    if (!newRegister(ValueType::Character, static_cast<uint32_t>(std::min<size_t>(
-                                               text.size(), kMaxCharLength + 1)),
-                     out, position))
+    if (!newRegister(ValueType::Character,
+                     static_cast<uint32_t>(std::min<size_t>(text.size(), kMaxCharLength + 1)), out,
+                     position))
         return false;
     if (!giveBufferFor(*out)) return fail("expression too large", position);
     CharRegister& r = m_program.chars[out->reg];
@@ -152,16 +178,22 @@ Instruction& Compiler::add(OpCode code, const Value& dst, uint16_t x, uint16_t y
 
 bool Compiler::emit(const Node& node, Value* out) {
     switch (node.kind) {
-        case Node::Kind::Number: return constantNumber(node.number, out, node.position);
-        case Node::Kind::String: return constantText(node.text, out, node.position);
+        case Node::Kind::Number:
+            return constantNumber(node.number, out, node.position);
+        case Node::Kind::String:
+            return constantText(node.text, out, node.position);
         case Node::Kind::Logical:
             if (!newRegister(ValueType::Logical, 0, out, node.position)) return false;
             m_program.logicals[out->reg] = node.logical ? 1 : 0;
             return true;
-        case Node::Kind::Field: return emitField(node, out);
-        case Node::Kind::Unary: return emitUnary(node, out);
-        case Node::Kind::Binary: return emitBinary(node, out);
-        case Node::Kind::Call: return emitCall(node, out);
+        case Node::Kind::Field:
+            return emitField(node, out);
+        case Node::Kind::Unary:
+            return emitUnary(node, out);
+        case Node::Kind::Binary:
+            return emitBinary(node, out);
+        case Node::Kind::Call:
+            return emitCall(node, out);
     }
     return fail("unsupported expression", node.position);
 }
@@ -175,35 +207,35 @@ bool Compiler::emitField(const Node& node, Value* out) {
     if (offset + field.length > m_layout.recordLength || offset == 0)
         return fail("field " + field.name + " lies outside the record", node.position);
 
-    OpCode code;
-    ValueType type;
-    uint32_t needed = 1;  // bytes the load reads
-    switch (field.type) {
-        case FieldType::Char: code = OpCode::FieldChar, type = ValueType::Character; break;
-        case FieldType::Numeric:
-        case FieldType::Float: code = OpCode::FieldNumeric, type = ValueType::Numeric; break;
-        case FieldType::Integer:
-            code = OpCode::FieldInteger, type = ValueType::Numeric, needed = 4;
-            break;
-        case FieldType::Double:
-            code = OpCode::FieldDouble, type = ValueType::Numeric, needed = 8;
-            break;
-        case FieldType::Currency:
-            code = OpCode::FieldCurrency, type = ValueType::Numeric, needed = 8;
-            break;
-        case FieldType::Date: code = OpCode::FieldDate, type = ValueType::Date, needed = 8; break;
-        case FieldType::DateTime:
-            code = OpCode::FieldDateTime, type = ValueType::Date, needed = 8;
-            break;
-        case FieldType::Logical: code = OpCode::FieldLogical, type = ValueType::Logical; break;
-        default:
-            return fail("field " + field.name + " of type " +
-                            std::string(1, static_cast<char>(field.type)) +
-                            " cannot be used in an expression",
-                        node.position);
-    }
-    if (field.length < needed && code != OpCode::FieldChar && code != OpCode::FieldNumeric)
+    struct Load {
+        FieldType field;
+        OpCode code;
+        ValueType type;
+        uint32_t least;  // bytes the load reads
+    };
+    static const Load kLoads[] = {
+        {FieldType::Char, OpCode::FieldChar, ValueType::Character, 0},
+        {FieldType::Numeric, OpCode::FieldNumeric, ValueType::Numeric, 0},
+        {FieldType::Float, OpCode::FieldNumeric, ValueType::Numeric, 0},
+        {FieldType::Integer, OpCode::FieldInteger, ValueType::Numeric, 4},
+        {FieldType::Double, OpCode::FieldDouble, ValueType::Numeric, 8},
+        {FieldType::Currency, OpCode::FieldCurrency, ValueType::Numeric, 8},
+        {FieldType::Date, OpCode::FieldDate, ValueType::Date, 8},
+        {FieldType::DateTime, OpCode::FieldDateTime, ValueType::Date, 8},
+        {FieldType::Logical, OpCode::FieldLogical, ValueType::Logical, 1},
+    };
+    const Load* load = nullptr;
+    for (const Load& l : kLoads)
+        if (l.field == field.type) load = &l;
+    if (!load)
+        return fail("field " + field.name + " of type " +
+                        std::string(1, static_cast<char>(field.type)) +
+                        " cannot be used in an expression",
+                    node.position);
+    if (field.length < load->least)
         return fail("field " + field.name + " is too short for its type", node.position);
+    const OpCode code = load->code;
+    const ValueType type = load->type;
     if (!newRegister(type, field.length, out, node.position)) return false;
     Instruction& i = add(code, *out);
     i.a = offset;
@@ -216,17 +248,17 @@ bool Compiler::emitUnary(const Node& node, Value* out) {
     if (!emit(*node.children[0], &operand)) return false;
     if (node.op == TokenKind::Not) {
         if (operand.type != ValueType::Logical)
-            return fail(std::string("NOT needs a logical value, not a ") + typeName(operand.type) +
-                            " one",
-                        node.position);
+            return fail(
+                std::string("NOT needs a logical value, not a ") + typeName(operand.type) + " one",
+                node.position);
         if (!newRegister(ValueType::Logical, 0, out, node.position)) return false;
         add(OpCode::Not, *out, operand.reg);
         return true;
     }
     if (operand.type != ValueType::Numeric)
-        return fail(std::string("unary - needs a numeric value, not a ") +
-                        typeName(operand.type) + " one",
-                    node.position);
+        return fail(
+            std::string("unary - needs a numeric value, not a ") + typeName(operand.type) + " one",
+            node.position);
     if (!newRegister(ValueType::Numeric, 0, out, node.position)) return false;
     add(OpCode::Negate, *out, operand.reg);
     return true;
@@ -260,7 +292,8 @@ bool Compiler::emitBinary(const Node& node, Value* out) {
     if (!emit(*node.children[0], &left) || !emit(*node.children[1], &right)) return false;
     switch (node.op) {
         case TokenKind::Plus:
-        case TokenKind::Minus: return emitSum(node, left, right, out);
+        case TokenKind::Minus:
+            return emitSum(node, left, right, out);
         case TokenKind::Star:
         case TokenKind::Slash:
             if (left.type != ValueType::Numeric || right.type != ValueType::Numeric) break;
@@ -268,15 +301,15 @@ bool Compiler::emitBinary(const Node& node, Value* out) {
             add(node.op == TokenKind::Star ? OpCode::Multiply : OpCode::Divide, *out, left.reg,
                 right.reg);
             return true;
-        default: return emitComparison(node, left, right, out);
+        default:
+            return emitComparison(node, left, right, out);
     }
-    return fail(std::string("type mismatch: ") + typeName(left.type) + " " +
-                    operatorText(node.op) + " " + typeName(right.type),
+    return fail(std::string("type mismatch: ") + typeName(left.type) + " " + operatorText(node.op) +
+                    " " + typeName(right.type),
                 node.position);
 }
 
-bool Compiler::emitComparison(const Node& node, const Value& left, const Value& right,
-                              Value* out) {
+bool Compiler::emitComparison(const Node& node, const Value& left, const Value& right, Value* out) {
     const bool ordering = node.op == TokenKind::Less || node.op == TokenKind::LessEqual ||
                           node.op == TokenKind::Greater || node.op == TokenKind::GreaterEqual;
     const bool allowed =
@@ -289,10 +322,14 @@ bool Compiler::emitComparison(const Node& node, const Value& left, const Value& 
                     node.position);
     if (!newRegister(ValueType::Logical, 0, out, node.position)) return false;
     OpCode code = OpCode::CompareChar;
-    if (node.op == TokenKind::Contains) code = OpCode::Contains;
-    else if (left.type == ValueType::Numeric) code = OpCode::CompareNumber;
-    else if (left.type == ValueType::Date) code = OpCode::CompareDate;
-    else if (left.type == ValueType::Logical) code = OpCode::CompareLogical;
+    if (node.op == TokenKind::Contains)
+        code = OpCode::Contains;
+    else if (left.type == ValueType::Numeric)
+        code = OpCode::CompareNumber;
+    else if (left.type == ValueType::Date)
+        code = OpCode::CompareDate;
+    else if (left.type == ValueType::Logical)
+        code = OpCode::CompareLogical;
     add(code, *out, left.reg, right.reg).sub = comparisonOf(node.op);
     return true;
 }

@@ -36,6 +36,8 @@ private:
     bool emitCall(const Node& node, Value* out);
     bool emitIif(const Node& node, Value* out);
     bool emitStr(const Node& node, Value* out);
+    bool emitEmpty(const Node& node, Value* out);
+    bool emitTransform(const Node& node, Value* out);
     bool emitArguments(const Node& node, Value* values);
     bool expectArguments(const Node& node, size_t least, size_t most);
     bool expectType(const Node& node, size_t index, const Value& value, ValueType type);

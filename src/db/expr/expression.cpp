@@ -39,7 +39,9 @@ std::vector<uint8_t> blankRecord(const RecordLayout& layout) {
 }  // namespace
 
 namespace expr {
-int32_t today() { return g_today.load(std::memory_order_relaxed)(); }
+int32_t today() {
+    return g_today.load(std::memory_order_relaxed)();
+}
 }  // namespace expr
 
 void setExpressionToday(TodayFunction today) {
@@ -73,9 +75,15 @@ Result<Expression> Expression::compile(std::string_view text, const RecordLayout
             program->keyLength = static_cast<uint16_t>(std::clamp<uint32_t>(width, 1, 65535));
             break;
         }
-        case ValueType::Numeric: program->keyLength = program->integerKey ? 4 : 8; break;
-        case ValueType::Date: program->keyLength = 8; break;
-        case ValueType::Logical: program->keyLength = 1; break;
+        case ValueType::Numeric:
+            program->keyLength = program->integerKey ? 4 : 8;
+            break;
+        case ValueType::Date:
+            program->keyLength = 8;
+            break;
+        case ValueType::Logical:
+            program->keyLength = 1;
+            break;
     }
     return Expression(std::move(program));
 }
@@ -86,9 +94,15 @@ Expression::Expression(Expression&&) noexcept = default;
 Expression& Expression::operator=(Expression&&) noexcept = default;
 Expression::~Expression() = default;
 
-const std::string& Expression::text() const { return m_program->text; }
-ValueType Expression::type() const { return m_program->type; }
-uint16_t Expression::keyLength() const { return m_program->keyLength; }
+const std::string& Expression::text() const {
+    return m_program->text;
+}
+ValueType Expression::type() const {
+    return m_program->type;
+}
+uint16_t Expression::keyLength() const {
+    return m_program->keyLength;
+}
 
 void Expression::evaluateKey(const uint8_t* record, uint8_t* out) const {
     CompiledExpression& p = *m_program;
@@ -96,14 +110,16 @@ void Expression::evaluateKey(const uint8_t* record, uint8_t* out) const {
         case ValueType::Character: {
             const std::string_view value = evaluateCharacter(record);
             const size_t n = std::min<size_t>(value.size(), p.keyLength);
-            std::memcpy(out, value.data(), n);
+            if (n) std::memcpy(out, value.data(), n);
             std::memset(out + n, ' ', p.keyLength - n);
             return;
         }
         case ValueType::Numeric: {
             const double value = evaluateNumeric(record);
-            if (p.integerKey) encodeIntegerKey(static_cast<int32_t>(value), out);
-            else encodeNumericKey(value, out);
+            if (p.integerKey)
+                encodeIntegerKey(static_cast<int32_t>(value), out);
+            else
+                encodeNumericKey(value, out);
             return;
         }
         case ValueType::Date: {
@@ -116,7 +132,9 @@ void Expression::evaluateKey(const uint8_t* record, uint8_t* out) const {
             encodeNumericKey(value, out);
             return;
         }
-        case ValueType::Logical: out[0] = evaluateLogical(record) ? 'T' : 'F'; return;
+        case ValueType::Logical:
+            out[0] = evaluateLogical(record) ? 'T' : 'F';
+            return;
     }
 }
 

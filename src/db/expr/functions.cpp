@@ -21,8 +21,8 @@ bool Compiler::expectArguments(const Node& node, size_t least, size_t most) {
     if (n >= least && n <= most) return true;
     std::string wanted = least == most ? std::to_string(least)
                                        : std::to_string(least) + " to " + std::to_string(most);
-    return fail(upperName(node.name) + "() takes " + wanted + " argument" +
-                    (most == 1 ? "" : "s") + ", not " + std::to_string(n),
+    return fail(upperName(node.name) + "() takes " + wanted + " argument" + (most == 1 ? "" : "s") +
+                    ", not " + std::to_string(n),
                 node.position);
 }
 
@@ -60,6 +60,8 @@ bool Compiler::emitCall(const Node& node, Value* out) {
         if (n < 0 || n > 65535) return fail("SPACE() length out of range", at);
         return constantText(std::string(static_cast<size_t>(n), ' '), out, at);
     }
+    if (name == "EMPTY") return emitEmpty(node, out);
+    if (name == "TRANSFORM") return emitTransform(node, out);
     if (name == "DATE") {
         if (!expectArguments(node, 0, 0) || !newRegister(ValueType::Date, 0, out, at)) return false;
         add(OpCode::Today, *out);
@@ -78,8 +80,13 @@ bool Compiler::emitCall(const Node& node, Value* out) {
     static const Signature kFunctions[] = {
         {"UPPER", 1, 1, {VT::Character}, VT::Character, OpCode::Upper, true},
         {"LOWER", 1, 1, {VT::Character}, VT::Character, OpCode::Lower, true},
-        {"SUBSTR", 2, 3, {VT::Character, VT::Numeric, VT::Numeric}, VT::Character,
-         OpCode::Substr, false},
+        {"SUBSTR",
+         2,
+         3,
+         {VT::Character, VT::Numeric, VT::Numeric},
+         VT::Character,
+         OpCode::Substr,
+         false},
         {"LEFT", 2, 2, {VT::Character, VT::Numeric}, VT::Character, OpCode::Left, false},
         {"RIGHT", 2, 2, {VT::Character, VT::Numeric}, VT::Character, OpCode::Right, false},
         {"TRIM", 1, 1, {VT::Character}, VT::Character, OpCode::RTrim, false},
@@ -92,35 +99,6 @@ bool Compiler::emitCall(const Node& node, Value* out) {
         {"VAL", 1, 1, {VT::Character}, VT::Numeric, OpCode::Val, false},
         {"LEN", 1, 1, {VT::Character}, VT::Numeric, OpCode::Len, false},
     };
-
-    if (name == "EMPTY" || name == "TRANSFORM") {
-        Value args[2];
-        if (!expectArguments(node, name == "EMPTY" ? 1 : 2, name == "EMPTY" ? 1 : 2) ||
-            !emitArguments(node, args))
-            return false;
-        if (name == "TRANSFORM") {
-            // Only the logical form is used (sort keys): 'L' gives T/F, 'Y' gives Y/N.
-            const Node& picture = *node.children[1];
-            const std::string p = picture.kind == Node::Kind::String ? upperName(picture.text) : "";
-            if (!expectType(node, 0, args[0], VT::Logical) || (p != "L" && p != "Y"))
-                return fail("TRANSFORM() supports a logical value with the picture 'L' or 'Y'",
-                            at);
-            if (!newRegister(VT::Character, 1, out, at)) return false;
-            if (!giveBufferFor(*out)) return fail("expression too large", at);
-            Instruction& i = add(OpCode::LogicalText, *out, args[0].reg);
-            i.a = p == "L" ? 'T' : 'Y';
-            i.b = p == "L" ? 'F' : 'N';
-            return true;
-        }
-        if (!newRegister(VT::Logical, 0, out, at)) return false;
-        switch (args[0].type) {
-            case VT::Character: add(OpCode::EmptyChar, *out, args[0].reg); break;
-            case VT::Numeric: add(OpCode::EmptyNumber, *out, args[0].reg); break;
-            case VT::Date: add(OpCode::EmptyDate, *out, args[0].reg); break;
-            case VT::Logical: add(OpCode::Not, *out, args[0].reg); break;
-        }
-        return true;
-    }
 
     const Signature* signature = nullptr;
     for (const Signature& s : kFunctions)
@@ -143,6 +121,36 @@ bool Compiler::emitCall(const Node& node, Value* out) {
     if (signature->buffered && !giveBufferFor(*out)) return fail("expression too large", at);
     Instruction& i = add(signature->code, *out, args[0].reg, args[1].reg);
     if (signature->code == OpCode::Substr && node.children.size() == 3) i.z = args[2].reg;
+    return true;
+}
+
+bool Compiler::emitEmpty(const Node& node, Value* out) {
+    Value value;
+    if (!expectArguments(node, 1, 1) || !emit(*node.children[0], &value) ||
+        !newRegister(ValueType::Logical, 0, out, node.position))
+        return false;
+    OpCode code = OpCode::Not;  // logical: empty when false
+    if (value.type == ValueType::Character) code = OpCode::EmptyChar;
+    if (value.type == ValueType::Numeric) code = OpCode::EmptyNumber;
+    if (value.type == ValueType::Date) code = OpCode::EmptyDate;
+    add(code, *out, value.reg);
+    return true;
+}
+
+// Only the logical form is needed (sort keys): picture 'L' gives T or F, 'Y' gives Y or N.
+bool Compiler::emitTransform(const Node& node, Value* out) {
+    const size_t at = node.position;
+    Value value;
+    if (!expectArguments(node, 2, 2) || !emit(*node.children[0], &value)) return false;
+    const Node& picture = *node.children[1];
+    const std::string p = picture.kind == Node::Kind::String ? upperName(picture.text) : "";
+    if (value.type != ValueType::Logical || (p != "L" && p != "Y"))
+        return fail("TRANSFORM() supports a logical value with the picture 'L' or 'Y'", at);
+    if (!newRegister(ValueType::Character, 1, out, at)) return false;
+    if (!giveBufferFor(*out)) return fail("expression too large", at);
+    Instruction& i = add(OpCode::LogicalText, *out, value.reg);
+    i.a = p == "L" ? 'T' : 'Y';
+    i.b = p == "L" ? 'F' : 'N';
     return true;
 }
 
@@ -181,8 +189,8 @@ bool Compiler::emitIif(const Node& node, Value* out) {
     if (!emit(*node.children[2], &no)) return false;
     m_program.code[toEnd].a = static_cast<uint32_t>(m_program.code.size());
     if (yes.type != no.type)
-        return fail(std::string("IIF() branches differ in type: ") + typeName(yes.type) +
-                        " and " + typeName(no.type),
+        return fail(std::string("IIF() branches differ in type: ") + typeName(yes.type) + " and " +
+                        typeName(no.type),
                     at);
     if (!newRegister(yes.type, std::max(capacityOf(yes), capacityOf(no)), out, at)) return false;
     OpCode code = OpCode::SelectLogical;

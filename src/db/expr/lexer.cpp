@@ -5,9 +5,15 @@
 namespace tolvenix::db::expr {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool sameWord(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -19,9 +25,8 @@ bool sameWord(std::string_view a, std::string_view b) {
 }  // namespace
 
 Token Lexer::next() {
-    while (m_pos < m_text.size() &&
-           (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\r' ||
-            m_text[m_pos] == '\n'))
+    while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' ||
+                                     m_text[m_pos] == '\r' || m_text[m_pos] == '\n'))
         ++m_pos;
     Token t;
     t.position = m_pos;
@@ -43,12 +48,18 @@ Token Lexer::next() {
         std::string_view word = m_text.substr(start, end - start);
         m_pos = end;
         t.text = word;
-        if (sameWord(word, "AND")) t.kind = TokenKind::And;
-        else if (sameWord(word, "OR")) t.kind = TokenKind::Or;
-        else if (sameWord(word, "NOT")) t.kind = TokenKind::Not;
-        else if (sameWord(word, "TRUE")) t.kind = TokenKind::True;
-        else if (sameWord(word, "FALSE")) t.kind = TokenKind::False;
-        else t.kind = TokenKind::Identifier;
+        if (sameWord(word, "AND"))
+            t.kind = TokenKind::And;
+        else if (sameWord(word, "OR"))
+            t.kind = TokenKind::Or;
+        else if (sameWord(word, "NOT"))
+            t.kind = TokenKind::Not;
+        else if (sameWord(word, "TRUE"))
+            t.kind = TokenKind::True;
+        else if (sameWord(word, "FALSE"))
+            t.kind = TokenKind::False;
+        else
+            t.kind = TokenKind::Identifier;
         return t;
     }
     if (isDigit(c) || (c == '.' && isDigit(following))) return number(start);
@@ -68,16 +79,21 @@ Token Lexer::next() {
         return t;
     }
     switch (c) {
-        case '+': return single(TokenKind::Plus, 1);
-        case '-': return following == '>' ? single(TokenKind::Arrow, 2)
-                                          : single(TokenKind::Minus, 1);
-        case '*': return single(TokenKind::Star, 1);
-        case '/': return single(TokenKind::Slash, 1);
-        case '=': return following == '=' ? single(TokenKind::ExactEqual, 2)
-                                          : single(TokenKind::Equal, 1);
-        case '#': return single(TokenKind::NotEqual, 1);
-        case '!': return following == '=' ? single(TokenKind::NotEqual, 2)
-                                          : single(TokenKind::Not, 1);
+        case '+':
+            return single(TokenKind::Plus, 1);
+        case '-':
+            return following == '>' ? single(TokenKind::Arrow, 2) : single(TokenKind::Minus, 1);
+        case '*':
+            return single(TokenKind::Star, 1);
+        case '/':
+            return single(TokenKind::Slash, 1);
+        case '=':
+            return following == '=' ? single(TokenKind::ExactEqual, 2)
+                                    : single(TokenKind::Equal, 1);
+        case '#':
+            return single(TokenKind::NotEqual, 1);
+        case '!':
+            return following == '=' ? single(TokenKind::NotEqual, 2) : single(TokenKind::Not, 1);
         case '<':
             if (following == '>') return single(TokenKind::NotEqual, 2);
             if (following == '=') return single(TokenKind::LessEqual, 2);
@@ -85,11 +101,16 @@ Token Lexer::next() {
         case '>':
             return following == '=' ? single(TokenKind::GreaterEqual, 2)
                                     : single(TokenKind::Greater, 1);
-        case '$': return single(TokenKind::Contains, 1);
-        case '(': return single(TokenKind::LeftParen, 1);
-        case ')': return single(TokenKind::RightParen, 1);
-        case ',': return single(TokenKind::Comma, 1);
-        default: return single(TokenKind::Invalid, 1);
+        case '$':
+            return single(TokenKind::Contains, 1);
+        case '(':
+            return single(TokenKind::LeftParen, 1);
+        case ')':
+            return single(TokenKind::RightParen, 1);
+        case ',':
+            return single(TokenKind::Comma, 1);
+        default:
+            return single(TokenKind::Invalid, 1);
     }
 }
 
@@ -108,12 +129,18 @@ Token Lexer::dotWord(size_t start) {
     std::string_view word = m_text.substr(start + 1, end - start - 1);
     m_pos = end + 1;
     t.text = m_text.substr(start, m_pos - start);
-    if (sameWord(word, "AND")) t.kind = TokenKind::And;
-    else if (sameWord(word, "OR")) t.kind = TokenKind::Or;
-    else if (sameWord(word, "NOT")) t.kind = TokenKind::Not;
-    else if (sameWord(word, "T") || sameWord(word, "Y")) t.kind = TokenKind::True;
-    else if (sameWord(word, "F") || sameWord(word, "N")) t.kind = TokenKind::False;
-    else t.kind = TokenKind::Invalid;
+    if (sameWord(word, "AND"))
+        t.kind = TokenKind::And;
+    else if (sameWord(word, "OR"))
+        t.kind = TokenKind::Or;
+    else if (sameWord(word, "NOT"))
+        t.kind = TokenKind::Not;
+    else if (sameWord(word, "T") || sameWord(word, "Y"))
+        t.kind = TokenKind::True;
+    else if (sameWord(word, "F") || sameWord(word, "N"))
+        t.kind = TokenKind::False;
+    else
+        t.kind = TokenKind::Invalid;
     return t;
 }
 
@@ -124,6 +151,9 @@ Token Lexer::number(size_t start) {
         isDigit(m_text[end + 1])) {
         ++end;
         while (end < m_text.size() && isDigit(m_text[end])) ++end;
+    } else if (end < m_text.size() && m_text[end] == '.' &&
+               (end + 1 >= m_text.size() || !isLetter(m_text[end + 1]))) {
+        ++end;  // "5." is a number; in "5.AND." the point opens the operator
     }
     Token t;
     t.kind = TokenKind::Number;

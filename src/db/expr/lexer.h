@@ -20,9 +20,9 @@ enum class TokenKind {
     Minus,
     Star,
     Slash,
-    Equal,         // =
-    ExactEqual,    // ==
-    NotEqual,      // <> # !=
+    Equal,       // =
+    ExactEqual,  // ==
+    NotEqual,    // <> # !=
     Less,
     LessEqual,
     Greater,

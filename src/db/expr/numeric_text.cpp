@@ -10,9 +10,8 @@
 namespace tolvenix::db::expr {
 namespace {
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19,
-                             1e20, 1e21, 1e22};
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 double scaleByPow10(double value, int exponent) {
     while (exponent > 22) {
@@ -43,12 +42,16 @@ int wholeDigits(double whole, char* out) {
     return std::snprintf(out, 330, "%.0f", whole);
 }
 
-// Formats |value| rounded to decimals into out; returns the length (sign not included).
+constexpr int kTooLong = 1 << 20;
+
+// Formats |value| rounded to decimals into out; returns the length (sign not included), or
+// kTooLong when the scaled value leaves the double range.
 int formatFixed(double magnitude, int decimals, char* out) {
     double scaled = magnitude * kPow10[decimals];
     // A nudge of a few units in the last place keeps 2.675 (stored as 2.67499999...) rounding
     // up, as the decimal text the user typed says it should.
     scaled = std::round(scaled + scaled * 4 * DBL_EPSILON);
+    if (std::isinf(scaled)) return kTooLong;
     double whole = std::floor(scaled / kPow10[decimals]);
     double fraction = scaled - whole * kPow10[decimals];
     if (fraction < 0) fraction = 0;
@@ -111,7 +114,8 @@ void formatStr(double value, int width, int decimals, uint8_t* out) {
     bool negative = value < 0;
     double magnitude = std::fabs(value);
     for (int d = decimals; d >= 0; --d) {
-        int n = formatFixed(magnitude, d, text);
+        const int n = formatFixed(magnitude, d, text);
+        if (n == kTooLong) continue;
         bool allZero = true;
         for (int i = 0; i < n && allZero; ++i) allZero = text[i] == '0' || text[i] == '.';
         const bool sign = negative && !allZero;  // no "-0.00"
@@ -162,8 +166,8 @@ void formatMdy(int32_t julian, uint8_t* out) {
     }
     int y, m, d;
     civilFromJulian(julian, &y, &m, &d);
-    const int digits[8] = {m / 10, m % 10, d / 10, d % 10, y / 1000 % 10, y / 100 % 10,
-                           y / 10 % 10, y % 10};
+    const int digits[8] = {m / 10,        m % 10,       d / 10,      d % 10,
+                           y / 1000 % 10, y / 100 % 10, y / 10 % 10, y % 10};
     const int at[8] = {0, 1, 3, 4, 6, 7, 8, 9};
     out[2] = '/';
     out[5] = '/';

@@ -1,10 +1,13 @@
 #include "expr/parser.h"
 
+#include <algorithm>
+
 namespace tolvenix::db::expr {
 namespace {
 
 // Deeper nesting than any real expression has is refused rather than risking the stack.
 constexpr int kMaxDepth = 200;
+constexpr int kMaxHeight = 1000;
 
 struct DepthGuard {
     explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
@@ -21,8 +24,10 @@ bool isComparison(TokenKind k) {
         case TokenKind::LessEqual:
         case TokenKind::Greater:
         case TokenKind::GreaterEqual:
-        case TokenKind::Contains: return true;
-        default: return false;
+        case TokenKind::Contains:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -38,7 +43,9 @@ Parser::Parser(std::string_view text, const CodePage& codePage)
     advance();
 }
 
-void Parser::advance() { m_token = m_lexer.next(); }
+void Parser::advance() {
+    m_token = m_lexer.next();
+}
 
 bool Parser::fail(const std::string& message, size_t position) {
     if (m_error.empty()) m_error = message + " at position " + std::to_string(position + 1);
@@ -62,9 +69,18 @@ std::unique_ptr<Node> Parser::binary(TokenKind op, size_t position, std::unique_
     node->kind = Node::Kind::Binary;
     node->op = op;
     node->position = position;
-    node->children.push_back(std::move(left));
-    node->children.push_back(std::move(right));
-    return node;
+    node = adopt(std::move(node), std::move(left));
+    return node ? adopt(std::move(node), std::move(right)) : nullptr;
+}
+
+std::unique_ptr<Node> Parser::adopt(std::unique_ptr<Node> parent, std::unique_ptr<Node> child) {
+    if (child->height + 1 > kMaxHeight) {
+        fail("expression too long", parent->position);
+        return nullptr;
+    }
+    parent->height = std::max(parent->height, child->height + 1);
+    parent->children.push_back(std::move(child));
+    return parent;
 }
 
 std::unique_ptr<Node> Parser::parseOr() {
@@ -107,8 +123,7 @@ std::unique_ptr<Node> Parser::parseNot() {
     node->kind = Node::Kind::Unary;
     node->op = TokenKind::Not;
     node->position = at;
-    node->children.push_back(std::move(operand));
-    return node;
+    return adopt(std::move(node), std::move(operand));
 }
 
 std::unique_ptr<Node> Parser::parseComparison() {
@@ -166,8 +181,7 @@ std::unique_ptr<Node> Parser::parseUnary() {
     node->kind = Node::Kind::Unary;
     node->op = TokenKind::Minus;
     node->position = at;
-    node->children.push_back(std::move(operand));
-    return node;
+    return adopt(std::move(node), std::move(operand));
 }
 
 std::unique_ptr<Node> Parser::parsePrimary() {
@@ -201,7 +215,8 @@ std::unique_ptr<Node> Parser::parsePrimary() {
             advance();
             return inner;
         }
-        case TokenKind::Identifier: break;
+        case TokenKind::Identifier:
+            break;
         case TokenKind::Invalid:
             fail("invalid text " + describe(m_token), m_token.position);
             return nullptr;
@@ -236,7 +251,8 @@ std::unique_ptr<Node> Parser::parsePrimary() {
     while (true) {
         auto argument = parseOr();
         if (!argument) return nullptr;
-        node->children.push_back(std::move(argument));
+        node = adopt(std::move(node), std::move(argument));
+        if (!node) return nullptr;
         if (m_token.kind == TokenKind::Comma) {
             advance();
             continue;

@@ -31,6 +31,8 @@ private:
     std::unique_ptr<Node> parsePrimary();
     std::unique_ptr<Node> binary(TokenKind op, size_t position, std::unique_ptr<Node> left,
                                  std::unique_ptr<Node> right);
+    // Refuses trees too tall to compile and free by recursion (long operator chains).
+    std::unique_ptr<Node> adopt(std::unique_ptr<Node> parent, std::unique_ptr<Node> child);
     void advance();
     bool fail(const std::string& message, size_t position);
 

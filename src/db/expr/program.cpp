@@ -34,12 +34,18 @@ int compareBlankPadded(const uint8_t* a, uint32_t an, const uint8_t* b, uint32_t
 
 bool holds(Comparison how, int order) {
     switch (how) {
-        case Comparison::Equal: return order == 0;
-        case Comparison::NotEqual: return order != 0;
-        case Comparison::Less: return order < 0;
-        case Comparison::LessEqual: return order <= 0;
-        case Comparison::Greater: return order > 0;
-        case Comparison::GreaterEqual: return order >= 0;
+        case Comparison::Equal:
+            return order == 0;
+        case Comparison::NotEqual:
+            return order != 0;
+        case Comparison::Less:
+            return order < 0;
+        case Comparison::LessEqual:
+            return order <= 0;
+        case Comparison::Greater:
+            return order > 0;
+        case Comparison::GreaterEqual:
+            return order >= 0;
     }
     return false;
 }
@@ -93,9 +99,15 @@ void CompiledExpression::run(const uint8_t* record) {
                 str[op.dst].data = record + op.a;
                 str[op.dst].length = op.b;
                 break;
-            case OpCode::FieldNumeric: num[op.dst] = expr::parseNumber(record + op.a, op.b); break;
-            case OpCode::FieldInteger: num[op.dst] = readLittle<int32_t>(record + op.a); break;
-            case OpCode::FieldDouble: num[op.dst] = readLittle<double>(record + op.a); break;
+            case OpCode::FieldNumeric:
+                num[op.dst] = expr::parseNumber(record + op.a, op.b);
+                break;
+            case OpCode::FieldInteger:
+                num[op.dst] = readLittle<int32_t>(record + op.a);
+                break;
+            case OpCode::FieldDouble:
+                num[op.dst] = readLittle<double>(record + op.a);
+                break;
             case OpCode::FieldCurrency:
                 num[op.dst] = static_cast<double>(readLittle<int64_t>(record + op.a)) / 10000.0;
                 break;
@@ -113,7 +125,9 @@ void CompiledExpression::run(const uint8_t* record) {
                 logic[op.dst] = c == 'T' || c == 't' || c == 'Y' || c == 'y';
                 break;
             }
-            case OpCode::Today: day[op.dst] = expr::today(); break;
+            case OpCode::Today:
+                day[op.dst] = expr::today();
+                break;
 
             case OpCode::Concat:
             case OpCode::ConcatTrim: {
@@ -126,7 +140,8 @@ void CompiledExpression::run(const uint8_t* record) {
                 if (kept) std::memcpy(d.buffer, l.data, kept);
                 if (r.length) std::memcpy(d.buffer + kept, r.data, r.length);
                 const uint32_t total = l.length + r.length;
-                std::memset(d.buffer + kept + r.length, ' ', total - kept - r.length);
+                if (total > kept + r.length)
+                    std::memset(d.buffer + kept + r.length, ' ', total - kept - r.length);
                 d.data = d.buffer;
                 d.length = total;
                 break;
@@ -207,17 +222,31 @@ void CompiledExpression::run(const uint8_t* record) {
                 break;
             }
 
-            case OpCode::Add: num[op.dst] = num[op.x] + num[op.y]; break;
-            case OpCode::Subtract: num[op.dst] = num[op.x] - num[op.y]; break;
-            case OpCode::Multiply: num[op.dst] = num[op.x] * num[op.y]; break;
+            case OpCode::Add:
+                num[op.dst] = num[op.x] + num[op.y];
+                break;
+            case OpCode::Subtract:
+                num[op.dst] = num[op.x] - num[op.y];
+                break;
+            case OpCode::Multiply:
+                num[op.dst] = num[op.x] * num[op.y];
+                break;
             case OpCode::Divide:
                 // A row must not stop a filter or an index: division by zero gives 0.
                 num[op.dst] = num[op.y] != 0 ? num[op.x] / num[op.y] : 0.0;
                 break;
-            case OpCode::Negate: num[op.dst] = -num[op.x]; break;
-            case OpCode::Val: num[op.dst] = expr::parseNumber(str[op.x].data, str[op.x].length); break;
-            case OpCode::Len: num[op.dst] = str[op.x].length; break;
-            case OpCode::DateNumber: num[op.dst] = day[op.x]; break;
+            case OpCode::Negate:
+                num[op.dst] = -num[op.x];
+                break;
+            case OpCode::Val:
+                num[op.dst] = expr::parseNumber(str[op.x].data, str[op.x].length);
+                break;
+            case OpCode::Len:
+                num[op.dst] = str[op.x].length;
+                break;
+            case OpCode::DateNumber:
+                num[op.dst] = day[op.x];
+                break;
 
             case OpCode::DatePlus:
             case OpCode::DateMinus: {
@@ -226,24 +255,30 @@ void CompiledExpression::run(const uint8_t* record) {
                 if (op.code == OpCode::DateMinus) n = -n;
                 const double sum = d + n;
                 // The empty date stays empty; results outside the calendar become empty too.
-                day[op.dst] = (d <= 0 || !(sum > 0 && sum < 5373484)) ? 0 : static_cast<int32_t>(sum);
+                day[op.dst] =
+                    (d <= 0 || !(sum > 0 && sum < 5373484)) ? 0 : static_cast<int32_t>(sum);
                 break;
             }
             case OpCode::DateDiff:
                 num[op.dst] = static_cast<double>(day[op.x]) - static_cast<double>(day[op.y]);
                 break;
-            case OpCode::Ctod: day[op.dst] = expr::parseMdy(str[op.x].data, str[op.x].length); break;
+            case OpCode::Ctod:
+                day[op.dst] = expr::parseMdy(str[op.x].data, str[op.x].length);
+                break;
 
             case OpCode::CompareChar: {
                 const CharRegister& l = str[op.x];
                 const CharRegister& r = str[op.y];
-                logic[op.dst] = holds(op.sub, compareBlankPadded(l.data, l.length, r.data, r.length));
+                logic[op.dst] =
+                    holds(op.sub, compareBlankPadded(l.data, l.length, r.data, r.length));
                 break;
             }
             case OpCode::CompareNumber:
                 logic[op.dst] = holds(op.sub, order(num[op.x], num[op.y]));
                 break;
-            case OpCode::CompareDate: logic[op.dst] = holds(op.sub, order(day[op.x], day[op.y])); break;
+            case OpCode::CompareDate:
+                logic[op.dst] = holds(op.sub, order(day[op.x], day[op.y]));
+                break;
             case OpCode::CompareLogical:
                 logic[op.dst] = holds(op.sub, order(logic[op.x], logic[op.y]));
                 break;
@@ -255,19 +290,31 @@ void CompiledExpression::run(const uint8_t* record) {
                 logic[op.dst] = !n.empty() && h.find(n) != std::string_view::npos;
                 break;
             }
-            case OpCode::Not: logic[op.dst] = !logic[op.x]; break;
-            case OpCode::EmptyChar: logic[op.dst] = isBlank(str[op.x].data, str[op.x].length); break;
-            case OpCode::EmptyNumber: logic[op.dst] = num[op.x] == 0; break;
-            case OpCode::EmptyDate: logic[op.dst] = day[op.x] <= 0; break;
+            case OpCode::Not:
+                logic[op.dst] = !logic[op.x];
+                break;
+            case OpCode::EmptyChar:
+                logic[op.dst] = isBlank(str[op.x].data, str[op.x].length);
+                break;
+            case OpCode::EmptyNumber:
+                logic[op.dst] = num[op.x] == 0;
+                break;
+            case OpCode::EmptyDate:
+                logic[op.dst] = day[op.x] <= 0;
+                break;
 
-            case OpCode::CopyLogical: logic[op.dst] = logic[op.x]; break;
+            case OpCode::CopyLogical:
+                logic[op.dst] = logic[op.x];
+                break;
             case OpCode::JumpIfFalse:
                 if (!logic[op.x]) pc = op.a;
                 break;
             case OpCode::JumpIfTrue:
                 if (logic[op.x]) pc = op.a;
                 break;
-            case OpCode::Jump: pc = op.a; break;
+            case OpCode::Jump:
+                pc = op.a;
+                break;
 
             case OpCode::SelectChar: {
                 const CharRegister& s = str[logic[op.x] ? op.y : op.z];
@@ -275,9 +322,15 @@ void CompiledExpression::run(const uint8_t* record) {
                 str[op.dst].length = s.length;
                 break;
             }
-            case OpCode::SelectNumber: num[op.dst] = num[logic[op.x] ? op.y : op.z]; break;
-            case OpCode::SelectDate: day[op.dst] = day[logic[op.x] ? op.y : op.z]; break;
-            case OpCode::SelectLogical: logic[op.dst] = logic[logic[op.x] ? op.y : op.z]; break;
+            case OpCode::SelectNumber:
+                num[op.dst] = num[logic[op.x] ? op.y : op.z];
+                break;
+            case OpCode::SelectDate:
+                day[op.dst] = day[logic[op.x] ? op.y : op.z];
+                break;
+            case OpCode::SelectLogical:
+                logic[op.dst] = logic[logic[op.x] ? op.y : op.z];
+                break;
         }
     }
 }

@@ -24,13 +24,13 @@ enum class OpCode : uint8_t {
     ConcatTrim,
     Upper,
     Lower,
-    Substr,   // x string, y start, z length (z = kNone: to the end)
-    Left,     // x string, y count
-    Right,    // x string, y count
+    Substr,  // x string, y start, z length (z = kNone: to the end)
+    Left,    // x string, y count
+    Right,   // x string, y count
     RTrim,
     LTrim,
     AllTrim,
-    Str,      // x number, a width, b decimals
+    Str,  // x number, a width, b decimals
     Dtos,
     Dtoc,
     LogicalText,  // x logical; a, b: the bytes for true and false
@@ -44,9 +44,9 @@ enum class OpCode : uint8_t {
     Len,
     DateNumber,  // a date as its Julian day number
     // Date results.
-    DatePlus,    // x date, y number
-    DateMinus,   // x date, y number
-    DateDiff,    // number = x date - y date
+    DatePlus,   // x date, y number
+    DateMinus,  // x date, y number
+    DateDiff,   // number = x date - y date
     Ctod,
     // Logical results; sub is the Comparison.
     CompareChar,
@@ -109,7 +109,7 @@ struct CompiledExpression {
     ValueType type = ValueType::Logical;
     uint16_t result = 0;  // register of the result
     uint16_t keyLength = 0;
-    bool integerKey = false;      // a bare Integer field: the 4-byte index key of that type
+    bool integerKey = false;     // a bare Integer field: the 4-byte index key of that type
     uint32_t dateTimeField = 0;  // offset of a bare DateTime field, keyed with its time
 
     std::vector<expr::Instruction> code;

@@ -18,6 +18,16 @@ struct CompiledExpression;  // the program; private to the compiler
 // An xBase expression (index key or filter) compiled once against a record layout and then
 // evaluated on raw record bytes without allocating per row. Not thread-safe: evaluation uses
 // scratch space inside the compiled program.
+//
+// The language: fields by name in any case (ALIAS->FIELD reads the field); literals 'text',
+// "text", [text] (UTF-8 in the expression, stored in the code page), 12.5, .T./.F./TRUE/FALSE;
+// + (joins text, adds numbers, date + days), - (text joined with the left side's trailing
+// blanks moved to the end, subtraction, date - days, date - date), * and /; comparisons
+// = == <> # != < <= > >= and $ (contained in); NOT .NOT. !, AND .AND., OR .OR.; functions
+// UPPER LOWER SUBSTR LEFT RIGHT TRIM RTRIM LTRIM ALLTRIM SPACE STR DTOS DTOC CTOD VAL LEN DATE
+// IIF EMPTY TRANSFORM(logical, 'L' or 'Y'). Text = and == compare whole values with trailing
+// blanks ignored (never as a prefix); < and > compare code-page bytes, the shorter value
+// padded with blanks.
 class Expression {
 public:
     // Errors (kind Expression) name the expression text.
