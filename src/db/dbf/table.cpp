@@ -14,7 +14,9 @@ namespace tolvenix::db {
 namespace {
 
 constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
-CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
+// Small enough that a long scan's recycled blocks stay in the processor's cache; the operating
+// system's page cache holds the rest of the file.
+CacheBudget g_cacheBudget{8 * 1024 * 1024, 0};
 
 // The process-wide table of open files, so every cursor on one file shares one Table. Like the
 // rest of the engine it serves one thread. Never destroyed, so tables closed during exit still
@@ -58,8 +60,12 @@ Table::~Table() {
     if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);
 }
 
-Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode mode,
+Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessMode mode,
                                            FileSystem& fs) {
+    std::filesystem::path p(requested);
+    std::string path = fs.exists(requested)
+                           ? requested
+                           : resolvePathCase(fs, p.parent_path().string(), p.filename().string());
     Registry& r = registry();
     auto key = std::make_pair(&fs, canonicalPath(path));
     if (auto it = r.tables.find(key); it != r.tables.end()) {
@@ -180,7 +186,9 @@ Status Table::readRecord(uint32_t recno, uint8_t* out) {
     return {};
 }
 
-Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after,
+                          bool* stored) {
+    if (stored) *stored = false;
     if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
     if (recno == 0 || recno > m_recordCount)
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
@@ -196,12 +204,15 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
         return s;
     }
     m_cache->update(recno, after, 1);
+    if (stored) *stored = true;
+    Status result;
     for (TableObserver* o : m_observers)
-        if (Status os = o->recordChanged(recno, before, after); !os) return os;
-    return {};
+        if (Status os = o->recordChanged(recno, before, after); !os && result.ok()) result = os;
+    return result;
 }
 
-Result<uint32_t> Table::appendRecord(const uint8_t* record) {
+Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
+    *recno = 0;
     if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
     if (!m_exclusive)
         if (Status s = lockBriefly(*m_file, kHeaderLock, 1); !s) return s;
@@ -251,9 +262,11 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     m_recordCount = count + 1;
     m_fileSize = std::max<uint64_t>(m_fileSize, offset + length + 1);
     m_cache->drop(m_recordCount);
+    *recno = m_recordCount;
+    Status result;
     for (TableObserver* o : m_observers)
-        if (Status os = o->recordAppended(m_recordCount, record); !os) return os;
-    return m_recordCount;
+        if (Status os = o->recordAppended(m_recordCount, record); !os && result.ok()) result = os;
+    return result;
 }
 
 Status Table::setDeleted(uint32_t recno, bool deleted) {
@@ -271,9 +284,11 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     }
     unlockRecord(recno);
     if (!s) return s;
+    Status result;
     for (TableObserver* o : m_observers)
-        if (Status os = o->deletionChanged(recno, rec.data(), deleted); !os) return os;
-    return {};
+        if (Status os = o->deletionChanged(recno, rec.data(), deleted); !os && result.ok())
+            result = os;
+    return result;
 }
 
 Status Table::lockRecord(uint32_t recno) {
