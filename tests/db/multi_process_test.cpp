@@ -1,10 +1,12 @@
 // Two real programs on one table, sequenced by pipes. Each child is forked before the parent
 // opens the table, so the two really have separate opens of the files.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
+#include <sstream>
 
 #include "db_test_util.h"
 #include "tolvenix/db/table_files.h"
@@ -187,6 +189,57 @@ TEST(TwoPrograms, ExclusiveOpenIsRefusedWhileTheOtherHasTheTableOpen) {
         EXPECT_EQ(exitCode(pid), 0);
     }
     EXPECT_TRUE(Cursor::open(path, AccessMode::Exclusive).ok());
+}
+
+}  // namespace
+
+namespace {
+
+// The record lock sits at the FoxPro offset, so other xBase programs see it, and a classic
+// POSIX lock another program (python3) holds there refuses our edit.
+TEST(TwoPrograms, RecordLocksUseTheFoxProOffsets) {
+    TempDir dir;
+    std::string path = makeTable(dir, 6);
+    auto c = openCursor(path);
+    ASSERT_TRUE(c->goTo(5).ok());
+    ASSERT_TRUE(c->edit().ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    std::string expected = ":" + std::to_string(st.st_ino) + " 2147483641 2147483641";
+    std::istringstream lines(readFile("/proc/locks"));
+    bool found = false;
+    for (std::string line; std::getline(lines, line);)
+        found = found || (line.find("OFDLCK ADVISORY  WRITE") != std::string::npos &&
+                          line.find(expected) != std::string::npos);
+    EXPECT_TRUE(found) << "no record lock at 0x7FFFFFFE - 5 in /proc/locks";
+    c->cancel();
+
+    int toPython[2], fromPython[2];
+    ASSERT_EQ(::pipe(toPython), 0);
+    ASSERT_EQ(::pipe(fromPython), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(toPython[0], 0);
+        ::dup2(fromPython[1], 1);
+        for (int fd : {toPython[0], toPython[1], fromPython[0], fromPython[1]}) ::close(fd);
+        std::string script =
+            "import fcntl, sys\nf = open(sys.argv[1], 'r+b')\n"
+            "fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, 2147483640)\n"
+            "print('L', flush=True)\nsys.stdin.read()\n";
+        ::execl("/usr/bin/python3", "python3", "-c", script.c_str(), path.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(toPython[0]);
+    ::close(fromPython[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(fromPython[0], &signal, 1), 1);
+    ASSERT_EQ(signal, 'L');
+    ASSERT_TRUE(c->goTo(6).ok());
+    EXPECT_EQ(c->edit().kind(), ErrorKind::Locked);
+    ::close(toPython[1]);
+    ::close(fromPython[0]);
+    EXPECT_EQ(exitCode(pid), 0);
+    EXPECT_TRUE(c->edit().ok()) << "free again once the other program has gone";
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 namespace tolvenix::db {
 namespace {
 
-constexpr uint64_t kHeaderLockA = 0;           // Harbour's memo allocation lock
-constexpr uint64_t kHeaderLockB = 0x40000000;  // CodeBase's
+// xBase engines disagree on the memo allocation lock byte; taking both meets either kind.
+constexpr uint64_t kHeaderLockA = 0;
+constexpr uint64_t kHeaderLockB = 0x40000000;
 constexpr uint64_t kHeaderSize = 512;
 
 uint32_t be32(const uint8_t* p) {
