@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "dbf/dbf_header.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_cache.h"
 #include "dbf/short_lock.h"
+#include "index/structural_index.h"
 
 namespace tolvenix::db {
 namespace {
@@ -16,7 +18,7 @@ namespace {
 constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
 // Small enough that a long scan's recycled blocks stay in the processor's cache; the operating
 // system's page cache holds the rest of the file.
-CacheBudget g_cacheBudget{8 * 1024 * 1024, 0};
+CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
 
 // The process-wide table of open files, so every cursor on one file shares one Table. Like the
 // rest of the engine it serves one thread. Never destroyed, so tables closed during exit still
@@ -61,7 +63,7 @@ Table::~Table() {
 }
 
 Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessMode mode,
-                                           FileSystem& fs) {
+                                           FileSystem& fs, IndexOpen index) {
     std::filesystem::path p(requested);
     std::string path = fs.exists(requested)
                            ? requested
@@ -80,6 +82,7 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessM
     }
     std::shared_ptr<Table> table(new Table(fs, path));
     if (Status s = table->load(mode); !s) return s;
+    if (Status s = table->openIndex(index); !s) return s;
     r.tables[key] = table;
     return table;
 }
@@ -95,12 +98,14 @@ Status Table::load(AccessMode mode) {
     LockMode lock = m_exclusive ? LockMode::Exclusive : LockMode::Shared;
     if (Status s = m_file->lockOpenMode(lock); !s) return s;
 
+    // The header before the size: another program appending writes its row before the new
+    // count, so a count read first never exceeds the size read after.
+    std::vector<uint8_t> head(65535 + 1);
+    size_t got = 0;
+    if (Status s = m_file->read(0, head.data(), head.size(), &got); !s) return s;
     auto size = m_file->size();
     if (!size) return size.status();
     m_fileSize = *size;
-    std::vector<uint8_t> head(std::min<uint64_t>(m_fileSize, 65535 + 1));
-    size_t got = 0;
-    if (Status s = m_file->read(0, head.data(), head.size(), &got); !s) return s;
     auto header = dbf::parseHeader(head.data(), got, m_fileSize, m_path);
     if (!header) return header.status();
     m_layout = header->layout;
@@ -204,6 +209,14 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
         return s;
     }
     m_cache->update(recno, after, 1);
+    if (m_index) {
+        if (Status is = m_index->recordChanged(recno, before, after); !is) {
+            // The index refused the new keys (and put its old ones back): so does the row.
+            m_file->write(offset, before + 1, length);
+            m_cache->drop(recno);
+            return is;
+        }
+    }
     if (stored) *stored = true;
     Status result;
     for (TableObserver* o : m_observers)
@@ -216,7 +229,7 @@ Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
     if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
     if (!m_exclusive)
         if (Status s = lockBriefly(*m_file, kHeaderLock, 1); !s) return s;
-    auto unlock = [&] {
+    std::function<void()> unlock = [this] {
         if (!m_exclusive) m_file->unlockRange(kHeaderLock, 1);
     };
     uint32_t count = m_recordCount;
@@ -236,6 +249,19 @@ Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
         unlock();
         return Status(ErrorKind::Overflow, "Table " + m_path + " has reached its size limit");
     }
+    // The new row is locked until its keys are in, so another program that sees the new count
+    // cannot edit the row before the index knows it.
+    if (m_index) {
+        if (Status s = lockRecord(count + 1); !s) {
+            unlock();
+            return s;
+        }
+        auto headerUnlock = unlock;
+        unlock = [this, count, headerUnlock] {
+            unlockRecord(count + 1);
+            headerUnlock();
+        };
+    }
     std::vector<uint8_t> out(length + 1);
     std::memcpy(out.data(), record, length);
     out[length] = dbf::kEof;
@@ -247,14 +273,11 @@ Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
         for (int i = 0; i < 4; ++i) h[3 + i] = uint8_t(n >> (8 * i));
         s = m_file->write(1, h, sizeof h);
     }
+    // The keys go in while the header lock keeps other appends out; when they cannot, the row
+    // is taken back so the table and its index stay in step.
+    if (s && m_index) s = m_index->recordAppended(count + 1, record);
     if (!s) {
-        // Leave the file as it was: the old count and the EOF mark after the last row.
-        uint8_t old[4];
-        for (int i = 0; i < 4; ++i) old[i] = uint8_t(count >> (8 * i));
-        m_file->write(dbf::kCountOffset, old, sizeof old);
-        m_file->truncate(offset);
-        uint8_t eof = dbf::kEof;
-        m_file->write(offset, &eof, 1);
+        rollBackAppend(count, offset);
         unlock();
         return s;
     }
@@ -267,6 +290,17 @@ Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
     for (TableObserver* o : m_observers)
         if (Status os = o->recordAppended(m_recordCount, record); !os && result.ok()) result = os;
     return result;
+}
+
+// Leaves the file as it was before an append: the old count and the EOF mark after the last row.
+Status Table::rollBackAppend(uint32_t count, uint64_t offset) {
+    uint8_t old[4];
+    for (int i = 0; i < 4; ++i) old[i] = uint8_t(count >> (8 * i));
+    Status s = m_file->write(dbf::kCountOffset, old, sizeof old);
+    if (Status t = m_file->truncate(offset); s) s = t;
+    uint8_t eof = dbf::kEof;
+    if (Status w = m_file->write(offset, &eof, 1); s) s = w;
+    return s;
 }
 
 Status Table::setDeleted(uint32_t recno, bool deleted) {
