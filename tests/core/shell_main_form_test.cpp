@@ -19,7 +19,7 @@
 #include "core/ui/default_form.h"
 #include "core/ui/exit_form.h"
 #include "core/ui/main_form.h"
-#include "shell_test_app.h"
+#include "test_app.h"
 
 using namespace tolvenix;
 using namespace tolvenix::ui;
@@ -130,7 +130,7 @@ TEST(MainForm, DisplayVersionAsksNoRightAndShowsWindowFiftyModally) {
     };
     auto showVersion = [&] {
         auto seen = std::make_shared<Seen>();
-        test::OnNextModal([seen](QWidget* w) {
+        test::onNextModal([seen](QWidget* w) {
             if (auto* about = qobject_cast<TAboutForm*>(w)) {
                 seen->window = about;
                 seen->clientServer = about->LabelClientServer()->isVisible();
@@ -347,7 +347,7 @@ TEST(MainForm, OpenPracticeWithAnOpenChildAlsoAsksTheExitQuestion) {
     int opened = 0;
     shell.main->setCommandHandler(Command::OpenPractice, [&] { ++opened; });
     bool asked = false;
-    test::OnNextModal([&](QWidget* w) {
+    test::onNextModal([&](QWidget* w) {
         asked = w == shell.main->exitForm();
         shell.main->exitForm()->BitBtnCancel()->click();
     });
