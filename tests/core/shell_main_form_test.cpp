@@ -35,6 +35,7 @@ struct Shell {
     int signOns = 0;
     int helps = 0;
     std::unique_ptr<TMainForm> main;
+    int openChildMade = 0;
 
     Shell() {
         test::EnsureTestApplication();
@@ -67,6 +68,16 @@ struct Shell {
             return w;
         });
         return number;
+    }
+
+    // Window 30 made, sized and shown in the shown main window, as an open feature window.
+    QWidget* showOpenChild() {
+        main->show();
+        registerChild(30, TChildForm::Lifetime::Kept, &openChildMade);
+        QWidget* child = main->EnsureForm(30);
+        child->resize(400, 300);
+        child->show();
+        return child;
     }
 };
 
@@ -317,12 +328,7 @@ TEST(MainForm, EmployeeChecksOfSecurityAndAppointments) {
 TEST(MainForm, MaintenanceWaitsUntilEveryChildIsClosed) {
     ScriptedMessages messages;
     Shell shell;
-    shell.main->show();
-    int made = 0;
-    shell.registerChild(30, TChildForm::Lifetime::Kept, &made);
-    QWidget* child = shell.main->EnsureForm(30);
-    child->resize(400, 300);
-    child->show();
+    QWidget* child = shell.showOpenChild();
     int rebuilt = 0;
     shell.main->setCommandHandler(Command::RebuildData, [&] { ++rebuilt; });
 
@@ -338,12 +344,7 @@ TEST(MainForm, MaintenanceWaitsUntilEveryChildIsClosed) {
 TEST(MainForm, OpenPracticeWithAnOpenChildAlsoAsksTheExitQuestion) {
     ScriptedMessages messages;
     Shell shell;
-    shell.main->show();
-    int made = 0;
-    shell.registerChild(30, TChildForm::Lifetime::Kept, &made);
-    QWidget* child = shell.main->EnsureForm(30);
-    child->resize(400, 300);
-    child->show();
+    QWidget* child = shell.showOpenChild();
     int opened = 0;
     shell.main->setCommandHandler(Command::OpenPractice, [&] { ++opened; });
     bool asked = false;
