@@ -17,18 +17,30 @@ constexpr int kFirstNameChars = 5;
 const QString kRangeEnd = QStringLiteral("zzz");
 
 const AutoFillPlan kOtherPlan{};
-const AutoFillPlan kEmployeePlan{"EMPLOYEE", "EMPLOYEE", "NAME", "LASTNAME", "", "EMPLOYEE",
-                                 0,          0,          true};
-const AutoFillPlan kPatientPlan{"CODE", "CODE", "NAME", "LASTNAME", "", "CODE", 0, 0, true};
-const AutoFillPlan kLookupPlan{"KEY", "CODE", "DESC", "DESC1", "", "KEY", 2, 2, false};
-const AutoFillPlan kContactPlan{"TYPE", "CODE", "TYPE1", "LASTNAME", "TYPE2", "CODE", 1, 2, true};
-const AutoFillPlan kFeeSchedulePlan{"CODE", "FEE_CODE", "DESC", "DESC", "", "CODE", 0, 0, false};
+const AutoFillPlan kEmployeePlan{.codeTag = "EMPLOYEE",
+                                 .codeField = "EMPLOYEE",
+                                 .nameTag = "NAME",
+                                 .nameField = "LASTNAME",
+                                 .homeTag = "EMPLOYEE",
+                                 .personNames = true};
+const AutoFillPlan kPatientPlan{.nameTag = "NAME", .nameField = "LASTNAME", .personNames = true};
+const AutoFillPlan kLookupPlan{.codeTag = "KEY",
+                               .nameField = "DESC1",
+                               .homeTag = "KEY",
+                               .codeTypeWidth = 2,
+                               .nameTypeWidth = 2};
+const AutoFillPlan kContactPlan{.codeTag = "TYPE",
+                                .nameTag = "TYPE1",
+                                .nameField = "LASTNAME",
+                                .companyTag = "TYPE2",
+                                .codeTypeWidth = 1,
+                                .nameTypeWidth = 2,
+                                .personNames = true};
+const AutoFillPlan kFeeSchedulePlan{.codeField = "FEE_CODE"};
 
 QString fieldValue(db::Cursor& table, const char* field) {
     const std::string value = table.asString(table.fieldIndex(field));
-    QString text = QString::fromUtf8(value.data(), qsizetype(value.size()));
-    while (text.endsWith(u' ')) text.chop(1);
-    return text;
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
 // Case-blind prefix test: the trimmed part is where the value begins.
@@ -140,8 +152,8 @@ QString foundText(Search& row, int tableNumber, const AutoFillPlan& plan, bool b
         case TableNo::Employee:
             return start + person;
         case TableNo::Contact:
-            return start + (row.value("LASTNAME").trimmed().isEmpty() ? row.value("COMPANY")
-                                                                      : person);
+            return start +
+                   (row.value("LASTNAME").trimmed().isEmpty() ? row.value("COMPANY") : person);
         default:
             return start + row.value(plan.nameField);
     }

@@ -14,7 +14,7 @@ struct AutoFillPlan {
     const char* codeField = "CODE";
     const char* nameTag = "DESC";
     const char* nameField = "DESC";
-    const char* companyTag = "";  // none
+    const char* companyTag = "";   // none
     const char* homeTag = "CODE";  // the order the table is left in
     // Characters of the record type at the front of the code and name keys (0: the keys carry
     // no type); the typed text is sought after the wanted type padded to that width.

@@ -16,23 +16,25 @@ protected:
         s_dir = new db::testing::TempDir;
         s_patient = createPracticeTable(
                         *s_dir, TableNo::Patient,
-                        {{{"CODE", "SMITH01"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Anna"},
+                        {{{"CODE", "SMITH01"},
+                          {"LASTNAME", "Smith"},
+                          {"FIRSTNAME", "Anna"},
                           {"BIRTHDATE", "19700512"}},
                          {{"CODE", "SMITH02"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "John"}},
                          {{"CODE", "ADA01"}, {"LASTNAME", "Doe"}, {"FIRSTNAME", "Jane"}},
                          {{"CODE", "BRN01"}, {"LASTNAME", "Smithers"}, {"FIRSTNAME", "Joe"}}})
                         .release();
-        s_contact = createPracticeTable(
-                        *s_dir, TableNo::Contact,
-                        {{{"TYPE", "I"}, {"CODE", "AET"}, {"COMPANY", "Aetna"}},
-                         {{"TYPE", "I"}, {"CODE", "DD1"}, {"COMPANY", "Delta Dental"}},
-                         {{"TYPE", "I"},
-                          {"CODE", "MET"},
-                          {"COMPANY", "MetLife"},
-                          {"LASTNAME", "Brown"},
-                          {"FIRSTNAME", "Bob"}},
-                         {{"TYPE", "L"}, {"CODE", "ZEDLAB"}, {"COMPANY", "Zed Lab"}}})
-                        .release();
+        s_contact =
+            createPracticeTable(*s_dir, TableNo::Contact,
+                                {{{"TYPE", "I"}, {"CODE", "AET"}, {"COMPANY", "Aetna"}},
+                                 {{"TYPE", "I"}, {"CODE", "DD1"}, {"COMPANY", "Delta Dental"}},
+                                 {{"TYPE", "I"},
+                                  {"CODE", "MET"},
+                                  {"COMPANY", "MetLife"},
+                                  {"LASTNAME", "Brown"},
+                                  {"FIRSTNAME", "Bob"}},
+                                 {{"TYPE", "L"}, {"CODE", "ZEDLAB"}, {"COMPANY", "Zed Lab"}}})
+                .release();
         s_employee = createPracticeTable(
                          *s_dir, TableNo::Employee,
                          {{{"EMPLOYEE", "DRW"}, {"LASTNAME", "White"}, {"FIRSTNAME", "Wanda"}}})

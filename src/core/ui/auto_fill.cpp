@@ -67,8 +67,8 @@ TAutoFillPanel::TAutoFillPanel(QWidget* parent)
 void ShowAutoFill(QLineEdit* edit, db::Cursor* table, int tableNumber, const QString& typeFilter,
                   int placement, QLabel* keyLabel, QLabel* foundLabel, QWidget* panel) {
     keyLabel->setText(TrapEnter() ? AutoFillEnterKeys : AutoFillTabKeys);
-    const AutoFillMatch match = table ? FindAutoFill(*table, tableNumber, edit->text(), typeFilter)
-                                      : AutoFillMatch{};
+    const AutoFillMatch match =
+        table ? FindAutoFill(*table, tableNumber, edit->text(), typeFilter) : AutoFillMatch{};
     if (!match.found) {
         panel->hide();
         return;

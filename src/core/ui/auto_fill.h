@@ -20,9 +20,9 @@ inline const QString AutoFillTabKeys = QStringLiteral("Press: [Tab] to accept, [
 
 // Where the panel goes, from the edit's top-left corner.
 enum AutoFillPlacement {
-    AutoFillRight = 1,        // 25 pixels right of the edit, tops aligned
-    AutoFillBelow = 2,        // below the edit, left edges aligned
-    AutoFillBelowRight = 3,   // below the edit, right edges aligned
+    AutoFillRight = 1,       // 25 pixels right of the edit, tops aligned
+    AutoFillBelow = 2,       // below the edit, left edges aligned
+    AutoFillBelowRight = 3,  // below the edit, right edges aligned
 };
 
 // The value the shown hint proposes (one for the whole program).
