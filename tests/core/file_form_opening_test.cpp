@@ -19,6 +19,7 @@ QString text(db::Cursor& c, const char* field) {
 
 TEST_F(Opening, FirstStartInAnEmptyFolderAsksOnceAndCreatesThePractice) {
     m_messages.answer(MessageAnswer::Ok);
+    FieldDictionary().set(TableNo::Firm, 0, "", "");
     SetLogonEmployee("OLD");
     SetDefaultProvider("DR");
     auto files = open();
@@ -29,6 +30,7 @@ TEST_F(Opening, FirstStartInAnEmptyFolderAsksOnceAndCreatesThePractice) {
     EXPECT_EQ(m_splashReleases, 1);
     EXPECT_TRUE(LogonEmployee().isEmpty());
     EXPECT_TRUE(DefaultProvider().isEmpty());
+    EXPECT_EQ(FieldDictionary().name(TableNo::Firm, 0), "NAME");
     for (int n = 1; n <= TableNo::Count; ++n) EXPECT_TRUE(QFileInfo::exists(tablePath(n))) << n;
 
     db::Cursor& firm = *files->Firm;

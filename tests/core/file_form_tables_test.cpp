@@ -69,8 +69,25 @@ TEST_F(TableFiles, EveryTableHasTheFieldsAndTagsOfItsLayout) {
               openTable(tablePath(11))->layout().fields.size());
 }
 
+// The keys of one tag as Debian's XBase::cdx reads them: "key:record" in key order.
+QStringList xbaseKeys(const QString& cdx, const char* tag) {
+    QProcess perl;
+    perl.start("perl", {QStringLiteral(TOLVENIX_SOURCE_DIR "/tests/db/cdx_xbase_read.pl"), cdx,
+                        tag, "C"});
+    EXPECT_TRUE(perl.waitForFinished());
+    EXPECT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+    QStringList keys;
+    for (const QByteArray& line : perl.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            keys << QString::fromLatin1(QByteArray::fromHex(parts[0])).trimmed() + ":" + parts[1];
+    }
+    return keys;
+}
+
 TEST_F(TableFiles, TagsReadBackInAnIndependentReader) {
     ASSERT_TRUE(CreateTableAndIndexes("DATA23.dbf", TableNo::Lookup));
+    ASSERT_TRUE(CreateTableAndIndexes("DATA04.dbf", TableNo::Patient));
     {
         auto lookup = cursor(tablePath(TableNo::Lookup));
         for (auto [type, code] : {std::pair{"5", "90210"}, {"2", "XRAY"}, {"2", "CAMERA"}}) {
@@ -79,18 +96,18 @@ TEST_F(TableFiles, TagsReadBackInAnIndependentReader) {
             ASSERT_TRUE(lookup->setString("CODE", code));
             ASSERT_TRUE(lookup->post());
         }
+        auto patients = cursor(tablePath(TableNo::Patient));
+        for (auto [last, first] : {std::pair{"Wilkinson-Smythe", "Margaret"}, {"Adams", "Jo"}}) {
+            ASSERT_TRUE(patients->append());
+            ASSERT_TRUE(patients->setString("LASTNAME", last));
+            ASSERT_TRUE(patients->setString("FIRSTNAME", first));
+            ASSERT_TRUE(patients->post());
+        }
     }
-    QProcess perl;
-    perl.start("perl", {QStringLiteral(TOLVENIX_SOURCE_DIR "/tests/db/cdx_xbase_read.pl"),
-                        dataFile("DATA23.cdx"), "KEY", "C"});
-    ASSERT_TRUE(perl.waitForFinished());
-    ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
-    QStringList keys;
-    for (const QByteArray& line : perl.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty())
-            keys << QString::fromLatin1(QByteArray::fromHex(line.split(' ')[0])).trimmed() + ":" +
-                        line.split(' ')[1];
-    EXPECT_EQ(keys, QStringList({"2 CAMERA:3", "2 XRAY:2", "5 90210:1"}));
+    EXPECT_EQ(xbaseKeys(dataFile("DATA23.cdx"), "KEY"),
+              QStringList({"2 CAMERA:3", "2 XRAY:2", "5 90210:1"}));
+    EXPECT_EQ(xbaseKeys(dataFile("DATA04.cdx"), "NAME"),
+              QStringList({"ADAMS     JO:2", "WILKINSON-MARGA:1"}));
 }
 
 TEST_F(TableFiles, PatientIndexKeepsTheLaterDefinitionOfATwiceNamedTag) {
