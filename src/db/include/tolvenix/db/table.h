@@ -145,8 +145,6 @@ private:
     Status openIndex(IndexOpen index);
     std::string indexPath() const;
     Status requireExclusive(const char* what) const;
-    Status packRows(uint32_t* live);
-    Status packMemo();
     Status rollBackAppend(uint32_t count, uint64_t offset);
     Status load(AccessMode mode);
     Status readHeaderCount(uint32_t* count);
