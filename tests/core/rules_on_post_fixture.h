@@ -82,6 +82,7 @@ public:
             auto fields = db::parseFieldList(TableFieldList(table).toStdString());
             EXPECT_TRUE(fields.ok());
             EXPECT_TRUE(db::createTable(path(table), *fields).ok());
+            addTags(table);
         }
         open();
     }
@@ -91,11 +92,28 @@ public:
     }
     const std::string& dir() const { return m_dir.dir(); }
 
+    // The tags of the dictionary, as the opening creates them.
+    void addTags(int table) {
+        auto opened = db::Table::open(path(table), db::AccessMode::Exclusive);
+        ASSERT_TRUE(opened.ok()) << opened.status().message();
+        for (const DictTagDef& tag : EffectiveTableTags(table)) {
+            // The engine refuses the task tags' names with a hyphen; no rule needs them.
+            if (std::string_view(tag.name).find('-') != std::string_view::npos) continue;
+            db::Status s = (*opened)->addIndexTag(tag.name, tag.key, tag.descending);
+            EXPECT_TRUE(s.ok()) << tag.name << ": " << s.message();
+        }
+    }
+
     void open() {
         for (int table : m_tables) {
             auto cursor = db::Cursor::open(path(table), db::AccessMode::Shared);
             EXPECT_TRUE(cursor.ok()) << cursor.status().message();
-            if (cursor) files.*sharedCursor(table) = std::move(*cursor);
+            if (!cursor) continue;
+            // The shared cursors' own order and filter, as the data module opens them.
+            const PracticeTableInfo* info = TableInfo(table);
+            if (*info->sharedIndex) EXPECT_TRUE((*cursor)->setIndex(info->sharedIndex).ok());
+            if (*info->sharedFilter) EXPECT_TRUE((*cursor)->setFilter(info->sharedFilter).ok());
+            files.*sharedCursor(table) = std::move(*cursor);
         }
         InstallRulesOnPost(files);
     }
