@@ -112,7 +112,8 @@ public:
     std::function<void()> ReleaseSplash;
     // Told after OpenFiles opened the practice (caption, TrapEnter, idle limit).
     std::function<void(TFileForm&)> PracticeOpened;
-    // Installs the rules on post on the open shared cursors; run after each table opens.
+    // Installs the rules on post on the open shared cursors; run after each table opens
+    // (InstallRulesOnPost unless replaced).
     std::function<void(TFileForm&)> InstallRules;
     // The appointment book's own employee cursor and the insurance-label work table, while
     // they exist (for FindFileTable).
