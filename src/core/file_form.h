@@ -143,7 +143,8 @@ extern TFileForm* FileForm;
 QString AssignTableFile(const TFileForm& files, int tableNumber);
 // Moves to a physical record number (posting a pending edit first); whether it got there.
 bool GotoRecNo(db::Cursor& cursor, int recordNumber);
-// The shared cursor a logical file name stands for (trimmed, any case), or nullptr.
+// The shared cursor a logical file name stands for (trimmed, any case); nullptr for an unknown
+// name or a table that is closed.
 db::Cursor* FindFileTable(TFileForm& files, const QString& logicalName);
 
 // The field names of a logical file for a field pick list.
