@@ -72,8 +72,8 @@ TEST_F(TableFiles, EveryTableHasTheFieldsAndTagsOfItsLayout) {
 // The keys of one tag as Debian's XBase::cdx reads them: "key:record" in key order.
 QStringList xbaseKeys(const QString& cdx, const char* tag) {
     QProcess perl;
-    perl.start("perl", {QStringLiteral(TOLVENIX_SOURCE_DIR "/tests/db/cdx_xbase_read.pl"), cdx,
-                        tag, "C"});
+    perl.start("perl",
+               {QStringLiteral(TOLVENIX_SOURCE_DIR "/tests/db/cdx_xbase_read.pl"), cdx, tag, "C"});
     EXPECT_TRUE(perl.waitForFinished());
     EXPECT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
     QStringList keys;
