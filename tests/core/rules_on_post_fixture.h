@@ -111,8 +111,12 @@ public:
             if (!cursor) continue;
             // The shared cursors' own order and filter, as the data module opens them.
             const PracticeTableInfo* info = TableInfo(table);
-            if (*info->sharedIndex) EXPECT_TRUE((*cursor)->setIndex(info->sharedIndex).ok());
-            if (*info->sharedFilter) EXPECT_TRUE((*cursor)->setFilter(info->sharedFilter).ok());
+            if (*info->sharedIndex) {
+                EXPECT_TRUE((*cursor)->setIndex(info->sharedIndex).ok());
+            }
+            if (*info->sharedFilter) {
+                EXPECT_TRUE((*cursor)->setFilter(info->sharedFilter).ok());
+            }
             files.*sharedCursor(table) = std::move(*cursor);
         }
         InstallRulesOnPost(files);

@@ -51,6 +51,10 @@ const StatusCase kStatusCases[] = {
      {{"INS1_MED", "T"}, {"INS2_MED", "F"}, {"INS3_MED", "F"}}},
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class InvoiceStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(InvoiceStatus, RecomputesTheBillRow) {

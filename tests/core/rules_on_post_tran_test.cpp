@@ -107,6 +107,10 @@ const LineCase kLineCases[] = {
      "", "100.00"},
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TranLineKinds : public TranRule, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(TranLineKinds, AddTheLineWhereItBelongs) {
