@@ -66,12 +66,12 @@ const char* const kFirstNamesM[] = {"James", "John",   "Robert", "Michael", "Dav
                                     "Paul",  "Mark",   "Steven", "Andrew",  "Peter", "Henry",
                                     "Oscar", "Samuel", "Thomas", "Lucas",   "Ethan", "Noah"};
 const char* const kLastNames[] = {
-    "Smith",  "Johnson", "Brown",  "Miller",  "Wilson", "Moore",  "Taylor",   "Anderson",
-    "Thomas", "Jackson", "White",  "Harris",  "Martin", "Garcia", "Clark",    "Lewis",
-    "Walker", "Hall",    "Allen",  "Young",   "King",   "Wright", "Scott",    "Green",
-    "Baker",  "Adams",   "Nelson", "Carter",  "Parker", "Evans",  "Edwards",  "Collins",
-    "Stewart", "Morris", "Rogers", "Reed",    "Cook",   "Bell",   "Murphy",   "Bailey",
-    "Cooper", "Howard",  "Ward",   "Fisher",  "Ellis",  "Foster", "Van Dyke", "Li"};
+    "Smith",   "Johnson", "Brown",  "Miller", "Wilson", "Moore",  "Taylor",   "Anderson",
+    "Thomas",  "Jackson", "White",  "Harris", "Martin", "Garcia", "Clark",    "Lewis",
+    "Walker",  "Hall",    "Allen",  "Young",  "King",   "Wright", "Scott",    "Green",
+    "Baker",   "Adams",   "Nelson", "Carter", "Parker", "Evans",  "Edwards",  "Collins",
+    "Stewart", "Morris",  "Rogers", "Reed",   "Cook",   "Bell",   "Murphy",   "Bailey",
+    "Cooper",  "Howard",  "Ward",   "Fisher", "Ellis",  "Foster", "Van Dyke", "Li"};
 const char* const kStreets[] = {"Maple Avenue", "Oak Street",    "Cedar Lane",  "Elm Street",
                                 "Lake Road",    "Hill Drive",    "Park Place",  "Mill Road",
                                 "River Street", "Orchard Court", "Church Road", "Main Street"};
@@ -267,13 +267,13 @@ private:
             return fail("The practice record is missing");
         if (!check(firm->edit(), "practice record")) return;
         if (!setValues(*firm,
-                  {{"NAME", "Maple Street Dental"},
-                   {"ADDRESS1", "120 Maple Street"},
-                   {"CITY", "Springfield"},
-                   {"STATE", "IL"},
-                   {"ZIP", "62701"},
-                   {"PHONE", "(217) 555-0100"},
-                   {"AREA_CODE", "217"}},
+                       {{"NAME", "Maple Street Dental"},
+                        {"ADDRESS1", "120 Maple Street"},
+                        {"CITY", "Springfield"},
+                        {"STATE", "IL"},
+                        {"ZIP", "62701"},
+                        {"PHONE", "(217) 555-0100"},
+                        {"AREA_CODE", "217"}},
                        "practice record"))
             return firm->cancel();
         if (!check(firm->post(), "practice record")) firm->cancel();
@@ -312,9 +312,11 @@ private:
     }
 
     void writeCode(const SampleCode& c) {
-        Values values = {{"CODE", c.code},     {"DESC", c.desc},       {"CODE_TYPE", c.type},
-                         {"FEE", money(c.fee)}, {"ADA_CODE", c.ada},    {"BILL_INS", "F"},
-                         {"SHORT_FLAG", "T"},   {"INS1_PMT", std::string(c.type) == "IP" ? "T" : "F"}};
+        Values values = {
+            {"CODE", c.code},      {"DESC", c.desc},
+            {"CODE_TYPE", c.type}, {"FEE", money(c.fee)},
+            {"ADA_CODE", c.ada},   {"BILL_INS", "F"},
+            {"SHORT_FLAG", "T"},   {"INS1_PMT", std::string(c.type) == "IP" ? "T" : "F"}};
         if (c.recallMonths > 0) {
             values.insert(values.end(), {{"RECALL", "T"},
                                          {"RCL_TYPE", "R"},
@@ -322,8 +324,7 @@ private:
                                          {"RCL_FREQ", "M"},
                                          {"RCL_CODE", c.code}});
         }
-        addRow(m_files.Code.get(), values,
-               QStringLiteral("billing code %1").arg(c.code));
+        addRow(m_files.Code.get(), values, QStringLiteral("billing code %1").arg(c.code));
     }
 
     // A family of up to four, answered for by its first member or by a guarantor.
@@ -343,9 +344,9 @@ private:
             p.sex = m_random.chance(50) ? "F" : "M";
             p.first = p.sex == "F" ? m_random.pick(kFirstNamesF) : m_random.pick(kFirstNamesM);
             // The first member is an adult; the others are partners or children.
-            const int age = i == 0 ? m_random.between(25, 80)
-                                   : (i == 1 && size > 2 ? m_random.between(25, 70)
-                                                         : m_random.between(3, 17));
+            const int age =
+                i == 0 ? m_random.between(25, 80)
+                       : (i == 1 && size > 2 ? m_random.between(25, 70) : m_random.between(3, 17));
             p.birth = kBaseDay.addYears(-age).addDays(-m_random.below(365));
             p.code = newCode(p.last);
             family.members.push_back(p);
@@ -362,8 +363,8 @@ private:
 
     void writeFamily(const Family& family) {
         if (family.clientType == "G") {
-            const QString first = m_random.chance(50) ? m_random.pick(kFirstNamesF)
-                                                      : m_random.pick(kFirstNamesM);
+            const QString first =
+                m_random.chance(50) ? m_random.pick(kFirstNamesF) : m_random.pick(kFirstNamesM);
             addRow(m_files.Contact.get(),
                    {{"TYPE", "G"},
                     {"CODE", family.client},
@@ -381,43 +382,42 @@ private:
         for (size_t i = 0; i < family.members.size(); ++i) {
             const Person& p = family.members[i];
             const bool head = family.clientType == "S" && i == 0;
-            Values values = {
-                {"CODE", p.code},
-                {"CLIENTTYPE", family.clientType == "G" ? "G" : (head ? "S" : "P")},
-                {"CLIENT", family.client},
-                {"FIRSTNAME", p.first},
-                {"LASTNAME", p.last},
-                {"FULLNAME", p.first + " " + p.last},
-                {"SEX", p.sex},
-                {"BIRTHDATE", dateText(p.birth)},
-                {"ADDRESS1", family.street},
-                {"CITY", family.town->city},
-                {"STATE", family.town->state},
-                {"ZIP", family.town->zip},
-                {"PHONE_HOME", family.phone},
-                {"PROVIDER", kEmployees[m_random.below(2)].code},
-                {"FEE_CODE", "0"},
-                {"SIG_INFO", "T"},
-                {"SIG_ASSIGN", "T"},
-                {"BILL_PAT", family.insurer < 0 ? "T" : "F"}};
+            Values values = {{"CODE", p.code},
+                             {"CLIENTTYPE", family.clientType == "G" ? "G" : (head ? "S" : "P")},
+                             {"CLIENT", family.client},
+                             {"FIRSTNAME", p.first},
+                             {"LASTNAME", p.last},
+                             {"FULLNAME", p.first + " " + p.last},
+                             {"SEX", p.sex},
+                             {"BIRTHDATE", dateText(p.birth)},
+                             {"ADDRESS1", family.street},
+                             {"CITY", family.town->city},
+                             {"STATE", family.town->state},
+                             {"ZIP", family.town->zip},
+                             {"PHONE_HOME", family.phone},
+                             {"PROVIDER", kEmployees[m_random.below(2)].code},
+                             {"FEE_CODE", "0"},
+                             {"SIG_INFO", "T"},
+                             {"SIG_ASSIGN", "T"},
+                             {"BILL_PAT", family.insurer < 0 ? "T" : "F"}};
             if (family.insurer >= 0) {
                 const SampleInsurer& ins = kInsurers[family.insurer];
-                values.insert(values.end(),
-                              {{"INS1_CODE", ins.code},
-                               {"INS1_NAME", ins.company},
-                               {"INS1_ID", QStringLiteral("%1%2").arg(ins.group).arg(
-                                               m_random.between(100000, 999999))},
-                               {"INS1_GROUP", QStringLiteral("G-%1").arg(m_random.between(1000, 9999))},
-                               {"INS1_GUAR", family.client},
-                               {"INS1_GTYPE", family.clientType == "G" ? "G" : "P"},
-                               {"INS1_GREL", i == 0 && family.clientType != "G" ? "M" : "P"},
-                               {"INS1_TYPE", "0"},
-                               {"INS1_DED", "50.00"},
-                               {"INS1_BILL", "T"},
-                               {"INS1_ASSGN", "T"}});
+                values.insert(
+                    values.end(),
+                    {{"INS1_CODE", ins.code},
+                     {"INS1_NAME", ins.company},
+                     {"INS1_ID",
+                      QStringLiteral("%1%2").arg(ins.group).arg(m_random.between(100000, 999999))},
+                     {"INS1_GROUP", QStringLiteral("G-%1").arg(m_random.between(1000, 9999))},
+                     {"INS1_GUAR", family.client},
+                     {"INS1_GTYPE", family.clientType == "G" ? "G" : "P"},
+                     {"INS1_GREL", i == 0 && family.clientType != "G" ? "M" : "P"},
+                     {"INS1_TYPE", "0"},
+                     {"INS1_DED", "50.00"},
+                     {"INS1_BILL", "T"},
+                     {"INS1_ASSGN", "T"}});
             }
-            addRow(m_files.Patient.get(), values,
-                   QStringLiteral("patient %1").arg(p.code));
+            addRow(m_files.Patient.get(), values, QStringLiteral("patient %1").arg(p.code));
         }
     }
 
@@ -456,7 +456,8 @@ private:
     void writeBills(const Family& family, const Person& p) {
         const int visits = m_random.between(0, 3);
         std::vector<QDate> days;
-        for (int n = 0; n < visits; ++n) days.push_back(kBaseDay.addDays(-m_random.between(3, 360)));
+        for (int n = 0; n < visits; ++n)
+            days.push_back(kBaseDay.addDays(-m_random.between(3, 360)));
         std::sort(days.begin(), days.end());
         QDate lastCleaning;
         for (const QDate& day : days) {
@@ -470,8 +471,8 @@ private:
                 if (child) procedures.push_back("FLUOR");
                 lastCleaning = day;
             } else {
-                static const char* const kTreatments[] = {"EXAM", "AMAL1", "AMAL2", "RESIN1",
-                                                          "CROWN", "RCT", "SRP", "EXT", "EMERG"};
+                static const char* const kTreatments[] = {
+                    "EXAM", "AMAL1", "AMAL2", "RESIN1", "CROWN", "RCT", "SRP", "EXT", "EMERG"};
                 procedures = {"EXAM", m_random.pick(kTreatments)};
                 if (procedures[1] == std::string("EXAM")) procedures[1] = "FMX";
             }
@@ -499,15 +500,15 @@ private:
         if (!*found) return fail(what + ": patient " + p.code + " not found");
         if (!check(bills.append(), what)) return;
         if (!setValues(bills,
-                  {{"INVOICE", QString::number(bill)},
-                   {"CLIENTTYPE", clientTypeOf(family, p)},
-                   {"CLIENT", family.client},
-                   {"PATIENT", p.code},
-                   {"EMPLOYEE", provider.code},
-                   {"DATE", dateText(day)},
-                   {"TAX_RATE", "0"},
-                   {"BILL_PAT", patients.asBool("BILL_PAT") ? "T" : "F"},
-                   {"ACCEPT", "T"}},
+                       {{"INVOICE", QString::number(bill)},
+                        {"CLIENTTYPE", clientTypeOf(family, p)},
+                        {"CLIENT", family.client},
+                        {"PATIENT", p.code},
+                        {"EMPLOYEE", provider.code},
+                        {"DATE", dateText(day)},
+                        {"TAX_RATE", "0"},
+                        {"BILL_PAT", patients.asBool("BILL_PAT") ? "T" : "F"},
+                        {"ACCEPT", "T"}},
                        what) ||
             !check(CopyInsuranceFields(bills, patients), what) || !check(bills.post(), what))
             bills.cancel();
@@ -573,9 +574,9 @@ private:
         if (!*found) return fail(what + ": bill not found");
         if (!check(bills.edit(), what)) return;
         if (!setValues(bills,
-                  {{"INS1_DATE", dateText(day.addDays(2))},
-                   {"INS1_STAT", "S"},
-                   {"INS1_PAID", paid ? "T" : "F"}},
+                       {{"INS1_DATE", dateText(day.addDays(2))},
+                        {"INS1_STAT", "S"},
+                        {"INS1_PAID", paid ? "T" : "F"}},
                        what) ||
             !check(bills.post(), what))
             bills.cancel();
@@ -649,8 +650,8 @@ int exitWith(const QString& message) {
 // standard fee schedule; the rules on post go on the shared cursors as in the program.
 db::Status openPractice(TFileForm& files, const QString& dir, const QString& prefix) {
     if (QFileInfo::exists(dir + "/" + TableFileName(prefix, TableNo::Firm)))
-        return {db::ErrorKind::Exists, "the practice " + prefix.toStdString() +
-                                           " already exists in " + dir.toStdString()};
+        return {db::ErrorKind::Exists,
+                "the practice " + prefix.toStdString() + " already exists in " + dir.toStdString()};
     SetDataDir(dir);
     SetDataPrefix(prefix);
     SetProgramDir(QCoreApplication::applicationDirPath());

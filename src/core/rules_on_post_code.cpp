@@ -25,9 +25,10 @@ db::Status updateFeeSchedules(TFileForm& files, db::Cursor& code) {
     const double fee = code.asNumber("FEE");
     const bool deductible = code.asString("CODE_TYPE") == "CH";
     if (db::Status s = schedules.first(); !s) return s;
-    for (; !schedules.eof(); ) {
+    while (!schedules.eof()) {
         const std::string feeCode = schedules.asString("FEE_CODE");
-        auto found = rules_detail::FindByText(details, "BILL_CODE", feeDetailKey(billCode, feeCode));
+        auto found =
+            rules_detail::FindByText(details, "BILL_CODE", feeDetailKey(billCode, feeCode));
         if (!found) return found.status();
         db::Status s;
         if (*found != 0) {
@@ -79,10 +80,10 @@ int CodeCategoryOf(const QString& adaCode) {
     struct Range {
         int from, to, category;
     };
-    static constexpr Range kRanges[] = {
-        {100, 999, 1},    {1000, 1999, 2},  {2000, 2999, 3},  {3000, 3999, 4},
-        {4000, 4999, 5},  {5000, 5899, 6},  {5900, 5999, 7},  {6000, 6199, 8},
-        {6200, 6999, 9},  {7000, 7999, 10}, {8000, 8999, 11}, {9000, 9999, 12}};
+    static constexpr Range kRanges[] = {{100, 999, 1},    {1000, 1999, 2},  {2000, 2999, 3},
+                                        {3000, 3999, 4},  {4000, 4999, 5},  {5000, 5899, 6},
+                                        {5900, 5999, 7},  {6000, 6199, 8},  {6200, 6999, 9},
+                                        {7000, 7999, 10}, {8000, 8999, 11}, {9000, 9999, 12}};
     for (const Range& r : kRanges)
         if (number >= r.from && number <= r.to) return r.category;
     return 0;
@@ -101,8 +102,7 @@ db::Status CodeBeforePost(TFileForm& files, db::Cursor& row) {
     for (const char* flag : {"INS1_PMT", "INS2_PMT", "INS3_PMT", "PAT_STMT"})
         if (!row.asBool(flag))
             if (db::Status s = row.setBool(flag, false); !s) return s;
-    if (db::Status s = row.setString("PMT_TYPE", row.asString("CODE_TYPE") == "CH" ? "N" : "Y");
-        !s)
+    if (db::Status s = row.setString("PMT_TYPE", row.asString("CODE_TYPE") == "CH" ? "N" : "Y"); !s)
         return s;
     if (db::Status s = updateFeeSchedules(files, row); !s) return s;
 
@@ -113,8 +113,7 @@ db::Status CodeBeforePost(TFileForm& files, db::Cursor& row) {
         if (db::Status s = setCategory(row, "CODE_CAT", derived); !s) return s;
     }
     if (emptyOrNotAboveZero(row, "CODE_CAT1"))
-        if (db::Status s = setCategory(row, "CODE_CAT1", MainCodeCategoryOf(derived)); !s)
-            return s;
+        if (db::Status s = setCategory(row, "CODE_CAT1", MainCodeCategoryOf(derived)); !s) return s;
     return row.setString("SHORT_LIST", row.asBool("SHORT_FLAG") ? "Y" : "N");
 }
 

@@ -8,8 +8,8 @@ namespace tolvenix {
 // posted, and that party's totals are left as they are.
 inline const QString TranPatientNotOnFileText = QStringLiteral(
     "Patient %1 is not on file: the line of bill %2 did not change the patient's totals.");
-inline const QString TranBillNotOnFileText = QStringLiteral(
-    "Bill %1 is not available: its line did not change the bill's totals.");
+inline const QString TranBillNotOnFileText =
+    QStringLiteral("Bill %1 is not available: its line did not change the bill's totals.");
 inline const QString TranPartyNotOnFileText = QStringLiteral(
     "Responsible party %1 is not on file: the line of bill %2 did not change the family "
     "totals.");

@@ -137,8 +137,8 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
     line.amount = RoundMoney(row.asNumber("EXTENDED"));
     if (db::Status s = row.setNumber("EXTENDED", line.amount); !s) return s;
     if (!files.Patient) return {};
-    if (db::Status s = CopyFieldValue(row, row.fieldIndex("INVENTORY"), row,
-                                      row.fieldIndex("UNITS"));
+    if (db::Status s =
+            CopyFieldValue(row, row.fieldIndex("INVENTORY"), row, row.fieldIndex("UNITS"));
         !s)
         return s;
 
@@ -226,7 +226,8 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
     if (*patientRec == 0) Messages::warning(TranPatientNotOnFileText.arg(patientCode, billText));
     if (!billReachable) Messages::warning(TranBillNotOnFileText.arg(billText));
     if (partyRec == 0 && !(party == &patients && line.clientType != "P"))
-        Messages::warning(TranPartyNotOnFileText.arg(QString::fromStdString(line.client), billText));
+        Messages::warning(
+            TranPartyNotOnFileText.arg(QString::fromStdString(line.client), billText));
     return {};
 }
 

@@ -28,8 +28,7 @@ db::Status UpdateZipCodes(TFileForm& files, db::Cursor& row) {
         if (lookup.asString("DESC1") == city && lookup.asString("DESC2") == state) return {};
         // The list is a convenience: a zip row held elsewhere must not stop the post.
         if (!lookup.edit()) return {};
-        if (!lookup.setString("DESC1", city) || !lookup.setString("DESC2", state) ||
-            !lookup.post())
+        if (!lookup.setString("DESC1", city) || !lookup.setString("DESC2", state) || !lookup.post())
             lookup.cancel();
         return {};
     }

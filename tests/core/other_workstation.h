@@ -64,8 +64,10 @@ private:
                 fl.l_whence = SEEK_SET;
                 fl.l_start = off_t(0x7FFFFFFE) - off_t(c.recno);
                 fl.l_len = 1;
-                if (fd < 0 || count == 8 || ::fcntl(fd, F_OFD_SETLK, &fl) != 0) answer = 'e';
-                else held[count++] = fd;
+                if (fd < 0 || count == 8 || ::fcntl(fd, F_OFD_SETLK, &fl) != 0)
+                    answer = 'e';
+                else
+                    held[count++] = fd;
             } else if (c.op == 'U') {
                 while (count > 0) ::close(held[--count]);
             }

@@ -25,14 +25,14 @@ using Values = std::vector<std::pair<std::string, QString>>;
 
 inline std::unique_ptr<db::Cursor> TFileForm::*sharedCursor(int table) {
     static const std::array<std::unique_ptr<db::Cursor> TFileForm::*, TableNo::Count> members = {
-        &TFileForm::Firm,         &TFileForm::Employee,       &TFileForm::InsuranceID,
-        &TFileForm::Patient,      &TFileForm::FeeSchedule,    &TFileForm::FeeDetail,
-        &TFileForm::Appt,         &TFileForm::ScheduleLock,   &TFileForm::Task,
-        &TFileForm::Code,         &TFileForm::Invoice,        &TFileForm::Tran,
-        &TFileForm::ReportHeader, &TFileForm::ReportColumn,   &TFileForm::CustomFields,
-        &TFileForm::Contact,      &TFileForm::Recall,         &TFileForm::PilotMemos,
-        &TFileForm::Estimate,     &TFileForm::EstimateDetail, &TFileForm::Images,
-        &TFileForm::BillHistory,  &TFileForm::Lookup,         &TFileForm::Mail,
+        &TFileForm::Firm,           &TFileForm::Employee,       &TFileForm::InsuranceID,
+        &TFileForm::Patient,        &TFileForm::FeeSchedule,    &TFileForm::FeeDetail,
+        &TFileForm::Appt,           &TFileForm::ScheduleLock,   &TFileForm::Task,
+        &TFileForm::Code,           &TFileForm::Invoice,        &TFileForm::Tran,
+        &TFileForm::ReportHeader,   &TFileForm::ReportColumn,   &TFileForm::CustomFields,
+        &TFileForm::Contact,        &TFileForm::Recall,         &TFileForm::PilotMemos,
+        &TFileForm::Estimate,       &TFileForm::EstimateDetail, &TFileForm::Images,
+        &TFileForm::BillHistory,    &TFileForm::Lookup,         &TFileForm::Mail,
         &TFileForm::MultiUserLocks, &TFileForm::Audit};
     return members[size_t(table - 1)];
 }

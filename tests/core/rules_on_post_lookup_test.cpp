@@ -26,9 +26,10 @@ protected:
 };
 
 TEST_F(ZipList, PatientsAddressesAndEmployeesTeachTheirZipCodes) {
-    ASSERT_TRUE(addRow(practice[TableNo::Patient],
-                       {{"CODE", "P1"}, {"ZIP", " ab12 "}, {"CITY", "Springfield"}, {"STATE", "IL"}})
-                    .ok());
+    ASSERT_TRUE(
+        addRow(practice[TableNo::Patient],
+               {{"CODE", "P1"}, {"ZIP", " ab12 "}, {"CITY", "Springfield"}, {"STATE", "IL"}})
+            .ok());
     EXPECT_EQ(zips(), "AB12=Springfield,IL;");
     ASSERT_TRUE(addRow(practice[TableNo::Contact],
                        {{"CODE", "G1"}, {"ZIP", "AB12"}, {"CITY", "Shelbyville"}, {"STATE", "IL"}})
@@ -37,8 +38,8 @@ TEST_F(ZipList, PatientsAddressesAndEmployeesTeachTheirZipCodes) {
     ASSERT_TRUE(addRow(practice[TableNo::Employee],
                        {{"EMPLOYEE", "E1"}, {"ZIP", "60601"}, {"CITY", "Chicago"}, {"STATE", "IL"}})
                     .ok());
-    ASSERT_TRUE(addRow(practice[TableNo::Patient], {{"CODE", "P2"}, {"ZIP", "  "}, {"CITY", "X"}})
-                    .ok());
+    ASSERT_TRUE(
+        addRow(practice[TableNo::Patient], {{"CODE", "P2"}, {"ZIP", "  "}, {"CITY", "X"}}).ok());
     EXPECT_EQ(zips(), "60601=Chicago,IL;AB12=Shelbyville,IL;");
 }
 
@@ -101,8 +102,9 @@ protected:
 };
 
 TEST_F(FeeSchedules, EveryScheduleGetsARowForTheCode) {
-    ASSERT_TRUE(addRow(practice[TableNo::Code], {{"CODE", "EXAM"}, {"CODE_TYPE", "CH"}, {"FEE", "85"}})
-                    .ok());
+    ASSERT_TRUE(
+        addRow(practice[TableNo::Code], {{"CODE", "EXAM"}, {"CODE_TYPE", "CH"}, {"FEE", "85"}})
+            .ok());
     EXPECT_EQ(feesOf("EXAM"), "0=85.00,T;PPO=85.00,T;");
     ASSERT_TRUE(addRow(practice[TableNo::Code], {{"CODE", "PAY"}, {"CODE_TYPE", "PP"}}).ok());
     EXPECT_EQ(feesOf("PAY"), "0=0.00,F;PPO=0.00,F;");
@@ -112,11 +114,13 @@ TEST_F(FeeSchedules, AnExistingRowGetsOnlyAMissingFeeAndAMissingDeductibleFlag) 
     ASSERT_TRUE(addRow(practice[TableNo::FeeDetail],
                        {{"BILL_CODE", "EXAM"}, {"FEE_CODE", "PPO"}, {"AMOUNT", "0.004"}})
                     .ok());
-    ASSERT_TRUE(addRow(practice[TableNo::FeeDetail],
-                       {{"BILL_CODE", "EXAM"}, {"FEE_CODE", "0"}, {"AMOUNT", "70"}, {"DEDUCT", "F"}})
-                    .ok());
-    ASSERT_TRUE(addRow(practice[TableNo::Code], {{"CODE", "EXAM"}, {"CODE_TYPE", "CH"}, {"FEE", "85"}})
-                    .ok());
+    ASSERT_TRUE(
+        addRow(practice[TableNo::FeeDetail],
+               {{"BILL_CODE", "EXAM"}, {"FEE_CODE", "0"}, {"AMOUNT", "70"}, {"DEDUCT", "F"}})
+            .ok());
+    ASSERT_TRUE(
+        addRow(practice[TableNo::Code], {{"CODE", "EXAM"}, {"CODE_TYPE", "CH"}, {"FEE", "85"}})
+            .ok());
     EXPECT_EQ(feesOf("EXAM"), "0=70.00,F;PPO=85.00,T;");
     EXPECT_EQ(rowCount(practice[TableNo::FeeDetail]), 2);
 }

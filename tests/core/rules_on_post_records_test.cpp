@@ -36,8 +36,8 @@ TEST(PatientRule, BalancesAndTheBalanceFlagFollowTheTotals) {
 TEST(ContactRule, AnEmptyFullTimeFlagBecomesFalseAndTheFamilyBalanceIsSummed) {
     PracticeFiles practice({TableNo::Contact});
     db::Cursor& contact = practice[TableNo::Contact];
-    ASSERT_TRUE(addRow(contact, {{"CODE", "G1"}, {"FAMILY_FEE", "125.5"}, {"FAMILY_PAY", "-25.25"}})
-                    .ok());
+    ASSERT_TRUE(
+        addRow(contact, {{"CODE", "G1"}, {"FAMILY_FEE", "125.5"}, {"FAMILY_PAY", "-25.25"}}).ok());
     EXPECT_EQ(contact.asString("FULL_TIME"), "F");
     EXPECT_FALSE(contact.isBlank("FULL_TIME"));
     EXPECT_EQ(contact.asNumber("FAMILY_BAL"), 100.25);
@@ -93,10 +93,28 @@ struct CategoryCase {
 };
 
 const CategoryCase kCategoryCases[] = {
-    {"D0150", 1},  {"0100", 1},   {"d1110", 2},  {"D2140", 3},  {"  D3310 ", 4},
-    {"D4341", 5},  {"D5899", 6},  {"D5900", 7},  {"D6199", 8},  {"D6200", 9},
-    {"D7210", 10}, {"D8080", 11}, {"D9999", 12}, {"D", 0},      {"D0099", 0},
-    {"DX12", 0},   {"D10000", 0}, {"", 0},       {"2", 0},      {"\xC3\x84" "2140", 0},
+    {"D0150", 1},
+    {"0100", 1},
+    {"d1110", 2},
+    {"D2140", 3},
+    {"  D3310 ", 4},
+    {"D4341", 5},
+    {"D5899", 6},
+    {"D5900", 7},
+    {"D6199", 8},
+    {"D6200", 9},
+    {"D7210", 10},
+    {"D8080", 11},
+    {"D9999", 12},
+    {"D", 0},
+    {"D0099", 0},
+    {"DX12", 0},
+    {"D10000", 0},
+    {"", 0},
+    {"2", 0},
+    {"\xC3\x84"
+     "2140",
+     0},
 };
 
 TEST(CodeCategories, FollowTheCdtRangesOfTheAdaCode) {
@@ -133,9 +151,10 @@ TEST(CodeRule, DerivesCategoriesOnlyWhereNoneIsSet) {
 TEST(CodeRule, SetsTheFlagsPaymentTypeAndShortList) {
     PracticeFiles practice({TableNo::Code});
     db::Cursor& code = practice[TableNo::Code];
-    ASSERT_TRUE(addRow(code, {{"CODE", "D1110"}, {"CODE_TYPE", "CH"}, {"SHORT_FLAG", "T"},
-                              {"INS2_PMT", "T"}})
-                    .ok());
+    ASSERT_TRUE(
+        addRow(code,
+               {{"CODE", "D1110"}, {"CODE_TYPE", "CH"}, {"SHORT_FLAG", "T"}, {"INS2_PMT", "T"}})
+            .ok());
     EXPECT_EQ(code.asString("PMT_TYPE"), "N");
     EXPECT_EQ(code.asString("SHORT_LIST"), "Y");
     EXPECT_EQ(code.asString("INS1_PMT"), "F");

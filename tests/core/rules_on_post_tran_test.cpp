@@ -16,9 +16,10 @@ class TranRule : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(addRow(practice[TableNo::Firm], {{"TAX_RATE", "6.5"}}).ok());
-        for (const auto& [code, type] : {std::pair{"EXAM", "CH"}, {"PAY", "PP"}, {"INSP", "IP"},
-                                          {"ADJ", "CA"}, {"WO", "WO"}})
-            ASSERT_TRUE(addRow(practice[TableNo::Code], {{"CODE", code}, {"CODE_TYPE", type}}).ok());
+        for (const auto& [code, type] :
+             {std::pair{"EXAM", "CH"}, {"PAY", "PP"}, {"INSP", "IP"}, {"ADJ", "CA"}, {"WO", "WO"}})
+            ASSERT_TRUE(
+                addRow(practice[TableNo::Code], {{"CODE", code}, {"CODE_TYPE", type}}).ok());
         ASSERT_TRUE(addPatient("SMITH00001", "S", "SMITH00001").ok());
         ASSERT_TRUE(addPatient("SMITH00002", "P", "SMITH00001").ok());
         ASSERT_TRUE(addPatient("JONES00001", "G", "G00001").ok());
@@ -68,10 +69,12 @@ protected:
     std::string bill(const std::string& number, const char* field) {
         return read(TableNo::Invoice, "INVOICE", number, field);
     }
-    std::string guarantor(const char* field) { return read(TableNo::Contact, "CODE", "G00001", field); }
+    std::string guarantor(const char* field) {
+        return read(TableNo::Contact, "CODE", "G00001", field);
+    }
 
-    PracticeFiles practice{TableNo::Firm,    TableNo::Patient, TableNo::Contact, TableNo::Invoice,
-                           TableNo::Tran,    TableNo::Code,    TableNo::Lookup};
+    PracticeFiles practice{TableNo::Firm, TableNo::Patient, TableNo::Contact, TableNo::Invoice,
+                           TableNo::Tran, TableNo::Code,    TableNo::Lookup};
     ScriptedMessages messages;
 };
 
@@ -88,23 +91,70 @@ struct LineCase {
 
 const LineCase kLineCases[] = {
     {"a charge", {{"CODE", "EXAM"}, {"EXTENDED", "1.375"}}, "1.38", "1.38", "", "1.38", "", ""},
-    {"a patient payment", {{"CODE", "PAY"}, {"EXTENDED", "-50"}}, "-50.00", "", "-50.00", "",
-     "-50.00", ""},
-    {"an insurance payment", {{"CODE", "INSP"}, {"EXTENDED", "-80.5"}}, "-80.50", "", "-80.50",
-     "", "-80.50", ""},
-    {"a credit adjustment counts as a charge", {{"CODE", "ADJ"}, {"EXTENDED", "-10"}}, "-10.00",
-     "-10.00", "", "-10.00", "", ""},
-    {"a write-off counts as a charge", {{"CODE", "WO"}, {"EXTENDED", "-5"}}, "-5.00", "-5.00", "",
-     "-5.00", "", ""},
+    {"a patient payment",
+     {{"CODE", "PAY"}, {"EXTENDED", "-50"}},
+     "-50.00",
+     "",
+     "-50.00",
+     "",
+     "-50.00",
+     ""},
+    {"an insurance payment",
+     {{"CODE", "INSP"}, {"EXTENDED", "-80.5"}},
+     "-80.50",
+     "",
+     "-80.50",
+     "",
+     "-80.50",
+     ""},
+    {"a credit adjustment counts as a charge",
+     {{"CODE", "ADJ"}, {"EXTENDED", "-10"}},
+     "-10.00",
+     "-10.00",
+     "",
+     "-10.00",
+     "",
+     ""},
+    {"a write-off counts as a charge",
+     {{"CODE", "WO"}, {"EXTENDED", "-5"}},
+     "-5.00",
+     "-5.00",
+     "",
+     "-5.00",
+     "",
+     ""},
     {"an unknown code with a negative amount is a payment",
-     {{"CODE", "ZZZ"}, {"EXTENDED", "-0.01"}}, "-0.01", "", "-0.01", "", "-0.01", ""},
-    {"an amount that rounds to nothing is a charge", {{"CODE", "ZZZ"}, {"EXTENDED", "-0.004"}},
-     "0.00", "0.00", "", "0.00", "", ""},
+     {{"CODE", "ZZZ"}, {"EXTENDED", "-0.01"}},
+     "-0.01",
+     "",
+     "-0.01",
+     "",
+     "-0.01",
+     ""},
+    {"an amount that rounds to nothing is a charge",
+     {{"CODE", "ZZZ"}, {"EXTENDED", "-0.004"}},
+     "0.00",
+     "0.00",
+     "",
+     "0.00",
+     "",
+     ""},
     {"the tax line leaves the bill's charges alone",
-     {{"CODE", "TAX"}, {"TAXFLAG", "Y"}, {"EXTENDED", "6.5"}}, "6.50", "", "", "6.50", "", ""},
+     {{"CODE", "TAX"}, {"TAXFLAG", "Y"}, {"EXTENDED", "6.5"}},
+     "6.50",
+     "",
+     "",
+     "6.50",
+     "",
+     ""},
     {"a taxable line adds to the bill's taxable amount",
-     {{"CODE", "EXAM"}, {"TAXABLE", "T"}, {"EXTENDED", "100"}}, "100.00", "100.00", "", "100.00",
-     "", "100.00"},
+     {{"CODE", "EXAM"}, {"TAXABLE", "T"}, {"EXTENDED", "100"}},
+     "100.00",
+     "100.00",
+     "",
+     "100.00",
+     "",
+     "100.00"},
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) {
@@ -146,11 +196,10 @@ TEST_F(TranRule, EveryPostAddsTheLineAgainAndNothingIsTakenBack) {
 }
 
 TEST_F(TranRule, ResponsiblePartiesGetTheFamilyTotals) {
-    ASSERT_TRUE(postLine({{"PATIENT", "SMITH00002"},
-                          {"CLIENTTYPE", "P"},
-                          {"CODE", "EXAM"},
-                          {"EXTENDED", "40"}})
-                    .ok());
+    ASSERT_TRUE(
+        postLine(
+            {{"PATIENT", "SMITH00002"}, {"CLIENTTYPE", "P"}, {"CODE", "EXAM"}, {"EXTENDED", "40"}})
+            .ok());
     EXPECT_EQ(patient("SMITH00002", "CHARGES"), "40.00");
     EXPECT_EQ(patient("SMITH00002", "FAMILY_FEE"), "");
     EXPECT_EQ(patient("SMITH00001", "FAMILY_FEE"), "40.00");
@@ -190,9 +239,9 @@ TEST_F(TranRule, ALineOfANewBillNumberCreatesTheBill) {
 }
 
 TEST_F(TranRule, TheBillTakesTheResponsiblePartyOfItsLine) {
-    ASSERT_TRUE(postLine({{"CLIENT", "NEWPARTY"}, {"CLIENTTYPE", "G"}, {"CODE", "EXAM"},
-                          {"EXTENDED", "1"}})
-                    .ok());
+    ASSERT_TRUE(
+        postLine({{"CLIENT", "NEWPARTY"}, {"CLIENTTYPE", "G"}, {"CODE", "EXAM"}, {"EXTENDED", "1"}})
+            .ok());
     EXPECT_EQ(bill("100", "CLIENT"), "NEWPARTY");
 }
 
@@ -225,9 +274,9 @@ TEST_F(TranRule, VisitAndPaymentDatesMoveOnlyOutward) {
 
 TEST_F(TranRule, WithoutTheSharedPatientsOnlyTheAmountIsRounded) {
     practice.files.Patient.reset();
-    ASSERT_TRUE(postLine({{"INVOICE", "300"}, {"CODE", "EXAM"}, {"EXTENDED", "2.675"},
-                          {"UNITS", "3"}})
-                    .ok());
+    ASSERT_TRUE(
+        postLine({{"INVOICE", "300"}, {"CODE", "EXAM"}, {"EXTENDED", "2.675"}, {"UNITS", "3"}})
+            .ok());
     EXPECT_EQ(practice[TableNo::Tran].asString("EXTENDED"), "2.68");
     EXPECT_TRUE(practice[TableNo::Tran].isBlank("INVENTORY"));
     EXPECT_EQ(bill("300", "INVOICE"), "<missing>");
@@ -306,12 +355,8 @@ TEST_F(TranRule, RowsHiddenFromTheSharedCursorsCountAsNotOnFile) {
 }
 
 TEST_F(TranRule, ARowHeldOnAnotherWorkstationStopsThePostBeforeAnythingChanges) {
-    const Values line = {{"INVOICE", "101"},
-                         {"PATIENT", "JONES00001"},
-                         {"CLIENTTYPE", "G"},
-                         {"CLIENT", "G00001"},
-                         {"CODE", "EXAM"},
-                         {"EXTENDED", "25"}};
+    const Values line = {{"INVOICE", "101"},   {"PATIENT", "JONES00001"}, {"CLIENTTYPE", "G"},
+                         {"CLIENT", "G00001"}, {"CODE", "EXAM"},          {"EXTENDED", "25"}};
     const std::pair<int, uint32_t> heldRows[] = {
         {TableNo::Patient, recordOf(practice.path(TableNo::Patient), "CODE", "JONES00001")},
         {TableNo::Invoice, recordOf(practice.path(TableNo::Invoice), "INVOICE", "101")},
