@@ -105,6 +105,25 @@ TEST_F(Opening, OpenPracticeCreatesANewPracticeWithoutAsking) {
     EXPECT_TRUE(QFileInfo::exists(dataFile("SMILE226.dbf")));
 }
 
+TEST_F(Opening, OpeningAnotherPracticeRebindsEveryTable) {
+    createPractice();
+    auto files = open();
+    ASSERT_TRUE(files->Firm->edit());
+    ASSERT_TRUE(files->Firm->setString("NAME", "First Practice"));
+    ASSERT_TRUE(files->Firm->post());
+    SetLogonEmployee("ANN");
+
+    SetDataPrefix("SECOND");
+    files->FileFormCreate(OpeningSender::OpenPractice);
+    ASSERT_FALSE(files->StartupFailed);
+    EXPECT_TRUE(LogonEmployee().isEmpty());
+    for (int n = 1; n <= TableNo::Count; ++n)
+        EXPECT_EQ(files->tableFile(n), dataFile(TableFileName("SECOND", n)));
+    EXPECT_EQ(files->Firm->table().path(), tablePath(TableNo::Firm).toStdString());
+    EXPECT_EQ(files->Firm->asString("NAME"), "");
+    EXPECT_EQ(files->Firm->asNumber("VERSION"), 5004);
+}
+
 TEST_F(Opening, PracticeCodesOtherThanLettersAndDigitsAreRefused) {
     for (const char* prefix : {"../X", "DA TA", ""}) {
         SetDataPrefix(prefix);
