@@ -31,7 +31,14 @@ TEST_F(Opening, FirstStartInAnEmptyFolderAsksOnceAndCreatesThePractice) {
     EXPECT_TRUE(LogonEmployee().isEmpty());
     EXPECT_TRUE(DefaultProvider().isEmpty());
     EXPECT_EQ(FieldDictionary().name(TableNo::Firm, 0), "NAME");
-    for (int n = 1; n <= TableNo::Count; ++n) EXPECT_TRUE(QFileInfo::exists(tablePath(n))) << n;
+    for (int n = 1; n <= TableNo::Count; ++n) {
+        EXPECT_TRUE(QFileInfo::exists(tablePath(n))) << n;
+        // Each open shared cursor on its default tag and filter.
+        if (db::Cursor* shared = files->table(n)) {
+            EXPECT_EQ(shared->indexName(), TableInfo(n)->sharedIndex) << n;
+            EXPECT_EQ(shared->filter(), TableInfo(n)->sharedFilter) << n;
+        }
+    }
 
     db::Cursor& firm = *files->Firm;
     EXPECT_EQ(firm.asNumber("VERSION"), 5004);
