@@ -5,6 +5,7 @@
 #include "core/data_dictionary.h"
 #include "core/field_copy.h"
 #include "core/file_form.h"
+#include "core/hourglass_cursor.h"
 #include "core/paths.h"
 #include "core/practice_table_files.h"
 #include "core/startup_rules.h"
@@ -82,6 +83,7 @@ db::Status TFileForm::AddNewForms() {
         if (db::Status s = (*masterColumns)->setIndex("CODE"); !s) return s;
     }
 
+    HourglassCursor hourglass;
     OpenStates states(*this, {TableNo::ReportHeader, TableNo::ReportColumn});
     if (db::Status s = states.open(); !s) return s;
     if (db::Status s = ReportHeader->setIndex("CODE"); !s) return s;
@@ -108,6 +110,7 @@ db::Status TFileForm::AddNewCodes() {
     auto master = openMaster(QStringLiteral("Codes.dbf"));
     if (!master) return master.status();
     if (!*master) return {};
+    HourglassCursor hourglass;
     OpenStates states(*this, {TableNo::Code, TableNo::FeeSchedule, TableNo::FeeDetail});
     if (db::Status s = states.open(); !s) return s;
     if (db::Status s = Code->setIndex("CODE"); !s) return s;
