@@ -27,7 +27,6 @@
 #include "core/file_form.h"
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/rules_on_post_install.h"
 
 using namespace tolvenix;
 
@@ -647,7 +646,7 @@ int exitWith(const QString& message) {
 
 // Opens the practice through the data module's own opening, which creates the new practice's
 // tables with their tags and its practice record, merges the master definitions and seeds the
-// standard fee schedule; the rules on post go on the shared cursors as in the program.
+// standard fee schedule; its shared cursors carry the rules on post as in the program.
 db::Status openPractice(TFileForm& files, const QString& dir, const QString& prefix) {
     if (QFileInfo::exists(dir + "/" + TableFileName(prefix, TableNo::Firm)))
         return {db::ErrorKind::Exists,
@@ -655,7 +654,6 @@ db::Status openPractice(TFileForm& files, const QString& dir, const QString& pre
     SetDataDir(dir);
     SetDataPrefix(prefix);
     SetProgramDir(QCoreApplication::applicationDirPath());
-    files.InstallRules = InstallRulesOnPost;
     files.FileFormCreate(OpeningSender::OpenPractice);
     if (files.StartupFailed) return {db::ErrorKind::Invalid, "the opening failed"};
     return {};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <array>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -13,7 +12,6 @@
 #include "core/data_dictionary.h"
 #include "core/field_text.h"
 #include "core/file_form.h"
-#include "core/rules_on_post_install.h"
 #include "db/db_test_util.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/table_files.h"
@@ -22,20 +20,6 @@ namespace tolvenix::test {
 
 // Field values as typed: text, numbers, dates "m/d/yyyy", logicals "T"/"F"; "" blanks.
 using Values = std::vector<std::pair<std::string, QString>>;
-
-inline std::unique_ptr<db::Cursor> TFileForm::*sharedCursor(int table) {
-    static const std::array<std::unique_ptr<db::Cursor> TFileForm::*, TableNo::Count> members = {
-        &TFileForm::Firm,           &TFileForm::Employee,       &TFileForm::InsuranceID,
-        &TFileForm::Patient,        &TFileForm::FeeSchedule,    &TFileForm::FeeDetail,
-        &TFileForm::Appt,           &TFileForm::ScheduleLock,   &TFileForm::Task,
-        &TFileForm::Code,           &TFileForm::Invoice,        &TFileForm::Tran,
-        &TFileForm::ReportHeader,   &TFileForm::ReportColumn,   &TFileForm::CustomFields,
-        &TFileForm::Contact,        &TFileForm::Recall,         &TFileForm::PilotMemos,
-        &TFileForm::Estimate,       &TFileForm::EstimateDetail, &TFileForm::Images,
-        &TFileForm::BillHistory,    &TFileForm::Lookup,         &TFileForm::Mail,
-        &TFileForm::MultiUserLocks, &TFileForm::Audit};
-    return members[size_t(table - 1)];
-}
 
 inline db::Status setValues(db::Cursor& c, const Values& values) {
     for (const auto& [name, text] : values) {
@@ -70,7 +54,7 @@ inline int rowCount(db::Cursor& c) {
 }
 
 // Practice tables created from the dictionary in a temporary folder, opened as the data
-// module's shared cursors with the rules on post installed.
+// module's shared cursors (which carry the rules on post).
 class PracticeFiles {
     // The folder outlives the cursors of `files`.
     db::testing::TempDir m_dir;
@@ -90,7 +74,6 @@ public:
     std::string path(int table) const {
         return m_dir.path(TableFileName("TEST", table).toStdString());
     }
-    const std::string& dir() const { return m_dir.dir(); }
 
     // The tags of the dictionary, as the opening creates them.
     void addTags(int table) {
@@ -104,28 +87,16 @@ public:
         }
     }
 
+    // The data module's own opening of each table: shared, its order and filter, the rules.
     void open() {
         for (int table : m_tables) {
-            auto cursor = db::Cursor::open(path(table), db::AccessMode::Shared);
-            EXPECT_TRUE(cursor.ok()) << cursor.status().message();
-            if (!cursor) continue;
-            // The shared cursors' own order and filter, as the data module opens them.
-            const PracticeTableInfo* info = TableInfo(table);
-            if (*info->sharedIndex) {
-                EXPECT_TRUE((*cursor)->setIndex(info->sharedIndex).ok());
-            }
-            if (*info->sharedFilter) {
-                EXPECT_TRUE((*cursor)->setFilter(info->sharedFilter).ok());
-            }
-            files.*sharedCursor(table) = std::move(*cursor);
+            files.setTableFile(table, QString::fromStdString(path(table)));
+            db::Status s = files.openTable(table);
+            EXPECT_TRUE(s.ok()) << s.message();
         }
-        InstallRulesOnPost(files);
-    }
-    void close() {
-        for (int table : m_tables) (files.*sharedCursor(table)).reset();
     }
 
-    db::Cursor& operator[](int table) { return *(files.*sharedCursor(table)); }
+    db::Cursor& operator[](int table) { return *files.table(table); }
 
     TFileForm files;
 };
