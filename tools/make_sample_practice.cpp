@@ -436,6 +436,8 @@ private:
                 addRow(m_files.Appt.get(),
                        {{"EMPLOYEE", e.code},
                         {"DATE", dateText(day)},
+                        {"END_DATE", dateText(day)},
+                        {"REPEAT", "0"},
                         {"TIME", QString::number(time)},
                         {"LENGTH", QString::number(length)},
                         {"DESC", p.first + " " + p.last},

@@ -130,6 +130,97 @@ void cancelEdits(std::initializer_list<db::Cursor*> cursors) {
         if (c) c->cancel();
 }
 
+// The rows a line changes, found before any of them changes. A record number of 0 means the
+// row is not on file (or hidden from the shared cursor): its totals are left out.
+struct Rows {
+    db::Cursor* patients = nullptr;
+    uint32_t patient = 0;
+    db::Cursor* bills = nullptr;  // nullptr: the bill is not changed
+    uint32_t bill = 0;            // 0 with `bills`: a new bill
+    db::Cursor* party = nullptr;  // the responsible party's table
+    uint32_t partyRow = 0;
+    bool partyIsPatient = false;  // "S": the line's own patient answers for it
+    bool payment = false;
+};
+
+db::Result<Rows> findRows(TFileForm& files, db::Cursor& row, const Line& line) {
+    Rows rows;
+    rows.patients = files.Patient.get();
+    auto patient = FindByText(*rows.patients, "CODE", line.patient);
+    if (!patient) return patient.status();
+    rows.patient = *patient;
+
+    if (files.Invoice) {
+        auto bill = FindByNumber(*files.Invoice, "INVOICE", line.invoice);
+        if (!bill) return bill.status();
+        rows.bill = *bill;
+        // A bill hidden from the shared cursor is neither changed nor made a second time.
+        auto hidden = *bill != 0
+                          ? db::Result<bool>(false)
+                          : rules_detail::NumberKeyOnFile(*files.Invoice, "INVOICE", line.invoice);
+        if (!hidden) return hidden.status();
+        if (!*hidden) rows.bills = files.Invoice.get();
+    }
+
+    auto payment = isPayment(files, row, line.amount);
+    if (!payment) return payment.status();
+    rows.payment = *payment;
+
+    if (line.clientType == "G" || line.clientType == "P") {
+        rows.party = line.clientType == "G" ? files.Contact.get() : rows.patients;
+        if (rows.party) {
+            auto party = FindByText(*rows.party, "CODE", line.client);
+            if (!party) return party.status();
+            rows.partyRow = *party;
+        }
+    } else {
+        rows.party = rows.patients;
+        rows.partyRow = rows.patient;
+        rows.partyIsPatient = true;
+    }
+    return rows;
+}
+
+// Bill, then patient, then responsible party, each through its own rule on post.
+db::Status addLine(TFileForm& files, const Line& line, const Rows& rows) {
+    if (rows.bills) {
+        if (db::Status s = addToBill(files, *rows.bills, rows.bill, line, rows.payment); !s) {
+            rows.bills->cancel();
+            return s;
+        }
+    }
+    if (rows.patient != 0) {
+        if (db::Status s = addToPatient(*rows.patients, rows.patient, line, rows.payment); !s) {
+            cancelEdits({rows.bills, rows.patients});
+            return s;
+        }
+    }
+    if (rows.bills) {
+        if (db::Status s = rows.bills->post(); !s) {
+            cancelEdits({rows.bills, rows.patients});
+            return s;
+        }
+    }
+    if (rows.patient != 0) {
+        if (db::Status s = rows.patients->post(); !s) {
+            rows.patients->cancel();
+            return s;
+        }
+    }
+    if (rows.partyRow != 0) return addToFamily(*rows.party, rows.partyRow, line, rows.payment);
+    return {};
+}
+
+void reportRowsNotOnFile(const Line& line, const Rows& rows) {
+    const QString bill = QString::number(line.invoice, 'f', 0);
+    if (rows.patient == 0)
+        Messages::warning(TranPatientNotOnFileText.arg(QString::fromStdString(line.patient), bill));
+    if (!rows.bills) Messages::warning(TranBillNotOnFileText.arg(bill));
+    // A patient who answers for himself was reported as the patient.
+    if (rows.partyRow == 0 && !rows.partyIsPatient)
+        Messages::warning(TranPartyNotOnFileText.arg(QString::fromStdString(line.client), bill));
+}
+
 }  // namespace
 
 db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
@@ -149,85 +240,17 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
     line.invoice = row.asNumber("INVOICE");
     line.taxable = row.asBool("TAXABLE");
     line.taxLine = row.asString("TAXFLAG") == "Y";
-    const QString billText = QString::number(line.invoice, 'f', 0);
 
-    // Find every row first: a party that is not on file (or hidden from the shared cursor)
-    // keeps its totals out of the post instead of landing on whichever row happens to be
-    // current.
-    db::Cursor& patients = *files.Patient;
-    auto patientRec = FindByText(patients, "CODE", line.patient);
-    if (!patientRec) return patientRec.status();
-
-    db::Cursor* bills = files.Invoice.get();
-    uint32_t billRec = 0;
-    bool billReachable = bills != nullptr;
-    if (bills) {
-        auto found = FindByNumber(*bills, "INVOICE", line.invoice);
-        if (!found) return found.status();
-        billRec = *found;
-        if (billRec == 0) {
-            // A bill hidden from the shared cursor is not created a second time.
-            auto onFile = rules_detail::NumberKeyOnFile(*bills, "INVOICE", line.invoice);
-            if (!onFile) return onFile.status();
-            billReachable = !*onFile;
-        }
-    }
-
-    auto payment = isPayment(files, row, line.amount);
-    if (!payment) return payment.status();
-
-    db::Cursor* party = nullptr;
-    uint32_t partyRec = 0;
-    if (line.clientType == "G" || line.clientType == "P") {
-        party = line.clientType == "G" ? files.Contact.get() : &patients;
-        if (party) {
-            auto found = FindByText(*party, "CODE", line.client);
-            if (!found) return found.status();
-            partyRec = *found;
-        }
-    } else {
-        party = &patients;
-        partyRec = *patientRec;
-    }
-
+    auto rows = findRows(files, row, line);
+    if (!rows) return rows.status();
     HeldRows held;
-    for (auto [cursor, recno] : {std::pair{&patients, *patientRec}, std::pair{bills, billRec},
-                                 std::pair{party, partyRec}}) {
+    for (auto [cursor, recno] :
+         {std::pair{rows->patients, rows->patient}, std::pair{rows->bills, rows->bill},
+          std::pair{rows->party, rows->partyRow}}) {
         if (db::Status s = held.hold(cursor, recno); !s) return s;
     }
-
-    if (billReachable) {
-        if (db::Status s = addToBill(files, *bills, billRec, line, *payment); !s) {
-            bills->cancel();
-            return s;
-        }
-    }
-    if (*patientRec != 0) {
-        if (db::Status s = addToPatient(patients, *patientRec, line, *payment); !s) {
-            cancelEdits({bills, &patients});
-            return s;
-        }
-    }
-    if (billReachable) {
-        if (db::Status s = bills->post(); !s) {
-            cancelEdits({bills, &patients});
-            return s;
-        }
-    }
-    if (*patientRec != 0)
-        if (db::Status s = patients.post(); !s) {
-            patients.cancel();
-            return s;
-        }
-    if (partyRec != 0)
-        if (db::Status s = addToFamily(*party, partyRec, line, *payment); !s) return s;
-
-    const QString patientCode = QString::fromStdString(line.patient);
-    if (*patientRec == 0) Messages::warning(TranPatientNotOnFileText.arg(patientCode, billText));
-    if (!billReachable) Messages::warning(TranBillNotOnFileText.arg(billText));
-    if (partyRec == 0 && !(party == &patients && line.clientType != "P"))
-        Messages::warning(
-            TranPartyNotOnFileText.arg(QString::fromStdString(line.client), billText));
+    if (db::Status s = addLine(files, line, *rows); !s) return s;
+    reportRowsNotOnFile(line, *rows);
     return {};
 }
 
