@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tolvenix/db/cursor.h"
@@ -49,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string dir = [] {
         std::string d = scratchDir();
         mkdir(d.c_str(), 0700);
+        std::atexit([] {
+            std::string d = scratchDir();
+            for (const char* name : {"/t.dbf", "/t.fpt", "/t.dbt"}) std::remove((d + name).c_str());
+            rmdir(d.c_str());
+        });
         return d;
     }();
     if (size < 2) return 0;

@@ -266,3 +266,35 @@ TEST(Cursor, APostDoesNotBringBackARowAnotherCursorDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+// An index that fails after the row reached the file: the post reports it, the row is stored
+// once and the cursor leaves insert mode (so moving on does not append it again).
+TEST(Cursor, AFailingObserverIsReportedButTheRowStaysStoredOnce) {
+    struct Failing : TableObserver {
+        Status recordAppended(uint32_t, const uint8_t*) override {
+            return {ErrorKind::IndexCorrupt, "index broken"};
+        }
+        Status recordChanged(uint32_t, const uint8_t*, const uint8_t*) override {
+            return {ErrorKind::IndexCorrupt, "index broken"};
+        }
+        Status deletionChanged(uint32_t, const uint8_t*, bool) override { return {}; }
+    } failing;
+    TempDir dir;
+    auto c = openCursor(makeTable(dir, 1));
+    c->table().addObserver(&failing);
+    ASSERT_TRUE(c->append().ok());
+    ASSERT_TRUE(c->setString("CODE", "X").ok());
+    EXPECT_EQ(c->post().kind(), ErrorKind::IndexCorrupt);
+    EXPECT_EQ(c->state(), CursorState::Browse);
+    EXPECT_EQ(c->recordNumber(), 2u);
+    ASSERT_TRUE(c->edit().ok());
+    ASSERT_TRUE(c->setString("CODE", "Y").ok());
+    EXPECT_EQ(c->post().kind(), ErrorKind::IndexCorrupt);
+    EXPECT_FALSE(c->table().recordLocked(2));
+    c->table().removeObserver(&failing);
+    EXPECT_EQ(codes(*c), (std::vector<std::string>{"C1", "Y"}));
+}
+
+}  // namespace

@@ -238,8 +238,8 @@ TEST(TwoPrograms, RecordLocksUseTheFoxProOffsets) {
     ASSERT_TRUE(c->goTo(6).ok());
     EXPECT_EQ(c->edit().kind(), ErrorKind::Locked);
     ::close(toPython[1]);
-    ::close(fromPython[0]);
     EXPECT_EQ(exitCode(pid), 0);
+    ::close(fromPython[0]);
     EXPECT_TRUE(c->edit().ok()) << "free again once the other program has gone";
 }
 

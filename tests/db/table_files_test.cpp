@@ -17,6 +17,13 @@ TEST(TableFiles, CreateRefusesAnExistingTable) {
         << "a leftover memo file is not overwritten";
     EXPECT_EQ(uint8_t(readFile(dir.path("x.fpt"))[7]), kDefaultMemoBlockSize);
     EXPECT_EQ(createTable(dir.path("nodir/y.dbf"), fields).kind(), ErrorKind::NotFound);
+    // Letter case does not make another table.
+    ASSERT_TRUE(createTable(dir.path("y.dbf"), *parseFieldList("A,Char,1;")).ok());
+    EXPECT_EQ(createTable(dir.path("Y.DBF"), *parseFieldList("A,Char,1;")).kind(),
+              ErrorKind::Exists);
+    auto opened = openCursor(dir.path("Y.DBF"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->table().path(), dir.path("y.dbf"));
 }
 
 TEST(TableFiles, DeleteAndRenameEveryFileOfATableInAnyLetterCase) {

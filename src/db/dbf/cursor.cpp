@@ -39,7 +39,7 @@ bool Cursor::visible(const uint8_t* record) {
 
 Result<const uint8_t*> Cursor::peek(uint32_t recno) {
     if (!m_block || !m_block->holds(recno)) {
-        // An index may name a row another program appended after the count was read.
+        // An order may know rows another program appended after the count was read.
         if (recno > m_table->recordCount())
             if (auto c = m_table->refreshRecordCount(); !c) return c.status();
         auto b = m_table->block(recno);
@@ -285,19 +285,24 @@ Status Cursor::post() {
             return s;
     }
     m_pendingMemos.clear();
+    Status result;
     if (m_state == CursorState::Insert) {
-        auto recno = m_table->appendRecord(m_record.data());
-        if (!recno) return recno.status();
-        m_recno = *recno;
+        uint32_t recno = 0;
+        result = m_table->appendRecord(m_record.data(), &recno);
+        if (recno == 0) return result;
+        m_recno = recno;
     } else {
-        if (Status s = m_table->writeRecord(m_recno, m_saved.data(), m_record.data()); !s) return s;
+        bool stored = false;
+        result = m_table->writeRecord(m_recno, m_saved.data(), m_record.data(), &stored);
+        if (!stored) return result;
         m_table->unlockRecord(m_recno);
         m_locked = false;
     }
+    // Stored: the row leaves edit even when the index side reported a failure.
     m_state = CursorState::Browse;
     m_modified = false;
     m_eof = m_bof = false;
-    return {};
+    return result;
 }
 
 void Cursor::cancel() {

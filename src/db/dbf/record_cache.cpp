@@ -23,32 +23,41 @@ std::shared_ptr<RecordBlock> RecordCache::find(uint32_t recno) {
     return it->second.block;
 }
 
-std::shared_ptr<RecordBlock> RecordCache::blockToFill(uint32_t first, size_t bytes) {
-    drop(first);
-    std::shared_ptr<RecordBlock> b;
+std::shared_ptr<RecordBlock> RecordCache::takeSpare() {
     // The most recently dropped spare is the likeliest to be in the processor's cache.
     auto spare = std::find_if(m_spares.rbegin(), m_spares.rend(),
                               [](auto& s) { return s.use_count() == 1; });
-    if (spare != m_spares.rend()) {
-        b = std::move(*spare);
-        m_spares.erase(std::next(spare).base());
-        m_budget.used -= b->bytes.size();
-    } else {
-        b = std::make_shared<RecordBlock>();
+    if (spare == m_spares.rend()) return nullptr;
+    std::shared_ptr<RecordBlock> b = std::move(*spare);
+    m_spares.erase(std::next(spare).base());
+    m_budget.used -= b->bytes.size();
+    return b;
+}
+
+void RecordCache::evictOldest() {
+    auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(),
+                                   [](auto& a, auto& c) { return a.second.used < c.second.used; });
+    drop(oldest->second.block->first);
+}
+
+std::shared_ptr<RecordBlock> RecordCache::blockToFill(uint32_t first, size_t bytes) {
+    drop(first);
+    std::shared_ptr<RecordBlock> b = takeSpare();
+    if (!b && m_budget.used + bytes > m_budget.limit && !m_blocks.empty()) {
+        evictOldest();
+        b = takeSpare();
     }
     while (m_budget.used + bytes > m_budget.limit) {
         if (!m_spares.empty()) {
             m_budget.used -= m_spares.front()->bytes.size();
             m_spares.erase(m_spares.begin());
         } else if (!m_blocks.empty()) {
-            auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(), [](auto& a, auto& c) {
-                return a.second.used < c.second.used;
-            });
-            drop(oldest->second.block->first);
+            evictOldest();
         } else {
             break;
         }
     }
+    if (!b) b = std::make_shared<RecordBlock>();
     b->first = first;
     b->count = 0;
     b->stale = false;

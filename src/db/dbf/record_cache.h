@@ -53,6 +53,9 @@ private:
         std::shared_ptr<RecordBlock> block;
         uint64_t used = 0;
     };
+    std::shared_ptr<RecordBlock> takeSpare();
+    void evictOldest();
+
     uint32_t m_length;
     uint32_t m_perBlock;
     CacheBudget& m_budget;

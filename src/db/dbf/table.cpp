@@ -16,6 +16,8 @@ namespace tolvenix::db {
 namespace {
 
 constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
+// Small enough that a long scan's recycled blocks stay in the processor's cache; the operating
+// system's page cache holds the rest of the file.
 CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
 
 // The process-wide table of open files, so every cursor on one file shares one Table. Like the
@@ -60,8 +62,12 @@ Table::~Table() {
     if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);
 }
 
-Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode mode, FileSystem& fs,
-                                           IndexOpen index) {
+Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessMode mode,
+                                           FileSystem& fs, IndexOpen index) {
+    std::filesystem::path p(requested);
+    std::string path = fs.exists(requested)
+                           ? requested
+                           : resolvePathCase(fs, p.parent_path().string(), p.filename().string());
     Registry& r = registry();
     auto key = std::make_pair(&fs, canonicalPath(path));
     if (auto it = r.tables.find(key); it != r.tables.end()) {
@@ -185,7 +191,9 @@ Status Table::readRecord(uint32_t recno, uint8_t* out) {
     return {};
 }
 
-Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after,
+                          bool* stored) {
+    if (stored) *stored = false;
     if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
     if (recno == 0 || recno > m_recordCount)
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
@@ -209,12 +217,15 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
             return is;
         }
     }
+    if (stored) *stored = true;
+    Status result;
     for (TableObserver* o : m_observers)
-        if (Status os = o->recordChanged(recno, before, after); !os) return os;
-    return {};
+        if (Status os = o->recordChanged(recno, before, after); !os && result.ok()) result = os;
+    return result;
 }
 
-Result<uint32_t> Table::appendRecord(const uint8_t* record) {
+Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
+    *recno = 0;
     if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
     if (!m_exclusive)
         if (Status s = lockBriefly(*m_file, kHeaderLock, 1); !s) return s;
@@ -274,9 +285,11 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     m_recordCount = count + 1;
     m_fileSize = std::max<uint64_t>(m_fileSize, offset + length + 1);
     m_cache->drop(m_recordCount);
+    *recno = m_recordCount;
+    Status result;
     for (TableObserver* o : m_observers)
-        if (Status os = o->recordAppended(m_recordCount, record); !os) return os;
-    return m_recordCount;
+        if (Status os = o->recordAppended(m_recordCount, record); !os && result.ok()) result = os;
+    return result;
 }
 
 // Leaves the file as it was before an append: the old count and the EOF mark after the last row.
@@ -305,9 +318,11 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     }
     unlockRecord(recno);
     if (!s) return s;
+    Status result;
     for (TableObserver* o : m_observers)
-        if (Status os = o->deletionChanged(recno, rec.data(), deleted); !os) return os;
-    return {};
+        if (Status os = o->deletionChanged(recno, rec.data(), deleted); !os && result.ok())
+            result = os;
+    return result;
 }
 
 Status Table::lockRecord(uint32_t recno) {

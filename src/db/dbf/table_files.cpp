@@ -139,11 +139,15 @@ Status createTable(const std::string& dbfPath, const std::vector<FieldDef>& fiel
     bool memo = false;
     for (const FieldDef& f : layout.fields) memo = memo || f.isMemo();
 
+    // A table named in another letter case is the same table to the practice's other programs.
+    std::filesystem::path p(dbfPath);
+    std::string base = (p.parent_path() / p.stem()).string();
+    if (!findTableFile(fs, base, "dbf").empty())
+        return {ErrorKind::Exists, "Table " + dbfPath + " already exists"};
     std::string memoPath;
     if (memo) {
-        std::filesystem::path p(dbfPath);
-        memoPath = (p.parent_path() / (p.stem().string() + ".fpt")).string();
-        if (fs.exists(memoPath))
+        memoPath = base + ".fpt";
+        if (!findTableFile(fs, base, "fpt").empty())
             return {ErrorKind::Exists, "Memo file " + memoPath + " already exists"};
     }
     auto file = fs.open(dbfPath, OpenMode::CreateNew);

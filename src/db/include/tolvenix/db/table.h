@@ -35,7 +35,8 @@ struct IndexTagInfo {
 };
 
 // Told about every record this process writes, after the record is on disk (the index side
-// keeps its tags in step through this). A failure is reported to the writer.
+// keeps its tags in step through this). A failure is reported to the writer; the row stays
+// stored.
 class TableObserver {
 public:
     virtual ~TableObserver() = default;
@@ -51,11 +52,11 @@ public:
 // (appends) at 0x7FFFFFFE; opens take flock(LOCK_SH) or flock(LOCK_EX) on the DBF and memo file.
 class Table {
 public:
-    // Shared or exclusive open of `path` (ReadOnly counts as shared). Exclusive is refused
-    // (InUse) while any program, this one included, has the file open. When header byte 28 says
-    // the table has a structural index (same base name, .cdx in any letter case), it opens too:
-    // IndexMissing when the file is absent, IndexCorrupt when it is damaged or a tag's
-    // expression does not fit the table.
+    // Shared or exclusive open of `path` (ReadOnly counts as shared); the file name may differ
+    // from the one on disk in letter case. Exclusive is refused (InUse) while any program, this
+    // one included, has the file open. When header byte 28 says the table has a structural index
+    // (same base name, .cdx in any letter case), it opens too: IndexMissing when the file is
+    // absent, IndexCorrupt when it is damaged or a tag's expression does not fit the table.
     static Result<std::shared_ptr<Table>> open(const std::string& path, AccessMode mode,
                                                FileSystem& fs = FileSystem::posix(),
                                                IndexOpen index = IndexOpen::Structural);
@@ -90,11 +91,14 @@ public:
     // Reads a record from the file, bypassing the cache (and refreshing it).
     Status readRecord(uint32_t recno, uint8_t* out);
     // Writes a record's fields in place (not its delete mark); `before` is the record as it was
-    // (for observers and to put it back when the write fails).
-    Status writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after);
+    // (for observers and to put it back when the write fails). `stored` tells whether the row
+    // reached the file even when an observer then failed.
+    Status writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after,
+                       bool* stored = nullptr);
     // Appends under the header lock: re-reads the count, writes the record, the EOF mark and the
-    // new count. Gives the new record number.
-    Result<uint32_t> appendRecord(const uint8_t* record);
+    // new count. `recno` gets the new record number once the row is stored (0 when not), even
+    // when an observer then failed.
+    Status appendRecord(const uint8_t* record, uint32_t* recno);
     // Sets or clears the delete mark of a record under its record lock.
     Status setDeleted(uint32_t recno, bool deleted);
 
