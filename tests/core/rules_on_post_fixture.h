@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -61,9 +62,14 @@ class PracticeFiles {
     std::vector<int> m_tables;
 
 public:
-    explicit PracticeFiles(std::initializer_list<int> tables) : m_tables(tables) {
+    // `layout` may change the field list a table is created from.
+    explicit PracticeFiles(std::initializer_list<int> tables,
+                           const std::function<QString(int, QString)>& layout = {})
+        : m_tables(tables) {
         for (int table : m_tables) {
-            auto fields = db::parseFieldList(TableFieldList(table).toStdString());
+            QString fieldList = TableFieldList(table);
+            if (layout) fieldList = layout(table, fieldList);
+            auto fields = db::parseFieldList(fieldList.toStdString());
             EXPECT_TRUE(fields.ok());
             EXPECT_TRUE(db::createTable(path(table), *fields).ok());
             addTags(table);

@@ -181,6 +181,37 @@ TEST_P(TranLineKinds, AddTheLineWhereItBelongs) {
 INSTANTIATE_TEST_SUITE_P(Lines, TranLineKinds, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// The rule rounds the amount it is given to cents, an exact half to the even cent. Stored in
+// two decimals the amount arrives rounded already, so these lines keep a third decimal.
+TEST(TranRuleRounding, AmountsAreRoundedToCentsWithTiesToEven) {
+    PracticeFiles practice({TableNo::Patient, TableNo::Invoice, TableNo::Tran},
+                           [](int table, QString fields) {
+                               if (table == TableNo::Tran)
+                                   fields.replace("EXTENDED,Numeric,15,2", "EXTENDED,Numeric,15,3");
+                               return fields;
+                           });
+    ASSERT_TRUE(addRow(practice[TableNo::Patient], {{"CODE", "P1"}, {"CLIENTTYPE", "S"}}).ok());
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.125", "0.120"}, {"1.125", "1.120"}, {"1.375", "1.380"},   {"2.675", "2.680"},
+        {"1.005", "1.000"}, {"0.135", "0.140"}, {"-0.125", "-0.120"}, {"-0.004", "0.000"}};
+    double total = 0;
+    for (const auto& [typed, stored] : cases) {
+        ASSERT_TRUE(addRow(practice[TableNo::Tran], {{"INVOICE", "1"},
+                                                     {"PATIENT", "P1"},
+                                                     {"CLIENTTYPE", "S"},
+                                                     {"CLIENT", "P1"},
+                                                     {"EXTENDED", typed}})
+                        .ok());
+        EXPECT_EQ(practice[TableNo::Tran].asString("EXTENDED"), stored) << typed;
+        total += std::stod(stored);
+    }
+    // The totals grew by the rounded amounts (no billing code: negative amounts are payments).
+    db::Cursor& patient = practice[TableNo::Patient];
+    ASSERT_TRUE(moveTo(patient, "CODE", "P1"));
+    EXPECT_NEAR(patient.asNumber("CHARGES") + patient.asNumber("PAYMENTS"), total, 1e-9);
+    EXPECT_EQ(patient.asString("PAYMENTS"), "-0.12");
+}
+
 TEST_F(TranRule, EveryPostAddsTheLineAgainAndNothingIsTakenBack) {
     ASSERT_TRUE(postLine({{"CODE", "EXAM"}, {"EXTENDED", "100"}, {"UNITS", "2.5"}}).ok());
     db::Cursor& tran = practice[TableNo::Tran];
