@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -677,7 +676,7 @@ int main(int argc, char** argv) {
         seed = QString::fromLocal8Bit(argv[4]).toULongLong(&ok);
         if (!ok) return exitWith("SEED must be a whole number");
     }
-    if (!QRegularExpression("^[A-Za-z0-9]+$").match(prefix).hasMatch())
+    if (!ValidDataPrefix(prefix))
         return exitWith("PREFIX may hold letters and digits only");
     if (!QDir().mkpath(dir)) return exitWith("cannot create " + dir);
 
