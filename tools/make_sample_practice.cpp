@@ -676,8 +676,7 @@ int main(int argc, char** argv) {
         seed = QString::fromLocal8Bit(argv[4]).toULongLong(&ok);
         if (!ok) return exitWith("SEED must be a whole number");
     }
-    if (!ValidDataPrefix(prefix))
-        return exitWith("PREFIX may hold letters and digits only");
+    if (!ValidDataPrefix(prefix)) return exitWith("PREFIX may hold letters and digits only");
     if (!QDir().mkpath(dir)) return exitWith("cannot create " + dir);
 
     FailingMessages messages;
