@@ -1,0 +1,257 @@
+// The rule on post of bill lines: the running totals of the bill, the patient and the
+// responsible party.
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "core/field_copy.h"
+#include "core/messages.h"
+#include "core/money.h"
+#include "core/rules_on_post.h"
+#include "core/rules_on_post_messages.h"
+#include "core/rules_on_post_seek.h"
+
+namespace tolvenix {
+
+namespace {
+
+using rules_detail::FindByNumber;
+using rules_detail::FindByText;
+
+// Record locks taken on every row the rule will change before any of them changes, so that a
+// row held by another workstation leaves all of them untouched. Locks are counted per program:
+// the edit and post of each row take and give back their own, and these go when the rule ends.
+class HeldRows {
+public:
+    HeldRows() = default;
+    HeldRows(const HeldRows&) = delete;
+    HeldRows& operator=(const HeldRows&) = delete;
+    ~HeldRows() {
+        for (const auto& [table, recno] : m_held) table->unlockRecord(recno);
+    }
+
+    db::Status hold(db::Cursor* cursor, uint32_t recno) {
+        if (!cursor || recno == 0) return {};
+        if (db::Status s = cursor->table().lockRecord(recno); !s) return s;
+        m_held.emplace_back(&cursor->table(), recno);
+        return {};
+    }
+
+private:
+    std::vector<std::pair<db::Table*, uint32_t>> m_held;
+};
+
+db::Status add(db::Cursor& row, const char* field, double amount) {
+    return row.setNumber(field, row.asNumber(field) + amount);
+}
+
+// What the rule reads of the line once.
+struct Line {
+    double amount = 0;  // EXTENDED after rounding
+    int32_t date = 0;
+    std::string patient;
+    std::string client;
+    std::string clientType;
+    double invoice = 0;
+    bool taxable = false;
+    bool taxLine = false;  // the bill's sales-tax line: not in the bill's charges or payments
+};
+
+// A payment exactly when the line's code is a patient or insurance payment; a line whose code
+// is not on file is a payment when its amount is negative.
+db::Result<bool> isPayment(TFileForm& files, db::Cursor& row, double amount) {
+    if (files.Code) {
+        auto found = FindByText(*files.Code, "CODE", row.asString("CODE"));
+        if (!found) return found.status();
+        if (*found != 0) {
+            const std::string type = files.Code->asString("CODE_TYPE");
+            return type == "PP" || type == "IP";
+        }
+    }
+    return amount < -0.0001;
+}
+
+db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const Line& line,
+                     bool payment) {
+    if (recno != 0) {
+        if (db::Status s = bill.goTo(recno); !s) return s;
+        if (db::Status s = bill.edit(); !s) return s;
+    } else {
+        if (db::Status s = bill.append(); !s) return s;
+        if (db::Status s = bill.setNumber("INVOICE", line.invoice); !s) return s;
+        if (db::Status s = bill.setString("CLIENT", line.client); !s) return s;
+        if (db::Status s = bill.setDate("DATE", line.date); !s) return s;
+        const double taxRate = files.Firm ? files.Firm->asNumber("TAX_RATE") : 0.0;
+        if (db::Status s = bill.setNumber("TAX_RATE", taxRate); !s) return s;
+    }
+    if (bill.asString("CLIENT") != line.client)
+        if (db::Status s = bill.setString("CLIENT", line.client); !s) return s;
+    if (line.taxable)
+        if (db::Status s = add(bill, "TAXABLE", line.amount); !s) return s;
+    if (!line.taxLine)
+        if (db::Status s = add(bill, payment ? "PAYMENTS" : "CHARGES", line.amount); !s) return s;
+    return {};
+}
+
+db::Status addToPatient(db::Cursor& patient, uint32_t recno, const Line& line, bool payment) {
+    if (db::Status s = patient.goTo(recno); !s) return s;
+    if (db::Status s = patient.edit(); !s) return s;
+    if (payment) {
+        if (db::Status s = add(patient, "PAYMENTS", line.amount); !s) return s;
+        const int32_t lastPaid = patient.asDate("LAST_PDATE");
+        if (patient.isBlank("LAST_PMT") || lastPaid == 0 || lastPaid < line.date) {
+            if (db::Status s = patient.setDate("LAST_PDATE", line.date); !s) return s;
+            if (db::Status s = patient.setNumber("LAST_PMT", line.amount); !s) return s;
+        }
+        return {};
+    }
+    if (db::Status s = add(patient, "CHARGES", line.amount); !s) return s;
+    const int32_t first = patient.asDate("FIRST_DATE");
+    if (first == 0 || first > line.date)
+        if (db::Status s = patient.setDate("FIRST_DATE", line.date); !s) return s;
+    const int32_t last = patient.asDate("LAST_DATE");
+    if (last == 0 || last < line.date)
+        if (db::Status s = patient.setDate("LAST_DATE", line.date); !s) return s;
+    return {};
+}
+
+db::Status addToFamily(db::Cursor& party, uint32_t recno, const Line& line, bool payment) {
+    if (db::Status s = party.goTo(recno); !s) return s;
+    if (db::Status s = party.edit(); !s) return s;
+    if (db::Status s = add(party, payment ? "FAMILY_PAY" : "FAMILY_FEE", line.amount); !s) {
+        party.cancel();
+        return s;
+    }
+    return party.post();
+}
+
+void cancelEdits(std::initializer_list<db::Cursor*> cursors) {
+    for (db::Cursor* c : cursors)
+        if (c) c->cancel();
+}
+
+// The rows a line changes, found before any of them changes. A record number of 0 means the
+// row is not on file (or hidden from the shared cursor): its totals are left out.
+struct Rows {
+    db::Cursor* patients = nullptr;
+    uint32_t patient = 0;
+    db::Cursor* bills = nullptr;  // nullptr: the bill is not changed
+    uint32_t bill = 0;            // 0 with `bills`: a new bill
+    db::Cursor* party = nullptr;  // the responsible party's table
+    uint32_t partyRow = 0;
+    bool partyIsPatient = false;  // "S": the line's own patient answers for it
+    bool payment = false;
+};
+
+db::Result<Rows> findRows(TFileForm& files, db::Cursor& row, const Line& line) {
+    Rows rows;
+    rows.patients = files.Patient.get();
+    auto patient = FindByText(*rows.patients, "CODE", line.patient);
+    if (!patient) return patient.status();
+    rows.patient = *patient;
+
+    if (files.Invoice) {
+        auto bill = FindByNumber(*files.Invoice, "INVOICE", line.invoice);
+        if (!bill) return bill.status();
+        rows.bill = *bill;
+        // A bill hidden from the shared cursor is neither changed nor made a second time.
+        auto hidden = *bill != 0
+                          ? db::Result<bool>(false)
+                          : rules_detail::NumberKeyOnFile(*files.Invoice, "INVOICE", line.invoice);
+        if (!hidden) return hidden.status();
+        if (!*hidden) rows.bills = files.Invoice.get();
+    }
+
+    auto payment = isPayment(files, row, line.amount);
+    if (!payment) return payment.status();
+    rows.payment = *payment;
+
+    if (line.clientType == "G" || line.clientType == "P") {
+        rows.party = line.clientType == "G" ? files.Contact.get() : rows.patients;
+        if (rows.party) {
+            auto party = FindByText(*rows.party, "CODE", line.client);
+            if (!party) return party.status();
+            rows.partyRow = *party;
+        }
+    } else {
+        rows.party = rows.patients;
+        rows.partyRow = rows.patient;
+        rows.partyIsPatient = true;
+    }
+    return rows;
+}
+
+// Bill, then patient, then responsible party, each through its own rule on post.
+db::Status addLine(TFileForm& files, const Line& line, const Rows& rows) {
+    if (rows.bills) {
+        if (db::Status s = addToBill(files, *rows.bills, rows.bill, line, rows.payment); !s) {
+            rows.bills->cancel();
+            return s;
+        }
+    }
+    if (rows.patient != 0) {
+        if (db::Status s = addToPatient(*rows.patients, rows.patient, line, rows.payment); !s) {
+            cancelEdits({rows.bills, rows.patients});
+            return s;
+        }
+    }
+    if (rows.bills) {
+        if (db::Status s = rows.bills->post(); !s) {
+            cancelEdits({rows.bills, rows.patients});
+            return s;
+        }
+    }
+    if (rows.patient != 0) {
+        if (db::Status s = rows.patients->post(); !s) {
+            rows.patients->cancel();
+            return s;
+        }
+    }
+    if (rows.partyRow != 0) return addToFamily(*rows.party, rows.partyRow, line, rows.payment);
+    return {};
+}
+
+void reportRowsNotOnFile(const Line& line, const Rows& rows) {
+    const QString bill = QString::number(line.invoice, 'f', 0);
+    if (rows.patient == 0)
+        Messages::warning(TranPatientNotOnFileText.arg(QString::fromStdString(line.patient), bill));
+    if (!rows.bills) Messages::warning(TranBillNotOnFileText.arg(bill));
+    // A patient who answers for himself was reported as the patient.
+    if (rows.partyRow == 0 && !rows.partyIsPatient)
+        Messages::warning(TranPartyNotOnFileText.arg(QString::fromStdString(line.client), bill));
+}
+
+}  // namespace
+
+db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
+    Line line;
+    line.amount = RoundMoney(row.asNumber("EXTENDED"));
+    if (db::Status s = row.setNumber("EXTENDED", line.amount); !s) return s;
+    if (!files.Patient) return {};
+    if (db::Status s =
+            CopyFieldValue(row, row.fieldIndex("INVENTORY"), row, row.fieldIndex("UNITS"));
+        !s)
+        return s;
+
+    line.date = row.asDate("DATE");
+    line.patient = row.asString("PATIENT");
+    line.client = row.asString("CLIENT");
+    line.clientType = row.asString("CLIENTTYPE");
+    line.invoice = row.asNumber("INVOICE");
+    line.taxable = row.asBool("TAXABLE");
+    line.taxLine = row.asString("TAXFLAG") == "Y";
+
+    auto rows = findRows(files, row, line);
+    if (!rows) return rows.status();
+    HeldRows held;
+    for (auto [cursor, recno] :
+         {std::pair{rows->patients, rows->patient}, std::pair{rows->bills, rows->bill},
+          std::pair{rows->party, rows->partyRow}}) {
+        if (db::Status s = held.hold(cursor, recno); !s) return s;
+    }
+    if (db::Status s = addLine(files, line, *rows); !s) return s;
+    reportRowsNotOnFile(line, *rows);
+    return {};
+}
+
+}  // namespace tolvenix

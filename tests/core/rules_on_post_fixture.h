@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/data_dictionary.h"
+#include "core/field_text.h"
+#include "core/file_form.h"
+#include "db/db_test_util.h"
+#include "tolvenix/db/cursor.h"
+#include "tolvenix/db/table_files.h"
+
+namespace tolvenix::test {
+
+// Field values as typed: text, numbers, dates "m/d/yyyy", logicals "T"/"F"; "" blanks.
+using Values = std::vector<std::pair<std::string, QString>>;
+
+inline db::Status setValues(db::Cursor& c, const Values& values) {
+    for (const auto& [name, text] : values) {
+        const int field = c.fieldIndex(name);
+        if (field < 0) return {db::ErrorKind::NotFound, "no field " + name};
+        if (db::Status s = setFieldFromText(c, field, text); !s) return s;
+    }
+    return {};
+}
+
+// Appends and posts one row (through the cursor's rules, when installed).
+inline db::Status addRow(db::Cursor& c, const Values& values) {
+    if (db::Status s = c.append(); !s) return s;
+    if (db::Status s = setValues(c, values); !s) {
+        c.cancel();
+        return s;
+    }
+    return c.post();
+}
+
+// Moves to the first row (physical order of what the cursor shows) whose field has the text.
+inline bool moveTo(db::Cursor& c, const std::string& field, const std::string& text) {
+    for (db::Status s = c.first(); s && !c.eof(); s = c.next())
+        if (c.asString(field) == text) return true;
+    return false;
+}
+
+inline int rowCount(db::Cursor& c) {
+    int n = 0;
+    for (db::Status s = c.first(); s && !c.eof(); s = c.next()) ++n;
+    return n;
+}
+
+// Practice tables created from the dictionary in a temporary folder, opened as the data
+// module's shared cursors (which carry the rules on post).
+class PracticeFiles {
+    // The folder outlives the cursors of `files`.
+    db::testing::TempDir m_dir;
+    std::vector<int> m_tables;
+
+public:
+    // `layout` may change the field list a table is created from.
+    explicit PracticeFiles(std::initializer_list<int> tables,
+                           const std::function<QString(int, QString)>& layout = {})
+        : m_tables(tables) {
+        for (int table : m_tables) {
+            QString fieldList = TableFieldList(table);
+            if (layout) fieldList = layout(table, fieldList);
+            auto fields = db::parseFieldList(fieldList.toStdString());
+            EXPECT_TRUE(fields.ok());
+            EXPECT_TRUE(db::createTable(path(table), *fields).ok());
+            addTags(table);
+        }
+        open();
+    }
+
+    std::string path(int table) const {
+        return m_dir.path(TableFileName("TEST", table).toStdString());
+    }
+
+    // The tags of the dictionary, as the opening creates them.
+    void addTags(int table) {
+        auto opened = db::Table::open(path(table), db::AccessMode::Exclusive);
+        ASSERT_TRUE(opened.ok()) << opened.status().message();
+        for (const DictTagDef& tag : EffectiveTableTags(table)) {
+            // The engine refuses the task tags' names with a hyphen; no rule needs them.
+            if (std::string_view(tag.name).find('-') != std::string_view::npos) continue;
+            db::Status s = (*opened)->addIndexTag(tag.name, tag.key, tag.descending);
+            EXPECT_TRUE(s.ok()) << tag.name << ": " << s.message();
+        }
+    }
+
+    // The data module's own opening of each table: shared, its order and filter, the rules.
+    void open() {
+        for (int table : m_tables) {
+            files.setTableFile(table, QString::fromStdString(path(table)));
+            db::Status s = files.openTable(table);
+            EXPECT_TRUE(s.ok()) << s.message();
+        }
+    }
+
+    db::Cursor& operator[](int table) { return *files.table(table); }
+
+    TFileForm files;
+};
+
+}  // namespace tolvenix::test

@@ -1,0 +1,127 @@
+// The developer tool that writes a sample practice through the data module and its rules.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "core/data_dictionary.h"
+#include "file_form_test_util.h"
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix::test {
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+ToolRun makeSamplePractice(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(TOLVENIX_BINARY_DIR "/make-sample-practice"), arguments);
+    ToolRun run;
+    if (!tool.waitForFinished(120000)) return run;
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.errors = QString::fromLocal8Bit(tool.readAllStandardError());
+    return run;
+}
+
+TEST(SamplePractice, RefusesBadArgumentsWithAMessage) {
+    QTemporaryDir dir;
+    const QStringList bad[] = {{},
+                               {dir.path(), "DEMO"},
+                               {dir.path(), "DE-MO", "10"},
+                               {dir.path(), "DEMO", "0"},
+                               {dir.path(), "DEMO", "10", "seed"}};
+    for (const QStringList& arguments : bad) {
+        const ToolRun run = makeSamplePractice(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.errors.startsWith("make-sample-practice: ")) << run.errors.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+std::unique_ptr<db::Cursor> openTable(const QString& dir, int table) {
+    auto c =
+        db::Cursor::open(QFile::encodeName(dir + "/" + TableFileName("DEMO", table)).toStdString(),
+                         db::AccessMode::ReadOnly);
+    EXPECT_TRUE(c.ok()) << c.status().message();
+    return c ? std::move(*c) : nullptr;
+}
+
+// Charges and payments summed from the lines, by the party they were added to.
+struct Sums {
+    std::map<std::string, double> charges, payments;
+};
+
+void expectNear(double stored, double summed, const std::string& what) {
+    EXPECT_LT(std::fabs(stored - summed), 0.001) << what << ": " << stored << " vs " << summed;
+}
+
+TEST(SamplePractice, WritesTheSamePracticeEveryTimeWithTotalsThatMatchTheLines) {
+    if (!EngineTakesEveryTagName())
+        GTEST_SKIP() << "The table engine refuses the tag name DONE-CLNT of the Task table.";
+    QTemporaryDir first, second;
+    ASSERT_EQ(makeSamplePractice({first.path(), "DEMO", "30", "7"}).exitCode, 0);
+    ASSERT_EQ(makeSamplePractice({second.path(), "DEMO", "30", "7"}).exitCode, 0);
+    const QStringList files = QDir(first.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files, QDir(second.path()).entryList(QDir::Files, QDir::Name));
+    for (const QString& name : files) {
+        QFile a(first.filePath(name)), b(second.filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
+    }
+    const ToolRun again = makeSamplePractice({first.path(), "DEMO", "30", "7"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.errors.contains("already exists")) << again.errors.toStdString();
+
+    std::map<std::string, std::string> codeTypes;
+    for (auto codes = openTable(first.path(), TableNo::Code); !codes->eof(); (void)codes->next())
+        codeTypes[codes->asString("CODE")] = codes->asString("CODE_TYPE");
+    Sums patients, families, bills;
+    int lines = 0;
+    for (auto tran = openTable(first.path(), TableNo::Tran); !tran->eof(); (void)tran->next()) {
+        const std::string type = codeTypes[tran->asString("CODE")];
+        const bool payment = type == "PP" || type == "IP";
+        const double h = tran->asNumber("EXTENDED");
+        const std::string family =
+            (tran->asString("CLIENTTYPE") == "G" ? "G:" : "P:") + tran->asString("CLIENT");
+        (payment ? patients.payments : patients.charges)[tran->asString("PATIENT")] += h;
+        (payment ? families.payments : families.charges)[family] += h;
+        (payment ? bills.payments : bills.charges)[tran->asString("INVOICE")] += h;
+        ++lines;
+    }
+    EXPECT_GT(lines, 30);
+    int patientRows = 0;
+    for (auto p = openTable(first.path(), TableNo::Patient); !p->eof(); (void)p->next()) {
+        const std::string code = p->asString("CODE");
+        expectNear(p->asNumber("CHARGES"), patients.charges[code], code + " charges");
+        expectNear(p->asNumber("PAYMENTS"), patients.payments[code], code + " payments");
+        expectNear(p->asNumber("FAMILY_FEE"), families.charges["P:" + code], code + " family");
+        expectNear(p->asNumber("FAMILY_PAY"), families.payments["P:" + code], code + " family");
+        expectNear(p->asNumber("BALANCE"), p->asNumber("CHARGES") + p->asNumber("PAYMENTS"), code);
+        ++patientRows;
+    }
+    EXPECT_EQ(patientRows, 30);
+    for (auto c = openTable(first.path(), TableNo::Contact); !c->eof(); (void)c->next()) {
+        if (c->asString("TYPE") != "G") continue;
+        const std::string code = c->asString("CODE");
+        expectNear(c->asNumber("FAMILY_FEE"), families.charges["G:" + code], code);
+        expectNear(c->asNumber("FAMILY_PAY"), families.payments["G:" + code], code);
+    }
+    for (auto b = openTable(first.path(), TableNo::Invoice); !b->eof(); (void)b->next()) {
+        const std::string number = b->asString("INVOICE");
+        expectNear(b->asNumber("CHARGES"), bills.charges[number], "bill " + number);
+        expectNear(b->asNumber("PAYMENTS"), bills.payments[number], "bill " + number);
+        expectNear(b->asNumber("BALANCE"), b->asNumber("CHARGES") + b->asNumber("PAYMENTS"),
+                   "bill " + number);
+    }
+}
+
+}  // namespace
+}  // namespace tolvenix::test
