@@ -1,0 +1,61 @@
+#include "core/logon_data.h"
+
+#include "core/data_dictionary.h"
+#include "core/rights.h"
+#include "core/rights_options.h"
+#include "core/session.h"
+#include "core/task_reminders.h"
+
+namespace tolvenix {
+
+LogonData::LogonData(TableFile tableFile) : m_tableFile(std::move(tableFile)) {}
+
+std::optional<QString> LogonData::firmOptions() const {
+    auto firm = db::Cursor::open(tableFile(TableNo::Firm).toStdString(), db::AccessMode::ReadOnly);
+    if (!firm || !(*firm)->first()) return std::nullopt;
+    return QString::fromStdString((*firm)->asString("OPTIONS"));
+}
+
+bool LogonData::hasEmployees() const {
+    auto employees = OpenEmployeeCursor(tableFile(TableNo::Employee), db::AccessMode::ReadOnly);
+    return employees && HasEmployees(**employees);
+}
+
+std::optional<EmployeeRow> LogonData::findEmployee(const QString& code) const {
+    auto employees = OpenEmployeeCursor(tableFile(TableNo::Employee), db::AccessMode::ReadOnly);
+    if (!employees) return std::nullopt;
+    return FindEmployee(**employees, code);
+}
+
+bool LogonData::hasPasswordClearance(int right) const {
+    PracticeOptions secured;
+    secured.setPasswordSecurity(true);
+    const QString options = firmOptions().value_or(secured.text());
+    std::optional<QString> admin;
+    if (PracticeOptions(options).passwordSecurity() && !LogonEmployee.trimmed().isEmpty()) {
+        if (auto row = findEmployee(LogonEmployee)) admin = row->admin;
+    }
+    return HasPasswordClearance(options, LogonEmployee, admin, uint16_t(right));
+}
+
+LogonResult LogonData::attempt(LogonAttempts& attempts, const QString& code,
+                               const QString& password, bool askPassword) const {
+    const std::optional<EmployeeRow> row = findEmployee(code);
+    return attempts.check(code, row ? std::optional(row->admin) : std::nullopt, password,
+                          askPassword);
+}
+
+std::vector<uint32_t> LogonData::dueTaskReminders(const QString& employeeCode,
+                                                  const QDateTime& now) const {
+    auto tasks = db::Cursor::open(tableFile(TableNo::Task).toStdString(), db::AccessMode::ReadOnly);
+    if (!tasks) return {};
+    auto due = DueTaskReminders(**tasks, employeeCode, now);
+    return due ? *due : std::vector<uint32_t>{};
+}
+
+void AcceptLogon(const LogonResult& result) {
+    LogonEmployee = result.logonEmployee;
+    DefaultProvider = result.defaultProvider;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,13 @@
+#include "core/session.h"
+
+namespace tolvenix {
+
+QString LogonEmployee;
+QString DefaultProvider;
+
+void ClearLogon() {
+    LogonEmployee.clear();
+    DefaultProvider.clear();
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,71 @@
+#include "core/ui/logon_shell.h"
+
+#include "core/session.h"
+#include "core/ui/logon_form.h"
+#include "core/ui/main_form.h"
+#include "core/ui/security_form.h"
+
+namespace tolvenix::ui {
+
+LogonShell::LogonShell(LogonData::TableFile tableFile)
+    : m_tableFile(std::move(tableFile)), m_data(m_tableFile) {}
+
+LogonShell::~LogonShell() {
+    delete m_security;
+    delete m_logon;
+}
+
+void LogonShell::fillSeams(MainFormSeams& seams) {
+    seams.hasPasswordClearance = [this](int right) { return m_data.hasPasswordClearance(right); };
+    seams.hasEmployees = [this] { return m_data.hasEmployees(); };
+    seams.signOn = [this] { signOn(); };
+    seams.checkTaskReminders = [this] {
+        if (m_logon) m_logon->CheckTaskReminders(DefaultProvider);
+    };
+}
+
+void LogonShell::attach(TMainForm& main) {
+    m_main = &main;
+    delete m_security;
+    m_security = new TSecurityForm(m_tableFile, &main);
+    m_security->setEmployeePicker(m_picker);
+    main.setCommandHandler(Command::SystemSecurity, [this] { m_security->exec(); });
+}
+
+bool LogonShell::LogonAtStart() {
+    delete m_logon;
+    m_logon = new TEmployeeLogonForm(m_data, m_main);
+    m_logon->setEmployeePicker(m_picker);
+    m_logon->setShowTaskReminder(m_showTaskReminder);
+    // No employees, no logon: nobody's rights or provider may carry over.
+    ClearLogon();
+    if (!m_data.hasEmployees()) return false;
+    return m_logon->exec() == QDialog::Accepted;
+}
+
+bool LogonShell::LogonAfterPracticeOpened() {
+    ClearLogon();
+    if (!m_logon) return LogonAtStart();
+    if (!m_data.hasEmployees()) return false;
+    m_logon->clearEdits();
+    return m_logon->exec() == QDialog::Accepted;
+}
+
+void LogonShell::setEmployeePicker(EmployeePicker picker) {
+    m_picker = std::move(picker);
+    if (m_security) m_security->setEmployeePicker(m_picker);
+    if (m_logon) m_logon->setEmployeePicker(m_picker);
+}
+
+void LogonShell::setShowTaskReminder(TEmployeeLogonForm::ShowTaskReminder show) {
+    m_showTaskReminder = std::move(show);
+    if (m_logon) m_logon->setShowTaskReminder(m_showTaskReminder);
+}
+
+void LogonShell::signOn() {
+    TLogonForm form(m_data, m_main);
+    form.setEmployeePicker(m_picker);
+    form.exec();
+}
+
+}  // namespace tolvenix::ui
