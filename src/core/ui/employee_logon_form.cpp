@@ -107,8 +107,8 @@ void TEmployeeLogonForm::PickEmployee() {
 }
 
 void TEmployeeLogonForm::OKClick() {
-    const LogonResult result = m_data.attempt(m_attempts, MaskEditCode->text(),
-                                              MaskEditPassword->text(), m_askPassword);
+    const LogonResult result =
+        m_data.attempt(m_attempts, MaskEditCode->text(), MaskEditPassword->text(), m_askPassword);
     switch (result.outcome) {
         case LogonOutcome::UnknownEmployee:
             Messages::error(kInvalidEmployeeMessage);

@@ -15,8 +15,7 @@
 
 namespace tolvenix::ui {
 
-TLogonForm::TLogonForm(LogonData data, QWidget* parent)
-    : QDialog(parent), m_data(std::move(data)) {
+TLogonForm::TLogonForm(LogonData data, QWidget* parent) : QDialog(parent), m_data(std::move(data)) {
     setObjectName("LogonForm");
     setWindowTitle(kSignOnCaption);
     setBackgroundRole(QPalette::Dark);  // the application-workspace colour

@@ -5,11 +5,11 @@
 #include "core/logon_data.h"
 #include "core/ui/code_edit.h"
 #include "core/ui/employee_logon_form.h"
+#include "core/ui/security_form.h"
 
 namespace tolvenix::ui {
 
 class TMainForm;
-class TSecurityForm;
 struct MainFormSeams;
 
 // The logon side of the main window: the rights test and the employee check (each through

@@ -111,11 +111,10 @@ TSecurityForm::TSecurityForm(LogonData::TableFile tableFile, QWidget* parent)
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButtonProvider, &QToolButton::clicked, this, &TSecurityForm::ProviderButtonClick);
 
-    for (QObject* guarded : {static_cast<QObject*>(MaskEditPass1), static_cast<QObject*>(MaskEditPass2),
-                             static_cast<QObject*>(MaskEditProvider),
-                             static_cast<QObject*>(CheckBoxAudit),
-                             static_cast<QObject*>(RzCheckTree1),
-                             static_cast<QObject*>(RzCheckTree1->viewport())}) {
+    for (QObject* guarded :
+         {static_cast<QObject*>(MaskEditPass1), static_cast<QObject*>(MaskEditPass2),
+          static_cast<QObject*>(MaskEditProvider), static_cast<QObject*>(CheckBoxAudit),
+          static_cast<QObject*>(RzCheckTree1), static_cast<QObject*>(RzCheckTree1->viewport())}) {
         guarded->installEventFilter(this);
     }
 }
@@ -152,8 +151,8 @@ void TSecurityForm::setChecks(const RightChecks& checks) {
     // Leaves only: the groups follow them.
     for (int right = 0; right < EmployeeAdmin::kRightCount; ++right) {
         if (IsRightGroup(right)) continue;
-        m_nodes[size_t(right)]->setCheckState(0, checks[size_t(right)] ? Qt::Checked
-                                                                        : Qt::Unchecked);
+        m_nodes[size_t(right)]->setCheckState(0,
+                                              checks[size_t(right)] ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -178,8 +177,7 @@ void TSecurityForm::showEvent(QShowEvent* event) {
     } else {
         Messages::error(StatusText(employees.status()));
     }
-    auto firm =
-        db::Cursor::open(m_tableFile(TableNo::Firm).toStdString(), db::AccessMode::Shared);
+    auto firm = db::Cursor::open(m_tableFile(TableNo::Firm).toStdString(), db::AccessMode::Shared);
     if (firm) m_firm = std::move(*firm);
     m_shown = true;
     CenterChildForm(this);
@@ -207,8 +205,8 @@ bool TSecurityForm::employeeChosen() {
 bool TSecurityForm::eventFilter(QObject* watched, QEvent* event) {
     const bool edit =
         watched == MaskEditPass1 || watched == MaskEditPass2 || watched == MaskEditProvider;
-    const bool clickable = watched == CheckBoxAudit || watched == RzCheckTree1 ||
-                           watched == RzCheckTree1->viewport();
+    const bool clickable =
+        watched == CheckBoxAudit || watched == RzCheckTree1 || watched == RzCheckTree1->viewport();
     bool change = false;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
