@@ -4,6 +4,7 @@ namespace tolvenix {
 namespace {
 
 constexpr char kVisibleEmployees[] = "PILOT_STAT <> 2";
+constexpr char kEmployeeTag[] = "EMPLOYEE";
 
 QString text(db::Cursor& cursor, const char* field) {
     return QString::fromStdString(cursor.asString(field));
@@ -29,10 +30,15 @@ EmployeeRow ReadEmployeeRow(db::Cursor& employees) {
     return row;
 }
 
-// The table is small; a walk stands in for the seek on the EMPLOYEE tag.
 std::optional<EmployeeRow> FindEmployee(db::Cursor& employees, const QString& code) {
     const QString wanted = code.trimmed();
     if (wanted.isEmpty()) return std::nullopt;
+    if (employees.indexName() == kEmployeeTag || employees.setIndex(kEmployeeTag)) {
+        auto found = employees.seek(db::IndexKey::text(wanted.toStdString()));
+        if (!found || !*found) return std::nullopt;
+        return ReadEmployeeRow(employees);
+    }
+    // A table without its index (before a rebuild) is still small enough to walk.
     for (db::Status s = employees.first(); s && !employees.eof(); s = employees.next()) {
         if (text(employees, "EMPLOYEE").trimmed() == wanted) return ReadEmployeeRow(employees);
     }

@@ -26,7 +26,8 @@ db::Result<std::unique_ptr<db::Cursor>> OpenEmployeeCursor(const QString& path,
 
 EmployeeRow ReadEmployeeRow(db::Cursor& employees);
 
-// Moves to the row whose code equals `code` (both trimmed); nullopt, and the position is
+// Moves to the row whose code equals `code` (both trimmed), through the EMPLOYEE tag when the
+// table has its index (the cursor is left in that order); nullopt, and the position is
 // unspecified, when there is none.
 std::optional<EmployeeRow> FindEmployee(db::Cursor& employees, const QString& code);
 

@@ -42,6 +42,18 @@ void typeAndOk(Form& form, const QString& code, const QString& password) {
     form.BitBtnOK->click();
 }
 
+// Logs on through the next modal logon window; a window still up afterwards (a failing test)
+// is closed so that the test cannot hang.
+template <class Form>
+void logOnThroughNextModal(const QString& code, const QString& password) {
+    test::OnNextModal([code, password](QWidget* modal) {
+        auto* form = qobject_cast<Form*>(modal);
+        ASSERT_NE(form, nullptr);
+        typeAndOk(*form, code, password);
+        if (form->isVisible()) form->reject();
+    });
+}
+
 TEST(EmployeeLogonForm, ThirdWrongPasswordEndsTheProgram) {
     SecuredPractice practice;
     ScriptedMessages messages;
@@ -204,12 +216,8 @@ TEST(LogonShell, LogonAtStartShowsTheDialogOnlyWithEmployees) {
     EXPECT_FALSE(ProgramEndRequested());
 
     practice.addEmployee("DOC", LogonPractice::admin({}, {}, {}, "DOC"));
-    test::OnNextModal([](QWidget* modal) {
-        auto* form = qobject_cast<TEmployeeLogonForm*>(modal);
-        ASSERT_NE(form, nullptr);
-        // Security is off: the password is not asked.
-        typeAndOk(*form, "DOC", "");
-    });
+    // Security is off: the password is not asked.
+    logOnThroughNextModal<TEmployeeLogonForm>("DOC", "");
     EXPECT_TRUE(shell.LogonAtStart());
     EXPECT_EQ(LogonEmployee, "DOC");
     EXPECT_EQ(DefaultProvider, "DOC");
@@ -227,11 +235,7 @@ TEST(LogonShell, SeamsAskThePracticeFiles) {
     LogonEmployee = "DOC";
     EXPECT_TRUE(seams.hasPasswordClearance(Right::PasswordSettings));
 
-    test::OnNextModal([](QWidget* modal) {
-        auto* form = qobject_cast<TLogonForm*>(modal);
-        ASSERT_NE(form, nullptr);
-        typeAndOk(*form, "TEMP", "");
-    });
+    logOnThroughNextModal<TLogonForm>("TEMP", "");
     seams.signOn();
     EXPECT_EQ(LogonEmployee, "TEMP");
     EXPECT_FALSE(ProgramEndRequested());

@@ -47,27 +47,30 @@ TEST(LogonRights, ClearanceFollowsSecurityAndTheLoggedOnEmployeesRow) {
 }
 
 TEST(LogonRights, AnEmployeeWhoseRowIsGoneIsRefusedEverything) {
-    LogonPractice practice;
-    practice.setSecurity(true);
-    const QString all = LogonPractice::admin({Right::Patients, Right::PasswordSettings});
-    practice.addEmployee("GONE", all);
-    practice.addEmployee("MARKED", all);
-    const LogonData data = practice.data();
-    LogonEmployee = "GONE";
-    ASSERT_TRUE(data.hasPasswordClearance(Right::Patients));
+    for (bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "through the EMPLOYEE tag" : "a table without its index");
+        LogonPractice practice(indexed);
+        practice.setSecurity(true);
+        const QString all = LogonPractice::admin({Right::Patients, Right::PasswordSettings});
+        practice.addEmployee("GONE", all);
+        practice.addEmployee("MARKED", all);
+        const LogonData data = practice.data();
+        LogonEmployee = "GONE";
+        ASSERT_TRUE(data.hasPasswordClearance(Right::Patients));
 
-    auto gone = practice.employeeRow("GONE");
-    ASSERT_TRUE(gone->deleteRecord().ok());
-    EXPECT_FALSE(data.hasPasswordClearance(Right::Patients));
+        auto gone = practice.employeeRow("GONE");
+        ASSERT_TRUE(gone->deleteRecord().ok());
+        EXPECT_FALSE(data.hasPasswordClearance(Right::Patients));
 
-    // Marked deleted for the hand-held synchronisation: hidden, so gone as well.
-    LogonEmployee = "MARKED";
-    auto marked = practice.employeeRow("MARKED");
-    ASSERT_TRUE(marked->edit().ok());
-    ASSERT_TRUE(marked->setNumber("PILOT_STAT", 2).ok());
-    ASSERT_TRUE(marked->post().ok());
-    EXPECT_FALSE(data.hasPasswordClearance(Right::Patients));
-    EXPECT_FALSE(data.hasEmployees());
+        // Marked deleted for the hand-held synchronisation: hidden, so gone as well.
+        LogonEmployee = "MARKED";
+        auto marked = practice.employeeRow("MARKED");
+        ASSERT_TRUE(marked->edit().ok());
+        ASSERT_TRUE(marked->setNumber("PILOT_STAT", 2).ok());
+        ASSERT_TRUE(marked->post().ok());
+        EXPECT_FALSE(data.hasPasswordClearance(Right::Patients));
+        EXPECT_FALSE(data.hasEmployees());
+    }
 }
 
 TEST(LogonRights, AnUnreadablePracticeTableCountsAsSecurityOn) {

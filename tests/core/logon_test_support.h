@@ -20,14 +20,16 @@
 namespace tolvenix::test {
 
 // A practice in a temporary folder with the tables the logon reads: Firm (one row), Employee
-// and Task, created from the data dictionary.
+// and Task, created from the data dictionary; Employee with its EMPLOYEE tag unless `indexed`
+// is off.
 class LogonPractice {
 public:
-    LogonPractice() {
+    explicit LogonPractice(bool indexed = true) {
         EnsureTestApplication();
         ResetProgramEnd();
         ClearLogon();
-        for (int table : {TableNo::Firm, TableNo::Employee, TableNo::Task}) create(table);
+        for (int table : {TableNo::Firm, TableNo::Employee, TableNo::Task})
+            create(table, indexed && table == TableNo::Employee);
         auto firm = open(TableNo::Firm);
         EXPECT_TRUE(firm->append().ok());
         EXPECT_TRUE(firm->setString("NAME", "Smile Dental").ok());
@@ -113,10 +115,17 @@ public:
     }
 
 private:
-    void create(int table) {
+    void create(int table, bool indexed) {
         auto fields = db::parseFieldList(TableFieldList(table).toStdString());
         ASSERT_TRUE(fields.ok()) << fields.status().message();
         ASSERT_TRUE(db::createTable(path(table), *fields).ok());
+        if (!indexed) return;
+        auto cursor = db::Cursor::open(path(table), db::AccessMode::Exclusive);
+        ASSERT_TRUE(cursor.ok()) << cursor.status().message();
+        for (const DictTagDef& tag : EffectiveTableTags(table)) {
+            const db::Status s = (*cursor)->table().addIndexTag(tag.name, tag.key, tag.descending);
+            ASSERT_TRUE(s.ok()) << tag.name << ": " << s.message();
+        }
     }
 
     db::testing::TempDir m_dir;
