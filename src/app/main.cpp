@@ -3,11 +3,13 @@
 #include <QScreen>
 #include <memory>
 
+#include "core/file_form.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/program_end.h"
 #include "core/startup_rules.h"
 #include "core/ui/default_form.h"
+#include "core/ui/logon_shell.h"
 #include "core/ui/main_form.h"
 #include "core/ui/message_box_presenter.h"
 #include "core/ui/report_preview_form.h"
@@ -30,20 +32,30 @@ int main(int argc, char* argv[]) {
     }
 
     // Working date, prefix, program folder, old engine files, switches, data folder.
-    StartupEnvironment environment = MakeStartupEnvironment(
-        app.arguments().mid(1), QCoreApplication::applicationFilePath(), QDir::currentPath());
-    RemoveOlderEngineFiles(environment.ProgramDir);
-    ApplyServerMarkerFiles(environment.switches, environment.DataDir);
-    SetCurrentStartup(environment);
-    SetDataDir(environment.DataDir);
-    SetProgramDir(environment.ProgramDir);
+    SetCurrentStartup(MakeStartupEnvironment(
+        app.arguments().mid(1), QCoreApplication::applicationFilePath(), QDir::currentPath()));
+    RemoveOlderEngineFiles(ProgramDir());
 
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setApplicationVersion(kApplicationVersion);
 
-    // The main window (it makes the exit dialog). Until a practice can be opened there is no
-    // employee table: no logon, no idle log-off, and the rights test grants every right.
-    ui::TMainForm mainForm(ui::MainFormSeams{});
+    // The data module; the main window asks it for the rights test and the employees, and the
+    // logon side for the sign-on and the due task reminders.
+    TFileForm fileForm;
+    FileForm = &fileForm;
+    ui::LogonShell logon(fileForm);
+    ui::MainFormSeams seams;
+    logon.fillSeams(seams);
+    seams.startupFailed = [&fileForm] { return fileForm.StartupFailed; };
+
+    // The main window (it makes the exit dialog), then the security window.
+    ui::TMainForm mainForm(seams);
+    logon.attach(mainForm);
+    fileForm.PracticeOpened = [&mainForm](TFileForm& files) {
+        mainForm.applyPracticeSettings({QString::fromStdString(files.Firm->asString("NAME")),
+                                        files.Firm->asBool("TRAP_CR"),
+                                        int(files.Firm->asNumber("LOG_OFF"))});
+    };
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());
@@ -57,11 +69,16 @@ int main(int argc, char* argv[]) {
     new ui::TDefaultForm(mainForm.mdiArea());
 
     // The practice opening releases the splash window.
-    splash.reset();
+    fileForm.ReleaseSplash = [&splash] { splash.reset(); };
+    fileForm.FileFormCreate(OpeningSender::Startup);
 
     // After a successful opening: the message hook, then the logon when there are employees.
-    mainForm.InstallMessageHook();
-    if (ProgramEndRequested()) return 0;
+    // A failed start goes straight to the main window, which ends the program when shown.
+    if (!fileForm.StartupFailed) {
+        mainForm.InstallMessageHook();
+        if (logon.LogonAtStart()) mainForm.EnsureForm(4);
+        if (ProgramEndRequested()) return 0;
+    }
 
     mainForm.showMaximized();
     if (ProgramEndRequested()) return 0;

@@ -1,8 +1,6 @@
 #include "core/logon_data.h"
 
 #include "core/data_dictionary.h"
-#include "core/rights.h"
-#include "core/rights_options.h"
 #include "core/session.h"
 #include "core/task_reminders.h"
 
@@ -16,26 +14,10 @@ std::optional<QString> LogonData::firmOptions() const {
     return QString::fromStdString((*firm)->asString("OPTIONS"));
 }
 
-bool LogonData::hasEmployees() const {
-    auto employees = OpenEmployeeCursor(tableFile(TableNo::Employee), db::AccessMode::ReadOnly);
-    return employees && HasEmployees(**employees);
-}
-
 std::optional<EmployeeRow> LogonData::findEmployee(const QString& code) const {
     auto employees = OpenEmployeeCursor(tableFile(TableNo::Employee), db::AccessMode::ReadOnly);
     if (!employees) return std::nullopt;
     return FindEmployee(**employees, code);
-}
-
-bool LogonData::hasPasswordClearance(int right) const {
-    PracticeOptions secured;
-    secured.setPasswordSecurity(true);
-    const QString options = firmOptions().value_or(secured.text());
-    std::optional<QString> admin;
-    if (PracticeOptions(options).passwordSecurity() && !LogonEmployee.trimmed().isEmpty()) {
-        if (auto row = findEmployee(LogonEmployee)) admin = row->admin;
-    }
-    return HasPasswordClearance(options, LogonEmployee, admin, uint16_t(right));
 }
 
 LogonResult LogonData::attempt(LogonAttempts& attempts, const QString& code,
@@ -54,8 +36,8 @@ std::vector<uint32_t> LogonData::dueTaskReminders(const QString& employeeCode,
 }
 
 void AcceptLogon(const LogonResult& result) {
-    LogonEmployee = result.logonEmployee;
-    DefaultProvider = result.defaultProvider;
+    SetLogonEmployee(result.logonEmployee);
+    SetDefaultProvider(result.defaultProvider);
 }
 
 }  // namespace tolvenix

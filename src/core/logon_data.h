@@ -12,9 +12,9 @@
 
 namespace tolvenix {
 
-// The practice tables the logon windows and the rights test read. Each question opens a cursor
-// of its own, so the shared cursors the windows browse never move, and a practice opened
-// since is read from its own files.
+// The practice tables the logon windows read. Each question opens a cursor of its own, so the
+// shared cursors the windows browse never move, and a practice opened since is read from its
+// own files.
 class LogonData {
 public:
     // The file of practice table n (1 Firm, 2 Employee, 9 Task) of the open practice.
@@ -28,14 +28,8 @@ public:
     // practice table cannot be read.
     std::optional<QString> firmOptions() const;
 
-    bool hasEmployees() const;
     // The visible Employee row of a code; nullopt when there is none or the table cannot be read.
     std::optional<EmployeeRow> findEmployee(const QString& code) const;
-
-    // The rights test for `LogonEmployee`. A practice table that cannot be read counts as
-    // password security on, so a damaged table never opens every feature; an employee whose
-    // row is gone (deleted, or marked deleted) is refused every right.
-    bool hasPasswordClearance(int right) const;
 
     // One press of a logon window's OK: the code is looked up and, when asked, the password
     // compared; wrong passwords count in `attempts`.

@@ -4,16 +4,13 @@
 
 namespace tolvenix {
 
-// Who is logged on. Written only by the logon windows (and cleared when a practice opens
-// without a logon); read by the rights test, new bill lines, audit rows and the windows that
-// preselect an employee.
-
-// The employee code typed at the last successful logon, trimmed; empty when no one is logged on.
-extern QString LogonEmployee;
-// The logged-on employee's default provider code, trimmed and upper-cased.
-extern QString DefaultProvider;
-
-// Forgets the logon: a practice opened without one must not inherit the previous employee.
+// Who is logged on to the open practice. Both are cleared whenever a practice opens, so an
+// employee of the previous practice never carries over to the next one.
+QString LogonEmployee();
+void SetLogonEmployee(const QString& code);
+// The logged-on employee's default provider code.
+QString DefaultProvider();
+void SetDefaultProvider(const QString& code);
 void ClearLogon();
 
 }  // namespace tolvenix

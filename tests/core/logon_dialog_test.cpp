@@ -77,7 +77,7 @@ TEST(EmployeeLogonForm, ThirdWrongPasswordEndsTheProgram) {
     EXPECT_EQ(messages.lastText(), kInvalidPasswordMessage);
     EXPECT_TRUE(ProgramEndRequested());
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(LogonEmployee.isEmpty());
+    EXPECT_TRUE(LogonEmployee().isEmpty());
 }
 
 TEST(EmployeeLogonForm, CancelOrTheCloseBoxEndsTheProgram) {
@@ -92,29 +92,29 @@ TEST(EmployeeLogonForm, CancelOrTheCloseBoxEndsTheProgram) {
             form.BitBtnCancel->click();
         }
         EXPECT_TRUE(ProgramEndRequested()) << closeBox;
-        EXPECT_TRUE(LogonEmployee.isEmpty());
+        EXPECT_TRUE(LogonEmployee().isEmpty());
     }
 }
 
 TEST(EmployeeLogonForm, SuccessSetsLogonEmployeeAndDefaultProvider) {
     SecuredPractice practice;
     ScriptedMessages messages;
-    DefaultProvider = "OLD";
+    SetDefaultProvider("OLD");
     TEmployeeLogonForm form(practice.data());
     form.show();
     // Typed in lower case with blanks around: compared upper-cased and trimmed.
     typeAndOk(form, "DOC", "secret ");
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_EQ(LogonEmployee, "DOC");
-    EXPECT_EQ(DefaultProvider, "DRSMITH");
+    EXPECT_EQ(LogonEmployee(), "DOC");
+    EXPECT_EQ(DefaultProvider(), "DRSMITH");
     EXPECT_FALSE(ProgramEndRequested());
 
     // An employee who never had a password leaves it empty; the provider follows the employee.
     form.show();
     typeAndOk(form, "TEMP", "");
-    EXPECT_EQ(LogonEmployee, "TEMP");
-    EXPECT_TRUE(DefaultProvider.isEmpty());
+    EXPECT_EQ(LogonEmployee(), "TEMP");
+    EXPECT_TRUE(DefaultProvider().isEmpty());
 }
 
 TEST(EmployeeLogonForm, WithSecurityOffThePasswordIsNeitherShownNorAsked) {
@@ -124,8 +124,8 @@ TEST(EmployeeLogonForm, WithSecurityOffThePasswordIsNeitherShownNorAsked) {
     form.show();
     EXPECT_FALSE(form.MaskEditPassword->isVisibleTo(&form));
     typeAndOk(form, "DOC", "");
-    EXPECT_EQ(LogonEmployee, "DOC");
-    EXPECT_EQ(DefaultProvider, "DRSMITH");
+    EXPECT_EQ(LogonEmployee(), "DOC");
+    EXPECT_EQ(DefaultProvider(), "DRSMITH");
 }
 
 TEST(EmployeeLogonForm, F5AndTheSpeedButtonFillTheCodeFromThePicker) {
@@ -176,8 +176,8 @@ TEST(LogonForm, SignOnAlwaysAsksThePasswordAndEndsTheProgramWhenLeft) {
     EXPECT_EQ(messages.lastText(), kInvalidPasswordMessage);
     typeAndOk(form, "DOC", "SECRET");
     EXPECT_TRUE(form.signedOn());
-    EXPECT_EQ(LogonEmployee, "DOC");
-    EXPECT_EQ(DefaultProvider, "DRSMITH");
+    EXPECT_EQ(LogonEmployee(), "DOC");
+    EXPECT_EQ(DefaultProvider(), "DRSMITH");
     EXPECT_FALSE(ProgramEndRequested());
 
     // A new showing starts the count again; three wrong passwords end the program.
@@ -185,7 +185,7 @@ TEST(LogonForm, SignOnAlwaysAsksThePasswordAndEndsTheProgramWhenLeft) {
     EXPECT_FALSE(form.signedOn());
     for (int i = 0; i < 3; ++i) typeAndOk(form, "TEMP", "GUESS");
     EXPECT_TRUE(ProgramEndRequested());
-    EXPECT_EQ(LogonEmployee, "DOC");
+    EXPECT_EQ(LogonEmployee(), "DOC");
 
     ResetProgramEnd();
     form.show();
@@ -206,38 +206,56 @@ TEST(LogonForm, CoversTheScreenWithThePanelCentred) {
 
 TEST(LogonShell, LogonAtStartShowsTheDialogOnlyWithEmployees) {
     LogonPractice practice;
-    LogonShell shell(practice.tableFile());
-    LogonEmployee = "STALE";
-    DefaultProvider = "STALE";
+    auto files = practice.fileForm();
+    LogonShell shell(*files);
+    SetLogonEmployee("STALE");
     // No employees: no dialog, nobody logged on, and the program goes on.
     EXPECT_FALSE(shell.LogonAtStart());
-    EXPECT_TRUE(LogonEmployee.isEmpty());
-    EXPECT_TRUE(DefaultProvider.isEmpty());
+    EXPECT_TRUE(LogonEmployee().isEmpty());
     EXPECT_FALSE(ProgramEndRequested());
 
     practice.addEmployee("DOC", LogonPractice::admin({}, {}, {}, "DOC"));
+    ASSERT_TRUE(files->Employee->refresh().ok());
     // Security is off: the password is not asked.
     logOnThroughNextModal<TEmployeeLogonForm>("DOC", "");
     EXPECT_TRUE(shell.LogonAtStart());
-    EXPECT_EQ(LogonEmployee, "DOC");
-    EXPECT_EQ(DefaultProvider, "DOC");
+    EXPECT_EQ(LogonEmployee(), "DOC");
+    EXPECT_EQ(DefaultProvider(), "DOC");
 }
 
-TEST(LogonShell, SeamsAskThePracticeFiles) {
+TEST(LogonShell, SeamsAskThePracticeAndTheSecurityWindowSwitchesSecurityAtOnce) {
     SecuredPractice practice;
-    LogonShell shell(practice.tableFile());
+    practice.setSecurity(false);
+    auto files = practice.fileForm();
+    LogonShell shell(*files);
     MainFormSeams seams;
     shell.fillSeams(seams);
     ASSERT_TRUE(seams.hasEmployees && seams.hasPasswordClearance && seams.signOn);
     EXPECT_TRUE(seams.hasEmployees());
-    LogonEmployee = "TEMP";
-    EXPECT_FALSE(seams.hasPasswordClearance(Right::PasswordSettings));
-    LogonEmployee = "DOC";
+    SetLogonEmployee("TEMP");
+    EXPECT_TRUE(seams.hasPasswordClearance(Right::Patients));
+
+    // OK in the security window recomputes the switch; the rights test sees it at once.
+    ScriptedMessages messages;
+    TMainForm main(seams);
+    shell.attach(main);
+    ASSERT_NE(shell.securityForm(), nullptr);
+    test::OnNextModal([](QWidget* modal) {
+        auto* form = qobject_cast<TSecurityForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        form->BitBtnOK->click();
+        if (form->isVisible()) form->reject();
+    });
+    main.runCommand(Command::SystemSecurity);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_FALSE(seams.hasPasswordClearance(Right::Patients));
+    SetLogonEmployee("DOC");
     EXPECT_TRUE(seams.hasPasswordClearance(Right::PasswordSettings));
 
+    // Log Off: the sign-on window; another employee may sign on.
     logOnThroughNextModal<TLogonForm>("TEMP", "");
-    seams.signOn();
-    EXPECT_EQ(LogonEmployee, "TEMP");
+    main.runCommand(Command::LogOff);
+    EXPECT_EQ(LogonEmployee(), "TEMP");
     EXPECT_FALSE(ProgramEndRequested());
 }
 

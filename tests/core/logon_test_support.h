@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/data_dictionary.h"
+#include "core/file_form.h"
 #include "core/logon_data.h"
 #include "core/program_end.h"
 #include "core/rights_admin.h"
@@ -47,6 +48,17 @@ public:
         return [this](int table) { return QString::fromStdString(path(table)); };
     }
     LogonData data() const { return LogonData(tableFile()); }
+
+    // A data module bound to these files with the practice and employee tables open.
+    std::unique_ptr<TFileForm> fileForm() const {
+        auto files = std::make_unique<TFileForm>();
+        files->InstallRules = nullptr;
+        for (int table : {TableNo::Firm, TableNo::Employee, TableNo::Task})
+            files->setTableFile(table, QString::fromStdString(path(table)));
+        EXPECT_TRUE(files->openTable(TableNo::Firm).ok());
+        EXPECT_TRUE(files->openTable(TableNo::Employee).ok());
+        return files;
+    }
 
     std::unique_ptr<db::Cursor> open(int table) const {
         auto cursor = db::Cursor::open(path(table), db::AccessMode::Shared);

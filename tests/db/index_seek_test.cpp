@@ -112,5 +112,66 @@ TEST(IndexSeek, PassesOverRowsTheFilterOrTheRangeHides) {
     EXPECT_EQ(c->asString("CODE"), "P06");
 }
 
+TEST(IndexRange, PrefixBoundsSentinelsAndFiltersWalkBothWays) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    auto c = openCursor(path);
+    ASSERT_TRUE(c);
+    const int32_t lastDay = julianDay(9999, 12, 31);
+    struct Case {
+        const char* tag;
+        IndexKey low, high;
+        const char* filter;
+        Codes codes;
+    } cases[] = {
+        {"NAME", IndexKey::text("SMITH"), IndexKey::text("SMITH"), "", {"P10", "P15", "P33"}},
+        {"NAME", IndexKey::text("B"), IndexKey::text("S"), "", {"P06", "P02", "P10", "P15", "P33"}},
+        {"NAME", IndexKey::text("B"), IndexKey::text("S"), "BALANCE > 0", {"P10", "P15"}},
+        {"NAME",
+         IndexKey::text(""),
+         IndexKey::text("zzzzzzzzzz"),
+         "CODE <> 'P0'",
+         {"P04", "P06", "P02", "P10", "P15", "P33", "P27"}},
+        {"NAME", IndexKey::text("C"), IndexKey::text("D"), "", {}},
+        {"NAMEDESC",
+         IndexKey::text("B"),
+         IndexKey::text("S"),
+         "",
+         {"P33", "P15", "P10", "P02", "P06"}},
+        {"CODE", IndexKey::text("P1"), IndexKey::text("P2"), "", {"P10", "P15", "P27"}},
+        {"BIRTH",
+         IndexKey::date(0),
+         IndexKey::date(lastDay),
+         "",
+         {"P04", "P27", "P02", "P10", "P15", "P33", "P06"}},
+        {"BIRTH",
+         IndexKey::date(julianDay(1975, 1, 1)),
+         IndexKey::date(lastDay),
+         "",
+         {"P02", "P10", "P15", "P33", "P06"}},
+        {"BALANCE", IndexKey::number(-1), IndexKey::number(12), "", {"P06", "P33", "P10", "P27"}},
+        {"VISIT", IndexKey::text("     10.50"), IndexKey::text("     10.50"), "", {"P10"}},
+        {"VISIT", IndexKey::text("     10.50"), IndexKey::text("     10.5019991231"), "", {"P10"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.tag) + " " + k.low.utf8 + ".." + k.high.utf8 + " " + k.filter);
+        ASSERT_TRUE(c->setIndex(k.tag).ok());
+        if (*k.filter) ASSERT_TRUE(c->setFilter(k.filter).ok());
+        ASSERT_TRUE(c->setRange(k.low, k.high).ok());
+        EXPECT_EQ(k.codes.empty() ? "" : k.codes.front(), c->eof() ? "" : c->asString("CODE"));
+        EXPECT_EQ(walk(*c, "CODE"), k.codes);
+        EXPECT_EQ(walkBack(*c, "CODE"), k.codes);
+        c->clearFilter();
+    }
+    // Rows outside the range cannot be gone to; clearing the range brings them back.
+    ASSERT_TRUE(c->setIndex("CODE").ok());
+    ASSERT_TRUE(c->setRange(IndexKey::text("P1"), IndexKey::text("P2")).ok());
+    EXPECT_EQ(c->goTo(2).kind(), ErrorKind::NotFound);
+    EXPECT_TRUE(c->goTo(5).ok());
+    c->clearRange();
+    EXPECT_EQ(walk(*c, "CODE").size(), 7u);
+    EXPECT_EQ(c->setRange(IndexKey::number(1), IndexKey::number(2)).kind(), ErrorKind::Invalid);
+}
+
 }  // namespace
 }  // namespace tolvenix::db::testing

@@ -21,7 +21,7 @@ TEmployeeLogonForm::TEmployeeLogonForm(LogonData data, QWidget* parent)
     : QDialog(parent), m_data(std::move(data)) {
     setObjectName("EmployeeLogonForm");
     setWindowTitle(kLogonCaption);
-    LogonEmployee.clear();
+    SetLogonEmployee(QString());
 
     MaskEditCode = NewCodeEdit(this, "MaskEditCode");
     MaskEditPassword = NewCodeEdit(this, "MaskEditPassword", true);

@@ -1,14 +1,17 @@
 #include "core/ui/logon_shell.h"
 
+#include "core/file_form.h"
+#include "core/practice_clearance.h"
 #include "core/session.h"
 #include "core/ui/logon_form.h"
 #include "core/ui/main_form.h"
-#include "core/ui/security_form.h"
 
 namespace tolvenix::ui {
 
-LogonShell::LogonShell(LogonData::TableFile tableFile)
-    : m_tableFile(std::move(tableFile)), m_data(m_tableFile) {}
+LogonShell::LogonShell(TFileForm& files)
+    : m_files(files),
+      m_tableFile([&files](int table) { return AssignTableFile(files, table); }),
+      m_data(m_tableFile) {}
 
 LogonShell::~LogonShell() {
     delete m_security;
@@ -16,11 +19,13 @@ LogonShell::~LogonShell() {
 }
 
 void LogonShell::fillSeams(MainFormSeams& seams) {
-    seams.hasPasswordClearance = [this](int right) { return m_data.hasPasswordClearance(right); };
-    seams.hasEmployees = [this] { return m_data.hasEmployees(); };
+    seams.hasPasswordClearance = [this](int right) {
+        return PracticeHasPasswordClearance(m_files, uint16_t(right));
+    };
+    seams.hasEmployees = [this] { return hasEmployees(); };
     seams.signOn = [this] { signOn(); };
     seams.checkTaskReminders = [this] {
-        if (m_logon) m_logon->CheckTaskReminders(DefaultProvider);
+        if (m_logon) m_logon->CheckTaskReminders(DefaultProvider());
     };
 }
 
@@ -29,7 +34,14 @@ void LogonShell::attach(TMainForm& main) {
     delete m_security;
     m_security = new TSecurityForm(m_tableFile, &main);
     m_security->setEmployeePicker(m_picker);
+    m_security->setPracticeSaved([this] {
+        if (m_files.Firm) m_files.Firm->refresh();
+    });
     main.setCommandHandler(Command::SystemSecurity, [this] { m_security->exec(); });
+}
+
+bool LogonShell::hasEmployees() const {
+    return PracticeHasEmployees(m_files);
 }
 
 bool LogonShell::LogonAtStart() {
@@ -37,16 +49,13 @@ bool LogonShell::LogonAtStart() {
     m_logon = new TEmployeeLogonForm(m_data, m_main);
     m_logon->setEmployeePicker(m_picker);
     m_logon->setShowTaskReminder(m_showTaskReminder);
-    // No employees, no logon: nobody's rights or provider may carry over.
-    ClearLogon();
-    if (!m_data.hasEmployees()) return false;
+    if (!hasEmployees()) return false;
     return m_logon->exec() == QDialog::Accepted;
 }
 
 bool LogonShell::LogonAfterPracticeOpened() {
-    ClearLogon();
     if (!m_logon) return LogonAtStart();
-    if (!m_data.hasEmployees()) return false;
+    if (!hasEmployees()) return false;
     m_logon->clearEdits();
     return m_logon->exec() == QDialog::Accepted;
 }

@@ -7,21 +7,26 @@
 #include "core/ui/employee_logon_form.h"
 #include "core/ui/security_form.h"
 
+namespace tolvenix {
+class TFileForm;
+}
+
 namespace tolvenix::ui {
 
 class TMainForm;
 struct MainFormSeams;
 
-// The logon side of the main window: the rights test and the employee check (each through
-// cursors of their own, never moving the shared ones), the sign-on after a log-off or the idle
-// time-out, the due task reminders at first show, the security window and the logon dialog.
+// The logon side of the main window over the data module's practice: the rights test and the
+// employee check, the sign-on after a log-off or the idle time-out, the due task reminders at
+// first show, the security window and the logon dialog. The logon windows read the practice
+// through cursors of their own, never moving the shared ones.
 //
 // Start-up: make it, fillSeams() before the main window, attach() once the main window is
 // there (this makes the security window and registers its menu item), and after a successful
 // opening LogonAtStart(). Open Practice calls LogonAfterPracticeOpened().
 class LogonShell {
 public:
-    explicit LogonShell(LogonData::TableFile tableFile);
+    explicit LogonShell(TFileForm& files);
     ~LogonShell();
     LogonShell(const LogonShell&) = delete;
     LogonShell& operator=(const LogonShell&) = delete;
@@ -36,7 +41,7 @@ public:
     // rows, shows it. True when an employee logged on (the caller then opens the appointment
     // book); a logon left any other way has asked the program to end.
     bool LogonAtStart();
-    // After another practice was opened: the previous logon is forgotten, then as at start with
+    // After another practice was opened (which forgot the previous logon): as at start, with
     // both edits cleared first.
     bool LogonAfterPracticeOpened();
 
@@ -45,13 +50,14 @@ public:
     // The task reminder window (it comes with the tasks).
     void setShowTaskReminder(TEmployeeLogonForm::ShowTaskReminder show);
 
-    const LogonData& data() const { return m_data; }
     TSecurityForm* securityForm() const { return m_security; }
     TEmployeeLogonForm* logonForm() const { return m_logon; }
 
 private:
+    bool hasEmployees() const;
     void signOn();
 
+    TFileForm& m_files;
     LogonData::TableFile m_tableFile;
     LogonData m_data;
     EmployeePicker m_picker;

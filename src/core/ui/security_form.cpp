@@ -276,6 +276,7 @@ bool TSecurityForm::saveSettings() {
         Messages::error(kSecuritySwitchNotSavedMessage);
         return false;
     }
+    if (m_practiceSaved) m_practiceSaved();
     return true;
 }
 

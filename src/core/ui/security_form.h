@@ -32,6 +32,9 @@ public:
     ~TSecurityForm() override;
 
     void setEmployeePicker(EmployeePicker picker) { m_picker = std::move(picker); }
+    // Told after the practice row was written, so that the shared practice cursor reads the
+    // new password-security setting at once.
+    void setPracticeSaved(std::function<void()> saved) { m_practiceSaved = std::move(saved); }
 
     // The code of the chosen employee, empty until one is chosen.
     const QString& employee() const { return m_employee; }
@@ -75,6 +78,7 @@ private:
 
     LogonData::TableFile m_tableFile;
     EmployeePicker m_picker;
+    std::function<void()> m_practiceSaved;
     std::unique_ptr<db::Cursor> m_employees;
     std::unique_ptr<db::Cursor> m_firm;
     std::array<QTreeWidgetItem*, EmployeeAdmin::kRightCount> m_nodes{};
