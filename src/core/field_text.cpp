@@ -1,8 +1,9 @@
 #include "core/field_text.h"
 
-#include <QStringList>
+#include <QDate>
 
-#include "core/clock.h"
+#include "core/date_helpers.h"
+#include "core/edit_masks.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -13,25 +14,13 @@ QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-db::Status notADate(const QString& text) {
-    return {db::ErrorKind::Invalid,
-            QStringLiteral("'%1' is not a valid date").arg(text).toStdString()};
-}
-
 }  // namespace
 
 QString dateText(int32_t julian) {
     if (julian == 0) return {};
     int y = 0, m = 0, d = 0;
     db::civilFromJulian(julian, &y, &m, &d);
-    return QStringLiteral("%1/%2/%3").arg(m).arg(d).arg(y, 4, 10, QLatin1Char('0'));
-}
-
-QString maskedDateText(int32_t julian) {
-    if (julian == 0) return EmptyDateEditText;
-    int y = 0, m = 0, d = 0;
-    db::civilFromJulian(julian, &y, &m, &d);
-    return QStringLiteral("%1/%2/%3").arg(m, 2).arg(d, 2).arg(y, 4, 10, QLatin1Char('0'));
+    return shortDateText(QDate(y, m, d));
 }
 
 QString fieldText(db::Cursor& cursor, int field) {
@@ -41,25 +30,13 @@ QString fieldText(db::Cursor& cursor, int field) {
 }
 
 db::Result<int32_t> readDateText(const QString& text) {
-    if (text.trimmed().isEmpty() || text == EmptyDateEditText) return int32_t(0);
-    const QStringList parts = text.split(QLatin1Char('/'));
-    if (parts.size() != 3) return notADate(text);
-    int numbers[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        const QString part = parts[i].trimmed();
-        bool ok = false;
-        numbers[i] = part.toInt(&ok);
-        if (!ok || part.isEmpty() || part.size() > (i == 2 ? 4 : 2)) return notADate(text);
-    }
-    int year = numbers[2];
-    if (parts[2].trimmed().size() <= 2) year += Clock::instance().now().date().year() / 100 * 100;
-    const int month = numbers[0], day = numbers[1];
-    if (year < 1 || month < 1 || month > 12 || day < 1) return notADate(text);
-    const int32_t julian = db::julianDay(year, month, day);
-    int cy = 0, cm = 0, cd = 0;
-    db::civilFromJulian(julian, &cy, &cm, &cd);
-    if (cy != year || cm != month || cd != day) return notADate(text);  // 2/30, 4/31
-    return julian;
+    if (text.trimmed().isEmpty() || text == EmptyDateText) return int32_t(0);
+    // A field's date never takes the current year for a missing one.
+    if (text.count(u'/') != 2)
+        return db::Status(db::ErrorKind::Invalid, InvalidDateText.arg(text).toStdString());
+    const db::Result<QDate> date = readShortDate(text);
+    if (!date) return date.status();
+    return db::julianDay(date->year(), date->month(), date->day());
 }
 
 db::Status setFieldFromText(db::Cursor& cursor, int field, const QString& text) {

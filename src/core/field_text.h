@@ -7,24 +7,19 @@
 namespace tolvenix {
 
 // How the bound controls and grids show a field of the current row as text and store typed
-// text back. Dates show as "m/d/yyyy"; a date edit with a mask shows them padded to the mask
-// (" 3/ 1/2024"), and its empty text "  /  /    " stands for the blank date.
-
-// What a date edit holds when nothing is typed.
-inline const QString EmptyDateEditText = QStringLiteral("  /  /    ");
+// text back. Dates show as "m/d/yyyy"; a date edit's empty text (EmptyDateText) stands for the
+// blank date.
 
 // The field's value as shown in a grid or an unmasked edit: text without trailing blanks,
 // numbers as stored, dates "m/d/yyyy", blank for an empty date, logicals "T"/"F", memo text.
 QString fieldText(db::Cursor& cursor, int field);
 
-// A date (Julian day, 0 = blank) in the padded form of a date edit's mask.
-QString maskedDateText(int32_t julian);
 // A date (Julian day, 0 = blank) as "m/d/yyyy", empty when blank.
 QString dateText(int32_t julian);
 
-// Reads "m/d/yyyy" with blanks allowed around each number; a one- or two-digit year falls in
-// the current century. Gives the Julian day, 0 for an empty text (or the empty date edit
-// text), and an Invalid status with "'<text>' is not a valid date" when it is no date.
+// Reads a short date text (readShortDate) that carries its year, as a date edit's text
+// always does. Gives the Julian day, 0 for a blank text (or EmptyDateText), and an Invalid
+// status with "'<text>' is not a valid date" when it is no date.
 db::Result<int32_t> readDateText(const QString& text);
 
 // Stores typed text into a field of the row in edit or insert: blank text blanks the field;

@@ -11,7 +11,7 @@ namespace {
 
 class CallBackTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { test::ensureDataAwareApp(); }
+    static void SetUpTestSuite() { test::EnsureTestApplication(); }
 
     void SetUp() override {
         m_path = test::createPatientTable(m_dir);
@@ -24,10 +24,7 @@ protected:
         m_opener = std::make_unique<DataSource>(m_cursor.get());
     }
 
-    std::string stored(const char* field) {
-        auto c = test::openCursor(m_path, db::AccessMode::ReadOnly);
-        return c->asString(field);
-    }
+    std::string stored(const char* field) { return test::storedValue(m_path, 1, field); }
 
     db::testing::TempDir m_dir;
     std::string m_path;

@@ -10,9 +10,11 @@
 #include "core/ui/check_box_link.h"
 #include "core/ui/combo_box_link.h"
 #include "core/ui/data_source.h"
+#include "core/ui/date_edit.h"
 #include "core/ui/label_link.h"
 #include "core/ui/line_edit_link.h"
 #include "core/ui/memo_link.h"
+#include "core/ui/phone_edit.h"
 #include "core/ui/radio_group_link.h"
 #include "data_aware_test_util.h"
 #include "tolvenix/db/date.h"
@@ -27,7 +29,7 @@ using test::typeText;
 class DataAwareControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::ensureDataAwareApp();
+        test::EnsureTestApplication();
         m_path = test::createPatientTable(m_dir);
         auto c = test::openCursor(m_path);
         addRow(*c, [](db::Cursor& r) {
@@ -47,11 +49,8 @@ protected:
         m_source = std::make_unique<DataSource>(m_cursor.get());
     }
 
-    // What another program reading the file sees now.
     std::string stored(uint32_t recno, const char* field) {
-        auto c = test::openCursor(m_path, db::AccessMode::ReadOnly);
-        EXPECT_TRUE(c->goTo(recno).ok());
-        return c->asString(field);
+        return test::storedValue(m_path, recno, field);
     }
 
     db::testing::TempDir m_dir;
@@ -91,8 +90,8 @@ TEST_F(DataAwareControlsTest, EditShowsFieldTypingStartsEditAndPostWrites) {
 }
 
 TEST_F(DataAwareControlsTest, LeavingAnEditWritesItsValueIntoTheRow) {
-    QLineEdit edit, sameField, date;
-    date.setInputMask("00/00/0000; ");
+    QLineEdit edit, sameField;
+    DateEdit date;
     new LineEditLink(&edit, m_source.get(), "FIRSTNAME");
     new LineEditLink(&sameField, m_source.get(), "FIRSTNAME");
     new LineEditLink(&date, m_source.get(), "BIRTHDATE");
@@ -124,8 +123,7 @@ TEST_F(DataAwareControlsTest, CancelShowsTheStoredValueAgain) {
 }
 
 TEST_F(DataAwareControlsTest, MaskedDateEditPadsToTheMaskAndStoresTypedDates) {
-    QLineEdit date;
-    date.setInputMask("00/00/0000; ");
+    DateEdit date;
     new LineEditLink(&date, m_source.get(), "BIRTHDATE");
     EXPECT_EQ(date.displayText(), " 3/ 1/1961");
 
@@ -151,9 +149,18 @@ TEST_F(DataAwareControlsTest, MaskedDateEditPadsToTheMaskAndStoresTypedDates) {
     EXPECT_EQ(stored(2, "BIRTHDATE"), "");
 }
 
+TEST_F(DataAwareControlsTest, DateEditKeysChangeTheBoundFieldAsTypingDoes) {
+    DateEdit date;
+    new LineEditLink(&date, m_source.get(), "BIRTHDATE");
+    typeText(&date, "+");
+    EXPECT_EQ(m_source->state(), DataSetState::Edit);
+    EXPECT_EQ(date.dateText(), " 3/ 2/1961");
+    ASSERT_TRUE(m_source->post().ok());
+    EXPECT_EQ(stored(1, "BIRTHDATE"), "19610302");
+}
+
 TEST_F(DataAwareControlsTest, PhoneEditKeepsTheMaskLiteralsInTheField) {
-    QLineEdit phone;
-    phone.setInputMask("\\(000\\)000-0000; ");
+    PhoneEdit phone;
     new LineEditLink(&phone, m_source.get(), "PHONE");
     EXPECT_EQ(phone.displayText(), "(   )   -    ");
     phone.home(false);
@@ -166,8 +173,7 @@ TEST_F(DataAwareControlsTest, PhoneEditKeepsTheMaskLiteralsInTheField) {
 }
 
 TEST_F(DataAwareControlsTest, DateThatIsNoDateRefusesThePostAndKeepsTheEdit) {
-    QLineEdit date;
-    date.setInputMask("00/00/0000; ");
+    DateEdit date;
     new LineEditLink(&date, m_source.get(), "BIRTHDATE");
     date.home(false);
     typeText(&date, "02302024");

@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 #include "core/field_text.h"
+#include "core/ui/date_edit.h"
+#include "test_app.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -40,12 +42,19 @@ TEST(DataAwareFieldText, DateTextsReadAsTheDateEditShowsThem) {
         EXPECT_EQ(*julian, c.year ? db::julianDay(c.year, c.month, c.day) : 0);
     }
 
+    // A date edit shows the text padded to its mask.
+    test::EnsureTestApplication();
+    ui::DateEdit masked;
+    const auto shownMasked = [&masked](int32_t julian) {
+        masked.setDateText(dateText(julian));
+        return masked.dateText();
+    };
     const int32_t march1 = db::julianDay(2024, 3, 1);
     EXPECT_EQ(dateText(march1), "3/1/2024");
-    EXPECT_EQ(maskedDateText(march1), " 3/ 1/2024");
-    EXPECT_EQ(maskedDateText(db::julianDay(2024, 12, 31)), "12/31/2024");
+    EXPECT_EQ(shownMasked(march1), " 3/ 1/2024");
+    EXPECT_EQ(shownMasked(db::julianDay(2024, 12, 31)), "12/31/2024");
     EXPECT_EQ(dateText(0), "");
-    EXPECT_EQ(maskedDateText(0), "  /  /    ");
+    EXPECT_EQ(shownMasked(0), "  /  /    ");
 }
 
 }  // namespace

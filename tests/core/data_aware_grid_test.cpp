@@ -70,7 +70,7 @@ const QList<GridColumn> kColumns = {{"CODE", "Code"},
                                     {"BALANCE", "Balance", true}};
 
 TEST(DataAwareGrid, HundredThousandRowsOpenAndScrollReadingOnlyWhatIsShown) {
-    test::ensureDataAwareApp();
+    test::EnsureTestApplication();
     db::testing::TempDir dir;
     const std::string path = test::createPatientTable(dir);
     constexpr uint32_t kRows = 100000;
@@ -121,7 +121,7 @@ TEST(DataAwareGrid, HundredThousandRowsOpenAndScrollReadingOnlyWhatIsShown) {
 
 class DataAwareGridTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { test::ensureDataAwareApp(); }
+    static void SetUpTestSuite() { test::EnsureTestApplication(); }
 
     void SetUp() override {
         m_path = test::createPatientTable(m_dir);

@@ -13,21 +13,11 @@
 #include <string>
 
 #include "db/db_test_util.h"
+#include "test_app.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/table_files.h"
 
 namespace tolvenix::test {
-
-// The widget tests share one application object, made by the first test that needs it.
-inline QApplication* ensureDataAwareApp() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "core_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // left to the end of the process
-    return app;
-}
 
 // A patient-like table: codes, names, a birth date, a phone, a logical and a Y/N flag, a
 // reminder-type code, a balance and notes.
@@ -49,6 +39,13 @@ inline std::unique_ptr<db::Cursor> openCursor(const std::string& path,
     auto c = db::Cursor::open(path, mode);
     EXPECT_TRUE(c.ok()) << c.status().message();
     return c.ok() ? std::move(*c) : nullptr;
+}
+
+// A field of row `recno` as another program reading the file sees it now.
+inline std::string storedValue(const std::string& path, uint32_t recno, const char* field) {
+    auto c = openCursor(path, db::AccessMode::ReadOnly);
+    if (!c || !c->goTo(recno).ok()) return "<no row>";
+    return c->asString(field);
 }
 
 // Appends one row through a cursor, with `fill` setting its fields.

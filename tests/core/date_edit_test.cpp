@@ -11,8 +11,7 @@
 #include "core/ui/phone_edit.h"
 #include "core/ui/proper_case_edit.h"
 #include "core/ui/select_date_form.h"
-#include "gui_app.h"
-#include "modal_driver.h"
+#include "test_app.h"
 
 using namespace tolvenix;
 using tolvenix::ui::DateEdit;
@@ -21,7 +20,7 @@ namespace {
 
 class DateEditTest : public ::testing::Test {
 protected:
-    QApplication* m_app = guiApp();
+    QApplication* m_app = test::EnsureTestApplication();
     TestClock m_clock{QDateTime(QDate(2024, 12, 31), QTime(23, 30))};
     ScriptedMessages m_messages;
     DateEdit m_edit;
@@ -111,7 +110,7 @@ TEST_F(DateEditTest, SpinHalvesFocusTheEditAndStep) {
 
 TEST_F(DateEditTest, F5OpensThePickerOnTheEditsDate) {
     m_edit.setDateText("3/1/2024");
-    onNextModal<ui::TSelectDateForm>([](ui::TSelectDateForm* form) {
+    test::onNextModal<ui::TSelectDateForm>([](ui::TSelectDateForm* form) {
         EXPECT_EQ(form->SelDate(), 20240301);
         QTest::keyClick(form->grid(), Qt::Key_Down);
         QTest::keyClick(form->grid(), Qt::Key_Return);
@@ -119,7 +118,7 @@ TEST_F(DateEditTest, F5OpensThePickerOnTheEditsDate) {
     QTest::keyClick(&m_edit, Qt::Key_F5, Qt::ControlModifier);
     EXPECT_EQ(m_edit.dateText(), " 3/ 8/2024");
 
-    onNextModal<ui::TSelectDateForm>([](ui::TSelectDateForm* form) {
+    test::onNextModal<ui::TSelectDateForm>([](ui::TSelectDateForm* form) {
         QTest::keyClick(form->grid(), Qt::Key_Down);
         QTest::keyClick(form->grid(), Qt::Key_Escape);
     });
@@ -137,7 +136,7 @@ TEST_F(DateEditTest, WithoutKeyDownOnlyPlusAndMinusStep) {
 }
 
 TEST(PhoneEdit, ShowsTheEmptyPhoneTextAndFillsItsPlaces) {
-    guiApp();
+    test::EnsureTestApplication();
     ui::PhoneEdit edit;
     EXPECT_EQ(edit.phoneText(), EmptyPhoneText);
     QTest::keyClicks(&edit, "5551234567");
@@ -149,7 +148,7 @@ TEST(PhoneEdit, ShowsTheEmptyPhoneTextAndFillsItsPlaces) {
 }
 
 TEST(ProperCaseEdit, RewritesOnlyTextTypedInLowerCase) {
-    guiApp();
+    test::EnsureTestApplication();
     QLineEdit edit;
     edit.setText("  mary smith ");
     ui::ProperCaseEdit(&edit);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 #include "core/messages.h"
@@ -12,11 +13,13 @@
 #include "core/rights_logon.h"
 #include "core/rights_tree.h"
 #include "core/session.h"
+#include "core/ui/auto_fill.h"
 #include "core/ui/employee_logon_form.h"
 #include "core/ui/logon_form.h"
 #include "core/ui/logon_shell.h"
 #include "core/ui/main_form.h"
 #include "core/ui/security_form.h"
+#include "data_aware_test_util.h"
 #include "logon_test_support.h"
 
 using namespace tolvenix;
@@ -42,16 +45,10 @@ void typeAndOk(Form& form, const QString& code, const QString& password) {
     form.BitBtnOK->click();
 }
 
-// Logs on through the next modal logon window; a window still up afterwards (a failing test)
-// is closed so that the test cannot hang.
+// Logs on through the next modal logon window.
 template <class Form>
 void logOnThroughNextModal(const QString& code, const QString& password) {
-    test::OnNextModal([code, password](QWidget* modal) {
-        auto* form = qobject_cast<Form*>(modal);
-        ASSERT_NE(form, nullptr);
-        typeAndOk(*form, code, password);
-        if (form->isVisible()) form->reject();
-    });
+    test::onNextModal<Form>([code, password](Form* form) { typeAndOk(*form, code, password); });
 }
 
 TEST(EmployeeLogonForm, ThirdWrongPasswordEndsTheProgram) {
@@ -139,6 +136,25 @@ TEST(EmployeeLogonForm, F5AndTheSpeedButtonFillTheCodeFromThePicker) {
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
     QCoreApplication::sendEvent(form.MaskEditPassword, &f5);
     EXPECT_EQ(form.MaskEditCode->text(), "TEMP");
+}
+
+TEST(EmployeeLogonForm, TheCodeEditProposesAnEmployeeAndLeavingItTakesTheCode) {
+    SecuredPractice practice;
+    auto files = practice.fileForm();
+    TEmployeeLogonForm form(practice.data());
+    form.setAutoFillTable(files->Employee.get());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.MaskEditCode->setFocus();
+    test::typeText(form.MaskEditCode, "do");
+    EXPECT_FALSE(form.PanelAutoFill->isHidden());
+    form.MaskEditPassword->setFocus();
+    EXPECT_TRUE(form.PanelAutoFill->isHidden());
+    EXPECT_EQ(form.MaskEditCode->text(), "DOC");
+    form.MaskEditPassword->setText("SECRET");
+    form.BitBtnOK->click();
+    EXPECT_EQ(LogonEmployee(), "DOC");
 }
 
 TEST(EmployeeLogonForm, CheckTaskRemindersShowsEachDueReminder) {
@@ -240,12 +256,7 @@ TEST(LogonShell, SeamsAskThePracticeAndTheSecurityWindowSwitchesSecurityAtOnce) 
     TMainForm main(seams);
     shell.attach(main);
     ASSERT_NE(shell.securityForm(), nullptr);
-    test::OnNextModal([](QWidget* modal) {
-        auto* form = qobject_cast<TSecurityForm*>(modal);
-        ASSERT_NE(form, nullptr);
-        form->BitBtnOK->click();
-        if (form->isVisible()) form->reject();
-    });
+    test::onNextModal<TSecurityForm>([](TSecurityForm* form) { form->BitBtnOK->click(); });
     main.runCommand(Command::SystemSecurity);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_FALSE(seams.hasPasswordClearance(Right::Patients));

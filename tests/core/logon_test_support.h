@@ -14,7 +14,7 @@
 #include "core/rights_admin.h"
 #include "core/session.h"
 #include "db/db_test_util.h"
-#include "shell_test_app.h"
+#include "test_app.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/table_files.h"
 

@@ -9,19 +9,9 @@
 #include "core/clock.h"
 #include "core/paths.h"
 #include "core/report_writer.h"
+#include "test_app.h"
 
 namespace tolvenix::test {
-
-// Fonts and painting need a GUI application (offscreen under ctest).
-inline void EnsureApp() {
-    if (QApplication::instance()) return;
-    // ctest's environment may not reach the test, so the offscreen platform is chosen here too.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "core_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Compares with tests/core/golden/<name>; TOLVENIX_UPDATE_GOLDEN=1 rewrites the file instead.
 inline void ExpectGolden(const QString& name, const QByteArray& actual) {
@@ -52,7 +42,7 @@ inline QByteArray RunTool(const QString& program, const QStringList& args) {
 class ReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApp();
+        EnsureTestApplication();  // fonts and painting
         ASSERT_TRUE(m_dir.isValid());
         SetDataDir(m_dir.path());
         TReportForm::SetPracticeName(QStringLiteral("Maple Street Dental"));

@@ -12,8 +12,7 @@
 #include "core/qt_printing.h"
 #include "core/ui/select_date_form.h"
 #include "core/ui/spin_button.h"
-#include "gui_app.h"
-#include "modal_driver.h"
+#include "test_app.h"
 
 using namespace tolvenix;
 using tolvenix::ui::TSelectDateForm;
@@ -43,7 +42,7 @@ protected:
         return QString("%1,%2").arg(m_form.currentRow()).arg(m_form.currentColumn());
     }
 
-    QApplication* m_app = guiApp();
+    QApplication* m_app = test::EnsureTestApplication();
     TestClock m_clock;
     TSelectDateForm m_form;
 };
@@ -198,11 +197,11 @@ TEST_F(SelectDateFormTest, OkAcceptsAndEscapeCancels) {
 }
 
 TEST(SelectDate, HandsBackTheChosenDateOrKeepsTheText) {
-    guiApp();
+    test::EnsureTestApplication();
     TestClock clock(QDateTime(QDate(2026, 7, 4), QTime(10, 0)));
 
     QString text = " 3/ 1/2024";
-    onNextModal<TSelectDateForm>([](TSelectDateForm* form) {
+    test::onNextModal<TSelectDateForm>([](TSelectDateForm* form) {
         EXPECT_EQ(form->SelDate(), 20240301);
         QTest::keyClick(form->grid(), Qt::Key_Left);
         QTest::keyClick(form->grid(), Qt::Key_Return);
@@ -211,23 +210,23 @@ TEST(SelectDate, HandsBackTheChosenDateOrKeepsTheText) {
     EXPECT_EQ(text, "2/29/2024");
 
     text = "";  // cancelled on an empty text: the empty date text, not an empty text
-    onNextModal<TSelectDateForm>([](TSelectDateForm* form) {
+    test::onNextModal<TSelectDateForm>([](TSelectDateForm* form) {
         EXPECT_EQ(form->SelDate(), 20260704);
         QTest::keyClick(form->grid(), Qt::Key_Escape);
     });
     EXPECT_FALSE(ui::SelectDate(text));
     EXPECT_EQ(text, EmptyDateText);
 
-    onNextModal<TSelectDateForm>([](TSelectDateForm* form) { form->okButton()->click(); });
+    test::onNextModal<TSelectDateForm>([](TSelectDateForm* form) { form->okButton()->click(); });
     EXPECT_TRUE(ui::SelectDate(text));
     EXPECT_EQ(text, "7/4/2026");
 }
 
 TEST(SelectDate, ATextThatIsNoDateShowsTheErrorAndNoPicker) {
-    guiApp();
+    test::EnsureTestApplication();
     ScriptedMessages messages;
     bool opened = false;
-    onNextModal<TSelectDateForm>([&opened](TSelectDateForm*) { opened = true; });
+    test::onNextModal<TSelectDateForm>([&opened](TSelectDateForm*) { opened = true; });
     QString text = "3 /  /    ";
     EXPECT_FALSE(ui::SelectDate(text));
     EXPECT_EQ(text, "3 /  /    ");

@@ -13,7 +13,7 @@
 #include "core/ui/child_layout.h"
 #include "core/ui/default_form.h"
 #include "core/ui/main_form.h"
-#include "shell_test_app.h"
+#include "test_app.h"
 
 using namespace tolvenix;
 using namespace tolvenix::ui;

@@ -19,7 +19,7 @@
 #include "core/ui/default_form.h"
 #include "core/ui/exit_form.h"
 #include "core/ui/main_form.h"
-#include "shell_test_app.h"
+#include "test_app.h"
 
 using namespace tolvenix;
 using namespace tolvenix::ui;
@@ -35,6 +35,7 @@ struct Shell {
     int signOns = 0;
     int helps = 0;
     std::unique_ptr<TMainForm> main;
+    int openChildMade = 0;
 
     Shell() {
         test::EnsureTestApplication();
@@ -67,6 +68,16 @@ struct Shell {
             return w;
         });
         return number;
+    }
+
+    // Window 30 made, sized and shown in the shown main window, as an open feature window.
+    QWidget* showOpenChild() {
+        main->show();
+        registerChild(30, TChildForm::Lifetime::Kept, &openChildMade);
+        QWidget* child = main->EnsureForm(30);
+        child->resize(400, 300);
+        child->show();
+        return child;
     }
 };
 
@@ -130,7 +141,7 @@ TEST(MainForm, DisplayVersionAsksNoRightAndShowsWindowFiftyModally) {
     };
     auto showVersion = [&] {
         auto seen = std::make_shared<Seen>();
-        test::OnNextModal([seen](QWidget* w) {
+        test::onNextModal([seen](QWidget* w) {
             if (auto* about = qobject_cast<TAboutForm*>(w)) {
                 seen->window = about;
                 seen->clientServer = about->LabelClientServer()->isVisible();
@@ -317,12 +328,7 @@ TEST(MainForm, EmployeeChecksOfSecurityAndAppointments) {
 TEST(MainForm, MaintenanceWaitsUntilEveryChildIsClosed) {
     ScriptedMessages messages;
     Shell shell;
-    shell.main->show();
-    int made = 0;
-    shell.registerChild(30, TChildForm::Lifetime::Kept, &made);
-    QWidget* child = shell.main->EnsureForm(30);
-    child->resize(400, 300);
-    child->show();
+    QWidget* child = shell.showOpenChild();
     int rebuilt = 0;
     shell.main->setCommandHandler(Command::RebuildData, [&] { ++rebuilt; });
 
@@ -338,16 +344,11 @@ TEST(MainForm, MaintenanceWaitsUntilEveryChildIsClosed) {
 TEST(MainForm, OpenPracticeWithAnOpenChildAlsoAsksTheExitQuestion) {
     ScriptedMessages messages;
     Shell shell;
-    shell.main->show();
-    int made = 0;
-    shell.registerChild(30, TChildForm::Lifetime::Kept, &made);
-    QWidget* child = shell.main->EnsureForm(30);
-    child->resize(400, 300);
-    child->show();
+    QWidget* child = shell.showOpenChild();
     int opened = 0;
     shell.main->setCommandHandler(Command::OpenPractice, [&] { ++opened; });
     bool asked = false;
-    test::OnNextModal([&](QWidget* w) {
+    test::onNextModal([&](QWidget* w) {
         asked = w == shell.main->exitForm();
         shell.main->exitForm()->BitBtnCancel()->click();
     });

@@ -15,7 +15,7 @@
 #include "core/ui/child_form.h"
 #include "core/ui/exit_form.h"
 #include "core/ui/main_form.h"
-#include "shell_test_app.h"
+#include "test_app.h"
 
 using namespace tolvenix;
 using namespace tolvenix::ui;
@@ -53,7 +53,7 @@ struct Session {
     // Closes the main window, answering the exit dialog through `answer` when it comes up.
     bool closeAnswering(void (*answer)(TExitForm*), bool* asked = nullptr) {
         auto seen = std::make_shared<bool>(false);
-        test::OnNextModal([seen, answer](QWidget* w) {
+        test::onNextModal([seen, answer](QWidget* w) {
             if (auto* exitForm = qobject_cast<TExitForm*>(w)) {
                 *seen = true;
                 answer(exitForm);

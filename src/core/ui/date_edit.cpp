@@ -75,21 +75,21 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* event) {
+    // A date the keys put in is the user's edit, as typing is (a bound edit starts the edit).
+    const QString before = displayText();
+    const auto handled = [&] {
+        event->accept();
+        if (displayText() != before) emit textEdited(text());
+    };
     if (m_keyDownHandled) {
         int key = event->key();
         DateEditKeyDown(this, key, event->modifiers());
-        if (key == 0) {
-            event->accept();
-            return;
-        }
+        if (key != event->key()) return handled();  // the key was taken (cleared)
     }
     if (event->text().size() == 1) {
         QChar character = event->text().front();
         DateEditKeyPress(this, character);
-        if (character.isNull()) {
-            event->accept();
-            return;
-        }
+        if (character.isNull()) return handled();
     }
     QLineEdit::keyPressEvent(event);
 }

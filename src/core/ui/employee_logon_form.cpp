@@ -1,6 +1,5 @@
 #include "core/ui/employee_logon_form.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,9 +10,11 @@
 #include <QVBoxLayout>
 
 #include "core/clock.h"
+#include "core/data_dictionary.h"
 #include "core/messages.h"
 #include "core/program_end.h"
 #include "core/session.h"
+#include "core/ui/auto_fill.h"
 
 namespace tolvenix::ui {
 
@@ -36,25 +37,15 @@ TEmployeeLogonForm::TEmployeeLogonForm(LogonData data, QWidget* parent)
     BitBtnCancel = new QPushButton("&Cancel", this);
     BitBtnCancel->setAutoDefault(false);
 
-    // The look-up hint beside the code edit.
-    auto* panel = new QFrame(this);
-    panel->setObjectName("PanelAutoFill");
-    panel->setFrameShape(QFrame::Box);
-    LabelAutoFill = new QLabel(panel);
-    LabelAutoFill->setObjectName("LabelAutoFill");
-    LabelAutoDesc = new QLabel("Press: [Enter] to accept, [F5] for more.", panel);
-    LabelAutoDesc->setObjectName("LabelAutoDesc");
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->addWidget(LabelAutoFill);
-    panelLayout->addWidget(LabelAutoDesc);
-    panel->hide();
-    PanelAutoFill = panel;
+    // The look-up hint right of the code edit.
+    PanelAutoFill = new TAutoFillPanel(this);
+    m_autoFill =
+        new AutoFillHint(MaskEditCode, nullptr, TableNo::Employee, PanelAutoFill, AutoFillRight);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("Employee Code", this), 0, 0);
     grid->addWidget(MaskEditCode, 0, 1);
     grid->addWidget(SpeedButtonEmployee, 0, 2);
-    grid->addWidget(PanelAutoFill, 0, 3, 2, 1);
     grid->addWidget(LabelPassword, 1, 0);
     grid->addWidget(MaskEditPassword, 1, 1);
     auto* buttons = new QHBoxLayout;
@@ -70,6 +61,10 @@ TEmployeeLogonForm::TEmployeeLogonForm(LogonData data, QWidget* parent)
     connect(SpeedButtonEmployee, &QToolButton::clicked, this, &TEmployeeLogonForm::PickEmployee);
     MaskEditCode->installEventFilter(this);
     MaskEditPassword->installEventFilter(this);
+}
+
+void TEmployeeLogonForm::setAutoFillTable(db::Cursor* employees) {
+    m_autoFill->setTable(employees);
 }
 
 void TEmployeeLogonForm::clearEdits() {

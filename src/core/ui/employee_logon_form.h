@@ -14,6 +14,9 @@ class QToolButton;
 
 namespace tolvenix::ui {
 
+class AutoFillHint;
+class TAutoFillPanel;
+
 inline const QString kLogonCaption = QStringLiteral("Logon Form");
 
 // The logon at start and after another practice is opened: an employee code and, while
@@ -30,6 +33,8 @@ public:
 
     void setEmployeePicker(EmployeePicker picker) { m_picker = std::move(picker); }
     void setShowTaskReminder(ShowTaskReminder show) { m_showTaskReminder = std::move(show); }
+    // The shared Employee cursor the look-up hint of the code edit searches (nullptr: none).
+    void setAutoFillTable(db::Cursor* employees);
 
     // Clears both edits (before the showing after another practice is opened).
     void clearEdits();
@@ -43,9 +48,7 @@ public:
     QToolButton* SpeedButtonEmployee = nullptr;
     QPushButton* BitBtnOK = nullptr;
     QPushButton* BitBtnCancel = nullptr;
-    QWidget* PanelAutoFill = nullptr;
-    QLabel* LabelAutoFill = nullptr;
-    QLabel* LabelAutoDesc = nullptr;
+    TAutoFillPanel* PanelAutoFill = nullptr;
 
     void OKClick();
     void PickEmployee();
@@ -64,6 +67,7 @@ private:
     LogonAttempts m_attempts;
     EmployeePicker m_picker;
     ShowTaskReminder m_showTaskReminder;
+    AutoFillHint* m_autoFill = nullptr;
     bool m_askPassword = true;
     bool m_loggedOn = false;
 };

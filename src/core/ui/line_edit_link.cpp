@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "core/field_text.h"
+#include "core/ui/date_edit.h"
 
 namespace tolvenix::ui {
 
@@ -23,8 +24,7 @@ void LineEditLink::showValue() {
     const bool masked = !m_edit->inputMask().isEmpty();
     if (!masked && def.type == db::FieldType::Char) m_edit->setMaxLength(def.length);
     if (def.type == db::FieldType::Date)
-        m_edit->setText(masked ? maskedDateText(cursor->asDate(field))
-                               : dateText(cursor->asDate(field)));
+        setDateEditText(m_edit, dateText(cursor->asDate(field)));
     else
         m_edit->setText(fieldText(*cursor, field));
 }

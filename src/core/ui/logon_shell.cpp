@@ -49,14 +49,19 @@ bool LogonShell::LogonAtStart() {
     m_logon = new TEmployeeLogonForm(m_data, m_main);
     m_logon->setEmployeePicker(m_picker);
     m_logon->setShowTaskReminder(m_showTaskReminder);
-    if (!hasEmployees()) return false;
-    return m_logon->exec() == QDialog::Accepted;
+    return showLogon();
 }
 
 bool LogonShell::LogonAfterPracticeOpened() {
     if (!m_logon) return LogonAtStart();
-    if (!hasEmployees()) return false;
     m_logon->clearEdits();
+    return showLogon();
+}
+
+bool LogonShell::showLogon() {
+    if (!hasEmployees()) return false;
+    // The hint searches the shared Employee cursor of the practice open now.
+    m_logon->setAutoFillTable(m_files.Employee.get());
     return m_logon->exec() == QDialog::Accepted;
 }
 

@@ -55,6 +55,7 @@ public:
 
 private:
     bool hasEmployees() const;
+    bool showLogon();
     void signOn();
 
     TFileForm& m_files;

@@ -1,0 +1,137 @@
+#include "core/ui/auto_fill.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
+#include "core/auto_fill_search.h"
+#include "core/enter_key_rule.h"
+#include "core/messages.h"
+#include "core/ui/field_link.h"
+
+namespace tolvenix::ui {
+
+QString AutoFillValue;
+
+namespace {
+
+constexpr int kRightGap = 25;
+constexpr double kBelowFactor = 1.1;
+constexpr int kLabelLeft = 8;
+constexpr int kLabelTop = 4;
+constexpr int kLabelGap = 2;
+
+int textWidth(const QLabel* label) {
+    return label->fontMetrics().horizontalAdvance(label->text());
+}
+
+// The panel's top-left corner on the screen for a placement.
+QPoint panelPosition(const QLineEdit* edit, int placement, int panelWidth) {
+    const QPoint corner = edit->mapToGlobal(QPoint(0, 0));
+    const int x = corner.x(), y = corner.y(), w = edit->width(), h = edit->height();
+    const int below = y + int(std::lround(kBelowFactor * h));
+    switch (placement) {
+        case AutoFillBelow:
+            return {x, below};
+        case AutoFillBelowRight:
+            return {std::max(0, x + w - panelWidth), below};
+        default:
+            return {x + w + kRightGap, y};
+    }
+}
+
+}  // namespace
+
+TAutoFillPanel::TAutoFillPanel(QWidget* parent)
+    : QFrame(parent), m_found(new QLabel(this)), m_keys(new QLabel(AutoFillEnterKeys, this)) {
+    setObjectName(QStringLiteral("PanelAutoFill"));
+    m_found->setObjectName(QStringLiteral("LabelAutoFill"));
+    m_keys->setObjectName(QStringLiteral("LabelAutoDesc"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
+    colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
+    setPalette(colours);
+    const int line = m_found->fontMetrics().height();
+    m_found->move(kLabelLeft, kLabelTop);
+    m_keys->move(kLabelLeft, kLabelTop + line + kLabelGap);
+    m_keys->adjustSize();
+    resize(textWidth(m_keys) + 2 * kLabelLeft, 2 * (kLabelTop + line) + kLabelGap);
+    hide();
+}
+
+void ShowAutoFill(QLineEdit* edit, db::Cursor* table, int tableNumber, const QString& typeFilter,
+                  int placement, QLabel* keyLabel, QLabel* foundLabel, QWidget* panel) {
+    keyLabel->setText(TrapEnter() ? AutoFillEnterKeys : AutoFillTabKeys);
+    const AutoFillMatch match =
+        table ? FindAutoFill(*table, tableNumber, edit->text(), typeFilter) : AutoFillMatch{};
+    if (!match.found) {
+        panel->hide();
+        return;
+    }
+    foundLabel->setText(match.text);
+    foundLabel->adjustSize();
+    keyLabel->adjustSize();
+    const int width = std::max(textWidth(keyLabel), textWidth(foundLabel)) + 2 * keyLabel->x();
+    panel->resize(width, panel->height());
+    const QPoint screen = panelPosition(edit, placement, width);
+    panel->move(panel->parentWidget() ? panel->parentWidget()->mapFromGlobal(screen) : screen);
+    panel->show();
+    panel->raise();
+    AutoFillValue = match.code;
+}
+
+void ShowAutoFill(QLineEdit* edit, db::Cursor* table, int tableNumber, const QString& typeFilter,
+                  int placement, TAutoFillPanel* panel) {
+    ShowAutoFill(edit, table, tableNumber, typeFilter, placement, panel->LabelAutoDesc(),
+                 panel->LabelAutoFill(), panel);
+}
+
+void AcceptAutoFill(QLineEdit* edit, QWidget* panel) {
+    if (panel->isHidden()) return;
+    panel->hide();
+    if (edit->text().trimmed() != AutoFillValue) edit->setText(AutoFillValue);
+}
+
+void AcceptAutoFillDB(QLineEdit* dataEdit, QWidget* panel) {
+    if (panel->isHidden()) return;
+    if (FieldLink* link = FieldLink::of(dataEdit); link && link->dataSource()) {
+        const db::Status s = link->dataSource()->setFieldText(link->fieldName(), AutoFillValue);
+        if (!s) Messages::error(QString::fromStdString(s.message()));
+    }
+    panel->hide();
+}
+
+AutoFillHint::AutoFillHint(QLineEdit* edit, db::Cursor* table, int tableNumber,
+                           TAutoFillPanel* panel, int placement, const QString& typeFilter)
+    : QObject(edit),
+      m_edit(edit),
+      m_table(table),
+      m_tableNumber(tableNumber),
+      m_panel(panel),
+      m_placement(placement),
+      m_typeFilter(typeFilter) {
+    connect(edit, &QLineEdit::textChanged, this, &AutoFillHint::onTextChanged);
+    edit->installEventFilter(this);
+}
+
+void AutoFillHint::onTextChanged() {
+    if (!m_panel || !m_edit->hasFocus()) return;
+    ShowAutoFill(m_edit, m_table, m_tableNumber, m_typeFilter, m_placement, m_panel);
+}
+
+bool AutoFillHint::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && event->type() == QEvent::FocusOut && m_panel) {
+        if (FieldLink::of(m_edit))
+            AcceptAutoFillDB(m_edit, m_panel);
+        else
+            AcceptAutoFill(m_edit, m_panel);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tolvenix::ui
