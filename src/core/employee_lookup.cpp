@@ -1,5 +1,7 @@
 #include "core/employee_lookup.h"
 
+#include <QFile>
+
 namespace tolvenix {
 namespace {
 
@@ -14,7 +16,7 @@ QString text(db::Cursor& cursor, const char* field) {
 
 db::Result<std::unique_ptr<db::Cursor>> OpenEmployeeCursor(const QString& path,
                                                            db::AccessMode mode) {
-    auto cursor = db::Cursor::open(path.toStdString(), mode);
+    auto cursor = db::Cursor::open(QFile::encodeName(path).toStdString(), mode);
     if (!cursor) return cursor.status();
     if (db::Status status = (*cursor)->setFilter(kVisibleEmployees); !status) return status;
     return cursor;
@@ -43,10 +45,6 @@ std::optional<EmployeeRow> FindEmployee(db::Cursor& employees, const QString& co
         if (text(employees, "EMPLOYEE").trimmed() == wanted) return ReadEmployeeRow(employees);
     }
     return std::nullopt;
-}
-
-bool HasEmployees(db::Cursor& employees) {
-    return employees.first().ok() && !employees.eof();
 }
 
 db::Result<QStringList> EmployeeAdmins(db::Cursor& employees) {

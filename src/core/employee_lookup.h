@@ -31,8 +31,6 @@ EmployeeRow ReadEmployeeRow(db::Cursor& employees);
 // unspecified, when there is none.
 std::optional<EmployeeRow> FindEmployee(db::Cursor& employees, const QString& code);
 
-bool HasEmployees(db::Cursor& employees);
-
 // ADMIN of every visible row, first to last; the read error when the walk fails part-way.
 db::Result<QStringList> EmployeeAdmins(db::Cursor& employees);
 

@@ -1,5 +1,7 @@
 #include "core/logon_data.h"
 
+#include <QFile>
+
 #include "core/data_dictionary.h"
 #include "core/session.h"
 #include "core/task_reminders.h"
@@ -9,7 +11,8 @@ namespace tolvenix {
 LogonData::LogonData(TableFile tableFile) : m_tableFile(std::move(tableFile)) {}
 
 std::optional<QString> LogonData::firmOptions() const {
-    auto firm = db::Cursor::open(tableFile(TableNo::Firm).toStdString(), db::AccessMode::ReadOnly);
+    auto firm = db::Cursor::open(QFile::encodeName(tableFile(TableNo::Firm)).toStdString(),
+                                 db::AccessMode::ReadOnly);
     if (!firm || !(*firm)->first()) return std::nullopt;
     return QString::fromStdString((*firm)->asString("OPTIONS"));
 }
@@ -29,7 +32,8 @@ LogonResult LogonData::attempt(LogonAttempts& attempts, const QString& code,
 
 std::vector<uint32_t> LogonData::dueTaskReminders(const QString& employeeCode,
                                                   const QDateTime& now) const {
-    auto tasks = db::Cursor::open(tableFile(TableNo::Task).toStdString(), db::AccessMode::ReadOnly);
+    auto tasks = db::Cursor::open(QFile::encodeName(tableFile(TableNo::Task)).toStdString(),
+                                  db::AccessMode::ReadOnly);
     if (!tasks) return {};
     auto due = DueTaskReminders(**tasks, employeeCode, now);
     return due ? *due : std::vector<uint32_t>{};

@@ -76,6 +76,7 @@ TEST(SecurityForm, SavingKeepsEveryByteOutsideItsOwnPositions) {
         ASSERT_TRUE(c.setBool("SCHEDULE", true).ok());
     });
     const std::string before = w.practice.rowBytes("DOC");
+    const std::string other = w.practice.rowBytes("AAA");
     const size_t admin = w.practice.adminOffset();
 
     w.form->show();
@@ -104,7 +105,7 @@ TEST(SecurityForm, SavingKeepsEveryByteOutsideItsOwnPositions) {
     EXPECT_TRUE(saved.audit());
     // No password typed: the stored one stands.
     EXPECT_TRUE(saved.passwordMatches("DOC", "OLDPASS"));
-    EXPECT_EQ(w.practice.rowBytes("AAA").size(), before.size());
+    EXPECT_EQ(w.practice.rowBytes("AAA"), other);
 }
 
 TEST(SecurityForm, GroupFlagsFollowTheGroupRule) {

@@ -1,6 +1,7 @@
 #include "core/ui/security_form.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -177,7 +178,8 @@ void TSecurityForm::showEvent(QShowEvent* event) {
     } else {
         Messages::error(StatusText(employees.status()));
     }
-    auto firm = db::Cursor::open(m_tableFile(TableNo::Firm).toStdString(), db::AccessMode::Shared);
+    auto firm = db::Cursor::open(QFile::encodeName(m_tableFile(TableNo::Firm)).toStdString(),
+                                 db::AccessMode::Shared);
     if (firm) m_firm = std::move(*firm);
     m_shown = true;
     CenterChildForm(this);
