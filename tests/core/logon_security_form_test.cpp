@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -246,6 +247,37 @@ TEST(SecurityForm, EditsBeforeChoosingAnEmployeeAreRefused) {
     QCoreApplication::sendEvent(w.form->MaskEditPass1, &key);
     EXPECT_TRUE(w.messages.shown().isEmpty());
     EXPECT_EQ(w.form->MaskEditPass1->text(), "A");
+    w.form->reject();
+}
+
+// Another workstation holds the row: a program that locks its record at the FoxPro offset.
+TEST(SecurityForm, AnEmployeeHeldOnAnotherWorkstationIsNotChosen) {
+    SecurityWindow w;
+    w.practice.addEmployee("AAA", LogonPractice::admin({}));
+    w.practice.addEmployee("DOC", LogonPractice::admin({}));  // record 2
+    QProcess other;
+    other.start("python3", {"-c",
+                            "import fcntl, sys\n"
+                            "f = open(sys.argv[1], 'r+b')\n"
+                            "fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, int(sys.argv[2]))\n"
+                            "print('L', flush=True)\n"
+                            "sys.stdin.read()\n",
+                            QString::fromStdString(w.practice.path(TableNo::Employee)),
+                            QString::number(0x7FFFFFFE - 2)});
+    if (!other.waitForStarted(5000)) GTEST_SKIP() << "python3 is not there";
+    ASSERT_TRUE(other.waitForReadyRead(5000));
+    ASSERT_EQ(other.readLine().trimmed(), "L");
+
+    w.form->show();
+    w.choose("AAA");
+    w.choose("DOC");
+    EXPECT_EQ(w.messages.lastText(), kEmployeeInUseMessage);
+    EXPECT_EQ(w.form->employee(), "AAA");
+    EXPECT_EQ(w.form->LabelEmployee->text(), "Ann AAA");
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(5000));
+    w.choose("DOC");
+    EXPECT_EQ(w.form->employee(), "DOC");
     w.form->reject();
 }
 
