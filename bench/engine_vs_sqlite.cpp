@@ -67,11 +67,11 @@ struct Line {
     std::string desc;
 };
 
-const char* kSyllables[] = {"AN", "BER", "CO", "DE", "EL", "FI", "GA", "HOL", "IN", "JO",
-                            "KA", "LA", "MIL", "NO", "OR", "PE", "QUI", "RO", "SON", "TER",
-                            "UL", "VAN", "WER", "XO", "YA", "ZIM"};
-const char* kFirst[] = {"ANNA", "BEN", "CARLA", "DAVID", "EMMA", "FRANK", "GINA", "HUGO",
-                        "IRIS", "JONAS", "KAREN", "LEO", "MARIA", "NILS", "OLGA", "PAUL"};
+const char* kSyllables[] = {"AN",  "BER", "CO", "DE",  "EL",  "FI", "GA", "HOL", "IN",
+                            "JO",  "KA",  "LA", "MIL", "NO",  "OR", "PE", "QUI", "RO",
+                            "SON", "TER", "UL", "VAN", "WER", "XO", "YA", "ZIM"};
+const char* kFirst[] = {"ANNA", "BEN",   "CARLA", "DAVID", "EMMA",  "FRANK", "GINA", "HUGO",
+                        "IRIS", "JONAS", "KAREN", "LEO",   "MARIA", "NILS",  "OLGA", "PAUL"};
 
 std::string lastName(std::mt19937& rng) {
     std::string s;

@@ -6,10 +6,10 @@
 #include "core/file_form.h"
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/practice_clearance.h"
 #include "core/program_end.h"
 #include "core/startup_rules.h"
 #include "core/ui/default_form.h"
+#include "core/ui/logon_shell.h"
 #include "core/ui/main_form.h"
 #include "core/ui/message_box_presenter.h"
 #include "core/ui/report_preview_form.h"
@@ -39,19 +39,18 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setApplicationVersion(kApplicationVersion);
 
-    // The data module; the main window asks it for the rights test and the employees. The
-    // rights test reads the employee through a cursor of its own.
+    // The data module; the main window asks it for the rights test and the employees, and the
+    // logon side for the sign-on and the due task reminders.
     TFileForm fileForm;
     FileForm = &fileForm;
+    ui::LogonShell logon(fileForm);
     ui::MainFormSeams seams;
-    seams.hasPasswordClearance = [&fileForm](int right) {
-        return PracticeHasPasswordClearance(fileForm, uint16_t(right));
-    };
-    seams.hasEmployees = [&fileForm] { return PracticeHasEmployees(fileForm); };
+    logon.fillSeams(seams);
     seams.startupFailed = [&fileForm] { return fileForm.StartupFailed; };
 
-    // The main window (it makes the exit dialog).
+    // The main window (it makes the exit dialog), then the security window.
     ui::TMainForm mainForm(seams);
+    logon.attach(mainForm);
     fileForm.PracticeOpened = [&mainForm](TFileForm& files) {
         mainForm.applyPracticeSettings({QString::fromStdString(files.Firm->asString("NAME")),
                                         files.Firm->asBool("TRAP_CR"),
@@ -77,6 +76,7 @@ int main(int argc, char* argv[]) {
     // A failed start goes straight to the main window, which ends the program when shown.
     if (!fileForm.StartupFailed) {
         mainForm.InstallMessageHook();
+        if (logon.LogonAtStart()) mainForm.EnsureForm(4);
         if (ProgramEndRequested()) return 0;
     }
 

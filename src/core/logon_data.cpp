@@ -1,0 +1,47 @@
+#include "core/logon_data.h"
+
+#include <QFile>
+
+#include "core/data_dictionary.h"
+#include "core/session.h"
+#include "core/task_reminders.h"
+
+namespace tolvenix {
+
+LogonData::LogonData(TableFile tableFile) : m_tableFile(std::move(tableFile)) {}
+
+std::optional<QString> LogonData::firmOptions() const {
+    auto firm = db::Cursor::open(QFile::encodeName(tableFile(TableNo::Firm)).toStdString(),
+                                 db::AccessMode::ReadOnly);
+    if (!firm || !(*firm)->first()) return std::nullopt;
+    return QString::fromStdString((*firm)->asString("OPTIONS"));
+}
+
+std::optional<EmployeeRow> LogonData::findEmployee(const QString& code) const {
+    auto employees = OpenEmployeeCursor(tableFile(TableNo::Employee), db::AccessMode::ReadOnly);
+    if (!employees) return std::nullopt;
+    return FindEmployee(**employees, code);
+}
+
+LogonResult LogonData::attempt(LogonAttempts& attempts, const QString& code,
+                               const QString& password, bool askPassword) const {
+    const std::optional<EmployeeRow> row = findEmployee(code);
+    return attempts.check(code, row ? std::optional(row->admin) : std::nullopt, password,
+                          askPassword);
+}
+
+std::vector<uint32_t> LogonData::dueTaskReminders(const QString& employeeCode,
+                                                  const QDateTime& now) const {
+    auto tasks = db::Cursor::open(QFile::encodeName(tableFile(TableNo::Task)).toStdString(),
+                                  db::AccessMode::ReadOnly);
+    if (!tasks) return {};
+    auto due = DueTaskReminders(**tasks, employeeCode, now);
+    return due ? *due : std::vector<uint32_t>{};
+}
+
+void AcceptLogon(const LogonResult& result) {
+    SetLogonEmployee(result.logonEmployee);
+    SetDefaultProvider(result.defaultProvider);
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,24 @@
+#include "core/ui/code_edit.h"
+
+#include <QRegularExpressionValidator>
+
+namespace tolvenix::ui {
+
+QLineEdit* NewCodeEdit(QWidget* parent, const QString& objectName, bool password) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setMaxLength(10);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), edit));
+    if (password) edit->setEchoMode(QLineEdit::Password);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+    return edit;
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+#include <optional>
+
+namespace tolvenix::ui {
+
+// An employee code or password edit: up to 10 letters or digits, upper-cased as they are typed.
+// A password edit shows "*" for each character.
+QLineEdit* NewCodeEdit(QWidget* parent, const QString& objectName, bool password = false);
+
+// The employee list opened to choose an employee; gives the chosen EMPLOYEE code, nullopt when
+// it is closed without a choice.
+using EmployeePicker = std::function<std::optional<QString>(QWidget* parent)>;
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "core/logon_data.h"
+#include "core/rights_logon.h"
+#include "core/ui/code_edit.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace tolvenix::ui {
+
+class AutoFillHint;
+class TAutoFillPanel;
+
+inline const QString kLogonCaption = QStringLiteral("Logon Form");
+
+// The logon at start and after another practice is opened: an employee code and, while
+// password security is on, a password. Leaving it without a logon (Cancel, the close box, a
+// third wrong password) ends the program.
+class TEmployeeLogonForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // Shows the task reminder window on a row of the Task table (modally).
+    using ShowTaskReminder = std::function<void(uint32_t taskRecordNumber)>;
+
+    explicit TEmployeeLogonForm(LogonData data, QWidget* parent = nullptr);
+
+    void setEmployeePicker(EmployeePicker picker) { m_picker = std::move(picker); }
+    void setShowTaskReminder(ShowTaskReminder show) { m_showTaskReminder = std::move(show); }
+    // The shared Employee cursor the look-up hint of the code edit searches (nullptr: none).
+    void setAutoFillTable(db::Cursor* employees);
+
+    // Clears both edits (before the showing after another practice is opened).
+    void clearEdits();
+
+    // Shows each due task reminder of the employee, in reminder order.
+    void CheckTaskReminders(const QString& employeeCode);
+
+    QLineEdit* MaskEditCode = nullptr;
+    QLineEdit* MaskEditPassword = nullptr;
+    QLabel* LabelPassword = nullptr;
+    QToolButton* SpeedButtonEmployee = nullptr;
+    QPushButton* BitBtnOK = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    TAutoFillPanel* PanelAutoFill = nullptr;
+
+    void OKClick();
+    void PickEmployee();
+
+    const LogonAttempts& attempts() const { return m_attempts; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    LogonData m_data;
+    LogonAttempts m_attempts;
+    EmployeePicker m_picker;
+    ShowTaskReminder m_showTaskReminder;
+    AutoFillHint* m_autoFill = nullptr;
+    bool m_askPassword = true;
+    bool m_loggedOn = false;
+};
+
+}  // namespace tolvenix::ui

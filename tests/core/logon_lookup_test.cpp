@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <cstdio>
+
+#include "core/logon_data.h"
+#include "core/rights_tree.h"
+#include "core/schedule_employee.h"
+#include "logon_test_support.h"
+
+using namespace tolvenix;
+using tolvenix::test::LogonPractice;
+
+namespace {
+
+TEST(LogonData, FindsOnlyVisibleEmployeesWithOrWithoutTheIndex) {
+    for (bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "through the EMPLOYEE tag" : "a table without its index");
+        LogonPractice practice(indexed);
+        practice.addEmployee("AAA", LogonPractice::admin({}));
+        practice.addEmployee("DOC", LogonPractice::admin({Right::Patients}, {}, {}, "nurse"));
+        practice.addEmployee("MARKED", LogonPractice::admin({}),
+                             [](db::Cursor& c) { ASSERT_TRUE(c.setNumber("PILOT_STAT", 2).ok()); });
+        const LogonData data = practice.data();
+        const std::optional<EmployeeRow> doc = data.findEmployee(" DOC ");
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->code, "DOC");
+        EXPECT_EQ(EmployeeAdmin(doc->admin).defaultProvider(), "NURSE");
+        EXPECT_FALSE(data.findEmployee("DO"));
+        EXPECT_FALSE(data.findEmployee("MARKED"));
+        EXPECT_FALSE(data.findEmployee(""));
+        ASSERT_TRUE(practice.employeeRow("DOC")->deleteRecord().ok());
+        EXPECT_FALSE(data.findEmployee("DOC"));
+    }
+}
+
+struct TaskRow {
+    const char* employee;
+    const char* reminder;
+    QDate date;  // invalid: no date
+    int remindDays;
+    int pilotStat;
+};
+
+TEST(TaskReminders, DueRemindersOfOneEmployeeInReminderOrder) {
+    LogonPractice practice;
+    const QDate today(2026, 3, 10);
+    const TaskRow rows[] = {
+        {"DOC", "Y", QDate(2026, 3, 20), 5, 0},   // 1: reminds from 3/15, not yet
+        {"DOC", "Y", QDate(2026, 3, 15), 5, 0},   // 2: reminds from today
+        {"DOC", "N", QDate(2026, 3, 1), 0, 0},    // 3: no reminder
+        {"NURSE", "Y", QDate(2026, 3, 1), 0, 0},  // 4: another employee
+        {"DOC", "Y", QDate(2026, 3, 2), 0, 0},    // 5: overdue, earliest date
+        {"DOC", "Y", QDate(2026, 3, 2), 0, 2},    // 6: marked deleted
+        {"DOC", "Y", QDate(2026, 3, 15), 5, 0},   // 7: same date as 2, after it
+    };
+    auto tasks = practice.open(TableNo::Task);
+    for (const TaskRow& row : rows) {
+        ASSERT_TRUE(tasks->append().ok());
+        ASSERT_TRUE(tasks->setString("EMPLOYEE", row.employee).ok());
+        ASSERT_TRUE(tasks->setString("REMINDER", row.reminder).ok());
+        if (row.date.isValid()) ASSERT_TRUE(tasks->setDate("DATE", row.date.toJulianDay()).ok());
+        ASSERT_TRUE(tasks->setNumber("REMIND_DAY", row.remindDays).ok());
+        ASSERT_TRUE(tasks->setNumber("PILOT_STAT", row.pilotStat).ok());
+        ASSERT_TRUE(tasks->post().ok());
+    }
+    const QDateTime morning(today, QTime(8, 0));
+    EXPECT_EQ(practice.data().dueTaskReminders("DOC", morning), (std::vector<uint32_t>{5, 2, 7}));
+    EXPECT_EQ(practice.data().dueTaskReminders("NURSE", morning), (std::vector<uint32_t>{4}));
+    EXPECT_TRUE(practice.data().dueTaskReminders("NOBODY", morning).empty());
+}
+
+TEST(ScheduleEmployee, TheDefaultProviderWhenMarkedElseTheFirstMarkedElseNone) {
+    LogonPractice practice;
+    auto employees = practice.open(TableNo::Employee);
+    EXPECT_EQ(ScheduleEmployee(*employees, "DOC"), std::nullopt);
+
+    const auto scheduled = [](bool on) {
+        return [on](db::Cursor& c) { ASSERT_TRUE(c.setBool("SCHEDULE", on).ok()); };
+    };
+    practice.addEmployee("ZED", LogonPractice::admin({}), scheduled(true));
+    practice.addEmployee("DOC", LogonPractice::admin({}), scheduled(false));
+    practice.addEmployee("BEN", LogonPractice::admin({}), scheduled(true));
+    EXPECT_EQ(ScheduleEmployee(*employees, "ZED"), "ZED");
+    EXPECT_EQ(ScheduleEmployee(*employees, "DOC"), "BEN");
+    EXPECT_EQ(ScheduleEmployee(*employees, ""), "BEN");
+}
+
+}  // namespace
