@@ -83,11 +83,17 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         return Outcome::Failed;
     }
 
-    auto old = OpenWorkTable(work + ".dbf");
+    uint32_t declared = 0;
+    auto old = OpenDamagedWorkTable(work + ".dbf", &declared);
     if (!old.ok()) {
+        // Nothing could be read: the old files go back in place of the empty new one.
+        (void)WorkFiles::DeleteSet(base);
+        (void)WorkFiles::RenameSet(work, base);
         Messages::error(QString::fromStdString(old.status().message()));
-        return Outcome::Failed;  // the old data stays in the work set
+        return Outcome::Failed;
     }
+    const int held = (*old)->recordCount().ok() ? int(*(*old)->recordCount()) : 0;
+    if (rowCount == 0) rowCount = int(declared);
     bool complete = false;
     if (rebuild) {
         if (db::Status s = m_tables.open(table, {db::AccessMode::Exclusive, false}); !s) {
@@ -95,7 +101,8 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
             return Outcome::Failed;  // the old data stays in the work set
         }
         const QList<int> helpers = openHelperTables(table);
-        complete = copyRecords(table, **old, *m_tables.cursor(table), damaged, rowCount);
+        complete = copyRecords(table, **old, *m_tables.cursor(table), damaged, rowCount) &&
+                   held == int(declared);
         for (int helper : helpers) m_tables.close(helper);
         if (table == TableNo::Tran) m_billLinesRebuilt = true;
     } else {
@@ -104,9 +111,9 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
             Messages::error(QString::fromStdString(fresh.status().message()));
             return Outcome::Failed;
         }
-        complete = copyRecords(table, **old, **fresh, damaged, rowCount);
+        complete = copyRecords(table, **old, **fresh, damaged, rowCount) && held == int(declared);
     }
-    const int stoppedAt = int((*old)->recordNumber()) + 1;
+    const int stoppedAt = held < int(declared) ? held + 1 : int((*old)->recordNumber()) + 1;
     old->reset();
     m_tables.close(table);
 
@@ -114,7 +121,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         // The rows after the unreadable one exist only in the old data: keep it aside.
         auto kept = WorkFiles::MoveAside(work);
         Messages::error(MaintenanceText::CopyStoppedMessage(WorkFiles::FileNameOf(path), stoppedAt,
-                                                            rowCount,
+                                                            int(declared),
                                                             kept.ok() ? *kept : work));
         return Outcome::Done;
     }
