@@ -25,7 +25,8 @@ TEST_P(FixtureTables, ReadLikeDbfread) {
     }
     std::string path = dir.path(rel.filename().string());
 
-    auto cursor = Cursor::open(path, AccessMode::ReadOnly);
+    // Some of these tables are flagged for an index that did not come with them.
+    auto cursor = Cursor::open(path, AccessMode::ReadOnly, FileSystem::posix(), IndexOpen::Ignore);
     ASSERT_TRUE(cursor.ok()) << cursor.status().message();
     auto ours = readWithEngine(**cursor);
     auto theirs = readWithDbfread(path);
@@ -49,7 +50,7 @@ TEST(FixtureWrites, RowsAppendedToAVisualFoxProTableReadBackInDbfread) {
     if (!haveDbfread()) GTEST_SKIP() << "/usr/bin/python3 lacks dbfread";
     TempDir dir;
     std::filesystem::path source = std::filesystem::path(TOLVENIX_FIXTURES_DIR) / "xbase/foxprodb";
-    for (const char* name : {"calls.dbf", "calls.FPT"}) {
+    for (const char* name : {"calls.dbf", "calls.FPT", "calls.CDX"}) {
         std::filesystem::copy_file(source / name, dir.path(name));
         std::filesystem::permissions(dir.path(name), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
@@ -69,6 +70,8 @@ TEST(FixtureWrites, RowsAppendedToAVisualFoxProTableReadBackInDbfread) {
         ASSERT_TRUE(c->post().ok());
     }
     auto c = openCursor(path, AccessMode::ReadOnly);
+    // The index kept up with the rows.
+    EXPECT_TRUE(c->table().checkIndex().ok()) << c->table().checkIndex().message();
     auto ours = readWithEngine(*c);
     auto theirs = readWithDbfread(path);
     expectSameRows(ours, theirs, path);

@@ -231,9 +231,10 @@ TEST(TwoPrograms, RecordLocksUseTheFoxProOffsets) {
     }
     ::close(toPython[0]);
     ::close(fromPython[1]);
-    char signal = 0;
-    ASSERT_EQ(::read(fromPython[0], &signal, 1), 1);
-    ASSERT_EQ(signal, 'L');
+    // The whole line, so python never writes into a pipe already closed.
+    std::string said;
+    for (char ch = 0; ch != '\n' && ::read(fromPython[0], &ch, 1) == 1;) said += ch;
+    ASSERT_EQ(said, "L\n");
     ASSERT_TRUE(c->goTo(6).ok());
     EXPECT_EQ(c->edit().kind(), ErrorKind::Locked);
     ::close(toPython[1]);

@@ -164,6 +164,7 @@ Status CdxFile::sync() {
         return m_pager.corrupt("the file length " + std::to_string(m_pager.fileSize()) +
                                " is not that of an index");
     m_pager.dropCache();
+    if (m_loaded) ++m_foreignChanges;
     m_counter = counter;
     m_freeHead = freeHead;
     ++m_generation;

@@ -103,6 +103,9 @@ public:
     // Changes whenever anything cached about the file may be stale (own or others' writes).
     uint64_t generation() const { return m_generation; }
     uint32_t changeCounter() const { return m_counter; }
+    // Counts the times a lock found that another process had written since (records read
+    // alongside the index may be stale then too).
+    uint64_t foreignChanges() const { return m_foreignChanges; }
 
     // Proves the structure of every tag (see cdx_check.h); IndexCorrupt naming the first fault.
     // *lostPages receives the number of pages nothing uses.
@@ -159,6 +162,7 @@ private:
     uint32_t m_counter = 0;
     uint32_t m_freeHead = 0;
     uint64_t m_generation = 0;
+    uint64_t m_foreignChanges = 0;
     int m_lockDepth = 0;
     LockMode m_lockMode = LockMode::Shared;
     bool m_dirty = false;

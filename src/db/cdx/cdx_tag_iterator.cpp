@@ -187,4 +187,20 @@ Result<bool> CdxTagIterator::seek(std::string_view key, std::optional<uint32_t> 
                                         target, tree->shape().length) == 0;
 }
 
+Status CdxTagIterator::seekBound(std::string_view key, Bound bound) {
+    CdxFile::Scope scope(*m_file);
+    Status s = scope.acquire(LockMode::Shared);
+    if (!s) return s;
+    CdxTree* tree = nullptr;
+    if (!(s = begin(&tree))) return scope.release(s);
+    SeekTarget target{reinterpret_cast<const uint8_t*>(key.data()),
+                      std::min<size_t>(key.size(), tree->shape().length), false, 0};
+    bool below = bound == Bound::AtOrBelow;
+    m_state = State::Unpositioned;
+    s = tree->seek(target, below, &m_leaf, &m_index);
+    if (s) s = settleForward(*tree);
+    if (s && below) s = m_state == State::OnEntry ? step(*tree, false) : edge(*tree, true);
+    return scope.release(s);
+}
+
 }  // namespace tolvenix::db::cdx

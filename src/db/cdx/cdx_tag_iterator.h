@@ -26,6 +26,11 @@ public:
     // True when the entry found begins with `key` (and has that record number).
     // Nothing found: eof().
     Result<bool> seek(std::string_view key, std::optional<uint32_t> recno = std::nullopt);
+    // Positions by key bytes whatever the tag's direction (range bounds): on the lowest entry
+    // whose first key.size() bytes are not below `key` (AtOrAbove), or on the highest entry
+    // whose first bytes are not above it (AtOrBelow). onEntry() is false when there is none.
+    enum class Bound { AtOrAbove, AtOrBelow };
+    Status seekBound(std::string_view key, Bound bound);
 
     bool onEntry() const { return m_state == State::OnEntry; }
     bool eof() const { return m_state == State::Eof; }

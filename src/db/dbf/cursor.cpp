@@ -14,8 +14,8 @@ namespace tolvenix::db {
 namespace fc = field_codec;
 
 Result<std::unique_ptr<Cursor>> Cursor::open(const std::string& path, AccessMode mode,
-                                             FileSystem& fs) {
-    auto table = Table::open(path, mode, fs);
+                                             FileSystem& fs, IndexOpen index) {
+    auto table = Table::open(path, mode, fs, index);
     if (!table) return table.status();
     auto cursor = std::make_unique<Cursor>(std::move(*table), mode);
     if (Status s = cursor->first(); !s) return s;
@@ -39,6 +39,9 @@ bool Cursor::visible(const uint8_t* record) {
 
 Result<const uint8_t*> Cursor::peek(uint32_t recno) {
     if (!m_block || !m_block->holds(recno)) {
+        // An index may name a row another program appended after the count was read.
+        if (recno > m_table->recordCount())
+            if (auto c = m_table->refreshRecordCount(); !c) return c.status();
         auto b = m_table->block(recno);
         if (!b) return b.status();
         m_block = std::move(*b);
@@ -124,6 +127,7 @@ Status Cursor::checkBrowseMode() {
 Status Cursor::first() {
     if (Status s = checkBrowseMode(); !s) return s;
     if (Status s = m_table->refresh(); !s) return s;
+    if (Status s = syncIndex(); !s) return s;
     auto r = m_order ? walk(m_order->first(), true) : scanForward(1);
     if (!r) return r.status();
     if (*r == 0) {
@@ -136,6 +140,7 @@ Status Cursor::first() {
 Status Cursor::last() {
     if (Status s = checkBrowseMode(); !s) return s;
     if (Status s = m_table->refresh(); !s) return s;
+    if (Status s = syncIndex(); !s) return s;
     auto r = m_order ? walk(m_order->last(), false) : scanBackward(m_table->recordCount());
     if (!r) return r.status();
     if (*r == 0) {
@@ -537,6 +542,7 @@ std::string Cursor::filter() const {
 Status Cursor::setOrder(std::unique_ptr<RecordOrder> order) {
     if (Status s = checkBrowseMode(); !s) return s;
     m_order = std::move(order);
+    m_index = nullptr;
     return first();
 }
 

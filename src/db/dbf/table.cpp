@@ -9,6 +9,7 @@
 #include "dbf/memo_file.h"
 #include "dbf/record_cache.h"
 #include "dbf/short_lock.h"
+#include "index/structural_index.h"
 
 namespace tolvenix::db {
 namespace {
@@ -58,8 +59,8 @@ Table::~Table() {
     if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);
 }
 
-Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode mode,
-                                           FileSystem& fs) {
+Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode mode, FileSystem& fs,
+                                           IndexOpen index) {
     Registry& r = registry();
     auto key = std::make_pair(&fs, canonicalPath(path));
     if (auto it = r.tables.find(key); it != r.tables.end()) {
@@ -74,6 +75,7 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& path, AccessMode m
     }
     std::shared_ptr<Table> table(new Table(fs, path));
     if (Status s = table->load(mode); !s) return s;
+    if (Status s = table->openIndex(index); !s) return s;
     r.tables[key] = table;
     return table;
 }
@@ -196,6 +198,14 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
         return s;
     }
     m_cache->update(recno, after, 1);
+    if (m_index) {
+        if (Status is = m_index->recordChanged(recno, before, after); !is) {
+            // The index refused the new keys (and put its old ones back): so does the row.
+            m_file->write(offset, before + 1, length);
+            m_cache->drop(recno);
+            return is;
+        }
+    }
     for (TableObserver* o : m_observers)
         if (Status os = o->recordChanged(recno, before, after); !os) return os;
     return {};
@@ -236,14 +246,11 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
         for (int i = 0; i < 4; ++i) h[3 + i] = uint8_t(n >> (8 * i));
         s = m_file->write(1, h, sizeof h);
     }
+    // The keys go in while the header lock keeps other appends out; when they cannot, the row
+    // is taken back so the table and its index stay in step.
+    if (s && m_index) s = m_index->recordAppended(count + 1, record);
     if (!s) {
-        // Leave the file as it was: the old count and the EOF mark after the last row.
-        uint8_t old[4];
-        for (int i = 0; i < 4; ++i) old[i] = uint8_t(count >> (8 * i));
-        m_file->write(dbf::kCountOffset, old, sizeof old);
-        m_file->truncate(offset);
-        uint8_t eof = dbf::kEof;
-        m_file->write(offset, &eof, 1);
+        rollBackAppend(count, offset);
         unlock();
         return s;
     }
@@ -254,6 +261,17 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     for (TableObserver* o : m_observers)
         if (Status os = o->recordAppended(m_recordCount, record); !os) return os;
     return m_recordCount;
+}
+
+// Leaves the file as it was before an append: the old count and the EOF mark after the last row.
+Status Table::rollBackAppend(uint32_t count, uint64_t offset) {
+    uint8_t old[4];
+    for (int i = 0; i < 4; ++i) old[i] = uint8_t(count >> (8 * i));
+    Status s = m_file->write(dbf::kCountOffset, old, sizeof old);
+    if (Status t = m_file->truncate(offset); s) s = t;
+    uint8_t eof = dbf::kEof;
+    if (Status w = m_file->write(offset, &eof, 1); s) s = w;
+    return s;
 }
 
 Status Table::setDeleted(uint32_t recno, bool deleted) {

@@ -88,13 +88,22 @@ bool Compiler::fail(const std::string& message, size_t position) {
     return false;
 }
 
+// Visual FoxPro tables of a database keep long field names in the database container; the
+// table itself holds their first 10 characters, which the index expressions' long names
+// then stand for.
+static int findField(const RecordLayout& layout, std::string_view name) {
+    int index = layout.findField(name);
+    if (index < 0 && name.size() > 10) index = layout.findField(name.substr(0, 10));
+    return index;
+}
+
 bool Compiler::compile(const Node& root) {
     Value result;
     if (!emit(root, &result)) return false;
     m_program.type = result.type;
     m_program.result = result.reg;
     if (root.kind == Node::Kind::Field) {
-        const int index = m_layout.findField(root.name);
+        const int index = findField(m_layout, root.name);
         const FieldType fieldType = m_layout.fields[index].type;
         m_program.integerKey = fieldType == FieldType::Integer;
         if (fieldType == FieldType::DateTime) m_program.dateTimeField = m_layout.offsets[index];
@@ -199,7 +208,7 @@ bool Compiler::emit(const Node& node, Value* out) {
 }
 
 bool Compiler::emitField(const Node& node, Value* out) {
-    const int index = m_layout.findField(node.name);
+    const int index = findField(m_layout, node.name);
     if (index < 0 || static_cast<size_t>(index) >= m_layout.offsets.size())
         return fail("unknown field " + std::string(node.name), node.position);
     const FieldDef& field = m_layout.fields[index];

@@ -14,8 +14,32 @@
 namespace tolvenix::db {
 
 class RecordFilter;
+class IndexOrder;
 
 enum class CursorState { Browse, Edit, Insert };
+
+// A value to seek or to bound a range with. The cursor encodes it for the active tag's key:
+// text in the table's code page; a date on a character tag as DTOS() gives it ("YYYYMMDD");
+// a number on an Integer-field tag as that field's 4-byte key. A value of another type than
+// the tag's key gives Invalid.
+struct IndexKey {
+    enum class Kind { Text, Number, Date, Logical };
+    Kind kind = Kind::Text;
+    std::string utf8;
+    double numberValue = 0;
+    int32_t julian = 0;  // Julian day number, 0 = the empty date
+    bool flag = false;
+
+    static IndexKey text(std::string_view utf8);
+    static IndexKey number(double value);
+    static IndexKey date(int32_t julian);
+    static IndexKey logical(bool value);
+};
+
+// Exact: a character key shorter than the tag's key is padded with blanks and must match the
+// whole key. Partial: the first row whose key starts with the given bytes. Nearest: the first
+// row whose key is not below the given one (soft seek); found when that key starts with it.
+enum class SeekMode { Exact, Partial, Nearest };
 
 // A position in a table with its own order, filter and edit buffer. Several cursors may share
 // one file; a post through one is visible to the others when they next read the row. Deleted
@@ -26,9 +50,10 @@ public:
     using BeforePostHook = std::function<Status(Cursor&)>;
     using NewRecordHook = std::function<void(Cursor&)>;
 
-    // Opens and moves to the first visible row.
+    // Opens and moves to the first visible row (in physical order).
     static Result<std::unique_ptr<Cursor>> open(const std::string& path, AccessMode mode,
-                                                FileSystem& fs = FileSystem::posix());
+                                                FileSystem& fs = FileSystem::posix(),
+                                                IndexOpen index = IndexOpen::Structural);
     Cursor(std::shared_ptr<Table> table, AccessMode mode);
     ~Cursor();
     Cursor(const Cursor&) = delete;
@@ -85,6 +110,27 @@ public:
     Status setOrder(std::unique_ptr<RecordOrder> order);
     RecordOrder* order() { return m_order.get(); }
 
+    // Index orders: a tag of the table's structural index replaces the physical order ("" =
+    // physical again; NotFound for an unknown tag) and the cursor moves to the first row.
+    // Filters still apply on top. A row whose key changes in a post stays current, in its new
+    // place in the order.
+    Status setIndex(std::string_view tagName);
+    // The active tag's name (upper case), "" for physical order.
+    std::string indexName() const;
+    // The tags of the table's structural index in the index's order.
+    std::vector<std::string> indexNames() const;
+    // Seeks the key on the active tag (Invalid without one). Rows hidden by the filter or the
+    // range are passed over: the next visible row in key order that still matches counts.
+    // Exact and Partial keep the position and give false when nothing matches; Nearest moves
+    // to the row found, or to EOF when no key is as great.
+    Result<bool> seek(const IndexKey& key, SeekMode mode = SeekMode::Exact);
+    // Limits the active tag to keys from low to high inclusive; a character key shorter than
+    // the tag's is a prefix bound (high takes in every key starting with it, an empty text no
+    // bound). Combines with the filter; moves to the first row of the range. Setting another
+    // index clears the range.
+    Status setRange(const IndexKey& low, const IndexKey& high);
+    void clearRange();
+
     // Field values of the current row (or the edit buffer). asString gives UTF-8 text: Char
     // fields without trailing blanks, numbers as stored, dates as YYYYMMDD, logicals as T or F,
     // "" for blank fields, memo text for memos. A field name that does not exist reads as blank.
@@ -137,6 +183,7 @@ private:
     Result<uint32_t> scanBackward(uint32_t from);
     Result<uint32_t> walk(Result<uint32_t> start, bool forward);
     Status settle(uint32_t recno);
+    Status syncIndex();
     void setEmpty();
     Status writable(int field, const FieldDef** def);
     Status fieldByName(std::string_view name, int* index) const;
@@ -156,6 +203,7 @@ private:
     std::map<int, PendingMemo> m_pendingMemos;
     std::unique_ptr<RecordFilter> m_filter;
     std::unique_ptr<RecordOrder> m_order;
+    IndexOrder* m_index = nullptr;  // m_order when it is an index order
     std::shared_ptr<const RecordBlock> m_block;
     BeforePostHook m_beforePost;
     NewRecordHook m_onNewRecord;

@@ -16,9 +16,23 @@ namespace tolvenix::db {
 
 class MemoFile;
 class RecordCache;
+class StructuralIndex;
 struct RecordBlock;
 
 enum class AccessMode { Shared, Exclusive, ReadOnly };
+
+// Whether opening a table opens its structural index too. Ignore is for the roads that rebuild
+// the index (repair, creation): the table opens even when its index is missing or damaged, and
+// keys are not kept until addIndexTag or reindex makes a sound index.
+enum class IndexOpen { Structural, Ignore };
+
+// One tag of the structural index as the table knows it.
+struct IndexTagInfo {
+    std::string name;  // upper case
+    std::string expression;
+    std::string forExpression;  // empty when every row is in the tag
+    bool descending = false;
+};
 
 // Told about every record this process writes, after the record is on disk (the index side
 // keeps its tags in step through this). A failure is reported to the writer.
@@ -38,9 +52,13 @@ public:
 class Table {
 public:
     // Shared or exclusive open of `path` (ReadOnly counts as shared). Exclusive is refused
-    // (InUse) while any program, this one included, has the file open.
+    // (InUse) while any program, this one included, has the file open. When header byte 28 says
+    // the table has a structural index (same base name, .cdx in any letter case), it opens too:
+    // IndexMissing when the file is absent, IndexCorrupt when it is damaged or a tag's
+    // expression does not fit the table.
     static Result<std::shared_ptr<Table>> open(const std::string& path, AccessMode mode,
-                                               FileSystem& fs = FileSystem::posix());
+                                               FileSystem& fs = FileSystem::posix(),
+                                               IndexOpen index = IndexOpen::Structural);
     // Memory the page caches of all tables of the process may use together (32 MB unless set);
     // each table may go over it by the one block it is reading.
     static void setCacheBudget(size_t bytes);
@@ -96,8 +114,38 @@ public:
     void addObserver(TableObserver* observer);
     void removeObserver(TableObserver* observer);
 
+    // ---- the structural index ----
+    // Keys of every tag are kept current by every post of this process (append, edit; a
+    // deleted row keeps its keys, as other xBase programs expect), under the index's write lock
+    // while the record (or, for an append, the header) lock is held. The row is written first;
+    // when the index update fails, the keys already changed are put back, the row is restored
+    // (an append is taken back) and the post returns the error.
+    bool hasIndex() const { return m_index != nullptr; }
+    // The open structural index (null when none), for cursors.
+    const std::shared_ptr<StructuralIndex>& structuralIndex() const { return m_index; }
+    // Tags in the index's (name) order; empty when the table has no index.
+    std::vector<IndexTagInfo> indexTags() const;
+    // Adds a tag built from the table's rows (a tag of the same name is replaced), creating the
+    // index file and setting header byte 28 when there is none. Needs exclusive use.
+    Status addIndexTag(std::string_view name, std::string_view keyExpression, bool descending,
+                       std::string_view forExpression = {});
+    // Drops the structural index: clears header byte 28 and deletes the .cdx. Needs exclusive use.
+    Status deleteIndexFile();
+    // Writes the index afresh from the rows with the tags it has. Needs exclusive use.
+    Status reindex();
+    // Removes deleted rows for good: copies the live rows together, rebuilds the memo file
+    // without the blocks nothing uses any more, and rebuilds every tag. Needs exclusive use.
+    Status pack();
+    // Proves every tag sound and holding exactly the rows' keys (recomputed from the table,
+    // deleted rows included, FOR conditions applied). IndexCorrupt naming the first fault.
+    Status checkIndex();
+
 private:
     Table(FileSystem& fs, std::string path);
+    Status openIndex(IndexOpen index);
+    std::string indexPath() const;
+    Status requireExclusive(const char* what) const;
+    Status rollBackAppend(uint32_t count, uint64_t offset);
     Status load(AccessMode mode);
     Status readHeaderCount(uint32_t* count);
     Status writeHeaderCount(uint32_t count);
@@ -118,6 +166,7 @@ private:
     bool m_writable = false;
     std::map<uint32_t, int> m_recordLocks;
     std::vector<TableObserver*> m_observers;
+    std::shared_ptr<StructuralIndex> m_index;
 };
 
 }  // namespace tolvenix::db

@@ -1,0 +1,103 @@
+#include "index/index_order.h"
+#include "tolvenix/db/cursor.h"
+
+// The cursor's index orders: tags of the table's structural index, seeks and ranges.
+namespace tolvenix::db {
+
+Status Cursor::setIndex(std::string_view tagName) {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (tagName.empty()) {
+        m_order.reset();
+        m_index = nullptr;
+        return first();
+    }
+    const auto& index = m_table->structuralIndex();
+    if (!index)
+        return {ErrorKind::NotFound,
+                "Table " + m_table->path() + " has no index with tag " + std::string(tagName)};
+    auto order = IndexOrder::open(*m_table, index, tagName);
+    if (!order) return order.status();
+    m_index = order->get();
+    m_order = std::move(*order);
+    return first();
+}
+
+// After a reindex or pack the table has a new index object: follow the tag there (keeping the
+// range), or fall back to physical order when the tag is gone.
+Status Cursor::syncIndex() {
+    if (!m_index || m_index->index() == m_table->structuralIndex().get()) return {};
+    std::string name = m_index->tag().name;
+    std::string low = m_index->low();
+    std::string high = m_index->high();
+    m_order.reset();
+    m_index = nullptr;
+    const auto& index = m_table->structuralIndex();
+    if (!index || !index->find(name)) return {};
+    auto order = IndexOrder::open(*m_table, index, name);
+    if (!order) return order.status();
+    (*order)->setRange(std::move(low), std::move(high));
+    m_index = order->get();
+    m_order = std::move(*order);
+    return {};
+}
+
+std::string Cursor::indexName() const {
+    return m_index ? m_index->tag().name : std::string();
+}
+
+std::vector<std::string> Cursor::indexNames() const {
+    std::vector<std::string> names;
+    if (const auto& index = m_table->structuralIndex())
+        for (const auto& tag : index->tags()) names.push_back(tag->name);
+    return names;
+}
+
+Result<bool> Cursor::seek(const IndexKey& key, SeekMode mode) {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (Status s = syncIndex(); !s) return s;
+    if (!m_index) return Status(ErrorKind::Invalid, "No index order is active");
+    auto wanted = m_index->encode(key, mode == SeekMode::Exact);
+    if (!wanted) return wanted.status();
+    const std::string& bytes = *wanted;
+    auto matches = [&] { return m_index->currentKey().substr(0, bytes.size()) == bytes; };
+    bool mustMatch = mode != SeekMode::Nearest;
+    auto r = m_index->seek(bytes);
+    while (r && *r != 0) {
+        if (mustMatch && !matches()) {
+            r = uint32_t(0);
+            break;
+        }
+        auto rec = peek(*r);
+        if (!rec) return rec.status();
+        if (visible(*rec)) break;
+        r = m_index->next(*r, *rec);
+    }
+    if (!r) return r.status();
+    if (*r == 0) {
+        if (!mustMatch) m_eof = true;
+        return false;
+    }
+    bool found = matches();
+    if (Status s = settle(*r); !s) return s;
+    return found;
+}
+
+Status Cursor::setRange(const IndexKey& low, const IndexKey& high) {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (Status s = syncIndex(); !s) return s;
+    if (!m_index) return {ErrorKind::Invalid, "No index order is active"};
+    auto lo = m_index->encode(low, false);
+    if (!lo) return lo.status();
+    auto hi = m_index->encode(high, false);
+    if (!hi) return hi.status();
+    m_index->setRange(std::move(*lo), std::move(*hi));
+    return first();
+}
+
+void Cursor::clearRange() {
+    if (!m_index) return;
+    m_index->clearRange();
+    first();
+}
+
+}  // namespace tolvenix::db

@@ -1,0 +1,103 @@
+#include <filesystem>
+
+#include "index/structural_index.h"
+#include "tolvenix/db/table.h"
+
+// The table's side of its structural index: opening it with the table, adding and dropping
+// tags, rebuilding and checking.
+namespace tolvenix::db {
+
+std::string Table::indexPath() const {
+    std::filesystem::path p(m_path);
+    return resolvePathCase(m_fs, p.parent_path().string(), p.stem().string() + ".cdx");
+}
+
+Status Table::requireExclusive(const char* what) const {
+    if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
+    if (!m_exclusive)
+        return {ErrorKind::Invalid,
+                std::string(what) + " needs table " + m_path + " opened exclusively"};
+    return {};
+}
+
+Status Table::openIndex(IndexOpen mode) {
+    if (mode == IndexOpen::Ignore || !(m_flags & 0x01)) return {};
+    auto index = StructuralIndex::open(*this, indexPath());
+    if (!index) return index.status();
+    m_index = std::move(*index);
+    return {};
+}
+
+std::vector<IndexTagInfo> Table::indexTags() const {
+    std::vector<IndexTagInfo> tags;
+    if (m_index)
+        for (const auto& tag : m_index->tags())
+            tags.push_back({tag->name, tag->keyText, tag->forText, tag->descending});
+    return tags;
+}
+
+Status Table::addIndexTag(std::string_view name, std::string_view keyExpression, bool descending,
+                          std::string_view forExpression) {
+    if (Status s = requireExclusive("Adding an index tag"); !s) return s;
+    if (!m_index) {
+        std::string path = indexPath();
+        if (m_fs.exists(path)) {
+            // A flagged index is kept (the table was opened without it); a stray file that the
+            // header does not claim is replaced.
+            if (m_flags & 0x01) {
+                if (Status s = openIndex(IndexOpen::Structural); !s) return s;
+            } else if (Status s = m_fs.remove(path); !s) {
+                return s;
+            }
+        }
+        if (!m_index) {
+            auto created = StructuralIndex::create(*this, path);
+            if (!created) return created.status();
+            m_index = std::move(*created);
+        }
+        if (Status s = setStructuralIndexFlag(true); !s) return s;
+    }
+    return m_index->addTag(name, keyExpression, descending, forExpression);
+}
+
+Status Table::deleteIndexFile() {
+    if (Status s = requireExclusive("Deleting the index"); !s) return s;
+    if (m_index) {
+        m_index->close();
+        m_index.reset();
+    }
+    // The flag goes first: a table whose file is gone but still flagged would not open.
+    if (Status s = setStructuralIndexFlag(false); !s) return s;
+    std::string path = indexPath();
+    if (m_fs.exists(path)) return m_fs.remove(path);
+    return {};
+}
+
+Status Table::reindex() {
+    if (Status s = requireExclusive("Reindexing"); !s) return s;
+    if (!m_index) {
+        if (!(m_flags & 0x01)) return {};
+        if (Status s = openIndex(IndexOpen::Structural); !s) return s;
+    }
+    // Written afresh into a new file: whatever damage the old one had goes with it.
+    std::vector<IndexTagInfo> tags = indexTags();
+    std::string path = m_index->path();
+    m_index->close();
+    m_index.reset();
+    if (Status s = m_fs.remove(path); !s) return s;
+    auto created = StructuralIndex::create(*this, path);
+    if (!created) return created.status();
+    m_index = std::move(*created);
+    return m_index->build(tags);
+}
+
+Status Table::checkIndex() {
+    if (!m_index) {
+        if (m_flags & 0x01)
+            return {ErrorKind::IndexMissing, "Table " + m_path + " was opened without its index"};
+        return {};
+    }
+    return m_index->check();
+}
+
+}  // namespace tolvenix::db

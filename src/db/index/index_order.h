@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cdx/cdx_tag_iterator.h"
+#include "index/structural_index.h"
+#include "tolvenix/db/cursor.h"
+#include "tolvenix/db/record_order.h"
+
+namespace tolvenix::db {
+
+// A cursor's order along one tag of the structural index, optionally limited to a range of
+// keys. Keeps one tag iterator; when asked to move from a row it is not on (the row's key
+// changed, or it was never there), it finds the row's place by (key, record number) again.
+class IndexOrder : public RecordOrder {
+public:
+    static Result<std::unique_ptr<IndexOrder>> open(Table& table,
+                                                    std::shared_ptr<StructuralIndex> index,
+                                                    std::string_view tagName);
+
+    const IndexTag& tag() const { return *m_tag; }
+    const StructuralIndex* index() const { return m_index.get(); }
+
+    Result<uint32_t> first() override;
+    Result<uint32_t> last() override;
+    Result<uint32_t> next(uint32_t recno, const uint8_t* record) override;
+    Result<uint32_t> prior(uint32_t recno, const uint8_t* record) override;
+    bool contains(uint32_t recno, const uint8_t* record) override;
+
+    // The key bytes of `key` for this tag; `pad` fills a character key up to the key length.
+    Result<std::string> encode(const IndexKey& key, bool pad) const;
+    // Bounds as key bytes (a shorter character bound is a prefix; empty = none).
+    void setRange(std::string low, std::string high);
+    void clearRange();
+    const std::string& low() const { return m_low; }
+    const std::string& high() const { return m_high; }
+    // The record of the first entry, in the order, that does not come before `key` and lies in
+    // the range; 0 when none.
+    Result<uint32_t> seek(std::string_view key);
+    // The key of the entry the order last gave.
+    std::string_view currentKey() const { return m_it.key(); }
+
+private:
+    IndexOrder(Table& table, std::shared_ptr<StructuralIndex> index,
+               std::shared_ptr<const IndexTag> tag, cdx::CdxTagIterator it);
+    bool afterStart(std::string_view key) const;
+    bool beforeEnd(std::string_view key) const;
+    Result<uint32_t> current(const Status& moved);
+    // Whether the iterator stands on (the record's key, recno); moves it to that place if not.
+    // *exact tells whether the entry itself was found there.
+    Status placeOn(uint32_t recno, const uint8_t* record, bool* exact);
+    void noteForeignChanges();
+
+    Table& m_table;
+    std::shared_ptr<StructuralIndex> m_index;
+    std::shared_ptr<const IndexTag> m_tag;
+    cdx::CdxTagIterator m_it;
+    std::string m_low;
+    std::string m_high;
+    std::vector<uint8_t> m_key;
+    uint64_t m_foreign = 0;
+};
+
+}  // namespace tolvenix::db

@@ -1,0 +1,296 @@
+#include "index/structural_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "cdx/cdx_key_source.h"
+#include "dbf/record_cache.h"
+
+namespace tolvenix::db {
+namespace {
+
+cdx::KeyType keyTypeOf(const Expression& key) {
+    switch (key.type()) {
+        case ValueType::Character:
+            return cdx::KeyType::Character;
+        case ValueType::Numeric:
+            return key.keyLength() == 4 ? cdx::KeyType::Integer : cdx::KeyType::Numeric;
+        case ValueType::Date:
+            return cdx::KeyType::Date;
+        case ValueType::Logical:
+            return cdx::KeyType::Logical;
+    }
+    return cdx::KeyType::Character;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view bytes(const uint8_t* p, size_t n) {
+    return {reinterpret_cast<const char*>(p), n};
+}
+
+}  // namespace
+
+StructuralIndex::StructuralIndex(Table& table, std::unique_ptr<cdx::CdxFile> file)
+    : m_table(table), m_file(std::move(file)) {}
+
+StructuralIndex::~StructuralIndex() {
+    close();
+}
+
+void StructuralIndex::close() {
+    if (m_heldForExclusive && m_file) m_file->unlock();
+    m_heldForExclusive = false;
+}
+
+Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,
+                                                               const std::string& path) {
+    auto file = cdx::CdxFile::open(table.fileSystem(), path, !table.writable());
+    if (!file) return file.status();
+    std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
+    cdx::CdxFile& cdx = *index->m_file;
+    if (Status s = cdx.lockOpenMode(table.exclusive() ? LockMode::Exclusive : LockMode::Shared); !s)
+        return s;
+    if (table.exclusive() && table.writable()) {
+        if (Status s = cdx.lockWrite(); !s) return s;
+        index->m_heldForExclusive = true;
+    }
+    if (Status s = index->loadTags(); !s) return s;
+    return index;
+}
+
+Result<std::shared_ptr<StructuralIndex>> StructuralIndex::create(Table& table,
+                                                                 const std::string& path) {
+    auto file = cdx::CdxFile::create(table.fileSystem(), path);
+    if (!file) return file.status();
+    std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
+    cdx::CdxFile& cdx = *index->m_file;
+    if (Status s = cdx.lockOpenMode(table.exclusive() ? LockMode::Exclusive : LockMode::Shared); !s)
+        return s;
+    if (table.exclusive()) {
+        if (Status s = cdx.lockWrite(); !s) return s;
+        index->m_heldForExclusive = true;
+    }
+    return index;
+}
+
+Result<std::shared_ptr<IndexTag>> StructuralIndex::compile(const std::string& name,
+                                                           const std::string& key,
+                                                           const std::string& condition,
+                                                           bool descending) {
+    auto compiled = Expression::compile(key, m_table.layout(), m_table.codePage());
+    if (!compiled) return compiled.status();
+    std::optional<Expression> forExpression;
+    if (!condition.empty()) {
+        auto c = Expression::compile(condition, m_table.layout(), m_table.codePage());
+        if (!c) return c.status();
+        if (c->type() != ValueType::Logical)
+            return Status(ErrorKind::Expression,
+                          "FOR condition " + condition + " of tag " + name + " is not logical");
+        forExpression.emplace(std::move(*c));
+    }
+    uint16_t length = compiled->keyLength();
+    cdx::KeyType type = keyTypeOf(*compiled);
+    return std::make_shared<IndexTag>(IndexTag{name, key, condition, std::move(*compiled),
+                                               std::move(forExpression), length, type, descending});
+}
+
+Status StructuralIndex::loadTags() {
+    auto tags = m_file->tags();
+    if (!tags) return tags.status();
+    std::vector<std::shared_ptr<const IndexTag>> compiled;
+    for (const cdx::CdxTagInfo& info : *tags) {
+        auto tag = compile(info.name, info.keyExpression, info.forExpression, info.descending);
+        if (!tag)
+            return {ErrorKind::IndexCorrupt,
+                    "Index file " + path() + ": tag " + info.name +
+                        " does not fit the table: " + tag.status().message()};
+        if ((*tag)->keyLength != info.keyLength)
+            return {ErrorKind::IndexCorrupt, "Index file " + path() + ": tag " + info.name +
+                                                 " has keys of " + std::to_string(info.keyLength) +
+                                                 " bytes where its expression gives " +
+                                                 std::to_string((*tag)->keyLength)};
+        if (Status s = m_file->setKeyType(info.name, (*tag)->type); !s) return s;
+        compiled.push_back(std::move(*tag));
+    }
+    m_tags = std::move(compiled);
+    return {};
+}
+
+std::shared_ptr<const IndexTag> StructuralIndex::find(std::string_view name) const {
+    std::string wanted = upper(name);
+    for (const auto& tag : m_tags)
+        if (tag->name == wanted) return tag;
+    return nullptr;
+}
+
+template <class Visit>
+Status StructuralIndex::forEachRow(Visit visit) {
+    auto count = m_table.refreshRecordCount();
+    if (!count) return count.status();
+    const uint32_t length = m_table.recordLength();
+    for (uint32_t r = 1; r <= *count;) {
+        auto block = m_table.block(r);
+        if (!block) return block.status();
+        const RecordBlock& b = **block;
+        uint32_t end = std::min(*count, b.first + b.count - 1);
+        for (; r <= end; ++r) visit(r, b.record(r, length));
+    }
+    return {};
+}
+
+Status StructuralIndex::addTag(std::string_view name, std::string_view keyExpression,
+                               bool descending, std::string_view forExpression) {
+    return build({IndexTagInfo{upper(name), std::string(keyExpression), std::string(forExpression),
+                               descending}});
+}
+
+Status StructuralIndex::build(const std::vector<IndexTagInfo>& definitions) {
+    std::vector<std::shared_ptr<IndexTag>> tags;
+    for (const IndexTagInfo& d : definitions) {
+        auto tag = compile(upper(d.name), d.expression, d.forExpression, d.descending);
+        if (!tag) return tag.status();
+        if ((*tag)->keyLength > cdx::kMaxKeyLength)
+            return {ErrorKind::Invalid, "The key of tag " + d.name + " is longer than " +
+                                            std::to_string(cdx::kMaxKeyLength) + " bytes"};
+        tags.push_back(std::move(*tag));
+    }
+    std::vector<cdx::CdxKeySorter> sorters;
+    for (const auto& tag : tags) sorters.emplace_back(tag->keyLength);
+    uint8_t key[cdx::kMaxKeyLength];
+    Status s = forEachRow([&](uint32_t recno, const uint8_t* record) {
+        for (size_t i = 0; i < tags.size(); ++i) {
+            if (!tags[i]->holds(record)) continue;
+            tags[i]->keyOf(record, key);
+            sorters[i].add(bytes(key, tags[i]->keyLength), recno);
+        }
+    });
+    if (!s) return s;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const IndexTag& tag = *tags[i];
+        sorters[i].sort();
+        cdx::CdxTagDefinition definition{tag.name,       tag.keyText,   tag.forText,
+                                         tag.descending, tag.keyLength, tag.type};
+        if (!(s = m_file->addTag(definition, sorters[i]))) return s;
+        sorters[i] = cdx::CdxKeySorter(1);  // the memory goes back before the next tag
+    }
+    return loadTags();
+}
+
+Status StructuralIndex::check() {
+    std::map<std::string, std::vector<cdx::CdxEntry>> expected;
+    for (const auto& tag : m_tags) expected[tag->name];
+    uint8_t key[cdx::kMaxKeyLength];
+    Status s = forEachRow([&](uint32_t recno, const uint8_t* record) {
+        for (const auto& tag : m_tags) {
+            if (!tag->holds(record)) continue;
+            tag->keyOf(record, key);
+            expected[tag->name].push_back({std::string(bytes(key, tag->keyLength)), recno});
+        }
+    });
+    if (!s) return s;
+    auto tags = m_file->tags();
+    if (!tags) return tags.status();
+    if (tags->size() != m_tags.size())
+        return {ErrorKind::IndexCorrupt, "Index file " + path() + " holds " +
+                                             std::to_string(tags->size()) + " tags where " +
+                                             std::to_string(m_tags.size()) + " were opened"};
+    return m_file->check([&](const cdx::CdxTagInfo& info, std::vector<cdx::CdxEntry>* keys) {
+        auto it = expected.find(info.name);
+        if (it == expected.end()) return false;
+        *keys = std::move(it->second);
+        return true;
+    });
+}
+
+Status StructuralIndex::recordAppended(uint32_t recno, const uint8_t* record) {
+    if (m_tags.empty()) return {};
+    Status s = m_file->lockWrite();
+    if (!s) return s;
+    uint8_t key[cdx::kMaxKeyLength];
+    size_t done = 0;
+    for (; done < m_tags.size(); ++done) {
+        const IndexTag& tag = *m_tags[done];
+        if (!tag.holds(record)) continue;
+        tag.keyOf(record, key);
+        s = m_file->insertKey(tag.name, bytes(key, tag.keyLength), recno);
+        // Invalid: the very entry is there already.
+        if (!s && s.kind() != ErrorKind::Invalid) break;
+        s = {};
+    }
+    if (!s) {
+        for (size_t i = 0; i < done; ++i) {
+            const IndexTag& tag = *m_tags[i];
+            if (!tag.holds(record)) continue;
+            tag.keyOf(record, key);
+            m_file->deleteKey(tag.name, bytes(key, tag.keyLength), recno);
+        }
+    }
+    Status u = m_file->unlock();
+    return s ? u : s;
+}
+
+Status StructuralIndex::recordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) {
+    if (m_tags.empty()) return {};
+    struct Undo {
+        const IndexTag* tag;
+        std::string removed;   // old key taken out, empty when none
+        std::string inserted;  // new key put in, empty when none
+    };
+    std::vector<Undo> undo;
+    Status s;
+    bool locked = false;
+    uint8_t oldKey[cdx::kMaxKeyLength];
+    uint8_t newKey[cdx::kMaxKeyLength];
+    for (const auto& tag : m_tags) {
+        bool was = tag->holds(before);
+        bool is = tag->holds(after);
+        if (was) tag->keyOf(before, oldKey);
+        if (is) tag->keyOf(after, newKey);
+        if (was && is && std::memcmp(oldKey, newKey, tag->keyLength) == 0) continue;
+        if (!was && !is) continue;
+        if (!locked) {
+            if (!(s = m_file->lockWrite())) return s;
+            locked = true;
+        }
+        Undo step{tag.get(), {}, {}};
+        if (was) {
+            std::string_view k = bytes(oldKey, tag->keyLength);
+            s = m_file->deleteKey(tag->name, k, recno);
+            // NotFound: the entry was missing already (a reindex mends that); carry on.
+            if (s)
+                step.removed = k;
+            else if (s.kind() != ErrorKind::NotFound)
+                break;
+            s = {};
+        }
+        if (is) {
+            std::string_view k = bytes(newKey, tag->keyLength);
+            s = m_file->insertKey(tag->name, k, recno);
+            if (s)
+                step.inserted = k;
+            else if (s.kind() != ErrorKind::Invalid) {
+                undo.push_back(step);
+                break;
+            }
+            s = {};
+        }
+        undo.push_back(step);
+    }
+    if (!locked) return {};
+    if (!s) {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+            if (!it->inserted.empty()) m_file->deleteKey(it->tag->name, it->inserted, recno);
+            if (!it->removed.empty()) m_file->insertKey(it->tag->name, it->removed, recno);
+        }
+    }
+    Status u = m_file->unlock();
+    return s ? u : s;
+}
+
+}  // namespace tolvenix::db

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cdx/cdx_file.h"
+#include "tolvenix/db/expression.h"
+#include "tolvenix/db/table.h"
+
+namespace tolvenix::db {
+
+// One tag with its expressions compiled against the table.
+struct IndexTag {
+    std::string name;
+    std::string keyText;
+    std::string forText;
+    Expression key;
+    std::optional<Expression> condition;  // the FOR expression
+    uint16_t keyLength = 0;
+    cdx::KeyType type = cdx::KeyType::Character;
+    bool descending = false;
+
+    // Whether the record belongs in the tag, and its key (keyLength bytes).
+    bool holds(const uint8_t* record) const {
+        return !condition || condition->evaluateLogical(record);
+    }
+    void keyOf(const uint8_t* record, uint8_t* out) const { key.evaluateKey(record, out); }
+};
+
+// The structural compound index of one table: the CDX file and its tags compiled against the
+// table's layout. Keeps keys current for the table's writes.
+class StructuralIndex {
+public:
+    // Opens the index of `table` at `path`: IndexMissing when absent, IndexCorrupt when the file
+    // is damaged or a tag's expression does not fit the table. An exclusive table holds the
+    // index's write lock while it is open (nobody else may read it), saving a lock per change.
+    static Result<std::shared_ptr<StructuralIndex>> open(Table& table, const std::string& path);
+    // A new, empty index file (Exists when one is there).
+    static Result<std::shared_ptr<StructuralIndex>> create(Table& table, const std::string& path);
+    ~StructuralIndex();
+    StructuralIndex(const StructuralIndex&) = delete;
+    StructuralIndex& operator=(const StructuralIndex&) = delete;
+
+    cdx::CdxFile& file() { return *m_file; }
+    const std::string& path() const { return m_file->path(); }
+    const std::vector<std::shared_ptr<const IndexTag>>& tags() const { return m_tags; }
+    std::shared_ptr<const IndexTag> find(std::string_view name) const;
+
+    // Compiles and builds one tag from the table's rows (replacing one of the same name).
+    Status addTag(std::string_view name, std::string_view keyExpression, bool descending,
+                  std::string_view forExpression);
+    // Builds the given tags from the rows in one pass over the table.
+    Status build(const std::vector<IndexTagInfo>& tags);
+    // Structure of every tag plus exactly the rows' keys.
+    Status check();
+
+    // Key maintenance for one written record, all tags under one write lock. On failure the
+    // keys already changed are put back (as far as the file lets us) and the error returned.
+    Status recordAppended(uint32_t recno, const uint8_t* record);
+    Status recordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after);
+
+    // Closes the file (before it is deleted or replaced); the object is unusable afterwards.
+    void close();
+
+private:
+    StructuralIndex(Table& table, std::unique_ptr<cdx::CdxFile> file);
+    Status loadTags();
+    Result<std::shared_ptr<IndexTag>> compile(const std::string& name, const std::string& key,
+                                              const std::string& condition, bool descending);
+    // Walks every row of the table (deleted ones included).
+    template <class Visit>
+    Status forEachRow(Visit visit);
+
+    Table& m_table;
+    std::unique_ptr<cdx::CdxFile> m_file;
+    std::vector<std::shared_ptr<const IndexTag>> m_tags;
+    bool m_heldForExclusive = false;
+};
+
+}  // namespace tolvenix::db

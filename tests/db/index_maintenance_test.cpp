@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "index_test_support.h"
+
+namespace tolvenix::db::testing {
+namespace {
+
+TEST(IndexMaintenance, ARowWhoseKeyChangesStaysCurrentInItsNewPlace) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    auto c = openCursor(path);
+    auto other = openCursor(path);
+    ASSERT_TRUE(c && other);
+    ASSERT_TRUE(c->setIndex("NAME").ok());
+    ASSERT_TRUE(other->setIndex("NAME").ok());
+    ASSERT_TRUE(*c->seek(IndexKey::text("JONES")));
+    ASSERT_TRUE(c->edit().ok());
+    ASSERT_TRUE(c->setString("NAME", "Young").ok());
+    ASSERT_TRUE(c->post().ok());
+    EXPECT_EQ(c->asString("CODE"), "P02");
+    ASSERT_TRUE(c->next().ok());
+    EXPECT_EQ(c->asString("CODE"), "P27");  // ZIMMER follows YOUNG
+    ASSERT_TRUE(c->prior().ok());
+    ASSERT_TRUE(c->prior().ok());
+    EXPECT_EQ(c->asString("CODE"), "P33");  // SMITHERS comes before it
+    EXPECT_EQ(walk(*other, "CODE"), (Codes{"P04", "P06", "P10", "P15", "P33", "P02", "P27"}));
+
+    // Moving on from an edited row posts it first and moves from its new place.
+    ASSERT_TRUE(*c->seek(IndexKey::text("ADAMS")));
+    ASSERT_TRUE(c->edit().ok());
+    ASSERT_TRUE(c->setString("NAME", "Smithfield").ok());
+    ASSERT_TRUE(c->next().ok());
+    EXPECT_EQ(c->asString("CODE"), "P02");  // SMITHERS < SMITHFIELD < YOUNG
+    EXPECT_TRUE(c->table().checkIndex().ok()) << c->table().checkIndex().message();
+}
+
+TEST(IndexMaintenance, RandomAppendsEditsDeletesAndRecallsKeepEveryTagExact) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    {
+        auto c = openCursor(path, AccessMode::Exclusive);
+        ASSERT_TRUE(c->table().addIndexTag("POSITIVE", "CODE", false, "BALANCE > 0").ok());
+    }
+    auto c = openCursor(path);
+    ASSERT_TRUE(c);
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const char* names[] = {"Able", "baker", "Cole", "Smith", "smith", "Zed", "Östlund", ""};
+    for (int op = 0; op < 400; ++op) {
+        int what = pick(10);
+        if (what < 3) {
+            ASSERT_TRUE(c->append().ok());
+        } else {
+            auto count = c->recordCount();
+            ASSERT_TRUE(count.ok());
+            uint32_t recno = uint32_t(1 + pick(int(*count)));
+            if (what == 9) {
+                ASSERT_TRUE(c->table().setDeleted(recno, pick(2) == 0).ok());
+                continue;
+            }
+            if (!c->goTo(recno).ok()) continue;  // a deleted row
+            if (what == 8) {
+                ASSERT_TRUE(c->deleteRecord().ok());
+                continue;
+            }
+            ASSERT_TRUE(c->edit().ok());
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "Q%03d", pick(60));
+        c->setString("CODE", code);
+        if (pick(2)) c->setString("NAME", names[pick(8)]);
+        if (pick(2)) c->setDate("BIRTH", julianDay(1950 + pick(60), 1 + pick(12), 1 + pick(28)));
+        if (pick(2)) c->setNumber("BALANCE", pick(2001) / 10.0 - 100);
+        ASSERT_TRUE(c->post().ok());
+    }
+    Status checked = c->table().checkIndex();
+    EXPECT_TRUE(checked.ok()) << checked.message();
+
+    // Each tag walks the visible rows in key order.
+    auto visible = walk(*c, "CODE").size();
+    for (const char* tag : {"CODE", "NAME", "BIRTH", "BALANCE", "NAMEDESC", "VISIT"}) {
+        ASSERT_TRUE(c->setIndex(tag).ok());
+        EXPECT_EQ(walk(*c, "CODE").size(), visible) << tag;
+    }
+    ASSERT_TRUE(c->setIndex("POSITIVE").ok());
+    for (c->first(); !c->eof(); c->next()) EXPECT_GT(c->asNumber("BALANCE"), 0);
+    ASSERT_TRUE(c->setIndex("NAMEDESC").ok());
+    auto names2 = walk(*c, "NAME");
+    for (std::string& n : names2)
+        for (char& ch : n) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_TRUE(std::is_sorted(names2.rbegin(), names2.rend()));
+}
+
+TEST(IndexMaintenance, AFailedIndexUpdateLeavesTheRowAsItWas) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    auto c = openCursor(path);
+    ASSERT_TRUE(c);
+    // Another program holds the index's write lock: the post cannot change keys.
+    auto file = FileSystem::posix().open(dir.path("PATIENTS.cdx"), OpenMode::ReadWrite);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE((*file)->lockRange(0x7FFFFFFE, 1, LockMode::Shared).ok());
+    ASSERT_TRUE(c->goTo(1).ok());
+    ASSERT_TRUE(c->edit().ok());
+    ASSERT_TRUE(c->setString("NAME", "Changed").ok());
+    EXPECT_EQ(c->post().kind(), ErrorKind::Locked);
+    c->cancel();
+    ASSERT_TRUE(c->append().ok());
+    ASSERT_TRUE(c->setString("NAME", "New").ok());
+    EXPECT_EQ(c->post().kind(), ErrorKind::Locked);
+    c->cancel();
+    (*file)->unlockRange(0x7FFFFFFE, 1);
+    EXPECT_EQ(*c->recordCount(), 7u);
+    ASSERT_TRUE(c->first().ok());
+    EXPECT_EQ(c->asString("NAME"), "Smith");
+    EXPECT_TRUE(c->table().checkIndex().ok());
+}
+
+TEST(IndexMaintenance, ReindexRepairsAnIndexThatMissedRows) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    {
+        // Written with the index ignored: its keys fall behind.
+        auto c = Cursor::open(path, AccessMode::Exclusive, FileSystem::posix(), IndexOpen::Ignore);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE((*c)->append().ok());
+        ASSERT_TRUE((*c)->setString("CODE", "P99").ok());
+        ASSERT_TRUE((*c)->post().ok());
+    }
+    auto c = openCursor(path, AccessMode::Exclusive);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->table().checkIndex().kind(), ErrorKind::IndexCorrupt);
+    ASSERT_TRUE(c->setIndex("CODE").ok());
+    ASSERT_TRUE(c->table().reindex().ok());
+    EXPECT_TRUE(c->table().checkIndex().ok()) << c->table().checkIndex().message();
+    EXPECT_TRUE(*c->seek(IndexKey::text("P99")));  // the cursor follows its tag
+    EXPECT_EQ(c->table().indexTags().size(), 6u);
+}
+
+TEST(IndexMaintenance, PackDropsDeletedRowsAndDeadMemoBlocksKeepingTags) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    std::string memo = dir.path("PATIENTS.fpt");
+    {
+        auto c = openCursor(path);
+        ASSERT_TRUE(c);
+        for (int round = 0; round < 3; ++round) {
+            for (c->first(); !c->eof(); c->next()) {
+                ASSERT_TRUE(c->edit().ok());
+                std::string text(200 * (round + 1), char('a' + round));
+                ASSERT_TRUE(c->setMemoText("NOTES", c->asString("CODE") + text).ok());
+                ASSERT_TRUE(c->post().ok());
+            }
+        }
+        for (uint32_t recno : {2u, 4u, 6u}) ASSERT_TRUE(c->table().setDeleted(recno, true).ok());
+    }
+    auto before = std::filesystem::file_size(memo);
+    auto c = openCursor(path, AccessMode::Exclusive);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->setIndex("NAME").ok());
+    Status packed = c->table().pack();
+    ASSERT_TRUE(packed.ok()) << packed.message();
+    EXPECT_LT(std::filesystem::file_size(memo), before / 2);
+    EXPECT_EQ(*c->recordCount(), 4u);
+    EXPECT_EQ(walk(*c, "CODE"), (Codes{"P10", "P15", "P33", "P27"}));
+    for (c->first(); !c->eof(); c->next())
+        EXPECT_EQ(*c->memoText("NOTES"), c->asString("CODE") + std::string(600, 'c'));
+    EXPECT_TRUE(c->table().checkIndex().ok()) << c->table().checkIndex().message();
+    ASSERT_TRUE(c->setIndex("BIRTH").ok());
+    EXPECT_TRUE(*c->seek(IndexKey::date(julianDay(1969, 3, 3))));
+    EXPECT_EQ(c->recordNumber(), 4u);
+    c.reset();
+    // The packed files open again, index and all.
+    auto again = openCursor(path);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->table().checkIndex().ok());
+    EXPECT_FALSE(std::filesystem::exists(path + ".pack"));
+}
+
+TEST(IndexMaintenance, TagsAreAddedReplacedAndDroppedOnlyWithExclusiveUse) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    {
+        auto shared = openCursor(path);
+        EXPECT_EQ(shared->table().addIndexTag("X", "CODE", false).kind(), ErrorKind::Invalid);
+        EXPECT_EQ(shared->table().reindex().kind(), ErrorKind::Invalid);
+        EXPECT_EQ(shared->table().pack().kind(), ErrorKind::Invalid);
+    }
+    auto c = openCursor(path, AccessMode::Exclusive);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->table().addIndexTag("code", "NAME", true, "BALANCE > 0").ok());
+    auto tags = c->table().indexTags();
+    ASSERT_EQ(tags.size(), 6u);
+    auto code = std::find_if(tags.begin(), tags.end(), [](auto& t) { return t.name == "CODE"; });
+    ASSERT_NE(code, tags.end());
+    EXPECT_EQ(code->expression, "NAME");
+    EXPECT_EQ(code->forExpression, "BALANCE > 0");
+    EXPECT_TRUE(code->descending);
+    EXPECT_EQ(c->table().addIndexTag("BAD", "NOFIELD", false).kind(), ErrorKind::Expression);
+    EXPECT_TRUE(c->table().checkIndex().ok());
+
+    ASSERT_TRUE(c->table().deleteIndexFile().ok());
+    EXPECT_FALSE(c->table().hasIndex());
+    EXPECT_EQ(c->table().tableFlags() & 0x01, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("PATIENTS.cdx")));
+    c.reset();
+    auto plain = openCursor(path);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->indexNames().empty());
+}
+
+}  // namespace
+}  // namespace tolvenix::db::testing
