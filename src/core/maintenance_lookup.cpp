@@ -6,6 +6,7 @@ namespace tolvenix {
 
 namespace {
 
+// The tags searched here are keyed on the field of the same name.
 template <class Match>
 bool scan(db::Cursor& cursor, Match match) {
     if (!cursor.first().ok()) return false;
@@ -16,19 +17,30 @@ bool scan(db::Cursor& cursor, Match match) {
     return false;
 }
 
-}  // namespace
-
-bool FindText(db::Cursor& cursor, const char* field, const QString& value) {
-    const int index = cursor.fieldIndex(field);
-    if (index < 0) return false;
-    const QString wanted = value.trimmed();
-    return scan(cursor, [&] { return Text(cursor, field) == wanted; });
+bool onTag(db::Cursor& cursor, const char* tag) {
+    return cursor.indexName() == tag || cursor.setIndex(tag).ok();
 }
 
-bool FindNumber(db::Cursor& cursor, const char* field, double value) {
-    const int index = cursor.fieldIndex(field);
-    if (index < 0) return false;
-    return scan(cursor, [&] { return std::fabs(cursor.asNumber(index) - value) < 0.000001; });
+}  // namespace
+
+bool FindText(db::Cursor& cursor, const char* tag, const QString& value) {
+    const QString wanted = value.trimmed();
+    if (!onTag(cursor, tag)) {
+        if (cursor.fieldIndex(tag) < 0) return false;
+        return scan(cursor, [&] { return Text(cursor, tag) == wanted; });
+    }
+    auto found = cursor.seek(db::IndexKey::text(wanted.toStdString()), db::SeekMode::Exact);
+    return found.ok() && *found;
+}
+
+bool FindNumber(db::Cursor& cursor, const char* tag, double value) {
+    if (!onTag(cursor, tag)) {
+        const int field = cursor.fieldIndex(tag);
+        if (field < 0) return false;
+        return scan(cursor, [&] { return std::fabs(cursor.asNumber(field) - value) < 0.000001; });
+    }
+    auto found = cursor.seek(db::IndexKey::number(value), db::SeekMode::Exact);
+    return found.ok() && *found;
 }
 
 QString Text(db::Cursor& cursor, const char* field) {

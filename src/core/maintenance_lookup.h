@@ -6,11 +6,12 @@
 
 namespace tolvenix {
 
-// Look-ups of the maintenance runs on the shared components. Each moves the cursor to the
-// first visible row whose field equals the value (text compared without trailing blanks) and
-// says whether there is one; the cursor's position is unspecified when there is none.
-bool FindText(db::Cursor& cursor, const char* field, const QString& value);
-bool FindNumber(db::Cursor& cursor, const char* field, double value);
+// Look-ups of the maintenance runs on the shared components: each switches the cursor to the
+// tag (the shared components stay on it, as the rules on post leave them) and seeks the value
+// exactly. A table without that tag is searched row by row. The cursor's position is
+// unspecified when nothing is found.
+bool FindText(db::Cursor& cursor, const char* tag, const QString& value);
+bool FindNumber(db::Cursor& cursor, const char* tag, double value);
 
 // Trimmed text of a field of the current row.
 QString Text(db::Cursor& cursor, const char* field);

@@ -34,7 +34,8 @@ bool trimCountToFile(const QString& dbfPath, uint32_t* declared) {
 
 db::Result<std::unique_ptr<db::Cursor>> OpenWorkTable(const QString& dbfPath,
                                                       db::AccessMode mode) {
-    return db::Cursor::open(dbfPath.toStdString(), mode);
+    return db::Cursor::open(dbfPath.toStdString(), mode, db::FileSystem::posix(),
+                            db::IndexOpen::Ignore);
 }
 
 db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfPath,

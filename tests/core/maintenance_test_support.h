@@ -14,6 +14,7 @@
 #include "core/data_dictionary.h"
 #include "core/maintenance_tables.h"
 #include "core/maintenance_work_files.h"
+#include "qt_printing.h"
 #include "tolvenix/db/date.h"
 #include "tolvenix/db/table_files.h"
 
@@ -37,11 +38,14 @@ public:
     db::Cursor* cursor(int table) override { return m_cursors[size_t(table)].get(); }
     db::Status open(int table, const SharedOpen& how) override {
         close(table);
-        auto c = db::Cursor::open(tableFile(table).toStdString(), how.mode);
+        auto c = db::Cursor::open(tableFile(table).toStdString(), how.mode,
+                                  db::FileSystem::posix(),
+                                  how.ignoreIndex ? db::IndexOpen::Ignore : db::IndexOpen::Structural);
         if (!c.ok()) return c.status();
         if (how.defaultOrder) {
-            const char* filter = TableInfo(table)->sharedFilter;
-            if (*filter) (void)(*c)->setFilter(filter);
+            const PracticeTableInfo* info = TableInfo(table);
+            if (*info->sharedIndex) (void)(*c)->setIndex(info->sharedIndex);
+            if (*info->sharedFilter) (void)(*c)->setFilter(info->sharedFilter);
         }
         if (installRules) installRules(table, **c);
         m_cursors[size_t(table)] = std::move(*c);
@@ -49,21 +53,46 @@ public:
     }
     void close(int table) override { m_cursors[size_t(table)].reset(); }
     db::Status createTableAndIndexes(int table) override {
-        if (QFile::exists(tableFile(table))) return {};
-        auto fields = db::parseFieldList(TableFieldList(table).toStdString());
-        if (!fields.ok()) return fields.status();
-        return db::createTable(tableFile(table).toStdString(), *fields);
+        const std::string path = tableFile(table).toStdString();
+        if (!QFile::exists(tableFile(table))) {
+            auto fields = db::parseFieldList(TableFieldList(table).toStdString());
+            if (!fields.ok()) return fields.status();
+            if (db::Status s = db::createTable(path, *fields); !s) return s;
+        }
+        auto t = db::Table::open(path, db::AccessMode::Exclusive);
+        if (!t.ok()) {
+            t = db::Table::open(path, db::AccessMode::Exclusive, db::FileSystem::posix(),
+                                db::IndexOpen::Ignore);
+            if (!t.ok()) return t.status();
+            if (db::Status s = (*t)->deleteIndexFile(); !s) return s;
+        }
+        for (const DictTagDef& tag : EffectiveTableTags(table)) {
+            bool present = false;
+            for (const auto& info : (*t)->indexTags()) present |= info.name == tag.name;
+            if (present) continue;
+            // The engine refuses the dictionary's one tag name with a hyphen (Tasks).
+            if (db::Status s = (*t)->addIndexTag(tag.name, tag.key, tag.descending);
+                !s && s.kind() != db::ErrorKind::Invalid) {
+                return s;
+            }
+        }
+        return {};
     }
     db::Status dropProductionIndex(int table) override {
-        const QString base = WorkFiles::BaseOf(tableFile(table));
-        if (db::Status s = db::writeTableFlags(tableFile(table).toStdString(), 0); !s) return s;
-        const QString cdx = base + ".cdx";
-        if (QFile::exists(cdx) && !QFile::remove(cdx)) return {db::ErrorKind::Io, "cdx"};
+        auto t = db::Table::open(tableFile(table).toStdString(), db::AccessMode::Exclusive,
+                                 db::FileSystem::posix(), db::IndexOpen::Ignore);
+        if (t.ok()) return (*t)->deleteIndexFile();
+        // A table too damaged to open loses its index file all the same.
+        (void)db::writeTableFlags(tableFile(table).toStdString(), 0);
+        QFile::remove(WorkFiles::BaseOf(tableFile(table)) + ".cdx");
         return {};
     }
 
     void createAll() {
-        for (int t = 1; t <= TableNo::Count; ++t) ASSERT_TRUE(createTableAndIndexes(t).ok());
+        for (int t = 1; t <= TableNo::Count; ++t) {
+            const db::Status s = createTableAndIndexes(t);
+            ASSERT_TRUE(s.ok()) << t << " " << s.message();
+        }
     }
     void openAll() {
         for (int t = 1; t <= TableNo::Count; ++t) ASSERT_TRUE(open(t, {}).ok()) << t;
