@@ -3,8 +3,10 @@
 #include <QScreen>
 #include <memory>
 
+#include "core/file_form.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "core/practice_clearance.h"
 #include "core/program_end.h"
 #include "core/startup_rules.h"
 #include "core/ui/default_form.h"
@@ -30,20 +32,31 @@ int main(int argc, char* argv[]) {
     }
 
     // Working date, prefix, program folder, old engine files, switches, data folder.
-    StartupEnvironment environment = MakeStartupEnvironment(
-        app.arguments().mid(1), QCoreApplication::applicationFilePath(), QDir::currentPath());
-    RemoveOlderEngineFiles(environment.ProgramDir);
-    ApplyServerMarkerFiles(environment.switches, environment.DataDir);
-    SetCurrentStartup(environment);
-    SetDataDir(environment.DataDir);
-    SetProgramDir(environment.ProgramDir);
+    SetCurrentStartup(MakeStartupEnvironment(
+        app.arguments().mid(1), QCoreApplication::applicationFilePath(), QDir::currentPath()));
+    RemoveOlderEngineFiles(ProgramDir());
 
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setApplicationVersion(kApplicationVersion);
 
-    // The main window (it makes the exit dialog). Until a practice can be opened there is no
-    // employee table: no logon, no idle log-off, and the rights test grants every right.
-    ui::TMainForm mainForm(ui::MainFormSeams{});
+    // The data module; the main window asks it for the rights test and the employees. The
+    // rights test reads the employee through a cursor of its own.
+    TFileForm fileForm;
+    FileForm = &fileForm;
+    ui::MainFormSeams seams;
+    seams.hasPasswordClearance = [&fileForm](int right) {
+        return PracticeHasPasswordClearance(fileForm, uint16_t(right));
+    };
+    seams.hasEmployees = [&fileForm] { return PracticeHasEmployees(fileForm); };
+    seams.startupFailed = [&fileForm] { return fileForm.StartupFailed; };
+
+    // The main window (it makes the exit dialog).
+    ui::TMainForm mainForm(seams);
+    fileForm.PracticeOpened = [&mainForm](TFileForm& files) {
+        mainForm.applyPracticeSettings({QString::fromStdString(files.Firm->asString("NAME")),
+                                        files.Firm->asBool("TRAP_CR"),
+                                        int(files.Firm->asNumber("LOG_OFF"))});
+    };
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());
@@ -57,11 +70,15 @@ int main(int argc, char* argv[]) {
     new ui::TDefaultForm(mainForm.mdiArea());
 
     // The practice opening releases the splash window.
-    splash.reset();
+    fileForm.ReleaseSplash = [&splash] { splash.reset(); };
+    fileForm.FileFormCreate(OpeningSender::Startup);
 
     // After a successful opening: the message hook, then the logon when there are employees.
-    mainForm.InstallMessageHook();
-    if (ProgramEndRequested()) return 0;
+    // A failed start goes straight to the main window, which ends the program when shown.
+    if (!fileForm.StartupFailed) {
+        mainForm.InstallMessageHook();
+        if (ProgramEndRequested()) return 0;
+    }
 
     mainForm.showMaximized();
     if (ProgramEndRequested()) return 0;

@@ -1,11 +1,47 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
+
+// Who starts an opening: the program's start, or Open Practice (which asks nothing about
+// missing data files and has no splash window).
+enum class OpeningSender { Startup, OpenPractice };
+
+inline const QString kCreateDataFilesQuestion =
+    QStringLiteral("Data files not found.  Create data files now?");
+inline const QString kFilesInUseMessage = QStringLiteral(
+    "The data files of this practice are in use by another program.  Please try again later.");
+inline const QString kUpdateUnavailableMessage = QStringLiteral(
+    "The data files must be updated to this version, but the update is not available.");
+inline const QString kRepairUnavailableMessage =
+    QStringLiteral("The repair of the data files is not available.");
+inline const QString kConversionUnavailableMessage =
+    QStringLiteral("The conversion of the older data files is not available.");
+inline const QString kInvalidPracticeCodeMessage =
+    QStringLiteral("A practice code may hold letters and digits only.");
+inline constexpr int kDataVersion = 5004;
+
+// The tables the data update from an older version rebuilds.
+QList<int> UpdateRebuildTables(int version);
+
+// The warning shown when a table will not open, naming its description in capitals.
+QString DataCorruptionMessage(int table);
+
+// How a shared cursor is opened: the maintenance runs open tables exclusively, in physical
+// order, or without their (missing or damaged) index.
+struct TableOpenOptions {
+    db::AccessMode mode = db::AccessMode::Shared;
+    bool defaultOrder = true;  // the table's default index and filter
+    bool ignoreIndex = false;
+};
 
 // The data module: one shared cursor per practice table, named after the table, each with
 // its default index and filter and the rules on post of its table. Windows that only look up
@@ -48,12 +84,74 @@ public:
     db::Cursor* table(int tableNumber);
     // The file (full path) table number n is bound to.
     QString tableFile(int tableNumber) const;
+    void setTableFile(int tableNumber, const QString& path);
+
+    // Opens the shared cursor of table n on its file, shared, with its default index and
+    // filter and its rules on post; nothing happens when it is open.
+    db::Status openTable(int tableNumber, const TableOpenOptions& how = {});
+    void closeTable(int tableNumber);
+    bool isOpen(int tableNumber) const;
+    void closeAll();
+
+    // The opening of the practice in DataDir() under the current DataPrefix.
+    void FileFormCreate(OpeningSender sender);
+    // Opens the tables in their fixed order and seeds the image categories and the standard
+    // fee schedule. A table that will not open stops it: OpeningTable names it.
+    db::Status OpenFiles();
+    // The defaults of a new practice record.
+    void FirmNewRecord(db::Cursor& firm);
+    // Merges the master report and form definitions of the program folder.
+    db::Status AddNewForms();
+    // Merges the master billing codes of the program folder ("Codes.dbf"), when there are any.
+    db::Status AddNewCodes();
 
     bool StartupFailed = false;
     int OpeningTable = 0;
+
+    // Set by the start-up while the splash window is shown; the opening releases it.
+    std::function<void()> ReleaseSplash;
+    // Told after OpenFiles opened the practice (caption, TrapEnter, idle limit).
+    std::function<void(TFileForm&)> PracticeOpened;
+    // Installs the rules on post on the open shared cursors; run after each table opens.
+    std::function<void(TFileForm&)> InstallRules;
+    // The appointment book's own employee cursor and the insurance-label work table, while
+    // they exist (for FindFileTable).
+    std::function<db::Cursor*()> ScheduleResource;
+    std::function<db::Cursor*()> InsuranceLabel;
+
+private:
+    std::unique_ptr<db::Cursor>& slot(int tableNumber);
+    void releaseSplash();
+    bool openFirm();
+    bool createTables();
+    bool updateData(OpeningSender sender);
+    bool openWithRepair();
+    db::Status seedImageCategories();
+    db::Status seedFeeSchedule();
+    db::Status seedCustomFields();
+    db::Status cleanUpDeposit();
+
+    std::array<QString, 26> m_files;
+    bool m_openFailed = false;
 };
 
 // The one data module of the program (nullptr until it is created).
 extern TFileForm* FileForm;
+
+// Binds a window's own cursor to the file of a shared table: the path it opens.
+QString AssignTableFile(const TFileForm& files, int tableNumber);
+// Moves to a physical record number (posting a pending edit first); whether it got there.
+bool GotoRecNo(db::Cursor& cursor, int recordNumber);
+// The shared cursor a logical file name stands for (trimmed, any case), or nullptr.
+db::Cursor* FindFileTable(TFileForm& files, const QString& logicalName);
+
+// The field names of a logical file for a field pick list.
+struct FieldListEntries {
+    bool available = false;  // false: no such file, or it could not be opened
+    QStringList names;       // in field order
+    int selected = -1;       // the index of the named field, -1 when none
+};
+FieldListEntries FillFieldList(TFileForm& files, const QString& logicalName,
+                               const QString& fieldName = QString());
 
 }  // namespace tolvenix

@@ -5,6 +5,7 @@ namespace {
 
 QString g_dataDir;
 QString g_programDir;
+QString g_dataPrefix = QStringLiteral("DATA");
 
 QString withSlash(const QString& dir) {
     if (dir.isEmpty() || dir.endsWith('/')) return dir;
@@ -24,6 +25,20 @@ QString ProgramDir() {
 }
 void SetProgramDir(const QString& dir) {
     g_programDir = withSlash(dir);
+}
+
+QString DataPrefix() {
+    return g_dataPrefix;
+}
+void SetDataPrefix(const QString& prefix) {
+    g_dataPrefix = prefix;
+}
+
+bool ValidDataPrefix(const QString& prefix) {
+    if (prefix.isEmpty()) return false;
+    for (QChar c : prefix)
+        if (c.unicode() > 127 || !c.isLetterOrNumber()) return false;
+    return true;
 }
 
 }  // namespace tolvenix

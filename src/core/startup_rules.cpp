@@ -5,16 +5,12 @@
 #include <QFileInfo>
 
 #include "core/clock.h"
+#include "core/paths.h"
 
 namespace tolvenix {
 namespace {
 
 StartupEnvironment g_current;
-
-QString withTrailingSlash(QString dir) {
-    if (!dir.endsWith('/')) dir += '/';
-    return dir;
-}
 
 }  // namespace
 
@@ -58,9 +54,9 @@ StartupEnvironment MakeStartupEnvironment(const QStringList& words, const QStrin
     StartupEnvironment env;
     env.SystemDate = Clock::instance().now();
     env.switches = ParseStartupSwitches(words);
-    env.DataPrefix = env.switches.DemoMode ? QStringLiteral("DEMO") : QStringLiteral("DATA");
-    env.ProgramDir = withTrailingSlash(QFileInfo(executablePath).absolutePath());
-    env.DataDir = withTrailingSlash(QDir(currentDir).absolutePath());
+    SetDataPrefix(env.switches.DemoMode ? QStringLiteral("DEMO") : QStringLiteral("DATA"));
+    SetProgramDir(QFileInfo(executablePath).absolutePath());
+    SetDataDir(QDir(currentDir).absolutePath());
     return env;
 }
 

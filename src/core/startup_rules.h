@@ -14,12 +14,10 @@ struct StartupSwitches {
     bool ClientServerMode = false;
 };
 
-// What the start-up settles before any window exists.
+// What the start-up settles before any window exists. The folders and the file prefix it sets
+// live in paths.h.
 struct StartupEnvironment {
     StartupSwitches switches;
-    QString DataPrefix;  // "DATA", or "DEMO" with the DEMO switch
-    QString ProgramDir;  // the executable's folder, ending in '/'
-    QString DataDir;     // the current folder at start, ending in '/'
     QDateTime SystemDate;
 };
 
@@ -42,7 +40,8 @@ void ApplyServerMarkerFiles(StartupSwitches& switches, const QString& dataDir);
 void RemoveOlderEngineFiles(const QString& programDir);
 
 // Everything the start-up decides from the arguments (without the program name), the executable's
-// path, the current folder and the clock.
+// path, the current folder and the clock. Also sets ProgramDir (the executable's folder), DataDir
+// (the current folder) and DataPrefix ("DATA", or "DEMO" with the DEMO switch).
 StartupEnvironment MakeStartupEnvironment(const QStringList& words, const QString& executablePath,
                                           const QString& currentDir);
 

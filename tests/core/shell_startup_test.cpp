@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/paths.h"
 #include "core/program_end.h"
 #include "core/startup_rules.h"
 
@@ -65,16 +66,14 @@ TEST(StartupSwitches, MarkerFilesCountOnlyWithoutASwitch) {
 
 TEST(StartupEnvironment, PrefixAndFoldersFollowTheSwitchesAndPaths) {
     QTemporaryDir dir;
-    const StartupEnvironment plain =
-        MakeStartupEnvironment({}, dir.filePath("bin/tolvenix"), dir.path());
-    EXPECT_EQ(plain.DataPrefix, "DATA");
-    EXPECT_EQ(plain.ProgramDir, dir.path() + "/bin/");
-    EXPECT_EQ(plain.DataDir, dir.path() + "/");
+    MakeStartupEnvironment({}, dir.filePath("bin/tolvenix"), dir.path());
+    EXPECT_EQ(DataPrefix(), "DATA");
+    EXPECT_EQ(ProgramDir(), dir.path() + "/bin/");
+    EXPECT_EQ(DataDir(), dir.path() + "/");
 
-    const StartupEnvironment demo =
-        MakeStartupEnvironment({"Demo"}, dir.filePath("tolvenix"), dir.path() + "/");
-    EXPECT_EQ(demo.DataPrefix, "DEMO");
-    EXPECT_EQ(demo.DataDir, dir.path() + "/");
+    MakeStartupEnvironment({"Demo"}, dir.filePath("tolvenix"), dir.path() + "/");
+    EXPECT_EQ(DataPrefix(), "DEMO");
+    EXPECT_EQ(DataDir(), dir.path() + "/");
 }
 
 TEST(StartupCleanUp, OlderEngineFilesGoOnlyWhenItsMainLibraryIsThere) {

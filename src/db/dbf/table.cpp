@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "dbf/dbf_header.h"
@@ -91,12 +92,14 @@ Status Table::load(AccessMode mode) {
     LockMode lock = m_exclusive ? LockMode::Exclusive : LockMode::Shared;
     if (Status s = m_file->lockOpenMode(lock); !s) return s;
 
+    // The header before the size: another program appending writes its row before the new
+    // count, so a count read first never exceeds the size read after.
+    std::vector<uint8_t> head(65535 + 1);
+    size_t got = 0;
+    if (Status s = m_file->read(0, head.data(), head.size(), &got); !s) return s;
     auto size = m_file->size();
     if (!size) return size.status();
     m_fileSize = *size;
-    std::vector<uint8_t> head(std::min<uint64_t>(m_fileSize, 65535 + 1));
-    size_t got = 0;
-    if (Status s = m_file->read(0, head.data(), head.size(), &got); !s) return s;
     auto header = dbf::parseHeader(head.data(), got, m_fileSize, m_path);
     if (!header) return header.status();
     m_layout = header->layout;
@@ -215,7 +218,7 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
     if (!m_exclusive)
         if (Status s = lockBriefly(*m_file, kHeaderLock, 1); !s) return s;
-    auto unlock = [&] {
+    std::function<void()> unlock = [this] {
         if (!m_exclusive) m_file->unlockRange(kHeaderLock, 1);
     };
     uint32_t count = m_recordCount;
@@ -234,6 +237,19 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     if (offset + length + 1 > 0x7FFFFFFEu - uint64_t(count) - 1) {
         unlock();
         return Status(ErrorKind::Overflow, "Table " + m_path + " has reached its size limit");
+    }
+    // The new row is locked until its keys are in, so another program that sees the new count
+    // cannot edit the row before the index knows it.
+    if (m_index) {
+        if (Status s = lockRecord(count + 1); !s) {
+            unlock();
+            return s;
+        }
+        auto headerUnlock = unlock;
+        unlock = [this, count, headerUnlock] {
+            unlockRecord(count + 1);
+            headerUnlock();
+        };
     }
     std::vector<uint8_t> out(length + 1);
     std::memcpy(out.data(), record, length);

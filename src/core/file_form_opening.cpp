@@ -1,0 +1,334 @@
+#include <QFileInfo>
+
+#include "core/cursor_seek.h"
+#include "core/data_dictionary.h"
+#include "core/enter_key_rule.h"
+#include "core/file_form.h"
+#include "core/maintenance_seams.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/practice_table_files.h"
+#include "core/session.h"
+#include "core/startup_rules.h"
+
+namespace tolvenix {
+namespace {
+
+bool fileExists(const QString& path) {
+    return QFileInfo::exists(ExistingFileCase(path));
+}
+
+// The tables an update from an older data version rebuilds; the bill lines always.
+QList<int> updateTables(int version) {
+    QList<int> tables = {TableNo::Tran};
+    if (version < 5002) tables << TableNo::Contact;
+    if (version < 5001) tables << TableNo::Code;
+    if (version < 5000) tables << TableNo::ReportHeader;
+    return tables;
+}
+
+// Shows an engine error the opening cannot go on from.
+void showError(const db::Status& status) {
+    Messages::error(QString::fromStdString(status.message()));
+}
+
+}  // namespace
+
+QList<int> UpdateRebuildTables(int version) {
+    return updateTables(version);
+}
+
+void TFileForm::FileFormCreate(OpeningSender sender) {
+    LoadFieldNames();
+    StartupFailed = false;
+    OpeningTable = 0;
+    // Whoever was logged on belongs to the previous practice.
+    ClearLogon();
+    if (sender == OpeningSender::OpenPractice) ReleaseSplash = nullptr;
+    // The splash window goes on every road out of the opening.
+    struct SplashRelease {
+        TFileForm* form;
+        ~SplashRelease() { form->releaseSplash(); }
+    } splashRelease{this};
+
+    StartupEnvironment environment = CurrentStartup();
+    ApplyServerMarkerFiles(environment.switches, DataDir());
+    SetCurrentStartup(environment);
+    const bool formSetup = environment.switches.FormSetupMode;
+
+    if (!ValidDataPrefix(DataPrefix())) {
+        Messages::error(kInvalidPracticeCodeMessage);
+        StartupFailed = true;
+        return;
+    }
+    closeAll();
+    for (int n = 1; n <= TableNo::Count; ++n)
+        setTableFile(n, ExistingFileCase(DataDir() + TableFileName(DataPrefix(), n)));
+
+    // An older dBase set is converted once.
+    if (fileExists(DataDir() + DataPrefix() + "02.MDX") &&
+        !fileExists(DataDir() + DataPrefix() + "02.CDX")) {
+        releaseSplash();
+        if (!Maintenance().convertFromDBase) {
+            Messages::error(kConversionUnavailableMessage);
+            StartupFailed = true;
+            return;
+        }
+        if (!Maintenance().convertFromDBase()) {
+            StartupFailed = true;
+            return;
+        }
+    }
+
+    if (sender == OpeningSender::Startup && !fileExists(tableFile(TableNo::Firm)) &&
+        Messages::confirm(kCreateDataFilesQuestion, MessageButtons::OkCancel) !=
+            MessageAnswer::Ok) {
+        StartupFailed = true;
+        return;
+    }
+    if (!createTables()) return;
+    if (!openFirm()) return;
+    closeTable(TableNo::Firm);
+
+    if (formSetup) {
+        // The master definitions themselves are edited.
+        const QString forms[] = {QStringLiteral("FORMS1.DBF"), QStringLiteral("FORMS2.DBF")};
+        for (int i = 0; i < 2; ++i) {
+            const int table = TableNo::ReportHeader + i;
+            setTableFile(table, ExistingFileCase(DataDir() + forms[i]));
+            if (db::Status s = CreateTableAndIndexes(tableFile(table), table); !s) {
+                showError(s);
+                StartupFailed = true;
+                return;
+            }
+        }
+    }
+
+    if (!openFirm()) return;
+    if (Firm->isEmpty()) {
+        db::Status s = Firm->append();
+        if (s) s = Firm->setNumber("VERSION", kDataVersion);
+        if (s) s = Firm->post();
+        if (s) s = AddNewForms();
+        if (!s) {
+            showError(s);
+            StartupFailed = true;
+            return;
+        }
+    }
+    if (Firm->asNumber("VERSION") < kDataVersion && !updateData(sender)) return;
+    if (!openWithRepair()) return;
+
+    SetTrapEnter(Firm->asBool("TRAP_CR"));
+    db::Status s;
+    if (!formSetup) {
+        s = cleanUpDeposit();
+        if (s) s = AddNewForms();
+    }
+    if (s) s = seedCustomFields();
+    if (!s) {
+        showError(s);
+        StartupFailed = true;
+    }
+}
+
+bool TFileForm::createTables() {
+    // A table that cannot be made fails the start; the tables made by this opening go again,
+    // so a practice is never left with part of its files.
+    QList<int> made;
+    for (int n = 1; n <= TableNo::Count; ++n) {
+        const bool existed = fileExists(tableFile(n));
+        db::Status s = CreateTableAndIndexes(tableFile(n), n);
+        if (!existed && fileExists(tableFile(n))) made << n;
+        if (!s) {
+            for (int m : made)
+                DeleteTableFiles(QFileInfo(tableFile(m)).path() + '/' +
+                                 QFileInfo(tableFile(m)).completeBaseName());
+            showError(s);
+            StartupFailed = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TFileForm::openFirm() {
+    OpeningTable = TableNo::Firm;
+    db::Status s = openTable(TableNo::Firm);
+    if (s) s = Firm->first();
+    if (s) return true;
+    releaseSplash();
+    if (s.kind() == db::ErrorKind::InUse || s.kind() == db::ErrorKind::Locked)
+        Messages::error(kFilesInUseMessage);
+    else
+        showError(s);
+    StartupFailed = true;
+    return false;
+}
+
+bool TFileForm::updateData(OpeningSender sender) {
+    if (sender == OpeningSender::Startup) releaseSplash();
+    const int version = int(Firm->asNumber("VERSION"));
+    // The rebuild needs the tables to itself.
+    closeAll();
+    if (!Maintenance().updateData) {
+        Messages::error(kUpdateUnavailableMessage);
+        StartupFailed = true;
+        return false;
+    }
+    // The new version is written only after the rebuild completed.
+    if (!Maintenance().updateData(updateTables(version))) {
+        StartupFailed = true;
+        return false;
+    }
+    db::Status s = openTable(TableNo::Firm);
+    if (s) s = Firm->first();
+    if (s) s = Firm->edit();
+    if (s && version > 3000 && version < 3010) {
+        s = Firm->setString("BILL_SERV", Firm->asString("ADMIN"));
+        if (s) s = Firm->setBlank("ADMIN");
+    }
+    if (s) s = Firm->setNumber("VERSION", kDataVersion);
+    if (s) s = Firm->post();
+    if (s) s = AddNewForms();
+    if (!s) {
+        showError(s);
+        StartupFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool TFileForm::openWithRepair() {
+    OpeningTable = 0;
+    for (;;) {
+        db::Status s = OpenFiles();
+        if (s) return true;
+        releaseSplash();
+        if (!m_openFailed) {
+            showError(s);
+            StartupFailed = true;
+            return false;
+        }
+        if (Messages::confirm(DataCorruptionMessage(OpeningTable), MessageButtons::OkCancel) !=
+            MessageAnswer::Ok) {
+            StartupFailed = true;
+            return false;
+        }
+        if (!Maintenance().repairTable) {
+            Messages::error(kRepairUnavailableMessage);
+            StartupFailed = true;
+            return false;
+        }
+        // The repair holds the table exclusively; every table is opened again afterwards.
+        const int failed = OpeningTable;
+        closeAll();
+        if (!Maintenance().repairTable(failed)) {
+            StartupFailed = true;
+            return false;
+        }
+    }
+}
+
+db::Status TFileForm::OpenFiles() {
+    m_openFailed = false;
+    auto open = [this](int n) {
+        OpeningTable = n;
+        db::Status s = openTable(n);
+        if (!s) m_openFailed = true;
+        return s;
+    };
+    if (db::Status s = open(TableNo::Firm); !s) return s;
+    if (db::Status s = Firm->first(); !s) return s;
+    for (int n : {TableNo::Appt, TableNo::Employee, TableNo::ScheduleLock, TableNo::Contact,
+                  TableNo::InsuranceID, TableNo::Patient, TableNo::Recall, TableNo::Invoice,
+                  TableNo::Tran, TableNo::Estimate, TableNo::EstimateDetail, TableNo::Code,
+                  TableNo::Images, TableNo::ReportHeader, TableNo::CustomFields, TableNo::Lookup}) {
+        if (db::Status s = open(n); !s) return s;
+    }
+    if (db::Status s = seedImageCategories(); !s) return s;
+    if (db::Status s = open(TableNo::Audit); !s) return s;
+    if (db::Status s = open(TableNo::FeeSchedule); !s) return s;
+    if (db::Status s = seedFeeSchedule(); !s) return s;
+    if (db::Status s = open(TableNo::FeeDetail); !s) return s;
+    if (PracticeOpened) PracticeOpened(*this);
+    return {};
+}
+
+db::Status TFileForm::seedImageCategories() {
+    if (db::Status s = Lookup->setIndex("KEY"); !s) return s;
+    for (const char* code : {"PERIO", "CHART", "XRAY", "CAMERA"}) {
+        // The image categories are type "21", kept in the one-character TYPE as "2".
+        const std::string key = "2 " + PaddedField(*Lookup, "CODE", code);
+        auto found = SeekText(*Lookup, key);
+        if (!found) return found.status();
+        if (*found) continue;
+        db::Status s = Lookup->append();
+        if (s) s = Lookup->setString("TYPE", "2");
+        if (s) s = Lookup->setString("CODE", code);
+        if (s) s = Lookup->post();
+        if (!s) return s;
+    }
+    return {};
+}
+
+db::Status TFileForm::seedFeeSchedule() {
+    if (!FeeSchedule->isEmpty()) return {};
+    db::Status s = FeeSchedule->append();
+    if (s) s = FeeSchedule->setString("FEE_CODE", "0");
+    if (s) s = FeeSchedule->setString("DESC", "Standard Fee Schedule");
+    if (s) s = FeeSchedule->post();
+    return s;
+}
+
+db::Status TFileForm::seedCustomFields() {
+    if (!CustomFields->isEmpty()) return {};
+    for (const char* file : {"PATIENT", "CONTACT", "EMPLOYEE"}) {
+        for (int item = 1; item <= 20; ++item) {
+            db::Status s = CustomFields->append();
+            if (s) s = CustomFields->setString("FILE", file);
+            if (s) s = CustomFields->setNumber("ITEM", item);
+            if (s) s = CustomFields->post();
+            if (!s) return s;
+        }
+    }
+    return {};
+}
+
+db::Status TFileForm::cleanUpDeposit() {
+    // A "DEPOSIT" definition from before the deposit sheet read its work table by KEY is
+    // replaced by the master's.
+    if (db::Status s = ReportHeader->setIndex("CODE"); !s) return s;
+    auto found = SeekText(*ReportHeader, PaddedField(*ReportHeader, "CODE", "DEPOSIT"));
+    if (!found) return found.status();
+    if (!*found || ReportHeader->asString("PRI_KEY") == "KEY") return {};
+    if (db::Status s = ReportHeader->deleteRecord(); !s) return s;
+
+    const bool wasOpen = isOpen(TableNo::ReportColumn);
+    if (db::Status s = openTable(TableNo::ReportColumn); !s) return s;
+    db::Status s = ReportColumn->setIndex("CODE");
+    auto row = s ? SeekText(*ReportColumn, PaddedField(*ReportColumn, "CODE", "DEPOSIT"), true)
+                 : db::Result<bool>(s);
+    if (!row) s = row.status();
+    while (s && *row && !ReportColumn->eof() && ReportColumn->asString("CODE") == "DEPOSIT") {
+        s = ReportColumn->asNumber("COLUMN") <= 999 ? ReportColumn->deleteRecord()
+                                                    : ReportColumn->next();
+    }
+    if (!wasOpen) closeTable(TableNo::ReportColumn);
+    return s;
+}
+
+void TFileForm::FirmNewRecord(db::Cursor& firm) {
+    QString options(80, ' ');
+    options.replace(4, 10, QStringLiteral("STATEMENT").leftJustified(10));
+    options.replace(14, 10, QStringLiteral("INVOICE").leftJustified(10));
+    options[33] = 'Y';
+    (void)firm.setString("INV_COST", "Standard Cost");
+    (void)firm.setNumber("VERSION", 0);
+    (void)firm.setBool("CLIENT_NO", true);
+    (void)firm.setBool("PATIENT_NO", true);
+    (void)firm.setBool("TRAP_CR", true);
+    (void)firm.setString("OPTIONS", options.toStdString());
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,10 @@
+#include "core/maintenance_seams.h"
+
+namespace tolvenix {
+
+MaintenanceSeams& Maintenance() {
+    static MaintenanceSeams seams;
+    return seams;
+}
+
+}  // namespace tolvenix

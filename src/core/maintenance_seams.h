@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <functional>
+
+namespace tolvenix {
+
+// What the opening of a practice needs of the maintenance runs. The maintenance code installs
+// these; while one is missing the opening says that the run is not available and fails.
+struct MaintenanceSeams {
+    // Converts an older dBase set of the practice; false when the user refused or it failed.
+    std::function<bool()> convertFromDBase;
+    // The data update: the update window, then a rebuild of `tables`. True only when the user
+    // accepted and the rebuild completed.
+    std::function<bool(const QList<int>& tables)> updateData;
+    // The repair of a table that would not open: the rebuild list with only that table ticked,
+    // then the rebuild run. True only when the user accepted and the rebuild completed.
+    std::function<bool(int table)> repairTable;
+};
+
+// The program's seams (empty until the maintenance code installs them).
+MaintenanceSeams& Maintenance();
+
+}  // namespace tolvenix

@@ -1,0 +1,115 @@
+#include "core/practice_table_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <set>
+
+#include "core/data_dictionary.h"
+#include "core/paths.h"
+#include "tolvenix/db/table.h"
+#include "tolvenix/db/table_files.h"
+
+namespace tolvenix {
+namespace {
+
+db::FileSystem& fs() {
+    return db::FileSystem::posix();
+}
+
+std::string local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The path without its last three characters (the extension).
+QString baseOf(const QString& path) {
+    const QFileInfo info(path);
+    return info.path() + '/' + info.completeBaseName();
+}
+
+QString indexFileOf(const QString& dbfPath) {
+    return ExistingFileCase(baseOf(dbfPath) + ".cdx");
+}
+
+// The names of the dictionary's tags that the table's index lacks; empty when the table cannot
+// be opened (the opening's repair road deals with a damaged file).
+std::set<std::string> missingTags(const QString& path, int number) {
+    std::set<std::string> missing;
+    auto table = db::Table::open(local(path), db::AccessMode::Shared);
+    if (!table) return missing;
+    std::set<std::string> present;
+    for (const auto& tag : (*table)->indexTags()) present.insert(tag.name);
+    for (const DictTagDef& tag : EffectiveTableTags(number))
+        if (!present.count(tag.name)) missing.insert(tag.name);
+    return missing;
+}
+
+// Adds the tags of table n in creation order (a later tag of a name replaces the earlier one),
+// or only those named in `only` when it is given.
+db::Status addTags(const QString& path, int number, const std::set<std::string>* only) {
+    if (TableTags(number).empty()) return {};
+    auto table = db::Table::open(local(path), db::AccessMode::Exclusive);
+    if (!table) return table.status();
+    for (const DictTagDef& tag : TableTags(number)) {
+        if (only && !only->count(tag.name)) continue;
+        if (db::Status s = (*table)->addIndexTag(tag.name, tag.key, tag.descending, ""); !s)
+            return s;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString ExistingFileCase(const QString& path) {
+    const QFileInfo info(path);
+    return QFile::decodeName(
+        db::resolvePathCase(fs(), local(info.path()), local(info.fileName())).c_str());
+}
+
+QString DataFilePath(const QString& file) {
+    if (QDir::isAbsolutePath(file)) return file;
+    return DataDir() + file;
+}
+
+db::Status CreateTableFromDictionary(const QString& file, int table) {
+    auto fields = db::parseFieldList(TableFieldList(table).toStdString());
+    if (!fields) return fields.status();
+    return db::createTable(local(DataFilePath(file)), *fields);
+}
+
+db::Status CreateTableAndIndexes(const QString& file, int table) {
+    const QString path = ExistingFileCase(DataFilePath(file));
+    if (QFileInfo::exists(path)) {
+        if (table == TableNo::Firm) return {};
+        if (QFileInfo::exists(indexFileOf(path))) {
+            // An index that lacks some tags gets them; while another program holds the table
+            // the mending waits for a later opening.
+            const std::set<std::string> missing = missingTags(path, table);
+            if (missing.empty()) return {};
+            db::Status s = addTags(path, table, &missing);
+            return s.kind() == db::ErrorKind::InUse ? db::Status() : s;
+        }
+        DropProductionIndex(path);
+    } else if (db::Status s = CreateTableFromDictionary(path, table); !s) {
+        return s;
+    }
+    return addTags(path, table, nullptr);
+}
+
+void DropProductionIndex(const QString& file) {
+    const QString path = ExistingFileCase(DataFilePath(file));
+    (void)db::writeTableFlags(local(path), 0);
+    for (const char* extension : {".mdx", ".cdx"}) {
+        const QString index = ExistingFileCase(baseOf(path) + extension);
+        if (QFileInfo::exists(index)) QFile::remove(index);
+    }
+}
+
+void DeleteTableFiles(const QString& base) {
+    (void)db::deleteTableFiles(local(DataFilePath(base)));
+}
+
+void RenameTableFiles(const QString& oldBase, const QString& newBase) {
+    (void)db::renameTableFiles(local(DataFilePath(oldBase)), local(DataFilePath(newBase)));
+}
+
+}  // namespace tolvenix

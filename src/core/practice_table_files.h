@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include "tolvenix/db/status.h"
+
+namespace tolvenix {
+
+// The file routines of the practice tables. File names without a folder are taken in DataDir().
+
+// Creates table n's file (a name or a full path) from the dictionary's fields, with its memo
+// file when it has memo or picture fields, and without any index.
+db::Status CreateTableFromDictionary(const QString& file, int table);
+
+// Makes sure the file of table n and its tags exist: a missing table is created with all its
+// tags; a table without its index file gets the tags back (records kept); an index that lacks
+// some of the table's tags gets those added, its other tags untouched. Table 1 is never
+// touched once it exists; tables 1 and 25 have no tags.
+db::Status CreateTableAndIndexes(const QString& file, int table);
+
+// Clears the structural-index mark of the table (when it can be opened) and deletes its
+// ".mdx" and ".cdx" files.
+void DropProductionIndex(const QString& file);
+
+// Deletes base + ".dbf", ".dbt", ".fpt", ".mdx" and ".cdx", each where it exists.
+void DeleteTableFiles(const QString& base);
+// Renames old + ".dbf", ".fpt" and ".cdx" to the new base, each where the old file exists and
+// the new one does not.
+void RenameTableFiles(const QString& oldBase, const QString& newBase);
+
+// A file name resolved against DataDir() (full paths stay as they are).
+QString DataFilePath(const QString& file);
+// The existing file of a path in any letter case (practices copied from other systems name
+// their files in capitals), or the path itself when there is none.
+QString ExistingFileCase(const QString& path);
+
+}  // namespace tolvenix

@@ -1,0 +1,121 @@
+// The rule on post of billing codes: flags, a row in every fee schedule, and the categories.
+#include <cmath>
+
+#include "core/rules_on_post.h"
+#include "core/rules_on_post_seek.h"
+
+namespace tolvenix {
+
+namespace {
+
+// The key of FeeDetail's BILL_CODE tag: the billing code and the schedule, ten characters each.
+std::string feeDetailKey(const std::string& billCode, const std::string& feeCode) {
+    std::string key = billCode.substr(0, 10);
+    key.resize(10, ' ');
+    return key + feeCode.substr(0, 10);
+}
+
+// Gives the code a row in every fee schedule; an existing row gets the code's fee only while
+// it has none, and its deductible flag only while that is empty.
+db::Status updateFeeSchedules(TFileForm& files, db::Cursor& code) {
+    if (!files.FeeSchedule || !files.FeeDetail) return {};
+    db::Cursor& schedules = *files.FeeSchedule;
+    db::Cursor& details = *files.FeeDetail;
+    const std::string billCode = code.asString("CODE");
+    const double fee = code.asNumber("FEE");
+    const bool deductible = code.asString("CODE_TYPE") == "CH";
+    if (db::Status s = schedules.first(); !s) return s;
+    for (; !schedules.eof(); ) {
+        const std::string feeCode = schedules.asString("FEE_CODE");
+        auto found = rules_detail::FindByText(details, "BILL_CODE", feeDetailKey(billCode, feeCode));
+        if (!found) return found.status();
+        db::Status s;
+        if (*found != 0) {
+            const bool noFee = std::fabs(details.asNumber("AMOUNT")) < 0.01;
+            const bool noDeduct = details.isBlank("DEDUCT");
+            if (noFee || noDeduct) {
+                s = details.edit();
+                if (s && noFee) s = details.setNumber("AMOUNT", fee);
+                if (s && noDeduct) s = details.setBool("DEDUCT", deductible);
+                if (s) s = details.post();
+            }
+        } else {
+            s = details.append();
+            if (s) s = details.setString("BILL_CODE", billCode);
+            if (s) s = details.setString("FEE_CODE", feeCode);
+            if (s) s = details.setNumber("AMOUNT", fee);
+            if (s) s = details.setBool("DEDUCT", deductible);
+            if (s) s = details.post();
+        }
+        if (!s) {
+            details.cancel();
+            return s;
+        }
+        if (s = schedules.next(); !s) return s;
+    }
+    return {};
+}
+
+bool emptyOrNotAboveZero(const db::Cursor& row, const char* field) {
+    return row.isBlank(field) || row.asNumber(field) <= 0;
+}
+
+db::Status setCategory(db::Cursor& row, const char* field, int category) {
+    return category > 0 ? row.setNumber(field, category) : row.setBlank(field);
+}
+
+}  // namespace
+
+int CodeCategoryOf(const QString& adaCode) {
+    QString text = adaCode.trimmed();
+    if (text.size() > 1) {
+        const QChar first = text.at(0);
+        if ((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z'))
+            text = text.mid(1, 20);
+    }
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok) return 0;
+    struct Range {
+        int from, to, category;
+    };
+    static constexpr Range kRanges[] = {
+        {100, 999, 1},    {1000, 1999, 2},  {2000, 2999, 3},  {3000, 3999, 4},
+        {4000, 4999, 5},  {5000, 5899, 6},  {5900, 5999, 7},  {6000, 6199, 8},
+        {6200, 6999, 9},  {7000, 7999, 10}, {8000, 8999, 11}, {9000, 9999, 12}};
+    for (const Range& r : kRanges)
+        if (number >= r.from && number <= r.to) return r.category;
+    return 0;
+}
+
+int MainCodeCategoryOf(int category) {
+    if (category >= 1 && category <= 2) return 1;
+    if (category >= 3 && category <= 5) return 2;
+    if (category >= 6 && category <= 10) return 3;
+    if (category == 11) return 4;
+    if (category == 12) return 5;
+    return 0;
+}
+
+db::Status CodeBeforePost(TFileForm& files, db::Cursor& row) {
+    for (const char* flag : {"INS1_PMT", "INS2_PMT", "INS3_PMT", "PAT_STMT"})
+        if (!row.asBool(flag))
+            if (db::Status s = row.setBool(flag, false); !s) return s;
+    if (db::Status s = row.setString("PMT_TYPE", row.asString("CODE_TYPE") == "CH" ? "N" : "Y");
+        !s)
+        return s;
+    if (db::Status s = updateFeeSchedules(files, row); !s) return s;
+
+    // The main category follows only a category derived in this same post.
+    int derived = 0;
+    if (emptyOrNotAboveZero(row, "CODE_CAT")) {
+        derived = CodeCategoryOf(QString::fromStdString(row.asString("ADA_CODE")));
+        if (db::Status s = setCategory(row, "CODE_CAT", derived); !s) return s;
+    }
+    if (emptyOrNotAboveZero(row, "CODE_CAT1"))
+        if (db::Status s = setCategory(row, "CODE_CAT1", MainCodeCategoryOf(derived)); !s)
+            return s;
+    return row.setString("SHORT_LIST", row.asBool("SHORT_FLAG") ? "Y" : "N");
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tolvenix {
+
+// Warnings of the bill-line rule when a party of the line cannot be found: the line is still
+// posted, and that party's totals are left as they are.
+inline const QString TranPatientNotOnFileText = QStringLiteral(
+    "Patient %1 is not on file: the line of bill %2 did not change the patient's totals.");
+inline const QString TranBillNotOnFileText = QStringLiteral(
+    "Bill %1 is not available: its line did not change the bill's totals.");
+inline const QString TranPartyNotOnFileText = QStringLiteral(
+    "Responsible party %1 is not on file: the line of bill %2 did not change the family "
+    "totals.");
+
+}  // namespace tolvenix

@@ -1,0 +1,36 @@
+#include "core/rules_on_post_seek.h"
+
+namespace tolvenix::rules_detail {
+
+namespace {
+
+db::Result<uint32_t> find(db::Cursor& cursor, const char* tag, const db::IndexKey& key) {
+    if (cursor.indexName() != tag)
+        if (db::Status s = cursor.setIndex(tag); !s) return s;
+    auto found = cursor.seek(key, db::SeekMode::Exact);
+    if (!found) return found.status();
+    return *found ? cursor.recordNumber() : 0u;
+}
+
+}  // namespace
+
+db::Result<uint32_t> FindByText(db::Cursor& cursor, const char* tag, std::string_view key) {
+    return find(cursor, tag, db::IndexKey::text(key));
+}
+
+db::Result<uint32_t> FindByNumber(db::Cursor& cursor, const char* tag, double key) {
+    return find(cursor, tag, db::IndexKey::number(key));
+}
+
+db::Result<bool> NumberKeyOnFile(db::Cursor& cursor, const char* tag, double key) {
+    auto plain = db::Cursor::open(cursor.table().path(), db::AccessMode::ReadOnly,
+                                  cursor.table().fileSystem());
+    // A table this program holds exclusively is seen whole by the caller's own cursor.
+    if (!plain && plain.status().kind() == db::ErrorKind::InUse) return false;
+    if (!plain) return plain.status();
+    auto found = find(**plain, tag, db::IndexKey::number(key));
+    if (!found) return found.status();
+    return *found != 0;
+}
+
+}  // namespace tolvenix::rules_detail

@@ -1,0 +1,220 @@
+// Opening a practice: the first start, the second start, refusal, the update and repair roads,
+// the switches and the master definitions.
+
+#include <QFileInfo>
+
+#include "core/enter_key_rule.h"
+#include "core/practice_table_files.h"
+#include "file_form_test_util.h"
+#include "tolvenix/db/table.h"
+
+namespace tolvenix::test {
+namespace {
+
+using Opening = PracticeTest;
+
+QString text(db::Cursor& c, const char* field) {
+    return QString::fromStdString(c.asString(field));
+}
+
+TEST_F(Opening, FirstStartInAnEmptyFolderAsksOnceAndCreatesThePractice) {
+    m_messages.answer(MessageAnswer::Ok);
+    FieldDictionary().set(TableNo::Firm, 0, "", "");
+    SetLogonEmployee("OLD");
+    SetDefaultProvider("DR");
+    auto files = open();
+    ASSERT_FALSE(files->StartupFailed);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown()[0].text, kCreateDataFilesQuestion);
+    EXPECT_EQ(m_messages.shown()[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(m_splashReleases, 1);
+    EXPECT_TRUE(LogonEmployee().isEmpty());
+    EXPECT_TRUE(DefaultProvider().isEmpty());
+    EXPECT_EQ(FieldDictionary().name(TableNo::Firm, 0), "NAME");
+    for (int n = 1; n <= TableNo::Count; ++n) EXPECT_TRUE(QFileInfo::exists(tablePath(n))) << n;
+
+    db::Cursor& firm = *files->Firm;
+    EXPECT_EQ(firm.asNumber("VERSION"), 5004);
+    EXPECT_EQ(text(firm, "INV_COST"), "Standard Cost");
+    EXPECT_TRUE(firm.asBool("CLIENT_NO"));
+    EXPECT_TRUE(firm.asBool("PATIENT_NO"));
+    EXPECT_TRUE(firm.asBool("TRAP_CR"));
+    EXPECT_TRUE(TrapEnter());
+    QString options(80, ' ');
+    options.replace(4, 9, "STATEMENT").replace(14, 7, "INVOICE")[33] = 'Y';
+    EXPECT_EQ(text(firm, "OPTIONS"), options.trimmed().prepend("    "));
+
+    // The master definitions, with their column rows.
+    auto header = files->ReportHeader.get();
+    ASSERT_TRUE(header->seek(db::IndexKey::text("DEPOSIT")).value());
+    EXPECT_EQ(text(*header, "PRI_KEY"), "KEY");
+    EXPECT_EQ(text(*header, "PRI_FILE"), "Detail");
+    auto columns = cursor(files->tableFile(TableNo::ReportColumn));
+    EXPECT_EQ(rows(*columns), 5);
+
+    auto& lookup = *files->Lookup;
+    QStringList categories;
+    for (auto s = lookup.first(); s && !lookup.eof(); s = lookup.next())
+        categories << text(lookup, "TYPE") + text(lookup, "CODE");
+    EXPECT_EQ(categories, QStringList({"2CAMERA", "2CHART", "2PERIO", "2XRAY"}));
+
+    ASSERT_EQ(rows(*files->FeeSchedule), 1);
+    ASSERT_TRUE(files->FeeSchedule->first());
+    EXPECT_EQ(text(*files->FeeSchedule, "FEE_CODE"), "0");
+    EXPECT_EQ(text(*files->FeeSchedule, "DESC"), "Standard Fee Schedule");
+
+    auto& custom = *files->CustomFields;
+    QStringList items;
+    for (auto s = custom.first(); s && !custom.eof(); s = custom.next())
+        items << text(custom, "FILE") + QString::number(custom.asNumber("ITEM"));
+    ASSERT_EQ(items.size(), 60);
+    EXPECT_EQ(items.first(), "CONTACT1");  // in FILE + ITEM order
+    EXPECT_TRUE(items.contains("EMPLOYEE20"));
+    EXPECT_TRUE(items.contains("PATIENT20"));
+}
+
+TEST_F(Opening, SecondStartFindsEverythingAndAddsNothing) {
+    createPractice();
+    auto files = open();
+    ASSERT_FALSE(files->StartupFailed);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_EQ(m_splashReleases, 1);
+    EXPECT_EQ(rows(*files->Lookup), 4);
+    EXPECT_EQ(rows(*files->FeeSchedule), 1);
+    EXPECT_EQ(rows(*files->CustomFields), 60);
+    EXPECT_EQ(rows(*files->ReportHeader), 1);
+    EXPECT_EQ(rows(*cursor(files->tableFile(TableNo::ReportColumn))), 5);
+    EXPECT_EQ(rows(*files->Firm), 1);
+}
+
+TEST_F(Opening, CancelFailsTheStartAndCreatesNothing) {
+    m_messages.answer(MessageAnswer::Cancel);
+    auto files = open();
+    EXPECT_TRUE(files->StartupFailed);
+    EXPECT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_splashReleases, 1);
+    EXPECT_TRUE(dataFiles().isEmpty());
+}
+
+TEST_F(Opening, OpenPracticeCreatesANewPracticeWithoutAsking) {
+    SetDataPrefix("SMILE2");
+    auto files = open(OpeningSender::OpenPractice);
+    EXPECT_FALSE(files->StartupFailed);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_EQ(m_splashReleases, 0);
+    EXPECT_TRUE(QFileInfo::exists(dataFile("SMILE226.dbf")));
+}
+
+TEST_F(Opening, PracticeCodesOtherThanLettersAndDigitsAreRefused) {
+    for (const char* prefix : {"../X", "DA TA", ""}) {
+        SetDataPrefix(prefix);
+        m_messages.clear();
+        auto files = open(OpeningSender::OpenPractice);
+        EXPECT_TRUE(files->StartupFailed) << prefix;
+        EXPECT_EQ(m_messages.lastText(), kInvalidPracticeCodeMessage);
+    }
+    EXPECT_TRUE(dataFiles().isEmpty());
+    EXPECT_FALSE(ValidDataPrefix("DATA/"));
+    EXPECT_TRUE(ValidDataPrefix("Dr7"));
+}
+
+TEST_F(Opening, DemoSwitchOpensTheDemoPractice) {
+    SetCurrentStartup(MakeStartupEnvironment({"demo"}, dataFile("bin/tolvenix"), m_data.path()));
+    SetProgramDir(QStringLiteral(TOLVENIX_BINARY_DIR));
+    m_messages.answer(MessageAnswer::Ok);
+    auto files = open();
+    EXPECT_FALSE(files->StartupFailed);
+    EXPECT_TRUE(QFileInfo::exists(dataFile("DEMO01.dbf")));
+    EXPECT_FALSE(QFileInfo::exists(dataFile("DATA01.dbf")));
+}
+
+TEST_F(Opening, MarkerFilesChooseTheServerType) {
+    QFile(dataFile("SERVER.SET")).open(QIODevice::WriteOnly);
+    m_messages.answer(MessageAnswer::Ok);
+    open();
+    EXPECT_TRUE(CurrentStartup().switches.ClientServerMode);
+    EXPECT_FALSE(CurrentStartup().switches.LocalServerMode);
+}
+
+TEST_F(Opening, FormSetupEditsTheMasterDefinitionsWithoutMerging) {
+    StartupEnvironment environment;
+    environment.switches.FormSetupMode = true;
+    SetCurrentStartup(environment);
+    m_messages.answer(MessageAnswer::Ok);
+    auto files = open();
+    ASSERT_FALSE(files->StartupFailed);
+    EXPECT_EQ(files->tableFile(TableNo::ReportHeader), dataFile("FORMS1.DBF"));
+    EXPECT_EQ(files->tableFile(TableNo::ReportColumn), dataFile("FORMS2.DBF"));
+    EXPECT_TRUE(QFileInfo::exists(dataFile("FORMS2.DBF")));
+    EXPECT_EQ(rows(*files->ReportHeader), 0);
+    EXPECT_EQ(rows(*cursor(dataFile("DATA13.dbf"))), 0);
+}
+
+TEST_F(Opening, MissingMasterFilesAreNothingToMerge) {
+    QTemporaryDir program;
+    SetProgramDir(program.path());
+    m_messages.answer(MessageAnswer::Ok);
+    auto files = open();
+    ASSERT_FALSE(files->StartupFailed);
+    EXPECT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_splashReleases, 1);
+    EXPECT_EQ(rows(*files->ReportHeader), 0);
+    EXPECT_EQ(rows(*files->CustomFields), 60);
+}
+
+TEST_F(Opening, DepositDefinitionIsReplacedUnlessItReadsByKey) {
+    createPractice();
+    {
+        auto header = cursor(tablePath(TableNo::ReportHeader));
+        ASSERT_TRUE(header->first());
+        ASSERT_TRUE(header->edit());
+        ASSERT_TRUE(header->setString("DESC", "Ours"));
+        ASSERT_TRUE(header->post());
+    }
+    // Reading by KEY: the practice's own definition stays.
+    open();
+    {
+        auto header = cursor(tablePath(TableNo::ReportHeader));
+        EXPECT_EQ(rows(*header), 1);
+        ASSERT_TRUE(header->first());
+        EXPECT_EQ(text(*header, "DESC"), "Ours");
+        ASSERT_TRUE(header->edit());
+        ASSERT_TRUE(header->setString("PRI_KEY", "DATE"));
+        ASSERT_TRUE(header->post());
+    }
+    // Any other key: replaced by the master's, columns and all.
+    auto files = open();
+    ASSERT_FALSE(files->StartupFailed);
+    auto header = cursor(tablePath(TableNo::ReportHeader));
+    EXPECT_EQ(rows(*header), 1);
+    ASSERT_TRUE(header->first());
+    EXPECT_EQ(text(*header, "PRI_KEY"), "KEY");
+    EXPECT_EQ(text(*header, "DESC"), "Bank Deposit Sheet");
+    EXPECT_EQ(rows(*cursor(tablePath(TableNo::ReportColumn))), 5);
+}
+
+TEST_F(Opening, PracticeFilesInUseFailTheStart) {
+    createPractice();
+    auto held =
+        db::Table::open(QFile::encodeName(tablePath(1)).toStdString(), db::AccessMode::Exclusive);
+    ASSERT_TRUE(held.ok());
+    auto files = open();
+    EXPECT_TRUE(files->StartupFailed);
+    EXPECT_EQ(m_messages.lastText(), kFilesInUseMessage);
+    EXPECT_EQ(m_splashReleases, 1);
+}
+
+TEST_F(Opening, TableThatCannotBeCreatedFailsTheStartWithoutLeavingPartOfAPractice) {
+    // A folder where the report table's memo file belongs.
+    ASSERT_TRUE(QDir(m_data.path()).mkdir("DATA13.fpt"));
+    m_messages.answer(MessageAnswer::Ok);
+    auto files = open();
+    EXPECT_TRUE(files->StartupFailed);
+    ASSERT_EQ(m_messages.shown().size(), 2);
+    EXPECT_EQ(m_messages.shown()[1].kind, MessageKind::Error);
+    EXPECT_EQ(m_splashReleases, 1);
+    EXPECT_TRUE(dataFiles().isEmpty()) << dataFiles().join(' ').toStdString();
+}
+
+}  // namespace
+}  // namespace tolvenix::test

@@ -1,0 +1,339 @@
+// The bill-line rule: totals of the bill, the patient and the responsible party.
+#include <gtest/gtest.h>
+
+#include "core/messages.h"
+#include "core/rules_on_post.h"
+#include "core/rules_on_post_messages.h"
+#include "other_workstation.h"
+#include "rules_on_post_fixture.h"
+
+namespace tolvenix::test {
+namespace {
+
+// A practice with a tax rate, one code of each type, three families and two bills:
+// SMITH00001 answers for herself and for SMITH00002; JONES00001 has the guarantor G00001.
+class TranRule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(addRow(practice[TableNo::Firm], {{"TAX_RATE", "6.5"}}).ok());
+        for (const auto& [code, type] : {std::pair{"EXAM", "CH"}, {"PAY", "PP"}, {"INSP", "IP"},
+                                          {"ADJ", "CA"}, {"WO", "WO"}})
+            ASSERT_TRUE(addRow(practice[TableNo::Code], {{"CODE", code}, {"CODE_TYPE", type}}).ok());
+        ASSERT_TRUE(addPatient("SMITH00001", "S", "SMITH00001").ok());
+        ASSERT_TRUE(addPatient("SMITH00002", "P", "SMITH00001").ok());
+        ASSERT_TRUE(addPatient("JONES00001", "G", "G00001").ok());
+        ASSERT_TRUE(addRow(practice[TableNo::Contact], {{"TYPE", "G"}, {"CODE", "G00001"}}).ok());
+        ASSERT_TRUE(addBill("100", "SMITH00001", "S", "SMITH00001").ok());
+        ASSERT_TRUE(addBill("101", "JONES00001", "G", "G00001").ok());
+    }
+
+    db::Status addPatient(const char* code, const char* type, const char* client) {
+        return addRow(practice[TableNo::Patient],
+                      {{"CODE", code}, {"CLIENTTYPE", type}, {"CLIENT", client}});
+    }
+    db::Status addBill(const char* number, const char* patient, const char* type,
+                       const char* client) {
+        return addRow(practice[TableNo::Invoice], {{"INVOICE", number},
+                                                   {"PATIENT", patient},
+                                                   {"CLIENTTYPE", type},
+                                                   {"CLIENT", client},
+                                                   {"DATE", "3/1/2024"}});
+    }
+
+    // A line of bill 100 for SMITH00001 on 3/4/2024, with the given values on top.
+    db::Status postLine(const Values& values) {
+        db::Cursor& tran = practice[TableNo::Tran];
+        if (db::Status s = tran.append(); !s) return s;
+        if (db::Status s = setValues(tran, {{"INVOICE", "100"},
+                                            {"PATIENT", "SMITH00001"},
+                                            {"CLIENTTYPE", "S"},
+                                            {"CLIENT", "SMITH00001"},
+                                            {"DATE", "3/4/2024"},
+                                            {"UNITS", "1"}});
+            !s)
+            return s;
+        if (db::Status s = setValues(tran, values); !s) return s;
+        return tran.post();
+    }
+
+    // A field of a row read through a cursor of its own, so the shared cursors stay put.
+    std::string read(int table, const char* keyField, const std::string& key, const char* field) {
+        auto c = db::Cursor::open(practice.path(table), db::AccessMode::ReadOnly);
+        if (!c.ok() || !moveTo(**c, keyField, key)) return "<missing>";
+        return (*c)->asString(field);
+    }
+    std::string patient(const std::string& code, const char* field) {
+        return read(TableNo::Patient, "CODE", code, field);
+    }
+    std::string bill(const std::string& number, const char* field) {
+        return read(TableNo::Invoice, "INVOICE", number, field);
+    }
+    std::string guarantor(const char* field) { return read(TableNo::Contact, "CODE", "G00001", field); }
+
+    PracticeFiles practice{TableNo::Firm,    TableNo::Patient, TableNo::Contact, TableNo::Invoice,
+                           TableNo::Tran,    TableNo::Code,    TableNo::Lookup};
+    ScriptedMessages messages;
+};
+
+struct LineCase {
+    const char* name;
+    Values line;
+    const char* extended;  // the line as posted
+    const char* billCharges;
+    const char* billPayments;
+    const char* patientCharges;  // also the family charges: SMITH00001 answers for herself
+    const char* patientPayments;
+    const char* billTaxable;
+};
+
+const LineCase kLineCases[] = {
+    {"a charge", {{"CODE", "EXAM"}, {"EXTENDED", "1.375"}}, "1.38", "1.38", "", "1.38", "", ""},
+    {"a patient payment", {{"CODE", "PAY"}, {"EXTENDED", "-50"}}, "-50.00", "", "-50.00", "",
+     "-50.00", ""},
+    {"an insurance payment", {{"CODE", "INSP"}, {"EXTENDED", "-80.5"}}, "-80.50", "", "-80.50",
+     "", "-80.50", ""},
+    {"a credit adjustment counts as a charge", {{"CODE", "ADJ"}, {"EXTENDED", "-10"}}, "-10.00",
+     "-10.00", "", "-10.00", "", ""},
+    {"a write-off counts as a charge", {{"CODE", "WO"}, {"EXTENDED", "-5"}}, "-5.00", "-5.00", "",
+     "-5.00", "", ""},
+    {"an unknown code with a negative amount is a payment",
+     {{"CODE", "ZZZ"}, {"EXTENDED", "-0.01"}}, "-0.01", "", "-0.01", "", "-0.01", ""},
+    {"an amount that rounds to nothing is a charge", {{"CODE", "ZZZ"}, {"EXTENDED", "-0.004"}},
+     "0.00", "0.00", "", "0.00", "", ""},
+    {"the tax line leaves the bill's charges alone",
+     {{"CODE", "TAX"}, {"TAXFLAG", "Y"}, {"EXTENDED", "6.5"}}, "6.50", "", "", "6.50", "", ""},
+    {"a taxable line adds to the bill's taxable amount",
+     {{"CODE", "EXAM"}, {"TAXABLE", "T"}, {"EXTENDED", "100"}}, "100.00", "100.00", "", "100.00",
+     "", "100.00"},
+};
+
+class TranLineKinds : public TranRule, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(TranLineKinds, AddTheLineWhereItBelongs) {
+    const LineCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(postLine(c.line).ok());
+    EXPECT_EQ(practice[TableNo::Tran].asString("EXTENDED"), c.extended);
+    EXPECT_EQ(bill("100", "CHARGES"), c.billCharges);
+    EXPECT_EQ(bill("100", "PAYMENTS"), c.billPayments);
+    EXPECT_EQ(bill("100", "TAXABLE"), c.billTaxable);
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), c.patientCharges);
+    EXPECT_EQ(patient("SMITH00001", "PAYMENTS"), c.patientPayments);
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_FEE"), c.patientCharges);
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_PAY"), c.patientPayments);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TranLineKinds, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(TranRule, EveryPostAddsTheLineAgainAndNothingIsTakenBack) {
+    ASSERT_TRUE(postLine({{"CODE", "EXAM"}, {"EXTENDED", "100"}, {"UNITS", "2.5"}}).ok());
+    db::Cursor& tran = practice[TableNo::Tran];
+    EXPECT_EQ(tran.asNumber("INVENTORY"), 2.5);
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(setValues(tran, {{"EXTENDED", "120"}}).ok());
+    ASSERT_TRUE(tran.post().ok());
+    // The balance reset rebuilds totals from the lines; the rule itself only ever adds.
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "220.00");
+    EXPECT_EQ(bill("100", "CHARGES"), "220.00");
+    EXPECT_EQ(bill("100", "BALANCE"), "220.00") << "the bill's own rule ran";
+    EXPECT_EQ(patient("SMITH00001", "BALANCE"), "220.00") << "the patient's own rule ran";
+}
+
+TEST_F(TranRule, ResponsiblePartiesGetTheFamilyTotals) {
+    ASSERT_TRUE(postLine({{"PATIENT", "SMITH00002"},
+                          {"CLIENTTYPE", "P"},
+                          {"CODE", "EXAM"},
+                          {"EXTENDED", "40"}})
+                    .ok());
+    EXPECT_EQ(patient("SMITH00002", "CHARGES"), "40.00");
+    EXPECT_EQ(patient("SMITH00002", "FAMILY_FEE"), "");
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_FEE"), "40.00");
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_BAL"), "40.00");
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "");
+
+    ASSERT_TRUE(postLine({{"INVOICE", "101"},
+                          {"PATIENT", "JONES00001"},
+                          {"CLIENTTYPE", "G"},
+                          {"CLIENT", "G00001"},
+                          {"CODE", "PAY"},
+                          {"EXTENDED", "-15"}})
+                    .ok());
+    EXPECT_EQ(patient("JONES00001", "PAYMENTS"), "-15.00");
+    EXPECT_EQ(patient("JONES00001", "FAMILY_PAY"), "");
+    EXPECT_EQ(guarantor("FAMILY_PAY"), "-15.00");
+    EXPECT_EQ(guarantor("FAMILY_BAL"), "-15.00");
+    EXPECT_EQ(bill("101", "PAYMENTS"), "-15.00");
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(TranRule, ALineOfANewBillNumberCreatesTheBill) {
+    ASSERT_TRUE(postLine({{"INVOICE", "200"},
+                          {"PATIENT", "JONES00001"},
+                          {"CLIENTTYPE", "G"},
+                          {"CLIENT", "G00001"},
+                          {"DATE", "3/9/2024"},
+                          {"CODE", "EXAM"},
+                          {"EXTENDED", "75"}})
+                    .ok());
+    EXPECT_EQ(bill("200", "CLIENT"), "G00001");
+    EXPECT_EQ(bill("200", "DATE"), "20240309");
+    EXPECT_EQ(bill("200", "TAX_RATE"), "6.50000");
+    EXPECT_EQ(bill("200", "CHARGES"), "75.00");
+    EXPECT_EQ(bill("200", "BALANCE"), "75.00");
+    EXPECT_EQ(practice[TableNo::Invoice].indexName(), "INVOICE");
+}
+
+TEST_F(TranRule, TheBillTakesTheResponsiblePartyOfItsLine) {
+    ASSERT_TRUE(postLine({{"CLIENT", "NEWPARTY"}, {"CLIENTTYPE", "G"}, {"CODE", "EXAM"},
+                          {"EXTENDED", "1"}})
+                    .ok());
+    EXPECT_EQ(bill("100", "CLIENT"), "NEWPARTY");
+}
+
+TEST_F(TranRule, VisitAndPaymentDatesMoveOnlyOutward) {
+    db::Cursor& patients = practice[TableNo::Patient];
+    ASSERT_TRUE(moveTo(patients, "CODE", "SMITH00001"));
+    ASSERT_TRUE(patients.edit().ok());
+    ASSERT_TRUE(setValues(patients, {{"FIRST_DATE", "3/5/2024"},
+                                     {"LAST_DATE", "3/5/2024"},
+                                     {"LAST_PDATE", "3/5/2024"},
+                                     {"LAST_PMT", "-20"}})
+                    .ok());
+    ASSERT_TRUE(patients.post().ok());
+
+    ASSERT_TRUE(postLine({{"DATE", "3/2/2024"}, {"CODE", "PAY"}, {"EXTENDED", "-50"}}).ok());
+    EXPECT_EQ(patient("SMITH00001", "PAYMENTS"), "-50.00");
+    EXPECT_EQ(patient("SMITH00001", "LAST_PDATE"), "20240305");
+    EXPECT_EQ(patient("SMITH00001", "LAST_PMT"), "-20.00");
+    ASSERT_TRUE(postLine({{"DATE", "3/7/2024"}, {"CODE", "PAY"}, {"EXTENDED", "-30"}}).ok());
+    EXPECT_EQ(patient("SMITH00001", "LAST_PDATE"), "20240307");
+    EXPECT_EQ(patient("SMITH00001", "LAST_PMT"), "-30.00");
+
+    ASSERT_TRUE(postLine({{"DATE", "3/2/2024"}, {"CODE", "EXAM"}, {"EXTENDED", "10"}}).ok());
+    EXPECT_EQ(patient("SMITH00001", "FIRST_DATE"), "20240302");
+    EXPECT_EQ(patient("SMITH00001", "LAST_DATE"), "20240305");
+    ASSERT_TRUE(postLine({{"DATE", "3/9/2024"}, {"CODE", "EXAM"}, {"EXTENDED", "10"}}).ok());
+    EXPECT_EQ(patient("SMITH00001", "FIRST_DATE"), "20240302");
+    EXPECT_EQ(patient("SMITH00001", "LAST_DATE"), "20240309");
+}
+
+TEST_F(TranRule, WithoutTheSharedPatientsOnlyTheAmountIsRounded) {
+    practice.files.Patient.reset();
+    ASSERT_TRUE(postLine({{"INVOICE", "300"}, {"CODE", "EXAM"}, {"EXTENDED", "2.675"},
+                          {"UNITS", "3"}})
+                    .ok());
+    EXPECT_EQ(practice[TableNo::Tran].asString("EXTENDED"), "2.68");
+    EXPECT_TRUE(practice[TableNo::Tran].isBlank("INVENTORY"));
+    EXPECT_EQ(bill("300", "INVOICE"), "<missing>");
+}
+
+// Parties that cannot be found: the line posts, their totals are left out, nothing lands on
+// whichever row a shared cursor happened to stand on, and the caller hears of it.
+TEST_F(TranRule, APatientNotOnFileChangesNoPatient) {
+    ASSERT_TRUE(moveTo(practice[TableNo::Patient], "CODE", "SMITH00002"));
+    ASSERT_TRUE(postLine({{"INVOICE", "300"},
+                          {"PATIENT", "NOBODY"},
+                          {"CLIENT", "NOBODY"},
+                          {"CODE", "EXAM"},
+                          {"EXTENDED", "10"}})
+                    .ok());
+    for (const char* code : {"SMITH00001", "SMITH00002", "JONES00001"}) {
+        EXPECT_EQ(patient(code, "CHARGES"), "") << code;
+        EXPECT_EQ(patient(code, "FAMILY_FEE"), "") << code;
+    }
+    EXPECT_EQ(bill("300", "CHARGES"), "10.00");
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.lastText(), TranPatientNotOnFileText.arg("NOBODY", "300"));
+    EXPECT_EQ(messages.shown().first().kind, MessageKind::Warning);
+}
+
+TEST_F(TranRule, AResponsiblePartyNotOnFileChangesNoFamily) {
+    ASSERT_TRUE(postLine({{"INVOICE", "101"},
+                          {"PATIENT", "JONES00001"},
+                          {"CLIENTTYPE", "G"},
+                          {"CLIENT", "G404"},
+                          {"CODE", "EXAM"},
+                          {"EXTENDED", "10"}})
+                    .ok());
+    EXPECT_EQ(patient("JONES00001", "CHARGES"), "10.00");
+    EXPECT_EQ(guarantor("FAMILY_FEE"), "");
+    EXPECT_EQ(messages.lastText(), TranPartyNotOnFileText.arg("G404", "101"));
+
+    messages.clear();
+    ASSERT_TRUE(postLine({{"PATIENT", "SMITH00002"},
+                          {"CLIENTTYPE", "P"},
+                          {"CLIENT", "NOBODY"},
+                          {"CODE", "EXAM"},
+                          {"EXTENDED", "10"}})
+                    .ok());
+    EXPECT_EQ(patient("SMITH00002", "CHARGES"), "10.00");
+    EXPECT_EQ(patient("SMITH00002", "FAMILY_FEE"), "");
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_FEE"), "");
+    EXPECT_EQ(messages.lastText(), TranPartyNotOnFileText.arg("NOBODY", "100"));
+}
+
+TEST_F(TranRule, RowsHiddenFromTheSharedCursorsCountAsNotOnFile) {
+    // The template patient "0" is hidden by the shared patient filter.
+    practice[TableNo::Patient].clearFilter();
+    ASSERT_TRUE(addPatient("0", "S", "0").ok());
+    ASSERT_TRUE(practice[TableNo::Patient].setFilter("CODE <> '0'").ok());
+    ASSERT_TRUE(postLine({{"INVOICE", "300"},
+                          {"PATIENT", "0"},
+                          {"CLIENT", "0"},
+                          {"CODE", "EXAM"},
+                          {"EXTENDED", "5"}})
+                    .ok());
+    EXPECT_EQ(patient("0", "CHARGES"), "");
+    EXPECT_EQ(messages.lastText(), TranPatientNotOnFileText.arg("0", "300"));
+
+    // A bill hidden by a filter is neither changed nor made a second time.
+    messages.clear();
+    ASSERT_TRUE(practice[TableNo::Invoice].setFilter("INVOICE <> 100").ok());
+    ASSERT_TRUE(postLine({{"CODE", "EXAM"}, {"EXTENDED", "7"}}).ok());
+    auto bills = db::Cursor::open(practice.path(TableNo::Invoice), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(bills.ok());
+    EXPECT_EQ(rowCount(**bills), 3);
+    EXPECT_EQ(bill("100", "CHARGES"), "");
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "7.00");
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.lastText(), TranBillNotOnFileText.arg("100"));
+}
+
+TEST_F(TranRule, ARowHeldOnAnotherWorkstationStopsThePostBeforeAnythingChanges) {
+    const Values line = {{"INVOICE", "101"},
+                         {"PATIENT", "JONES00001"},
+                         {"CLIENTTYPE", "G"},
+                         {"CLIENT", "G00001"},
+                         {"CODE", "EXAM"},
+                         {"EXTENDED", "25"}};
+    const std::pair<int, uint32_t> heldRows[] = {
+        {TableNo::Patient, recordOf(practice.path(TableNo::Patient), "CODE", "JONES00001")},
+        {TableNo::Invoice, recordOf(practice.path(TableNo::Invoice), "INVOICE", "101")},
+        {TableNo::Contact, recordOf(practice.path(TableNo::Contact), "CODE", "G00001")},
+    };
+    OtherWorkstation other;
+    db::Cursor& tran = practice[TableNo::Tran];
+    for (const auto& [table, recno] : heldRows) {
+        SCOPED_TRACE(TableInfo(table)->component);
+        ASSERT_NE(recno, 0u);
+        ASSERT_TRUE(other.hold(practice.path(table), recno));
+        EXPECT_EQ(postLine(line).kind(), db::ErrorKind::Locked);
+        EXPECT_EQ(tran.state(), db::CursorState::Insert) << "the line itself is not written";
+        tran.cancel();
+        EXPECT_EQ(patient("JONES00001", "CHARGES"), "");
+        EXPECT_EQ(bill("101", "CHARGES"), "");
+        EXPECT_EQ(guarantor("FAMILY_FEE"), "");
+        other.releaseAll();
+    }
+    EXPECT_EQ(rowCount(tran), 0);
+    ASSERT_TRUE(postLine(line).ok());
+    EXPECT_EQ(patient("JONES00001", "CHARGES"), "25.00");
+    EXPECT_EQ(bill("101", "CHARGES"), "25.00");
+    EXPECT_EQ(guarantor("FAMILY_FEE"), "25.00");
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+}  // namespace
+}  // namespace tolvenix::test
