@@ -1,5 +1,6 @@
 #include "core/maintenance_repairs.h"
 
+#include "billing/invoice_status.h"
 #include "core/data_dictionary.h"
 #include "core/maintenance_lookup.h"
 
@@ -66,7 +67,7 @@ void repairAppointment(Cursor& row, PracticeTables& tables) {
 // Recreates a missing bill from its line and its patient.
 void createBill(Cursor& line, Cursor& bills, Cursor& patient) {
     if (!bills.append().ok()) return;
-    CopyInsuranceFields(bills, patient);
+    (void)CopyInsuranceFields(bills, patient);
     (void)bills.setNumber("INVOICE", line.asNumber("INVOICE"));
     setText(bills, "PATIENT", Text(line, "PATIENT"));
     setText(bills, "CLIENT", Text(line, "CLIENT"));
@@ -111,35 +112,6 @@ bool repairBillLine(Cursor& line, PracticeTables& tables) {
 }
 
 }  // namespace
-
-void CopyInsuranceFields(Cursor& bill, Cursor& patient) {
-    auto copy = [&](int dst, int src) {
-        const db::FieldDef& def = bill.fieldDef(dst);
-        if (def.isMemo()) {
-            if (auto bytes = patient.memoBytes(src); bytes.ok()) (void)bill.setMemoBytes(dst, *bytes);
-        } else if (patient.isBlank(src)) {
-            (void)bill.setBlank(dst);
-        } else if (def.type == db::FieldType::Logical) {
-            (void)bill.setBool(dst, patient.asBool(src));
-        } else if (def.type == db::FieldType::Date) {
-            (void)bill.setDate(dst, patient.asDate(src));
-        } else {
-            (void)bill.setString(dst, patient.asString(src));
-        }
-    };
-    for (int dst = 0; dst < bill.fieldCount(); ++dst) {
-        const std::string& name = bill.fieldDef(dst).name;
-        if (QString::fromStdString(name).left(3).toUpper() != "INS") continue;
-        if (const int src = patient.fieldIndex(name); src >= 0) copy(dst, src);
-    }
-    for (const char* name : {"RADIOGRPHS", "RADIO_NO", "ACC_OCCUP", "ACC_AUTO", "ACC_OTHER",
-                             "ACC_DESC1", "ACC_DESC2", "ACC_DESC3", "PROS_INIT", "PROS_DATE",
-                             "PROS_REAS", "ORTHO", "ORTHO_DATE", "ORTHO_MOS", "LOCATION"}) {
-        const int dst = bill.fieldIndex(name);
-        const int src = patient.fieldIndex(name);
-        if (dst >= 0 && src >= 0) copy(dst, src);
-    }
-}
 
 bool RepairRecord(int table, Cursor& row, PracticeTables& tables) {
     switch (table) {

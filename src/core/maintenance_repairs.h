@@ -9,7 +9,4 @@ namespace tolvenix {
 // shared components the run opened. Gives false when the record is to be dropped.
 bool RepairRecord(int table, db::Cursor& row, PracticeTables& tables);
 
-// Copies a patient's insurance blocks and claim-form fields into a bill row (in edit or insert).
-void CopyInsuranceFields(db::Cursor& bill, db::Cursor& patient);
-
 }  // namespace tolvenix

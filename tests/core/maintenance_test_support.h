@@ -12,7 +12,8 @@
 #include <memory>
 
 #include "core/data_dictionary.h"
-#include "core/maintenance_tables.h"
+#include "core/file_form_tables.h"
+#include "core/rules_on_post_install.h"
 #include "core/maintenance_work_files.h"
 #include "qt_printing.h"
 #include "tolvenix/db/date.h"
@@ -20,86 +21,39 @@
 
 namespace tolvenix::testing {
 
-// A practice in a temporary folder with the shared components of its 26 tables, opened the way
-// the data module opens them (default filter; `installRules` adds rules on post).
-class TestPractice : public PracticeTables {
+// A practice in a temporary folder opened through a real data module (its shared cursors,
+// default orders and filters; `withRules` installs the rules on post as the program does).
+class TestPractice : public FileFormTables {
 public:
-    explicit TestPractice(QString prefix = QStringLiteral("DATA")) : m_prefix(std::move(prefix)) {
+    explicit TestPractice(QString prefix = QStringLiteral("DATA"), bool withRules = false)
+        : FileFormTables(m_module), m_prefix(std::move(prefix)) {
         EXPECT_TRUE(m_dir.isValid());
+        for (int n = 1; n <= TableNo::Count; ++n) {
+            m_module.setTableFile(n, dir() + TableFileName(m_prefix, n));
+        }
+        if (withRules) m_module.InstallRules = [](TFileForm& f) { InstallRulesOnPost(f); };
     }
     ~TestPractice() override { closeAll(); }
 
     QString dir() const { return m_dir.path() + QLatin1Char('/'); }
     QString path(const QString& name) const { return dir() + name; }
-
-    QString tableFile(int table) const override {
-        return dir() + TableFileName(m_prefix, table);
-    }
-    db::Cursor* cursor(int table) override { return m_cursors[size_t(table)].get(); }
-    db::Status open(int table, const SharedOpen& how) override {
-        close(table);
-        auto c = db::Cursor::open(tableFile(table).toStdString(), how.mode,
-                                  db::FileSystem::posix(),
-                                  how.ignoreIndex ? db::IndexOpen::Ignore : db::IndexOpen::Structural);
-        if (!c.ok()) return c.status();
-        if (how.defaultOrder) {
-            const PracticeTableInfo* info = TableInfo(table);
-            if (*info->sharedIndex) (void)(*c)->setIndex(info->sharedIndex);
-            if (*info->sharedFilter) (void)(*c)->setFilter(info->sharedFilter);
-        }
-        if (installRules) installRules(table, **c);
-        m_cursors[size_t(table)] = std::move(*c);
-        return {};
-    }
-    void close(int table) override { m_cursors[size_t(table)].reset(); }
-    db::Status createTableAndIndexes(int table) override {
-        const std::string path = tableFile(table).toStdString();
-        if (!QFile::exists(tableFile(table))) {
-            auto fields = db::parseFieldList(TableFieldList(table).toStdString());
-            if (!fields.ok()) return fields.status();
-            if (db::Status s = db::createTable(path, *fields); !s) return s;
-        }
-        auto t = db::Table::open(path, db::AccessMode::Exclusive);
-        if (!t.ok()) {
-            t = db::Table::open(path, db::AccessMode::Exclusive, db::FileSystem::posix(),
-                                db::IndexOpen::Ignore);
-            if (!t.ok()) return t.status();
-            if (db::Status s = (*t)->deleteIndexFile(); !s) return s;
-        }
-        for (const DictTagDef& tag : EffectiveTableTags(table)) {
-            bool present = false;
-            for (const auto& info : (*t)->indexTags()) present |= info.name == tag.name;
-            if (present) continue;
-            // The engine refuses the dictionary's one tag name with a hyphen (Tasks).
-            if (db::Status s = (*t)->addIndexTag(tag.name, tag.key, tag.descending);
-                !s && s.kind() != db::ErrorKind::Invalid) {
-                return s;
-            }
-        }
-        return {};
-    }
-    db::Status dropProductionIndex(int table) override {
-        auto t = db::Table::open(tableFile(table).toStdString(), db::AccessMode::Exclusive,
-                                 db::FileSystem::posix(), db::IndexOpen::Ignore);
-        if (t.ok()) return (*t)->deleteIndexFile();
-        // A table too damaged to open loses its index file all the same.
-        (void)db::writeTableFlags(tableFile(table).toStdString(), 0);
-        QFile::remove(WorkFiles::BaseOf(tableFile(table)) + ".cdx");
-        return {};
-    }
+    TFileForm& module() { return m_module; }
 
     void createAll() {
         for (int t = 1; t <= TableNo::Count; ++t) {
             const db::Status s = createTableAndIndexes(t);
+            // The engine refuses the hyphenated tag names of the Tasks table (reported).
+            if (t == TableNo::Task && s.kind() == db::ErrorKind::Invalid) continue;
             ASSERT_TRUE(s.ok()) << t << " " << s.message();
         }
     }
     void openAll() {
-        for (int t = 1; t <= TableNo::Count; ++t) ASSERT_TRUE(open(t, {}).ok()) << t;
+        for (int t = 1; t <= TableNo::Count; ++t) {
+            // Tasks lacks its tags after the refused one (see createAll).
+            if (!open(t, {}).ok() && t != TableNo::Task) ADD_FAILURE() << t;
+        }
     }
-    void closeAll() {
-        for (auto& c : m_cursors) c.reset();
-    }
+    void closeAll() { m_module.closeAll(); }
 
     // Replaces table n's file with one of the given (older) layout.
     void createOldLayout(int table, const std::string& fieldList) {
@@ -108,6 +62,13 @@ public:
         auto fields = db::parseFieldList(fieldList);
         ASSERT_TRUE(fields.ok()) << fields.status().message();
         ASSERT_TRUE(db::createTable(tableFile(table).toStdString(), *fields).ok());
+        // The tag the shared component opens on, as the old index had it.
+        const std::string index = TableInfo(table)->sharedIndex;
+        auto t = db::Table::open(tableFile(table).toStdString(), db::AccessMode::Exclusive);
+        ASSERT_TRUE(t.ok());
+        for (const DictTagDef& tag : EffectiveTableTags(table)) {
+            if (tag.name == index) ASSERT_TRUE((*t)->addIndexTag(tag.name, tag.key, false).ok());
+        }
     }
 
     // Appends one row to table n through a cursor of its own, setting fields from text.
@@ -153,12 +114,10 @@ public:
         return files;
     }
 
-    std::function<void(int table, db::Cursor&)> installRules;
-
 private:
     QTemporaryDir m_dir;
+    TFileForm m_module;
     QString m_prefix;
-    std::array<std::unique_ptr<db::Cursor>, TableNo::Count + 1> m_cursors;
 };
 
 inline QString dbfDate(int y, int m, int d) {
