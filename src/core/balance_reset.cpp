@@ -48,11 +48,13 @@ BalanceReset::BalanceReset(PracticeTables& tables, MaintenanceProgress& progress
                            DuplicateBillQuestion question)
     : m_tables(tables), m_progress(progress), m_question(std::move(question)) {}
 
+bool BalanceReset::Confirm() {
+    return Messages::confirm(MaintenanceText::kResetQuestion, MessageButtons::OkCancel) ==
+           MessageAnswer::Ok;
+}
+
 bool BalanceReset::Run(bool ask) {
-    if (ask && Messages::confirm(MaintenanceText::kResetQuestion, MessageButtons::OkCancel) !=
-                   MessageAnswer::Ok) {
-        return false;
-    }
+    if (ask && !Confirm()) return false;
     if (!openExclusive()) return false;
     m_progress.setCaption(MaintenanceText::kResettingBalances);
     m_progress.setBarVisible(true);

@@ -33,6 +33,8 @@ public:
 
     // With `ask` the run first asks "Reset patient and bill balances?". True when it ran through.
     bool Run(bool ask);
+    // The question alone: true on OK.
+    static bool Confirm();
 
 private:
     bool openExclusive();
