@@ -6,6 +6,7 @@
 #include "core/maintenance_work_table.h"
 #include "core/messages.h"
 #include "core/program_end.h"
+#include "core/startup_rules.h"
 
 namespace tolvenix {
 
@@ -23,6 +24,22 @@ bool skipped(const QString& prefix, bool demoMode) {
 }
 
 }  // namespace
+
+QDateTime SystemDate() { return CurrentStartup().SystemDate; }
+
+void SetSystemDate(const QDate& date) {
+    StartupEnvironment environment = CurrentStartup();
+    environment.SystemDate = QDateTime(date, QTime(0, 0));
+    SetCurrentStartup(environment);
+}
+
+bool DemoMode() { return CurrentStartup().switches.DemoMode; }
+
+void SetDemoMode(bool on) {
+    StartupEnvironment environment = CurrentStartup();
+    environment.switches.DemoMode = on;
+    SetCurrentStartup(environment);
+}
 
 bool IsWorkFilePrefix(const QString& prefix) {
     return workFilePrefixes().contains(prefix.toUpper());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -23,6 +24,13 @@ bool IsWorkFilePrefix(const QString& prefix);
 bool ValidPracticeCode(const QString& code);
 // A sample practice: the code's last four characters are "DEMO".
 bool IsDemoPractice(const QString& code);
+
+// The working date new entries start from (the time of day 0 once a date is chosen) and the
+// sample-practice switch, kept with the start-up settings.
+QDateTime SystemDate();
+void SetSystemDate(const QDate& date);
+bool DemoMode();
+void SetDemoMode(bool on);
 
 // What opening another practice needs of the data module and the windows.
 struct PracticeSwitch {
