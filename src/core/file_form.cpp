@@ -4,6 +4,7 @@
 
 #include "core/data_dictionary.h"
 #include "core/paths.h"
+#include "core/rules_on_post_install.h"
 
 namespace tolvenix {
 
@@ -19,7 +20,7 @@ QString DataCorruptionMessage(int table) {
                "HAVE A CURRENT BACKUP BEFORE PROCEEDING **");
 }
 
-TFileForm::TFileForm() {
+TFileForm::TFileForm() : InstallRules(InstallRulesOnPost) {
     for (int n = 1; n <= TableNo::Count; ++n)
         m_files[size_t(n - 1)] = DataDir() + TableFileName(DataPrefix(), n);
 }

@@ -112,7 +112,8 @@ public:
     std::function<void()> ReleaseSplash;
     // Told after OpenFiles opened the practice (caption, TrapEnter, idle limit).
     std::function<void(TFileForm&)> PracticeOpened;
-    // Installs the rules on post on the open shared cursors; run after each table opens.
+    // Installs the rules on post on the open shared cursors; run after each table opens
+    // (InstallRulesOnPost unless replaced).
     std::function<void(TFileForm&)> InstallRules;
     // The appointment book's own employee cursor and the insurance-label work table, while
     // they exist (for FindFileTable).
@@ -142,7 +143,8 @@ extern TFileForm* FileForm;
 QString AssignTableFile(const TFileForm& files, int tableNumber);
 // Moves to a physical record number (posting a pending edit first); whether it got there.
 bool GotoRecNo(db::Cursor& cursor, int recordNumber);
-// The shared cursor a logical file name stands for (trimmed, any case), or nullptr.
+// The shared cursor a logical file name stands for (trimmed, any case); nullptr for an unknown
+// name or a table that is closed.
 db::Cursor* FindFileTable(TFileForm& files, const QString& logicalName);
 
 // The field names of a logical file for a field pick list.

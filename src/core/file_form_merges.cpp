@@ -3,7 +3,9 @@
 
 #include "core/cursor_seek.h"
 #include "core/data_dictionary.h"
+#include "core/field_copy.h"
 #include "core/file_form.h"
+#include "core/hourglass_cursor.h"
 #include "core/paths.h"
 #include "core/practice_table_files.h"
 #include "core/startup_rules.h"
@@ -18,38 +20,12 @@ db::Result<std::unique_ptr<db::Cursor>> openMaster(const QString& name) {
     return db::Cursor::open(QFile::encodeName(path).toStdString(), db::AccessMode::ReadOnly);
 }
 
-db::Status copyValue(db::Cursor& to, int field, db::Cursor& from, int source) {
-    if (from.isBlank(source)) return to.setBlank(field);
-    switch (to.fieldDef(field).type) {
-        case db::FieldType::Memo:
-        case db::FieldType::Picture:
-        case db::FieldType::General:
-        case db::FieldType::Blob: {
-            auto bytes = from.memoBytes(source);
-            if (!bytes) return bytes.status();
-            return to.setMemoBytes(field, *bytes);
-        }
-        case db::FieldType::Logical:
-            return to.setBool(field, from.asBool(source));
-        case db::FieldType::Date:
-            return to.setDate(field, from.asDate(source));
-        case db::FieldType::Numeric:
-        case db::FieldType::Float:
-        case db::FieldType::Integer:
-        case db::FieldType::Double:
-        case db::FieldType::Currency:
-            return to.setNumber(field, from.asNumber(source));
-        default:
-            return to.setString(field, from.asString(source));
-    }
-}
-
 // Every field of `to` that `from` has under the same name gets its value.
 db::Status copyMatchingFields(db::Cursor& from, db::Cursor& to) {
     for (int i = 0; i < to.fieldCount(); ++i) {
         const int source = from.fieldIndex(to.fieldDef(i).name);
         if (source < 0) continue;
-        if (db::Status s = copyValue(to, i, from, source); !s) return s;
+        if (db::Status s = CopyFieldValue(to, i, from, source); !s) return s;
     }
     return {};
 }
@@ -107,6 +83,7 @@ db::Status TFileForm::AddNewForms() {
         if (db::Status s = (*masterColumns)->setIndex("CODE"); !s) return s;
     }
 
+    HourglassCursor hourglass;
     OpenStates states(*this, {TableNo::ReportHeader, TableNo::ReportColumn});
     if (db::Status s = states.open(); !s) return s;
     if (db::Status s = ReportHeader->setIndex("CODE"); !s) return s;
@@ -133,6 +110,7 @@ db::Status TFileForm::AddNewCodes() {
     auto master = openMaster(QStringLiteral("Codes.dbf"));
     if (!master) return master.status();
     if (!*master) return {};
+    HourglassCursor hourglass;
     OpenStates states(*this, {TableNo::Code, TableNo::FeeSchedule, TableNo::FeeDetail});
     if (db::Status s = states.open(); !s) return s;
     if (db::Status s = Code->setIndex("CODE"); !s) return s;

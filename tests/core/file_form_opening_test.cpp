@@ -31,7 +31,14 @@ TEST_F(Opening, FirstStartInAnEmptyFolderAsksOnceAndCreatesThePractice) {
     EXPECT_TRUE(LogonEmployee().isEmpty());
     EXPECT_TRUE(DefaultProvider().isEmpty());
     EXPECT_EQ(FieldDictionary().name(TableNo::Firm, 0), "NAME");
-    for (int n = 1; n <= TableNo::Count; ++n) EXPECT_TRUE(QFileInfo::exists(tablePath(n))) << n;
+    for (int n = 1; n <= TableNo::Count; ++n) {
+        EXPECT_TRUE(QFileInfo::exists(tablePath(n))) << n;
+        // Each open shared cursor on its default tag and filter.
+        if (db::Cursor* shared = files->table(n)) {
+            EXPECT_EQ(shared->indexName(), TableInfo(n)->sharedIndex) << n;
+            EXPECT_EQ(shared->filter(), TableInfo(n)->sharedFilter) << n;
+        }
+    }
 
     db::Cursor& firm = *files->Firm;
     EXPECT_EQ(firm.asNumber("VERSION"), 5004);
@@ -103,6 +110,25 @@ TEST_F(Opening, OpenPracticeCreatesANewPracticeWithoutAsking) {
     EXPECT_TRUE(m_messages.shown().isEmpty());
     EXPECT_EQ(m_splashReleases, 0);
     EXPECT_TRUE(QFileInfo::exists(dataFile("SMILE226.dbf")));
+}
+
+TEST_F(Opening, OpeningAnotherPracticeRebindsEveryTable) {
+    createPractice();
+    auto files = open();
+    ASSERT_TRUE(files->Firm->edit());
+    ASSERT_TRUE(files->Firm->setString("NAME", "First Practice"));
+    ASSERT_TRUE(files->Firm->post());
+    SetLogonEmployee("ANN");
+
+    SetDataPrefix("SECOND");
+    files->FileFormCreate(OpeningSender::OpenPractice);
+    ASSERT_FALSE(files->StartupFailed);
+    EXPECT_TRUE(LogonEmployee().isEmpty());
+    for (int n = 1; n <= TableNo::Count; ++n)
+        EXPECT_EQ(files->tableFile(n), dataFile(TableFileName("SECOND", n)));
+    EXPECT_EQ(files->Firm->table().path(), tablePath(TableNo::Firm).toStdString());
+    EXPECT_EQ(files->Firm->asString("NAME"), "");
+    EXPECT_EQ(files->Firm->asNumber("VERSION"), 5004);
 }
 
 TEST_F(Opening, PracticeCodesOtherThanLettersAndDigitsAreRefused) {

@@ -121,6 +121,12 @@ TEST_F(FileFormServices, MasterCodesAddMissingCodesAndRenameKnownOnes) {
     EXPECT_FALSE(code.asBool("BILL_PAT"));
     EXPECT_FALSE(code.asBool("BILL_INS"));
     EXPECT_EQ(rows(code), 2);
+    // Through the shared cursor the rule on post gives the new code its standard fee in every
+    // fee schedule.
+    db::Cursor& fees = *m_files->FeeDetail;
+    ASSERT_TRUE(fees.setIndex("BILL_CODE"));
+    ASSERT_TRUE(fees.seek(db::IndexKey::text("D1110     0")).value());
+    EXPECT_EQ(fees.asNumber("AMOUNT"), 80);
 }
 
 TEST_F(FileFormServices, RightsTestReadsTheEmployeeWithoutMovingTheSharedCursor) {

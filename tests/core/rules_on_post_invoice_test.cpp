@@ -2,7 +2,6 @@
 
 #include "billing/invoice_status.h"
 #include "core/rules_on_post.h"
-#include "rules_on_post_file_form_stand_in.h"
 #include "rules_on_post_fixture.h"
 
 namespace tolvenix::test {

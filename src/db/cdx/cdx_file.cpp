@@ -150,6 +150,16 @@ Status CdxFile::acquire(LockMode mode) {
     return s;
 }
 
+Result<bool> CdxFile::unchangedSinceLock() {
+    if (!m_loaded) return false;
+    uint8_t head[16] = {};
+    size_t got = 0;
+    Status s = m_pager.file().read(0, head, sizeof head, &got);
+    if (!s) return s;
+    return got == sizeof head && readBe32(head + kHeaderCounterOffset) == m_counter &&
+           readLe32(head + kHeaderFreeListOffset) == m_freeHead;
+}
+
 // Drops what is cached when another process wrote since this one last looked.
 Status CdxFile::sync() {
     uint8_t head[16] = {};

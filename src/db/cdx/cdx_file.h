@@ -100,6 +100,11 @@ public:
     // Whole-file open mode (shared or exclusive open) for the cursor.
     Status lockOpenMode(LockMode mode) { return m_pager.file().lockOpenMode(mode); }
 
+    // Without taking the lock (one read of the header): whether no other program has finished
+    // a change since this one last held the lock, so what it holds in memory from then is
+    // still a consistent picture of the file. False when nothing is loaded yet.
+    Result<bool> unchangedSinceLock();
+
     // Changes whenever anything cached about the file may be stale (own or others' writes).
     uint64_t generation() const { return m_generation; }
     uint32_t changeCounter() const { return m_counter; }

@@ -130,12 +130,32 @@ Status CdxTagIterator::prior() {
 }
 
 Status CdxTagIterator::move(bool logicalForward) {
+    bool forward = logicalForward != m_descending;
+    // A step within the leaf in hand needs no lock while the file is as it was when the leaf
+    // was read: the leaf is a consistent picture of it, whatever a writer is doing meanwhile.
+    if (m_state == State::OnEntry && m_file->m_lockDepth == 0 &&
+        m_generation == m_file->generation() &&
+        (forward ? m_index + 1 < m_leaf.count() : m_index > 0)) {
+        auto unchanged = m_file->unchangedSinceLock();
+        if (!unchanged) return unchanged.status();
+        if (*unchanged) {
+            size_t was = m_index;
+            m_index = forward ? m_index + 1 : m_index - 1;
+            int c = compareEntries(m_leaf.key(m_index), m_leaf.recnos[m_index], m_leaf.key(was),
+                                   m_leaf.recnos[was], m_leaf.keyLength);
+            if (forward ? c <= 0 : c >= 0)
+                return m_file->m_pager.corrupt("keys of tag " + m_tag +
+                                               " are out of order near page " +
+                                               std::to_string(m_leaf.offset));
+            takeEntry();
+            return {};
+        }
+    }
     CdxFile::Scope scope(*m_file);
     Status s = scope.acquire(LockMode::Shared);
     if (!s) return s;
     CdxTree* tree = nullptr;
     if (!(s = begin(&tree))) return scope.release(s);
-    bool forward = logicalForward != m_descending;
     switch (m_state) {
         case State::Unpositioned:
             return scope.release(edge(*tree, logicalForward == m_descending));

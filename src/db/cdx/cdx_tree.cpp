@@ -232,6 +232,9 @@ Status CdxTree::tryMerge(std::vector<Step>& path, size_t level, bool* merged) {
         Node sibling;
         Status s = load(parent.node.children[other], &sibling);
         if (!s) return s;
+        if (sibling.leaf != n.leaf)
+            return m_pager->corrupt("page " + std::to_string(sibling.offset) +
+                                    " does not lie on the level of its neighbours");
         bool intoLeft = other < i;
         Node& keep = intoLeft ? sibling : n;
         const Node& gone = intoLeft ? n : sibling;

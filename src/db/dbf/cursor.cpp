@@ -42,7 +42,7 @@ Result<const uint8_t*> Cursor::peek(uint32_t recno) {
         // An index may name a row another program appended after the count was read.
         if (recno > m_table->recordCount())
             if (auto c = m_table->refreshRecordCount(); !c) return c.status();
-        auto b = m_table->block(recno);
+        auto b = m_table->block(recno, m_order != nullptr);
         if (!b) return b.status();
         m_block = std::move(*b);
     }
@@ -127,6 +127,10 @@ Status Cursor::checkBrowseMode() {
 Status Cursor::first() {
     if (Status s = checkBrowseMode(); !s) return s;
     if (Status s = m_table->refresh(); !s) return s;
+    return moveFirst();
+}
+
+Status Cursor::moveFirst() {
     if (Status s = syncIndex(); !s) return s;
     auto r = m_order ? walk(m_order->first(), true) : scanForward(1);
     if (!r) return r.status();

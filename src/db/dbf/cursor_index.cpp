@@ -19,7 +19,7 @@ Status Cursor::setIndex(std::string_view tagName) {
     if (!order) return order.status();
     m_index = order->get();
     m_order = std::move(*order);
-    return first();
+    return moveFirst();
 }
 
 // After a reindex or pack the table has a new index object: follow the tag there (keeping the
@@ -91,13 +91,14 @@ Status Cursor::setRange(const IndexKey& low, const IndexKey& high) {
     auto hi = m_index->encode(high, false);
     if (!hi) return hi.status();
     m_index->setRange(std::move(*lo), std::move(*hi));
-    return first();
+    if (auto count = m_table->refreshRecordCount(); !count) return count.status();
+    return moveFirst();
 }
 
 void Cursor::clearRange() {
     if (!m_index) return;
     m_index->clearRange();
-    first();
+    if (checkBrowseMode()) moveFirst();
 }
 
 }  // namespace tolvenix::db

@@ -5,10 +5,9 @@
 
 namespace tolvenix::db {
 
-RecordCache::RecordCache(uint32_t recordLength, CacheBudget& budget)
+RecordCache::RecordCache(uint32_t recordLength, CacheBudget& budget, size_t blockBytes)
     : m_length(recordLength), m_budget(budget) {
-    constexpr size_t kBlockBytes = 64 * 1024;
-    m_perBlock = uint32_t(std::max<size_t>(1, kBlockBytes / recordLength));
+    m_perBlock = uint32_t(std::max<size_t>(1, blockBytes / recordLength));
 }
 
 RecordCache::~RecordCache() {

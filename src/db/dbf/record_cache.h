@@ -33,7 +33,8 @@ struct CacheBudget {
 // all caches together stay within the budget plus the blocks cursors still hold.
 class RecordCache {
 public:
-    RecordCache(uint32_t recordLength, CacheBudget& budget);
+    // Blocks of about blockBytes (at least one record).
+    RecordCache(uint32_t recordLength, CacheBudget& budget, size_t blockBytes = 64 * 1024);
     ~RecordCache();
 
     uint32_t recordsPerBlock() const { return m_perBlock; }

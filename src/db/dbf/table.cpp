@@ -122,6 +122,7 @@ Status Table::load(AccessMode mode) {
         m_memo = std::move(*memo);
     }
     m_cache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget);
+    m_pointCache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget, 2048);
     return {};
 }
 
@@ -148,19 +149,23 @@ Result<uint32_t> Table::refreshRecordCount() {
 }
 
 Status Table::refresh() {
-    m_cache->clear();
+    cacheClear();
     return refreshRecordCount().status();
 }
 
-Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno) {
+Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, bool point) {
     if (recno == 0 || recno > m_recordCount)
         return Status(ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist");
     if (auto b = m_cache->find(recno); b && b->holds(recno))
         return std::shared_ptr<const RecordBlock>(b);
-    uint32_t first = m_cache->blockFirst(recno);
-    uint32_t want = std::min(m_cache->recordsPerBlock(), m_recordCount - first + 1);
+    RecordCache& cache = point ? *m_pointCache : *m_cache;
+    if (point)
+        if (auto b = cache.find(recno); b && b->holds(recno))
+            return std::shared_ptr<const RecordBlock>(b);
+    uint32_t first = cache.blockFirst(recno);
+    uint32_t want = std::min(cache.recordsPerBlock(), m_recordCount - first + 1);
     size_t length = m_layout.recordLength;
-    auto b = m_cache->blockToFill(first, size_t(want) * length);
+    auto b = cache.blockToFill(first, size_t(want) * length);
     size_t got = 0;
     uint64_t offset = m_headerLength + uint64_t(b->first - 1) * length;
     if (Status s = m_file->read(offset, b->bytes.data(), b->bytes.size(), &got); !s) return s;
@@ -168,7 +173,7 @@ Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno) {
     if (!b->holds(recno))
         return Status(ErrorKind::Corrupt, "Table " + m_path + " is damaged: record " +
                                               std::to_string(recno) + " cannot be read");
-    m_cache->insert(b);
+    cache.insert(b);
     return std::shared_ptr<const RecordBlock>(b);
 }
 
@@ -181,7 +186,7 @@ Status Table::readRecord(uint32_t recno, uint8_t* out) {
     if (got != m_layout.recordLength)
         return {ErrorKind::Corrupt, "Table " + m_path + " is damaged: record " +
                                         std::to_string(recno) + " cannot be read"};
-    m_cache->update(recno, out);
+    cacheUpdate(recno, out);
     return {};
 }
 
@@ -197,15 +202,15 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
     if (!s) {
         // A partly written row is put back as it was, so a failed post loses nothing stored.
         m_file->write(offset, before + 1, length);
-        m_cache->drop(recno);
+        cacheDrop(recno);
         return s;
     }
-    m_cache->update(recno, after, 1);
+    cacheUpdate(recno, after, 1);
     if (m_index) {
         if (Status is = m_index->recordChanged(recno, before, after); !is) {
             // The index refused the new keys (and put its old ones back): so does the row.
             m_file->write(offset, before + 1, length);
-            m_cache->drop(recno);
+            cacheDrop(recno);
             return is;
         }
     }
@@ -273,7 +278,7 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     unlock();
     m_recordCount = count + 1;
     m_fileSize = std::max<uint64_t>(m_fileSize, offset + length + 1);
-    m_cache->drop(m_recordCount);
+    cacheDrop(m_recordCount);
     for (TableObserver* o : m_observers)
         if (Status os = o->recordAppended(m_recordCount, record); !os) return os;
     return m_recordCount;
@@ -300,7 +305,7 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
         s = m_file->write(m_headerLength + uint64_t(recno - 1) * m_layout.recordLength, &flag, 1);
         if (s) {
             rec[0] = flag;
-            m_cache->update(recno, rec.data());
+            cacheUpdate(recno, rec.data());
         }
     }
     unlockRecord(recno);
@@ -356,6 +361,21 @@ Status Table::setStructuralIndexFlag(bool on) {
     if (Status s = m_file->write(dbf::kFlagsOffset, &flags, 1); !s) return s;
     m_flags = flags;
     return {};
+}
+
+void Table::cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from) {
+    m_cache->update(recno, record, from);
+    m_pointCache->update(recno, record, from);
+}
+
+void Table::cacheDrop(uint32_t recno) {
+    m_cache->drop(recno);
+    m_pointCache->drop(recno);
+}
+
+void Table::cacheClear() {
+    m_cache->clear();
+    m_pointCache->clear();
 }
 
 void Table::addObserver(TableObserver* observer) {

@@ -117,7 +117,7 @@ Status Table::pack() {
     if (rebuildMemo) m_memo = std::move(memo);
     m_recordCount = live;
     m_fileSize = m_headerLength + uint64_t(live) * length + 1;
-    m_cache->clear();
+    cacheClear();
     return reindex();
 }
 

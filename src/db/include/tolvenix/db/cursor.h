@@ -184,6 +184,8 @@ private:
     Result<uint32_t> walk(Result<uint32_t> start, bool forward);
     Status settle(uint32_t recno);
     Status syncIndex();
+    // first() without dropping the cached rows (a new order or range over the same rows).
+    Status moveFirst();
     void setEmpty();
     Status writable(int field, const FieldDef** def);
     Status fieldByName(std::string_view name, int* index) const;

@@ -45,7 +45,7 @@ struct RecordLayout {
     std::vector<FieldDef> fields;
     std::vector<uint32_t> offsets;
     uint32_t recordLength = 1;
-    uint8_t codePageMark = 0x03;  // header byte 29; 0x03 = Windows-1252
+    uint8_t codePageMark = 0x03;      // header byte 29; 0x03 = Windows-1252
     bool binaryMemoPointers = false;  // 4-byte block numbers (Visual FoxPro) instead of 10 digits
 
     // Index of the field (case-insensitive), or -1.

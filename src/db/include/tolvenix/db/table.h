@@ -85,8 +85,10 @@ public:
     // Forgets cached records and re-reads the count, so other programs' writes become visible.
     Status refresh();
 
-    // The block holding `recno` through the page cache.
-    Result<std::shared_ptr<const RecordBlock>> block(uint32_t recno);
+    // The block holding `recno` through the page cache: large blocks for walks in file order,
+    // small ones (`point`) for rows reached through an index, so a random row costs one small
+    // read.
+    Result<std::shared_ptr<const RecordBlock>> block(uint32_t recno, bool point = false);
     // Reads a record from the file, bypassing the cache (and refreshing it).
     Status readRecord(uint32_t recno, uint8_t* out);
     // Writes a record's fields in place (not its delete mark); `before` is the record as it was
@@ -146,6 +148,10 @@ private:
     std::string indexPath() const;
     Status requireExclusive(const char* what) const;
     Status rollBackAppend(uint32_t count, uint64_t offset);
+    // Keep both record caches in step with this process's writes.
+    void cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from = 0);
+    void cacheDrop(uint32_t recno);
+    void cacheClear();
     Status load(AccessMode mode);
     Status readHeaderCount(uint32_t* count);
     Status writeHeaderCount(uint32_t count);
@@ -155,6 +161,7 @@ private:
     std::unique_ptr<File> m_file;
     std::unique_ptr<MemoFile> m_memo;
     std::unique_ptr<RecordCache> m_cache;
+    std::unique_ptr<RecordCache> m_pointCache;
     RecordLayout m_layout;
     CodePage m_codePage;
     uint8_t m_version = 0x03;

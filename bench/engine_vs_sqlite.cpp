@@ -1,0 +1,482 @@
+// The table engine against SQLite on the same generated practice data: patients and bill
+// lines, five indexes, seeks, patient histories through a range, a filtered scan and locked
+// single-row updates. One line per workload:
+//   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
+// Usage: engine_vs_sqlite [--smoke] [--dir DIR]   (--smoke: a small size that runs in seconds)
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tolvenix/db/cursor.h"
+#include "tolvenix/db/date.h"
+#include "tolvenix/db/table_files.h"
+
+using namespace tolvenix::db;
+
+namespace {
+
+struct Sizes {
+    int patients = 100'000;
+    int lines = 2'000'000;
+    int seeks = 200'000;
+    int histories = 20'000;
+    int updates = 20'000;
+};
+
+[[noreturn]] void die(const std::string& what) {
+    std::fprintf(stderr, "engine_vs_sqlite: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void must(const Status& s) {
+    if (!s) die(s.message());
+}
+
+template <class T>
+T must(Result<T> r) {
+    if (!r) die(r.status().message());
+    return std::move(r).value();
+}
+
+// ---- the data, generated the same for both engines ----
+
+struct Patient {
+    std::string code, last, first;
+    int32_t birth;
+    std::string zip;
+    double balance;
+};
+
+struct Line {
+    int item;
+    std::string patient;
+    int32_t date;
+    std::string code;
+    int stat;
+    double amount;
+    int invoice;
+    std::string desc;
+};
+
+const char* kSyllables[] = {"AN",  "BER", "CO", "DE",  "EL",  "FI", "GA", "HOL", "IN",
+                            "JO",  "KA",  "LA", "MIL", "NO",  "OR", "PE", "QUI", "RO",
+                            "SON", "TER", "UL", "VAN", "WER", "XO", "YA", "ZIM"};
+const char* kFirst[] = {"ANNA", "BEN",   "CARLA", "DAVID", "EMMA",  "FRANK", "GINA", "HUGO",
+                        "IRIS", "JONAS", "KAREN", "LEO",   "MARIA", "NILS",  "OLGA", "PAUL"};
+
+std::string lastName(std::mt19937& rng) {
+    std::string s;
+    int n = 2 + int(rng() % 3);
+    for (int i = 0; i < n; ++i) s += kSyllables[rng() % 26];
+    return s;
+}
+
+std::string patientCode(int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "P%07d", i + 1);
+    return text;
+}
+
+class Generator {
+public:
+    explicit Generator(const Sizes& sizes) : m_sizes(sizes) {}
+    void patients(const std::function<void(const Patient&)>& use) const {
+        std::mt19937 rng(1);
+        const int32_t from = julianDay(1930, 1, 1);
+        for (int i = 0; i < m_sizes.patients; ++i) {
+            char zip[8];
+            std::snprintf(zip, sizeof zip, "%05u", unsigned(rng() % 100000));
+            use({patientCode(i), lastName(rng), kFirst[rng() % 16], from + int32_t(rng() % 32000),
+                 zip, double(int(rng() % 100000)) / 100});
+        }
+    }
+    void lines(const std::function<void(const Line&)>& use) const {
+        std::mt19937 rng(2);
+        const int32_t from = julianDay(2015, 1, 1);
+        for (int i = 0; i < m_sizes.lines; ++i) {
+            char code[12];
+            if (rng() % 10 == 0)
+                std::strcpy(code, "0");
+            else
+                std::snprintf(code, sizeof code, "D%04u", unsigned(rng() % 300) * 10);
+            use({i + 1, patientCode(int(rng() % unsigned(m_sizes.patients))),
+                 from + int32_t(rng() % 3650), code, int(rng() % 4),
+                 double(int(rng() % 50000)) / 100, i / 3 + 1, "TREATMENT LINE"});
+        }
+    }
+
+private:
+    Sizes m_sizes;
+};
+
+// ---- timing ----
+
+double milliseconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void result(const char* workload, double ours, double theirs) {
+    std::printf("RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.3f\n", workload, ours, theirs,
+                ours / theirs);
+    std::fflush(stdout);
+}
+
+// ---- SQLite ----
+
+class Sql {
+public:
+    explicit Sql(const std::string& path) {
+        if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("sqlite open " + path);
+    }
+    ~Sql() {
+        for (auto* s : m_statements) sqlite3_finalize(s);
+        sqlite3_close(m_db);
+    }
+    void exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+            die(std::string("sqlite: ") + (error ? error : sql));
+    }
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK)
+            die(std::string("sqlite prepare: ") + sqlite3_errmsg(m_db));
+        m_statements.push_back(s);
+        return s;
+    }
+    static void done(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) die("sqlite step failed");
+        sqlite3_reset(s);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::vector<sqlite3_stmt*> m_statements;
+};
+
+void text(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+}
+
+// ---- the workloads ----
+
+struct Paths {
+    std::string patients, lines, sqlite;
+};
+
+double loadOurs(const Generator& gen, const Paths& p) {
+    return milliseconds([&] {
+        must(createTable(p.patients,
+                         must(parseFieldList("CODE,Char,10;LAST,Char,20;FIRST,Char,15;BIRTH,Date;"
+                                             "ZIP,Char,5;BALANCE,Numeric,12,2;"))));
+        must(createTable(p.lines, must(parseFieldList(
+                                      "ITEM,Numeric,11,0;PATIENT,Char,10;DATE,Date;CODE,Char,10;"
+                                      "STAT,Numeric,2,0;AMOUNT,Numeric,12,2;INVOICE,Numeric,10,0;"
+                                      "DESC,Char,30;"))));
+        {
+            auto c = must(Cursor::open(p.patients, AccessMode::Exclusive));
+            const int code = c->fieldIndex("CODE"), last = c->fieldIndex("LAST"),
+                      first = c->fieldIndex("FIRST"), birth = c->fieldIndex("BIRTH"),
+                      zip = c->fieldIndex("ZIP"), balance = c->fieldIndex("BALANCE");
+            gen.patients([&](const Patient& r) {
+                must(c->append());
+                c->setString(code, r.code);
+                c->setString(last, r.last);
+                c->setString(first, r.first);
+                c->setDate(birth, r.birth);
+                c->setString(zip, r.zip);
+                c->setNumber(balance, r.balance);
+                must(c->post());
+            });
+            must(c->table().addIndexTag("CODE", "CODE", false));
+            must(c->table().addIndexTag("NAME", "UPPER(LAST+FIRST)", false));
+        }
+        auto c = must(Cursor::open(p.lines, AccessMode::Exclusive));
+        const int item = c->fieldIndex("ITEM"), patient = c->fieldIndex("PATIENT"),
+                  date = c->fieldIndex("DATE"), code = c->fieldIndex("CODE"),
+                  stat = c->fieldIndex("STAT"), amount = c->fieldIndex("AMOUNT"),
+                  invoice = c->fieldIndex("INVOICE"), desc = c->fieldIndex("DESC");
+        gen.lines([&](const Line& r) {
+            must(c->append());
+            c->setNumber(item, r.item);
+            c->setString(patient, r.patient);
+            c->setDate(date, r.date);
+            c->setString(code, r.code);
+            c->setNumber(stat, r.stat);
+            c->setNumber(amount, r.amount);
+            c->setNumber(invoice, r.invoice);
+            c->setString(desc, r.desc);
+            must(c->post());
+        });
+        must(c->table().addIndexTag("PATDATE", "PATIENT+DTOS(DATE)", false));
+        must(c->table().addIndexTag("CODE", "CODE", false));
+        must(c->table().addIndexTag("INVOICE", "STR(INVOICE,10)+DTOS(DATE)", false));
+    });
+}
+
+double loadSqlite(const Generator& gen, const Paths& p) {
+    return milliseconds([&] {
+        Sql db(p.sqlite);
+        db.exec(
+            "CREATE TABLE patients(code TEXT, last TEXT, first TEXT, birth INTEGER, zip TEXT, "
+            "balance REAL);"
+            "CREATE TABLE lines(item INTEGER, patient TEXT, date INTEGER, code TEXT, "
+            "stat INTEGER, amount REAL, invoice INTEGER, desc TEXT);");
+        db.exec("BEGIN");
+        auto* ins = db.prepare("INSERT INTO patients VALUES(?,?,?,?,?,?)");
+        gen.patients([&](const Patient& r) {
+            text(ins, 1, r.code);
+            text(ins, 2, r.last);
+            text(ins, 3, r.first);
+            sqlite3_bind_int(ins, 4, r.birth);
+            text(ins, 5, r.zip);
+            sqlite3_bind_double(ins, 6, r.balance);
+            Sql::done(ins);
+        });
+        auto* line = db.prepare("INSERT INTO lines VALUES(?,?,?,?,?,?,?,?)");
+        gen.lines([&](const Line& r) {
+            sqlite3_bind_int(line, 1, r.item);
+            text(line, 2, r.patient);
+            sqlite3_bind_int(line, 3, r.date);
+            text(line, 4, r.code);
+            sqlite3_bind_int(line, 5, r.stat);
+            sqlite3_bind_double(line, 6, r.amount);
+            sqlite3_bind_int(line, 7, r.invoice);
+            text(line, 8, r.desc);
+            Sql::done(line);
+        });
+        db.exec("COMMIT");
+        db.exec(
+            "CREATE INDEX p_code ON patients(code);"
+            "CREATE INDEX p_name ON patients(upper(last||first));"
+            "CREATE INDEX l_patdate ON lines(patient, date);"
+            "CREATE INDEX l_code ON lines(code);"
+            "CREATE INDEX l_invoice ON lines(invoice, date);");
+    });
+}
+
+struct SeekKeys {
+    std::vector<std::string> names, codes;
+};
+
+SeekKeys seekKeys(const Sizes& sizes) {
+    SeekKeys keys;
+    std::mt19937 rng(3);
+    for (int i = 0; i < sizes.seeks; ++i) {
+        std::string name = lastName(rng);
+        keys.names.push_back(name.substr(0, 1 + rng() % name.size()));
+        keys.codes.push_back(patientCode(int(rng() % unsigned(sizes.patients))));
+    }
+    return keys;
+}
+
+double seekOurs(const Paths& p, const SeekKeys& keys, AccessMode mode, double* checksum) {
+    auto c = must(Cursor::open(p.patients, mode));
+    const int balance = c->fieldIndex("BALANCE");
+    return milliseconds([&] {
+        must(c->setIndex("NAME"));
+        for (const std::string& k : keys.names) {
+            must(c->seek(IndexKey::text(k), SeekMode::Nearest).status());
+            *checksum += c->eof() ? 0 : c->asNumber(balance);
+        }
+        must(c->setIndex("CODE"));
+        for (const std::string& k : keys.codes) {
+            if (!must(c->seek(IndexKey::text(k)))) die("code " + k + " not found");
+            *checksum += c->asNumber(balance);
+        }
+    });
+}
+
+double seekSqlite(const Paths& p, const SeekKeys& keys, bool exclusive, double* checksum) {
+    Sql db(p.sqlite);
+    if (exclusive) db.exec("PRAGMA locking_mode=EXCLUSIVE");
+    auto* byName = db.prepare(
+        "SELECT balance FROM patients WHERE upper(last||first) >= ? "
+        "ORDER BY upper(last||first) LIMIT 1");
+    auto* byCode = db.prepare("SELECT balance FROM patients WHERE code = ?");
+    return milliseconds([&] {
+        for (const std::string& k : keys.names) {
+            text(byName, 1, k);
+            if (sqlite3_step(byName) == SQLITE_ROW) *checksum += sqlite3_column_double(byName, 0);
+            sqlite3_reset(byName);
+        }
+        for (const std::string& k : keys.codes) {
+            text(byCode, 1, k);
+            if (sqlite3_step(byCode) != SQLITE_ROW) die("code " + k + " not found");
+            *checksum += sqlite3_column_double(byCode, 0);
+            sqlite3_reset(byCode);
+        }
+    });
+}
+
+std::vector<std::string> historyPatients(const Sizes& sizes) {
+    std::vector<std::string> out;
+    std::mt19937 rng(4);
+    for (int i = 0; i < sizes.histories; ++i)
+        out.push_back(patientCode(int(rng() % unsigned(sizes.patients))));
+    return out;
+}
+
+double historiesOurs(const Paths& p, const std::vector<std::string>& who, double* checksum) {
+    auto c = must(Cursor::open(p.lines, AccessMode::Shared));
+    const int amount = c->fieldIndex("AMOUNT");
+    return milliseconds([&] {
+        must(c->setIndex("PATDATE"));
+        for (const std::string& patient : who) {
+            must(c->setRange(IndexKey::text(patient), IndexKey::text(patient)));
+            for (; !c->eof(); must(c->next())) *checksum += c->asNumber(amount);
+        }
+    });
+}
+
+double historiesSqlite(const Paths& p, const std::vector<std::string>& who, double* checksum) {
+    Sql db(p.sqlite);
+    auto* q = db.prepare("SELECT amount FROM lines WHERE patient = ? ORDER BY date");
+    return milliseconds([&] {
+        for (const std::string& patient : who) {
+            text(q, 1, patient);
+            while (sqlite3_step(q) == SQLITE_ROW) *checksum += sqlite3_column_double(q, 0);
+            sqlite3_reset(q);
+        }
+    });
+}
+
+double scanOurs(const Paths& p, double* checksum) {
+    auto c = must(Cursor::open(p.lines, AccessMode::Shared));
+    const int amount = c->fieldIndex("AMOUNT");
+    return milliseconds([&] {
+        must(c->setFilter("CODE <> '0' .AND. STAT <> 2"));
+        for (; !c->eof(); must(c->next())) *checksum += c->asNumber(amount);
+    });
+}
+
+double scanSqlite(const Paths& p, double* checksum) {
+    Sql db(p.sqlite);
+    auto* q = db.prepare("SELECT amount FROM lines WHERE code <> '0' AND stat <> 2");
+    return milliseconds([&] {
+        while (sqlite3_step(q) == SQLITE_ROW) *checksum += sqlite3_column_double(q, 0);
+        sqlite3_reset(q);
+    });
+}
+
+struct Update {
+    uint32_t recno;
+    std::string code;
+};
+
+std::vector<Update> updates(const Sizes& sizes) {
+    std::vector<Update> out;
+    std::mt19937 rng(5);
+    for (int i = 0; i < sizes.updates; ++i) {
+        char code[12];
+        std::snprintf(code, sizeof code, "U%04u", unsigned(rng() % 3000));
+        out.push_back({1 + uint32_t(rng() % unsigned(sizes.lines)), code});
+    }
+    return out;
+}
+
+double updateOurs(const Paths& p, const std::vector<Update>& work) {
+    auto c = must(Cursor::open(p.lines, AccessMode::Shared));
+    const int code = c->fieldIndex("CODE");
+    return milliseconds([&] {
+        for (const Update& u : work) {
+            must(c->goTo(u.recno));
+            must(c->edit());
+            must(c->setString(code, u.code));
+            must(c->post());
+        }
+    });
+}
+
+double updateSqlite(const Paths& p, const std::vector<Update>& work) {
+    Sql db(p.sqlite);
+    auto* q = db.prepare("UPDATE lines SET code = ? WHERE rowid = ?");
+    return milliseconds([&] {
+        for (const Update& u : work) {
+            text(q, 1, u.code);
+            sqlite3_bind_int(q, 2, int(u.recno));
+            Sql::done(q);  // autocommit: one durable transaction per update
+        }
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Sizes sizes;
+    std::string dir;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--smoke") {
+            sizes = {2000, 40000, 4000, 400, 400};
+        } else if (arg == "--dir" && i + 1 < argc) {
+            dir = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: engine_vs_sqlite [--smoke] [--dir DIR]\n");
+            return 2;
+        }
+    }
+    if (dir.empty())
+        dir = (std::filesystem::temp_directory_path() /
+               ("tolvenix_engine_vs_sqlite_" + std::to_string(::getpid())))
+                  .string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Paths p{dir + "/PATIENTS.dbf", dir + "/LINES.dbf", dir + "/practice.sqlite"};
+    std::printf(
+        "engine_vs_sqlite: %d patients, %d bill lines in %s\n"
+        "SQLite %s in its defaults: rollback journal (journal_mode=DELETE), synchronous=FULL, "
+        "autocommit per update; bulk load in one transaction\n",
+        sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion());
+
+    Generator gen(sizes);
+    double ours = loadOurs(gen, p);
+    double theirs = loadSqlite(gen, p);
+    result("load_and_index", ours, theirs);
+
+    SeekKeys keys = seekKeys(sizes);
+    double ourSum = 0, theirSum = 0;
+    ours = seekOurs(p, keys, AccessMode::Shared, &ourSum);
+    theirs = seekSqlite(p, keys, false, &theirSum);
+    result("seeks_shared", ours, theirs);
+    ours = seekOurs(p, keys, AccessMode::Exclusive, &ourSum);
+    theirs = seekSqlite(p, keys, true, &theirSum);
+    result("seeks_exclusive", ours, theirs);
+
+    auto who = historyPatients(sizes);
+    double ourHistory = 0, theirHistory = 0;
+    ours = historiesOurs(p, who, &ourHistory);
+    theirs = historiesSqlite(p, who, &theirHistory);
+    result("histories_range", ours, theirs);
+    if (std::abs(ourHistory - theirHistory) > 0.01 * std::abs(theirHistory) + 1)
+        die("the histories differ: " + std::to_string(ourHistory) + " vs " +
+            std::to_string(theirHistory));
+
+    double ourScan = 0, theirScan = 0;
+    ours = scanOurs(p, &ourScan);
+    theirs = scanSqlite(p, &theirScan);
+    result("filtered_scan", ours, theirs);
+    if (std::abs(ourScan - theirScan) > 1e-6 * std::abs(theirScan) + 1)
+        die("the filtered scans differ");
+
+    auto work = updates(sizes);
+    ours = updateOurs(p, work);
+    theirs = updateSqlite(p, work);
+    result("locked_updates", ours, theirs);
+
+    std::filesystem::remove_all(dir);
+    return 0;
+}

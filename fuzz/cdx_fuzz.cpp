@@ -1,0 +1,143 @@
+// libFuzzer target for the compound index: any bytes opened as a .cdx must give an error or a
+// usable index, never a crash, an endless walk or a huge allocation. The bytes are used twice:
+// on their own (walks, seeks, inserts, deletes, the structural check) and as the structural
+// index of a small table (tag expressions compiled against it, cursor seeks, an append).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "cdx/cdx_file.h"
+#include "cdx/cdx_tag_iterator.h"
+#include "tolvenix/db/cursor.h"
+#include "tolvenix/db/date.h"
+#include "tolvenix/db/table_files.h"
+
+using namespace tolvenix::db;
+
+namespace {
+
+std::string scratchDir() {
+    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return base + "/tolvenix_cdx_fuzz_" + std::to_string(getpid());
+}
+
+void writeBytes(const std::string& path, const void* data, size_t n) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (n) std::fwrite(data, 1, n, f);
+    std::fclose(f);
+}
+
+std::string readBytes(const std::string& path) {
+    std::string out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) std::abort();
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    std::fclose(f);
+    return out;
+}
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+void exerciseFile(const std::string& path) {
+    auto opened = cdx::CdxFile::open(FileSystem::posix(), path, false);
+    if (!opened) {
+        ErrorKind kind = opened.status().kind();
+        check(kind == ErrorKind::IndexCorrupt || kind == ErrorKind::Io);
+        return;
+    }
+    cdx::CdxFile& file = **opened;
+    auto tags = file.tags();
+    if (!tags) return;
+    for (const cdx::CdxTagInfo& tag : *tags) {
+        auto it = file.iterate(tag.name);
+        if (!it) continue;
+        int steps = 0;
+        for (Status s = it->first(); s && it->onEntry() && steps < 100000; s = it->next()) ++steps;
+        check(steps < 100000);
+        steps = 0;
+        for (Status s = it->last(); s && it->onEntry() && steps < 100000; s = it->prior()) ++steps;
+        check(steps < 100000);
+        std::string key(tag.keyLength, 'A');
+        (void)it->seek(key);
+        (void)it->seek(key.substr(0, 1));
+        (void)it->seekBound(key, cdx::CdxTagIterator::Bound::AtOrBelow);
+        (void)file.insertKey(tag.name, key, 7);
+        (void)file.deleteKey(tag.name, key, 7);
+        (void)file.deleteKey(tag.name, key, 1);
+    }
+    (void)file.check();
+    (void)file.removeTag(tags->empty() ? "X" : (*tags)[0].name);
+}
+
+void exerciseTable(const std::string& dbf) {
+    auto opened = Cursor::open(dbf, AccessMode::Shared);
+    if (!opened) return;
+    Cursor& c = **opened;
+    for (const std::string& tag : c.indexNames()) {
+        if (!c.setIndex(tag).ok()) continue;
+        int steps = 0;
+        for (c.first(); !c.eof() && steps < 1000; c.next()) ++steps;
+        (void)c.seek(IndexKey::text("AB"), SeekMode::Nearest);
+        (void)c.seek(IndexKey::number(2), SeekMode::Exact);
+        (void)c.seek(IndexKey::date(julianDay(2020, 1, 1)), SeekMode::Partial);
+        (void)c.setRange(IndexKey::text("A"), IndexKey::text("Z"));
+        for (c.last(); !c.bof() && steps < 2000; c.prior()) ++steps;
+    }
+    if (c.append().ok()) {
+        c.setString("NAME", "FUZZ");
+        c.setNumber("N", 3);
+        (void)c.post();
+        c.cancel();
+    }
+    if (c.first().ok() && c.edit().ok()) {
+        c.setString("NAME", "CHANGED");
+        (void)c.post();
+        c.cancel();
+    }
+    (void)c.table().checkIndex();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string dir = [] {
+        std::string d = scratchDir();
+        mkdir(d.c_str(), 0700);
+        return d;
+    }();
+    static const std::string table = [] {
+        // A flagged table of a few rows, its bytes kept to start each run afresh.
+        std::string dbf = dir + "/t.dbf";
+        std::remove(dbf.c_str());
+        auto fields = parseFieldList("NAME,Char,10;N,Numeric,8,2;D,Date;");
+        check(fields.ok() && createTable(dbf, *fields).ok());
+        {
+            auto c = Cursor::open(dbf, AccessMode::Exclusive);
+            check(c.ok());
+            for (int i = 0; i < 5; ++i) {
+                check((*c)->append().ok());
+                (*c)->setString("NAME", std::string(1, char('A' + i)) + "B");
+                (*c)->setNumber("N", i);
+                (*c)->setDate("D", julianDay(2020, 1, 1 + i));
+                check((*c)->post().ok());
+            }
+        }
+        check(writeTableFlags(dbf, 0x01).ok());
+        return readBytes(dbf);
+    }();
+    const std::string dbf = dir + "/t.dbf", cdxPath = dir + "/t.cdx";
+    writeBytes(cdxPath, data, size);
+    exerciseFile(cdxPath);
+    writeBytes(dbf, table.data(), table.size());
+    writeBytes(cdxPath, data, size);
+    exerciseTable(dbf);
+    return 0;
+}
