@@ -59,6 +59,7 @@ protected:
                                            {"INS2_GUAR", "G9"},
                                            {"INS3_ASSGN", "F"}});
         practice.addRow(TableNo::Patient, {{"CODE", ""}, {"LASTNAME", "Nobody"}});
+        practice.addRow(TableNo::Contact, {{"CODE", "G1"}});
         practice.addRow(TableNo::Appt, {{"PATIENT", "P1"}, {"DESC", ""}});
         practice.addRow(TableNo::Appt, {{"PATIENT", "P1"}, {"DESC", "Checkup"}});
         practice.addRow(TableNo::Appt, {{"PATIENT", "P1"}, {"DESC", " smith cleaning"}});

@@ -67,10 +67,6 @@ protected:
 // A table that will not open: the prompt, the rebuild list with only that table, the rebuild,
 // and the practice opens with the rows that could be read, their totals reset.
 TEST_F(MaintenanceRoads, ADamagedTableIsRepairedAndThePracticeOpens) {
-    if (db::Status s = CreateTableAndIndexes(dataFile("PROBE09.dbf"), TableNo::Task); !s) {
-        GTEST_SKIP() << "no practice can be opened while the Tasks tags fail: " << s.message();
-    }
-    DeleteTableFiles(dataFile("PROBE09"));
     createPractice();
     {
         auto files = openWithSeams();
@@ -119,6 +115,8 @@ TEST_F(MaintenanceRoads, ADamagedTableIsRepairedAndThePracticeOpens) {
 // A practice opened through a data module with the rules on post, for the balance reset.
 class BalanceResetRun : public MaintenanceRoads {
 protected:
+    // The tables are made here, each as far as the engine takes its tags.
+    bool needsEveryTable() const override { return false; }
     void SetUp() override {
         MaintenanceRoads::SetUp();
         m_practice.createAll();
