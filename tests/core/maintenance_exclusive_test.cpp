@@ -110,4 +110,37 @@ TEST(MaintenanceExclusive, TheBalanceResetRefusesAndReturnsTheOpenedFilesToShare
     EXPECT_TRUE(practice.isOpen(TableNo::Patient));
 }
 
+// The rebuilt bill lines carry no totals: the balances are reset even when a later table of
+// the run is refused.
+TEST(MaintenanceExclusive, BalancesFollowRebuiltBillLinesEvenWhenALaterTableFails) {
+    TestPractice practice;
+    practice.createAll();
+    practice.addRow(TableNo::Patient, {{"CODE", "P1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "P1"}});
+    for (const char* amount : {"10", "20.5"}) {
+        practice.addRow(TableNo::Tran, {{"INVOICE", "1"},
+                                        {"PATIENT", "P1"},
+                                        {"CLIENT", "P1"},
+                                        {"CLIENTTYPE", "S"},
+                                        {"DATE", dbfDate(2026, 1, 1)},
+                                        {"EXTENDED", amount}});
+    }
+    Holder holder(practice.tableFile(TableNo::Recall));
+    practice.openAll();
+
+    ScriptedMessages messages;
+    MaintenanceProgress progress;
+    MaintenanceHooks hooks;
+    hooks.resetBalances = [&] { return BalanceReset(practice, progress, {}).Run(false); };
+    MaintenanceRun run(practice, progress, hooks);
+    TableTicks ticks{};
+    ticks[TableNo::Tran - 1] = ticks[TableNo::Recall - 1] = true;
+    EXPECT_FALSE(run.Process(MaintenanceMode::Rebuild, ticks));
+    EXPECT_EQ(messages.lastText(), "Could not open DATA17.dbf exclusively.");
+    EXPECT_TRUE(run.billLinesRebuilt());
+    const auto patients = practice.rows(TableNo::Patient);
+    ASSERT_EQ(patients.size(), 1);
+    EXPECT_EQ(patients[0]["CHARGES"].toDouble(), 30.5);
+    EXPECT_EQ(patients[0]["BALANCE"].toDouble(), 30.5);
+}
+
 }  // namespace

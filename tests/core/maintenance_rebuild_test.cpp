@@ -251,3 +251,29 @@ TEST(RebuildDamage, ATableCutShortIsRepairedAsFarAsItCanBeRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set is renamed whole or not at all: a target in the way stops it before any file moves.
+TEST(WorkFileSet, ARenameIntoAnOccupiedNameMovesNothing) {
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/DATA04";
+    for (const char* ext : {".dbf", ".fpt", ".CDX"}) {
+        QFile f(base + ext);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ext);
+    }
+    QFile occupied(dir.path() + "/REBUILD.cdx");
+    ASSERT_TRUE(occupied.open(QIODevice::WriteOnly));
+    occupied.close();
+    EXPECT_EQ(WorkFiles::RenameSet(base, dir.path() + "/REBUILD").kind(), db::ErrorKind::Exists);
+    EXPECT_EQ(WorkFiles::ExistingFiles(base).size(), 3);
+    EXPECT_EQ(WorkFiles::ExistingFiles(dir.path() + "/REBUILD").size(), 1);
+
+    ASSERT_TRUE(QFile::remove(occupied.fileName()));
+    ASSERT_TRUE(WorkFiles::RenameSet(base, dir.path() + "/REBUILD").ok());
+    EXPECT_TRUE(WorkFiles::ExistingFiles(base).isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.path() + "/REBUILD.cdx")) << "extensions in lower case";
+}
+
+}  // namespace
