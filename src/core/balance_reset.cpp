@@ -121,8 +121,8 @@ void BalanceReset::clearPass(int table, const QString& step) {
                 zero(c, {"FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL"});
                 break;
             case TableNo::Patient:
-                zero(c, {"CHARGES", "PAYMENTS", "BALANCE", "FAMILY_FEE", "FAMILY_PAY",
-                         "FAMILY_BAL"});
+                zero(c,
+                     {"CHARGES", "PAYMENTS", "BALANCE", "FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL"});
                 for (const char* field : {"LAST_DATE", "LAST_PDATE", "LAST_PMT"}) {
                     (void)c.setBlank(field);
                 }
@@ -191,8 +191,8 @@ void BalanceReset::moveLines(double from, double to, const QString& patient,
     if (patient == earlierPatient) return;
     // A cursor of its own: the shared component's rule would add each moved line into the
     // totals now, and again when every line is posted below.
-    auto lines = db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(),
-                                  db::AccessMode::Shared);
+    auto lines =
+        db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
     if (!lines.ok()) return;
     db::Cursor& c = **lines;
     for (uint32_t recno : rowsInOrder(c)) {

@@ -10,8 +10,8 @@ namespace tolvenix {
 
 // What the "Warning!" dialog answers about one doubled bill number.
 struct DuplicateBillAnswer {
-    bool correct = false;        // "Correct"; false is "Cancel" (ends the duplicate check)
-    bool stopWarnings = false;   // "Do not show this warning again (correct all duplicates)"
+    bool correct = false;       // "Correct"; false is "Cancel" (ends the duplicate check)
+    bool stopWarnings = false;  // "Do not show this warning again (correct all duplicates)"
 };
 // Shown with "Billing: %d, Patient: %s" for the earlier bill and for the doubled one.
 using DuplicateBillQuestion =

@@ -15,7 +15,9 @@ bool isNumeric(FieldType t) {
            t == FieldType::Double || t == FieldType::Currency;
 }
 
-bool isText(FieldType t) { return t == FieldType::Char || t == FieldType::Varchar; }
+bool isText(FieldType t) {
+    return t == FieldType::Char || t == FieldType::Varchar;
+}
 
 bool isBlob(FieldType t) {
     return t == FieldType::General || t == FieldType::Picture || t == FieldType::Blob;

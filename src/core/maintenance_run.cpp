@@ -103,7 +103,8 @@ MaintenanceRun::Outcome MaintenanceRun::processTable(int table) {
         if (!readable) {
             if (Messages::show({MessageKind::Warning,
                                 MaintenanceText::DamagedFileWarning(FileDescription(table)),
-                                MessageButtons::OkCancel, {}}) != MessageAnswer::Ok) {
+                                MessageButtons::OkCancel,
+                                {}}) != MessageAnswer::Ok) {
                 return Outcome::Failed;  // the table stays closed
             }
             damaged = true;
@@ -119,8 +120,7 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
     m_tables.close(table);
     const QString base = WorkFiles::BaseOf(m_tables.tableFile(table));
     db::Status s;
-    const std::string cdx =
-        db::findTableFile(db::FileSystem::posix(), base.toStdString(), "cdx");
+    const std::string cdx = db::findTableFile(db::FileSystem::posix(), base.toStdString(), "cdx");
     if (!cdx.empty()) s = db::FileSystem::posix().remove(cdx);
     if (s) s = m_tables.createTableAndIndexes(table);
     m_progress.setBusy(false);

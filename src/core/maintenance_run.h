@@ -37,8 +37,7 @@ private:
     Outcome copyTable(int table, bool damaged, int rowCount);
     // The copy of each old record into the new table; false when the old data could not be
     // read to its end.
-    bool copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged,
-                     int rowCount);
+    bool copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged, int rowCount);
     bool copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh, bool* reported);
     // Opens the shared components the rules on post and the repairs of a table read; gives
     // the ones it opened.

@@ -71,8 +71,8 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         }
     }
     if (db::Status s = WorkFiles::RenameSet(base, work); !s) {
-        Messages::error(MaintenanceText::RenameFailedMessage(
-            WorkFiles::FileNameOf(path), QString::fromStdString(s.message())));
+        Messages::error(MaintenanceText::RenameFailedMessage(WorkFiles::FileNameOf(path),
+                                                             QString::fromStdString(s.message())));
         return Outcome::Failed;
     }
     if (db::Status s = m_tables.createTableAndIndexes(table); !s) {
@@ -120,9 +120,8 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     if (!complete) {
         // The rows after the unreadable one exist only in the old data: keep it aside.
         auto kept = WorkFiles::MoveAside(work);
-        Messages::error(MaintenanceText::CopyStoppedMessage(WorkFiles::FileNameOf(path), stoppedAt,
-                                                            int(declared),
-                                                            kept.ok() ? *kept : work));
+        Messages::error(MaintenanceText::CopyStoppedMessage(
+            WorkFiles::FileNameOf(path), stoppedAt, int(declared), kept.ok() ? *kept : work));
         return Outcome::Done;
     }
     (void)WorkFiles::DeleteSet(work);
@@ -155,8 +154,7 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
     return moved.ok();
 }
 
-bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh,
-                                   bool* reported) {
+bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh, bool* reported) {
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
     if (!fresh.append().ok()) return false;
     FieldCopyFailure failure;
@@ -175,10 +173,10 @@ bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh
     if (!*reported) {
         *reported = true;
         Messages::show({MessageKind::Warning,
-                        MaintenanceText::DamagedRecordWarning(FileDescription(table),
-                                                              int(old.recordNumber()),
-                                                              failure.field),
-                        MessageButtons::Ok, {}});
+                        MaintenanceText::DamagedRecordWarning(
+                            FileDescription(table), int(old.recordNumber()), failure.field),
+                        MessageButtons::Ok,
+                        {}});
     }
     return false;
 }

@@ -19,7 +19,8 @@ QString DamagedFileWarning(const QString& description) {
 QString DamagedRecordWarning(const QString& description, int record, const QString& field) {
     return QStringLiteral("** DATA CORRUPTION ENCOUNTERED **.\n\nFile:   ") +
            description.toUpper() + QStringLiteral("\n\nRecord: %1\n\nField:  ").arg(record) +
-           field + QStringLiteral("\n\nYou may wish to restore from an earlier backup if available.");
+           field +
+           QStringLiteral("\n\nYou may wish to restore from an earlier backup if available.");
 }
 
 QString CopyStoppedMessage(const QString& fileName, int record, int count,

@@ -24,8 +24,7 @@ QString DamagedFileWarning(const QString& description);
 // The warning (OK) when one record cannot be copied.
 QString DamagedRecordWarning(const QString& description, int record, const QString& field);
 // The run stopped reading the old data before its end; the old data stays for recovery.
-QString CopyStoppedMessage(const QString& fileName, int record, int count,
-                           const QString& keptBase);
+QString CopyStoppedMessage(const QString& fileName, int record, int count, const QString& keptBase);
 // A work set of an earlier, interrupted run was found and moved aside.
 QString LeftoverMovedMessage(const QString& keptBase);
 // The old files could not be renamed; nothing was deleted.

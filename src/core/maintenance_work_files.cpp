@@ -11,7 +11,9 @@ namespace tolvenix::WorkFiles {
 
 namespace {
 
-db::FileSystem& fs() { return db::FileSystem::posix(); }
+db::FileSystem& fs() {
+    return db::FileSystem::posix();
+}
 
 }  // namespace
 
@@ -71,6 +73,8 @@ QString BaseOf(const QString& dbfPath) {
     return info.path() + QLatin1Char('/') + info.completeBaseName();
 }
 
-QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+QString FileNameOf(const QString& path) {
+    return QFileInfo(path).fileName();
+}
 
 }  // namespace tolvenix::WorkFiles

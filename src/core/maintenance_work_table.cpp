@@ -32,8 +32,7 @@ bool trimCountToFile(const QString& dbfPath, uint32_t* declared) {
 
 }  // namespace
 
-db::Result<std::unique_ptr<db::Cursor>> OpenWorkTable(const QString& dbfPath,
-                                                      db::AccessMode mode) {
+db::Result<std::unique_ptr<db::Cursor>> OpenWorkTable(const QString& dbfPath, db::AccessMode mode) {
     return db::Cursor::open(dbfPath.toStdString(), mode, db::FileSystem::posix(),
                             db::IndexOpen::Ignore);
 }

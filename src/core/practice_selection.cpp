@@ -25,7 +25,9 @@ bool skipped(const QString& prefix, bool demoMode) {
 
 }  // namespace
 
-QDateTime SystemDate() { return CurrentStartup().SystemDate; }
+QDateTime SystemDate() {
+    return CurrentStartup().SystemDate;
+}
 
 void SetSystemDate(const QDate& date) {
     StartupEnvironment environment = CurrentStartup();
@@ -33,7 +35,9 @@ void SetSystemDate(const QDate& date) {
     SetCurrentStartup(environment);
 }
 
-bool DemoMode() { return CurrentStartup().switches.DemoMode; }
+bool DemoMode() {
+    return CurrentStartup().switches.DemoMode;
+}
 
 void SetDemoMode(bool on) {
     StartupEnvironment environment = CurrentStartup();
@@ -53,15 +57,16 @@ bool ValidPracticeCode(const QString& code) {
     return true;
 }
 
-bool IsDemoPractice(const QString& code) { return code.right(4).toUpper() == "DEMO"; }
+bool IsDemoPractice(const QString& code) {
+    return code.right(4).toUpper() == "DEMO";
+}
 
 QList<PracticeEntry> ListPractices(const QString& dataDir, bool demoMode) {
     QList<PracticeEntry> practices;
     const QDir dir(dataDir);
     // Name filters match in any letter case unless asked otherwise.
-    const QStringList files = dir.entryList({QStringLiteral("*01.dbf")},
-                                            QDir::Files,
-                                            QDir::Unsorted);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*01.dbf")}, QDir::Files, QDir::Unsorted);
     for (const QString& file : files) {
         if (file.size() <= 6) continue;
         const QString prefix = file.left(file.size() - 6).toUpper();

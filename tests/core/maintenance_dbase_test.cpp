@@ -20,8 +20,7 @@ struct DField {
 };
 
 // Writes a dBase III table (version 0x83 when it has memos) and its DBT memo file.
-void writeDBase(const QString& base, const QList<DField>& fields,
-                const QList<QStringList>& rows) {
+void writeDBase(const QString& base, const QList<DField>& fields, const QList<QStringList>& rows) {
     QByteArray memo(512, '\0');
     int nextBlock = 1;
     int recordLength = 1;

@@ -79,10 +79,10 @@ TEST(MaintenanceReindex, EveryDictionaryTagComesBackSound) {
     perl.start("/usr/bin/perl", {QStringLiteral(TOLVENIX_SOURCE_DIR "/tests/db/cdx_xbase_read.pl"),
                                  practice.path("DATA04.cdx"), "CODE", "C"});
     ASSERT_TRUE(perl.waitForFinished());
-    const QString expected = QStringLiteral("%1 2\n%2 3\n%3 1\n")
-                                 .arg(QString(QByteArray("P1").toHex()),
-                                      QString(QByteArray("P2").toHex()),
-                                      QString(QByteArray("P3").toHex()));
+    const QString expected =
+        QStringLiteral("%1 2\n%2 3\n%3 1\n")
+            .arg(QString(QByteArray("P1").toHex()), QString(QByteArray("P2").toHex()),
+                 QString(QByteArray("P3").toHex()));
     EXPECT_EQ(QString::fromLatin1(perl.readAllStandardOutput()), expected)
         << perl.readAllStandardError().toStdString();
 }
@@ -121,8 +121,8 @@ TEST(MaintenancePack, KeepsTheLiveRowsShrinksTheMemoFileAndKeepsEveryTag) {
         EXPECT_EQ(lines[i]["INVOICE"], QString::number(101 + 2 * i));
         EXPECT_EQ(lines[i]["NOTES"], QString(3000, QChar('a' + 1 + 2 * i)));
     }
-    auto t = db::Table::open(practice.tableFile(TableNo::Tran).toStdString(),
-                             db::AccessMode::ReadOnly);
+    auto t =
+        db::Table::open(practice.tableFile(TableNo::Tran).toStdString(), db::AccessMode::ReadOnly);
     ASSERT_TRUE(t.ok());
     EXPECT_EQ((*t)->recordCount(), 3u) << "deleted rows are gone for good";
     t->reset();

@@ -61,10 +61,10 @@ TEST(PracticeList, NewCodesAreOneToFiveLettersOrDigitsAndNoWorkFilePrefix) {
         const char* code;
         bool valid;
     };
-    for (const Case& c : {Case{"A", true}, Case{"ABCDE", true}, Case{"DR2", true},
-                          Case{"", false}, Case{"ABCDEF", false}, Case{"A-B", false},
-                          Case{"A B", false}, Case{"SCHED", false}, Case{"dep", false},
-                          Case{"LABEL", false}, Case{"\xC3\x84RZT", false}}) {
+    for (const Case& c :
+         {Case{"A", true}, Case{"ABCDE", true}, Case{"DR2", true}, Case{"", false},
+          Case{"ABCDEF", false}, Case{"A-B", false}, Case{"A B", false}, Case{"SCHED", false},
+          Case{"dep", false}, Case{"LABEL", false}, Case{"\xC3\x84RZT", false}}) {
         EXPECT_EQ(ValidPracticeCode(QString::fromUtf8(c.code)), c.valid) << c.code;
     }
     EXPECT_TRUE(IsDemoPractice("DCDEMO"));

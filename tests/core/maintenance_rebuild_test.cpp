@@ -74,9 +74,9 @@ protected:
                                            {"PRINT_FLAG", "Y"},
                                            {"INS1_GTYPE", "P"},
                                            {"INS1_GUAR", "G1"}});
-        practice.addRow(TableNo::Code, {{"CODE", "D0120"},
-                                        {"CODE_TYPE", "CH"},
-                                        {"DESC", "Periodic oral evaluation"}});
+        practice.addRow(
+            TableNo::Code,
+            {{"CODE", "D0120"}, {"CODE_TYPE", "CH"}, {"DESC", "Periodic oral evaluation"}});
         // Bill lines in an older layout: a logical tax flag and amounts with room for damage.
         practice.createOldLayout(
             TableNo::Tran,
@@ -239,9 +239,8 @@ TEST(RebuildDamage, ATableCutShortIsRepairedAsFarAsItCanBeRead) {
             continue;
         }
         ASSERT_EQ(messages.shown().size(), 2);
-        EXPECT_EQ(messages.lastText(),
-                  MaintenanceText::CopyStoppedMessage("DATA17.dbf", 3, 5,
-                                                      practice.path("REBUILD.OLD")));
+        EXPECT_EQ(messages.lastText(), MaintenanceText::CopyStoppedMessage(
+                                           "DATA17.dbf", 3, 5, practice.path("REBUILD.OLD")));
         const auto recalls = practice.rows(TableNo::Recall);
         ASSERT_EQ(recalls.size(), 2);
         EXPECT_EQ(recalls[1]["DESC"], "Recall 2");

@@ -16,7 +16,9 @@ namespace tolvenix::test {
 namespace {
 
 // One line per row in failures.
-std::string lines(const QStringList& rows) { return "\n" + rows.join('\n').toStdString(); }
+std::string lines(const QStringList& rows) {
+    return "\n" + rows.join('\n').toStdString();
+}
 
 class MaintenanceRoads : public PracticeTest {
 protected:
@@ -50,8 +52,8 @@ protected:
             for (const QString& f : fields) {
                 const int i = c.fieldIndex(f.toStdString());
                 // A number never written reads as blank: compare values, not their text.
-                const bool number = i >= 0 && c.fieldDef(i).type == db::FieldType::Numeric &&
-                                    f != "INVOICE";
+                const bool number =
+                    i >= 0 && c.fieldDef(i).type == db::FieldType::Numeric && f != "INVOICE";
                 row << f + "=" +
                            (number ? QString::number(c.asNumber(i), 'f', 2)
                                    : QString::fromStdString(c.asString(i)).trimmed());
@@ -102,10 +104,10 @@ TEST_F(MaintenanceRoads, ADamagedTableIsRepairedAndThePracticeOpens) {
     EXPECT_EQ(chosen, expected);
     ASSERT_EQ(m_messages.shown().size(), 3);
     EXPECT_EQ(m_messages.shown()[0].text, DataCorruptionMessage(TableNo::Tran));
-    EXPECT_EQ(m_messages.shown()[1].text, MaintenanceText::DamagedFileWarning("Billing Item Detail"));
+    EXPECT_EQ(m_messages.shown()[1].text,
+              MaintenanceText::DamagedFileWarning("Billing Item Detail"));
     EXPECT_EQ(m_messages.shown()[2].text,
-              MaintenanceText::CopyStoppedMessage("DATA12.dbf", 4, 5,
-                                                  dataFile("REBUILD.OLD")));
+              MaintenanceText::CopyStoppedMessage("DATA12.dbf", 4, 5, dataFile("REBUILD.OLD")));
     EXPECT_EQ(rows(*files->Tran), 3);
     ASSERT_TRUE(files->Patient->seek(db::IndexKey::text("P1")).value());
     EXPECT_EQ(files->Patient->asNumber("CHARGES"), 60) << "the totals follow the kept lines";
@@ -192,8 +194,8 @@ TEST_F(BalanceResetRun, RepairsDoubledBillsAndRebuildsTax) {
         post(*files->Patient, {{"CODE", code}, {"CLIENTTYPE", "S"}, {"CLIENT", code}});
     }
     auto bills = cursor(tablePath(TableNo::Invoice));
-    for (auto [number, patient] : {std::pair{"1005", "A"}, {"1005", "B"}, {"1007", "A"},
-                                   {"1007", "A"}}) {
+    for (auto [number, patient] :
+         {std::pair{"1005", "A"}, {"1005", "B"}, {"1007", "A"}, {"1007", "A"}}) {
         post(*bills, {{"INVOICE", number}, {"PATIENT", patient}, {"TAX_RATE", "8.25"}});
     }
     bills.reset();

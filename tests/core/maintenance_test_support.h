@@ -13,8 +13,8 @@
 
 #include "core/data_dictionary.h"
 #include "core/file_form_tables.h"
-#include "core/rules_on_post_install.h"
 #include "core/maintenance_work_files.h"
+#include "core/rules_on_post_install.h"
 #include "qt_printing.h"
 #include "tolvenix/db/date.h"
 #include "tolvenix/db/table_files.h"

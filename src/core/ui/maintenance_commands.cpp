@@ -85,8 +85,10 @@ PracticeSwitch makeSwitch(TFileForm& files, const MaintenanceShell& shell) {
 }  // namespace
 
 void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceShell shell) {
-    main.factory().setCreator(TRebuildForm::FormNumber, [&main] { return new TRebuildForm(&main); });
-    main.factory().setCreator(TReindexForm::FormNumber, [&main] { return new TReindexForm(&main); });
+    main.factory().setCreator(TRebuildForm::FormNumber,
+                              [&main] { return new TRebuildForm(&main); });
+    main.factory().setCreator(TReindexForm::FormNumber,
+                              [&main] { return new TReindexForm(&main); });
     const MaintenanceWindows windows = makeWindows(main, shell);
     InstallMaintenanceSeams(files, windows);
 
@@ -95,8 +97,7 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
                     MaintenanceText::kRebuildIndexes);
     });
     main.setCommandHandler(Command::RebuildData, [&main, &files, windows] {
-        runFromMenu(main, files, windows, MaintenanceMode::Rebuild,
-                    MaintenanceText::kRebuildFiles);
+        runFromMenu(main, files, windows, MaintenanceMode::Rebuild, MaintenanceText::kRebuildFiles);
     });
     main.setCommandHandler(Command::PackData, [&main, &files, windows] {
         runFromMenu(main, files, windows, MaintenanceMode::Pack, MaintenanceText::kPackData);

@@ -34,14 +34,18 @@ TReindexForm::TReindexForm(QWidget* parent)
     setMinimumWidth(380);
 }
 
-void TReindexForm::setCaption(const QString& caption) { setWindowTitle(caption); }
+void TReindexForm::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
 
 void TReindexForm::showFile(const QString& fileName, const QString& description) {
     m_file->setText(fileName);
     m_description->setText(description);
 }
 
-void TReindexForm::showStep(const QString& text) { m_wait->setText(text); }
+void TReindexForm::showStep(const QString& text) {
+    m_wait->setText(text);
+}
 
 void TReindexForm::setBarVisible(bool visible) {
     m_bar->setVisible(visible);
@@ -49,11 +53,17 @@ void TReindexForm::setBarVisible(bool visible) {
     m_recordCaption->setVisible(visible);
 }
 
-void TReindexForm::setBarMaximum(int maximum) { m_bar->setMaximum(maximum); }
+void TReindexForm::setBarMaximum(int maximum) {
+    m_bar->setMaximum(maximum);
+}
 
-void TReindexForm::setBarPosition(int position) { m_bar->setValue(position); }
+void TReindexForm::setBarPosition(int position) {
+    m_bar->setValue(position);
+}
 
-void TReindexForm::setProgressText(const QString& text) { m_record->setText(text); }
+void TReindexForm::setProgressText(const QString& text) {
+    m_record->setText(text);
+}
 
 void TReindexForm::setBusy(bool busy) {
     if (busy) {
@@ -63,6 +73,8 @@ void TReindexForm::setBusy(bool busy) {
     }
 }
 
-void TReindexForm::pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TReindexForm::pump() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 }  // namespace tolvenix::ui

@@ -22,7 +22,8 @@ TUpdateForm::TUpdateForm(std::function<void()> backup, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {okButton, cancel, backupButton}) buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("YOU ARE ABOUT TO REBUILD YOUR DATA FILES."), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("YOU ARE ABOUT TO REBUILD YOUR DATA FILES."), this));
     layout->addWidget(
         new QLabel(QStringLiteral("** MAKE SURE YOU HAVE A BACKUP BEFORE PROCEEDING **"), this));
     layout->addLayout(buttons);
