@@ -9,7 +9,7 @@ namespace tolvenix {
 // Look-ups of the maintenance runs on the shared components: each switches the cursor to the
 // tag (the shared components stay on it, as the rules on post leave them) and seeks the value
 // exactly. A table without that tag is searched row by row. The cursor's position is
-// unspecified when nothing is found.
+// not to be relied on when nothing is found.
 bool FindText(db::Cursor& cursor, const char* tag, const QString& value);
 bool FindNumber(db::Cursor& cursor, const char* tag, double value);
 

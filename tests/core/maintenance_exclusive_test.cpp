@@ -1,5 +1,5 @@
-// Another program holding a practice table open: every run refuses it with the specified
-// message and leaves every file exactly as it was. The two programs are sequenced by pipes.
+// Another program holding a practice table open: every run refuses it with its message
+// and leaves every file exactly as it was. The two programs are sequenced by pipes.
 #include <sys/wait.h>
 #include <unistd.h>
 
