@@ -8,8 +8,11 @@
 #include "core/messages.h"
 #include "core/practice_selection.h"
 #include "core/program_end.h"
+#include "core/startup_rules.h"
+#include "core/ui/date_edit.h"
 #include "core/ui/practice_list_form.h"
 #include "core/ui/select_practice_form.h"
+#include "core/ui/system_date_form.h"
 #include "gui_app.h"
 #include "maintenance_test_support.h"
 
@@ -124,6 +127,29 @@ TEST(PracticeWindows, OkWithNothingListedAndInvalidCodesDoNothing) {
     form.ok();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(form.ResultCode(), 13);
+}
+
+// The date typed becomes the working date (at midnight); a text that is no date leaves it.
+TEST(PracticeWindows, TheSystemDateIsTheDateTyped) {
+    guiApp();
+    ScriptedMessages messages;
+    const StartupEnvironment saved = CurrentStartup();
+    SetSystemDate(QDate(2026, 1, 5));
+    ui::TSystemDateForm form;
+    form.show();
+    EXPECT_EQ(form.MaskEditDate()->dateText(), " 1/ 5/2026");
+    form.MaskEditDate()->setDateText("3/4/2026");
+    form.ok();
+    EXPECT_EQ(SystemDate(), QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    form.show();
+    form.MaskEditDate()->setDateText("13/45/2026");
+    form.ok();
+    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(form.isVisible()) << "the dialog stays";
+    EXPECT_EQ(SystemDate().date(), QDate(2026, 3, 4));
+    SetCurrentStartup(saved);
 }
 
 }  // namespace
