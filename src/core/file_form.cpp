@@ -30,69 +30,31 @@ TFileForm::~TFileForm() {
     if (FileForm == this) FileForm = nullptr;
 }
 
-std::unique_ptr<db::Cursor>& TFileForm::slot(int n) {
-    static std::unique_ptr<db::Cursor> none;
-    switch (n) {
-        case 1:
-            return Firm;
-        case 2:
-            return Employee;
-        case 3:
-            return InsuranceID;
-        case 4:
-            return Patient;
-        case 5:
-            return FeeSchedule;
-        case 6:
-            return FeeDetail;
-        case 7:
-            return Appt;
-        case 8:
-            return ScheduleLock;
-        case 9:
-            return Task;
-        case 10:
-            return Code;
-        case 11:
-            return Invoice;
-        case 12:
-            return Tran;
-        case 13:
-            return ReportHeader;
-        case 14:
-            return ReportColumn;
-        case 15:
-            return CustomFields;
-        case 16:
-            return Contact;
-        case 17:
-            return Recall;
-        case 18:
-            return PilotMemos;
-        case 19:
-            return Estimate;
-        case 20:
-            return EstimateDetail;
-        case 21:
-            return Images;
-        case 22:
-            return BillHistory;
-        case 23:
-            return Lookup;
-        case 24:
-            return Mail;
-        case 25:
-            return MultiUserLocks;
-        case 26:
-            return Audit;
-        default:
-            none.reset();
-            return none;
-    }
+namespace {
+
+using Member = std::unique_ptr<db::Cursor> TFileForm::*;
+
+// The shared cursor of each table number, in table order.
+constexpr Member kMembers[TableNo::Count] = {
+    &TFileForm::Firm,           &TFileForm::Employee,       &TFileForm::InsuranceID,
+    &TFileForm::Patient,        &TFileForm::FeeSchedule,    &TFileForm::FeeDetail,
+    &TFileForm::Appt,           &TFileForm::ScheduleLock,   &TFileForm::Task,
+    &TFileForm::Code,           &TFileForm::Invoice,        &TFileForm::Tran,
+    &TFileForm::ReportHeader,   &TFileForm::ReportColumn,   &TFileForm::CustomFields,
+    &TFileForm::Contact,        &TFileForm::Recall,         &TFileForm::PilotMemos,
+    &TFileForm::Estimate,       &TFileForm::EstimateDetail, &TFileForm::Images,
+    &TFileForm::BillHistory,    &TFileForm::Lookup,         &TFileForm::Mail,
+    &TFileForm::MultiUserLocks, &TFileForm::Audit,
+};
+
+bool inRange(int n) {
+    return n >= 1 && n <= TableNo::Count;
 }
 
+}  // namespace
+
 db::Cursor* TFileForm::table(int n) {
-    return slot(n).get();
+    return inRange(n) ? (this->*kMembers[n - 1]).get() : nullptr;
 }
 
 QString TFileForm::tableFile(int n) const {
@@ -106,13 +68,13 @@ void TFileForm::setTableFile(int n, const QString& path) {
 }
 
 bool TFileForm::isOpen(int n) const {
-    return const_cast<TFileForm*>(this)->slot(n) != nullptr;
+    return inRange(n) && this->*kMembers[n - 1] != nullptr;
 }
 
 db::Status TFileForm::openTable(int n, const TableOpenOptions& how) {
     const PracticeTableInfo* info = TableInfo(n);
     if (!info) return {db::ErrorKind::Invalid, "No table " + std::to_string(n)};
-    auto& cursor = slot(n);
+    auto& cursor = this->*kMembers[n - 1];
     if (cursor) return {};
     auto opened = db::Cursor::open(
         QFile::encodeName(tableFile(n)).toStdString(), how.mode, db::FileSystem::posix(),
@@ -131,7 +93,8 @@ db::Status TFileForm::openTable(int n, const TableOpenOptions& how) {
 }
 
 void TFileForm::closeTable(int n) {
-    auto& cursor = slot(n);
+    if (!inRange(n)) return;
+    auto& cursor = this->*kMembers[n - 1];
     if (!cursor) return;
     if (cursor->state() != db::CursorState::Browse) cursor->cancel();
     cursor.reset();

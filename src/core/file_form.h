@@ -121,7 +121,6 @@ public:
     std::function<db::Cursor*()> InsuranceLabel;
 
 private:
-    std::unique_ptr<db::Cursor>& slot(int tableNumber);
     void releaseSplash();
     bool openFirm();
     bool createTables();

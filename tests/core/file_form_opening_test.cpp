@@ -94,6 +94,28 @@ TEST_F(Opening, SecondStartFindsEverythingAndAddsNothing) {
     EXPECT_EQ(rows(*files->Firm), 1);
 }
 
+TEST_F(Opening, MissingIndexFileIsRebuiltWithEveryRecord) {
+    createPractice();
+    {
+        auto patients = cursor(tablePath(TableNo::Patient));
+        for (const char* code : {"ZED", "AMY", "0"}) {
+            ASSERT_TRUE(patients->append());
+            ASSERT_TRUE(patients->setString("CODE", code));
+            ASSERT_TRUE(patients->post());
+        }
+    }
+    ASSERT_TRUE(QFile::remove(dataFile("DATA04.cdx")));
+    auto files = open();
+    ASSERT_FALSE(files->StartupFailed);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    // The template patient "0" stays hidden by the shared filter.
+    QStringList codes;
+    for (auto s = files->Patient->first(); s && !files->Patient->eof(); s = files->Patient->next())
+        codes << text(*files->Patient, "CODE");
+    EXPECT_EQ(codes, QStringList({"AMY", "ZED"}));
+    EXPECT_EQ(*files->Patient->recordCount(), 3u);
+}
+
 TEST_F(Opening, CancelFailsTheStartAndCreatesNothing) {
     m_messages.answer(MessageAnswer::Cancel);
     auto files = open();

@@ -13,6 +13,7 @@ class FileFormServices : public PracticeTest {
 protected:
     void SetUp() override {
         PracticeTest::SetUp();
+        if (IsSkipped()) return;
         createPractice();
         m_files = open();
         ASSERT_FALSE(m_files->StartupFailed);
