@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "core/maintenance_progress.h"
+#include "core/maintenance_tables.h"
+
+namespace tolvenix {
+
+// What the "Warning!" dialog answers about one doubled bill number.
+struct DuplicateBillAnswer {
+    bool correct = false;       // "Correct"; false is "Cancel" (ends the duplicate check)
+    bool stopWarnings = false;  // "Do not show this warning again (correct all duplicates)"
+};
+// Shown with "Billing: %d, Patient: %s" for the earlier bill and for the doubled one.
+using DuplicateBillQuestion =
+    std::function<DuplicateBillAnswer(const QString& earlier, const QString& later)>;
+
+// "Billing: %d, Patient: %s".
+QString DuplicateBillLine(long long invoice, const QString& patient);
+// The sales tax of a bill: Round(TAX_RATE x TAXABLE) / 100, halves to even.
+double BillTax(double taxRate, double taxable);
+
+// `TMainForm.ResetBalances`: rebuilds the guarantor, patient and bill totals from the bill
+// lines. Clears every total, repairs doubled bill numbers, posts every line again through the
+// shared component (whose rule adds it into the totals) and rebuilds each bill's tax and tax
+// line. Address, patient and bill files are held exclusively throughout.
+class BalanceReset {
+public:
+    BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
+                 DuplicateBillQuestion question);
+
+    // With `ask` the run first asks "Reset patient and bill balances?". True when it ran through.
+    bool Run(bool ask);
+    // The question alone: true on OK.
+    static bool Confirm();
+
+private:
+    bool openExclusive();
+    void restore();
+    void clearPass(int table, const QString& step);
+    void checkDuplicates();
+    void moveLines(double from, double to, const QString& patient, const QString& earlierPatient);
+    void postLines();
+    void billTotals();
+    void showCount(int position, int count);
+
+    PracticeTables& m_tables;
+    MaintenanceProgress& m_progress;
+    DuplicateBillQuestion m_question;
+    bool m_wasOpen[3] = {};
+    bool m_codeWasOpen = false;
+    bool m_tranWasOpen = false;
+};
+
+}  // namespace tolvenix

@@ -1,0 +1,128 @@
+#include "core/dbase_conversion.h"
+
+#include "core/data_dictionary.h"
+#include "core/maintenance_lookup.h"
+#include "core/maintenance_record_copy.h"
+#include "core/maintenance_texts.h"
+#include "core/maintenance_work_files.h"
+#include "core/maintenance_work_table.h"
+#include "core/messages.h"
+#include "tolvenix/db/file_system.h"
+#include "tolvenix/db/table_files.h"
+
+namespace tolvenix {
+
+namespace {
+
+constexpr int kConvertedVersion = 5004;
+
+QString findFile(const QString& base, const char* extension) {
+    return QString::fromStdString(
+        db::findTableFile(db::FileSystem::posix(), base.toStdString(), extension));
+}
+
+}  // namespace
+
+DBaseConversion::DBaseConversion(PracticeTables& tables, MaintenanceProgress& progress)
+    : m_tables(tables), m_progress(progress) {}
+
+bool DBaseConversion::Pending(const QString& dataDir, const QString& dataPrefix) {
+    const QString base = dataDir + dataPrefix + QStringLiteral("02");
+    return !findFile(base, "mdx").isEmpty() && findFile(base, "cdx").isEmpty();
+}
+
+bool DBaseConversion::Run() {
+    MaintenanceRunGuard guard;
+    if (!guard.active()) return false;
+    m_progress.setCaption(MaintenanceText::kConverting);
+    m_progress.setBarVisible(true);
+    for (int table = TableNo::Firm; table <= TableNo::Count; ++table) {
+        const QString dbase = findFile(WorkFiles::BaseOf(m_tables.tableFile(table)), "dbf");
+        if (dbase.isEmpty()) continue;
+        if (!convertTable(table, dbase)) return false;
+    }
+    m_tables.close(TableNo::Firm);
+    if (!m_tables.open(TableNo::Firm, {db::AccessMode::Exclusive, false}).ok()) return false;
+    db::Cursor& firm = *m_tables.cursor(TableNo::Firm);
+    bool written = true;
+    if (firm.first().ok() && !firm.isEmpty()) {
+        written = firm.edit().ok() && firm.setNumber("VERSION", kConvertedVersion).ok() &&
+                  firm.post().ok();
+        if (!written) firm.cancel();
+    }
+    m_tables.close(TableNo::Firm);
+    return written;
+}
+
+bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
+    const QString target = m_tables.tableFile(table);
+    m_progress.showFile(WorkFiles::FileNameOf(target).toUpper(), FileDescription(table));
+    m_progress.setBarPosition(0);
+    m_tables.close(table);
+    const bool billsWereOpen = m_tables.isOpen(TableNo::Invoice);
+    if (table == TableNo::Tran && !billsWereOpen) (void)m_tables.open(TableNo::Invoice, {});
+
+    auto kept = WorkFiles::MoveAside(WorkFiles::BaseOf(dbasePath), QStringLiteral(".DBASE"));
+    bool ok = kept.ok();
+    if (!ok) {
+        Messages::error(MaintenanceText::RenameFailedMessage(
+            WorkFiles::FileNameOf(dbasePath), QString::fromStdString(kept.status().message())));
+    }
+    if (ok) {
+        if (db::Status s = m_tables.createTableAndIndexes(table); !s) {
+            (void)WorkFiles::RenameSet(*kept, WorkFiles::BaseOf(dbasePath));
+            Messages::error(QString::fromStdString(s.message()));
+            ok = false;
+        }
+    }
+    if (ok) {
+        auto from = OpenWorkTable(*kept + ".dbf");
+        auto to = db::Cursor::open(target.toStdString(), db::AccessMode::Exclusive);
+        db::Status s = !from.ok() ? from.status() : !to.ok() ? to.status() : db::Status();
+        if (s) s = copyRows(table, **from, **to);
+        if (!s) {
+            // The half-written new table goes; the original files come back in place.
+            if (from.ok()) from->reset();
+            if (to.ok()) to->reset();
+            (void)WorkFiles::DeleteSet(WorkFiles::BaseOf(target));
+            (void)WorkFiles::RenameSet(*kept, WorkFiles::BaseOf(dbasePath));
+            Messages::error(QString::fromStdString(s.message()));
+            ok = false;
+        }
+    }
+    if (table == TableNo::Tran && !billsWereOpen) m_tables.close(TableNo::Invoice);
+    return ok;
+}
+
+db::Status DBaseConversion::copyRows(int table, db::Cursor& from, db::Cursor& to) {
+    auto count = from.recordCount();
+    const int rows = count.ok() ? int(*count) : 0;
+    m_progress.setBarMaximum(rows);
+    const CopyRules rules{table, false, false, /*failedFieldStaysEmpty=*/true};
+    db::Cursor* bills = m_tables.cursor(TableNo::Invoice);
+    int counter = 0;
+    db::Status moved = from.first();
+    for (; moved.ok() && !from.eof(); moved = from.next()) {
+        ++counter;
+        m_progress.setBarPosition(counter);
+        m_progress.setProgressText(QStringLiteral("%1 of %2").arg(counter).arg(rows));
+        m_progress.pump();
+        if (db::Status s = to.append(); !s) return s;
+        (void)CopyRecordFields(from, to, rules, nullptr);
+        if (table == TableNo::Tran) {
+            if (to.asDate("USER_DATE") == 0) (void)to.setDate("USER_DATE", to.asDate("DATE"));
+            if (to.asDate("AGE_DATE") == 0 && bills) {
+                // With no such bill, the date of the row the bills stand on.
+                (void)FindNumber(*bills, "INVOICE", to.asNumber("INVOICE"));
+                if (!bills->isEmpty()) (void)to.setDate("AGE_DATE", bills->asDate("DATE"));
+            }
+        }
+        if (db::Status s = to.post(); !s) {
+            to.cancel();
+            return s;
+        }
+    }
+    return moved;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,21 @@
+#include "core/file_form_tables.h"
+
+#include "core/practice_table_files.h"
+
+namespace tolvenix {
+
+db::Status FileFormTables::open(int table, const SharedOpen& how) {
+    m_files.closeTable(table);
+    return m_files.openTable(table, {how.mode, how.defaultOrder, how.ignoreIndex});
+}
+
+db::Status FileFormTables::createTableAndIndexes(int table) {
+    return CreateTableAndIndexes(m_files.tableFile(table), table);
+}
+
+db::Status FileFormTables::dropProductionIndex(int table) {
+    DropProductionIndex(m_files.tableFile(table));
+    return {};
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,126 @@
+#include "core/maintenance_record_copy.h"
+
+#include <cmath>
+
+#include "core/data_dictionary.h"
+
+namespace tolvenix {
+
+namespace {
+
+using db::FieldType;
+
+bool isNumeric(FieldType t) {
+    return t == FieldType::Numeric || t == FieldType::Float || t == FieldType::Integer ||
+           t == FieldType::Double || t == FieldType::Currency;
+}
+
+bool isText(FieldType t) {
+    return t == FieldType::Char || t == FieldType::Varchar;
+}
+
+bool isBlob(FieldType t) {
+    return t == FieldType::General || t == FieldType::Picture || t == FieldType::Blob;
+}
+
+bool isWholeNumber(const db::FieldDef& def) {
+    return def.type == FieldType::Integer ||
+           ((def.type == FieldType::Numeric || def.type == FieldType::Float) && def.decimals == 0);
+}
+
+// A numeric value for the new field, after the sanity checks of floating-point amounts.
+enum class AmountCheck { Sound, Clear, Fail };
+
+AmountCheck checkAmount(double value, bool hugeAmountFails) {
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude > kLargestSoundAmount) {
+        return hugeAmountFails ? AmountCheck::Fail : AmountCheck::Clear;
+    }
+    if (magnitude != 0 && magnitude < kSmallestSoundAmount) return AmountCheck::Clear;
+    return AmountCheck::Sound;
+}
+
+// One field; false when it cannot be copied.
+bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating,
+               bool hugeAmountFails) {
+    const db::FieldDef& in = from.fieldDef(src);
+    const db::FieldDef& out = to.fieldDef(dst);
+    if (from.isBlank(src) && in.type != FieldType::Logical) return to.setBlank(dst).ok();
+
+    if (isNumeric(out.type) && isNumeric(in.type)) {
+        double value = from.asNumber(src);
+        if (isWholeNumber(out) && !isWholeNumber(in)) value = std::nearbyint(value);
+        if (floating) {
+            switch (checkAmount(value, hugeAmountFails)) {
+                case AmountCheck::Fail:
+                    return false;
+                case AmountCheck::Clear:
+                    return to.setBlank(dst).ok();
+                case AmountCheck::Sound:
+                    break;
+            }
+        }
+        return to.setNumber(dst, value).ok();
+    }
+    if (out.type == FieldType::Logical && in.type == FieldType::Logical) {
+        return to.setBool(dst, !from.isBlank(src) && from.asBool(src)).ok();
+    }
+    if (isText(out.type) && in.type == FieldType::Logical) {
+        return to.setString(dst, !from.isBlank(src) && from.asBool(src) ? "Y" : "N").ok();
+    }
+    if (out.type == FieldType::Date && in.type == FieldType::Date) {
+        return to.setDate(dst, from.asDate(src)).ok();
+    }
+    if ((out.isMemo() && in.isMemo()) || (isBlob(out.type) && isBlob(in.type))) {
+        auto bytes = from.memoBytes(src);
+        return bytes.ok() && to.setMemoBytes(dst, *bytes).ok();
+    }
+    // Any other pair goes through the value's text.
+    if (in.isMemo()) {
+        auto text = from.memoText(src);
+        return text.ok() && to.setString(dst, *text).ok();
+    }
+    if (out.isMemo()) return to.setMemoText(dst, from.asString(src)).ok();
+    if (isNumeric(out.type) && floating) {
+        bool ok = false;
+        const double value = QString::fromStdString(from.asString(src)).trimmed().toDouble(&ok);
+        if (ok && checkAmount(value, hugeAmountFails) == AmountCheck::Fail) return false;
+        if (ok && checkAmount(value, hugeAmountFails) == AmountCheck::Clear)
+            return to.setBlank(dst).ok();
+    }
+    return to.setString(dst, from.asString(src)).ok();
+}
+
+}  // namespace
+
+bool IsFloatingField(int table, const QString& name, const db::FieldDef& def) {
+    for (const DictFieldDef& field : StoredTableFieldDefs(table)) {
+        if (field.name().compare(name, Qt::CaseInsensitive) == 0) {
+            return field.type == DictFieldType::Numeric;
+        }
+    }
+    return def.type == FieldType::Double || def.type == FieldType::Float ||
+           (def.type == FieldType::Numeric && def.decimals > 0);
+}
+
+bool CopyRecordFields(db::Cursor& from, db::Cursor& to, const CopyRules& rules,
+                      FieldCopyFailure* failure) {
+    for (int dst = 0; dst < to.fieldCount(); ++dst) {
+        const db::FieldDef& out = to.fieldDef(dst);
+        const int src = from.fieldIndex(out.name);
+        if (src < 0) continue;
+        const bool floating = rules.checkAmounts && isNumeric(out.type) &&
+                              IsFloatingField(rules.table, QString::fromStdString(out.name), out);
+        if (!copyField(from, src, to, dst, floating, rules.hugeAmountFails)) {
+            if (rules.failedFieldStaysEmpty) {
+                (void)to.setBlank(dst);
+                continue;
+            }
+            if (failure) failure->field = QString::fromStdString(out.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tolvenix

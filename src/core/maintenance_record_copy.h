@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+// Where a record copy failed: the field that could not be copied or held a damaged value.
+struct FieldCopyFailure {
+    QString field;
+};
+
+// The largest magnitude a floating-point amount may have; larger values are damage.
+inline constexpr double kLargestSoundAmount = 9999999999999.0;
+// Non-zero values below this magnitude are damage too (stray bits in an amount).
+inline constexpr double kSmallestSoundAmount = 1e-10;
+
+// Copies every field of the old record (`from`, current row) that the new row (`to`, in
+// insert) has under the same name into it, converting between the old and the current field
+// types. A floating-point value that is too large or too small to be sound is cleared; in a
+// table whose records must not lose an amount (`hugeAmountFails`) a value too large fails the
+// record. Gives false with the failing field when the record is to be dropped.
+struct CopyRules {
+    int table = 0;
+    bool checkAmounts = true;
+    bool hugeAmountFails = false;
+    // A field that cannot be converted stays empty instead of failing the record.
+    bool failedFieldStaysEmpty = false;
+};
+bool CopyRecordFields(db::Cursor& from, db::Cursor& to, const CopyRules& rules,
+                      FieldCopyFailure* failure);
+
+// Whether field `name` of table `table` holds a floating-point value in the current layout
+// (a whole-number field does not).
+bool IsFloatingField(int table, const QString& name, const db::FieldDef& def);
+
+}  // namespace tolvenix

@@ -1,0 +1,143 @@
+#include "core/maintenance_repairs.h"
+
+#include "billing/invoice_status.h"
+#include "core/data_dictionary.h"
+#include "core/maintenance_lookup.h"
+
+namespace tolvenix {
+
+namespace {
+
+using db::Cursor;
+
+void setText(Cursor& c, const char* field, const QString& value) {
+    (void)c.setString(field, value.toStdString());
+}
+
+// Sets a yes/no flag false, whichever way the layout keeps it.
+void setFalse(Cursor& c, const char* field) {
+    const int i = c.fieldIndex(field);
+    if (i < 0) return;
+    if (c.fieldDef(i).type == db::FieldType::Logical) {
+        (void)c.setBool(i, false);
+    } else {
+        (void)c.setString(i, "N");
+    }
+}
+
+Cursor* findPatient(PracticeTables& tables, const QString& code) {
+    Cursor* patient = tables.cursor(TableNo::Patient);
+    if (!patient || code.isEmpty() || !FindText(*patient, "CODE", code)) return nullptr;
+    return patient;
+}
+
+void clientFromPatient(Cursor& row, PracticeTables& tables) {
+    if (Cursor* patient = findPatient(tables, Text(row, "PATIENT"))) {
+        setText(row, "CLIENT", Text(*patient, "CLIENT"));
+        setText(row, "CLIENTTYPE", Text(*patient, "CLIENTTYPE"));
+    }
+}
+
+// Assignment, guarantor type and guarantor of insurers 1 to 3; a self-guaranteed insurer's
+// guarantor is `self`.
+void repairInsurers(Cursor& row, const QString& self) {
+    const bool accept = row.asBool("ACCEPT");
+    for (int n = 1; n <= 3; ++n) {
+        const std::string ins = "INS" + std::to_string(n);
+        if (row.isBlank(ins + "_ASSGN")) (void)row.setBool(ins + "_ASSGN", accept);
+        QString type = Text(row, (ins + "_GTYPE").c_str());
+        if (type != "S" && type != "G" && type != "P") {
+            type = "S";
+            setText(row, (ins + "_GTYPE").c_str(), type);
+        }
+        if (type == "S") setText(row, (ins + "_GUAR").c_str(), self);
+    }
+}
+
+void repairAppointment(Cursor& row, PracticeTables& tables) {
+    const QString code = Text(row, "PATIENT");
+    if (code.isEmpty()) return;
+    Cursor* patient = findPatient(tables, code);
+    if (!patient) return;
+    const QString desc = Text(row, "DESC").toUpper();
+    const QString last = Text(*patient, "LASTNAME").toUpper();
+    if (desc.isEmpty() || !desc.contains(last)) setText(row, "DESC", Text(*patient, "FULLNAME"));
+}
+
+// Recreates a missing bill from its line and its patient.
+void createBill(Cursor& line, Cursor& bills, Cursor& patient) {
+    if (!bills.append().ok()) return;
+    (void)CopyInsuranceFields(bills, patient);
+    (void)bills.setNumber("INVOICE", line.asNumber("INVOICE"));
+    setText(bills, "PATIENT", Text(line, "PATIENT"));
+    setText(bills, "CLIENT", Text(line, "CLIENT"));
+    setText(bills, "CLIENTTYPE", Text(line, "CLIENTTYPE"));
+    (void)bills.setDate("DATE", line.asDate("DATE"));
+    setText(bills, "PENDING", "N");
+    (void)bills.setBool("BILL_PAT", true);
+    for (const char* field : {"INS1_BILL", "INS2_BILL", "INS3_BILL", "INS1_PAID", "INS2_PAID",
+                              "INS3_PAID", "INS1_RESUB", "INS2_RESUB", "INS3_RESUB"}) {
+        (void)bills.setBool(field, false);
+    }
+    if (!bills.post().ok()) bills.cancel();
+}
+
+bool repairBillLine(Cursor& line, PracticeTables& tables) {
+    if (line.asDate("DATE") == 0) return false;
+    Cursor* bills = tables.cursor(TableNo::Invoice);
+    if (bills && !FindNumber(*bills, "INVOICE", line.asNumber("INVOICE"))) {
+        if (Cursor* patient = findPatient(tables, Text(line, "PATIENT"))) {
+            createBill(line, *bills, *patient);
+            (void)FindNumber(*bills, "INVOICE", line.asNumber("INVOICE"));
+        }
+    }
+    if (Cursor* codes = tables.cursor(TableNo::Code);
+        codes && FindText(*codes, "CODE", Text(line, "CODE"))) {
+        setText(line, "CODE_TYPE", Text(*codes, "CODE_TYPE"));
+        setText(line, "DESC", QString::fromStdString(codes->asString("DESC")));
+    }
+    if (Text(line, "CLIENT").isEmpty()) {
+        clientFromPatient(line, tables);
+        for (const char* field :
+             {"BILL_INS", "BILL_PAT", "TAXFLAG", "EST_DONE", "EST_BILLED", "INV_POSTED"}) {
+            setFalse(line, field);
+        }
+    }
+    if (line.asDate("USER_DATE") == 0) (void)line.setDate("USER_DATE", line.asDate("DATE"));
+    // With no bill found or made, the date of the row the bills stand on.
+    if (line.asDate("AGE_DATE") == 0 && bills && !bills->isEmpty()) {
+        (void)line.setDate("AGE_DATE", bills->asDate("DATE"));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RepairRecord(int table, Cursor& row, PracticeTables& tables) {
+    switch (table) {
+        case TableNo::Appt:
+            repairAppointment(row, tables);
+            return true;
+        case TableNo::Tran:
+            return repairBillLine(row, tables);
+        case TableNo::Employee:
+            if (row.isBlank("SCHEDULE")) (void)row.setBool("SCHEDULE", true);
+            return true;
+        case TableNo::Recall:
+            clientFromPatient(row, tables);
+            return true;
+        case TableNo::Invoice:
+            setText(row, "PRINT_FLAG", "N");
+            if (Text(row, "CLIENT").isEmpty()) clientFromPatient(row, tables);
+            repairInsurers(row, Text(row, "PATIENT"));
+            return true;
+        case TableNo::Patient:
+            if (Text(row, "CODE").isEmpty()) return false;
+            repairInsurers(row, Text(row, "CODE"));
+            return true;
+        default:
+            return true;
+    }
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,153 @@
+#include "core/maintenance_run.h"
+
+#include <QFile>
+
+#include "core/maintenance_texts.h"
+#include "core/maintenance_work_files.h"
+#include "core/messages.h"
+#include "tolvenix/db/file_system.h"
+#include "tolvenix/db/table_files.h"
+
+namespace tolvenix {
+
+namespace {
+
+QString fileNameOf(PracticeTables& tables, int table) {
+    return WorkFiles::FileNameOf(tables.tableFile(table));
+}
+
+bool refusedAsInUse(const db::Status& status) {
+    return status.kind() == db::ErrorKind::InUse || status.kind() == db::ErrorKind::Locked;
+}
+
+}  // namespace
+
+MaintenanceRun::MaintenanceRun(PracticeTables& tables, MaintenanceProgress& progress,
+                               MaintenanceHooks hooks)
+    : m_tables(tables), m_progress(progress), m_hooks(std::move(hooks)) {}
+
+bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
+    MaintenanceRunGuard guard;
+    if (!guard.active()) return false;
+    m_mode = mode;
+    m_billLinesRebuilt = false;
+
+    const bool logOffWasActive = m_hooks.logOffTimerActive && m_hooks.logOffTimerActive();
+    if (m_hooks.setLogOffTimerActive) m_hooks.setLogOffTimerActive(false);
+    m_progress.setCaption(mode == MaintenanceMode::Rebuild ? MaintenanceText::kRebuildFiles
+                          : mode == MaintenanceMode::Pack  ? MaintenanceText::kPackingFiles
+                                                           : MaintenanceText::kRebuildIndexes);
+    m_barVisible = mode == MaintenanceMode::Rebuild;
+    m_progress.setBarVisible(m_barVisible);
+    m_progress.setBarMaximum(100);
+    m_progress.setBarPosition(0);
+    const bool bookSuspended = m_hooks.suspendAppointmentBook && m_hooks.suspendAppointmentBook();
+
+    bool failed = false;
+    // The practice record's table held exclusively keeps every other workstation out.
+    m_tables.close(TableNo::Firm);
+    if (db::Status s = m_tables.open(TableNo::Firm, {db::AccessMode::Exclusive}); !s) {
+        Messages::error(MaintenanceText::CouldNotOpenExclusively(fileNameOf(m_tables, 1)));
+        failed = true;
+    }
+    for (int table = TableNo::Firm + 1; !failed && table <= TableNo::Count; ++table) {
+        if (!ticked[size_t(table - 1)] || !QFile::exists(m_tables.tableFile(table))) continue;
+        if (processTable(table) == Outcome::Failed) failed = true;
+    }
+
+    // Closing steps, whichever way the run ended.
+    if (bookSuspended && m_hooks.resumeAppointmentBook) m_hooks.resumeAppointmentBook();
+    // Rebuilt bill lines carry no totals of their own: the balances follow them even when a
+    // later table failed.
+    if (m_billLinesRebuilt && m_hooks.resetBalances && !m_hooks.resetBalances()) failed = true;
+    m_tables.close(TableNo::Firm);
+    (void)m_tables.open(TableNo::Firm, {});
+    if (m_hooks.recordActivity) m_hooks.recordActivity();
+    if (m_hooks.setLogOffTimerActive) m_hooks.setLogOffTimerActive(logOffWasActive);
+    return !failed;
+}
+
+MaintenanceRun::Outcome MaintenanceRun::processTable(int table) {
+    db::Cursor* component = m_tables.cursor(table);
+    const bool wasOpen = component != nullptr;
+    const std::string filter = wasOpen ? component->filter() : std::string();
+    const QString fileName = fileNameOf(m_tables, table);
+    m_progress.showFile(fileName.toUpper(), FileDescription(table));
+    m_progress.pump();
+
+    // The exclusive hold comes first: when it is refused nothing has been touched.
+    m_tables.close(table);
+    const db::Status opened =
+        m_tables.open(table, {db::AccessMode::Exclusive, false, /*ignoreIndex=*/true});
+    if (!opened && (refusedAsInUse(opened) || m_mode == MaintenanceMode::Reindex)) {
+        Messages::error(refusedAsInUse(opened) ? MaintenanceText::CouldNotOpenExclusively(fileName)
+                                               : QString::fromStdString(opened.message()));
+        restoreTable(table, wasOpen, filter);
+        return Outcome::Failed;
+    }
+
+    Outcome outcome = Outcome::Done;
+    if (m_mode == MaintenanceMode::Reindex) {
+        outcome = reindexTable(table);
+    } else {
+        // Reading the table through tells whether it is damaged.
+        bool readable = opened.ok();
+        int rowCount = 0;
+        if (readable) {
+            db::Cursor* cursor = m_tables.cursor(table);
+            readable = cursor->last().ok() && cursor->first().ok();
+            if (auto count = cursor->recordCount(); readable && count.ok()) rowCount = int(*count);
+        }
+        m_tables.close(table);
+        bool damaged = false;
+        if (!readable) {
+            if (Messages::show({MessageKind::Warning,
+                                MaintenanceText::DamagedFileWarning(FileDescription(table)),
+                                MessageButtons::OkCancel,
+                                {}}) != MessageAnswer::Ok) {
+                return Outcome::Failed;  // the table stays closed
+            }
+            damaged = true;
+        }
+        outcome = copyTable(table, damaged, rowCount);
+    }
+    restoreTable(table, wasOpen, filter);
+    return outcome;
+}
+
+MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
+    m_progress.setBusy(true);
+    m_tables.close(table);
+    const QString base = WorkFiles::BaseOf(m_tables.tableFile(table));
+    db::Status s;
+    const std::string cdx = db::findTableFile(db::FileSystem::posix(), base.toStdString(), "cdx");
+    if (!cdx.empty()) s = db::FileSystem::posix().remove(cdx);
+    if (s) s = m_tables.createTableAndIndexes(table);
+    m_progress.setBusy(false);
+    if (!s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+void MaintenanceRun::restoreTable(int table, bool wasOpen, const std::string& filter) {
+    m_tables.close(table);
+    if (!wasOpen) return;
+    if (!m_tables.open(table, {}).ok()) return;
+    db::Cursor* cursor = m_tables.cursor(table);
+    if (cursor && cursor->filter() != filter) {
+        if (filter.empty()) {
+            cursor->clearFilter();
+        } else {
+            (void)cursor->setFilter(filter);
+        }
+    }
+}
+
+QString MaintenanceRun::workBase(int table) const {
+    const QString path = m_tables.tableFile(table);
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + MaintenanceText::kRebuildWorkName;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "core/data_dictionary.h"
+#include "core/maintenance_progress.h"
+#include "core/maintenance_tables.h"
+
+namespace tolvenix {
+
+// The three maintenance runs over the tables ticked in the rebuild list.
+enum class MaintenanceMode { Reindex = 0, Rebuild = 1, Pack = 2 };
+
+// Entry n - 1 stands for table n.
+using TableTicks = std::array<bool, TableNo::Count>;
+
+// The engine of `TReindexForm.Process`: reindexes, rebuilds (record by record, repairing on the
+// way, with the data module's rules on post) or packs each ticked table, holding the practice
+// record's table exclusively for the whole run so that no other workstation is in the practice.
+class MaintenanceRun {
+public:
+    MaintenanceRun(PracticeTables& tables, MaintenanceProgress& progress,
+                   MaintenanceHooks hooks = {});
+
+    // True when no step failed. Refused (false, nothing touched) while another run is active.
+    bool Process(MaintenanceMode mode, const TableTicks& ticked);
+
+    // The bill lines were rebuilt in the last run (so their totals were reset).
+    bool billLinesRebuilt() const { return m_billLinesRebuilt; }
+
+private:
+    enum class Outcome { Done, Failed };
+
+    Outcome processTable(int table);
+    Outcome reindexTable(int table);
+    Outcome copyTable(int table, bool damaged, int rowCount);
+    // The copy of each old record into the new table; false when the old data could not be
+    // read to its end.
+    bool copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged, int rowCount);
+    bool copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh, bool* reported);
+    // Opens the shared components the rules on post and the repairs of a table read; gives
+    // the ones it opened.
+    QList<int> openHelperTables(int table);
+    void restoreTable(int table, bool wasOpen, const std::string& filter);
+    QString workBase(int table) const;
+
+    PracticeTables& m_tables;
+    MaintenanceProgress& m_progress;
+    MaintenanceHooks m_hooks;
+    MaintenanceMode m_mode = MaintenanceMode::Reindex;
+    bool m_barVisible = false;
+    bool m_billLinesRebuilt = false;
+};
+
+}  // namespace tolvenix

@@ -1,0 +1,184 @@
+// The copy of one table's old data into a new, empty file: record by record with repairs
+// (rebuild) or the live records as they are (pack).
+#include <QFile>
+
+#include "core/maintenance_record_copy.h"
+#include "core/maintenance_repairs.h"
+#include "core/maintenance_run.h"
+#include "core/maintenance_texts.h"
+#include "core/maintenance_work_files.h"
+#include "core/maintenance_work_table.h"
+#include "core/messages.h"
+
+namespace tolvenix {
+
+namespace {
+
+// The shared components the rules on post and the repairs of a table read.
+QList<int> helperTables(int table) {
+    switch (table) {
+        case TableNo::Patient:
+        case TableNo::Contact:
+        case TableNo::Employee:
+            return {TableNo::Lookup};
+        case TableNo::Recall:
+        case TableNo::Appt:
+        case TableNo::Invoice:
+            return {TableNo::Patient};
+        case TableNo::Code:
+            return {TableNo::FeeSchedule, TableNo::FeeDetail};
+        case TableNo::Tran:
+            return {TableNo::Patient, TableNo::Invoice, TableNo::Code, TableNo::Contact};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+QList<int> MaintenanceRun::openHelperTables(int table) {
+    QList<int> opened;
+    for (int helper : helperTables(table)) {
+        if (m_tables.isOpen(helper)) continue;
+        if (m_tables.open(helper, {}).ok()) opened << helper;
+    }
+    return opened;
+}
+
+MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int rowCount) {
+    const QString path = m_tables.tableFile(table);
+    const QString base = WorkFiles::BaseOf(path);
+    const QString work = workBase(table);
+    const bool rebuild = m_mode == MaintenanceMode::Rebuild;
+    m_progress.setBarVisible(m_barVisible && !damaged);
+    m_progress.setBarMaximum(rowCount);
+    m_progress.setBarPosition(0);
+
+    // A work set left by an interrupted run may be the only copy of some table's data.
+    if (!WorkFiles::ExistingFiles(work).isEmpty()) {
+        auto kept = WorkFiles::MoveAside(work);
+        if (!kept.ok()) {
+            Messages::error(MaintenanceText::RenameFailedMessage(
+                WorkFiles::FileNameOf(work), QString::fromStdString(kept.status().message())));
+            return Outcome::Failed;
+        }
+        Messages::information(MaintenanceText::LeftoverMovedMessage(*kept));
+    }
+    if (rebuild) {
+        if (db::Status s = m_tables.dropProductionIndex(table); !s) {
+            Messages::error(QString::fromStdString(s.message()));
+            return Outcome::Failed;
+        }
+    }
+    if (db::Status s = WorkFiles::RenameSet(base, work); !s) {
+        Messages::error(MaintenanceText::RenameFailedMessage(WorkFiles::FileNameOf(path),
+                                                             QString::fromStdString(s.message())));
+        return Outcome::Failed;
+    }
+    if (db::Status s = m_tables.createTableAndIndexes(table); !s) {
+        // Without a new file the old data goes back where it was.
+        (void)WorkFiles::DeleteSet(base);
+        (void)WorkFiles::RenameSet(work, base);
+        Messages::error(QString::fromStdString(s.message()));
+        return Outcome::Failed;
+    }
+
+    uint32_t declared = 0;
+    auto old = OpenDamagedWorkTable(work + ".dbf", &declared);
+    if (!old.ok()) {
+        // Nothing could be read: the old files go back in place of the empty new one.
+        (void)WorkFiles::DeleteSet(base);
+        (void)WorkFiles::RenameSet(work, base);
+        Messages::error(QString::fromStdString(old.status().message()));
+        return Outcome::Failed;
+    }
+    const int held = (*old)->recordCount().ok() ? int(*(*old)->recordCount()) : 0;
+    if (rowCount == 0) rowCount = int(declared);
+    bool complete = false;
+    if (rebuild) {
+        if (db::Status s = m_tables.open(table, {db::AccessMode::Exclusive, false}); !s) {
+            Messages::error(QString::fromStdString(s.message()));
+            return Outcome::Failed;  // the old data stays in the work set
+        }
+        const QList<int> helpers = openHelperTables(table);
+        complete = copyRecords(table, **old, *m_tables.cursor(table), damaged, rowCount) &&
+                   held == int(declared);
+        for (int helper : helpers) m_tables.close(helper);
+        if (table == TableNo::Tran) m_billLinesRebuilt = true;
+    } else {
+        auto fresh = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive);
+        if (!fresh.ok()) {
+            Messages::error(QString::fromStdString(fresh.status().message()));
+            return Outcome::Failed;
+        }
+        complete = copyRecords(table, **old, **fresh, damaged, rowCount) && held == int(declared);
+    }
+    const int stoppedAt = held < int(declared) ? held + 1 : int((*old)->recordNumber()) + 1;
+    old->reset();
+    m_tables.close(table);
+
+    if (!complete) {
+        // The rows after the unreadable one exist only in the old data: keep it aside.
+        auto kept = WorkFiles::MoveAside(work);
+        Messages::error(MaintenanceText::CopyStoppedMessage(
+            WorkFiles::FileNameOf(path), stoppedAt, int(declared), kept.ok() ? *kept : work));
+        return Outcome::Done;
+    }
+    (void)WorkFiles::DeleteSet(work);
+    return Outcome::Done;
+}
+
+bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged,
+                                 int rowCount) {
+    const bool barShown = m_barVisible && !damaged;
+    bool reported = damaged;
+    int counter = 0;
+    db::Status moved = old.first();
+    while (moved.ok() && !old.eof()) {
+        ++counter;
+        m_progress.pump();
+        if (barShown) {
+            if (table == TableNo::ScheduleLock && m_mode == MaintenanceMode::Rebuild) {
+                // The locks are dropped.
+                m_progress.setBarPosition(rowCount);
+                return true;
+            }
+            m_progress.setBarPosition(counter);
+            m_progress.setProgressText(QStringLiteral("%1 of %2").arg(counter).arg(rowCount));
+        } else {
+            m_progress.setProgressText(QStringLiteral("%1 ").arg(counter));
+        }
+        (void)copyOneRecord(table, old, fresh, &reported);
+        moved = old.next();
+    }
+    return moved.ok();
+}
+
+bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh, bool* reported) {
+    const bool rebuild = m_mode == MaintenanceMode::Rebuild;
+    if (!fresh.append().ok()) return false;
+    FieldCopyFailure failure;
+    const CopyRules rules{table, rebuild, table == TableNo::Tran};
+    bool ok = CopyRecordFields(old, fresh, rules, &failure);
+    if (ok && rebuild && !RepairRecord(table, fresh, m_tables)) {
+        fresh.cancel();
+        return false;
+    }
+    if (ok) {
+        if (fresh.post().ok()) return true;
+        failure.field.clear();
+        ok = false;
+    }
+    fresh.cancel();
+    if (!*reported) {
+        *reported = true;
+        Messages::show({MessageKind::Warning,
+                        MaintenanceText::DamagedRecordWarning(
+                            FileDescription(table), int(old.recordNumber()), failure.field),
+                        MessageButtons::Ok,
+                        {}});
+    }
+    return false;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,54 @@
+#include "core/maintenance_texts.h"
+
+namespace tolvenix::MaintenanceText {
+
+QString CouldNotOpenExclusively(const QString& fileName) {
+    return QStringLiteral("Could not open %1 exclusively.").arg(fileName);
+}
+
+QString DamagedFileWarning(const QString& description) {
+    return QStringLiteral("** DATA CORRUPTION ENCOUNTERED **.\n\nFile: ") + description.toUpper() +
+           QStringLiteral(
+               "\n\nYou may wish to restore from an earlier backup if available.\n"
+               "If no earlier backup is available, you can select [OK] to have\n"
+               "the system attempt to repair your data files.  If you proceed,\n"
+               "some records may be lost.\n\n") +
+           kBackupWarning;
+}
+
+QString DamagedRecordWarning(const QString& description, int record, const QString& field) {
+    return QStringLiteral("** DATA CORRUPTION ENCOUNTERED **.\n\nFile:   ") +
+           description.toUpper() + QStringLiteral("\n\nRecord: %1\n\nField:  ").arg(record) +
+           field +
+           QStringLiteral("\n\nYou may wish to restore from an earlier backup if available.");
+}
+
+QString CopyStoppedMessage(const QString& fileName, int record, int count,
+                           const QString& keptBase) {
+    return QStringLiteral(
+               "The rebuild of %1 stopped at record %2 of %3: the records after it could not "
+               "be read.\n\nThe old data has been kept as %4 for recovery.")
+        .arg(fileName)
+        .arg(record)
+        .arg(count)
+        .arg(keptBase);
+}
+
+QString LeftoverMovedMessage(const QString& keptBase) {
+    return QStringLiteral(
+               "Work files left by an interrupted rebuild were found; they have been kept as "
+               "%1.")
+        .arg(keptBase);
+}
+
+QString RenameFailedMessage(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Could not rename %1 (%2). Nothing has been changed.")
+        .arg(fileName, reason);
+}
+
+QString PracticeOpenFailed(const QString& code) {
+    return QStringLiteral("The practice %1 could not be opened. Tolvenix will now close.")
+        .arg(code);
+}
+
+}  // namespace tolvenix::MaintenanceText

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace tolvenix {
+
+// Captions and messages of the maintenance runs, the balance reset and the practice dialogs.
+namespace MaintenanceText {
+inline const QString kRebuildIndexes = QStringLiteral("Rebuild Data Indexes");
+inline const QString kRebuildFiles = QStringLiteral("Rebuild Data Files");
+inline const QString kPackData = QStringLiteral("Pack Data");
+inline const QString kPackingFiles = QStringLiteral("Packing Data Files");
+inline const QString kConverting = QStringLiteral("Converting Tolvenix Data Files");
+inline const QString kResettingBalances = QStringLiteral("Resetting Balances");
+inline const QString kRunWindowCaption = QStringLiteral("Rebuilding Data File Indexes");
+inline const QString kBackupWarning =
+    QStringLiteral("** MAKE SURE YOU HAVE A CURRENT BACKUP BEFORE PROCEEDING **");
+inline const QString kRebuildWorkName = QStringLiteral("REBUILD");
+
+// "Could not open " + file name + " exclusively."
+QString CouldNotOpenExclusively(const QString& fileName);
+// The warning (OK, Cancel) when a table cannot be read through.
+QString DamagedFileWarning(const QString& description);
+// The warning (OK) when one record cannot be copied.
+QString DamagedRecordWarning(const QString& description, int record, const QString& field);
+// The run stopped reading the old data before its end; the old data stays for recovery.
+QString CopyStoppedMessage(const QString& fileName, int record, int count, const QString& keptBase);
+// A work set of an earlier, interrupted run was found and moved aside.
+QString LeftoverMovedMessage(const QString& keptBase);
+// The old files could not be renamed; nothing was deleted.
+QString RenameFailedMessage(const QString& fileName, const QString& reason);
+
+// Balance reset.
+inline const QString kResetQuestion = QStringLiteral("Reset patient and bill balances?");
+inline const QString kResettingGuarantors = QStringLiteral("Resetting guarantor balances");
+inline const QString kResettingPatients = QStringLiteral("Resetting patient balances");
+inline const QString kResettingBills = QStringLiteral("Resetting billing balances");
+inline const QString kCheckingDuplicates = QStringLiteral("Checking for duplicate billings");
+inline const QString kProcessingDetail = QStringLiteral("Processing transaction detail");
+inline const QString kProcessingTotals = QStringLiteral("Processing invoice totals");
+
+// Practice selection.
+inline const QString kInvalidPracticeCode = QStringLiteral("Invalid practice code entered.");
+// A practice that could not be opened: the program does not go on half opened.
+QString PracticeOpenFailed(const QString& code);
+}  // namespace MaintenanceText
+
+}  // namespace tolvenix

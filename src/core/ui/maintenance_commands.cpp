@@ -1,0 +1,129 @@
+#include "core/ui/maintenance_commands.h"
+
+#include "core/maintenance_roads.h"
+#include "core/maintenance_texts.h"
+#include "core/paths.h"
+#include "core/practice_selection.h"
+#include "core/ui/bill_warning_form.h"
+#include "core/ui/main_form.h"
+#include "core/ui/practice_list_form.h"
+#include "core/ui/rebuild_form.h"
+#include "core/ui/reindex_form.h"
+#include "core/ui/system_date_form.h"
+#include "core/ui/update_form.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+MaintenanceWindows makeWindows(TMainForm& main, const MaintenanceShell& shell) {
+    MaintenanceWindows windows;
+    windows.confirmUpdate = [&main, backup = shell.backupForUpdate] {
+        TUpdateForm form(backup, &main);
+        form.exec();
+        return form.ResultCode() == ResultDialog::kAccept;
+    };
+    windows.chooseTables = [&main](TableTicks& ticks) {
+        auto* list = qobject_cast<TRebuildForm*>(main.EnsureForm(TRebuildForm::FormNumber));
+        if (!list) return false;
+        list->setTicks(ticks);
+        list->exec();
+        if (list->ResultCode() != ResultDialog::kAccept) return false;
+        ticks = list->ticks();
+        return true;
+    };
+    windows.showProgress = [&main]() -> MaintenanceProgress* {
+        auto* run = qobject_cast<TReindexForm*>(main.EnsureForm(TReindexForm::FormNumber));
+        if (run) run->show();
+        return run;
+    };
+    windows.closeProgress = [&main] {
+        if (QWidget* run = main.factory().form(TReindexForm::FormNumber)) run->hide();
+    };
+    windows.duplicateBills = [&main](const QString& earlier, const QString& later) {
+        TBillWarningForm form(&main);
+        return form.ask(earlier, later);
+    };
+    windows.hooks.logOffTimerActive = [&main] { return main.logOffTimerActive(); };
+    windows.hooks.setLogOffTimerActive = [&main](bool on) { main.setLogOffTimerActive(on); };
+    windows.hooks.recordActivity = [&main] { main.recordActivity(); };
+    windows.hooks.suspendAppointmentBook = shell.suspendAppointmentBook;
+    windows.hooks.resumeAppointmentBook = shell.resumeAppointmentBook;
+    return windows;
+}
+
+// The menu's three runs: the rebuild list with every file ticked, then the run.
+void runFromMenu(TMainForm& main, TFileForm& files, const MaintenanceWindows& windows,
+                 MaintenanceMode mode, const QString& caption) {
+    if (MaintenanceRunActive()) return;
+    auto* list = qobject_cast<TRebuildForm*>(main.EnsureForm(TRebuildForm::FormNumber));
+    if (!list) return;
+    TableTicks ticks;
+    ticks.fill(true);
+    list->setTicks(ticks);
+    list->setWindowTitle(caption);
+    list->exec();
+    if (list->ResultCode() != ResultDialog::kAccept) return;
+    RunMaintenance(files, mode, list->ticks(), windows);
+    if (mode == MaintenanceMode::Rebuild) (void)files.OpenFiles();
+}
+
+PracticeSwitch makeSwitch(TFileForm& files, const MaintenanceShell& shell) {
+    PracticeSwitch with;
+    with.suspendAppointmentBook = shell.suspendAppointmentBook;
+    with.resumeAppointmentBook = shell.resumeAppointmentBook;
+    with.closeAllTables = [&files] { files.closeAll(); };
+    with.setDataPrefix = [](const QString& prefix) { SetDataPrefix(prefix); };
+    with.setDemoMode = [](bool on) { SetDemoMode(on); };
+    with.openPractice = [&files] {
+        files.FileFormCreate(OpeningSender::OpenPractice);
+        return !files.StartupFailed;
+    };
+    return with;
+}
+
+}  // namespace
+
+void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceShell shell) {
+    main.factory().setCreator(TRebuildForm::FormNumber,
+                              [&main] { return new TRebuildForm(&main); });
+    main.factory().setCreator(TReindexForm::FormNumber,
+                              [&main] { return new TReindexForm(&main); });
+    const MaintenanceWindows windows = makeWindows(main, shell);
+    InstallMaintenanceSeams(files, windows);
+
+    main.setCommandHandler(Command::RebuildIndexes, [&main, &files, windows] {
+        runFromMenu(main, files, windows, MaintenanceMode::Reindex,
+                    MaintenanceText::kRebuildIndexes);
+    });
+    main.setCommandHandler(Command::RebuildData, [&main, &files, windows] {
+        runFromMenu(main, files, windows, MaintenanceMode::Rebuild, MaintenanceText::kRebuildFiles);
+    });
+    main.setCommandHandler(Command::PackData, [&main, &files, windows] {
+        runFromMenu(main, files, windows, MaintenanceMode::Pack, MaintenanceText::kPackData);
+    });
+    main.setCommandHandler(Command::ResetBalances, [&files, windows] {
+        if (!MaintenanceRunActive()) RunBalanceReset(files, true, windows);
+    });
+    main.setCommandHandler(Command::OpenPractice, [&main, &files, shell] {
+        if (MaintenanceRunActive()) return;
+        TPracticeList list(makeSwitch(files, shell), &main);
+        list.logonAfterNew = [shell] {
+            if (!shell.hasEmployees || !shell.hasEmployees() || !shell.showLogon) return false;
+            shell.showLogon();
+            return true;
+        };
+        list.exec();
+        if (list.ResultCode() == ResultDialog::kAccept && shell.hasEmployees &&
+            shell.hasEmployees() && shell.showLogon) {
+            shell.showLogon();
+        }
+    });
+    main.setCommandHandler(Command::DefaultSystemDate, [&main] {
+        if (MaintenanceRunActive()) return;
+        TSystemDateForm form(&main);
+        form.exec();
+    });
+}
+
+}  // namespace tolvenix::ui

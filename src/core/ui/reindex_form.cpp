@@ -1,0 +1,80 @@
+#include "core/ui/reindex_form.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "core/maintenance_texts.h"
+
+namespace tolvenix::ui {
+
+TReindexForm::TReindexForm(QWidget* parent)
+    : QDialog(parent),
+      m_file(new QLabel(this)),
+      m_description(new QLabel(this)),
+      m_wait(new QLabel(QStringLiteral("Please wait..."), this)),
+      m_recordCaption(new QLabel(QStringLiteral("Current Record:"), this)),
+      m_record(new QLabel(this)),
+      m_bar(new QProgressBar(this)) {
+    setObjectName(QStringLiteral("ReindexForm"));
+    setWindowTitle(MaintenanceText::kRunWindowCaption);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Rebuilding File:"), m_file);
+    form->addRow(QStringLiteral("File Description:"), m_description);
+    form->addRow(m_recordCaption, m_record);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_wait);
+    layout->addWidget(m_bar);
+    m_bar->setRange(0, 100);
+    setMinimumWidth(380);
+}
+
+void TReindexForm::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void TReindexForm::showFile(const QString& fileName, const QString& description) {
+    m_file->setText(fileName);
+    m_description->setText(description);
+}
+
+void TReindexForm::showStep(const QString& text) {
+    m_wait->setText(text);
+}
+
+void TReindexForm::setBarVisible(bool visible) {
+    m_bar->setVisible(visible);
+    m_record->setVisible(visible);
+    m_recordCaption->setVisible(visible);
+}
+
+void TReindexForm::setBarMaximum(int maximum) {
+    m_bar->setMaximum(maximum);
+}
+
+void TReindexForm::setBarPosition(int position) {
+    m_bar->setValue(position);
+}
+
+void TReindexForm::setProgressText(const QString& text) {
+    m_record->setText(text);
+}
+
+void TReindexForm::setBusy(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TReindexForm::pump() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,48 @@
+#include "core/ui/select_practice_form.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/maintenance_texts.h"
+#include "core/messages.h"
+
+namespace tolvenix::ui {
+
+TSelectPracticeForm::TSelectPracticeForm(PracticeSwitch with, QWidget* parent)
+    : ResultDialog(parent), m_switch(std::move(with)), m_edit(new QLineEdit(this)) {
+    setObjectName(QStringLiteral("SelectPracticeForm"));
+    setWindowTitle(kCaption);
+    // Up to five letters or digits, upper case.
+    m_edit->setInputMask(QStringLiteral(">nnnnn;_"));
+    auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &TSelectPracticeForm::ok);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_edit);
+    layout->addLayout(buttons);
+}
+
+void TSelectPracticeForm::showEvent(QShowEvent* event) {
+    ResultDialog::showEvent(event);
+    m_edit->clear();
+    m_edit->setFocus();
+}
+
+void TSelectPracticeForm::ok() {
+    const QString code = m_edit->text().trimmed().toUpper();
+    if (!ValidPracticeCode(code)) {
+        Messages::error(MaintenanceText::kInvalidPracticeCode);
+        return;
+    }
+    closeWith(SwitchPractice(code, m_switch) ? kAccept : 0);
+}
+
+}  // namespace tolvenix::ui

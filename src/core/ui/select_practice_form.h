@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/practice_selection.h"
+#include "core/ui/result_dialog.h"
+
+class QLineEdit;
+
+namespace tolvenix::ui {
+
+// "Select Practice Form": a new practice code (1 to 5 letters or digits); OK opens, and so
+// creates, that practice (13).
+class TSelectPracticeForm : public ResultDialog {
+    Q_OBJECT
+
+public:
+    static inline const QString kCaption = QStringLiteral("Select Practice Form");
+    TSelectPracticeForm(PracticeSwitch with, QWidget* parent = nullptr);
+
+    QLineEdit* MaskEdit1() const { return m_edit; }
+    void ok();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    PracticeSwitch m_switch;
+    QLineEdit* m_edit;
+};
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,59 @@
+#include "core/ui/system_date_form.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/date_helpers.h"
+#include "core/messages.h"
+#include "core/practice_selection.h"
+#include "core/ui/date_edit.h"
+#include "core/ui/select_date_form.h"
+#include "core/ui/spin_button.h"
+
+namespace tolvenix::ui {
+
+TSystemDateForm::TSystemDateForm(QWidget* parent) : QDialog(parent), m_edit(new DateEdit(this)) {
+    setObjectName(QStringLiteral("SystemDateForm"));
+    setWindowTitle(kCaption);
+    auto* calendar = new QPushButton(QStringLiteral("..."), this);
+    auto* spin = new SpinButton(this);
+    auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    okButton->setDefault(true);
+    connect(calendar, &QPushButton::clicked, this, [this] {
+        m_edit->setFocus();
+        QString text = m_edit->dateText();
+        if (SelectDate(text)) m_edit->setDateText(text);
+    });
+    connect(spin, &SpinButton::upClick, this, [this] { DateEditNextDay(m_edit); });
+    connect(spin, &SpinButton::downClick, this, [this] { DateEditPrevDay(m_edit); });
+    connect(okButton, &QPushButton::clicked, this, &TSystemDateForm::ok);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_edit, calendar, spin}) row->addWidget(w);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+}
+
+void TSystemDateForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_edit->setDateText(shortDateText(SystemDate().date()));
+}
+
+void TSystemDateForm::ok() {
+    auto date = readShortDate(m_edit->dateText());
+    if (!date.ok()) {
+        Messages::error(QString::fromStdString(date.status().message()));
+        return;
+    }
+    SetSystemDate(*date);
+    accept();
+}
+
+}  // namespace tolvenix::ui

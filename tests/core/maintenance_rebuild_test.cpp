@@ -1,0 +1,278 @@
+// The rebuild run: each table's old data copied record by record into a new file, with the
+// repairs and the checks of damaged values.
+#include <QFile>
+
+#include "core/maintenance_run.h"
+#include "core/maintenance_texts.h"
+#include "core/messages.h"
+#include "maintenance_test_support.h"
+
+using namespace tolvenix;
+using namespace tolvenix::testing;
+
+namespace {
+
+// Every table but Tasks, whose hyphenated tag names the engine refuses (reported).
+TableTicks allTicked() {
+    TableTicks ticks;
+    ticks.fill(true);
+    ticks[TableNo::Task - 1] = false;
+    return ticks;
+}
+
+TableTicks only(int table) {
+    TableTicks ticks{};
+    ticks[size_t(table - 1)] = true;
+    return ticks;
+}
+
+QMap<QString, QString> findRow(const QList<QMap<QString, QString>>& rows, const QString& field,
+                               const QString& value) {
+    for (const auto& row : rows) {
+        if (row.value(field) == value) return row;
+    }
+    return {};
+}
+
+// A practice whose rows need every repair of the rebuild.
+class RebuildRepairs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        practice.createAll();
+        // Older layouts without the assignment and schedule flags, which the repairs fill.
+        practice.createOldLayout(
+            TableNo::Patient,
+            "CODE,Char,10;LASTNAME,Char,30;FULLNAME,Char,40;CLIENT,Char,10;CLIENTTYPE,Char,1;"
+            "ACCEPT,Logical;INS1_GTYPE,Char,1;INS1_GUAR,Char,10;INS2_GTYPE,Char,1;"
+            "INS2_GUAR,Char,10;INS3_ASSGN,Logical;");
+        practice.createOldLayout(TableNo::Employee,
+                                 "EMPLOYEE,Char,10;LASTNAME,Char,30;PILOT_STAT,Numeric,1,0;");
+        practice.addRow(TableNo::Patient, {{"CODE", "P1"},
+                                           {"LASTNAME", "Smith"},
+                                           {"FULLNAME", "John Smith"},
+                                           {"CLIENT", "G1"},
+                                           {"CLIENTTYPE", "G"},
+                                           {"ACCEPT", "T"},
+                                           {"INS1_GTYPE", "X"},
+                                           {"INS1_GUAR", "OTHER"},
+                                           {"INS2_GTYPE", "G"},
+                                           {"INS2_GUAR", "G9"},
+                                           {"INS3_ASSGN", "F"}});
+        practice.addRow(TableNo::Patient, {{"CODE", ""}, {"LASTNAME", "Nobody"}});
+        practice.addRow(TableNo::Contact, {{"CODE", "G1"}});
+        practice.addRow(TableNo::Appt, {{"PATIENT", "P1"}, {"DESC", ""}});
+        practice.addRow(TableNo::Appt, {{"PATIENT", "P1"}, {"DESC", "Checkup"}});
+        practice.addRow(TableNo::Appt, {{"PATIENT", "P1"}, {"DESC", " smith cleaning"}});
+        practice.addRow(TableNo::Appt, {{"PATIENT", "P404"}, {"DESC", "Walk-in"}});
+        practice.addRow(TableNo::ScheduleLock, {{"EMPLOYEE", "E1"}});
+        practice.addRow(TableNo::ScheduleLock, {{"EMPLOYEE", "E2"}});
+        practice.addRow(TableNo::Employee, {{"EMPLOYEE", "E1"}});
+        practice.addRow(TableNo::Recall, {{"PATIENT", "P1"}});
+        practice.addRow(TableNo::Invoice, {{"INVOICE", "100"},
+                                           {"PATIENT", "P1"},
+                                           {"DATE", dbfDate(2026, 3, 2)},
+                                           {"PRINT_FLAG", "Y"},
+                                           {"INS1_GTYPE", "P"},
+                                           {"INS1_GUAR", "G1"}});
+        practice.addRow(
+            TableNo::Code,
+            {{"CODE", "D0120"}, {"CODE_TYPE", "CH"}, {"DESC", "Periodic oral evaluation"}});
+        // Bill lines in an older layout: a logical tax flag and amounts with room for damage.
+        practice.createOldLayout(
+            TableNo::Tran,
+            "INVOICE,Numeric,10,0;PATIENT,Char,10;CLIENT,Char,10;CLIENTTYPE,Char,1;DATE,Date;"
+            "USER_DATE,Date;AGE_DATE,Date;CODE,Char,10;DESC,Char,40;AMOUNT,Numeric,20,14;"
+            "EXTENDED,Numeric,20,2;TAXFLAG,Logical;BILL_PAT,Logical;NOTES,Memo;");
+        const QString date = dbfDate(2026, 3, 5);
+        practice.addRow(TableNo::Tran, {{"INVOICE", "100"},
+                                        {"PATIENT", "P1"},
+                                        {"CLIENT", "G1"},
+                                        {"CLIENTTYPE", "G"},
+                                        {"DATE", date},
+                                        {"CODE", "D0120"},
+                                        {"AMOUNT", "50"},
+                                        {"EXTENDED", "50"},
+                                        {"TAXFLAG", "T"},
+                                        {"NOTES", "kept note"}});
+        practice.addRow(TableNo::Tran, {{"INVOICE", "100"}, {"PATIENT", "P1"}, {"CODE", "X"}});
+        practice.addRow(TableNo::Tran, {{"INVOICE", "200"},
+                                        {"PATIENT", "P1"},
+                                        {"DATE", date},
+                                        {"CODE", "NOCODE"},
+                                        {"AMOUNT", "0.000000000001"},
+                                        {"EXTENDED", "20"},
+                                        {"BILL_PAT", "T"}});
+        practice.addRow(TableNo::Tran, {{"INVOICE", "100"},
+                                        {"PATIENT", "P1"},
+                                        {"CLIENT", "G1"},
+                                        {"DATE", date},
+                                        {"EXTENDED", "1000000000000000"}});
+        practice.openAll();
+    }
+
+    TestPractice practice;
+    ScriptedMessages messages;
+    MaintenanceProgress progress;
+};
+
+TEST_F(RebuildRepairs, EachTableGetsItsRepairs) {
+    MaintenanceRun run(practice, progress);
+    ASSERT_TRUE(run.Process(MaintenanceMode::Rebuild, allTicked()));
+
+    // One record warning: the line whose amount is too large is left out.
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].kind, MessageKind::Warning);
+    EXPECT_EQ(messages.lastText(),
+              MaintenanceText::DamagedRecordWarning("Billing Item Detail", 4, "EXTENDED"));
+
+    const auto patients = practice.rows(TableNo::Patient);
+    ASSERT_EQ(patients.size(), 1) << "a patient with a blank code is dropped";
+    EXPECT_EQ(patients[0]["INS1_GTYPE"], "S");
+    EXPECT_EQ(patients[0]["INS1_GUAR"], "P1");
+    EXPECT_EQ(patients[0]["INS2_GUAR"], "G9");
+    EXPECT_EQ(patients[0]["INS1_ASSGN"], "T") << "an empty assignment takes ACCEPT";
+    EXPECT_EQ(patients[0]["INS3_ASSGN"], "F") << "a copied flag stays";
+
+    const auto appts = practice.rows(TableNo::Appt);
+    ASSERT_EQ(appts.size(), 4);
+    EXPECT_EQ(appts[0]["DESC"], "John Smith");
+    EXPECT_EQ(appts[1]["DESC"], "John Smith");
+    EXPECT_EQ(appts[2]["DESC"], "smith cleaning");
+    EXPECT_EQ(appts[3]["DESC"], "Walk-in");
+
+    EXPECT_TRUE(practice.rows(TableNo::ScheduleLock).isEmpty()) << "the locks are dropped";
+    EXPECT_EQ(practice.rows(TableNo::Employee)[0]["SCHEDULE"], "T");
+    EXPECT_EQ(practice.rows(TableNo::Recall)[0]["CLIENT"], "G1");
+    EXPECT_EQ(practice.rows(TableNo::Recall)[0]["CLIENTTYPE"], "G");
+
+    const auto bills = practice.rows(TableNo::Invoice);
+    ASSERT_EQ(bills.size(), 2) << "the missing bill 200 is made again";
+    const auto bill100 = findRow(bills, "INVOICE", "100");
+    EXPECT_EQ(bill100["PRINT_FLAG"], "N");
+    EXPECT_EQ(bill100["CLIENT"], "G1");
+    EXPECT_EQ(bill100["INS1_GTYPE"], "P");
+    EXPECT_EQ(bill100["INS1_GUAR"], "G1");
+    EXPECT_EQ(bill100["INS2_GTYPE"], "S");
+    EXPECT_EQ(bill100["INS2_GUAR"], "P1");
+    const auto bill200 = findRow(bills, "INVOICE", "200");
+    EXPECT_EQ(bill200["PATIENT"], "P1");
+    EXPECT_EQ(bill200["DATE"], dbfDate(2026, 3, 5));
+    EXPECT_EQ(bill200["PENDING"], "N");
+    EXPECT_EQ(bill200["BILL_PAT"], "T");
+    EXPECT_EQ(bill200["INS1_GUAR"], "P1") << "the patient's insurance blocks are copied";
+
+    const auto lines = practice.rows(TableNo::Tran);
+    ASSERT_EQ(lines.size(), 2) << "the line without a date and the damaged one are gone";
+    EXPECT_EQ(lines[0]["TAXFLAG"], "Y") << "an old logical arrives as Y";
+    EXPECT_EQ(lines[0]["CODE_TYPE"], "CH");
+    EXPECT_EQ(lines[0]["DESC"], "Periodic oral evaluation");
+    EXPECT_EQ(lines[0]["USER_DATE"], dbfDate(2026, 3, 5));
+    EXPECT_EQ(lines[0]["AGE_DATE"], dbfDate(2026, 3, 2)) << "the bill's date";
+    EXPECT_EQ(lines[0]["NOTES"], "kept note");
+    EXPECT_EQ(lines[0]["AMOUNT"].toDouble(), 50);
+    EXPECT_EQ(lines[1]["AMOUNT"], "") << "a value of 1e-12 is damage and is cleared";
+    EXPECT_EQ(lines[1]["EXTENDED"].toDouble(), 20);
+    EXPECT_EQ(lines[1]["CLIENT"], "G1") << "a blank responsible party comes from the patient";
+    EXPECT_EQ(lines[1]["BILL_PAT"], "F");
+    EXPECT_EQ(lines[1]["TAXFLAG"], "N");
+    EXPECT_EQ(lines[1]["AGE_DATE"], dbfDate(2026, 3, 5)) << "the recreated bill's date";
+
+    // No work files are left behind, and the shared components are open again.
+    EXPECT_TRUE(WorkFiles::ExistingFiles(practice.path("REBUILD")).isEmpty());
+    for (int t = 1; t <= TableNo::Count; ++t) {
+        if (t != TableNo::Task) EXPECT_TRUE(practice.isOpen(t)) << t;
+    }
+}
+
+TEST_F(RebuildRepairs, TickingOnlyThePracticeRecordProcessesNothing) {
+    const auto before = practice.snapshot();
+    MaintenanceRun run(practice, progress);
+    EXPECT_TRUE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Firm)));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(practice.snapshot(), before);
+}
+
+TEST_F(RebuildRepairs, ALeftoverWorkSetIsKeptAsideNeverDeleted) {
+    QFile leftover(practice.path("REBUILD.dbf"));
+    ASSERT_TRUE(QFile::copy(practice.tableFile(TableNo::Patient), leftover.fileName()));
+    const auto before = practice.snapshot()["REBUILD.dbf"];
+
+    MaintenanceRun run(practice, progress);
+    ASSERT_TRUE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Employee)));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.lastText(),
+              MaintenanceText::LeftoverMovedMessage(practice.path("REBUILD.OLD")));
+    EXPECT_EQ(practice.snapshot()["REBUILD.OLD.dbf"], before);
+    EXPECT_EQ(practice.rows(TableNo::Employee).size(), 1);
+}
+
+// A table cut short inside a record: the prompt, then Cancel leaves everything as it was and
+// OK keeps the rows that can be read, says where the copy stopped and keeps the old data.
+TEST(RebuildDamage, ATableCutShortIsRepairedAsFarAsItCanBeRead) {
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        TestPractice practice;
+        practice.createAll();
+        for (int i = 1; i <= 5; ++i) {
+            practice.addRow(TableNo::Recall, {{"DESC", QStringLiteral("Recall %1").arg(i)}});
+        }
+        practice.openAll();
+        QFile file(practice.tableFile(TableNo::Recall));
+        const qint64 size = file.size();
+        auto probe = db::Cursor::open(file.fileName().toStdString(), db::AccessMode::ReadOnly);
+        const qint64 recordLength = (*probe)->table().recordLength();
+        probe->reset();
+        ASSERT_TRUE(file.resize(size - 1 - recordLength * 2 - recordLength / 2));  // in record 3
+        const auto before = practice.snapshot();
+
+        ScriptedMessages messages;
+        messages.answer(accept ? MessageAnswer::Ok : MessageAnswer::Cancel);
+        MaintenanceProgress progress;
+        MaintenanceRun run(practice, progress);
+        EXPECT_EQ(run.Process(MaintenanceMode::Rebuild, only(TableNo::Recall)), accept);
+        ASSERT_GE(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].text, MaintenanceText::DamagedFileWarning("Recall"));
+        EXPECT_EQ(messages.shown()[0].buttons, MessageButtons::OkCancel);
+        if (!accept) {
+            EXPECT_EQ(messages.shown().size(), 1);
+            EXPECT_EQ(practice.snapshot(), before);
+            continue;
+        }
+        ASSERT_EQ(messages.shown().size(), 2);
+        EXPECT_EQ(messages.lastText(), MaintenanceText::CopyStoppedMessage(
+                                           "DATA17.dbf", 3, 5, practice.path("REBUILD.OLD")));
+        const auto recalls = practice.rows(TableNo::Recall);
+        ASSERT_EQ(recalls.size(), 2);
+        EXPECT_EQ(recalls[1]["DESC"], "Recall 2");
+        EXPECT_TRUE(QFile::exists(practice.path("REBUILD.OLD.dbf")));
+        EXPECT_TRUE(practice.isOpen(TableNo::Recall));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A set is renamed whole or not at all: a target in the way stops it before any file moves.
+TEST(WorkFileSet, ARenameIntoAnOccupiedNameMovesNothing) {
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/DATA04";
+    for (const char* ext : {".dbf", ".fpt", ".CDX"}) {
+        QFile f(base + ext);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ext);
+    }
+    QFile occupied(dir.path() + "/REBUILD.cdx");
+    ASSERT_TRUE(occupied.open(QIODevice::WriteOnly));
+    occupied.close();
+    EXPECT_EQ(WorkFiles::RenameSet(base, dir.path() + "/REBUILD").kind(), db::ErrorKind::Exists);
+    EXPECT_EQ(WorkFiles::ExistingFiles(base).size(), 3);
+    EXPECT_EQ(WorkFiles::ExistingFiles(dir.path() + "/REBUILD").size(), 1);
+
+    ASSERT_TRUE(QFile::remove(occupied.fileName()));
+    ASSERT_TRUE(WorkFiles::RenameSet(base, dir.path() + "/REBUILD").ok());
+    EXPECT_TRUE(WorkFiles::ExistingFiles(base).isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.path() + "/REBUILD.cdx")) << "extensions in lower case";
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The maintenance windows in the main window: the menu items they answer, the rebuild list, and
+// a run that keeps everything else out while it works.
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+
+#include "core/maintenance_run.h"
+#include "core/maintenance_seams.h"
+#include "core/maintenance_texts.h"
+#include "core/messages.h"
+#include "core/ui/main_form.h"
+#include "core/ui/maintenance_commands.h"
+#include "core/ui/rebuild_form.h"
+#include "core/ui/reindex_form.h"
+#include "maintenance_test_support.h"
+#include "shell_test_app.h"
+
+using namespace tolvenix;
+using namespace tolvenix::testing;
+
+namespace {
+
+TEST(MaintenanceWindows, TheMenuItemsAndNumberedWindowsAreWired) {
+    tolvenix::test::EnsureTestApplication();
+    ui::TMainForm main{ui::MainFormSeams{}};
+    TFileForm files;
+    using ui::Command;
+    for (Command c : {Command::RebuildIndexes, Command::RebuildData, Command::PackData,
+                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate}) {
+        EXPECT_FALSE(main.menuAction(c)->isEnabled());
+    }
+    ui::InstallMaintenanceCommands(main, files);
+    for (Command c : {Command::RebuildIndexes, Command::RebuildData, Command::PackData,
+                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate}) {
+        EXPECT_TRUE(main.menuAction(c)->isEnabled());
+    }
+    auto* list = qobject_cast<ui::TRebuildForm*>(main.EnsureForm(95));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(main.EnsureForm(95), list) << "the list stays once made";
+    ASSERT_EQ(list->CheckListBox1()->count(), 26);
+    EXPECT_EQ(list->CheckListBox1()->item(0)->text(), "Practice Information");
+    EXPECT_EQ(list->CheckListBox1()->item(2)->text(), "Provider ID");
+    EXPECT_EQ(list->CheckListBox1()->item(25)->text(), "Audit");
+    EXPECT_TRUE(qobject_cast<ui::TReindexForm*>(main.EnsureForm(3)));
+    EXPECT_TRUE(Maintenance().repairTable && Maintenance().updateData &&
+                Maintenance().convertFromDBase);
+    Maintenance() = MaintenanceSeams{};  // they point at this test's data module
+}
+
+// The run window's message loop runs between records, yet no second run can start meanwhile.
+TEST(MaintenanceWindows, NothingElseStartsWhileARunWorks) {
+    tolvenix::test::EnsureTestApplication();
+    TestPractice practice;
+    practice.createAll();
+    for (int i = 0; i < 3; ++i) practice.addRow(TableNo::Recall, {{"DESC", "r"}});
+    practice.openAll();
+
+    class Probe : public ui::TReindexForm {
+    public:
+        Probe(TestPractice& p) : m_practice(p) {}
+        void pump() override {
+            ui::TReindexForm::pump();
+            ++pumps;
+            MaintenanceProgress none;
+            MaintenanceRun second(m_practice, none);
+            TableTicks ticks{};
+            ticks[TableNo::Recall - 1] = true;
+            secondRefused += !second.Process(MaintenanceMode::Pack, ticks);
+            modal = windowModality() == Qt::ApplicationModal;
+        }
+        TestPractice& m_practice;
+        int pumps = 0;
+        int secondRefused = 0;
+        bool modal = false;
+    } window(practice);
+
+    ScriptedMessages messages;
+    window.show();
+    MaintenanceRun run(practice, window);
+    TableTicks ticks{};
+    ticks[TableNo::Recall - 1] = true;
+    ASSERT_TRUE(run.Process(MaintenanceMode::Rebuild, ticks));
+    EXPECT_GT(window.pumps, 0);
+    EXPECT_EQ(window.secondRefused, window.pumps);
+    EXPECT_TRUE(window.modal);
+    EXPECT_FALSE(MaintenanceRunActive());
+    EXPECT_EQ(window.windowTitle(), MaintenanceText::kRebuildFiles);
+    EXPECT_EQ(window.fileLabel()->text(), "DATA17.DBF");
+    EXPECT_EQ(window.recordLabel()->text(), "3 of 3");
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+}  // namespace
