@@ -13,7 +13,7 @@
 #include "core/ui/practice_list_form.h"
 #include "core/ui/select_practice_form.h"
 #include "core/ui/system_date_form.h"
-#include "gui_app.h"
+#include "test_app.h"
 #include "maintenance_test_support.h"
 
 using namespace tolvenix;
@@ -102,7 +102,7 @@ TEST(PracticeList, AFailedOpeningIsReportedAndLeavesNoPracticeOpen) {
 }
 
 TEST(PracticeWindows, OkWithNothingListedAndInvalidCodesDoNothing) {
-    guiApp();
+    tolvenix::test::EnsureTestApplication();
     ScriptedMessages messages;
     int opened = 0;
     PracticeSwitch with;
@@ -131,7 +131,7 @@ TEST(PracticeWindows, OkWithNothingListedAndInvalidCodesDoNothing) {
 
 // The date typed becomes the working date (at midnight); a text that is no date leaves it.
 TEST(PracticeWindows, TheSystemDateIsTheDateTyped) {
-    guiApp();
+    tolvenix::test::EnsureTestApplication();
     ScriptedMessages messages;
     const StartupEnvironment saved = CurrentStartup();
     SetSystemDate(QDate(2026, 1, 5));

@@ -14,7 +14,7 @@
 #include "core/ui/rebuild_form.h"
 #include "core/ui/reindex_form.h"
 #include "maintenance_test_support.h"
-#include "shell_test_app.h"
+#include "test_app.h"
 
 using namespace tolvenix;
 using namespace tolvenix::testing;
