@@ -131,6 +131,7 @@ std::shared_ptr<const IndexTag> StructuralIndex::find(std::string_view name) con
 
 template <class Visit>
 Status StructuralIndex::forEachRow(Visit visit) {
+    if (Status s = m_table.flushBulk(); !s) return s;
     auto count = m_table.refreshRecordCount();
     if (!count) return count.status();
     const uint32_t length = m_table.recordLength();
@@ -161,7 +162,10 @@ Status StructuralIndex::build(const std::vector<IndexTagInfo>& definitions) {
         tags.push_back(std::move(*tag));
     }
     std::vector<cdx::CdxKeySorter> sorters;
-    for (const auto& tag : tags) sorters.emplace_back(tag->keyLength);
+    for (const auto& tag : tags) {
+        sorters.emplace_back(tag->keyLength);
+        sorters.back().reserve(m_table.recordCount());
+    }
     uint8_t key[cdx::kMaxKeyLength];
     Status s = forEachRow([&](uint32_t recno, const uint8_t* record) {
         for (size_t i = 0; i < tags.size(); ++i) {
