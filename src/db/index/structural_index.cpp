@@ -10,6 +10,10 @@
 namespace tolvenix::db {
 namespace {
 
+// Pages of a table's index kept in memory (4 MB): the upper levels and the busy leaves of the
+// tags of a large table.
+constexpr size_t kCachePages = 8192;
+
 cdx::KeyType keyTypeOf(const Expression& key) {
     switch (key.type()) {
         case ValueType::Character:
@@ -50,7 +54,7 @@ void StructuralIndex::close() {
 
 Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,
                                                                const std::string& path) {
-    auto file = cdx::CdxFile::open(table.fileSystem(), path, !table.writable());
+    auto file = cdx::CdxFile::open(table.fileSystem(), path, !table.writable(), kCachePages);
     if (!file) return file.status();
     std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
     cdx::CdxFile& cdx = *index->m_file;
@@ -66,7 +70,7 @@ Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,
 
 Result<std::shared_ptr<StructuralIndex>> StructuralIndex::create(Table& table,
                                                                  const std::string& path) {
-    auto file = cdx::CdxFile::create(table.fileSystem(), path);
+    auto file = cdx::CdxFile::create(table.fileSystem(), path, kCachePages);
     if (!file) return file.status();
     std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
     cdx::CdxFile& cdx = *index->m_file;
