@@ -22,29 +22,32 @@ std::shared_ptr<RecordBlock> RecordCache::find(uint32_t recno) {
     return it->second.block;
 }
 
-std::shared_ptr<RecordBlock> RecordCache::blockToFill(uint32_t first, size_t bytes) {
-    drop(first);
-    std::shared_ptr<RecordBlock> b;
+std::shared_ptr<RecordBlock> RecordCache::takeSpare() {
     // The most recently dropped spare is the likeliest to be in the processor's cache.
     auto spare = std::find_if(m_spares.rbegin(), m_spares.rend(),
                               [](auto& s) { return s.use_count() == 1; });
-    if (spare != m_spares.rend()) {
-        b = std::move(*spare);
-        m_spares.erase(std::next(spare).base());
-        m_budget.used -= b->bytes.size();
-    } else {
-        b = std::make_shared<RecordBlock>();
-    }
+    if (spare == m_spares.rend()) return nullptr;
+    std::shared_ptr<RecordBlock> b = std::move(*spare);
+    m_spares.erase(std::next(spare).base());
+    m_budget.used -= b->bytes.size();
+    return b;
+}
+
+std::shared_ptr<RecordBlock> RecordCache::blockToFill(uint32_t first, size_t bytes) {
+    drop(first);
+    std::shared_ptr<RecordBlock> b = takeSpare();
     while (m_budget.used + bytes > m_budget.limit) {
         if (!m_spares.empty()) {
             m_budget.used -= m_spares.front()->bytes.size();
             m_spares.pop_front();
         } else if (!m_recent.empty()) {
             drop(m_recent.back());
+            if (!b) b = takeSpare();  // the block just dropped, when no cursor holds it
         } else {
             break;
         }
     }
+    if (!b) b = std::make_shared<RecordBlock>();
     b->first = first;
     b->count = 0;
     b->stale = false;

@@ -52,6 +52,8 @@ public:
     void clear();
 
 private:
+    std::shared_ptr<RecordBlock> takeSpare();
+
     struct Entry {
         std::shared_ptr<RecordBlock> block;
         std::list<uint32_t>::iterator place;  // in m_recent

@@ -170,6 +170,11 @@ Result<uint32_t> IndexOrder::last() {
 
 Status IndexOrder::placeOn(uint32_t recno, const uint8_t* record, bool* exact) {
     if (Status s = m_table.flushBulk(); !s) return s;
+    // Still on the entry it gave, with no write since: the row has not moved.
+    if (m_it.entryCurrent() && m_it.recno() == recno) {
+        *exact = true;
+        return {};
+    }
     m_tag->keyOf(record, m_key.data());
     std::string_view key(reinterpret_cast<const char*>(m_key.data()), m_key.size());
     if (m_it.onEntry() && m_it.recno() == recno && m_it.key() == key) {
