@@ -11,6 +11,7 @@
 #include "core/ui/default_form.h"
 #include "core/ui/logon_shell.h"
 #include "core/ui/main_form.h"
+#include "core/ui/maintenance_commands.h"
 #include "core/ui/message_box_presenter.h"
 #include "core/ui/report_preview_form.h"
 #include "core/ui/report_printer_dialogs.h"
@@ -56,6 +57,13 @@ int main(int argc, char* argv[]) {
                                         files.Firm->asBool("TRAP_CR"),
                                         int(files.Firm->asNumber("LOG_OFF"))});
     };
+
+    // Maintenance runs, balance reset, Open Practice and the system date; the opening's repair
+    // and data update run through them.
+    ui::MaintenanceShell maintenance;
+    maintenance.hasEmployees = seams.hasEmployees;
+    maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
+    ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());
