@@ -3,6 +3,8 @@
 // single-row updates. One line per workload:
 //   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
 // Usage: engine_vs_sqlite [--smoke] [--dir DIR]   (--smoke: a small size that runs in seconds)
+// Both bulk loads are one unit of work: ours a bulk append on the exclusive tables, SQLite's
+// one transaction.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -191,6 +193,7 @@ double loadOurs(const Generator& gen, const Paths& p) {
             const int code = c->fieldIndex("CODE"), last = c->fieldIndex("LAST"),
                       first = c->fieldIndex("FIRST"), birth = c->fieldIndex("BIRTH"),
                       zip = c->fieldIndex("ZIP"), balance = c->fieldIndex("BALANCE");
+            must(c->table().beginBulkAppend());
             gen.patients([&](const Patient& r) {
                 must(c->append());
                 c->setString(code, r.code);
@@ -201,6 +204,7 @@ double loadOurs(const Generator& gen, const Paths& p) {
                 c->setNumber(balance, r.balance);
                 must(c->post());
             });
+            must(c->table().endBulkAppend());
             must(c->table().addIndexTag("CODE", "CODE", false));
             must(c->table().addIndexTag("NAME", "UPPER(LAST+FIRST)", false));
         }
@@ -209,6 +213,7 @@ double loadOurs(const Generator& gen, const Paths& p) {
                   date = c->fieldIndex("DATE"), code = c->fieldIndex("CODE"),
                   stat = c->fieldIndex("STAT"), amount = c->fieldIndex("AMOUNT"),
                   invoice = c->fieldIndex("INVOICE"), desc = c->fieldIndex("DESC");
+        must(c->table().beginBulkAppend());
         gen.lines([&](const Line& r) {
             must(c->append());
             c->setNumber(item, r.item);
@@ -221,6 +226,7 @@ double loadOurs(const Generator& gen, const Paths& p) {
             c->setString(desc, r.desc);
             must(c->post());
         });
+        must(c->table().endBulkAppend());
         must(c->table().addIndexTag("PATDATE", "PATIENT+DTOS(DATE)", false));
         must(c->table().addIndexTag("CODE", "CODE", false));
         must(c->table().addIndexTag("INVOICE", "STR(INVOICE,10)+DTOS(DATE)", false));

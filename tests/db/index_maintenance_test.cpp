@@ -120,6 +120,38 @@ TEST(IndexMaintenance, AFailedIndexUpdateLeavesTheRowAsItWas) {
     EXPECT_TRUE(c->table().checkIndex().ok());
 }
 
+TEST(IndexMaintenance, ABulkLoadWritesRowsAndKeysBeforeAnythingReadsThem) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    {
+        auto shared = openCursor(path);
+        EXPECT_EQ(shared->table().beginBulkAppend().kind(), ErrorKind::Invalid);
+    }
+    auto c = openCursor(path, AccessMode::Exclusive);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->setIndex("CODE").ok());
+    ASSERT_TRUE(c->table().beginBulkAppend().ok());
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_TRUE(c->append().ok());
+        c->setString("CODE", "B" + std::to_string(i));
+        c->setString("NAME", "Bulk");
+        ASSERT_TRUE(c->post().ok());
+    }
+    EXPECT_TRUE(*c->seek(IndexKey::text("B19999")));  // reading writes what is gathered
+    EXPECT_EQ(c->recordNumber(), 20007u);
+    ASSERT_TRUE(c->append().ok());
+    c->setString("CODE", "LAST");
+    ASSERT_TRUE(c->post().ok());
+    ASSERT_TRUE(c->table().endBulkAppend().ok());
+    c.reset();
+    auto again = openCursor(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again->recordCount(), 20008u);
+    EXPECT_TRUE(again->table().checkIndex().ok()) << again->table().checkIndex().message();
+    ASSERT_TRUE(again->setIndex("CODE").ok());
+    EXPECT_TRUE(*again->seek(IndexKey::text("LAST")));
+}
+
 TEST(IndexMaintenance, ReindexRepairsAnIndexThatMissedRows) {
     TempDir dir;
     std::string path = createPatients(dir);

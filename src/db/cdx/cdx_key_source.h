@@ -19,6 +19,8 @@ class CdxKeySorter : public CdxKeySource {
 public:
     explicit CdxKeySorter(uint16_t keyLength) : m_keyLength(keyLength) {}
 
+    // Room for `count` keys ahead (saves regrowing when the count is known).
+    void reserve(size_t count);
     // `key` holds at least keyLength bytes.
     void add(std::string_view key, uint32_t recno);
     // Sorts; call once after the last add and before the build reads the keys.

@@ -104,6 +104,10 @@ Status CdxTagIterator::edge(CdxTree& tree, bool last) {
     return {};
 }
 
+bool CdxTagIterator::entryCurrent() const {
+    return m_state == State::OnEntry && m_generation == m_file->generation();
+}
+
 Status CdxTagIterator::first() {
     CdxFile::Scope scope(*m_file);
     Status s = scope.acquire(LockMode::Shared);

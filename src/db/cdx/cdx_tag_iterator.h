@@ -39,6 +39,9 @@ public:
     std::string_view key() const { return m_key; }
     uint32_t recno() const { return m_recno; }
     const std::string& tagName() const { return m_tag; }
+    // Whether nothing has been written to the file (by this process) since the current entry
+    // was read, so it still stands where it was.
+    bool entryCurrent() const;
 
 private:
     friend class CdxFile;

@@ -91,7 +91,6 @@ Status Cursor::setRange(const IndexKey& low, const IndexKey& high) {
     auto hi = m_index->encode(high, false);
     if (!hi) return hi.status();
     m_index->setRange(std::move(*lo), std::move(*hi));
-    if (auto count = m_table->refreshRecordCount(); !count) return count.status();
     return moveFirst();
 }
 

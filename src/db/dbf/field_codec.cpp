@@ -141,8 +141,38 @@ void writeCharacters(const FieldDef& def, uint8_t* p, std::string_view bytes) {
     std::memset(p + n, ' ', def.length - n);
 }
 
+// The digits of a whole number with `decimals` of them after the point, right-aligned in
+// `width`; false when they do not fit.
+static bool placeDigits(uint64_t magnitude, bool negative, unsigned width, unsigned decimals,
+                        std::string* out) {
+    char text[48];
+    char* end = text + sizeof text;
+    char* p = end;
+    unsigned written = 0;
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+        if (++written == decimals) *--p = '.';
+    } while (magnitude > 0 || written <= decimals);
+    if (negative) *--p = '-';
+    size_t n = size_t(end - p);
+    if (n > width) return false;
+    out->assign(width - n, ' ');
+    out->append(p, n);
+    return true;
+}
+
 bool formatNumber(double value, unsigned width, unsigned decimals, std::string* out) {
     if (!std::isfinite(value) || decimals > 18) return false;
+    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < 10) {
+        // Most values lie well away from a rounding edge: then the digits follow directly
+        // (the same digits the decimal rounding below gives).
+        double scaled = value * kPowers[decimals];
+        double whole = std::round(scaled);
+        if (std::fabs(scaled) < 1e12 && std::fabs(scaled - whole) < 0.4)
+            return placeDigits(uint64_t(std::fabs(whole)), whole < 0, width, decimals, out);
+    }
     double scaled = value * std::pow(10.0, double(decimals));
     // Binary noise (2.675 * 100 = 267.49999...) is cut at 15 significant digits first, so the
     // value rounds the way it reads in decimal.

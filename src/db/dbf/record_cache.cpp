@@ -18,36 +18,36 @@ RecordCache::~RecordCache() {
 std::shared_ptr<RecordBlock> RecordCache::find(uint32_t recno) {
     auto it = m_blocks.find(blockFirst(recno));
     if (it == m_blocks.end()) return nullptr;
-    it->second.used = ++m_tick;
+    m_recent.splice(m_recent.begin(), m_recent, it->second.place);
     return it->second.block;
+}
+
+std::shared_ptr<RecordBlock> RecordCache::takeSpare() {
+    // The most recently dropped spare is the likeliest to be in the processor's cache.
+    auto spare = std::find_if(m_spares.rbegin(), m_spares.rend(),
+                              [](auto& s) { return s.use_count() == 1; });
+    if (spare == m_spares.rend()) return nullptr;
+    std::shared_ptr<RecordBlock> b = std::move(*spare);
+    m_spares.erase(std::next(spare).base());
+    m_budget.used -= b->bytes.size();
+    return b;
 }
 
 std::shared_ptr<RecordBlock> RecordCache::blockToFill(uint32_t first, size_t bytes) {
     drop(first);
-    std::shared_ptr<RecordBlock> b;
-    // The most recently dropped spare is the likeliest to be in the processor's cache.
-    auto spare = std::find_if(m_spares.rbegin(), m_spares.rend(),
-                              [](auto& s) { return s.use_count() == 1; });
-    if (spare != m_spares.rend()) {
-        b = std::move(*spare);
-        m_spares.erase(std::next(spare).base());
-        m_budget.used -= b->bytes.size();
-    } else {
-        b = std::make_shared<RecordBlock>();
-    }
+    std::shared_ptr<RecordBlock> b = takeSpare();
     while (m_budget.used + bytes > m_budget.limit) {
         if (!m_spares.empty()) {
             m_budget.used -= m_spares.front()->bytes.size();
-            m_spares.erase(m_spares.begin());
-        } else if (!m_blocks.empty()) {
-            auto oldest = std::min_element(m_blocks.begin(), m_blocks.end(), [](auto& a, auto& c) {
-                return a.second.used < c.second.used;
-            });
-            drop(oldest->second.block->first);
+            m_spares.pop_front();
+        } else if (!m_recent.empty()) {
+            drop(m_recent.back());
+            if (!b) b = takeSpare();  // the block just dropped, when no cursor holds it
         } else {
             break;
         }
     }
+    if (!b) b = std::make_shared<RecordBlock>();
     b->first = first;
     b->count = 0;
     b->stale = false;
@@ -58,7 +58,9 @@ std::shared_ptr<RecordBlock> RecordCache::blockToFill(uint32_t first, size_t byt
 
 void RecordCache::insert(std::shared_ptr<RecordBlock> block) {
     uint32_t first = block->first;
-    m_blocks[first] = Entry{std::move(block), ++m_tick};
+    drop(first);
+    m_recent.push_front(first);
+    m_blocks[first] = Entry{std::move(block), m_recent.begin()};
 }
 
 void RecordCache::update(uint32_t recno, const uint8_t* record, uint32_t from) {
@@ -77,6 +79,7 @@ void RecordCache::drop(uint32_t recno) {
     if (it == m_blocks.end()) return;
     it->second.block->stale = true;
     m_spares.push_back(std::move(it->second.block));
+    m_recent.erase(it->second.place);
     m_blocks.erase(it);
 }
 
@@ -86,6 +89,7 @@ void RecordCache::clear() {
         m_spares.push_back(std::move(e.block));
     }
     m_blocks.clear();
+    m_recent.clear();
 }
 
 }  // namespace tolvenix::db

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -50,16 +52,18 @@ public:
     void clear();
 
 private:
+    std::shared_ptr<RecordBlock> takeSpare();
+
     struct Entry {
         std::shared_ptr<RecordBlock> block;
-        uint64_t used = 0;
+        std::list<uint32_t>::iterator place;  // in m_recent
     };
     uint32_t m_length;
     uint32_t m_perBlock;
     CacheBudget& m_budget;
-    uint64_t m_tick = 0;
-    std::unordered_map<uint32_t, Entry> m_blocks;        // by first record number
-    std::vector<std::shared_ptr<RecordBlock>> m_spares;  // counted in the budget
+    std::unordered_map<uint32_t, Entry> m_blocks;       // by first record number
+    std::list<uint32_t> m_recent;                       // block firsts, most recently used first
+    std::deque<std::shared_ptr<RecordBlock>> m_spares;  // counted in the budget
 };
 
 }  // namespace tolvenix::db

@@ -55,6 +55,7 @@ void Table::setCacheBudget(size_t bytes) {
 Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
 
 Table::~Table() {
+    flushBulk();
     Registry& r = registry();
     auto it = r.tables.find({&m_fs, canonicalPath(m_path)});
     if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);
@@ -136,6 +137,7 @@ Status Table::readHeaderCount(uint32_t* count) {
 }
 
 Result<uint32_t> Table::refreshRecordCount() {
+    if (Status s = flushBulk(); !s) return s;
     uint32_t count = 0;
     if (Status s = readHeaderCount(&count); !s) return s;
     auto size = m_file->size();
@@ -154,6 +156,7 @@ Status Table::refresh() {
 }
 
 Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, bool point) {
+    if (Status s = flushBulk(); !s) return s;
     if (recno == 0 || recno > m_recordCount)
         return Status(ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist");
     if (auto b = m_cache->find(recno); b && b->holds(recno))
@@ -178,6 +181,7 @@ Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, bool poi
 }
 
 Status Table::readRecord(uint32_t recno, uint8_t* out) {
+    if (Status s = flushBulk(); !s) return s;
     if (recno == 0 || recno > m_recordCount)
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
     size_t got = 0;
@@ -192,6 +196,7 @@ Status Table::readRecord(uint32_t recno, uint8_t* out) {
 
 Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after) {
     if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
+    if (Status s = flushBulk(); !s) return s;
     if (recno == 0 || recno > m_recordCount)
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
     // The delete mark is left alone: only setDeleted changes it, so a cursor of this process
@@ -221,6 +226,17 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
 
 Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
+    if (m_bulk) {
+        constexpr size_t kBulkBytes = 1 << 20;
+        if (m_recordCount == 0xFFFFFFFFu)
+            return Status(ErrorKind::Overflow, "Table " + m_path + " is full");
+        m_bulkRows.insert(m_bulkRows.end(), record, record + m_layout.recordLength);
+        ++m_recordCount;
+        uint32_t recno = m_recordCount;
+        if (m_bulkRows.size() >= kBulkBytes)
+            if (Status s = flushBulk(); !s) return s;
+        return recno;
+    }
     if (!m_exclusive)
         if (Status s = lockBriefly(*m_file, kHeaderLock, 1); !s) return s;
     std::function<void()> unlock = [this] {
@@ -260,13 +276,7 @@ Result<uint32_t> Table::appendRecord(const uint8_t* record) {
     std::memcpy(out.data(), record, length);
     out[length] = dbf::kEof;
     Status s = m_file->write(offset, out.data(), out.size());
-    if (s) {
-        uint8_t h[7];
-        dbf::stampToday(h);
-        uint32_t n = count + 1;
-        for (int i = 0; i < 4; ++i) h[3 + i] = uint8_t(n >> (8 * i));
-        s = m_file->write(1, h, sizeof h);
-    }
+    if (s) s = writeHeaderCount(count + 1);
     // The keys go in while the header lock keeps other appends out; when they cannot, the row
     // is taken back so the table and its index stay in step.
     if (s && m_index) s = m_index->recordAppended(count + 1, record);
@@ -297,6 +307,7 @@ Status Table::rollBackAppend(uint32_t count, uint64_t offset) {
 
 Status Table::setDeleted(uint32_t recno, bool deleted) {
     if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
+    if (Status s = flushBulk(); !s) return s;
     if (Status s = lockRecord(recno); !s) return s;
     std::vector<uint8_t> rec(m_layout.recordLength);
     Status s = readRecord(recno, rec.data());
@@ -361,6 +372,56 @@ Status Table::setStructuralIndexFlag(bool on) {
     if (Status s = m_file->write(dbf::kFlagsOffset, &flags, 1); !s) return s;
     m_flags = flags;
     return {};
+}
+
+Status Table::writeHeaderCount(uint32_t count) {
+    uint8_t h[7];
+    dbf::stampToday(h);
+    for (int i = 0; i < 4; ++i) h[3 + i] = uint8_t(count >> (8 * i));
+    return m_file->write(1, h, sizeof h);
+}
+
+Status Table::beginBulkAppend() {
+    if (!m_exclusive || !m_writable)
+        return {ErrorKind::Invalid, "A bulk load needs table " + m_path + " opened exclusively"};
+    m_bulk = true;
+    return {};
+}
+
+Status Table::endBulkAppend() {
+    Status s = flushBulk();
+    m_bulk = false;
+    return s;
+}
+
+// Writes the gathered rows in one piece, then the count, then their keys; on failure the file
+// goes back to the rows it had, and the gathered ones are dropped.
+Status Table::flushBulk() {
+    if (m_bulkRows.empty()) return {};
+    const size_t length = m_layout.recordLength;
+    std::vector<uint8_t>& rows = m_bulkRows;  // kept with its capacity for the next rows
+    uint32_t added = uint32_t(rows.size() / length);
+    uint32_t count = m_recordCount - added;
+    uint64_t offset = m_headerLength + uint64_t(count) * length;
+    rows.push_back(dbf::kEof);
+    Status s = m_file->write(offset, rows.data(), rows.size());
+    if (s) s = writeHeaderCount(m_recordCount);
+    for (uint32_t i = 0; s && m_index && i < added; ++i)
+        s = m_index->recordAppended(count + 1 + i, rows.data() + size_t(i) * length);
+    if (!s) {
+        rollBackAppend(count, offset);
+        m_recordCount = count;
+        rows.clear();
+        return s;
+    }
+    m_fileSize = std::max<uint64_t>(m_fileSize, offset + rows.size());
+    cacheDrop(count + 1);
+    cacheDrop(m_recordCount);
+    for (uint32_t i = 0; s && i < added; ++i)
+        for (TableObserver* o : m_observers)
+            if (s) s = o->recordAppended(count + 1 + i, rows.data() + size_t(i) * length);
+    rows.clear();
+    return s;
 }
 
 void Table::cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from) {

@@ -153,6 +153,7 @@ Result<uint32_t> IndexOrder::current(const Status& moved) {
 }
 
 Result<uint32_t> IndexOrder::first() {
+    if (Status s = m_table.flushBulk(); !s) return s;
     using Bound = cdx::CdxTagIterator::Bound;
     const std::string& start = m_tag->descending ? m_high : m_low;
     if (start.empty()) return current(m_it.first());
@@ -160,6 +161,7 @@ Result<uint32_t> IndexOrder::first() {
 }
 
 Result<uint32_t> IndexOrder::last() {
+    if (Status s = m_table.flushBulk(); !s) return s;
     using Bound = cdx::CdxTagIterator::Bound;
     const std::string& end = m_tag->descending ? m_low : m_high;
     if (end.empty()) return current(m_it.last());
@@ -167,6 +169,12 @@ Result<uint32_t> IndexOrder::last() {
 }
 
 Status IndexOrder::placeOn(uint32_t recno, const uint8_t* record, bool* exact) {
+    if (Status s = m_table.flushBulk(); !s) return s;
+    // Still on the entry it gave, with no write since: the row has not moved.
+    if (m_it.entryCurrent() && m_it.recno() == recno) {
+        *exact = true;
+        return {};
+    }
     m_tag->keyOf(record, m_key.data());
     std::string_view key(reinterpret_cast<const char*>(m_key.data()), m_key.size());
     if (m_it.onEntry() && m_it.recno() == recno && m_it.key() == key) {
@@ -201,6 +209,7 @@ bool IndexOrder::contains(uint32_t /*recno*/, const uint8_t* record) {
 }
 
 Result<uint32_t> IndexOrder::seek(std::string_view key) {
+    if (Status s = m_table.flushBulk(); !s) return s;
     auto found = m_it.seek(key);
     if (!found) return found.status();
     noteForeignChanges();

@@ -10,6 +10,10 @@
 namespace tolvenix::db {
 namespace {
 
+// Pages of a table's index kept in memory (4 MB): the upper levels and the busy leaves of the
+// tags of a large table.
+constexpr size_t kCachePages = 8192;
+
 cdx::KeyType keyTypeOf(const Expression& key) {
     switch (key.type()) {
         case ValueType::Character:
@@ -50,7 +54,7 @@ void StructuralIndex::close() {
 
 Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,
                                                                const std::string& path) {
-    auto file = cdx::CdxFile::open(table.fileSystem(), path, !table.writable());
+    auto file = cdx::CdxFile::open(table.fileSystem(), path, !table.writable(), kCachePages);
     if (!file) return file.status();
     std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
     cdx::CdxFile& cdx = *index->m_file;
@@ -66,7 +70,7 @@ Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,
 
 Result<std::shared_ptr<StructuralIndex>> StructuralIndex::create(Table& table,
                                                                  const std::string& path) {
-    auto file = cdx::CdxFile::create(table.fileSystem(), path);
+    auto file = cdx::CdxFile::create(table.fileSystem(), path, kCachePages);
     if (!file) return file.status();
     std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
     cdx::CdxFile& cdx = *index->m_file;
@@ -131,6 +135,7 @@ std::shared_ptr<const IndexTag> StructuralIndex::find(std::string_view name) con
 
 template <class Visit>
 Status StructuralIndex::forEachRow(Visit visit) {
+    if (Status s = m_table.flushBulk(); !s) return s;
     auto count = m_table.refreshRecordCount();
     if (!count) return count.status();
     const uint32_t length = m_table.recordLength();
@@ -161,7 +166,10 @@ Status StructuralIndex::build(const std::vector<IndexTagInfo>& definitions) {
         tags.push_back(std::move(*tag));
     }
     std::vector<cdx::CdxKeySorter> sorters;
-    for (const auto& tag : tags) sorters.emplace_back(tag->keyLength);
+    for (const auto& tag : tags) {
+        sorters.emplace_back(tag->keyLength);
+        sorters.back().reserve(m_table.recordCount());
+    }
     uint8_t key[cdx::kMaxKeyLength];
     Status s = forEachRow([&](uint32_t recno, const uint8_t* record) {
         for (size_t i = 0; i < tags.size(); ++i) {

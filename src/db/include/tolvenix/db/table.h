@@ -100,6 +100,18 @@ public:
     // Sets or clears the delete mark of a record under its record lock.
     Status setDeleted(uint32_t recno, bool deleted);
 
+    // A bulk load (an import into a table opened exclusively): from here until
+    // endBulkAppend the appended rows are gathered and written, with their keys, in large
+    // pieces (and before anything reads the table), not one by one. Until they are written a
+    // killed program loses them, as it would an unfinished transaction. Invalid unless
+    // exclusive.
+    Status beginBulkAppend();
+    // Writes what is gathered and ends the bulk load.
+    Status endBulkAppend();
+    // Writes what a bulk load has gathered so far (anything reading the table or its index
+    // does this first).
+    Status flushBulk();
+
     // Record locks are counted per process: the first lock takes the file lock, the last unlock
     // releases it. Another program's lock gives Locked.
     Status lockRecord(uint32_t recno);
@@ -174,6 +186,8 @@ private:
     std::map<uint32_t, int> m_recordLocks;
     std::vector<TableObserver*> m_observers;
     std::shared_ptr<StructuralIndex> m_index;
+    bool m_bulk = false;
+    std::vector<uint8_t> m_bulkRows;  // appended rows not yet written, after the file's count
 };
 
 }  // namespace tolvenix::db
