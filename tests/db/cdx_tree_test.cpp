@@ -254,6 +254,9 @@ TEST(CdxTree, TagsAreReplacedByNameRemovedAndNamedInUpperCase) {
     EXPECT_TRUE((*cdx)->check({}, &lost).ok());
     EXPECT_EQ(lost, 0u);
     EXPECT_EQ(add("ELEVENCHARS", "E", 1).kind(), ErrorKind::Invalid);
+    EXPECT_EQ(add("-LEADING", "E", 1).kind(), ErrorKind::Invalid);
+    ASSERT_TRUE(add("DONE-CLNT", "D", 3).ok());  // the task table's tags carry hyphens
+    EXPECT_TRUE((*cdx)->removeTag("done-clnt").ok());
     EXPECT_EQ((*cdx)->insertKey("ZETA", "short", 1).kind(), ErrorKind::Invalid);
     EXPECT_EQ((*cdx)->iterate("NONE").status().kind(), ErrorKind::NotFound);
 

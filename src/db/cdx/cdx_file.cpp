@@ -23,11 +23,12 @@ std::string directoryKey(const std::string& name) {
     return key;
 }
 
+// The practice's own tags use hyphens ("DONE-CLNT"), which the directory stores like any letter.
 bool validTagName(const std::string& name) {
     if (name.empty() || name.size() > kDirectoryKeyLength) return false;
     if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_') return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
     });
 }
 
