@@ -20,6 +20,8 @@ db::Status UpdateZipCodes(TFileForm& files, db::Cursor& row) {
     const QString zip = QString::fromStdString(row.asString("ZIP"));
     if (zip.trimmed().isEmpty()) return {};
     const std::string city = row.asString("CITY");
+    // A row typed without its city would otherwise blank the city the list already knows.
+    if (QString::fromStdString(city).trimmed().isEmpty()) return {};
     const std::string state = row.asString("STATE");
     db::Cursor& lookup = *files.Lookup;
     auto found = rules_detail::FindByText(lookup, "KEY", zipKey(zip));

@@ -11,10 +11,7 @@
 namespace tolvenix::test {
 namespace {
 
-class TableFiles : public PracticeTest {
-protected:
-    bool needsEveryTable() const override { return false; }
-};
+class TableFiles : public PracticeTest {};
 
 std::shared_ptr<db::Table> openTable(const QString& path,
                                      db::AccessMode mode = db::AccessMode::Shared) {
@@ -44,8 +41,6 @@ void expectTagsOfDictionary(db::Table& table, int number) {
 }
 
 TEST_F(TableFiles, EveryTableHasTheFieldsAndTagsOfItsLayout) {
-    if (!EngineTakesEveryTagName())
-        GTEST_SKIP() << "The table engine refuses the tag name DONE-CLNT of the Task table.";
     for (int n = 1; n <= TableNo::Count; ++n) {
         db::Status created = CreateTableAndIndexes(TableFileName("DATA", n), n);
         ASSERT_TRUE(created) << "table " << n << ": " << created.message();

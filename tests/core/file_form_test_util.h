@@ -22,32 +22,13 @@
 
 namespace tolvenix::test {
 
-// Whether the table engine takes every tag name of the dictionary (the Task table's tags are
-// named "DONE-CLNT" and the like); a practice cannot be created without them.
-inline bool EngineTakesEveryTagName() {
-    static const bool takes = [] {
-        QTemporaryDir dir;
-        const std::string path = QFile::encodeName(dir.filePath("TAGNAME.dbf")).toStdString();
-        auto fields = db::parseFieldList("DONE,Char,1;");
-        if (!fields || !db::createTable(path, *fields)) return false;
-        auto table = db::Table::open(path, db::AccessMode::Exclusive);
-        return table && (*table)->addIndexTag("DONE-CLNT", "DONE", false).ok();
-    }();
-    return takes;
-}
-
 class PracticeTest : public ::testing::Test {
 protected:
-    // Tests that make whole practices need every tag of the dictionary.
-    virtual bool needsEveryTable() const { return true; }
-
     void SetUp() override {
         m_savedData = DataDir();
         m_savedProgram = ProgramDir();
         m_savedPrefix = DataPrefix();
         m_savedStartup = CurrentStartup();
-        if (needsEveryTable() && !EngineTakesEveryTagName())
-            GTEST_SKIP() << "The table engine refuses the tag name DONE-CLNT of the Task table.";
         ASSERT_TRUE(m_data.isValid());
         SetDataDir(m_data.path());
         // The master definitions the build writes beside the executable.

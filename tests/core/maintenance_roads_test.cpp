@@ -117,8 +117,6 @@ TEST_F(MaintenanceRoads, ADamagedTableIsRepairedAndThePracticeOpens) {
 // A practice opened through a data module with the rules on post, for the balance reset.
 class BalanceResetRun : public MaintenanceRoads {
 protected:
-    // The tables are made here, each as far as the engine takes its tags.
-    bool needsEveryTable() const override { return false; }
     void SetUp() override {
         MaintenanceRoads::SetUp();
         m_practice.createAll();

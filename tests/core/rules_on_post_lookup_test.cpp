@@ -41,6 +41,10 @@ TEST_F(ZipList, PatientsAddressesAndEmployeesTeachTheirZipCodes) {
     ASSERT_TRUE(
         addRow(practice[TableNo::Patient], {{"CODE", "P2"}, {"ZIP", "  "}, {"CITY", "X"}}).ok());
     EXPECT_EQ(zips(), "60601=Chicago,IL;AB12=Shelbyville,IL;");
+    // A row without a city teaches nothing: it neither adds a zip nor blanks a known city.
+    ASSERT_TRUE(addRow(practice[TableNo::Patient], {{"CODE", "P3"}, {"ZIP", "AB12"}}).ok());
+    ASSERT_TRUE(addRow(practice[TableNo::Patient], {{"CODE", "P4"}, {"ZIP", "99999"}}).ok());
+    EXPECT_EQ(zips(), "60601=Chicago,IL;AB12=Shelbyville,IL;");
 }
 
 TEST_F(ZipList, AZipRowHeldElsewhereDoesNotStopThePost) {

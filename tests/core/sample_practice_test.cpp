@@ -64,8 +64,6 @@ void expectNear(double stored, double summed, const std::string& what) {
 }
 
 TEST(SamplePractice, WritesTheSamePracticeEveryTimeWithTotalsThatMatchTheLines) {
-    if (!EngineTakesEveryTagName())
-        GTEST_SKIP() << "The table engine refuses the tag name DONE-CLNT of the Task table.";
     QTemporaryDir first, second;
     ASSERT_EQ(makeSamplePractice({first.path(), "DEMO", "30", "7"}).exitCode, 0);
     ASSERT_EQ(makeSamplePractice({second.path(), "DEMO", "30", "7"}).exitCode, 0);
