@@ -1,16 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <functional>
 
-#include "core/logon_data.h"
-#include "core/rights_logon.h"
-#include "core/ui/code_edit.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
+#include "core/ui/logon_dialog.h"
 
 namespace tolvenix::ui {
 
@@ -22,7 +14,7 @@ inline const QString kLogonCaption = QStringLiteral("Logon Form");
 // The logon at start and after another practice is opened: an employee code and, while
 // password security is on, a password. Leaving it without a logon (Cancel, the close box, a
 // third wrong password) ends the program.
-class TEmployeeLogonForm : public QDialog {
+class TEmployeeLogonForm : public TLogonDialog {
     Q_OBJECT
 
 public:
@@ -31,7 +23,6 @@ public:
 
     explicit TEmployeeLogonForm(LogonData data, QWidget* parent = nullptr);
 
-    void setEmployeePicker(EmployeePicker picker) { m_picker = std::move(picker); }
     void setShowTaskReminder(ShowTaskReminder show) { m_showTaskReminder = std::move(show); }
     // The shared Employee cursor the look-up hint of the code edit searches (nullptr: none).
     void setAutoFillTable(db::Cursor* employees);
@@ -42,34 +33,18 @@ public:
     // Shows each due task reminder of the employee, in reminder order.
     void CheckTaskReminders(const QString& employeeCode);
 
-    QLineEdit* MaskEditCode = nullptr;
-    QLineEdit* MaskEditPassword = nullptr;
-    QLabel* LabelPassword = nullptr;
-    QToolButton* SpeedButtonEmployee = nullptr;
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtnCancel = nullptr;
     TAutoFillPanel* PanelAutoFill = nullptr;
-
-    void OKClick();
-    void PickEmployee();
 
     const LogonAttempts& attempts() const { return m_attempts; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-public slots:
-    void done(int result) override;
+    void unknownEmployee() override;
 
 private:
-    LogonData m_data;
-    LogonAttempts m_attempts;
-    EmployeePicker m_picker;
     ShowTaskReminder m_showTaskReminder;
     AutoFillHint* m_autoFill = nullptr;
-    bool m_askPassword = true;
-    bool m_loggedOn = false;
 };
 
 }  // namespace tolvenix::ui

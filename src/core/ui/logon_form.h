@@ -1,14 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
-#include "core/logon_data.h"
-#include "core/rights_logon.h"
-#include "core/ui/code_edit.h"
-
-class QLineEdit;
-class QPushButton;
-class QToolButton;
+#include "core/ui/logon_dialog.h"
 
 namespace tolvenix::ui {
 
@@ -17,40 +9,23 @@ inline const QString kSignOnCaption = QStringLiteral("Tolvenix Employee Sign On"
 // The sign-on after a log-off or the idle time-out: covers the whole screen and always asks for
 // the password. Closed without a sign-on (Cancel, the close box, a third wrong password), it
 // ends the program.
-class TLogonForm : public QDialog {
+class TLogonForm : public TLogonDialog {
     Q_OBJECT
 
 public:
     explicit TLogonForm(LogonData data, QWidget* parent = nullptr);
 
-    void setEmployeePicker(EmployeePicker picker) { m_picker = std::move(picker); }
-
-    bool signedOn() const { return m_success; }
+    bool signedOn() const { return m_loggedOn; }
 
     QWidget* Panel1 = nullptr;
-    QLineEdit* MaskEditCode = nullptr;
-    QLineEdit* MaskEditPassword = nullptr;
-    QToolButton* SpeedButtonEmployee = nullptr;
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtnCancel = nullptr;
-
-    void OKClick();
-    void PickEmployee();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-
-public slots:
-    void done(int result) override;
+    void unknownEmployee() override { PickEmployee(); }
 
 private:
     void coverScreen();
-
-    LogonData m_data;
-    LogonAttempts m_attempts;
-    EmployeePicker m_picker;
-    bool m_success = false;
 };
 
 }  // namespace tolvenix::ui

@@ -1,0 +1,95 @@
+#include "core/ui/logon_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/messages.h"
+#include "core/program_end.h"
+
+namespace tolvenix::ui {
+
+TLogonDialog::TLogonDialog(LogonData data, QWidget* parent)
+    : QDialog(parent), m_data(std::move(data)) {}
+
+void TLogonDialog::buildControls(QWidget* host) {
+    MaskEditCode = NewCodeEdit(host, "MaskEditCode");
+    MaskEditPassword = NewCodeEdit(host, "MaskEditPassword", true);
+    LabelPassword = new QLabel("PassWord", host);
+    SpeedButtonEmployee = new QToolButton(host);
+    SpeedButtonEmployee->setObjectName("SpeedButtonEmployee");
+    SpeedButtonEmployee->setText("...");
+    SpeedButtonEmployee->setToolTip("List all employees [F5]");
+    SpeedButtonEmployee->setFocusPolicy(Qt::NoFocus);
+    BitBtnOK = new QPushButton("&OK", host);
+    BitBtnOK->setDefault(true);
+    BitBtnCancel = new QPushButton("&Cancel", host);
+    BitBtnCancel->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel("Employee Code", host), 0, 0);
+    grid->addWidget(MaskEditCode, 0, 1);
+    grid->addWidget(SpeedButtonEmployee, 0, 2);
+    grid->addWidget(LabelPassword, 1, 0);
+    grid->addWidget(MaskEditPassword, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtnOK);
+    buttons->addWidget(BitBtnCancel);
+    auto* layout = new QVBoxLayout(host);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(BitBtnOK, &QPushButton::clicked, this, &TLogonDialog::OKClick);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButtonEmployee, &QToolButton::clicked, this, &TLogonDialog::PickEmployee);
+}
+
+void TLogonDialog::startLogon() {
+    m_attempts.reset();
+    m_loggedOn = false;
+}
+
+void TLogonDialog::PickEmployee() {
+    MaskEditCode->setFocus();
+    if (!m_picker) return;
+    if (const std::optional<QString> code = m_picker(this)) MaskEditCode->setText(*code);
+}
+
+void TLogonDialog::OKClick() {
+    const LogonResult result =
+        m_data.attempt(m_attempts, MaskEditCode->text(), MaskEditPassword->text(), m_askPassword);
+    switch (result.outcome) {
+        case LogonOutcome::UnknownEmployee:
+            Messages::error(kInvalidEmployeeMessage);
+            unknownEmployee();
+            return;
+        case LogonOutcome::WrongPassword:
+            Messages::error(kInvalidPasswordMessage);
+            if (result.endProgram) {
+                reject();
+                return;
+            }
+            MaskEditPassword->clear();
+            MaskEditPassword->setFocus();
+            return;
+        case LogonOutcome::Accepted:
+            AcceptLogon(result);
+            m_loggedOn = true;
+            accept();
+            return;
+    }
+}
+
+void TLogonDialog::done(int result) {
+    // Any way out without a logon (Cancel, the close box, Escape) ends the program: closing the
+    // dialog must never leave the program running with no one logged on.
+    if (!m_loggedOn) RequestProgramEnd();
+    QDialog::done(m_loggedOn ? result : QDialog::Rejected);
+}
+
+}  // namespace tolvenix::ui

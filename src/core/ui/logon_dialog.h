@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+
+#include "core/logon_data.h"
+#include "core/rights_logon.h"
+#include "core/ui/code_edit.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace tolvenix::ui {
+
+// What both logon windows share: the code and password edits, the employee list button, the
+// attempt on OK and the rule that leaving without a logon ends the program.
+class TLogonDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    void setEmployeePicker(EmployeePicker picker) { m_picker = std::move(picker); }
+
+    QLineEdit* MaskEditCode = nullptr;
+    QLineEdit* MaskEditPassword = nullptr;
+    QLabel* LabelPassword = nullptr;
+    QToolButton* SpeedButtonEmployee = nullptr;
+    QPushButton* BitBtnOK = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+
+    void OKClick();
+    void PickEmployee();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    TLogonDialog(LogonData data, QWidget* parent);
+
+    // Creates the edits and buttons and lays them out on `host` (the window or a panel on it).
+    void buildControls(QWidget* host);
+    // A new showing starts with no logon and a fresh count of wrong passwords.
+    void startLogon();
+    // Where the user goes after an unknown employee code.
+    virtual void unknownEmployee() = 0;
+
+    LogonData m_data;
+    LogonAttempts m_attempts;
+    bool m_askPassword = true;
+    bool m_loggedOn = false;
+
+private:
+    EmployeePicker m_picker;
+};
+
+}  // namespace tolvenix::ui
