@@ -125,6 +125,7 @@ private:
     bool openFirm();
     bool createTables();
     bool updateData(OpeningSender sender);
+    bool stampDataVersion(db::Status s);
     bool openWithRepair();
     db::Status seedImageCategories();
     db::Status seedFeeSchedule();

@@ -106,15 +106,7 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
 
     if (!openFirm()) return;
     if (Firm->isEmpty()) {
-        db::Status s = Firm->append();
-        if (s) s = Firm->setNumber("VERSION", kDataVersion);
-        if (s) s = Firm->post();
-        if (s) s = AddNewForms();
-        if (!s) {
-            showError(s);
-            StartupFailed = true;
-            return;
-        }
+        if (!stampDataVersion(Firm->append())) return;
     }
     if (Firm->asNumber("VERSION") < kDataVersion && !updateData(sender)) return;
     if (!openWithRepair()) return;
@@ -188,6 +180,12 @@ bool TFileForm::updateData(OpeningSender sender) {
         s = Firm->setString("BILL_SERV", Firm->asString("ADMIN"));
         if (s) s = Firm->setBlank("ADMIN");
     }
+    return stampDataVersion(s);
+}
+
+// Finishes the practice record being edited or appended (status so far `s`): the current data
+// version is written and forms new in it are added. A failure ends the opening.
+bool TFileForm::stampDataVersion(db::Status s) {
     if (s) s = Firm->setNumber("VERSION", kDataVersion);
     if (s) s = Firm->post();
     if (s) s = AddNewForms();
