@@ -13,14 +13,6 @@ using namespace tolvenix::testing;
 
 namespace {
 
-// Every table but Tasks, whose hyphenated tag names the engine refuses (reported).
-TableTicks allTicked() {
-    TableTicks ticks;
-    ticks.fill(true);
-    ticks[TableNo::Task - 1] = false;
-    return ticks;
-}
-
 std::set<std::string> dictionaryTags(int table) {
     std::set<std::string> names;
     for (const DictTagDef& tag : EffectiveTableTags(table)) {

@@ -12,20 +12,6 @@ using namespace tolvenix::testing;
 
 namespace {
 
-// Every table but Tasks, whose hyphenated tag names the engine refuses (reported).
-TableTicks allTicked() {
-    TableTicks ticks;
-    ticks.fill(true);
-    ticks[TableNo::Task - 1] = false;
-    return ticks;
-}
-
-TableTicks only(int table) {
-    TableTicks ticks{};
-    ticks[size_t(table - 1)] = true;
-    return ticks;
-}
-
 QMap<QString, QString> findRow(const QList<QMap<QString, QString>>& rows, const QString& field,
                                const QString& value) {
     for (const auto& row : rows) {

@@ -13,6 +13,7 @@
 
 #include "core/data_dictionary.h"
 #include "core/file_form_tables.h"
+#include "core/maintenance_run.h"
 #include "core/maintenance_work_files.h"
 #include "core/rules_on_post_install.h"
 #include "qt_printing.h"
@@ -124,6 +125,21 @@ inline QString dbfDate(int y, int m, int d) {
     char out[9] = {};
     db::julianToDbf(db::julianDay(y, m, d), out);
     return QString::fromLatin1(out, 8);
+}
+
+// Every table but Tasks, whose hyphenated tag names the engine refuses (reported).
+inline TableTicks allTicked() {
+    TableTicks ticks;
+    ticks.fill(true);
+    ticks[TableNo::Task - 1] = false;
+    return ticks;
+}
+
+// Only the one table ticked.
+inline TableTicks only(int table) {
+    TableTicks ticks{};
+    ticks[size_t(table - 1)] = true;
+    return ticks;
 }
 
 }  // namespace tolvenix::testing
