@@ -60,7 +60,7 @@ void exercise(const std::string& path, std::mt19937& rng) {
 
 TEST(CdxDamage, RandomlyFlippedBytesNeverCrashOrLoop) {
     TempDir dir;
-    std::string original = dir.file("good.cdx");
+    std::string original = dir.path("good.cdx");
     {
         auto created = CdxFile::create(FileSystem::posix(), original);
         ASSERT_TRUE(created.ok());
@@ -78,7 +78,7 @@ TEST(CdxDamage, RandomlyFlippedBytesNeverCrashOrLoop) {
     }
     std::string good = readAll(original);
     std::mt19937 rng(99);
-    std::string path = dir.file("bad.cdx");
+    std::string path = dir.path("bad.cdx");
     for (int round = 0; round < 500; ++round) {
         SCOPED_TRACE(round);
         std::string bytes = good;
@@ -145,7 +145,7 @@ TEST(CdxDamage, AFullDiskComesBackAsDiskFull) {
     for (int failAt = 1; failAt <= 60; failAt += 3) {
         SCOPED_TRACE(failAt);
         TempDir dir;
-        std::string path = dir.file("t.cdx");
+        std::string path = dir.path("t.cdx");
         {
             auto created = CdxFile::create(FileSystem::posix(), path);
             ASSERT_TRUE(created.ok());

@@ -62,7 +62,7 @@ std::string copyTable(const TempDir& dir, const std::string& table) {
         if (std::filesystem::exists(std::string(TOLVENIX_FIXTURES_DIR) + "/xbase/foxprodb/" + name))
             test::copyFixture(dir, name);
     }
-    return dir.file(table + ".CDX");
+    return dir.path(table + ".CDX");
 }
 
 TEST(CdxFixture, ReadsEveryTagOfVisualFoxProFilesInOrderBothWays) {
@@ -81,7 +81,7 @@ TEST(CdxFixture, ReadsEveryTagOfVisualFoxProFilesInOrderBothWays) {
         EXPECT_FALSE(info->descending);
 
         std::vector<CdxEntry> wanted =
-            expectedFromDbf(dir.file(std::string(f.table) + ".dbf"), f.field);
+            expectedFromDbf(dir.path(std::string(f.table) + ".dbf"), f.field);
         ASSERT_FALSE(wanted.empty());
         auto it = (*cdx)->iterate(f.tag);
         ASSERT_TRUE(it.ok());
@@ -153,7 +153,7 @@ TEST(CdxFixture, KeepsAVisualFoxProIndexSoundWhileEditingIt) {
     std::string path = copyTable(dir, "calls");
     auto cdx = CdxFile::open(FileSystem::posix(), path, false);
     ASSERT_TRUE(cdx.ok());
-    std::vector<CdxEntry> wanted = expectedFromDbf(dir.file("calls.dbf"), "CALL_ID");
+    std::vector<CdxEntry> wanted = expectedFromDbf(dir.path("calls.dbf"), "CALL_ID");
     for (int32_t id = 17; id < 3000; ++id) {  // splits the single leaf VFP wrote
         ASSERT_TRUE((*cdx)->insertKey("CALL_ID", test::integerKey(id), id).ok());
         wanted.push_back({test::integerKey(id), uint32_t(id)});
@@ -256,7 +256,7 @@ TEST(CdxFixture, DamagedFilesGiveIndexCorruptNamingTheFile) {
 
 TEST(CdxFixture, MissingFileGivesIndexMissing) {
     TempDir dir;
-    auto cdx = CdxFile::open(FileSystem::posix(), dir.file("nothing.cdx"), false);
+    auto cdx = CdxFile::open(FileSystem::posix(), dir.path("nothing.cdx"), false);
     ASSERT_FALSE(cdx.ok());
     EXPECT_EQ(cdx.status().kind(), ErrorKind::IndexMissing);
     EXPECT_NE(cdx.status().message().find("nothing.cdx"), std::string::npos);

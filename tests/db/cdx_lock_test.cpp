@@ -111,7 +111,7 @@ std::string reader(const std::string& path, Channel& toParent, Channel& fromPare
 
 TEST(CdxLock, ReaderWaitsOutTheWriterAndThenSeesTheNewTree) {
     TempDir dir;
-    std::string path = dir.file("shared.cdx");
+    std::string path = dir.path("shared.cdx");
     {
         auto created = CdxFile::create(FileSystem::posix(), path);
         ASSERT_TRUE(created.ok());

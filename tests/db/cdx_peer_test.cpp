@@ -77,7 +77,7 @@ std::vector<PeerTag> peerTags() {
 
 TEST(CdxPeer, XBaseReaderSeesOurKeysOrderAndSeeks) {
     TempDir dir;
-    std::string path = dir.file("peer.cdx");
+    std::string path = dir.path("peer.cdx");
     auto created = CdxFile::create(FileSystem::posix(), path);
     ASSERT_TRUE(created.ok());
     CdxFile& cdx = **created;

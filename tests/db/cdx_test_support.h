@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the compound index tests: a scratch folder, key encodings and running
+// Shared pieces of the compound index tests: fixture copies, key encodings and running
 // the independent readers (Debian's system perl and python3).
 
 #include <array>
@@ -12,27 +12,16 @@
 #include <filesystem>
 #include <string>
 
+#include "db_test_util.h"
+
 namespace tolvenix::db::cdx::test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvenix-cdx-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+// The scratch folder and the hex dump are the engine tests' own.
+using tolvenix::db::testing::hex;
+using tolvenix::db::testing::TempDir;
 
 inline std::string copyFixture(const TempDir& dir, const std::string& name) {
-    std::string to = dir.file(name);
+    std::string to = dir.path(name);
     std::filesystem::copy_file(std::string(TOLVENIX_FIXTURES_DIR) + "/xbase/foxprodb/" + name, to);
     std::filesystem::permissions(
         to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -83,16 +72,6 @@ inline std::string run(const std::string& command, int* status) {
 
 inline std::string scriptPath(const std::string& name) {
     return std::string(TOLVENIX_SOURCE_DIR) + "/tests/db/" + name;
-}
-
-inline std::string hex(std::string_view bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
 }
 
 }  // namespace tolvenix::db::cdx::test

@@ -45,7 +45,7 @@ Model walk(CdxFile& cdx, const std::string& tag) {
 
 std::unique_ptr<CdxFile> createWithTag(const TempDir& dir, const CdxTagDefinition& definition,
                                        CdxKeySource& keys) {
-    auto cdx = CdxFile::create(FileSystem::posix(), dir.file("t.cdx"));
+    auto cdx = CdxFile::create(FileSystem::posix(), dir.path("t.cdx"));
     EXPECT_TRUE(cdx.ok()) << cdx.status().message();
     Status s = (*cdx)->addTag(definition, keys);
     EXPECT_TRUE(s.ok()) << s.message();
@@ -154,7 +154,7 @@ TEST(CdxTree, BottomUpBuildMakesAMultiLevelTreeThatReusesFreedPages) {
     auto cdx =
         createWithTag(dir, {"NAME", "UPPER(NAME)", "", false, 20, KeyType::Character}, sorter);
     expectSound(*cdx, "NAME", model);
-    uint64_t built = std::filesystem::file_size(dir.file("t.cdx"));
+    uint64_t built = std::filesystem::file_size(dir.path("t.cdx"));
     EXPECT_GT(built, 400u * 512);  // hundreds of leaves under interior levels
 
     // Deleting half and inserting as many again must not grow the file much.
@@ -174,7 +174,7 @@ TEST(CdxTree, BottomUpBuildMakesAMultiLevelTreeThatReusesFreedPages) {
         model.insert({key, recno});
     }
     expectSound(*cdx, "NAME", model);
-    EXPECT_LT(std::filesystem::file_size(dir.file("t.cdx")), built * 3);
+    EXPECT_LT(std::filesystem::file_size(dir.path("t.cdx")), built * 3);
 
     // Out-of-order input is refused.
     struct Unsorted : CdxKeySource {
@@ -229,7 +229,7 @@ TEST(CdxTree, DescendingTagWalksDownwardAndSeeksInItsOrder) {
 
 TEST(CdxTree, TagsAreReplacedByNameRemovedAndNamedInUpperCase) {
     TempDir dir;
-    auto cdx = CdxFile::create(FileSystem::posix(), dir.file("t.cdx"));
+    auto cdx = CdxFile::create(FileSystem::posix(), dir.path("t.cdx"));
     ASSERT_TRUE(cdx.ok());
     auto add = [&](const std::string& name, const std::string& expr, int keys) {
         CdxKeySorter sorter(10);
@@ -267,7 +267,7 @@ TEST(CdxTree, TagsAreReplacedByNameRemovedAndNamedInUpperCase) {
 
     // Reopened, the tags and keys are still there.
     cdx->reset();
-    auto again = CdxFile::open(FileSystem::posix(), dir.file("t.cdx"), true);
+    auto again = CdxFile::open(FileSystem::posix(), dir.path("t.cdx"), true);
     ASSERT_TRUE(again.ok());
     tags = (*again)->tags();
     ASSERT_EQ(tags->size(), 151u);
