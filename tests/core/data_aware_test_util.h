@@ -34,12 +34,7 @@ inline std::string createPatientTable(const db::testing::TempDir& dir,
     return path;
 }
 
-inline std::unique_ptr<db::Cursor> openCursor(const std::string& path,
-                                              db::AccessMode mode = db::AccessMode::Shared) {
-    auto c = db::Cursor::open(path, mode);
-    EXPECT_TRUE(c.ok()) << c.status().message();
-    return c.ok() ? std::move(*c) : nullptr;
-}
+using db::testing::openCursor;
 
 // A field of row `recno` as another program reading the file sees it now.
 inline std::string storedValue(const std::string& path, uint32_t recno, const char* field) {
