@@ -96,14 +96,7 @@ TEST_F(Opening, SecondStartFindsEverythingAndAddsNothing) {
 
 TEST_F(Opening, MissingIndexFileIsRebuiltWithEveryRecord) {
     createPractice();
-    {
-        auto patients = cursor(tablePath(TableNo::Patient));
-        for (const char* code : {"ZED", "AMY", "0"}) {
-            ASSERT_TRUE(patients->append());
-            ASSERT_TRUE(patients->setString("CODE", code));
-            ASSERT_TRUE(patients->post());
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(addPatients({"ZED", "AMY", "0"}));
     ASSERT_TRUE(QFile::remove(dataFile("DATA04.cdx")));
     auto files = open();
     ASSERT_FALSE(files->StartupFailed);

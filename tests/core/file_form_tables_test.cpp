@@ -26,6 +26,15 @@ uint8_t headerFlags(const QString& path) {
     return uint8_t(f.readAll().at(28));
 }
 
+// Writes the header's index mark byte; false when the file does not open.
+bool setHeaderFlags(const QString& path, char flags) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    f.seek(28);
+    f.write(&flags, 1);
+    return true;
+}
+
 void expectTagsOfDictionary(db::Table& table, int number) {
     std::vector<DictTagDef> wanted = EffectiveTableTags(number);
     std::vector<db::IndexTagInfo> tags = table.indexTags();
@@ -127,14 +136,7 @@ TEST_F(TableFiles, PatientIndexKeepsTheLaterDefinitionOfATwiceNamedTag) {
 
 TEST_F(TableFiles, MissingIndexFileGetsItsTagsBackWithEveryRecord) {
     ASSERT_TRUE(CreateTableAndIndexes("DATA04.dbf", TableNo::Patient));
-    {
-        auto patients = cursor(tablePath(TableNo::Patient));
-        for (const char* code : {"SMITH", "ADAMS", "JONES"}) {
-            ASSERT_TRUE(patients->append());
-            ASSERT_TRUE(patients->setString("CODE", code));
-            ASSERT_TRUE(patients->post());
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(addPatients({"SMITH", "ADAMS", "JONES"}));
     ASSERT_TRUE(QFile::remove(dataFile("DATA04.cdx")));
     ASSERT_TRUE(CreateTableAndIndexes("DATA04.dbf", TableNo::Patient));
     auto patients = cursor(tablePath(TableNo::Patient));
@@ -167,19 +169,11 @@ TEST_F(TableFiles, PracticeRecordAndResourcesAreNeverIndexed) {
     ASSERT_TRUE(CreateTableAndIndexes("DATA25.dbf", TableNo::MultiUserLocks));
     EXPECT_EQ(headerFlags(tablePath(1)), 0);
     // An existing practice record is left alone, even with a stray index mark.
-    QFile firm(tablePath(1));
-    ASSERT_TRUE(firm.open(QIODevice::ReadWrite));
-    firm.seek(28);
-    firm.write("\x01", 1);
-    firm.close();
+    ASSERT_TRUE(setHeaderFlags(tablePath(1), 1));
     ASSERT_TRUE(CreateTableAndIndexes("DATA01.dbf", TableNo::Firm));
     EXPECT_EQ(headerFlags(tablePath(1)), 1);
     // The resources table without its index file: mark cleared, still no tags.
-    QFile resources(tablePath(25));
-    ASSERT_TRUE(resources.open(QIODevice::ReadWrite));
-    resources.seek(28);
-    resources.write("\x01", 1);
-    resources.close();
+    ASSERT_TRUE(setHeaderFlags(tablePath(25), 1));
     ASSERT_TRUE(CreateTableAndIndexes("DATA25.dbf", TableNo::MultiUserLocks));
     EXPECT_EQ(headerFlags(tablePath(25)), 0);
     EXPECT_FALSE(QFileInfo::exists(dataFile("DATA25.cdx")));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <memory>
 
 #include "core/data_dictionary.h"
@@ -70,6 +71,16 @@ protected:
         auto c = db::Cursor::open(QFile::encodeName(path).toStdString(), mode);
         EXPECT_TRUE(c.ok()) << c.status().message();
         return c ? std::move(*c) : nullptr;
+    }
+    // Appends one patient row per code through a cursor of its own (closed again on return).
+    void addPatients(std::initializer_list<const char*> codes) {
+        auto patients = cursor(tablePath(TableNo::Patient));
+        ASSERT_NE(patients, nullptr);
+        for (const char* code : codes) {
+            ASSERT_TRUE(patients->append());
+            ASSERT_TRUE(patients->setString("CODE", code));
+            ASSERT_TRUE(patients->post());
+        }
     }
     // Visible rows of a cursor from its first row on.
     static int rows(db::Cursor& c) {
