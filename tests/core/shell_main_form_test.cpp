@@ -70,6 +70,11 @@ struct Shell {
         return number;
     }
 
+    // The command's handler does nothing but count its runs in `count`.
+    void countRuns(Command command, int& count) {
+        main->setCommandHandler(command, [&count] { ++count; });
+    }
+
     // Window 30 made, sized and shown in the shown main window, as an open feature window.
     QWidget* showOpenChild() {
         main->show();
@@ -282,7 +287,7 @@ TEST(MainForm, RightsAreAskedAsListedAndSomeItemsAskNone) {
         Shell shell;
         int ran = 0;
         if (c.command != Command::Help && c.command != Command::LogOff) {
-            shell.main->setCommandHandler(c.command, [&] { ++ran; });
+            shell.countRuns(c.command, ran);
         }
         if (c.command == Command::RestoreDataFiles) messages.answer(MessageAnswer::No);
         shell.main->runCommand(c.command);
@@ -295,7 +300,7 @@ TEST(MainForm, ElectronicClaimsWithoutTheClaimPrintingRightOpensNothing) {
     Shell shell;
     shell.granted = {21};
     int ran = 0;
-    shell.main->setCommandHandler(Command::ElectronicClaims, [&] { ++ran; });
+    shell.countRuns(Command::ElectronicClaims, ran);
     shell.main->runCommand(Command::ElectronicClaims);
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(messages.lastText(), kNoClearanceMessage);
@@ -306,8 +311,8 @@ TEST(MainForm, EmployeeChecksOfSecurityAndAppointments) {
     Shell shell;
     shell.employees = false;
     int ran = 0;
-    shell.main->setCommandHandler(Command::SystemSecurity, [&] { ++ran; });
-    shell.main->setCommandHandler(Command::Appointments, [&] { ++ran; });
+    shell.countRuns(Command::SystemSecurity, ran);
+    shell.countRuns(Command::Appointments, ran);
 
     shell.main->runCommand(Command::SystemSecurity);
     EXPECT_TRUE(shell.asked.isEmpty());  // refused before the right is asked
@@ -330,7 +335,7 @@ TEST(MainForm, MaintenanceWaitsUntilEveryChildIsClosed) {
     Shell shell;
     QWidget* child = shell.showOpenChild();
     int rebuilt = 0;
-    shell.main->setCommandHandler(Command::RebuildData, [&] { ++rebuilt; });
+    shell.countRuns(Command::RebuildData, rebuilt);
 
     shell.main->runCommand(Command::RebuildData);
     EXPECT_EQ(rebuilt, 0);
@@ -346,7 +351,7 @@ TEST(MainForm, OpenPracticeWithAnOpenChildAlsoAsksTheExitQuestion) {
     Shell shell;
     QWidget* child = shell.showOpenChild();
     int opened = 0;
-    shell.main->setCommandHandler(Command::OpenPractice, [&] { ++opened; });
+    shell.countRuns(Command::OpenPractice, opened);
     bool asked = false;
     test::onNextModal([&](QWidget* w) {
         asked = w == shell.main->exitForm();
@@ -364,8 +369,8 @@ TEST(MainForm, ConfirmedUtilitiesRunOnlyOnTheRightAnswer) {
     Shell shell;
     int restores = 0;
     int forms = 0;
-    shell.main->setCommandHandler(Command::RestoreDataFiles, [&] { ++restores; });
-    shell.main->setCommandHandler(Command::AddNewForms, [&] { ++forms; });
+    shell.countRuns(Command::RestoreDataFiles, restores);
+    shell.countRuns(Command::AddNewForms, forms);
 
     messages.answer(MessageAnswer::Cancel);
     shell.main->runCommand(Command::RestoreDataFiles);
