@@ -1,6 +1,7 @@
 #include "core/ui/code_edit.h"
 
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 
 namespace tolvenix::ui {
 
@@ -19,6 +20,15 @@ QLineEdit* NewCodeEdit(QWidget* parent, const QString& objectName, bool password
         edit->setCursorPosition(cursor);
     });
     return edit;
+}
+
+QToolButton* NewEmployeeListButton(QWidget* parent, const QString& objectName) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setText("...");
+    button->setToolTip("List all employees [F5]");
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
 }
 
 }  // namespace tolvenix::ui

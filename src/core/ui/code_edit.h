@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+class QToolButton;
+
 namespace tolvenix::ui {
 
 // An employee code or password edit: up to 10 letters or digits, upper-cased as they are typed.
@@ -13,5 +15,9 @@ QLineEdit* NewCodeEdit(QWidget* parent, const QString& objectName, bool password
 // The employee list opened to choose an employee; gives the chosen EMPLOYEE code, nullopt when
 // it is closed without a choice.
 using EmployeePicker = std::function<std::optional<QString>(QWidget* parent)>;
+
+// The "..." button beside an employee code edit that opens the employee list; it never takes
+// the focus from the edit.
+QToolButton* NewEmployeeListButton(QWidget* parent, const QString& objectName);
 
 }  // namespace tolvenix::ui

@@ -20,11 +20,7 @@ void TLogonDialog::buildControls(QWidget* host) {
     MaskEditCode = NewCodeEdit(host, "MaskEditCode");
     MaskEditPassword = NewCodeEdit(host, "MaskEditPassword", true);
     LabelPassword = new QLabel("PassWord", host);
-    SpeedButtonEmployee = new QToolButton(host);
-    SpeedButtonEmployee->setObjectName("SpeedButtonEmployee");
-    SpeedButtonEmployee->setText("...");
-    SpeedButtonEmployee->setToolTip("List all employees [F5]");
-    SpeedButtonEmployee->setFocusPolicy(Qt::NoFocus);
+    SpeedButtonEmployee = NewEmployeeListButton(host, "SpeedButtonEmployee");
     BitBtnOK = new QPushButton("&OK", host);
     BitBtnOK->setDefault(true);
     BitBtnCancel = new QPushButton("&Cancel", host);

@@ -58,11 +58,7 @@ TSecurityForm::TSecurityForm(LogonData::TableFile tableFile, QWidget* parent)
     MaskEditPass1 = NewCodeEdit(this, "MaskEditPass1", true);
     MaskEditPass2 = NewCodeEdit(this, "MaskEditPass2", true);
     MaskEditProvider = NewCodeEdit(this, "MaskEditProvider");
-    SpeedButtonProvider = new QToolButton(this);
-    SpeedButtonProvider->setObjectName("SpeedButtonProvider");
-    SpeedButtonProvider->setText("...");
-    SpeedButtonProvider->setToolTip("List all employees [F5]");
-    SpeedButtonProvider->setFocusPolicy(Qt::NoFocus);
+    SpeedButtonProvider = NewEmployeeListButton(this, "SpeedButtonProvider");
     CheckBoxAudit = new QCheckBox("Employee Audit Trail", this);
     CheckBoxAudit->setObjectName("CheckBoxAudit");
     RzCheckTree1 = new QTreeWidget(this);
