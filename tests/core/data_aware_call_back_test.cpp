@@ -9,40 +9,31 @@
 namespace tolvenix::ui {
 namespace {
 
-class CallBackTest : public ::testing::Test {
+// The source is the opener's: the window that opens the pick list.
+class CallBackTest : public test::PatientSourceTest {
 protected:
-    static void SetUpTestSuite() { test::EnsureTestApplication(); }
-
     void SetUp() override {
-        m_path = test::createPatientTable(m_dir);
-        auto c = test::openCursor(m_path);
-        test::addRow(*c, [](db::Cursor& r) {
-            r.setString("CODE", "SMITH");
-            r.setString("LASTNAME", "Smith");
+        openPatients([](db::Cursor& c) {
+            test::addRow(c, [](db::Cursor& r) {
+                r.setString("CODE", "SMITH");
+                r.setString("LASTNAME", "Smith");
+            });
         });
-        m_cursor = test::openCursor(m_path);
-        m_opener = std::make_unique<DataSource>(m_cursor.get());
     }
 
     std::string stored(const char* field) { return test::storedValue(m_path, 1, field); }
-
-    db::testing::TempDir m_dir;
-    std::string m_path;
-    std::unique_ptr<db::Cursor> m_cursor;
-    std::unique_ptr<DataSource> m_opener;
-    ScriptedMessages m_messages;
 };
 
 TEST_F(CallBackTest, PickListWritesItsCodeIntoTheOpenersFieldOnceAndCallsBackOnce) {
     QLineEdit openerEdit;
-    new LineEditLink(&openerEdit, m_opener.get(), "LASTNAME");
+    new LineEditLink(&openerEdit, m_source.get(), "LASTNAME");
     int returns = 0;
     DataSetState stateSeenByHandler = DataSetState::Inactive;
     TCallBack pickList;  // the list window's own target
-    pickList.SetTarget(m_opener.get(), "LASTNAME");
+    pickList.SetTarget(m_source.get(), "LASTNAME");
     pickList.setOnReturn([&] {
         ++returns;
-        stateSeenByHandler = m_opener->state();
+        stateSeenByHandler = m_source->state();
     });
     ASSERT_TRUE(pickList.armed());
 
@@ -53,34 +44,34 @@ TEST_F(CallBackTest, PickListWritesItsCodeIntoTheOpenersFieldOnceAndCallsBackOnc
     EXPECT_FALSE(pickList.armed());
     EXPECT_FALSE(pickList.hasOnReturn());
 
-    ASSERT_TRUE(m_opener->setFieldText("LASTNAME", "Other").ok());
+    ASSERT_TRUE(m_source->setFieldText("LASTNAME", "Other").ok());
     pickList.ReturnValue("BAKER");  // closing again delivers nothing
     EXPECT_EQ(returns, 1);
     EXPECT_EQ(m_cursor->asString("LASTNAME"), "Other");
-    m_opener->cancel();
+    m_source->cancel();
 
     // A new row being entered is filled without leaving insert.
-    ASSERT_TRUE(m_opener->append().ok());
-    pickList.SetTarget(m_opener.get(), "CODE");
+    ASSERT_TRUE(m_source->append().ok());
+    pickList.SetTarget(m_source.get(), "CODE");
     pickList.ReturnValue("NEWCODE");
-    EXPECT_EQ(m_opener->state(), DataSetState::Insert);
+    EXPECT_EQ(m_source->state(), DataSetState::Insert);
     EXPECT_EQ(m_cursor->asString("CODE"), "NEWCODE");
-    ASSERT_TRUE(m_opener->post().ok());
+    ASSERT_TRUE(m_source->post().ok());
 }
 
 TEST_F(CallBackTest, BlankFieldNameDeliversIntoTheControl) {
     QLineEdit hiddenCode;
     int returns = 0;
     TCallBack target;
-    target.SetTarget(m_opener.get(), "", &hiddenCode);
+    target.SetTarget(m_source.get(), "", &hiddenCode);
     target.setOnReturn([&] { ++returns; });
     target.ReturnValue("CLEAN");
     EXPECT_EQ(hiddenCode.text(), "CLEAN");
     EXPECT_EQ(returns, 1);
-    EXPECT_EQ(m_opener->state(), DataSetState::Browse);  // the table is left alone
+    EXPECT_EQ(m_source->state(), DataSetState::Browse);  // the table is left alone
 
     // Without a control only the handler runs (a caller that just wants to know).
-    target.SetTarget(m_opener.get(), "");
+    target.SetTarget(m_source.get(), "");
     target.setOnReturn([&] { ++returns; });
     target.ReturnValue("X");
     EXPECT_EQ(returns, 2);
@@ -96,10 +87,10 @@ TEST_F(CallBackTest, BlankFieldNameDeliversIntoTheControl) {
 TEST_F(CallBackTest, AssignHandsTheTargetOnAndClearDisarms) {
     int returns = 0;
     TCallBack list, patientWindow;
-    list.SetTarget(m_opener.get(), "CODE");
+    list.SetTarget(m_source.get(), "CODE");
     list.setOnReturn([&] { ++returns; });
     list.Assign(patientWindow);
-    EXPECT_EQ(patientWindow.dataSet(), m_opener.get());
+    EXPECT_EQ(patientWindow.dataSet(), m_source.get());
     EXPECT_EQ(patientWindow.fieldName(), "CODE");
     EXPECT_TRUE(patientWindow.hasOnReturn());
 
@@ -112,13 +103,13 @@ TEST_F(CallBackTest, AssignHandsTheTargetOnAndClearDisarms) {
 
     patientWindow.ReturnValue("PAT1");
     EXPECT_EQ(returns, 1);
-    ASSERT_TRUE(m_opener->post().ok());
+    ASSERT_TRUE(m_source->post().ok());
     EXPECT_EQ(stored("CODE"), "PAT1");
 
     // SetTarget drops a handler set before it.
-    patientWindow.SetTarget(m_opener.get(), "CODE");
+    patientWindow.SetTarget(m_source.get(), "CODE");
     patientWindow.setOnReturn([&] { ++returns; });
-    patientWindow.SetTarget(m_opener.get(), "LASTNAME");
+    patientWindow.SetTarget(m_source.get(), "LASTNAME");
     EXPECT_FALSE(patientWindow.hasOnReturn());
 }
 
@@ -147,10 +138,10 @@ TEST_F(CallBackTest, HandlerMayArmAgainAndAGoneOpenerIsNotReached) {
     // The handler opens a further list and arms the same target: the new target survives.
     TCallBack target;
     int returns = 0;
-    target.SetTarget(m_opener.get(), "CODE");
+    target.SetTarget(m_source.get(), "CODE");
     target.setOnReturn([&] {
         ++returns;
-        target.SetTarget(m_opener.get(), "LASTNAME");
+        target.SetTarget(m_source.get(), "LASTNAME");
     });
     target.ReturnValue("FIRST");
     EXPECT_TRUE(target.armed());
@@ -159,13 +150,13 @@ TEST_F(CallBackTest, HandlerMayArmAgainAndAGoneOpenerIsNotReached) {
     EXPECT_EQ(returns, 1);
     EXPECT_EQ(m_cursor->asString("CODE"), "FIRST");
     EXPECT_EQ(m_cursor->asString("LASTNAME"), "Second");
-    m_opener->cancel();
+    m_source->cancel();
 
     // The opener window (its data source and edit) went away before the list closed.
     auto edit = std::make_unique<QLineEdit>();
-    target.SetTarget(m_opener.get(), "", edit.get());
+    target.SetTarget(m_source.get(), "", edit.get());
     edit.reset();
-    m_opener.reset();
+    m_source.reset();
     EXPECT_FALSE(target.armed());
     target.ReturnValue("LATE");  // no crash, nothing delivered
 }

@@ -26,38 +26,29 @@ using test::addRow;
 using test::pressKey;
 using test::typeText;
 
-class DataAwareControlsTest : public ::testing::Test {
+class DataAwareControlsTest : public test::PatientSourceTest {
 protected:
     void SetUp() override {
-        test::EnsureTestApplication();
-        m_path = test::createPatientTable(m_dir);
-        auto c = test::openCursor(m_path);
-        addRow(*c, [](db::Cursor& r) {
-            r.setString("CODE", "SMITH");
-            r.setString("LASTNAME", "Smith");
-            r.setDate("BIRTHDATE", db::julianDay(1961, 3, 1));
-            r.setString("SIG_INFO", "Y");
-            r.setString("RCL_TYPE", "R");
-            r.setMemoText("NOTES", "first line\r\nsecond line");
+        openPatients([](db::Cursor& c) {
+            addRow(c, [](db::Cursor& r) {
+                r.setString("CODE", "SMITH");
+                r.setString("LASTNAME", "Smith");
+                r.setDate("BIRTHDATE", db::julianDay(1961, 3, 1));
+                r.setString("SIG_INFO", "Y");
+                r.setString("RCL_TYPE", "R");
+                r.setMemoText("NOTES", "first line\r\nsecond line");
+            });
+            addRow(c, [](db::Cursor& r) {
+                r.setString("CODE", "JONES");
+                r.setString("LASTNAME", "Jones");
+                r.setBool("INS1_BILL", true);
+            });
         });
-        addRow(*c, [](db::Cursor& r) {
-            r.setString("CODE", "JONES");
-            r.setString("LASTNAME", "Jones");
-            r.setBool("INS1_BILL", true);
-        });
-        m_cursor = test::openCursor(m_path);
-        m_source = std::make_unique<DataSource>(m_cursor.get());
     }
 
     std::string stored(uint32_t recno, const char* field) {
         return test::storedValue(m_path, recno, field);
     }
-
-    db::testing::TempDir m_dir;
-    std::string m_path;
-    std::unique_ptr<db::Cursor> m_cursor;
-    std::unique_ptr<DataSource> m_source;
-    ScriptedMessages m_messages;
 };
 
 TEST_F(DataAwareControlsTest, EditShowsFieldTypingStartsEditAndPostWrites) {

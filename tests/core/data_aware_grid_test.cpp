@@ -119,22 +119,18 @@ TEST(DataAwareGrid, HundredThousandRowsOpenAndScrollReadingOnlyWhatIsShown) {
     EXPECT_EQ(cursor->asString("CODE"), "P301");
 }
 
-class DataAwareGridTest : public ::testing::Test {
+class DataAwareGridTest : public test::PatientSourceTest {
 protected:
-    static void SetUpTestSuite() { test::EnsureTestApplication(); }
-
     void SetUp() override {
-        m_path = test::createPatientTable(m_dir);
-        auto c = test::openCursor(m_path);
-        const char* names[] = {"ADAMS", "BAKER", "CLARK", "DAVIS", "EVANS"};
-        for (const char* name : names)
-            addRow(*c, [name](db::Cursor& r) {
-                r.setString("CODE", name);
-                r.setString("LASTNAME", name);
-                r.setNumber("BALANCE", 12.5);
-            });
-        m_cursor = test::openCursor(m_path);
-        m_source = std::make_unique<DataSource>(m_cursor.get());
+        openPatients([](db::Cursor& c) {
+            const char* names[] = {"ADAMS", "BAKER", "CLARK", "DAVIS", "EVANS"};
+            for (const char* name : names)
+                addRow(c, [name](db::Cursor& r) {
+                    r.setString("CODE", name);
+                    r.setString("LASTNAME", name);
+                    r.setNumber("BALANCE", 12.5);
+                });
+        });
         m_model = std::make_unique<CursorTableModel>(m_source.get(), kColumns);
         m_view.resize(500, 300);
         new GridLink(&m_view, m_model.get());
@@ -146,13 +142,8 @@ protected:
         return out;
     }
 
-    db::testing::TempDir m_dir;
-    std::string m_path;
-    std::unique_ptr<db::Cursor> m_cursor;
-    std::unique_ptr<DataSource> m_source;
     std::unique_ptr<CursorTableModel> m_model;
     QTableView m_view;
-    ScriptedMessages m_messages;
 };
 
 TEST_F(DataAwareGridTest, CurrentRowFollowsTheCursorAndTheView) {

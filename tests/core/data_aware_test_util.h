@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "core/messages.h"
+#include "core/ui/data_source.h"
 #include "db/db_test_util.h"
 #include "test_app.h"
 #include "tolvenix/db/cursor.h"
@@ -49,6 +51,29 @@ inline void addRow(db::Cursor& c, const std::function<void(db::Cursor&)>& fill) 
     fill(c);
     ASSERT_TRUE(c.post().ok());
 }
+
+// A patient table in a scratch folder, a cursor on it and a data source over that cursor, for
+// the data-aware controls; messages are scripted.
+class PatientSourceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureTestApplication(); }
+
+    // Creates the table, lets `addRows` fill it through a cursor of its own, then opens the
+    // cursor and the source the test works on.
+    void openPatients(const std::function<void(db::Cursor&)>& addRows) {
+        m_path = createPatientTable(m_dir);
+        auto c = openCursor(m_path);
+        addRows(*c);
+        m_cursor = openCursor(m_path);
+        m_source = std::make_unique<ui::DataSource>(m_cursor.get());
+    }
+
+    db::testing::TempDir m_dir;
+    std::string m_path;
+    std::unique_ptr<db::Cursor> m_cursor;
+    std::unique_ptr<ui::DataSource> m_source;
+    ScriptedMessages m_messages;
+};
 
 // Types text into a widget key by key, as the user does.
 inline void typeText(QWidget* w, const QString& text) {
