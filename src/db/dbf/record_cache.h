@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace tolvenix::db {
@@ -33,6 +31,10 @@ struct CacheBudget {
 // (a scan after a refresh reuses it instead of faulting in fresh pages); spares and then the
 // least recently used blocks are freed whenever the process-wide budget would be exceeded, so
 // all caches together stay within the budget plus the blocks cursors still hold.
+//
+// The look-up is a flat open-addressing table and the recency order a list threaded through
+// one array: reads in index order miss on nearly every row, and a node-based map there costs
+// several scattered memory accesses per row.
 class RecordCache {
 public:
     // Blocks of about blockBytes (at least one record).
@@ -52,17 +54,38 @@ public:
     void clear();
 
 private:
-    std::shared_ptr<RecordBlock> takeSpare();
-
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
     struct Entry {
         std::shared_ptr<RecordBlock> block;
-        std::list<uint32_t>::iterator place;  // in m_recent
+        uint32_t first = 0;
+        uint32_t newer = kNone;  // neighbours in the recency order (entry numbers)
+        uint32_t older = kNone;
     };
+    struct Bucket {
+        uint32_t first = 0;
+        uint32_t entry = kNone;  // kNone: empty
+    };
+
+    std::shared_ptr<RecordBlock> takeSpare();
+    size_t home(uint32_t first) const;
+    // The bucket holding `first`, or the empty one where the probe ended.
+    size_t probe(uint32_t first) const;
+    void removeBucket(size_t at);
+    void grow();
+    void linkNewest(uint32_t entry);
+    void unlink(uint32_t entry);
+    void erase(uint32_t entry, size_t bucket);
+
     uint32_t m_length;
     uint32_t m_perBlock;
     CacheBudget& m_budget;
-    std::unordered_map<uint32_t, Entry> m_blocks;       // by first record number
-    std::list<uint32_t> m_recent;                       // block firsts, most recently used first
+    std::vector<Entry> m_entries;
+    std::vector<uint32_t> m_freeEntries;
+    std::vector<Bucket> m_buckets;  // a power of two, at most half full; linear probing
+    int m_shift = 28;               // 32 - log2(bucket count)
+    size_t m_size = 0;
+    uint32_t m_newest = kNone;
+    uint32_t m_oldest = kNone;
     std::deque<std::shared_ptr<RecordBlock>> m_spares;  // counted in the budget
 };
 
