@@ -26,6 +26,8 @@
 #include "core/file_form.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "core/rights_admin.h"
+#include "core/rights_options.h"
 
 using namespace tolvenix;
 
@@ -97,6 +99,9 @@ const SampleEmployee kEmployees[] = {{"DRADAMS", "Dentist", "Helen", "Adams", tr
                                      {"HYGCOLE", "Hygienist", "Laura", "Cole", true},
                                      {"HYGDIAZ", "Hygienist", "Mark", "Diaz", true},
                                      {"FRONT", "Office Manager", "Ruth", "Ellis", false}};
+
+// The password of every sample employee (see README).
+const QString kSamplePassword = QStringLiteral("DEMO");
 
 struct SampleInsurer {
     const char* code;
@@ -271,7 +276,8 @@ private:
                         {"STATE", "IL"},
                         {"ZIP", "62701"},
                         {"PHONE", "(217) 555-0100"},
-                        {"AREA_CODE", "217"}},
+                        {"AREA_CODE", "217"},
+                        {"OPTIONS", withPasswordSecurity(firm->asString("OPTIONS"))}},
                        "practice record"))
             return firm->cancel();
         if (!check(firm->post(), "practice record")) firm->cancel();
@@ -289,8 +295,26 @@ private:
                 {"STATE", town.state},
                 {"ZIP", town.zip},
                 {"PHONE_HOME", phone(town)},
-                {"SCHEDULE", e.provider ? "T" : "F"}},
+                {"SCHEDULE", e.provider ? "T" : "F"},
+                {"ADMIN", sampleAdmin(e)}},
                QStringLiteral("employee %1").arg(e.code));
+    }
+
+    // The sample practice runs with password security on, as an office would.
+    static QString withPasswordSecurity(const std::string& options) {
+        PracticeOptions practice(QString::fromStdString(options));
+        practice.setPasswordSecurity(true);
+        return practice.text();
+    }
+
+    // Every sample employee holds every right and signs on with the password kSamplePassword;
+    // providers are their own default provider, the others work for the first dentist.
+    static QString sampleAdmin(const SampleEmployee& e) {
+        EmployeeAdmin admin;
+        for (int right = 0; right <= 51; ++right) admin.setRight(right, true);
+        admin.setPassword(e.code, kSamplePassword);
+        admin.setDefaultProvider(e.provider ? e.code : kEmployees[0].code);
+        return admin.text();
     }
 
     void writeInsurer(const SampleInsurer& i) {
