@@ -86,31 +86,26 @@ Result<std::unique_ptr<CdxFile>> CdxFile::open(FileSystem& fs, const std::string
     return cdx;
 }
 
-Status CdxFile::lockRead() {
-    if (m_lockDepth > 0) {
-        ++m_lockDepth;
-        return {};
-    }
-    Status s = acquire(LockMode::Shared);
-    if (s) {
-        m_lockDepth = 1;
-        m_lockMode = LockMode::Shared;
-    }
-    return s;
-}
+Status CdxFile::lockRead() { return enterLock(LockMode::Shared); }
 
 Status CdxFile::lockWrite() {
     if (m_readOnly) return {ErrorKind::ReadOnly, "Index file " + path() + " is open read-only"};
+    return enterLock(LockMode::Exclusive);
+}
+
+// Locks nest: an inner lock of the same or a weaker mode only counts; a write lock cannot be
+// taken inside a read lock.
+Status CdxFile::enterLock(LockMode mode) {
     if (m_lockDepth > 0) {
-        if (m_lockMode != LockMode::Exclusive)
+        if (mode == LockMode::Exclusive && m_lockMode != LockMode::Exclusive)
             return {ErrorKind::Invalid, "Index file " + path() + " is locked for reading only"};
         ++m_lockDepth;
         return {};
     }
-    Status s = acquire(LockMode::Exclusive);
+    Status s = acquire(mode);
     if (s) {
         m_lockDepth = 1;
-        m_lockMode = LockMode::Exclusive;
+        m_lockMode = mode;
     }
     return s;
 }

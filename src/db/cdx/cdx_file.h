@@ -145,6 +145,7 @@ private:
 
     CdxFile(std::unique_ptr<File> file, std::string path, bool readOnly, size_t cachePages);
     Status acquire(LockMode mode);
+    Status enterLock(LockMode mode);
     Status sync();
     Status loadDirectory();
     KeyType guessKeyType(const CdxTagInfo& info);
