@@ -29,20 +29,26 @@ void CdxTagIterator::setPlace(Place place) {
     if (place == Place::End) m_state = m_descending ? State::Bof : State::Eof;
 }
 
+// Moves to a sibling leaf; a damaged file whose sibling links loop or reach a non-leaf page is
+// reported instead of being walked forever.
+Status CdxTagIterator::loadNeighbourLeaf(CdxTree& tree, uint32_t page, size_t pagesWalked) {
+    if (pagesWalked > m_file->m_pager.fileSize() / kPageSize)
+        return m_file->m_pager.corrupt("leaf pages form a cycle");
+    if (Status s = tree.load(page, &m_leaf); !s) return s;
+    if (!m_leaf.leaf)
+        return m_file->m_pager.corrupt("page " + std::to_string(m_leaf.offset) +
+                                       " is linked among leaves");
+    return {};
+}
+
 // From (m_leaf, m_index) to the first entry at or after it.
 Status CdxTagIterator::settleForward(CdxTree& tree) {
-    size_t limit = m_file->m_pager.fileSize() / kPageSize;
     for (size_t pages = 0; m_index >= m_leaf.count(); ++pages) {
         if (m_leaf.right == kNoPage) {
             setPlace(Place::End);
             return {};
         }
-        if (pages > limit) return m_file->m_pager.corrupt("leaf pages form a cycle");
-        Status s = tree.load(m_leaf.right, &m_leaf);
-        if (!s) return s;
-        if (!m_leaf.leaf)
-            return m_file->m_pager.corrupt("page " + std::to_string(m_leaf.offset) +
-                                           " is linked among leaves");
+        if (Status s = loadNeighbourLeaf(tree, m_leaf.right, pages); !s) return s;
         m_index = 0;
     }
     takeEntry();
@@ -53,7 +59,6 @@ Status CdxTagIterator::step(CdxTree& tree, bool forward) {
     bool check = m_state == State::OnEntry;
     std::string previous = m_key;
     uint32_t previousRecno = m_recno;
-    size_t limit = m_file->m_pager.fileSize() / kPageSize;
     if (forward) {
         ++m_index;
         Status s = settleForward(tree);
@@ -64,12 +69,7 @@ Status CdxTagIterator::step(CdxTree& tree, bool forward) {
                 setPlace(Place::Start);
                 return {};
             }
-            if (pages > limit) return m_file->m_pager.corrupt("leaf pages form a cycle");
-            Status s = tree.load(m_leaf.left, &m_leaf);
-            if (!s) return s;
-            if (!m_leaf.leaf)
-                return m_file->m_pager.corrupt("page " + std::to_string(m_leaf.offset) +
-                                               " is linked among leaves");
+            if (Status s = loadNeighbourLeaf(tree, m_leaf.left, pages); !s) return s;
             m_index = m_leaf.count();
         }
         --m_index;

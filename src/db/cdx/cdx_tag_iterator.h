@@ -55,6 +55,7 @@ private:
     Status edge(CdxTree& tree, bool last);
     Status step(CdxTree& tree, bool forward);
     Status settleForward(CdxTree& tree);
+    Status loadNeighbourLeaf(CdxTree& tree, uint32_t page, size_t pagesWalked);
     Status move(bool logicalForward);
     Status reposition(CdxTree& tree, bool forward);
     void takeEntry();
