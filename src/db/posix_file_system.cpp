@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +26,10 @@ Status errnoStatus(const std::string& what, int err) {
 class PosixFile : public File {
 public:
     PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
-    ~PosixFile() override { ::close(m_fd); }
+    ~PosixFile() override {
+        if (m_head) ::munmap(const_cast<uint8_t*>(m_head), kHeadViewBytes);
+        ::close(m_fd);
+    }
 
     Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
         size_t done = 0;
@@ -102,9 +106,25 @@ public:
         return {};
     }
 
+    // A shared mapping sees other programs' pwrite()s as they land (one page cache).
+    const uint8_t* headView() override {
+        if (m_head || m_noHead) return m_head;
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0 || uint64_t(st.st_size) < kHeadViewBytes) return nullptr;
+        void* view = ::mmap(nullptr, kHeadViewBytes, PROT_READ, MAP_SHARED, m_fd, 0);
+        if (view == MAP_FAILED) {
+            m_noHead = true;
+            return nullptr;
+        }
+        m_head = static_cast<const uint8_t*>(view);
+        return m_head;
+    }
+
 private:
     int m_fd;
     std::string m_path;
+    const uint8_t* m_head = nullptr;
+    bool m_noHead = false;
 };
 
 class PosixFileSystem : public FileSystem {

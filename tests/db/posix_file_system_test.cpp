@@ -25,3 +25,31 @@ TEST(PosixFileSystem, OpenFileDescriptionLocksConflictWithinOneProcess) {
     EXPECT_EQ(resolvePathCase(fs, dir.string(), "t.dbf"), path);
     std::filesystem::remove_all(dir);
 }
+
+// The view is what cursors poll for another program's index changes: it must show a write made
+// through a different open as soon as that write returns, and only exist for files long enough.
+TEST(PosixFileSystem, HeadViewFollowsWritesThroughAnotherOpen) {
+    auto dir = std::filesystem::temp_directory_path() / "tolvenix_head_view_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    FileSystem& fs = FileSystem::posix();
+    auto writer = fs.open((dir / "I.CDX").string(), OpenMode::CreateNew);
+    ASSERT_TRUE(writer.ok());
+    std::string page(File::kHeadViewBytes, 'a');
+    ASSERT_TRUE((*writer)->write(0, page.data(), page.size()).ok());
+    auto reader = fs.open((dir / "I.CDX").string(), OpenMode::ReadOnly);
+    ASSERT_TRUE(reader.ok());
+    const uint8_t* view = (*reader)->headView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view[8], 'a');
+    ASSERT_TRUE((*writer)->write(8, "XYZ", 3).ok());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view) + 8, 3), "XYZ");
+
+    auto shortFile = fs.open((dir / "S.CDX").string(), OpenMode::CreateNew);
+    ASSERT_TRUE(shortFile.ok());
+    ASSERT_TRUE((*shortFile)->write(0, "short", 5).ok());
+    EXPECT_EQ((*shortFile)->headView(), nullptr);
+    ASSERT_TRUE((*shortFile)->write(0, page.data(), page.size()).ok());
+    EXPECT_NE((*shortFile)->headView(), nullptr);
+    std::filesystem::remove_all(dir);
+}

@@ -149,10 +149,20 @@ Status CdxFile::acquire(LockMode mode) {
 Result<bool> CdxFile::unchangedSinceLock() {
     if (!m_loaded) return false;
     uint8_t head[16] = {};
-    size_t got = 0;
-    Status s = m_pager.file().read(0, head, sizeof head, &got);
-    if (!s) return s;
-    return got == sizeof head && readBe32(head + kHeaderCounterOffset) == m_counter &&
+    if (const uint8_t* view = m_pager.file().headView()) {
+        // Aligned word loads: a header another program is writing reads old or new per word.
+        for (uint32_t at : {kHeaderFreeListOffset, kHeaderCounterOffset}) {
+            uint32_t word =
+                __atomic_load_n(reinterpret_cast<const uint32_t*>(view + at), __ATOMIC_ACQUIRE);
+            std::memcpy(head + at, &word, sizeof word);
+        }
+    } else {
+        size_t got = 0;
+        Status s = m_pager.file().read(0, head, sizeof head, &got);
+        if (!s) return s;
+        if (got != sizeof head) return false;
+    }
+    return readBe32(head + kHeaderCounterOffset) == m_counter &&
            readLe32(head + kHeaderFreeListOffset) == m_freeHead;
 }
 

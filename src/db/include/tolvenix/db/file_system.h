@@ -36,6 +36,13 @@ public:
     virtual Status unlockRange(uint64_t offset, uint64_t length) = 0;
     // Whole-file open-mode lock (shared open / exclusive open); InUse when refused.
     virtual Status lockOpenMode(LockMode mode) = 0;
+
+    // The first kHeadViewBytes of the file as a read-only view that follows every program's
+    // writes without a system call, for change counters looked at on every cursor step; the
+    // file must not be shortened below that while open. nullptr where there is no such view
+    // (then read()).
+    static constexpr size_t kHeadViewBytes = 512;
+    virtual const uint8_t* headView() { return nullptr; }
 };
 
 // All file and lock access of the engine goes through this, so tests can inject faults.
