@@ -120,7 +120,9 @@ TEST_F(AutoFillSearchTest, SeeksByCodeThenNameThenCompanyWithinTheType) {
         const AutoFillMatch m = FindAutoFill(*table(c.table), c.table, c.typed, c.type);
         EXPECT_EQ(m.found, *c.shown != 0);
         EXPECT_EQ(m.text, QString::fromUtf8(c.shown));
-        if (m.found) EXPECT_TRUE(QString::fromUtf8(c.shown).startsWith(m.code + " - "));
+        if (m.found) {
+            EXPECT_TRUE(QString::fromUtf8(c.shown).startsWith(m.code + " - "));
+        }
     }
 }
 

@@ -60,7 +60,9 @@ TEST(TaskReminders, DueRemindersOfOneEmployeeInReminderOrder) {
         ASSERT_TRUE(tasks->append().ok());
         ASSERT_TRUE(tasks->setString("EMPLOYEE", row.employee).ok());
         ASSERT_TRUE(tasks->setString("REMINDER", row.reminder).ok());
-        if (row.date.isValid()) ASSERT_TRUE(tasks->setDate("DATE", row.date.toJulianDay()).ok());
+        if (row.date.isValid()) {
+            ASSERT_TRUE(tasks->setDate("DATE", row.date.toJulianDay()).ok());
+        }
         ASSERT_TRUE(tasks->setNumber("REMIND_DAY", row.remindDays).ok());
         ASSERT_TRUE(tasks->setNumber("PILOT_STAT", row.pilotStat).ok());
         ASSERT_TRUE(tasks->post().ok());

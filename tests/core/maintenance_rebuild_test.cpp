@@ -166,7 +166,9 @@ TEST_F(RebuildRepairs, EachTableGetsItsRepairs) {
     // No work files are left behind, and the shared components are open again.
     EXPECT_TRUE(WorkFiles::ExistingFiles(practice.path("REBUILD")).isEmpty());
     for (int t = 1; t <= TableNo::Count; ++t) {
-        if (t != TableNo::Task) EXPECT_TRUE(practice.isOpen(t)) << t;
+        if (t != TableNo::Task) {
+            EXPECT_TRUE(practice.isOpen(t)) << t;
+        }
     }
 }
 

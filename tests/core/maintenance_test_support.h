@@ -68,7 +68,9 @@ public:
         auto t = db::Table::open(tableFile(table).toStdString(), db::AccessMode::Exclusive);
         ASSERT_TRUE(t.ok());
         for (const DictTagDef& tag : EffectiveTableTags(table)) {
-            if (tag.name == index) ASSERT_TRUE((*t)->addIndexTag(tag.name, tag.key, false).ok());
+            if (tag.name == index) {
+                ASSERT_TRUE((*t)->addIndexTag(tag.name, tag.key, false).ok());
+            }
         }
     }
 

@@ -156,7 +156,9 @@ TEST(IndexRange, PrefixBoundsSentinelsAndFiltersWalkBothWays) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.tag) + " " + k.low.utf8 + ".." + k.high.utf8 + " " + k.filter);
         ASSERT_TRUE(c->setIndex(k.tag).ok());
-        if (*k.filter) ASSERT_TRUE(c->setFilter(k.filter).ok());
+        if (*k.filter) {
+            ASSERT_TRUE(c->setFilter(k.filter).ok());
+        }
         ASSERT_TRUE(c->setRange(k.low, k.high).ok());
         EXPECT_EQ(k.codes.empty() ? "" : k.codes.front(), c->eof() ? "" : c->asString("CODE"));
         EXPECT_EQ(walk(*c, "CODE"), k.codes);
