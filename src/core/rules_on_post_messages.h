@@ -13,5 +13,9 @@ inline const QString TranBillNotOnFileText =
 inline const QString TranPartyNotOnFileText = QStringLiteral(
     "Responsible party %1 is not on file: the line of bill %2 did not change the family "
     "totals.");
+// When a line that was not written could not take its totals back out again.
+inline const QString TranTotalsNotTakenBackText = QStringLiteral(
+    "The line of bill %1 was not saved, and the totals it had changed could not be put back. "
+    "Run Reset Balances to correct the totals.");
 
 }  // namespace tolvenix

@@ -1,12 +1,14 @@
 // The rule on post of bill lines: the running totals of the bill, the patient and the
 // responsible party.
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/field_copy.h"
 #include "core/messages.h"
 #include "core/money.h"
+#include "core/row_snapshots.h"
 #include "core/rules_on_post.h"
 #include "core/rules_on_post_messages.h"
 #include "core/rules_on_post_seek.h"
@@ -221,6 +223,12 @@ void reportRowsNotOnFile(const Line& line, const Rows& rows) {
         Messages::warning(TranPartyNotOnFileText.arg(QString::fromStdString(line.client), bill));
 }
 
+// A line that is not written leaves no totals behind.
+void takeBack(RowSnapshots& saved, const Line& line) {
+    if (!saved.restore())
+        Messages::error(TranTotalsNotTakenBackText.arg(QString::number(line.invoice, 'f', 0)));
+}
+
 }  // namespace
 
 db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
@@ -243,14 +251,25 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
 
     auto rows = findRows(files, row, line);
     if (!rows) return rows.status();
-    HeldRows held;
+    // Held, and remembered as they were, until the line itself is written.
+    auto held = std::make_shared<HeldRows>();
+    auto saved = std::make_shared<RowSnapshots>();
     for (auto [cursor, recno] :
          {std::pair{rows->patients, rows->patient}, std::pair{rows->bills, rows->bill},
           std::pair{rows->party, rows->partyRow}}) {
-        if (db::Status s = held.hold(cursor, recno); !s) return s;
+        if (db::Status s = held->hold(cursor, recno); !s) return s;
+        if (!cursor || recno == 0) continue;
+        if (db::Status s = saved->take(*cursor, recno); !s) return s;
     }
-    if (db::Status s = addLine(files, line, *rows); !s) return s;
+    if (db::Status s = addLine(files, line, *rows); !s) {
+        takeBack(*saved, line);
+        return s;
+    }
+    if (rows->bills && rows->bill == 0) saved->added(*rows->bills, rows->bills->recordNumber());
     reportRowsNotOnFile(line, *rows);
+    row.setPostOutcome([held, saved, line](bool stored) {
+        if (!stored) takeBack(*saved, line);
+    });
     return {};
 }
 

@@ -415,5 +415,37 @@ TEST_F(TranRule, ARowHeldOnAnotherWorkstationStopsThePostBeforeAnythingChanges) 
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
+// Another workstation's append holds the line table's header past the wait: the line is not
+// written, so the totals the rule had added come out again and the bill it made goes away.
+TEST_F(TranRule, ALineThatCannotBeWrittenLeavesNoTotalsBehind) {
+    const Values first = {{"INVOICE", "101"},   {"PATIENT", "JONES00001"}, {"CLIENTTYPE", "G"},
+                          {"CLIENT", "G00001"}, {"CODE", "EXAM"},          {"EXTENDED", "25"}};
+    ASSERT_TRUE(postLine(first).ok());
+    Values newBill = first;
+    newBill[0] = {"INVOICE", "200"};
+    newBill.push_back({"DATE", "3/9/2024"});
+    newBill.push_back({"EXTENDED", "75"});
+
+    OtherWorkstation other;
+    ASSERT_TRUE(other.hold(practice.path(TableNo::Tran), 0));  // 0: the header lock
+    EXPECT_EQ(postLine(newBill).kind(), db::ErrorKind::Locked);
+    db::Cursor& tran = practice[TableNo::Tran];
+    EXPECT_EQ(tran.state(), db::CursorState::Insert);
+    EXPECT_EQ(bill("200", "CHARGES"), "<missing>");
+    EXPECT_EQ(patient("JONES00001", "CHARGES"), "25.00");
+    EXPECT_EQ(patient("JONES00001", "LAST_DATE"), "20240304");
+    EXPECT_EQ(guarantor("FAMILY_FEE"), "25.00");
+    EXPECT_EQ(guarantor("FAMILY_BAL"), "25.00");
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    other.releaseAll();
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(bill("200", "CHARGES"), "75.00");
+    EXPECT_EQ(patient("JONES00001", "CHARGES"), "100.00");
+    EXPECT_EQ(patient("JONES00001", "LAST_DATE"), "20240309");
+    EXPECT_EQ(guarantor("FAMILY_FEE"), "100.00");
+    EXPECT_EQ(rowCount(tran), 2);
+}
+
 }  // namespace
 }  // namespace tolvenix::test

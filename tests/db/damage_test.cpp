@@ -169,4 +169,44 @@ TEST(FailedWrites, AreReportedAndLoseNoStoredRow) {
     }
 }
 
+// A before-post hook that changed other rows hears once whether the row itself was stored,
+// and nothing when it refused the post itself.
+TEST(FailedWrites, TheBeforePostHookHearsWhetherTheRowWasStored) {
+    using Fault = FaultInjectingFileSystem::Fault;
+    struct Case {
+        bool appending;
+        Fault fault;
+        bool hookRefuses;
+        std::vector<bool> heard;
+    };
+    const Case cases[] = {
+        {true, Fault::None, false, {true}},     {false, Fault::None, false, {true}},
+        {true, Fault::DiskFull, false, {false}}, {false, Fault::Fail, false, {false}},
+        {true, Fault::None, true, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.appending) + " " + std::to_string(int(k.fault)) + " " +
+                     std::to_string(k.hookRefuses));
+        TempDir dir;
+        std::string path = tinyTable(dir);
+        FaultInjectingFileSystem fs;
+        auto opened = Cursor::open(path, AccessMode::Shared, fs);
+        ASSERT_TRUE(opened.ok());
+        Cursor& c = **opened;
+        std::vector<bool> heard;
+        c.setBeforePost([&](Cursor& row) -> Status {
+            row.setPostOutcome([&](bool stored) { heard.push_back(stored); });
+            if (k.hookRefuses) return {ErrorKind::Invalid, "refused"};
+            return {};
+        });
+        ASSERT_TRUE((k.appending ? c.append() : c.edit()).ok());
+        ASSERT_TRUE(c.setString("CODE", "NEW").ok());
+        if (k.fault != Fault::None) fs.injectAt(1, k.fault, true);
+        EXPECT_EQ(c.post().ok(), k.fault == Fault::None && !k.hookRefuses);
+        EXPECT_EQ(heard, k.heard);
+        fs.clear();
+        c.cancel();
+    }
+}
+
 }  // namespace

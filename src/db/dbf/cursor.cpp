@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "dbf/field_codec.h"
 #include "dbf/record_cache.h"
@@ -274,8 +275,22 @@ Status Cursor::edit() {
 
 Status Cursor::post() {
     if (m_state == CursorState::Browse) return {};
-    if (m_beforePost)
-        if (Status s = m_beforePost(*this); !s) return s;
+    m_postOutcome = nullptr;
+    if (m_beforePost) {
+        if (Status s = m_beforePost(*this); !s) {
+            m_postOutcome = nullptr;
+            return s;
+        }
+    }
+    PostOutcome outcome = std::exchange(m_postOutcome, nullptr);
+    bool stored = false;
+    Status result = writeRow(&stored);
+    if (outcome) outcome(stored);
+    return result;
+}
+
+// The row's own write after the hook; *stored tells whether the row reached the file.
+Status Cursor::writeRow(bool* stored) {
     const RecordLayout& l = layout();
     for (auto& [field, memo] : m_pendingMemos) {
         const FieldDef& def = l.fields[size_t(field)];
@@ -296,12 +311,13 @@ Status Cursor::post() {
         if (recno == 0) return result;
         m_recno = recno;
     } else {
-        bool stored = false;
-        result = m_table->writeRecord(m_recno, m_saved.data(), m_record.data(), &stored);
-        if (!stored) return result;
+        bool written = false;
+        result = m_table->writeRecord(m_recno, m_saved.data(), m_record.data(), &written);
+        if (!written) return result;
         m_table->unlockRecord(m_recno);
         m_locked = false;
     }
+    *stored = true;
     // Stored: the row leaves edit even when the index side reported a failure.
     m_state = CursorState::Browse;
     m_modified = false;
@@ -494,6 +510,16 @@ Status Cursor::setBlank(int field) {
     if (Status s = writable(field, &def); !s) return s;
     if (def->isMemo()) return setMemoBytes(field, {});
     fc::writeBlank(*def, m_record.data() + layout().offsets[size_t(field)]);
+    m_modified = true;
+    return {};
+}
+
+Status Cursor::setStoredBytes(int field, const uint8_t* record) {
+    const FieldDef* def = nullptr;
+    if (Status s = writable(field, &def); !s) return s;
+    if (def->isMemo()) return {ErrorKind::Invalid, "Field " + def->name + " is a memo"};
+    const uint32_t at = layout().offsets[size_t(field)];
+    std::memcpy(m_record.data() + at, record + at, def->length);
     m_modified = true;
     return {};
 }

@@ -49,6 +49,7 @@ class Cursor {
 public:
     using BeforePostHook = std::function<Status(Cursor&)>;
     using NewRecordHook = std::function<void(Cursor&)>;
+    using PostOutcome = std::function<void(bool stored)>;
 
     // Opens and moves to the first visible row (in physical order).
     static Result<std::unique_ptr<Cursor>> open(const std::string& path, AccessMode mode,
@@ -100,6 +101,10 @@ public:
     // The before-post hook may refuse the post with its status; the row stays in edit then.
     void setBeforePost(BeforePostHook hook) { m_beforePost = std::move(hook); }
     void setOnNewRecord(NewRecordHook hook) { m_onNewRecord = std::move(hook); }
+    // From inside the before-post hook: called once the row's own write is over, with whether
+    // it was stored, so a hook that changed other rows can take that back when it was not.
+    // Dropped unused when the hook refuses the post.
+    void setPostOutcome(PostOutcome outcome) { m_postOutcome = std::move(outcome); }
 
     // Filter: an xBase logical expression over the table's fields. Setting or clearing it moves
     // to the first visible row.
@@ -169,6 +174,8 @@ public:
 
     // The current row's bytes as stored (byte 0 is the delete mark).
     const uint8_t* recordBytes() const { return m_record.data(); }
+    // Puts a field back to bytes taken from recordBytes() of a row of this table (not memos).
+    Status setStoredBytes(int field, const uint8_t* record);
 
 private:
     struct PendingMemo {
@@ -177,6 +184,7 @@ private:
     };
 
     Status checkBrowseMode();
+    Status writeRow(bool* stored);
     bool visible(const uint8_t* record);
     Result<const uint8_t*> peek(uint32_t recno);
     Result<uint32_t> scanForward(uint32_t from);
@@ -209,6 +217,7 @@ private:
     std::shared_ptr<const RecordBlock> m_block;
     BeforePostHook m_beforePost;
     NewRecordHook m_onNewRecord;
+    PostOutcome m_postOutcome;
 };
 
 }  // namespace tolvenix::db
