@@ -349,7 +349,7 @@ TEST(MainForm, MaintenanceWaitsUntilEveryChildIsClosed) {
 TEST(MainForm, OpenPracticeWithAnOpenChildAlsoAsksTheExitQuestion) {
     ScriptedMessages messages;
     Shell shell;
-    QWidget* child = shell.showOpenChild();
+    ASSERT_NE(shell.showOpenChild(), nullptr);
     int opened = 0;
     shell.countRuns(Command::OpenPractice, opened);
     bool asked = false;
