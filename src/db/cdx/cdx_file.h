@@ -100,9 +100,10 @@ public:
     // Whole-file open mode (shared or exclusive open) for the cursor.
     Status lockOpenMode(LockMode mode) { return m_pager.file().lockOpenMode(mode); }
 
-    // Without taking the lock (one read of the header): whether no other program has finished
-    // a change since this one last held the lock, so what it holds in memory from then is
-    // still a consistent picture of the file. False when nothing is loaded yet.
+    // Without taking the lock (a look at the header through the file's shared view, else one
+    // read): whether no other program has finished a change since this one last held the lock,
+    // so what it holds in memory from then is still a consistent picture of the file. False
+    // when nothing is loaded yet.
     Result<bool> unchangedSinceLock();
 
     // Changes whenever anything cached about the file may be stale (own or others' writes).
