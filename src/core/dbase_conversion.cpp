@@ -1,5 +1,7 @@
 #include "core/dbase_conversion.h"
 
+#include <utility>
+
 #include "core/data_dictionary.h"
 #include "core/maintenance_lookup.h"
 #include "core/maintenance_record_copy.h"
@@ -23,8 +25,12 @@ QString findFile(const QString& base, const char* extension) {
 
 }  // namespace
 
-DBaseConversion::DBaseConversion(PracticeTables& tables, MaintenanceProgress& progress)
-    : m_tables(tables), m_progress(progress) {}
+DBaseConversion::DBaseConversion(PracticeTables& tables, MaintenanceProgress& progress,
+                                 QString dataDir, QString dataPrefix)
+    : m_tables(tables),
+      m_progress(progress),
+      m_dataDir(std::move(dataDir)),
+      m_dataPrefix(std::move(dataPrefix)) {}
 
 bool DBaseConversion::Pending(const QString& dataDir, const QString& dataPrefix) {
     const QString base = dataDir + dataPrefix + QStringLiteral("02");
@@ -37,7 +43,8 @@ bool DBaseConversion::Run() {
     m_progress.setCaption(MaintenanceText::kConverting);
     m_progress.setBarVisible(true);
     for (int table = TableNo::Firm; table <= TableNo::Count; ++table) {
-        const QString dbase = findFile(WorkFiles::BaseOf(m_tables.tableFile(table)), "dbf");
+        const QString dbase =
+            findFile(WorkFiles::BaseOf(m_dataDir + TableFileName(m_dataPrefix, table)), "dbf");
         if (dbase.isEmpty()) continue;
         if (!convertTable(table, dbase)) return false;
     }
@@ -62,15 +69,32 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
     const bool billsWereOpen = m_tables.isOpen(TableNo::Invoice);
     if (table == TableNo::Tran && !billsWereOpen) (void)m_tables.open(TableNo::Invoice, {});
 
-    auto kept = WorkFiles::MoveAside(WorkFiles::BaseOf(dbasePath), QStringLiteral(".DBASE"));
+    const QString targetBase = WorkFiles::BaseOf(target);
+    const QString dbaseBase = WorkFiles::BaseOf(dbasePath);
+    // A target of another name that is already there (FORMSETUP's FORMS1/FORMS2) is kept aside
+    // too, so the new table starts empty and nothing stored is lost.
+    db::Result<QString> keptTarget = QString();
+    if (targetBase.compare(dbaseBase, Qt::CaseInsensitive) != 0 &&
+        !WorkFiles::ExistingFiles(targetBase).isEmpty())
+        keptTarget = WorkFiles::MoveAside(targetBase, QStringLiteral(".DBASE"));
+    auto kept = keptTarget.ok()
+                    ? WorkFiles::MoveAside(dbaseBase, QStringLiteral(".DBASE"))
+                    : db::Result<QString>(keptTarget.status());
+    const auto putBack = [&] {
+        (void)WorkFiles::RenameSet(*kept, dbaseBase);
+        if (!keptTarget->isEmpty()) (void)WorkFiles::RenameSet(*keptTarget, targetBase);
+    };
     bool ok = kept.ok();
     if (!ok) {
+        if (keptTarget.ok() && !keptTarget->isEmpty())
+            (void)WorkFiles::RenameSet(*keptTarget, targetBase);
         Messages::error(MaintenanceText::RenameFailedMessage(
             WorkFiles::FileNameOf(dbasePath), QString::fromStdString(kept.status().message())));
     }
     if (ok) {
         if (db::Status s = m_tables.createTableAndIndexes(table); !s) {
-            (void)WorkFiles::RenameSet(*kept, WorkFiles::BaseOf(dbasePath));
+            (void)WorkFiles::DeleteSet(targetBase);
+            putBack();
             Messages::error(QString::fromStdString(s.message()));
             ok = false;
         }
@@ -84,8 +108,8 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
             // The half-written new table goes; the original files come back in place.
             if (from.ok()) from->reset();
             if (to.ok()) to->reset();
-            (void)WorkFiles::DeleteSet(WorkFiles::BaseOf(target));
-            (void)WorkFiles::RenameSet(*kept, WorkFiles::BaseOf(dbasePath));
+            (void)WorkFiles::DeleteSet(targetBase);
+            putBack();
             Messages::error(QString::fromStdString(s.message()));
             ok = false;
         }

@@ -10,7 +10,11 @@ namespace tolvenix {
 // of each table are kept under a backup name beside the new ones; nothing is deleted.
 class DBaseConversion {
 public:
-    DBaseConversion(PracticeTables& tables, MaintenanceProgress& progress);
+    // The dBase files are the practice's own (dataDir + dataPrefix + two digits); each converts
+    // into the file its table is bound to, which under FORMSETUP is FORMS1/FORMS2 for the
+    // report tables.
+    DBaseConversion(PracticeTables& tables, MaintenanceProgress& progress, QString dataDir,
+                    QString dataPrefix);
 
     // Converts every table that has a dBase file. False when a table could not be converted
     // (its original files are then back in place or kept, and VERSION is not written).
@@ -25,6 +29,8 @@ private:
 
     PracticeTables& m_tables;
     MaintenanceProgress& m_progress;
+    QString m_dataDir;
+    QString m_dataPrefix;
 };
 
 }  // namespace tolvenix

@@ -62,8 +62,17 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
         return;
     }
     closeAll();
-    for (int n = 1; n <= TableNo::Count; ++n)
-        setTableFile(n, ExistingFileCase(DataDir() + TableFileName(DataPrefix(), n)));
+    const auto bindPracticeFiles = [this] {
+        for (int n = 1; n <= TableNo::Count; ++n)
+            setTableFile(n, ExistingFileCase(DataDir() + TableFileName(DataPrefix(), n)));
+    };
+    // The master definitions themselves, for editing.
+    const auto bindForms = [this] {
+        const QString forms[] = {QStringLiteral("FORMS1.DBF"), QStringLiteral("FORMS2.DBF")};
+        for (int i = 0; i < 2; ++i)
+            setTableFile(TableNo::ReportHeader + i, ExistingFileCase(DataDir() + forms[i]));
+    };
+    bindPracticeFiles();
 
     // An older dBase set is converted once.
     if (fileExists(DataDir() + DataPrefix() + "02.MDX") &&
@@ -74,7 +83,11 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
             StartupFailed = true;
             return;
         }
-        if (!Maintenance().convertFromDBase()) {
+        // Under FORMSETUP the report tables convert into the master definitions.
+        if (formSetup) bindForms();
+        const bool converted = Maintenance().convertFromDBase();
+        bindPracticeFiles();
+        if (!converted) {
             StartupFailed = true;
             return;
         }
@@ -91,11 +104,8 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
     closeTable(TableNo::Firm);
 
     if (formSetup) {
-        // The master definitions themselves are edited.
-        const QString forms[] = {QStringLiteral("FORMS1.DBF"), QStringLiteral("FORMS2.DBF")};
-        for (int i = 0; i < 2; ++i) {
-            const int table = TableNo::ReportHeader + i;
-            setTableFile(table, ExistingFileCase(DataDir() + forms[i]));
+        bindForms();
+        for (int table : {TableNo::ReportHeader, TableNo::ReportHeader + 1}) {
             if (db::Status s = CreateTableAndIndexes(tableFile(table), table); !s) {
                 showError(s);
                 StartupFailed = true;

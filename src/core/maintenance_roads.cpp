@@ -3,6 +3,7 @@
 #include "core/dbase_conversion.h"
 #include "core/file_form_tables.h"
 #include "core/maintenance_seams.h"
+#include "core/paths.h"
 
 namespace tolvenix {
 
@@ -56,7 +57,7 @@ void InstallMaintenanceSeams(TFileForm& files, MaintenanceWindows windows) {
         if (!windows.confirmUpdate || !windows.confirmUpdate()) return false;
         FileFormTables tables(files);
         ProgressWindow window(windows);
-        return DBaseConversion(tables, window.progress()).Run();
+        return DBaseConversion(tables, window.progress(), DataDir(), DataPrefix()).Run();
     };
     Maintenance().updateData = [&files, windows](const QList<int>& chosen) {
         if (!windows.confirmUpdate || !windows.confirmUpdate()) return false;

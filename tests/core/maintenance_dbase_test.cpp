@@ -113,7 +113,7 @@ TEST(DBaseConversion, ADBaseThreeSetConvertsWithItsDataAndKeepsTheOriginals) {
 
     ScriptedMessages messages;
     MaintenanceProgress progress;
-    ASSERT_TRUE(DBaseConversion(practice, progress).Run());
+    ASSERT_TRUE(DBaseConversion(practice, progress, practice.dir(), "DATA").Run());
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
     EXPECT_FALSE(DBaseConversion::Pending(practice.dir(), "DATA"));
 
@@ -147,6 +147,35 @@ TEST(DBaseConversion, ADBaseThreeSetConvertsWithItsDataAndKeepsTheOriginals) {
     ASSERT_TRUE(t.ok()) << t.status().message();
     EXPECT_TRUE((*t)->checkIndex().ok());
     EXPECT_FALSE((*t)->indexTags().empty());
+}
+
+// Under FORMSETUP the report tables are bound to the master definitions: an older practice's
+// report table converts into FORMS1.DBF, whose earlier contents are kept aside, and no practice
+// report table is made in its place.
+TEST(DBaseConversion, UnderFormSetupTheReportTablesConvertIntoTheMasterDefinitions) {
+    TestPractice practice;
+    practice.module().setTableFile(TableNo::ReportHeader, practice.path("FORMS1.DBF"));
+    practice.createTableAndIndexes(TableNo::ReportHeader);
+    practice.addRow(TableNo::ReportHeader, {{"CODE", "MASTER"}});
+    const QString base = practice.dir() + "DATA";
+    writeDBase(base + "01", {{"NAME", 'C', 40, 0}}, {{"Old Dental"}});
+    writeDBase(base + "02", {{"EMPLOYEE", 'C', 10, 0}}, {{"E1"}});
+    writeDBase(base + "13", {{"CODE", 'C', 10, 0}, {"DESC", 'C', 40, 0}},
+               {{"OLDFORM", "Converted form"}});
+
+    ScriptedMessages messages;
+    MaintenanceProgress progress;
+    ASSERT_TRUE(DBaseConversion(practice, progress, practice.dir(), "DATA").Run());
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+
+    const auto forms = practice.rows(TableNo::ReportHeader);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms[0]["CODE"], "OLDFORM");
+    EXPECT_EQ(forms[0]["DESC"], "Converted form");
+    const QStringList files = practice.snapshot().keys();
+    EXPECT_TRUE(files.contains("FORMS1.DBASE.dbf")) << files.join(' ').toStdString();
+    EXPECT_TRUE(files.contains("DATA13.DBASE.dbf"));
+    EXPECT_FALSE(files.contains("DATA13.dbf"));
 }
 
 }  // namespace
