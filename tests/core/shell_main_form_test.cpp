@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -227,6 +229,19 @@ TEST(MainForm, ItemsWithoutTheirWindowStayVisibleButDisabled) {
     shell.main->setCommandHandler(Command::ListPatients, [] {});
     EXPECT_TRUE(patients->isEnabled());
     EXPECT_TRUE(button->isEnabled());
+}
+
+TEST(MainForm, EverySpeedButtonShowsAPictureOfItsOwn) {
+    Shell shell;
+    QSet<size_t> pictures;
+    for (const SpeedButtonLine& line : SpeedButtonLines()) {
+        QToolButton* button = shell.main->speedButton(QString::fromLatin1(line.hint));
+        ASSERT_NE(button, nullptr) << line.hint;
+        const QImage image = button->icon().pixmap(20, 20).toImage();
+        EXPECT_FALSE(image.isNull()) << line.hint;
+        pictures.insert(qHashBits(image.constBits(), size_t(image.sizeInBytes())));
+    }
+    EXPECT_EQ(pictures.size(), qsizetype(SpeedButtonLines().size())) << "two buttons look alike";
 }
 
 TEST(MainForm, MenuBarCaptionsAndShortcuts) {

@@ -18,6 +18,7 @@
 #include "core/ui/app_message_hook.h"
 #include "core/ui/child_layout.h"
 #include "core/ui/exit_form.h"
+#include "core/ui/speed_button_icons.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -26,6 +27,7 @@ TMainForm* g_mainForm = nullptr;
 
 constexpr int kBarHeight = 35;
 constexpr int kButtonSize = 25;
+constexpr int kIconSize = 20;
 
 }  // namespace
 
@@ -116,7 +118,10 @@ void TMainForm::buildSpeedBar() {
         auto* button = new QToolButton(m_panel1);
         const QString hint = QString::fromLatin1(line.hint);
         button->setToolTip(hint);
-        button->setText(hint.left(1));
+        button->setText(hint);
+        button->setIcon(SpeedButtonIcon(line.command));
+        button->setIconSize(QSize(kIconSize, kIconSize));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedSize(kButtonSize, kButtonSize);
