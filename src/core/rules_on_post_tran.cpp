@@ -183,8 +183,9 @@ db::Result<Rows> findRows(TFileForm& files, db::Cursor& row, const Line& line) {
     return rows;
 }
 
-// Bill, then patient, then responsible party, each through its own rule on post.
-db::Status addLine(TFileForm& files, const Line& line, const Rows& rows) {
+// Bill, then patient, then responsible party, each through its own rule on post. A bill made
+// for the line joins `saved` as soon as it is stored.
+db::Status addLine(TFileForm& files, const Line& line, const Rows& rows, RowSnapshots& saved) {
     if (rows.bills) {
         if (db::Status s = addToBill(files, *rows.bills, rows.bill, line, rows.payment); !s) {
             rows.bills->cancel();
@@ -198,9 +199,12 @@ db::Status addLine(TFileForm& files, const Line& line, const Rows& rows) {
         }
     }
     if (rows.bills) {
-        if (db::Status s = rows.bills->post(); !s) {
+        const db::Status posted = rows.bills->post();
+        if (rows.bill == 0 && rows.bills->state() == db::CursorState::Browse)
+            saved.added(*rows.bills, rows.bills->recordNumber());
+        if (!posted) {
             cancelEdits({rows.bills, rows.patients});
-            return s;
+            return posted;
         }
     }
     if (rows.patient != 0) {
@@ -261,11 +265,10 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
         if (!cursor || recno == 0) continue;
         if (db::Status s = saved->take(*cursor, recno); !s) return s;
     }
-    if (db::Status s = addLine(files, line, *rows); !s) {
+    if (db::Status s = addLine(files, line, *rows, *saved); !s) {
         takeBack(*saved, line);
         return s;
     }
-    if (rows->bills && rows->bill == 0) saved->added(*rows->bills, rows->bills->recordNumber());
     reportRowsNotOnFile(line, *rows);
     row.setPostOutcome([held, saved, line](bool stored) {
         if (!stored) takeBack(*saved, line);

@@ -447,5 +447,34 @@ TEST_F(TranRule, ALineThatCannotBeWrittenLeavesNoTotalsBehind) {
     EXPECT_EQ(rowCount(tran), 2);
 }
 
+// The patient's own rule is refused after the line's new bill was already written (the zip list
+// it would learn from cannot take a row): the bill goes again and nothing else changed.
+TEST_F(TranRule, ARowRefusedHalfWayTakesBackTheRowsAlreadyWritten) {
+    db::Cursor& patients = practice[TableNo::Patient];
+    ASSERT_TRUE(moveTo(patients, "CODE", "JONES00001"));
+    ASSERT_TRUE(patients.edit().ok());
+    ASSERT_TRUE(setValues(patients, {{"ZIP", "12345"}, {"CITY", "SPRINGFIELD"}}).ok());
+    ASSERT_TRUE(patients.post().ok());
+    db::Cursor& lookup = practice[TableNo::Lookup];
+    ASSERT_TRUE(moveTo(lookup, "CODE", "12345"));
+    ASSERT_TRUE(lookup.deleteRecord().ok());
+
+    OtherWorkstation other;
+    ASSERT_TRUE(other.hold(practice.path(TableNo::Lookup), 0));  // 0: the header lock
+    EXPECT_EQ(postLine({{"INVOICE", "200"},
+                        {"PATIENT", "JONES00001"},
+                        {"CLIENTTYPE", "G"},
+                        {"CLIENT", "G00001"},
+                        {"CODE", "EXAM"},
+                        {"EXTENDED", "75"}})
+                  .kind(),
+              db::ErrorKind::Locked);
+    EXPECT_EQ(bill("200", "CHARGES"), "<missing>");
+    EXPECT_EQ(patient("JONES00001", "CHARGES"), "");
+    EXPECT_EQ(guarantor("FAMILY_FEE"), "");
+    EXPECT_TRUE(messages.shown().isEmpty());
+    practice[TableNo::Tran].cancel();
+}
+
 }  // namespace
 }  // namespace tolvenix::test
