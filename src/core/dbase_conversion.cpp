@@ -71,26 +71,30 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
 
     const QString targetBase = WorkFiles::BaseOf(target);
     const QString dbaseBase = WorkFiles::BaseOf(dbasePath);
+    // Moves the set of a table file aside under the backup name, saying so when it cannot.
+    const auto moveAside = [](const QString& file, QString* kept) {
+        auto moved = WorkFiles::MoveAside(WorkFiles::BaseOf(file), QStringLiteral(".DBASE"));
+        if (moved) {
+            *kept = *moved;
+            return true;
+        }
+        Messages::error(MaintenanceText::RenameFailedMessage(
+            WorkFiles::FileNameOf(file), QString::fromStdString(moved.status().message())));
+        return false;
+    };
+    QString kept, keptTarget;
+    const auto putBack = [&] {
+        if (!kept.isEmpty()) (void)WorkFiles::RenameSet(kept, dbaseBase);
+        if (!keptTarget.isEmpty()) (void)WorkFiles::RenameSet(keptTarget, targetBase);
+    };
     // A target of another name that is already there (FORMSETUP's FORMS1/FORMS2) is kept aside
     // too, so the new table starts empty and nothing stored is lost.
-    db::Result<QString> keptTarget = QString();
+    bool ok = true;
     if (targetBase.compare(dbaseBase, Qt::CaseInsensitive) != 0 &&
         !WorkFiles::ExistingFiles(targetBase).isEmpty())
-        keptTarget = WorkFiles::MoveAside(targetBase, QStringLiteral(".DBASE"));
-    auto kept = keptTarget.ok()
-                    ? WorkFiles::MoveAside(dbaseBase, QStringLiteral(".DBASE"))
-                    : db::Result<QString>(keptTarget.status());
-    const auto putBack = [&] {
-        (void)WorkFiles::RenameSet(*kept, dbaseBase);
-        if (!keptTarget->isEmpty()) (void)WorkFiles::RenameSet(*keptTarget, targetBase);
-    };
-    bool ok = kept.ok();
-    if (!ok) {
-        if (keptTarget.ok() && !keptTarget->isEmpty())
-            (void)WorkFiles::RenameSet(*keptTarget, targetBase);
-        Messages::error(MaintenanceText::RenameFailedMessage(
-            WorkFiles::FileNameOf(dbasePath), QString::fromStdString(kept.status().message())));
-    }
+        ok = moveAside(target, &keptTarget);
+    if (ok) ok = moveAside(dbasePath, &kept);
+    if (!ok) putBack();
     if (ok) {
         if (db::Status s = m_tables.createTableAndIndexes(table); !s) {
             (void)WorkFiles::DeleteSet(targetBase);
@@ -100,7 +104,7 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
         }
     }
     if (ok) {
-        auto from = OpenWorkTable(*kept + ".dbf");
+        auto from = OpenWorkTable(kept + ".dbf");
         auto to = db::Cursor::open(target.toStdString(), db::AccessMode::Exclusive);
         db::Status s = !from.ok() ? from.status() : !to.ok() ? to.status() : db::Status();
         if (s) s = copyRows(table, **from, **to);
