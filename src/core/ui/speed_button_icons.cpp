@@ -44,6 +44,16 @@ void glyph(QPainter& p, const QRectF& r, const QString& text, const QColor& colo
     p.drawText(r, Qt::AlignCenter, text);
 }
 
+// A grid of filled cells (calendar days, calculator keys) from the first cell on.
+void cells(QPainter& p, const QColor& fill, const QRectF& first, int columns, int rows,
+           const QPointF& step) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < columns; ++col)
+            p.drawRect(first.translated(col * step.x(), row * step.y()));
+}
+
 void person(QPainter& p, qreal x, qreal y, qreal scale, const QColor& fill) {
     outline(p, 1.0);
     p.setBrush(fill);
@@ -97,11 +107,7 @@ void appointments(QPainter& p) {
     outline(p, 1.4);
     p.drawLine(QPointF(6, 1.5), QPointF(6, 5));
     p.drawLine(QPointF(14, 1.5), QPointF(14, 5));
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBlue);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 4; ++col)
-            p.drawRect(QRectF(4 + col * 3.3, 9.5 + row * 2.8, 2, 1.8));
+    cells(p, kBlue, QRectF(4, 9.5, 2, 1.8), 4, 3, QPointF(3.3, 2.8));
 }
 
 void tasks(QPainter& p) {
@@ -207,11 +213,7 @@ void calculator(QPainter& p) {
     p.setBrush(kGrey);
     p.drawRoundedRect(QRectF(3.5, 1.5, 13, 17), 1.5, 1.5);
     box(p, QRectF(5.5, 3.5, 9, 3.5), QColor(200, 225, 190));
-    p.setPen(Qt::NoPen);
-    p.setBrush(kPaper);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            p.drawRect(QRectF(5.5 + col * 3.2, 8.5 + row * 3.2, 2.4, 2.2));
+    cells(p, kPaper, QRectF(5.5, 8.5, 2.4, 2.2), 3, 3, QPointF(3.2, 3.2));
 }
 
 void help(QPainter& p) {
