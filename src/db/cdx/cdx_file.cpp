@@ -385,20 +385,15 @@ Status CdxFile::removeTag(std::string_view name) {
 }
 
 Status CdxFile::insertKey(std::string_view name, std::string_view key, uint32_t recno) {
-    Scope scope(*this);
-    Status s = scope.acquire(LockMode::Exclusive);
-    if (!s) return s;
-    const CdxTagInfo* info = find(name);
-    if (!info)
-        return scope.release({ErrorKind::NotFound, "Tag " + upper(name) + " is not in " + path()});
-    if (key.size() != info->keyLength)
-        return scope.release({ErrorKind::Invalid, "Key for tag " + info->name + " has " +
-                                                      std::to_string(key.size()) + " bytes"});
-    changed();
-    return scope.release(treeOf(*info).insert(reinterpret_cast<const uint8_t*>(key.data()), recno));
+    return changeKey(name, key, recno, true);
 }
 
 Status CdxFile::deleteKey(std::string_view name, std::string_view key, uint32_t recno) {
+    return changeKey(name, key, recno, false);
+}
+
+Status CdxFile::changeKey(std::string_view name, std::string_view key, uint32_t recno,
+                          bool insert) {
     Scope scope(*this);
     Status s = scope.acquire(LockMode::Exclusive);
     if (!s) return s;
@@ -409,7 +404,9 @@ Status CdxFile::deleteKey(std::string_view name, std::string_view key, uint32_t 
         return scope.release({ErrorKind::Invalid, "Key for tag " + info->name + " has " +
                                                       std::to_string(key.size()) + " bytes"});
     changed();
-    return scope.release(treeOf(*info).remove(reinterpret_cast<const uint8_t*>(key.data()), recno));
+    CdxTree tree = treeOf(*info);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(key.data());
+    return scope.release(insert ? tree.insert(bytes, recno) : tree.remove(bytes, recno));
 }
 
 Result<CdxTagIterator> CdxFile::iterate(std::string_view name) {

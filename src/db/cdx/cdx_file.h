@@ -159,6 +159,8 @@ private:
     }
     CdxTree directory() { return CdxTree(m_pager, 0, {kDirectoryKeyLength, 0x20}); }
     Status freeTag(const CdxTagInfo& info);
+    // Adds or removes one key of a tag under the write lock.
+    Status changeKey(std::string_view name, std::string_view key, uint32_t recno, bool insert);
     void changed();
 
     CdxPager m_pager;
