@@ -9,7 +9,9 @@ function(tolvenix_add_tests subsystem)
   add_executable(${target} ${test_sources} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  # Tests in sub-folders find the subsystem's shared test helpers beside its CMakeLists.
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests
+                             ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${target} PRIVATE
     TOLVENIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TOLVENIX_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -9,8 +9,8 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "core/data_dictionary.h"
-#include "core/practice_table_files.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/practice_table_files.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/date.h"
 

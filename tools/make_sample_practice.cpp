@@ -20,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "billing/invoice_status.h"
-#include "core/data_dictionary.h"
-#include "core/field_text.h"
-#include "core/file_form.h"
-#include "core/messages.h"
-#include "core/paths.h"
-#include "core/rights_admin.h"
-#include "core/rights_options.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/invoice_status.h"
+#include "core/data/paths.h"
+#include "core/security/rights_admin.h"
+#include "core/security/rights_options.h"
+#include "core/shell/messages.h"
+#include "core/text/field_text.h"
 
 using namespace tolvenix;
 

@@ -3,19 +3,21 @@
 #include <QScreen>
 #include <memory>
 
-#include "core/file_form.h"
-#include "core/messages.h"
-#include "core/paths.h"
-#include "core/program_end.h"
-#include "core/startup_rules.h"
-#include "core/ui/default_form.h"
-#include "core/ui/logon_shell.h"
-#include "core/ui/main_form.h"
-#include "core/ui/maintenance_commands.h"
-#include "core/ui/message_box_presenter.h"
-#include "core/ui/report_preview_form.h"
-#include "core/ui/report_printer_dialogs.h"
-#include "core/ui/splash_form.h"
+#include "billing/balance_reset.h"
+#include "billing/ui/bill_warning_form.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/data/startup_rules.h"
+#include "core/shell/messages.h"
+#include "core/shell/program_end.h"
+#include "core/ui/maintenance/maintenance_commands.h"
+#include "core/ui/reports/report_preview_form.h"
+#include "core/ui/reports/report_printer_dialogs.h"
+#include "core/ui/security/logon_shell.h"
+#include "core/ui/shell/default_form.h"
+#include "core/ui/shell/main_form.h"
+#include "core/ui/shell/message_box_presenter.h"
+#include "core/ui/shell/splash_form.h"
 
 using namespace tolvenix;
 
@@ -64,6 +66,10 @@ int main(int argc, char* argv[]) {
     maintenance.hasEmployees = seams.hasEmployees;
     maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
+    InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
+        ui::TBillWarningForm form(&mainForm);
+        return form.ask(earlier, later);
+    });
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());

@@ -1,4 +1,4 @@
-#include "core/balance_reset.h"
+#include "billing/balance_reset.h"
 
 #include <QList>
 #include <algorithm>
@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/data_dictionary.h"
-#include "core/maintenance_lookup.h"
-#include "core/maintenance_texts.h"
-#include "core/maintenance_work_files.h"
-#include "core/messages.h"
+#include "core/data/data_dictionary.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/maintenance/maintenance_seams.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/maintenance/maintenance_work_files.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix {
 
@@ -258,6 +259,14 @@ void BalanceReset::billTotals() {
         (void)lines.setString("TAXFLAG", "Y");
         if (!lines.post().ok()) lines.cancel();
     }
+}
+
+void InstallBalanceReset(DuplicateBillQuestion question) {
+    Maintenance().confirmBalanceReset = &BalanceReset::Confirm;
+    Maintenance().resetBalances = [question](PracticeTables& tables,
+                                             MaintenanceProgress& progress) {
+        return BalanceReset(tables, progress, question).Run(false);
+    };
 }
 
 }  // namespace tolvenix

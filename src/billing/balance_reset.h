@@ -3,8 +3,8 @@
 #include <QString>
 #include <functional>
 
-#include "core/maintenance_progress.h"
-#include "core/maintenance_tables.h"
+#include "core/maintenance/maintenance_progress.h"
+#include "core/maintenance/maintenance_tables.h"
 
 namespace tolvenix {
 
@@ -53,5 +53,9 @@ private:
     bool m_codeWasOpen = false;
     bool m_tranWasOpen = false;
 };
+
+// Lets the maintenance runs and the menu reach the balance reset, asking `question` about
+// doubled bill numbers.
+void InstallBalanceReset(DuplicateBillQuestion question);
 
 }  // namespace tolvenix

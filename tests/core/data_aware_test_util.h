@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "core/messages.h"
-#include "core/ui/data_source.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit/data_source.h"
 #include "db/db_test_util.h"
 #include "test_app.h"
 #include "tolvenix/db/cursor.h"

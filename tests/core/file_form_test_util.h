@@ -11,13 +11,13 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/data_dictionary.h"
-#include "core/file_form.h"
-#include "core/maintenance_seams.h"
-#include "core/messages.h"
-#include "core/paths.h"
-#include "core/session.h"
-#include "core/startup_rules.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/data/startup_rules.h"
+#include "core/maintenance/maintenance_seams.h"
+#include "core/security/session.h"
+#include "core/shell/messages.h"
 #include "tolvenix/db/table.h"
 #include "tolvenix/db/table_files.h"
 

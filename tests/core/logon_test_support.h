@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "core/data_dictionary.h"
-#include "core/file_form.h"
-#include "core/logon_data.h"
-#include "core/program_end.h"
-#include "core/rights_admin.h"
-#include "core/session.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/security/logon_data.h"
+#include "core/security/rights_admin.h"
+#include "core/security/session.h"
+#include "core/shell/program_end.h"
 #include "db/db_test_util.h"
 #include "test_app.h"
 #include "tolvenix/db/cursor.h"

@@ -11,11 +11,11 @@
 #include <functional>
 #include <memory>
 
-#include "core/data_dictionary.h"
-#include "core/file_form_tables.h"
-#include "core/maintenance_run.h"
-#include "core/maintenance_work_files.h"
-#include "core/rules_on_post_install.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form_tables.h"
+#include "core/data/rules_on_post_install.h"
+#include "core/maintenance/maintenance_run.h"
+#include "core/maintenance/maintenance_work_files.h"
 #include "qt_printing.h"
 #include "tolvenix/db/date.h"
 #include "tolvenix/db/table_files.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/data_dictionary.h"
+#include "core/data/data_dictionary.h"
 #include "db/db_test_util.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/date.h"

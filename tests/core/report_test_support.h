@@ -6,9 +6,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "core/clock.h"
-#include "core/paths.h"
-#include "core/report_writer.h"
+#include "core/data/paths.h"
+#include "core/reports/report_writer.h"
+#include "core/shell/clock.h"
 #include "test_app.h"
 
 namespace tolvenix::test {

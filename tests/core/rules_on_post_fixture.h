@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/data_dictionary.h"
-#include "core/field_text.h"
-#include "core/file_form.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/text/field_text.h"
 #include "db/db_test_util.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/table_files.h"

@@ -1,6 +1,6 @@
 // Whole-table file operations the maintenance runs use.
-#include "tolvenix/db/table_files.h"
 #include "db_test_util.h"
+#include "tolvenix/db/table_files.h"
 
 using namespace tolvenix::db;
 using namespace tolvenix::db::testing;

@@ -1,4 +1,4 @@
-#include "core/ui/bill_warning_form.h"
+#include "billing/ui/bill_warning_form.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/balance_reset.h"
-#include "core/ui/result_dialog.h"
+#include "billing/balance_reset.h"
+#include "core/ui/kit/result_dialog.h"
 
 class QCheckBox;
 class QLabel;

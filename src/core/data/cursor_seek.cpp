@@ -1,4 +1,4 @@
-#include "core/cursor_seek.h"
+#include "core/data/cursor_seek.h"
 
 namespace tolvenix {
 

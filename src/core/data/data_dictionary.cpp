@@ -1,8 +1,8 @@
-#include "core/data_dictionary.h"
+#include "core/data/data_dictionary.h"
 
 #include <cstring>
 
-#include "core/dictionary_tables.h"
+#include "core/data/dictionary_tables.h"
 
 namespace tolvenix {
 namespace {

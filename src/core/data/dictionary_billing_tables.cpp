@@ -1,5 +1,5 @@
 // The billing tables: fees, codes, bills and lines, report definitions, history and audit.
-#include "core/dictionary_tables.h"
+#include "core/data/dictionary_tables.h"
 
 namespace tolvenix::dictionary_detail {
 namespace {

@@ -1,5 +1,5 @@
 // The patient tables: patients, appointments, tasks, reminders, memos, images and e-mail.
-#include "core/dictionary_tables.h"
+#include "core/data/dictionary_tables.h"
 
 namespace tolvenix::dictionary_detail {
 namespace {

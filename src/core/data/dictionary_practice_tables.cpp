@@ -1,5 +1,5 @@
 // The practice tables: the practice record, people, look-up lists and lock rows.
-#include "core/dictionary_tables.h"
+#include "core/data/dictionary_tables.h"
 
 namespace tolvenix::dictionary_detail {
 namespace {

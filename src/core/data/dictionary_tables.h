@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/data_dictionary.h"
+#include "core/data/data_dictionary.h"
 
 // The rows and tags of the dictionary, split by table group so each file stays readable.
 namespace tolvenix::dictionary_detail {

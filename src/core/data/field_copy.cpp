@@ -1,4 +1,4 @@
-#include "core/field_copy.h"
+#include "core/data/field_copy.h"
 
 namespace tolvenix {
 

@@ -1,10 +1,10 @@
-#include "core/file_form.h"
+#include "core/data/file_form.h"
 
 #include <QFile>
 
-#include "core/data_dictionary.h"
-#include "core/paths.h"
-#include "core/rules_on_post_install.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
+#include "core/data/rules_on_post_install.h"
 
 namespace tolvenix {
 

@@ -23,6 +23,8 @@ inline const QString kUpdateUnavailableMessage = QStringLiteral(
     "The data files must be updated to this version, but the update is not available.");
 inline const QString kRepairUnavailableMessage =
     QStringLiteral("The repair of the data files is not available.");
+inline const QString kBalanceResetUnavailableMessage =
+    QStringLiteral("The balance reset is not available.");
 inline const QString kConversionUnavailableMessage =
     QStringLiteral("The conversion of the older data files is not available.");
 inline const QString kInvalidPracticeCodeMessage =

@@ -1,14 +1,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/cursor_seek.h"
-#include "core/data_dictionary.h"
-#include "core/field_copy.h"
-#include "core/file_form.h"
-#include "core/hourglass_cursor.h"
-#include "core/paths.h"
-#include "core/practice_table_files.h"
-#include "core/startup_rules.h"
+#include "core/data/cursor_seek.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/field_copy.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/data/practice_table_files.h"
+#include "core/data/startup_rules.h"
+#include "core/kit/hourglass_cursor.h"
 
 namespace tolvenix {
 namespace {

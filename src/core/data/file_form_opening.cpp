@@ -1,15 +1,15 @@
 #include <QFileInfo>
 
-#include "core/cursor_seek.h"
-#include "core/data_dictionary.h"
-#include "core/enter_key_rule.h"
-#include "core/file_form.h"
-#include "core/maintenance_seams.h"
-#include "core/messages.h"
-#include "core/paths.h"
-#include "core/practice_table_files.h"
-#include "core/session.h"
-#include "core/startup_rules.h"
+#include "core/data/cursor_seek.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/data/practice_table_files.h"
+#include "core/data/startup_rules.h"
+#include "core/kit/enter_key_rule.h"
+#include "core/maintenance/maintenance_seams.h"
+#include "core/security/session.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix {
 namespace {

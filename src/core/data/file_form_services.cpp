@@ -1,7 +1,7 @@
 #include <QFile>
 
-#include "core/data_dictionary.h"
-#include "core/file_form.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
 
 namespace tolvenix {
 namespace {

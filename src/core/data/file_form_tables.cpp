@@ -1,6 +1,6 @@
-#include "core/file_form_tables.h"
+#include "core/data/file_form_tables.h"
 
-#include "core/practice_table_files.h"
+#include "core/data/practice_table_files.h"
 
 namespace tolvenix {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/file_form.h"
-#include "core/maintenance_tables.h"
+#include "core/data/file_form.h"
+#include "core/maintenance/maintenance_tables.h"
 
 namespace tolvenix {
 

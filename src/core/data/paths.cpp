@@ -1,4 +1,4 @@
-#include "core/paths.h"
+#include "core/data/paths.h"
 
 namespace tolvenix {
 namespace {

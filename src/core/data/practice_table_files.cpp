@@ -1,11 +1,11 @@
-#include "core/practice_table_files.h"
+#include "core/data/practice_table_files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <set>
 
-#include "core/data_dictionary.h"
-#include "core/paths.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
 #include "tolvenix/db/table.h"
 #include "tolvenix/db/table_files.h"
 

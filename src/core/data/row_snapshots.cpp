@@ -1,4 +1,4 @@
-#include "core/row_snapshots.h"
+#include "core/data/row_snapshots.h"
 
 #include <cstring>
 

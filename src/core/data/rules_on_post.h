@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/file_form.h"
+#include "core/data/file_form.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {

@@ -1,6 +1,6 @@
-#include "core/rules_on_post_install.h"
+#include "core/data/rules_on_post_install.h"
 
-#include "core/rules_on_post.h"
+#include "core/data/rules_on_post.h"
 
 namespace tolvenix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/file_form.h"
+#include "core/data/file_form.h"
 
 namespace tolvenix {
 

@@ -1,7 +1,7 @@
 // The rules on post of patients, addresses and employees.
 #include <cmath>
 
-#include "core/rules_on_post.h"
+#include "core/data/rules_on_post.h"
 
 namespace tolvenix {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/field_copy.h"
-#include "core/messages.h"
-#include "core/money.h"
-#include "core/row_snapshots.h"
-#include "core/rules_on_post.h"
-#include "core/rules_on_post_messages.h"
-#include "core/rules_on_post_seek.h"
+#include "core/data/field_copy.h"
+#include "core/data/row_snapshots.h"
+#include "core/data/rules_on_post.h"
+#include "core/data/rules_on_post_messages.h"
+#include "core/data/rules_on_post_seek.h"
+#include "core/shell/messages.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 

@@ -1,11 +1,11 @@
-#include "core/startup_rules.h"
+#include "core/data/startup_rules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/clock.h"
-#include "core/paths.h"
+#include "core/data/paths.h"
+#include "core/shell/clock.h"
 
 namespace tolvenix {
 namespace {

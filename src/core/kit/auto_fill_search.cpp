@@ -1,10 +1,10 @@
-#include "core/auto_fill_search.h"
+#include "core/kit/auto_fill_search.h"
 
 #include <QDate>
 
-#include "core/data_dictionary.h"
-#include "core/date_helpers.h"
-#include "core/text_helpers.h"
+#include "core/data/data_dictionary.h"
+#include "core/text/date_helpers.h"
+#include "core/text/text_helpers.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {

@@ -1,4 +1,4 @@
-#include "core/enter_key_rule.h"
+#include "core/kit/enter_key_rule.h"
 
 namespace tolvenix {
 namespace {

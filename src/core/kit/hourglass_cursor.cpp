@@ -1,4 +1,4 @@
-#include "core/hourglass_cursor.h"
+#include "core/kit/hourglass_cursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,14 +1,14 @@
-#include "core/dbase_conversion.h"
+#include "core/maintenance/dbase_conversion.h"
 
 #include <utility>
 
-#include "core/data_dictionary.h"
-#include "core/maintenance_lookup.h"
-#include "core/maintenance_record_copy.h"
-#include "core/maintenance_texts.h"
-#include "core/maintenance_work_files.h"
-#include "core/maintenance_work_table.h"
-#include "core/messages.h"
+#include "core/data/data_dictionary.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/maintenance/maintenance_record_copy.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/maintenance/maintenance_work_files.h"
+#include "core/maintenance/maintenance_work_table.h"
+#include "core/shell/messages.h"
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/table_files.h"
 

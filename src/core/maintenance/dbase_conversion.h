@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/maintenance_progress.h"
-#include "core/maintenance_tables.h"
+#include "core/maintenance/maintenance_progress.h"
+#include "core/maintenance/maintenance_tables.h"
 
 namespace tolvenix {
 

@@ -1,4 +1,4 @@
-#include "core/maintenance_lookup.h"
+#include "core/maintenance/maintenance_lookup.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "core/maintenance_progress.h"
+#include "core/maintenance/maintenance_progress.h"
 
 namespace tolvenix {
 

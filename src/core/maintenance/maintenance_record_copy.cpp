@@ -1,8 +1,8 @@
-#include "core/maintenance_record_copy.h"
+#include "core/maintenance/maintenance_record_copy.h"
 
 #include <cmath>
 
-#include "core/data_dictionary.h"
+#include "core/data/data_dictionary.h"
 
 namespace tolvenix {
 

@@ -1,8 +1,8 @@
-#include "core/maintenance_repairs.h"
+#include "core/maintenance/maintenance_repairs.h"
 
-#include "billing/invoice_status.h"
-#include "core/data_dictionary.h"
-#include "core/maintenance_lookup.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/invoice_status.h"
+#include "core/maintenance/maintenance_lookup.h"
 
 namespace tolvenix {
 

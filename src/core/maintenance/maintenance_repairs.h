@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/maintenance_tables.h"
+#include "core/maintenance/maintenance_tables.h"
 
 namespace tolvenix {
 

@@ -1,9 +1,10 @@
-#include "core/maintenance_roads.h"
+#include "core/maintenance/maintenance_roads.h"
 
-#include "core/dbase_conversion.h"
-#include "core/file_form_tables.h"
-#include "core/maintenance_seams.h"
-#include "core/paths.h"
+#include "core/data/file_form_tables.h"
+#include "core/data/paths.h"
+#include "core/maintenance/dbase_conversion.h"
+#include "core/maintenance/maintenance_seams.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix {
 
@@ -29,14 +30,18 @@ private:
 }  // namespace
 
 bool RunBalanceReset(TFileForm& files, bool ask, const MaintenanceWindows& windows) {
+    const MaintenanceSeams& seams = Maintenance();
+    if (!seams.resetBalances || !seams.confirmBalanceReset) {
+        Messages::error(kBalanceResetUnavailableMessage);
+        return false;
+    }
     FileFormTables tables(files);
     MaintenanceRunGuard guard;
     if (!guard.active()) return false;
     // The question comes before the window.
-    if (ask && !BalanceReset::Confirm()) return false;
+    if (ask && !seams.confirmBalanceReset()) return false;
     ProgressWindow window(windows);
-    BalanceReset reset(tables, window.progress(), windows.duplicateBills);
-    return reset.Run(false);
+    return seams.resetBalances(tables, window.progress());
 }
 
 bool RunMaintenance(TFileForm& files, MaintenanceMode mode, const TableTicks& ticks,
@@ -45,8 +50,11 @@ bool RunMaintenance(TFileForm& files, MaintenanceMode mode, const TableTicks& ti
     ProgressWindow window(windows);
     MaintenanceHooks hooks = windows.hooks;
     hooks.resetBalances = [&] {
-        BalanceReset reset(tables, window.progress(), windows.duplicateBills);
-        return reset.Run(false);
+        if (!Maintenance().resetBalances) {
+            Messages::error(kBalanceResetUnavailableMessage);
+            return false;
+        }
+        return Maintenance().resetBalances(tables, window.progress());
     };
     MaintenanceRun run(tables, window.progress(), hooks);
     return run.Process(mode, ticks);

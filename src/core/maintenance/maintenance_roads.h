@@ -2,9 +2,8 @@
 
 #include <functional>
 
-#include "core/balance_reset.h"
-#include "core/file_form.h"
-#include "core/maintenance_run.h"
+#include "core/data/file_form.h"
+#include "core/maintenance/maintenance_run.h"
 
 namespace tolvenix {
 
@@ -17,8 +16,6 @@ struct MaintenanceWindows {
     // The run window (window 3), shown without waiting; nullptr runs without one.
     std::function<MaintenanceProgress*()> showProgress;
     std::function<void()> closeProgress;
-    // The "Warning!" dialog of the balance reset.
-    DuplicateBillQuestion duplicateBills;
     MaintenanceHooks hooks;
 };
 

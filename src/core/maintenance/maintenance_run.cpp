@@ -1,10 +1,10 @@
-#include "core/maintenance_run.h"
+#include "core/maintenance/maintenance_run.h"
 
 #include <QFile>
 
-#include "core/maintenance_texts.h"
-#include "core/maintenance_work_files.h"
-#include "core/messages.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/maintenance/maintenance_work_files.h"
+#include "core/shell/messages.h"
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/table_files.h"
 

@@ -3,9 +3,9 @@
 #include <QString>
 #include <array>
 
-#include "core/data_dictionary.h"
-#include "core/maintenance_progress.h"
-#include "core/maintenance_tables.h"
+#include "core/data/data_dictionary.h"
+#include "core/maintenance/maintenance_progress.h"
+#include "core/maintenance/maintenance_tables.h"
 
 namespace tolvenix {
 

@@ -1,4 +1,4 @@
-#include "core/maintenance_seams.h"
+#include "core/maintenance/maintenance_seams.h"
 
 namespace tolvenix {
 

@@ -3,6 +3,9 @@
 #include <QList>
 #include <functional>
 
+#include "core/maintenance/maintenance_progress.h"
+#include "core/maintenance/maintenance_tables.h"
+
 namespace tolvenix {
 
 // What the opening of a practice needs of the maintenance runs. The maintenance code installs
@@ -16,6 +19,10 @@ struct MaintenanceSeams {
     // The repair of a table that would not open: the rebuild list with only that table ticked,
     // then the rebuild run. True only when the user accepted and the rebuild completed.
     std::function<bool(int table)> repairTable;
+    // The balance reset is a billing rule; billing installs it. The question alone ("Reset
+    // patient and bill balances?"), then the run over the tables, true when it ran through.
+    std::function<bool()> confirmBalanceReset;
+    std::function<bool(PracticeTables& tables, MaintenanceProgress& progress)> resetBalances;
 };
 
 // The program's seams (empty until the maintenance code installs them).

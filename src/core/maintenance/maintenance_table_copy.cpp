@@ -2,13 +2,13 @@
 // (rebuild) or the live records as they are (pack).
 #include <QFile>
 
-#include "core/maintenance_record_copy.h"
-#include "core/maintenance_repairs.h"
-#include "core/maintenance_run.h"
-#include "core/maintenance_texts.h"
-#include "core/maintenance_work_files.h"
-#include "core/maintenance_work_table.h"
-#include "core/messages.h"
+#include "core/maintenance/maintenance_record_copy.h"
+#include "core/maintenance/maintenance_repairs.h"
+#include "core/maintenance/maintenance_run.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/maintenance/maintenance_work_files.h"
+#include "core/maintenance/maintenance_work_table.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix {
 

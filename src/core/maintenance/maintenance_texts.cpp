@@ -1,4 +1,4 @@
-#include "core/maintenance_texts.h"
+#include "core/maintenance/maintenance_texts.h"
 
 namespace tolvenix::MaintenanceText {
 

@@ -1,4 +1,4 @@
-#include "core/maintenance_work_files.h"
+#include "core/maintenance/maintenance_work_files.h"
 
 #include <QFileInfo>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "core/maintenance_work_table.h"
+#include "core/maintenance/maintenance_work_table.h"
 
 #include <QFile>
 

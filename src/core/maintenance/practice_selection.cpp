@@ -1,12 +1,12 @@
-#include "core/practice_selection.h"
+#include "core/maintenance/practice_selection.h"
 
 #include <QDir>
 
-#include "core/maintenance_texts.h"
-#include "core/maintenance_work_table.h"
-#include "core/messages.h"
-#include "core/program_end.h"
-#include "core/startup_rules.h"
+#include "core/data/startup_rules.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/maintenance/maintenance_work_table.h"
+#include "core/shell/messages.h"
+#include "core/shell/program_end.h"
 
 namespace tolvenix {
 

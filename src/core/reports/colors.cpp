@@ -1,4 +1,4 @@
-#include "core/colors.h"
+#include "core/reports/colors.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "core/report_canvas.h"
+#include "core/reports/report_canvas.h"
 
 #include <QFontMetricsF>
 #include <QPen>

@@ -4,7 +4,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
-#include "core/report_types.h"
+#include "core/reports/report_types.h"
 
 namespace tolvenix {
 

@@ -1,4 +1,4 @@
-#include "core/report_printer.h"
+#include "core/reports/report_printer.h"
 
 #include <QPageLayout>
 #include <QPdfWriter>

@@ -1,9 +1,9 @@
-#include "core/report_replay.h"
+#include "core/reports/report_replay.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "core/report_printer.h"
+#include "core/reports/report_printer.h"
 
 namespace tolvenix {
 namespace {

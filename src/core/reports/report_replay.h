@@ -5,9 +5,9 @@
 #include <QPagedPaintDevice>
 #include <memory>
 
-#include "core/report_canvas.h"
-#include "core/report_spool.h"
-#include "core/report_types.h"
+#include "core/reports/report_canvas.h"
+#include "core/reports/report_spool.h"
+#include "core/reports/report_types.h"
 
 namespace tolvenix {
 

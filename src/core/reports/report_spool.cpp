@@ -1,8 +1,8 @@
-#include "core/report_spool.h"
+#include "core/reports/report_spool.h"
 
 #include <QBuffer>
 
-#include "core/report_types.h"
+#include "core/reports/report_types.h"
 
 namespace tolvenix {
 namespace {

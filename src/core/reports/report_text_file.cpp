@@ -1,4 +1,4 @@
-#include "core/report_text_file.h"
+#include "core/reports/report_text_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 #include <QString>
 #include <functional>
 
-#include "core/report_spool.h"
-#include "core/report_types.h"
+#include "core/reports/report_spool.h"
+#include "core/reports/report_types.h"
 #include "tolvenix/db/status.h"
 
 namespace tolvenix {

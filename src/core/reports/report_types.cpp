@@ -1,4 +1,4 @@
-#include "core/report_types.h"
+#include "core/reports/report_types.h"
 
 namespace tolvenix {
 

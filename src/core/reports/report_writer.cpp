@@ -1,14 +1,14 @@
-#include "core/report_writer.h"
+#include "core/reports/report_writer.h"
 
 #include <QDir>
 #include <QLocale>
 #include <cmath>
 
-#include "core/clock.h"
-#include "core/messages.h"
-#include "core/paths.h"
-#include "core/report_printer.h"
-#include "core/report_text_file.h"
+#include "core/data/paths.h"
+#include "core/reports/report_printer.h"
+#include "core/reports/report_text_file.h"
+#include "core/shell/clock.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix {
 namespace {

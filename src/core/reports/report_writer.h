@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "core/report_canvas.h"
-#include "core/report_replay.h"
-#include "core/report_spool.h"
-#include "core/report_types.h"
+#include "core/reports/report_canvas.h"
+#include "core/reports/report_replay.h"
+#include "core/reports/report_spool.h"
+#include "core/reports/report_types.h"
 #include "tolvenix/db/status.h"
 
 namespace tolvenix {

@@ -1,4 +1,4 @@
-#include "core/employee_lookup.h"
+#include "core/security/employee_lookup.h"
 
 #include <QFile>
 

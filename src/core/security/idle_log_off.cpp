@@ -1,6 +1,6 @@
-#include "core/idle_log_off.h"
+#include "core/security/idle_log_off.h"
 
-#include "core/clock.h"
+#include "core/shell/clock.h"
 
 namespace tolvenix {
 

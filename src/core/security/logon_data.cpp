@@ -1,10 +1,10 @@
-#include "core/logon_data.h"
+#include "core/security/logon_data.h"
 
 #include <QFile>
 
-#include "core/data_dictionary.h"
-#include "core/session.h"
-#include "core/task_reminders.h"
+#include "core/data/data_dictionary.h"
+#include "core/security/session.h"
+#include "core/security/task_reminders.h"
 
 namespace tolvenix {
 

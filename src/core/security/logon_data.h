@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/employee_lookup.h"
-#include "core/rights_logon.h"
+#include "core/security/employee_lookup.h"
+#include "core/security/rights_logon.h"
 
 namespace tolvenix {
 

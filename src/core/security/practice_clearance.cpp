@@ -1,12 +1,12 @@
-#include "core/practice_clearance.h"
+#include "core/security/practice_clearance.h"
 
 #include <QFile>
 #include <optional>
 
-#include "core/data_dictionary.h"
-#include "core/file_form.h"
-#include "core/rights.h"
-#include "core/session.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/security/rights.h"
+#include "core/security/session.h"
 
 namespace tolvenix {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/rights.h"
+#include "core/security/rights.h"
 
-#include "core/rights_admin.h"
-#include "core/rights_options.h"
-#include "core/rights_tree.h"
+#include "core/security/rights_admin.h"
+#include "core/security/rights_options.h"
+#include "core/security/rights_tree.h"
 
 namespace tolvenix {
 

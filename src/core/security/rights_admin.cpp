@@ -1,6 +1,6 @@
-#include "core/rights_admin.h"
+#include "core/security/rights_admin.h"
 
-#include "core/rights_password.h"
+#include "core/security/rights_password.h"
 
 namespace tolvenix {
 namespace {

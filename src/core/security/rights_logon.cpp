@@ -1,7 +1,7 @@
-#include "core/rights_logon.h"
+#include "core/security/rights_logon.h"
 
-#include "core/rights_admin.h"
-#include "core/rights_options.h"
+#include "core/security/rights_admin.h"
+#include "core/security/rights_options.h"
 
 namespace tolvenix {
 

@@ -1,4 +1,4 @@
-#include "core/rights_options.h"
+#include "core/security/rights_options.h"
 
 namespace tolvenix {
 

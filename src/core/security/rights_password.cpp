@@ -1,4 +1,4 @@
-#include "core/rights_password.h"
+#include "core/security/rights_password.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

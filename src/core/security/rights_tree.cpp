@@ -1,4 +1,4 @@
-#include "core/rights_tree.h"
+#include "core/security/rights_tree.h"
 
 namespace tolvenix {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "core/rights_admin.h"
+#include "core/security/rights_admin.h"
 
 namespace tolvenix {
 

@@ -1,9 +1,9 @@
-#include "core/security_settings.h"
+#include "core/security/security_settings.h"
 
-#include "core/employee_lookup.h"
-#include "core/rights.h"
-#include "core/rights_admin.h"
-#include "core/rights_password.h"
+#include "core/security/employee_lookup.h"
+#include "core/security/rights.h"
+#include "core/security/rights_admin.h"
+#include "core/security/rights_password.h"
 
 namespace tolvenix {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/rights_tree.h"
+#include "core/security/rights_tree.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {

@@ -1,4 +1,4 @@
-#include "core/session.h"
+#include "core/security/session.h"
 
 namespace tolvenix {
 namespace {

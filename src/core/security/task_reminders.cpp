@@ -1,4 +1,4 @@
-#include "core/task_reminders.h"
+#include "core/security/task_reminders.h"
 
 #include <algorithm>
 #include <utility>

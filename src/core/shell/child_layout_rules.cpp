@@ -1,4 +1,4 @@
-#include "core/child_layout_rules.h"
+#include "core/shell/child_layout_rules.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "core/clock.h"
+#include "core/shell/clock.h"
 
 #include <QElapsedTimer>
 

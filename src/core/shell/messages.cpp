@@ -1,4 +1,4 @@
-#include "core/messages.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/program_end.h"
+#include "core/shell/program_end.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "core/schedule_employee.h"
+#include "core/shell/schedule_employee.h"
 
 namespace tolvenix {
 

@@ -1,4 +1,4 @@
-#include "core/window_numbers.h"
+#include "core/shell/window_numbers.h"
 
 #include <array>
 

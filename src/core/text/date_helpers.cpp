@@ -1,7 +1,7 @@
-#include "core/date_helpers.h"
+#include "core/text/date_helpers.h"
 
-#include "core/clock.h"
-#include "core/edit_masks.h"
+#include "core/shell/clock.h"
+#include "core/text/edit_masks.h"
 
 namespace tolvenix {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/edit_masks.h"
+#include "core/text/edit_masks.h"
 
 namespace tolvenix {
 namespace {

@@ -1,9 +1,9 @@
-#include "core/field_text.h"
+#include "core/text/field_text.h"
 
 #include <QDate>
 
-#include "core/date_helpers.h"
-#include "core/edit_masks.h"
+#include "core/text/date_helpers.h"
+#include "core/text/edit_masks.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {

@@ -1,4 +1,4 @@
-#include "core/data_dictionary.h"
+#include "core/data/data_dictionary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include <QFileInfo>
 
-#include "core/enter_key_rule.h"
-#include "core/practice_table_files.h"
+#include "core/data/practice_table_files.h"
+#include "core/kit/enter_key_rule.h"
 #include "file_form_test_util.h"
 #include "tolvenix/db/table.h"
 

@@ -1,8 +1,8 @@
 // The data module's services: logical file names, moves by record number, field lists and the
 // merge of master billing codes.
 
-#include "core/practice_clearance.h"
-#include "core/practice_table_files.h"
+#include "core/data/practice_table_files.h"
+#include "core/security/practice_clearance.h"
 #include "file_form_test_util.h"
 #include "tolvenix/db/table_files.h"
 

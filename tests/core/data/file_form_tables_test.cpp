@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "core/practice_table_files.h"
+#include "core/data/practice_table_files.h"
 #include "file_form_test_util.h"
 #include "tolvenix/db/table.h"
 #include "tolvenix/db/table_files.h"

@@ -1,9 +1,9 @@
 // The bill-line rule: totals of the bill, the patient and the responsible party.
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
-#include "core/rules_on_post.h"
-#include "core/rules_on_post_messages.h"
+#include "core/data/rules_on_post.h"
+#include "core/data/rules_on_post_messages.h"
+#include "core/shell/messages.h"
 #include "other_workstation.h"
 #include "rules_on_post_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "core/data_dictionary.h"
+#include "core/data/data_dictionary.h"
 #include "file_form_test_util.h"
 #include "tolvenix/db/cursor.h"
 

@@ -6,13 +6,13 @@
 #include <QWidget>
 #include <cmath>
 
-#include "core/data_dictionary.h"
-#include "core/enter_key_rule.h"
-#include "core/messages.h"
+#include "core/data/data_dictionary.h"
+#include "core/kit/enter_key_rule.h"
 #include "core/qt_printing.h"
-#include "core/ui/auto_fill.h"
-#include "core/ui/data_source.h"
-#include "core/ui/line_edit_link.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit/auto_fill.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/line_edit_link.h"
 #include "data_aware_test_util.h"
 #include "practice_table_test_util.h"
 

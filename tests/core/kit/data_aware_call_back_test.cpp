@@ -1,9 +1,9 @@
 #include <QLineEdit>
 
-#include "core/messages.h"
-#include "core/ui/call_back.h"
-#include "core/ui/data_source.h"
-#include "core/ui/line_edit_link.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit/call_back.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/line_edit_link.h"
 #include "data_aware_test_util.h"
 
 namespace tolvenix::ui {

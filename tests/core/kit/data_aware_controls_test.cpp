@@ -6,16 +6,16 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-#include "core/messages.h"
-#include "core/ui/check_box_link.h"
-#include "core/ui/combo_box_link.h"
-#include "core/ui/data_source.h"
-#include "core/ui/date_edit.h"
-#include "core/ui/label_link.h"
-#include "core/ui/line_edit_link.h"
-#include "core/ui/memo_link.h"
-#include "core/ui/phone_edit.h"
-#include "core/ui/radio_group_link.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit/check_box_link.h"
+#include "core/ui/kit/combo_box_link.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/label_link.h"
+#include "core/ui/kit/line_edit_link.h"
+#include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/phone_edit.h"
+#include "core/ui/kit/radio_group_link.h"
 #include "data_aware_test_util.h"
 #include "tolvenix/db/date.h"
 

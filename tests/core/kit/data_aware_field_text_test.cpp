@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
-#include "core/field_text.h"
-#include "core/ui/date_edit.h"
+#include "core/shell/clock.h"
+#include "core/text/field_text.h"
+#include "core/ui/kit/date_edit.h"
 #include "test_app.h"
 #include "tolvenix/db/date.h"
 

@@ -1,10 +1,10 @@
 #include <QScrollBar>
 #include <QTableView>
 
-#include "core/messages.h"
-#include "core/ui/cursor_table_model.h"
-#include "core/ui/data_source.h"
-#include "core/ui/grid_link.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit/cursor_table_model.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/grid_link.h"
 #include "data_aware_test_util.h"
 
 namespace tolvenix::ui {

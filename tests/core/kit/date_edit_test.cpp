@@ -3,14 +3,14 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "core/clock.h"
-#include "core/edit_masks.h"
-#include "core/messages.h"
 #include "core/qt_printing.h"
-#include "core/ui/date_edit.h"
-#include "core/ui/phone_edit.h"
-#include "core/ui/proper_case_edit.h"
-#include "core/ui/select_date_form.h"
+#include "core/shell/clock.h"
+#include "core/shell/messages.h"
+#include "core/text/edit_masks.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/phone_edit.h"
+#include "core/ui/kit/proper_case_edit.h"
+#include "core/ui/kit/select_date_form.h"
 #include "test_app.h"
 
 using namespace tolvenix;

@@ -6,12 +6,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/clock.h"
-#include "core/edit_masks.h"
-#include "core/messages.h"
 #include "core/qt_printing.h"
-#include "core/ui/select_date_form.h"
-#include "core/ui/spin_button.h"
+#include "core/shell/clock.h"
+#include "core/shell/messages.h"
+#include "core/text/edit_masks.h"
+#include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/spin_button.h"
 #include "test_app.h"
 
 using namespace tolvenix;

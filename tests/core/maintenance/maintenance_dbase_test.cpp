@@ -3,8 +3,8 @@
 // is kept under a backup name.
 #include <QFile>
 
-#include "core/dbase_conversion.h"
-#include "core/messages.h"
+#include "core/maintenance/dbase_conversion.h"
+#include "core/shell/messages.h"
 #include "maintenance_test_support.h"
 
 using namespace tolvenix;

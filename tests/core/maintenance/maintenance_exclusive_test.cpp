@@ -3,10 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/balance_reset.h"
-#include "core/maintenance_run.h"
-#include "core/maintenance_texts.h"
-#include "core/messages.h"
+#include "billing/balance_reset.h"
+#include "core/maintenance/maintenance_run.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/shell/messages.h"
 #include "maintenance_test_support.h"
 
 using namespace tolvenix;

@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <set>
 
-#include "core/maintenance_run.h"
-#include "core/messages.h"
+#include "core/maintenance/maintenance_run.h"
+#include "core/shell/messages.h"
 #include "maintenance_test_support.h"
 
 using namespace tolvenix;

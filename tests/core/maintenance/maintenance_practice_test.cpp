@@ -4,17 +4,17 @@
 #include <QTableWidget>
 #include <algorithm>
 
-#include "core/maintenance_texts.h"
-#include "core/messages.h"
-#include "core/practice_selection.h"
-#include "core/program_end.h"
-#include "core/startup_rules.h"
-#include "core/ui/date_edit.h"
-#include "core/ui/practice_list_form.h"
-#include "core/ui/select_practice_form.h"
-#include "core/ui/system_date_form.h"
-#include "test_app.h"
+#include "core/data/startup_rules.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/maintenance/practice_selection.h"
+#include "core/shell/messages.h"
+#include "core/shell/program_end.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/maintenance/practice_list_form.h"
+#include "core/ui/maintenance/select_practice_form.h"
+#include "core/ui/maintenance/system_date_form.h"
 #include "maintenance_test_support.h"
+#include "test_app.h"
 
 using namespace tolvenix;
 using namespace tolvenix::testing;

@@ -2,9 +2,9 @@
 // repairs and the checks of damaged values.
 #include <QFile>
 
-#include "core/maintenance_run.h"
-#include "core/maintenance_texts.h"
-#include "core/messages.h"
+#include "core/maintenance/maintenance_run.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/shell/messages.h"
 #include "maintenance_test_support.h"
 
 using namespace tolvenix;

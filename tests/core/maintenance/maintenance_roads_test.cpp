@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include "core/maintenance_roads.h"
-#include "core/maintenance_texts.h"
-#include "core/practice_table_files.h"
-#include "core/rules_on_post_install.h"
+#include "billing/balance_reset.h"
+#include "core/data/practice_table_files.h"
+#include "core/data/rules_on_post_install.h"
+#include "core/maintenance/maintenance_roads.h"
+#include "core/maintenance/maintenance_seams.h"
+#include "core/maintenance/maintenance_texts.h"
 #include "file_form_test_util.h"
 #include "maintenance_test_support.h"
 #include "qt_printing.h"
@@ -22,6 +24,16 @@ std::string lines(const QStringList& rows) {
 
 class MaintenanceRoads : public PracticeTest {
 protected:
+    void SetUp() override {
+        PracticeTest::SetUp();
+        InstallBalanceReset([this](const QString& earlier, const QString& later) {
+            return m_duplicateBills ? m_duplicateBills(earlier, later) : DuplicateBillAnswer{};
+        });
+    }
+    void TearDown() override {
+        Maintenance() = MaintenanceSeams{};  // they point at this test
+        PracticeTest::TearDown();
+    }
     std::unique_ptr<TFileForm> openWithSeams(OpeningSender sender = OpeningSender::Startup) {
         auto form = std::make_unique<TFileForm>();
         form->InstallRules = [](TFileForm& f) { InstallRulesOnPost(f); };
@@ -64,6 +76,7 @@ protected:
     }
 
     MaintenanceWindows m_windows;
+    DuplicateBillQuestion m_duplicateBills;
 };
 
 // A table that will not open: the prompt, the rebuild list with only that table, the rebuild,
@@ -208,7 +221,7 @@ TEST_F(BalanceResetRun, RepairsDoubledBillsAndRebuildsTax) {
     lines.reset();
 
     QStringList asked;
-    m_windows.duplicateBills = [&](const QString& earlier, const QString& later) {
+    m_duplicateBills = [&](const QString& earlier, const QString& later) {
         asked << earlier + " / " + later;
         return DuplicateBillAnswer{true, false};
     };

@@ -5,14 +5,14 @@
 #include <QListWidget>
 #include <QProgressBar>
 
-#include "core/maintenance_run.h"
-#include "core/maintenance_seams.h"
-#include "core/maintenance_texts.h"
-#include "core/messages.h"
-#include "core/ui/main_form.h"
-#include "core/ui/maintenance_commands.h"
-#include "core/ui/rebuild_form.h"
-#include "core/ui/reindex_form.h"
+#include "core/maintenance/maintenance_run.h"
+#include "core/maintenance/maintenance_seams.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/shell/messages.h"
+#include "core/ui/maintenance/maintenance_commands.h"
+#include "core/ui/maintenance/rebuild_form.h"
+#include "core/ui/maintenance/reindex_form.h"
+#include "core/ui/shell/main_form.h"
 #include "maintenance_test_support.h"
 #include "test_app.h"
 

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "core/report_printer.h"
-#include "core/ui/report_preview_form.h"
-#include "core/ui/report_process_form.h"
+#include "core/reports/report_printer.h"
+#include "core/ui/reports/report_preview_form.h"
+#include "core/ui/reports/report_process_form.h"
 #include "report_test_support.h"
 
 namespace tolvenix {

@@ -2,9 +2,9 @@
 #include <QImage>
 #include <QRegularExpression>
 
-#include "core/report_printer.h"
-#include "core/report_replay.h"
-#include "core/report_writer.h"
+#include "core/reports/report_printer.h"
+#include "core/reports/report_replay.h"
+#include "core/reports/report_writer.h"
 #include "report_test_support.h"
 
 namespace tolvenix {

@@ -1,9 +1,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/messages.h"
-#include "core/report_text_file.h"
-#include "core/report_writer.h"
+#include "core/reports/report_text_file.h"
+#include "core/reports/report_writer.h"
+#include "core/shell/messages.h"
 #include "report_test_support.h"
 
 namespace tolvenix {

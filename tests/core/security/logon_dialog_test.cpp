@@ -8,17 +8,17 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/messages.h"
-#include "core/program_end.h"
-#include "core/rights_logon.h"
-#include "core/rights_tree.h"
-#include "core/session.h"
-#include "core/ui/auto_fill.h"
-#include "core/ui/employee_logon_form.h"
-#include "core/ui/logon_form.h"
-#include "core/ui/logon_shell.h"
-#include "core/ui/main_form.h"
-#include "core/ui/security_form.h"
+#include "core/security/rights_logon.h"
+#include "core/security/rights_tree.h"
+#include "core/security/session.h"
+#include "core/shell/messages.h"
+#include "core/shell/program_end.h"
+#include "core/ui/kit/auto_fill.h"
+#include "core/ui/security/employee_logon_form.h"
+#include "core/ui/security/logon_form.h"
+#include "core/ui/security/logon_shell.h"
+#include "core/ui/security/security_form.h"
+#include "core/ui/shell/main_form.h"
 #include "data_aware_test_util.h"
 #include "logon_test_support.h"
 

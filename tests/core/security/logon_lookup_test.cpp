@@ -4,9 +4,9 @@
 #include <QDateTime>
 #include <cstdio>
 
-#include "core/logon_data.h"
-#include "core/rights_tree.h"
-#include "core/schedule_employee.h"
+#include "core/security/logon_data.h"
+#include "core/security/rights_tree.h"
+#include "core/shell/schedule_employee.h"
 #include "logon_test_support.h"
 
 using namespace tolvenix;

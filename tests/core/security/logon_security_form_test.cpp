@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "core/messages.h"
-#include "core/rights_admin.h"
-#include "core/rights_options.h"
-#include "core/rights_password.h"
-#include "core/rights_tree.h"
-#include "core/security_settings.h"
-#include "core/ui/security_form.h"
+#include "core/security/rights_admin.h"
+#include "core/security/rights_options.h"
+#include "core/security/rights_password.h"
+#include "core/security/rights_tree.h"
+#include "core/security/security_settings.h"
+#include "core/shell/messages.h"
+#include "core/ui/security/security_form.h"
 #include "logon_test_support.h"
 
 using namespace tolvenix;

@@ -2,12 +2,12 @@
 
 #include <QRegularExpression>
 
-#include "core/rights.h"
-#include "core/rights_admin.h"
-#include "core/rights_logon.h"
-#include "core/rights_options.h"
-#include "core/rights_password.h"
-#include "core/rights_tree.h"
+#include "core/security/rights.h"
+#include "core/security/rights_admin.h"
+#include "core/security/rights_logon.h"
+#include "core/security/rights_options.h"
+#include "core/security/rights_password.h"
+#include "core/security/rights_tree.h"
 
 using namespace tolvenix;
 

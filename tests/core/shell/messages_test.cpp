@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
-#include "core/messages.h"
+#include "core/shell/clock.h"
+#include "core/shell/messages.h"
 
 using namespace tolvenix;
 

@@ -9,10 +9,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/ui/child_form.h"
-#include "core/ui/child_layout.h"
-#include "core/ui/default_form.h"
-#include "core/ui/main_form.h"
+#include "core/ui/shell/child_form.h"
+#include "core/ui/shell/child_layout.h"
+#include "core/ui/shell/default_form.h"
+#include "core/ui/shell/main_form.h"
 #include "test_app.h"
 
 using namespace tolvenix;

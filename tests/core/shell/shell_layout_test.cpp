@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/child_layout_rules.h"
+#include "core/shell/child_layout_rules.h"
 
 using namespace tolvenix;
 

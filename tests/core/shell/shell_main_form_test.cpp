@@ -11,16 +11,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/enter_key_rule.h"
-#include "core/messages.h"
-#include "core/program_end.h"
-#include "core/startup_rules.h"
-#include "core/ui/about_form.h"
-#include "core/ui/child_form.h"
-#include "core/ui/default_form.h"
-#include "core/ui/exit_form.h"
-#include "core/ui/main_form.h"
+#include "core/data/startup_rules.h"
+#include "core/kit/enter_key_rule.h"
+#include "core/shell/clock.h"
+#include "core/shell/messages.h"
+#include "core/shell/program_end.h"
+#include "core/ui/shell/about_form.h"
+#include "core/ui/shell/child_form.h"
+#include "core/ui/shell/default_form.h"
+#include "core/ui/shell/exit_form.h"
+#include "core/ui/shell/main_form.h"
 #include "test_app.h"
 
 using namespace tolvenix;

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/paths.h"
-#include "core/program_end.h"
-#include "core/startup_rules.h"
+#include "core/data/paths.h"
+#include "core/data/startup_rules.h"
+#include "core/shell/program_end.h"
 
 using namespace tolvenix;
 

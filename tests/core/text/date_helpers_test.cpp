@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
-#include "core/date_helpers.h"
-#include "core/edit_masks.h"
 #include "core/qt_printing.h"
+#include "core/shell/clock.h"
+#include "core/text/date_helpers.h"
+#include "core/text/edit_masks.h"
 
 using namespace tolvenix;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/edit_masks.h"
 #include "core/qt_printing.h"
+#include "core/text/edit_masks.h"
 
 using namespace tolvenix;
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/colors.h"
-#include "core/money.h"
 #include "core/qt_printing.h"
+#include "core/reports/colors.h"
+#include "core/text/money.h"
 
 using namespace tolvenix;
 

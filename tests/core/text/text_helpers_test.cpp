@@ -4,7 +4,7 @@
 #include <clocale>
 
 #include "core/qt_printing.h"
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 
 using namespace tolvenix;
 

@@ -1,4 +1,4 @@
-#include "core/ui/auto_fill.h"
+#include "core/ui/kit/auto_fill.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/auto_fill_search.h"
-#include "core/enter_key_rule.h"
-#include "core/messages.h"
-#include "core/ui/field_link.h"
+#include "core/kit/auto_fill_search.h"
+#include "core/kit/enter_key_rule.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit/field_link.h"
 
 namespace tolvenix::ui {
 

@@ -1,4 +1,4 @@
-#include "core/ui/call_back.h"
+#include "core/ui/kit/call_back.h"
 
 #include <QLineEdit>
 

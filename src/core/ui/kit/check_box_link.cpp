@@ -1,8 +1,8 @@
-#include "core/ui/check_box_link.h"
+#include "core/ui/kit/check_box_link.h"
 
 #include <QCheckBox>
 
-#include "core/field_text.h"
+#include "core/text/field_text.h"
 
 namespace tolvenix::ui {
 

@@ -1,4 +1,4 @@
-#include "core/ui/code_edit.h"
+#include "core/ui/kit/code_edit.h"
 
 #include <QRegularExpressionValidator>
 #include <QToolButton>

@@ -1,9 +1,9 @@
-#include "core/ui/combo_box_link.h"
+#include "core/ui/kit/combo_box_link.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/field_text.h"
+#include "core/text/field_text.h"
 
 namespace tolvenix::ui {
 

@@ -1,7 +1,7 @@
-#include "core/ui/cursor_table_model.h"
+#include "core/ui/kit/cursor_table_model.h"
 
-#include "core/field_text.h"
-#include "core/messages.h"
+#include "core/shell/messages.h"
+#include "core/text/field_text.h"
 
 namespace tolvenix::ui {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/ui/data_source.h"
+#include "core/ui/kit/data_source.h"
 
 namespace tolvenix::ui {
 

@@ -1,12 +1,12 @@
-#include "core/ui/date_edit.h"
+#include "core/ui/kit/date_edit.h"
 
 #include <QKeyEvent>
 #include <QStringList>
 
-#include "core/date_helpers.h"
-#include "core/edit_masks.h"
-#include "core/messages.h"
-#include "core/ui/select_date_form.h"
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "core/text/edit_masks.h"
+#include "core/ui/kit/select_date_form.h"
 
 namespace tolvenix::ui {
 namespace {

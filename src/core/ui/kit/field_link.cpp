@@ -1,10 +1,10 @@
-#include "core/ui/field_link.h"
+#include "core/ui/kit/field_link.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
-#include "core/messages.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix::ui {
 

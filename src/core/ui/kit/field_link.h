@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/ui/data_source.h"
+#include "core/ui/kit/data_source.h"
 
 class QWidget;
 

@@ -1,10 +1,10 @@
-#include "core/ui/grid_link.h"
+#include "core/ui/kit/grid_link.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>
 
-#include "core/messages.h"
-#include "core/ui/cursor_table_model.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit/cursor_table_model.h"
 
 namespace tolvenix::ui {
 

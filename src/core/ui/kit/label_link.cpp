@@ -1,8 +1,8 @@
-#include "core/ui/label_link.h"
+#include "core/ui/kit/label_link.h"
 
 #include <QLabel>
 
-#include "core/field_text.h"
+#include "core/text/field_text.h"
 
 namespace tolvenix::ui {
 

@@ -1,9 +1,9 @@
-#include "core/ui/line_edit_link.h"
+#include "core/ui/kit/line_edit_link.h"
 
 #include <QLineEdit>
 
-#include "core/field_text.h"
-#include "core/ui/date_edit.h"
+#include "core/text/field_text.h"
+#include "core/ui/kit/date_edit.h"
 
 namespace tolvenix::ui {
 

@@ -1,8 +1,8 @@
-#include "core/ui/memo_link.h"
+#include "core/ui/kit/memo_link.h"
 
 #include <QPlainTextEdit>
 
-#include "core/field_text.h"
+#include "core/text/field_text.h"
 
 namespace tolvenix::ui {
 

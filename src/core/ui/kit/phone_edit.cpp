@@ -1,6 +1,6 @@
-#include "core/ui/phone_edit.h"
+#include "core/ui/kit/phone_edit.h"
 
-#include "core/edit_masks.h"
+#include "core/text/edit_masks.h"
 
 namespace tolvenix::ui {
 

@@ -1,8 +1,8 @@
-#include "core/ui/proper_case_edit.h"
+#include "core/ui/kit/proper_case_edit.h"
 
 #include <QLineEdit>
 
-#include "core/text_helpers.h"
+#include "core/text/text_helpers.h"
 
 namespace tolvenix::ui {
 

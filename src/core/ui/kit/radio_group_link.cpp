@@ -1,8 +1,8 @@
-#include "core/ui/radio_group_link.h"
+#include "core/ui/kit/radio_group_link.h"
 
 #include <QAbstractButton>
 
-#include "core/field_text.h"
+#include "core/text/field_text.h"
 
 namespace tolvenix::ui {
 

@@ -1,4 +1,4 @@
-#include "core/ui/result_dialog.h"
+#include "core/ui/kit/result_dialog.h"
 
 namespace tolvenix::ui {
 

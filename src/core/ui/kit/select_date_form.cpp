@@ -1,4 +1,4 @@
-#include "core/ui/select_date_form.h"
+#include "core/ui/kit/select_date_form.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,12 +10,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/clock.h"
-#include "core/date_helpers.h"
-#include "core/edit_masks.h"
-#include "core/messages.h"
-#include "core/text_helpers.h"
-#include "core/ui/spin_button.h"
+#include "core/shell/clock.h"
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "core/text/edit_masks.h"
+#include "core/text/text_helpers.h"
+#include "core/ui/kit/spin_button.h"
 
 namespace tolvenix::ui {
 namespace {

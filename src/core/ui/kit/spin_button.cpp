@@ -1,4 +1,4 @@
-#include "core/ui/spin_button.h"
+#include "core/ui/kit/spin_button.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,16 +1,15 @@
-#include "core/ui/maintenance_commands.h"
+#include "core/ui/maintenance/maintenance_commands.h"
 
-#include "core/maintenance_roads.h"
-#include "core/maintenance_texts.h"
-#include "core/paths.h"
-#include "core/practice_selection.h"
-#include "core/ui/bill_warning_form.h"
-#include "core/ui/main_form.h"
-#include "core/ui/practice_list_form.h"
-#include "core/ui/rebuild_form.h"
-#include "core/ui/reindex_form.h"
-#include "core/ui/system_date_form.h"
-#include "core/ui/update_form.h"
+#include "core/data/paths.h"
+#include "core/maintenance/maintenance_roads.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/maintenance/practice_selection.h"
+#include "core/ui/maintenance/practice_list_form.h"
+#include "core/ui/maintenance/rebuild_form.h"
+#include "core/ui/maintenance/reindex_form.h"
+#include "core/ui/maintenance/system_date_form.h"
+#include "core/ui/maintenance/update_form.h"
+#include "core/ui/shell/main_form.h"
 
 namespace tolvenix::ui {
 
@@ -39,10 +38,6 @@ MaintenanceWindows makeWindows(TMainForm& main, const MaintenanceShell& shell) {
     };
     windows.closeProgress = [&main] {
         if (QWidget* run = main.factory().form(TReindexForm::FormNumber)) run->hide();
-    };
-    windows.duplicateBills = [&main](const QString& earlier, const QString& later) {
-        TBillWarningForm form(&main);
-        return form.ask(earlier, later);
     };
     windows.hooks.logOffTimerActive = [&main] { return main.logOffTimerActive(); };
     windows.hooks.setLogOffTimerActive = [&main](bool on) { main.setLogOffTimerActive(on); };

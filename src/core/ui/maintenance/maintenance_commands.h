@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/file_form.h"
+#include "core/data/file_form.h"
 
 namespace tolvenix::ui {
 

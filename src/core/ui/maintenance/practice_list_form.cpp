@@ -1,4 +1,4 @@
-#include "core/ui/practice_list_form.h"
+#include "core/ui/maintenance/practice_list_form.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -8,10 +8,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/enter_key_rule.h"
-#include "core/file_form.h"
-#include "core/paths.h"
-#include "core/ui/select_practice_form.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/kit/enter_key_rule.h"
+#include "core/ui/maintenance/select_practice_form.h"
 
 namespace tolvenix::ui {
 

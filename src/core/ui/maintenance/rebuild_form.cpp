@@ -1,4 +1,4 @@
-#include "core/ui/rebuild_form.h"
+#include "core/ui/maintenance/rebuild_form.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/maintenance_texts.h"
+#include "core/maintenance/maintenance_texts.h"
 
 namespace tolvenix::ui {
 

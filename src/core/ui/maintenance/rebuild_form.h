@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/maintenance_run.h"
-#include "core/ui/result_dialog.h"
+#include "core/maintenance/maintenance_run.h"
+#include "core/ui/kit/result_dialog.h"
 
 class QListWidget;
 

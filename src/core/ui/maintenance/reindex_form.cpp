@@ -1,4 +1,4 @@
-#include "core/ui/reindex_form.h"
+#include "core/ui/maintenance/reindex_form.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -6,7 +6,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "core/maintenance_texts.h"
+#include "core/maintenance/maintenance_texts.h"
 
 namespace tolvenix::ui {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "core/maintenance_progress.h"
+#include "core/maintenance/maintenance_progress.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,12 +1,12 @@
-#include "core/ui/select_practice_form.h"
+#include "core/ui/maintenance/select_practice_form.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/maintenance_texts.h"
-#include "core/messages.h"
+#include "core/maintenance/maintenance_texts.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix::ui {
 

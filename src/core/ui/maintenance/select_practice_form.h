@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/practice_selection.h"
-#include "core/ui/result_dialog.h"
+#include "core/maintenance/practice_selection.h"
+#include "core/ui/kit/result_dialog.h"
 
 class QLineEdit;
 

@@ -1,15 +1,15 @@
-#include "core/ui/system_date_form.h"
+#include "core/ui/maintenance/system_date_form.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/date_helpers.h"
-#include "core/messages.h"
-#include "core/practice_selection.h"
-#include "core/ui/date_edit.h"
-#include "core/ui/select_date_form.h"
-#include "core/ui/spin_button.h"
+#include "core/maintenance/practice_selection.h"
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/spin_button.h"
 
 namespace tolvenix::ui {
 

@@ -1,4 +1,4 @@
-#include "core/ui/update_form.h"
+#include "core/ui/maintenance/update_form.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/ui/result_dialog.h"
+#include "core/ui/kit/result_dialog.h"
 
 namespace tolvenix::ui {
 

@@ -1,4 +1,4 @@
-#include "core/ui/report_preview_form.h"
+#include "core/ui/reports/report_preview_form.h"
 
 #include <QKeyEvent>
 #include <QLabel>

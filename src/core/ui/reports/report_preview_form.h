@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/report_replay.h"
-#include "core/report_writer.h"
+#include "core/reports/report_replay.h"
+#include "core/reports/report_writer.h"
 
 class QLabel;
 class QMdiArea;

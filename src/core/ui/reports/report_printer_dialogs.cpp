@@ -1,4 +1,4 @@
-#include "core/ui/report_printer_dialogs.h"
+#include "core/ui/reports/report_printer_dialogs.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

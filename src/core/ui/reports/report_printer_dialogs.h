@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/report_printer.h"
+#include "core/reports/report_printer.h"
 
 class QWidget;
 

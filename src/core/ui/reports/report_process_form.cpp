@@ -1,4 +1,4 @@
-#include "core/ui/report_process_form.h"
+#include "core/ui/reports/report_process_form.h"
 
 #include <QApplication>
 #include <QKeyEvent>

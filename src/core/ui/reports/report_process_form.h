@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "core/report_writer.h"
+#include "core/reports/report_writer.h"
 
 class QLabel;
 class QPushButton;

@@ -1,13 +1,13 @@
-#include "core/ui/employee_logon_form.h"
+#include "core/ui/security/employee_logon_form.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
-#include "core/clock.h"
-#include "core/data_dictionary.h"
-#include "core/session.h"
-#include "core/ui/auto_fill.h"
+#include "core/data/data_dictionary.h"
+#include "core/security/session.h"
+#include "core/shell/clock.h"
+#include "core/ui/kit/auto_fill.h"
 
 namespace tolvenix::ui {
 

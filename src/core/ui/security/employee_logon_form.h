@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/ui/logon_dialog.h"
+#include "core/ui/security/logon_dialog.h"
 
 namespace tolvenix::ui {
 

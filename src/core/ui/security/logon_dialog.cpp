@@ -1,4 +1,4 @@
-#include "core/ui/logon_dialog.h"
+#include "core/ui/security/logon_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/messages.h"
-#include "core/program_end.h"
+#include "core/shell/messages.h"
+#include "core/shell/program_end.h"
 
 namespace tolvenix::ui {
 

@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
-#include "core/logon_data.h"
-#include "core/rights_logon.h"
-#include "core/ui/code_edit.h"
+#include "core/security/logon_data.h"
+#include "core/security/rights_logon.h"
+#include "core/ui/kit/code_edit.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "core/ui/logon_form.h"
+#include "core/ui/security/logon_form.h"
 
 #include <QFrame>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ui/logon_dialog.h"
+#include "core/ui/security/logon_dialog.h"
 
 namespace tolvenix::ui {
 

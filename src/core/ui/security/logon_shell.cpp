@@ -1,10 +1,10 @@
-#include "core/ui/logon_shell.h"
+#include "core/ui/security/logon_shell.h"
 
-#include "core/file_form.h"
-#include "core/practice_clearance.h"
-#include "core/session.h"
-#include "core/ui/logon_form.h"
-#include "core/ui/main_form.h"
+#include "core/data/file_form.h"
+#include "core/security/practice_clearance.h"
+#include "core/security/session.h"
+#include "core/ui/security/logon_form.h"
+#include "core/ui/shell/main_form.h"
 
 namespace tolvenix::ui {
 

@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "core/logon_data.h"
-#include "core/ui/code_edit.h"
-#include "core/ui/employee_logon_form.h"
-#include "core/ui/security_form.h"
+#include "core/security/logon_data.h"
+#include "core/ui/kit/code_edit.h"
+#include "core/ui/security/employee_logon_form.h"
+#include "core/ui/security/security_form.h"
 
 namespace tolvenix {
 class TFileForm;

@@ -1,4 +1,4 @@
-#include "core/ui/security_form.h"
+#include "core/ui/security/security_form.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -12,12 +12,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/data_dictionary.h"
-#include "core/messages.h"
-#include "core/rights_admin.h"
-#include "core/rights_password.h"
-#include "core/security_settings.h"
-#include "core/ui/child_layout.h"
+#include "core/data/data_dictionary.h"
+#include "core/security/rights_admin.h"
+#include "core/security/rights_password.h"
+#include "core/security/security_settings.h"
+#include "core/shell/messages.h"
+#include "core/ui/shell/child_layout.h"
 
 namespace tolvenix::ui {
 namespace {

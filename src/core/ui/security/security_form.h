@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <memory>
 
-#include "core/logon_data.h"
-#include "core/rights_tree.h"
-#include "core/ui/code_edit.h"
+#include "core/security/logon_data.h"
+#include "core/security/rights_tree.h"
+#include "core/ui/kit/code_edit.h"
 
 class QCheckBox;
 class QLabel;

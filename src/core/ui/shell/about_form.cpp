@@ -1,11 +1,11 @@
-#include "core/ui/about_form.h"
+#include "core/ui/shell/about_form.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/startup_rules.h"
-#include "core/window_numbers.h"
+#include "core/data/startup_rules.h"
+#include "core/shell/window_numbers.h"
 
 namespace tolvenix::ui {
 

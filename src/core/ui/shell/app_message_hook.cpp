@@ -1,4 +1,4 @@
-#include "core/ui/app_message_hook.h"
+#include "core/ui/shell/app_message_hook.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
-#include "core/enter_key_rule.h"
+#include "core/kit/enter_key_rule.h"
 
 namespace tolvenix::ui {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/ui/child_form.h"
+#include "core/ui/shell/child_form.h"
 
 #include <QCloseEvent>
 
-#include "core/ui/child_layout.h"
+#include "core/ui/shell/child_layout.h"
 
 namespace tolvenix::ui {
 

@@ -1,4 +1,4 @@
-#include "core/ui/child_layout.h"
+#include "core/ui/shell/child_layout.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,9 +11,9 @@
 #include <QStyle>
 #include <QTableView>
 
-#include "core/child_layout_rules.h"
-#include "core/ui/default_form.h"
-#include "core/ui/main_form.h"
+#include "core/shell/child_layout_rules.h"
+#include "core/ui/shell/default_form.h"
+#include "core/ui/shell/main_form.h"
 
 namespace tolvenix::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ui/default_form.h"
+#include "core/ui/shell/default_form.h"
 
 #include <QLineEdit>
 #include <QMdiArea>

@@ -1,4 +1,4 @@
-#include "core/ui/exit_form.h"
+#include "core/ui/shell/exit_form.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

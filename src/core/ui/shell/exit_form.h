@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ui/result_dialog.h"
+#include "core/ui/kit/result_dialog.h"
 
 class QPushButton;
 

@@ -1,4 +1,4 @@
-#include "core/ui/main_form.h"
+#include "core/ui/shell/main_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,14 +11,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/enter_key_rule.h"
-#include "core/messages.h"
-#include "core/program_end.h"
-#include "core/ui/about_form.h"
-#include "core/ui/app_message_hook.h"
-#include "core/ui/child_layout.h"
-#include "core/ui/exit_form.h"
-#include "core/ui/speed_button_icons.h"
+#include "core/kit/enter_key_rule.h"
+#include "core/shell/messages.h"
+#include "core/shell/program_end.h"
+#include "core/ui/shell/about_form.h"
+#include "core/ui/shell/app_message_hook.h"
+#include "core/ui/shell/child_layout.h"
+#include "core/ui/shell/exit_form.h"
+#include "core/ui/shell/speed_button_icons.h"
 
 namespace tolvenix::ui {
 namespace {

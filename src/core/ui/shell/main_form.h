@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/idle_log_off.h"
-#include "core/ui/main_menu.h"
-#include "core/ui/window_factory.h"
+#include "core/security/idle_log_off.h"
+#include "core/ui/shell/main_menu.h"
+#include "core/ui/shell/window_factory.h"
 
 class QAction;
 class QMdiArea;

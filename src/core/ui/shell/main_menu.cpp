@@ -1,4 +1,4 @@
-#include "core/ui/main_menu.h"
+#include "core/ui/shell/main_menu.h"
 
 namespace tolvenix::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ui/message_box_presenter.h"
+#include "core/ui/shell/message_box_presenter.h"
 
 #include <QApplication>
 #include <QMessageBox>

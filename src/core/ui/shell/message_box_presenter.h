@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/messages.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix::ui {
 

@@ -1,4 +1,4 @@
-#include "core/ui/speed_button_icons.h"
+#include "core/ui/shell/speed_button_icons.h"
 
 #include <QFont>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-#include "core/ui/main_menu.h"
+#include "core/ui/shell/main_menu.h"
 
 namespace tolvenix::ui {
 

@@ -1,4 +1,4 @@
-#include "core/ui/splash_form.h"
+#include "core/ui/shell/splash_form.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "core/ui/window_factory.h"
+#include "core/ui/shell/window_factory.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 
-#include "core/window_numbers.h"
+#include "core/shell/window_numbers.h"
 
 namespace tolvenix::ui {
 

@@ -1,11 +1,11 @@
-#include "billing/invoice_status.h"
+#include "core/data/invoice_status.h"
 
 #include <QString>
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "core/field_copy.h"
+#include "core/data/field_copy.h"
 
 namespace tolvenix {
 
