@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/data/data_dictionary.h"
+#include "core/qt_printing.h"
 #include "core/rules_on_post_fixture.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
@@ -18,9 +19,9 @@
 
 namespace tolvenix::test {
 
-class PatientsPractice : public ::testing::Test {
-protected:
-    PatientsPractice()
+class PatientsPracticeFiles {
+public:
+    PatientsPracticeFiles()
         : practice({TableNo::Firm, TableNo::Employee, TableNo::InsuranceID, TableNo::Patient,
                     TableNo::FeeSchedule, TableNo::Appt, TableNo::Task, TableNo::Code,
                     TableNo::Invoice, TableNo::Tran, TableNo::CustomFields, TableNo::Contact,
@@ -28,9 +29,14 @@ protected:
                     TableNo::Lookup}),
           files(practice.files) {
         ClearLogon();
-        EXPECT_TRUE(addRow(practice[TableNo::Firm], {}).ok());
+        // As an opened practice: automatic numbering off, the standard fee schedule "0".
+        EXPECT_TRUE(
+            addRow(practice[TableNo::Firm], {{"PATIENT_NO", "F"}, {"CLIENT_NO", "F"}}).ok());
+        EXPECT_TRUE(addRow(practice[TableNo::FeeSchedule], {{"FEE_CODE", "0"}}).ok());
     }
-    ~PatientsPractice() override { ClearLogon(); }
+    ~PatientsPracticeFiles() { ClearLogon(); }
+    PatientsPracticeFiles(const PatientsPracticeFiles&) = delete;
+    PatientsPracticeFiles& operator=(const PatientsPracticeFiles&) = delete;
 
     db::Cursor& shared(int table) { return practice[table]; }
 
@@ -80,5 +86,7 @@ protected:
     PracticeFiles practice;
     TFileForm& files;
 };
+
+class PatientsPractice : public ::testing::Test, public PatientsPracticeFiles {};
 
 }  // namespace tolvenix::test
