@@ -1,50 +1,8 @@
 #include "patients/find/find_text.h"
 
+#include "core/kit/auto_fill_search.h"
+
 namespace tolvenix {
-
-namespace {
-
-bool blank(QChar c) {
-    return c.unicode() <= u' ';
-}
-
-}  // namespace
-
-QStringList SplitCommaText(const QString& text) {
-    QStringList parts;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && blank(text[i])) ++i;
-    };
-    skipBlanks();
-    while (i < n) {
-        QString part;
-        if (text[i] == u'"') {
-            for (++i; i < n; ++i) {
-                if (text[i] != u'"') {
-                    part += text[i];
-                } else if (i + 1 < n && text[i + 1] == u'"') {
-                    part += u'"';
-                    ++i;
-                } else {
-                    ++i;
-                    break;
-                }
-            }
-        } else {
-            while (i < n && text[i] != u',' && !blank(text[i])) part += text[i++];
-        }
-        parts << part;
-        skipBlanks();
-        if (i < n && text[i] == u',') {
-            ++i;
-            skipBlanks();
-            if (i == n) parts << QString();
-        }
-    }
-    return parts;
-}
 
 FindName SplitFindName(const QString& text, int lastWidth, int firstWidth) {
     const QStringList parts = SplitCommaText(text);

@@ -5,12 +5,8 @@
 
 namespace tolvenix {
 
-// A find box's text split as a comma list: commas and blanks separate the parts, double quotes
-// group a part (a doubled quote inside stands for one); a comma at the end leaves an empty part.
-QStringList SplitCommaText(const QString& text);
-
-// The name a list's find box holds: the first part, trimmed, cut and upper-cased, is the last
-// name; the second likewise the first name.
+// The name a list's find box holds, split as a comma list (SplitCommaText): the first part,
+// trimmed, cut and upper-cased, is the last name; the second likewise the first name.
 struct FindName {
     QString last;
     QString first;
