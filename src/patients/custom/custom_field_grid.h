@@ -17,7 +17,7 @@ inline constexpr int kCustomFieldItems = 20;
 
 // One practice-defined field of a file, as the custom-field grid shows it.
 struct CustomFieldDef {
-    QString label;             // DESC as stored
+    QString label;                       // DESC as stored
     QString type = QStringLiteral(" ");  // TYPE, a single blank when empty
     int decimals = 0;
 };

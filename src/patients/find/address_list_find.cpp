@@ -22,9 +22,12 @@ constexpr ViewEntry kViews[] = {
 
 const char* tagOf(ContactListSort sort, bool view) {
     switch (sort) {
-        case ContactListSort::Code: return view ? "TYPE" : "CODE";
-        case ContactListSort::Name: return view ? "TYPE1" : "NAME";
-        case ContactListSort::Company: return view ? "TYPE2" : "COMPANY";
+        case ContactListSort::Code:
+            return view ? "TYPE" : "CODE";
+        case ContactListSort::Name:
+            return view ? "TYPE1" : "NAME";
+        case ContactListSort::Company:
+            return view ? "TYPE2" : "COMPANY";
     }
     return "CODE";
 }

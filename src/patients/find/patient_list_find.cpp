@@ -19,13 +19,20 @@ constexpr char kNoDateHigh[] = "20001231";
 
 const char* tagOf(PatientListSort sort) {
     switch (sort) {
-        case PatientListSort::Code: return "CODE";
-        case PatientListSort::Name: return "NAME";
-        case PatientListSort::SocialSecurity: return "SS";
-        case PatientListSort::Zip: return "ZIP";
-        case PatientListSort::BirthDate: return "BIRTHDATE";
-        case PatientListSort::HomePhone: return "PHONE";
-        case PatientListSort::Address: return "ADDRESS";
+        case PatientListSort::Code:
+            return "CODE";
+        case PatientListSort::Name:
+            return "NAME";
+        case PatientListSort::SocialSecurity:
+            return "SS";
+        case PatientListSort::Zip:
+            return "ZIP";
+        case PatientListSort::BirthDate:
+            return "BIRTHDATE";
+        case PatientListSort::HomePhone:
+            return "PHONE";
+        case PatientListSort::Address:
+            return "ADDRESS";
     }
     return "CODE";
 }
@@ -48,8 +55,7 @@ db::Status prefixRange(db::Cursor& list, const QString& prefix) {
 
 db::Result<std::unique_ptr<db::Cursor>> OpenPatientListCursor(TFileForm& files) {
     auto opened = db::Cursor::open(
-        QFile::encodeName(files.tableFile(TableNo::Patient)).toStdString(),
-        db::AccessMode::Shared);
+        QFile::encodeName(files.tableFile(TableNo::Patient)).toStdString(), db::AccessMode::Shared);
     if (!opened) return opened.status();
     if (db::Status s = (*opened)->setIndex("CODE"); !s) return s;
     if (db::Status s = (*opened)->setFilter(kListFilter); !s) return s;
@@ -133,13 +139,20 @@ db::Result<PatientListSort> PatientListFind::start(const QString& text,
 
 QString PatientListFind::findLabel(PatientListSort sort) {
     switch (sort) {
-        case PatientListSort::Code: return QStringLiteral("&Find Patient Code:");
-        case PatientListSort::Name: return QStringLiteral("&Find Patient Name:");
-        case PatientListSort::SocialSecurity: return QStringLiteral("&Find Patient SS#:");
-        case PatientListSort::Zip: return QStringLiteral("&Find Patient Zip:");
-        case PatientListSort::BirthDate: return QStringLiteral("&Find Birth Date:");
-        case PatientListSort::HomePhone: return QStringLiteral("&Find Home Phone#:");
-        case PatientListSort::Address: return QStringLiteral("&Find Address:");
+        case PatientListSort::Code:
+            return QStringLiteral("&Find Patient Code:");
+        case PatientListSort::Name:
+            return QStringLiteral("&Find Patient Name:");
+        case PatientListSort::SocialSecurity:
+            return QStringLiteral("&Find Patient SS#:");
+        case PatientListSort::Zip:
+            return QStringLiteral("&Find Patient Zip:");
+        case PatientListSort::BirthDate:
+            return QStringLiteral("&Find Birth Date:");
+        case PatientListSort::HomePhone:
+            return QStringLiteral("&Find Home Phone#:");
+        case PatientListSort::Address:
+            return QStringLiteral("&Find Address:");
     }
     return {};
 }

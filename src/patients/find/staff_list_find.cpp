@@ -57,7 +57,8 @@ db::Status EmployeeListFind::start(const QString& text, EmployeeListSort remembe
 
 db::Status ReminderListFind::setSort(ReminderListSort sort) {
     m_sort = sort;
-    if (db::Status s = m_reminders.setIndex(sort == ReminderListSort::Client ? "CLIENT" : "PATIENT");
+    if (db::Status s =
+            m_reminders.setIndex(sort == ReminderListSort::Client ? "CLIENT" : "PATIENT");
         !s)
         return s;
     return find(QString());

@@ -5,59 +5,42 @@
 
 #include "core/data/data_dictionary.h"
 #include "patients/keys/shared_cursor_use.h"
+#include "patients/records/reference_checks.h"
 
 namespace tolvenix {
 
 namespace {
 
-// One search of a shared cursor: the key is the kind letter (when given) and the code.
-struct Search {
-    int table;
-    const char* tag;
-    const char* kind;  // nullptr: the key is the code alone
-    const QString& message;
-};
-
 // In the order the checks run; the first hit refuses.
-const Search kSearches[] = {
-    {TableNo::Patient, "CLIENT", nullptr, kContactIsPatientGuarantorMessage},
-    {TableNo::Patient, "INSURANCE1", nullptr, kContactIsPatientInsuranceMessage},
-    {TableNo::Patient, "INSURANCE2", nullptr, kContactIsPatientInsuranceMessage},
-    {TableNo::Patient, "INSURANCE3", nullptr, kContactIsPatientInsuranceMessage},
-    {TableNo::Patient, "FACILITY", nullptr, kContactIsPatientFacilityMessage},
-    {TableNo::Invoice, "INSURANCE1", nullptr, kContactIsPatientInsuranceMessage},
-    {TableNo::Invoice, "INSURANCE2", nullptr, kContactIsPatientInsuranceMessage},
-    {TableNo::Invoice, "INSURANCE3", nullptr, kContactIsPatientInsuranceMessage},
-    {TableNo::Invoice, "FACILITY", nullptr, kContactIsPatientFacilityMessage},
-    {TableNo::Estimate, "INSURANCE1", nullptr, kContactIsPatientInsuranceMessage},
-    {TableNo::Estimate, "INSURANCE2", nullptr, kContactIsPatientInsuranceMessage},
-    {TableNo::Estimate, "INSURANCE3", nullptr, kContactIsPatientInsuranceMessage},
-    {TableNo::Estimate, "FACILITY", nullptr, kContactIsPatientFacilityMessage},
-    {TableNo::Patient, "EMPLOYER", nullptr, kContactIsPatientEmployerMessage},
-    {TableNo::Patient, "ATTORNEY", nullptr, kContactIsPatientAttorneyMessage},
-    {TableNo::Patient, "SCHOOL", nullptr, kContactIsPatientSchoolMessage},
-    {TableNo::Contact, "SCHOOL", nullptr, kContactIsGuarantorSchoolMessage},
-    {TableNo::Patient, "REFERRAL", " ", kContactIsPatientReferralMessage},
-    {TableNo::Patient, "REFERRAL", "D", kContactIsPatientReferralMessage},
-    {TableNo::Patient, "REFERRAL", "O", kContactIsPatientReferralMessage},
+const CodeReference kSearches[] = {
+    {TableNo::Patient, "CLIENT", kContactIsPatientGuarantorMessage},
+    {TableNo::Patient, "INSURANCE1", kContactIsPatientInsuranceMessage},
+    {TableNo::Patient, "INSURANCE2", kContactIsPatientInsuranceMessage},
+    {TableNo::Patient, "INSURANCE3", kContactIsPatientInsuranceMessage},
+    {TableNo::Patient, "FACILITY", kContactIsPatientFacilityMessage},
+    {TableNo::Invoice, "INSURANCE1", kContactIsPatientInsuranceMessage},
+    {TableNo::Invoice, "INSURANCE2", kContactIsPatientInsuranceMessage},
+    {TableNo::Invoice, "INSURANCE3", kContactIsPatientInsuranceMessage},
+    {TableNo::Invoice, "FACILITY", kContactIsPatientFacilityMessage},
+    {TableNo::Estimate, "INSURANCE1", kContactIsPatientInsuranceMessage},
+    {TableNo::Estimate, "INSURANCE2", kContactIsPatientInsuranceMessage},
+    {TableNo::Estimate, "INSURANCE3", kContactIsPatientInsuranceMessage},
+    {TableNo::Estimate, "FACILITY", kContactIsPatientFacilityMessage},
+    {TableNo::Patient, "EMPLOYER", kContactIsPatientEmployerMessage},
+    {TableNo::Patient, "ATTORNEY", kContactIsPatientAttorneyMessage},
+    {TableNo::Patient, "SCHOOL", kContactIsPatientSchoolMessage},
+    {TableNo::Contact, "SCHOOL", kContactIsGuarantorSchoolMessage},
+    {TableNo::Patient, "REFERRAL", kContactIsPatientReferralMessage, " "},
+    {TableNo::Patient, "REFERRAL", kContactIsPatientReferralMessage, "D"},
+    {TableNo::Patient, "REFERRAL", kContactIsPatientReferralMessage, "O"},
 };
 
 // Responsible-party searches of the rows that carry the party's kind in their key.
-const Search kPartySearches[] = {
-    {TableNo::Tran, "CLIENT", "G", kContactIsTransactionGuarantorMessage},
-    {TableNo::Recall, "CLIENT", "G", kContactIsReminderGuarantorMessage},
-    {TableNo::Task, "CLIENT", "G", kContactIsTaskGuarantorMessage},
+const CodeReference kPartySearches[] = {
+    {TableNo::Tran, "CLIENT", kContactIsTransactionGuarantorMessage, "G"},
+    {TableNo::Recall, "CLIENT", kContactIsReminderGuarantorMessage, "G"},
+    {TableNo::Task, "CLIENT", kContactIsTaskGuarantorMessage, "G"},
 };
-
-db::Result<bool> found(TFileForm& files, const Search& search, const std::string& code) {
-    TableOpenedForUse table(files, search.table);
-    if (!table.status()) return table.status();
-    if (!table.cursor()) return false;
-    KeyBuilder key;
-    if (search.kind) key.code(search.kind, 1);
-    key.code(code);
-    return AnyRowWithKey(*table.cursor(), search.tag, key);
-}
 
 // Bills and estimates: the key holds the party's code but not its kind.
 db::Result<bool> billOfGuarantor(TFileForm& files, int table, const std::string& code) {
@@ -105,11 +88,7 @@ RuleOutcome DeleteContact(TFileForm& files, db::Cursor& contacts) {
     const std::string code =
         QString::fromStdString(contacts.asString("CODE")).trimmed().toStdString();
     const uint32_t own = contacts.recordNumber();
-    for (const Search& search : kSearches) {
-        auto hit = found(files, search, code);
-        if (!hit) return RuleOutcome::failed(hit.status());
-        if (*hit) return RuleOutcome::refuse(search.message);
-    }
+    if (RuleOutcome o = FirstReference(files, kSearches, code); !o) return o;
     auto insured = anyRow(files, TableNo::Patient, "CODE <> '0'", [&](db::Cursor& p) {
         for (const char* n : {"1", "2", "3"})
             if (p.asString(std::string("INS") + n + "_GTYPE") == "G" &&
@@ -119,17 +98,14 @@ RuleOutcome DeleteContact(TFileForm& files, db::Cursor& contacts) {
     });
     if (!insured) return RuleOutcome::failed(insured.status());
     if (*insured) return RuleOutcome::refuse(kContactIsInsuredGuarantorMessage);
-    for (auto [table, message] : {std::pair{TableNo::Invoice, &kContactIsBillingGuarantorMessage},
-                                  std::pair{TableNo::Estimate, &kContactIsEstimateGuarantorMessage}}) {
+    for (auto [table, message] :
+         {std::pair{TableNo::Invoice, &kContactIsBillingGuarantorMessage},
+          std::pair{TableNo::Estimate, &kContactIsEstimateGuarantorMessage}}) {
         auto hit = billOfGuarantor(files, table, code);
         if (!hit) return RuleOutcome::failed(hit.status());
         if (*hit) return RuleOutcome::refuse(*message);
     }
-    for (const Search& search : kPartySearches) {
-        auto hit = found(files, search, code);
-        if (!hit) return RuleOutcome::failed(hit.status());
-        if (*hit) return RuleOutcome::refuse(search.message);
-    }
+    if (RuleOutcome o = FirstReference(files, kPartySearches, code); !o) return o;
     auto employer = anyRow(files, TableNo::Contact, "PILOT_STAT <> 2", [&](db::Cursor& c) {
         return c.recordNumber() != own && c.asString("EMPLOYER") == code;
     });

@@ -7,6 +7,7 @@
 #include "patients/records/contact_delete.h"
 #include "patients/records/person_code.h"
 #include "patients/records/photo_fit.h"
+#include "patients/records/reference_checks.h"
 
 namespace tolvenix {
 
@@ -108,16 +109,7 @@ RuleOutcome PostContact(TFileForm& files, db::Cursor& row, ContactKind kind) {
 RuleOutcome DeleteContactRecord(TFileForm& files, db::Cursor& contacts) {
     if (RuleOutcome o = DeleteContact(files, contacts); !o) return o;
     if (contacts.isEmpty() || contacts.eof()) return {};
-    if (contacts.asNumber("PILOT_ID") == 0) return RuleOutcome::failed(contacts.deleteRecord());
-    if (db::Status s = contacts.edit(); !s) return RuleOutcome::failed(s);
-    if (db::Status s = contacts.setNumber("PILOT_STAT", 2); !s) {
-        contacts.cancel();
-        return RuleOutcome::failed(s);
-    }
-    const db::Status posted = contacts.post();
-    if (!posted) contacts.cancel();
-    if (posted) (void)contacts.refresh();
-    return RuleOutcome::failed(posted);
+    return RemoveFreeRecord(contacts);
 }
 
 }  // namespace tolvenix

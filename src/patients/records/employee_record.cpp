@@ -11,19 +11,17 @@
 #include "patients/keys/code_lookup.h"
 #include "patients/keys/shared_cursor_use.h"
 #include "patients/records/photo_fit.h"
+#include "patients/records/reference_checks.h"
 
 namespace tolvenix {
 
 namespace {
 
-struct Reference {
-    int table;
-    const char* tag;
-    const QString& message;
-};
+// FILE_ID of the provider-ID file, which leads its KEY tag at full width.
+constexpr int kFileIdWidth = 10;
 
 // In the order DeleteEmployee tests them; each tag's key begins with the employee's code.
-const Reference kReferences[] = {
+const CodeReference kReferences[] = {
     {TableNo::Invoice, "EMPLOYEE", kEmployeeUsedInBillingMessage},
     {TableNo::Tran, "EMPLOYEE", kEmployeeUsedInTransactionMessage},
     {TableNo::Estimate, "EMPLOYEE", kEmployeeUsedInEstimateMessage},
@@ -36,20 +34,6 @@ const Reference kReferences[] = {
 
 QString text(db::Cursor& row, std::string_view field) {
     return QString::fromStdString(row.asString(field)).trimmed();
-}
-
-RuleOutcome checkReferences(TFileForm& files, const std::string& code) {
-    for (const Reference& r : kReferences) {
-        TableOpenedForUse table(files, r.table);
-        if (!table.status()) return RuleOutcome::failed(table.status());
-        if (!table.cursor()) continue;
-        KeyBuilder key;
-        key.code(code);
-        auto found = AnyRowWithKey(*table.cursor(), r.tag, key);
-        if (!found) return RuleOutcome::failed(found.status());
-        if (*found) return RuleOutcome::refuse(r.message);
-    }
-    return {};
 }
 
 // Whether someone other than the employee on `own` still holds the password-settings right.
@@ -77,27 +61,6 @@ RuleOutcome checkSignOn(db::Cursor& employees, const QString& code) {
     auto other = otherSecurityHolder(employees, employees.recordNumber());
     if (!other) return RuleOutcome::failed(other.status());
     return *other ? RuleOutcome{} : RuleOutcome::refuse(kEmployeeLastSecurityMessage);
-}
-
-db::Status deleteProviderIds(TFileForm& files, const QString& code) {
-    TableOpenedForUse opened(files, TableNo::InsuranceID);
-    if (!opened.status()) return opened.status();
-    db::Cursor* ids = opened.cursor();
-    if (!ids) return {};
-    KeptOrder kept(ids);
-    if (db::Status s = ids->setIndex("KEY"); !s) return s;
-    if (db::Status s = SetKeyRange(*ids, ProviderIdPrefix(*ids, code)); !s) return s;
-    std::vector<uint32_t> rows;
-    for (db::Status s = ids->first(); !ids->eof() && !ids->isEmpty(); s = ids->next()) {
-        if (!s) return s;
-        rows.push_back(ids->recordNumber());
-    }
-    ids->clearRange();
-    for (uint32_t recno : rows) {
-        if (db::Status s = ids->goTo(recno); !s) return s;
-        if (db::Status s = ids->deleteRecord(); !s) return s;
-    }
-    return {};
 }
 
 }  // namespace
@@ -141,24 +104,19 @@ RuleOutcome DeleteEmployee(TFileForm& files, db::Cursor& employees) {
     if (employees.isEmpty() || employees.eof()) return {};
     const QString code = text(employees, "EMPLOYEE");
     const uint32_t own = employees.recordNumber();
-    if (RuleOutcome o = checkReferences(files, code.toStdString()); !o) return o;
+    if (RuleOutcome o = FirstReference(files, kReferences, code.toStdString()); !o) return o;
     if (RuleOutcome o = checkSignOn(employees, code); !o) return o;
     if (db::Status s = employees.goTo(own); !s) return RuleOutcome::failed(s);
-    if (db::Status s = deleteProviderIds(files, code); !s) return RuleOutcome::failed(s);
-    if (employees.asNumber("PILOT_ID") == 0) return RuleOutcome::failed(employees.deleteRecord());
-    if (db::Status s = employees.edit(); !s) return RuleOutcome::failed(s);
-    if (db::Status s = employees.setNumber("PILOT_STAT", 2); !s) {
-        employees.cancel();
+    if (db::Status s =
+            DeleteRowsWithKey(files, TableNo::InsuranceID, "KEY", ProviderIdPrefix(code));
+        !s)
         return RuleOutcome::failed(s);
-    }
-    const db::Status posted = employees.post();
-    if (!posted) employees.cancel();
-    return RuleOutcome::failed(posted);
+    return RemoveFreeRecord(employees);
 }
 
-KeyBuilder ProviderIdPrefix(db::Cursor& insuranceIds, const QString& employee) {
+KeyBuilder ProviderIdPrefix(const QString& employee) {
     KeyBuilder prefix;
-    prefix.field(insuranceIds, "FILE_ID", kProviderIdFile.toStdString()).code(employee.toStdString());
+    prefix.code(kProviderIdFile.toStdString(), kFileIdWidth).code(employee.toStdString());
     return prefix;
 }
 

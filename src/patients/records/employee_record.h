@@ -10,22 +10,22 @@ namespace tolvenix {
 inline const QString kMissingEmployeeCodeMessage = QStringLiteral("Missing employee code.");
 inline const QString kEmployeeCodeOnFileMessage = QStringLiteral("Employee code already on file.");
 
-inline const QString kEmployeeUsedInBillingMessage = QStringLiteral(
-    "This employee has already been used in a billing and cannot be deteted.");
-inline const QString kEmployeeUsedInTransactionMessage = QStringLiteral(
-    "This employee has already been used in a transaction and cannot be deteted.");
-inline const QString kEmployeeUsedInEstimateMessage = QStringLiteral(
-    "This employee has already been used in an estimate and cannot be deteted.");
+inline const QString kEmployeeUsedInBillingMessage =
+    QStringLiteral("This employee has already been used in a billing and cannot be deteted.");
+inline const QString kEmployeeUsedInTransactionMessage =
+    QStringLiteral("This employee has already been used in a transaction and cannot be deteted.");
+inline const QString kEmployeeUsedInEstimateMessage =
+    QStringLiteral("This employee has already been used in an estimate and cannot be deteted.");
 inline const QString kEmployeeUsedInEstimateLineMessage = QStringLiteral(
     "This employee has already been used in an estimate transaction and cannot be deteted.");
-inline const QString kEmployeeAssignedPatientMessage = QStringLiteral(
-    "This employee has already been assigned to a patient and cannot be deteted.");
-inline const QString kEmployeeAssignedTaskMessage = QStringLiteral(
-    "This employee has already been assigned a task and cannot be deteted.");
-inline const QString kEmployeeAssignedAppointmentMessage = QStringLiteral(
-    "This employee has already been assigned an appointment and cannot be deteted.");
-inline const QString kEmployeeAssignedReminderMessage = QStringLiteral(
-    "This employee has already been assigned a reminder and cannot be deteted.");
+inline const QString kEmployeeAssignedPatientMessage =
+    QStringLiteral("This employee has already been assigned to a patient and cannot be deteted.");
+inline const QString kEmployeeAssignedTaskMessage =
+    QStringLiteral("This employee has already been assigned a task and cannot be deteted.");
+inline const QString kEmployeeAssignedAppointmentMessage =
+    QStringLiteral("This employee has already been assigned an appointment and cannot be deteted.");
+inline const QString kEmployeeAssignedReminderMessage =
+    QStringLiteral("This employee has already been assigned a reminder and cannot be deteted.");
 // Deleting these would leave nobody able to sign on to change the security settings.
 inline const QString kEmployeeLoggedOnMessage =
     QStringLiteral("The employee who is logged on cannot be deleted.");
@@ -53,7 +53,7 @@ RuleOutcome DeleteEmployee(TFileForm& files, db::Cursor& employees);
 
 // Provider-ID rows: the key prefix of one employee's rows on the InsuranceID tag KEY (limit the
 // window's cursor to it), and the values of a new row.
-KeyBuilder ProviderIdPrefix(db::Cursor& insuranceIds, const QString& employee);
+KeyBuilder ProviderIdPrefix(const QString& employee);
 db::Status FillNewProviderId(db::Cursor& row, const QString& employee);
 
 }  // namespace tolvenix

@@ -48,8 +48,9 @@ public:
     RuleOutcome take(db::Cursor& cursor, uint32_t recno, const QString& inUse) {
         if (recno == 0) return {};
         const db::Status s = cursor.table().lockRecord(recno);
-        if (!s) return s.kind() == db::ErrorKind::Locked ? RuleOutcome::refuse(inUse)
-                                                         : RuleOutcome::failed(s);
+        if (!s)
+            return s.kind() == db::ErrorKind::Locked ? RuleOutcome::refuse(inUse)
+                                                     : RuleOutcome::failed(s);
         m_held.emplace_back(&cursor.table(), recno);
         return {};
     }
@@ -172,12 +173,13 @@ RuleOutcome ChangeResponsibleParty(TFileForm& files, db::Cursor& patient,
                 return o;
     if (move) {
         if (oldParty->cursor)
-            if (RuleOutcome o = locks.take(*oldParty->cursor, oldParty->record,
-                                           partyInUse(previousType));
+            if (RuleOutcome o =
+                    locks.take(*oldParty->cursor, oldParty->record, partyInUse(previousType));
                 !o)
                 return o;
         if (newParty->cursor)
-            if (RuleOutcome o = locks.take(*newParty->cursor, newParty->record, partyInUse(newType));
+            if (RuleOutcome o =
+                    locks.take(*newParty->cursor, newParty->record, partyInUse(newType));
                 !o)
                 return o;
         // The patient is posted before the totals move; its checks run before anything changes.

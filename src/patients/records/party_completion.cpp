@@ -22,8 +22,8 @@ db::Status copyInsurance(db::Cursor& patient, db::Cursor& party) {
     const std::string partyCode = party.asString("CODE");
     for (int n = 1; n <= 3; ++n) {
         for (const char* field : {"CODE", "NAME", "ID", "GROUP"})
-            if (db::Status s = patient.setString(blockField(n, field),
-                                                 party.asString(blockField(n, field)));
+            if (db::Status s =
+                    patient.setString(blockField(n, field), party.asString(blockField(n, field)));
                 !s)
                 return s;
         // Insured is whom the responsible patient's block names, never a self-insured block
@@ -32,9 +32,8 @@ db::Status copyInsurance(db::Cursor& patient, db::Cursor& party) {
         const bool named = kind == "P" || kind == "G";
         if (db::Status s = patient.setString(blockField(n, "GTYPE"), named ? kind : "P"); !s)
             return s;
-        if (db::Status s = patient.setString(blockField(n, "GUAR"),
-                                             named ? party.asString(blockField(n, "GUAR"))
-                                                   : partyCode);
+        if (db::Status s = patient.setString(
+                blockField(n, "GUAR"), named ? party.asString(blockField(n, "GUAR")) : partyCode);
             !s)
             return s;
         if (db::Status s = patient.setString(blockField(n, "GREL"), "O"); !s) return s;
@@ -47,7 +46,9 @@ db::Status copyInsurance(db::Cursor& patient, db::Cursor& party) {
 db::Status CompleteFromResponsibleParty(TFileForm& files, db::Cursor& patient) {
     if (!trimmed(patient, "ADDRESS1").isEmpty()) return {};
     const std::string type = patient.asString("CLIENTTYPE");
-    db::Cursor* party = type == "P" ? files.Patient.get() : type == "G" ? files.Contact.get() : nullptr;
+    db::Cursor* party = type == "P"   ? files.Patient.get()
+                        : type == "G" ? files.Contact.get()
+                                      : nullptr;
     if (!party) return {};
     auto found = FindCode(*party, "CODE", "CODE", trimmed(patient, "CLIENT"));
     if (!found) return found.status();
@@ -66,7 +67,9 @@ db::Status ConfirmInsuredParty(db::Cursor& patient, int block) {
 
 db::Result<QString> InsuredPartyText(TFileForm& files, db::Cursor& patient, int block) {
     const std::string kind = patient.asString(blockField(block, "GTYPE"));
-    db::Cursor* insured = kind == "P" ? files.Patient.get() : kind == "G" ? files.Contact.get() : nullptr;
+    db::Cursor* insured = kind == "P"   ? files.Patient.get()
+                          : kind == "G" ? files.Contact.get()
+                                        : nullptr;
     if (kind != "P" && kind != "G") {
         if (patient.state() != db::CursorState::Browse)
             if (db::Status s = patient.setString(blockField(block, "GREL"), "M"); !s) return s;

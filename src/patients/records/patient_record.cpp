@@ -156,9 +156,9 @@ Checked check(TFileForm& files, db::Cursor& row, bool newRow, bool defaultSettin
         !c.refusal)
         return c;
     const bool patientReferral = row.asString("REF_TYPE") == "P";
-    if (c.refusal = checkReference(patientReferral ? files.Patient.get() : files.Contact.get(),
-                                   "CODE", "CODE", text(row, "REF_CODE"), kInvalidReferralMessage,
-                                   "REF_CODE");
+    if (c.refusal =
+            checkReference(patientReferral ? files.Patient.get() : files.Contact.get(), "CODE",
+                           "CODE", text(row, "REF_CODE"), kInvalidReferralMessage, "REF_CODE");
         !c.refusal)
         return c;
     c.feeCode = text(row, "FEE_CODE");
@@ -217,8 +217,9 @@ db::Status complete(TFileForm& files, db::Cursor& row, bool newRow, const Checke
 }  // namespace
 
 db::Status FillNewPatient(TFileForm& files, db::Cursor& row) {
-    auto opened = db::Cursor::open(QFile::encodeName(files.tableFile(TableNo::Patient)).toStdString(),
-                                   db::AccessMode::ReadOnly);
+    auto opened =
+        db::Cursor::open(QFile::encodeName(files.tableFile(TableNo::Patient)).toStdString(),
+                         db::AccessMode::ReadOnly);
     if (!opened) return opened.status();
     db::Cursor& patients = **opened;
     auto found = FindCode(patients, "CODE", "CODE", kDefaultPatientCode);

@@ -24,8 +24,7 @@ db::Status FitPhotoOnPost(db::Cursor& row, const char* field) {
         return {};
     const QSize fitted = FittedPhotoSize(picture.size());
     if (fitted == picture.size()) return {};
-    const QImage scaled =
-        picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QByteArray stored;
     QBuffer buffer(&stored);
     buffer.open(QIODevice::WriteOnly);

@@ -56,8 +56,8 @@ db::Result<std::vector<uint32_t>> DueAlerts(TFileForm& files, const QString& pat
 db::Status CheckRecall(TFileForm& files, const QString& patient, const QString& kind,
                        const std::function<bool(const PatientAlert&)>& show) {
     const QDate today = Clock::instance().now().date();
-    auto due = DueAlerts(files, patient, kind,
-                         db::julianDay(today.year(), today.month(), today.day()));
+    auto due =
+        DueAlerts(files, patient, kind, db::julianDay(today.year(), today.month(), today.day()));
     if (!due) return due.status();
     for (uint32_t record : *due) {
         auto alert = readAlert(files, record);

@@ -41,10 +41,11 @@ Found check(TFileForm& files, db::Cursor& row) {
     f.description = row.asString("DESC");
     const QString procedure = text(row, "PROCEDURE");
     if (!procedure.isEmpty()) {
-        auto code = files.Code ? FindCode(*files.Code, "CODE", "CODE", procedure)
-                               : db::Result<bool>(false);
+        auto code =
+            files.Code ? FindCode(*files.Code, "CODE", "CODE", procedure) : db::Result<bool>(false);
         if (!code) return refused(RuleOutcome::failed(code.status()));
-        if (!*code) return refused(RuleOutcome::refuse(kInvalidRecallProcedureMessage, "PROCEDURE"));
+        if (!*code)
+            return refused(RuleOutcome::refuse(kInvalidRecallProcedureMessage, "PROCEDURE"));
         if (QString::fromStdString(f.description).trimmed().isEmpty())
             f.description = files.Code->asString("DESC");
     }
@@ -58,9 +59,9 @@ Found check(TFileForm& files, db::Cursor& row) {
 RuleOutcome ReminderPostRules(TFileForm& files, db::Cursor& row) {
     const Found f = check(files, row);
     if (!f.refusal) return f.refusal;
-    for (auto [field, value] : {std::pair{"CLIENT", &f.client},
-                                std::pair{"CLIENTTYPE", &f.clientType},
-                                std::pair{"DESC", &f.description}})
+    for (auto [field, value] :
+         {std::pair{"CLIENT", &f.client}, std::pair{"CLIENTTYPE", &f.clientType},
+          std::pair{"DESC", &f.description}})
         if (db::Status s = row.setString(field, *value); !s) return RuleOutcome::failed(s);
     // ALERT: the data module's rule for reminders.
     return RuleOutcome::failed(RecallBeforePost(files, row));

@@ -15,13 +15,20 @@ TEST(CustomFieldValue, NumbersAreReadAsAmountsAndFormattedWithTheirDecimals) {
         const char* typed;
         const char* stored;
     } cases[] = {
-        {"Number", 2, "12.5", "12.50"},   {"Number", 2, "1,250.5", "1250.50"},
-        {"Number", 2, "(3)", "-3.00"},    {"Number", 2, "abc", "0.00"},
-        {"Number", 2, "", "0.00"},        {"Number", 2, "0.125", "0.13"},
-        {"Number", 2, "1 2.3", "12.30"},  {"Number", 0, "7", "7"},
-        {"Number", 0, "7.0", "7"},        {"Number", 0, "12.6", "13"},
-        {"Number", 0, "12.5", "13"},      {"Number", 0, "1,250", "1250"},
-        {"Number", 0, "abc", "0"},        {"number", 2, "12.5", "12.5"},
+        {"Number", 2, "12.5", "12.50"},
+        {"Number", 2, "1,250.5", "1250.50"},
+        {"Number", 2, "(3)", "-3.00"},
+        {"Number", 2, "abc", "0.00"},
+        {"Number", 2, "", "0.00"},
+        {"Number", 2, "0.125", "0.13"},
+        {"Number", 2, "1 2.3", "12.30"},
+        {"Number", 0, "7", "7"},
+        {"Number", 0, "7.0", "7"},
+        {"Number", 0, "12.6", "13"},
+        {"Number", 0, "12.5", "13"},
+        {"Number", 0, "1,250", "1250"},
+        {"Number", 0, "abc", "0"},
+        {"number", 2, "12.5", "12.5"},
         {"Text", 2, " as typed ", " as typed "},
     };
     for (const Case& c : cases) {
@@ -40,9 +47,13 @@ TEST(CustomFieldValue, MasksGoByTheFirstLetterInAnyCase) {
 class CustomFields : public PatientsPractice {};
 
 TEST_F(CustomFields, DefinitionsAndTheRowsEachWindowShows) {
-    add(TableNo::CustomFields, {{"FILE", "PATIENT"}, {"ITEM", "1"}, {"DESC", "Pet"}, {"TYPE", "Text"}});
     add(TableNo::CustomFields,
-        {{"FILE", "PATIENT"}, {"ITEM", "3"}, {"DESC", "Age"}, {"TYPE", "Number"}, {"DECIMALS", "1"}});
+        {{"FILE", "PATIENT"}, {"ITEM", "1"}, {"DESC", "Pet"}, {"TYPE", "Text"}});
+    add(TableNo::CustomFields, {{"FILE", "PATIENT"},
+                                {"ITEM", "3"},
+                                {"DESC", "Age"},
+                                {"TYPE", "Number"},
+                                {"DECIMALS", "1"}});
     add(TableNo::CustomFields, {{"FILE", "PATIENTS"}, {"ITEM", "5"}, {"DESC", "Other file"}});
     auto defs = LoadCustomFieldDefs(files, "PATIENT");
     ASSERT_TRUE(defs.ok());

@@ -34,15 +34,30 @@ class ListFind : public PatientsPractice {
 protected:
     void SetUp() override {
         add(TableNo::Patient, {{"CODE", "0"}, {"LASTNAME", "Smith"}});
-        add(TableNo::Patient, {{"CODE", "A1"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "John"},
-                               {"SS", "111-11-1111"}, {"ZIP", "12180"}, {"BIRTHDATE", "1/2/1980"},
-                               {"PHONE_HOME", "(518)555-0101"}, {"ADDRESS1", "12 Oak St"}});
-        add(TableNo::Patient, {{"CODE", "A2"}, {"LASTNAME", "Smithers"}, {"FIRSTNAME", "Jane"},
-                               {"SS", "222-22-2222"}, {"ZIP", "12181"}, {"BIRTHDATE", "3/4/1990"},
-                               {"PHONE_HOME", "(518)555-0202"}, {"ADDRESS1", "14 oak Ave"}});
-        add(TableNo::Patient, {{"CODE", "A3"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Janet"},
-                               {"SS", "333-33-3333"}, {"ZIP", "90210"}, {"BIRTHDATE", "3/4/1990"},
-                               {"PHONE_HOME", "(212)555-0303"}, {"ADDRESS1", "7 Pine Rd"}});
+        add(TableNo::Patient, {{"CODE", "A1"},
+                               {"LASTNAME", "Smith"},
+                               {"FIRSTNAME", "John"},
+                               {"SS", "111-11-1111"},
+                               {"ZIP", "12180"},
+                               {"BIRTHDATE", "1/2/1980"},
+                               {"PHONE_HOME", "(518)555-0101"},
+                               {"ADDRESS1", "12 Oak St"}});
+        add(TableNo::Patient, {{"CODE", "A2"},
+                               {"LASTNAME", "Smithers"},
+                               {"FIRSTNAME", "Jane"},
+                               {"SS", "222-22-2222"},
+                               {"ZIP", "12181"},
+                               {"BIRTHDATE", "3/4/1990"},
+                               {"PHONE_HOME", "(518)555-0202"},
+                               {"ADDRESS1", "14 oak Ave"}});
+        add(TableNo::Patient, {{"CODE", "A3"},
+                               {"LASTNAME", "Smith"},
+                               {"FIRSTNAME", "Janet"},
+                               {"SS", "333-33-3333"},
+                               {"ZIP", "90210"},
+                               {"BIRTHDATE", "3/4/1990"},
+                               {"PHONE_HOME", "(212)555-0303"},
+                               {"ADDRESS1", "7 Pine Rd"}});
         add(TableNo::Patient, {{"CODE", "B1"}, {"LASTNAME", "O'Brien"}, {"FIRSTNAME", "Pat"}});
         add(TableNo::Patient, {{"CODE", "C1"}, {"LASTNAME", "Jones"}, {"FIRSTNAME", "Bob"}});
     }
@@ -56,7 +71,7 @@ TEST_F(ListFind, PatientListEverySort) {
     struct Case {
         PatientListSort sort;
         const char* text;
-        Codes rows;         // the rows the list shows (ranges)
+        Codes rows;           // the rows the list shows (ranges)
         const char* current;  // the row a seek lands on
     } cases[] = {
         {PatientListSort::Code, "", {"A1", "A2", "A3", "B1", "C1"}, "A1"},
@@ -86,7 +101,9 @@ TEST_F(ListFind, PatientListEverySort) {
         const bool range = c.sort != PatientListSort::Code &&
                            c.sort != PatientListSort::SocialSecurity &&
                            c.sort != PatientListSort::Zip;
-        if (range || *c.text == 0) EXPECT_EQ(shown(list), c.rows) << c.text;
+        if (range || *c.text == 0) {
+            EXPECT_EQ(shown(list), c.rows) << c.text;
+        }
     }
     EXPECT_EQ(PatientListFind::findLabel(PatientListSort::HomePhone), "&Find Home Phone#:");
     EXPECT_EQ(PatientListFind::findMask(PatientListSort::BirthDate), "!##/##/####;1; ");
@@ -108,11 +125,13 @@ TEST_F(ListFind, PatientListStartText) {
 }
 
 TEST_F(ListFind, ContactListViewsAndSorts) {
-    add(TableNo::Contact, {{"CODE", "G1"}, {"TYPE", "G"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Jo"}});
+    add(TableNo::Contact,
+        {{"CODE", "G1"}, {"TYPE", "G"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Jo"}});
     add(TableNo::Contact, {{"CODE", "G2"}, {"TYPE", "G"}, {"LASTNAME", "Adams"}});
     add(TableNo::Contact, {{"CODE", "I1"}, {"TYPE", "I"}, {"COMPANY", "Acme Dental"}});
     add(TableNo::Contact, {{"CODE", "I2"}, {"TYPE", "I"}, {"COMPANY", "Zenith"}});
-    add(TableNo::Contact, {{"CODE", "C1"}, {"TYPE", "C"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Al"}});
+    add(TableNo::Contact,
+        {{"CODE", "C1"}, {"TYPE", "C"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Al"}});
     add(TableNo::Contact, {{"CODE", "GONE"}, {"TYPE", "G"}, {"PILOT_STAT", "2"}});
     db::Cursor& contacts = shared(TableNo::Contact);
     ContactListFind find(contacts);
@@ -165,8 +184,8 @@ TEST_F(ListFind, EmployeeAndReminderLists) {
     ASSERT_TRUE(find.find("10").ok());
     EXPECT_EQ(reminders.asString("PATIENT"), "10");
     ASSERT_TRUE(find.setSort(ReminderListSort::Client).ok());
-    for (auto [typed, patient] : {std::pair{"he", "20"}, std::pair{"1", "1"},
-                                  std::pair{"gu", "10"}}) {
+    for (auto [typed, patient] :
+         {std::pair{"he", "20"}, std::pair{"1", "1"}, std::pair{"gu", "10"}}) {
         ASSERT_TRUE(find.find(typed).ok());
         EXPECT_EQ(reminders.asString("PATIENT"), patient) << typed;
     }

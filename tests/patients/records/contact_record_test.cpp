@@ -51,7 +51,8 @@ TEST_F(ContactRecord, CodeChecksGiveTheMessagesOfEachWindow) {
 
 TEST_F(ContactRecord, CompletionsOfEachKind) {
     setFirm({{"CLIENT_NO", "T"}});
-    auto guarantor = newContact(ContactKind::Guarantor, {{"FIRSTNAME", "Ann"}, {"LASTNAME", "Lee"}});
+    auto guarantor =
+        newContact(ContactKind::Guarantor, {{"FIRSTNAME", "Ann"}, {"LASTNAME", "Lee"}});
     ASSERT_TRUE(PostContact(files, *guarantor, ContactKind::Guarantor).ok());
     EXPECT_EQ(guarantor->asString("CODE"), "LEE0000001");
     EXPECT_EQ(guarantor->asString("TYPE"), "G");
@@ -71,8 +72,8 @@ TEST_F(ContactRecord, CompletionsOfEachKind) {
     ASSERT_TRUE(PostContact(files, *company, ContactKind::InsuranceCompany).ok());
     EXPECT_EQ(company->asString("FULLNAME"), "Acme Dental");
 
-    auto address = newContact(ContactKind::Address,
-                              {{"CODE", "A1"}, {"FIRSTNAME", "Bo"}, {"LASTNAME", "Ng"}});
+    auto address =
+        newContact(ContactKind::Address, {{"CODE", "A1"}, {"FIRSTNAME", "Bo"}, {"LASTNAME", "Ng"}});
     ASSERT_TRUE(PostContact(files, *address, ContactKind::Address).ok());
     EXPECT_EQ(address->asString("TYPE"), "");
     EXPECT_EQ(address->asString("TITLE"), "Bo  Ng");
@@ -86,42 +87,64 @@ TEST_F(ContactRecord, DeleteContactRefusesEveryReferenceInOrder) {
     add(TableNo::Contact, {{"CODE", "SMITH"}, {"TYPE", "G"}});
     // Longer codes that begin with it, and the template, never keep it.
     add(TableNo::Patient, {{"CODE", "0"}, {"INS1_CODE", "SMITH"}, {"CLIENT", "SMITH"}});
-    add(TableNo::Patient, {{"CODE", "P0"}, {"CLIENT", "SMITHERS"}, {"INS1_CODE", "SMITHERS"},
-                           {"REF_TYPE", "D"}, {"REF_CODE", "SMITHERS"}});
+    add(TableNo::Patient, {{"CODE", "P0"},
+                           {"CLIENT", "SMITHERS"},
+                           {"INS1_CODE", "SMITHERS"},
+                           {"REF_TYPE", "D"},
+                           {"REF_CODE", "SMITHERS"}});
     add(TableNo::Patient, {{"CODE", "P1"}, {"REF_TYPE", "P"}, {"REF_CODE", "SMITH"}});
     struct Case {
         int table;
         Values values;
         QString message;
     } cases[] = {
-        {TableNo::Patient, {{"CODE", "A"}, {"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
+        {TableNo::Patient,
+         {{"CODE", "A"}, {"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
          kContactIsPatientGuarantorMessage},
-        {TableNo::Patient, {{"CODE", "B"}, {"INS2_CODE", "SMITH"}},
+        {TableNo::Patient,
+         {{"CODE", "B"}, {"INS2_CODE", "SMITH"}},
          kContactIsPatientInsuranceMessage},
-        {TableNo::Patient, {{"CODE", "C"}, {"FACILITY", "SMITH"}}, kContactIsPatientFacilityMessage},
-        {TableNo::Estimate, {{"INVOICE", "7"}, {"INS3_CODE", "SMITH"}},
-         kContactIsPatientInsuranceMessage},
-        {TableNo::Invoice, {{"INVOICE", "8"}, {"FACILITY", "SMITH"}},
+        {TableNo::Patient,
+         {{"CODE", "C"}, {"FACILITY", "SMITH"}},
          kContactIsPatientFacilityMessage},
-        {TableNo::Patient, {{"CODE", "D"}, {"EMPLOYER", "SMITH"}}, kContactIsPatientEmployerMessage},
-        {TableNo::Patient, {{"CODE", "E"}, {"ATTY_CODE", "SMITH"}}, kContactIsPatientAttorneyMessage},
+        {TableNo::Estimate,
+         {{"INVOICE", "7"}, {"INS3_CODE", "SMITH"}},
+         kContactIsPatientInsuranceMessage},
+        {TableNo::Invoice,
+         {{"INVOICE", "8"}, {"FACILITY", "SMITH"}},
+         kContactIsPatientFacilityMessage},
+        {TableNo::Patient,
+         {{"CODE", "D"}, {"EMPLOYER", "SMITH"}},
+         kContactIsPatientEmployerMessage},
+        {TableNo::Patient,
+         {{"CODE", "E"}, {"ATTY_CODE", "SMITH"}},
+         kContactIsPatientAttorneyMessage},
         {TableNo::Patient, {{"CODE", "F"}, {"SCHOOL", "SMITH"}}, kContactIsPatientSchoolMessage},
         {TableNo::Contact, {{"CODE", "G"}, {"SCHOOL", "SMITH"}}, kContactIsGuarantorSchoolMessage},
-        {TableNo::Patient, {{"CODE", "H"}, {"REF_TYPE", "O"}, {"REF_CODE", "SMITH"}},
+        {TableNo::Patient,
+         {{"CODE", "H"}, {"REF_TYPE", "O"}, {"REF_CODE", "SMITH"}},
          kContactIsPatientReferralMessage},
-        {TableNo::Patient, {{"CODE", "I"}, {"INS3_GTYPE", "G"}, {"INS3_GUAR", "SMITH"}},
+        {TableNo::Patient,
+         {{"CODE", "I"}, {"INS3_GTYPE", "G"}, {"INS3_GUAR", "SMITH"}},
          kContactIsInsuredGuarantorMessage},
-        {TableNo::Invoice, {{"INVOICE", "9"}, {"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
+        {TableNo::Invoice,
+         {{"INVOICE", "9"}, {"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
          kContactIsBillingGuarantorMessage},
-        {TableNo::Estimate, {{"INVOICE", "9"}, {"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
+        {TableNo::Estimate,
+         {{"INVOICE", "9"}, {"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
          kContactIsEstimateGuarantorMessage},
-        {TableNo::Tran, {{"INVOICE", "9"}, {"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
+        {TableNo::Tran,
+         {{"INVOICE", "9"}, {"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
          kContactIsTransactionGuarantorMessage},
-        {TableNo::Recall, {{"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
+        {TableNo::Recall,
+         {{"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}},
          kContactIsReminderGuarantorMessage},
         {TableNo::Task, {{"CLIENTTYPE", "G"}, {"CLIENT", "SMITH"}}, kContactIsTaskGuarantorMessage},
-        {TableNo::Contact, {{"CODE", "J"}, {"EMPLOYER", "SMITH"}}, kContactIsContactEmployerMessage},
-        {TableNo::InsuranceID, {{"FILE_ID", "E"}, {"PROV_CODE", "DOC"}, {"INS_CODE", "SMITH"}},
+        {TableNo::Contact,
+         {{"CODE", "J"}, {"EMPLOYER", "SMITH"}},
+         kContactIsContactEmployerMessage},
+        {TableNo::InsuranceID,
+         {{"FILE_ID", "E"}, {"PROV_CODE", "DOC"}, {"INS_CODE", "SMITH"}},
          kContactIsProviderInsuranceMessage},
     };
     auto contacts = own(TableNo::Contact, "CODE");

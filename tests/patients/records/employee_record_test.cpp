@@ -97,7 +97,7 @@ TEST_F(EmployeeRecord, AFreeEmployeeGoesWithItsProviderIdsOrStaysHiddenWithAHand
         ASSERT_TRUE(ids->post().ok());
     }
     EXPECT_FALSE(ids->asBool("SIG_CERT"));
-    ASSERT_TRUE(SetKeyRange(*ids, ProviderIdPrefix(*ids, "DOC")).ok());
+    ASSERT_TRUE(SetKeyRange(*ids, ProviderIdPrefix("DOC")).ok());
     EXPECT_EQ(rowCount(*ids), 2);
 
     db::Cursor& employees = shared(TableNo::Employee);

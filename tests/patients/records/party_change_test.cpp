@@ -13,17 +13,27 @@ namespace {
 class PartyChange : public PatientsPractice {
 protected:
     void SetUp() override {
-        add(TableNo::Contact, {{"CODE", "GUAR"}, {"TYPE", "G"}, {"FAMILY_FEE", "100"},
-                               {"FAMILY_PAY", "-30"}, {"FAMILY_BAL", "70"}});
+        add(TableNo::Contact, {{"CODE", "GUAR"},
+                               {"TYPE", "G"},
+                               {"FAMILY_FEE", "100"},
+                               {"FAMILY_PAY", "-30"},
+                               {"FAMILY_BAL", "70"}});
         add(TableNo::Patient, {{"CODE", "1"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
         add(TableNo::Patient, {{"CODE", "10"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
-        add(TableNo::Invoice, {{"INVOICE", "1"}, {"PATIENT", "1"}, {"CLIENTTYPE", "G"},
-                               {"CLIENT", "GUAR"}, {"CHARGES", "80"}, {"TAX", "5"},
+        add(TableNo::Invoice, {{"INVOICE", "1"},
+                               {"PATIENT", "1"},
+                               {"CLIENTTYPE", "G"},
+                               {"CLIENT", "GUAR"},
+                               {"CHARGES", "80"},
+                               {"TAX", "5"},
                                {"PAYMENTS", "-30"}});
-        add(TableNo::Invoice, {{"INVOICE", "2"}, {"PATIENT", "10"}, {"CLIENTTYPE", "G"},
-                               {"CLIENT", "GUAR"}, {"CHARGES", "15"}});
-        for (int table : {TableNo::Tran, TableNo::Tran, TableNo::Appt, TableNo::Task,
-                          TableNo::Recall})
+        add(TableNo::Invoice, {{"INVOICE", "2"},
+                               {"PATIENT", "10"},
+                               {"CLIENTTYPE", "G"},
+                               {"CLIENT", "GUAR"},
+                               {"CHARGES", "15"}});
+        for (int table :
+             {TableNo::Tran, TableNo::Tran, TableNo::Appt, TableNo::Task, TableNo::Recall})
             for (const char* patient : {"1", "10"})
                 add(table, {{"PATIENT", patient}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
     }
@@ -37,8 +47,8 @@ protected:
     // CLIENTTYPE + CLIENT of every row of the patient in the five files.
     std::set<std::string> parties(const char* patient) {
         std::set<std::string> found;
-        for (int table : {TableNo::Appt, TableNo::Task, TableNo::Recall, TableNo::Invoice,
-                          TableNo::Tran}) {
+        for (int table :
+             {TableNo::Appt, TableNo::Task, TableNo::Recall, TableNo::Invoice, TableNo::Tran}) {
             auto c = own(table);
             for (auto s = c->first(); s && !c->eof(); s = c->next())
                 if (c->asString("PATIENT") == patient)

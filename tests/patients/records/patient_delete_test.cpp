@@ -39,11 +39,14 @@ TEST_F(PatientDelete, EachReferenceRefusesWithItsMessageAndDeletesNothing) {
         {TableNo::Appt, {{"PATIENT", "1"}}, kPatientHasAppointmentsMessage},
         {TableNo::Recall, {{"PATIENT", "1"}}, kPatientHasRemindersMessage},
         {TableNo::Task, {{"PATIENT", "1"}}, kPatientHasTasksMessage},
-        {TableNo::Patient, {{"CODE", "KID"}, {"CLIENTTYPE", "P"}, {"CLIENT", "1"}},
+        {TableNo::Patient,
+         {{"CODE", "KID"}, {"CLIENTTYPE", "P"}, {"CLIENT", "1"}},
          kPatientIsGuarantorMessage},
-        {TableNo::Patient, {{"CODE", "SP"}, {"INS2_GTYPE", "P"}, {"INS2_GUAR", "1"}},
+        {TableNo::Patient,
+         {{"CODE", "SP"}, {"INS2_GTYPE", "P"}, {"INS2_GUAR", "1"}},
          kPatientIsInsuredMessage},
-        {TableNo::Patient, {{"CODE", "RF"}, {"REF_TYPE", "P"}, {"REF_CODE", "1"}},
+        {TableNo::Patient,
+         {{"CODE", "RF"}, {"REF_TYPE", "P"}, {"REF_CODE", "1"}},
          kPatientIsReferralMessage},
     };
     add(TableNo::Images, {{"PATIENT", "1"}, {"SEQUENCE", "1"}});

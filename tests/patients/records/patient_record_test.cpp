@@ -93,8 +93,7 @@ TEST_F(PatientRecord, NewProposesTheNextFreeNumber) {
 TEST_F(PatientRecord, NewPersonCodeFromTheNameSkipsEveryCodeInUse) {
     setFirm({{"PATIENT_NO", "T"}, {"CLIENT_NO", "T"}});
     EXPECT_EQ(NewPersonCode(files, "Smith", PersonFile::Patients)->toStdString(), "SMITH00001");
-    EXPECT_EQ(NewPersonCode(files, "van Dyke", PersonFile::Contacts)->toStdString(),
-              "VANDY00001");
+    EXPECT_EQ(NewPersonCode(files, "van Dyke", PersonFile::Contacts)->toStdString(), "VANDY00001");
     EXPECT_EQ(NewPersonCode(files, "Li", PersonFile::Patients)->toStdString(), "LI00000001");
     add(TableNo::Patient, {{"CODE", "SMITH00001"}});
     // A contact kept for the hand-held still holds its code.
@@ -137,18 +136,24 @@ TEST_F(PatientRecord, TheFirstFailedCheckGivesItsMessageAndChangesNothing) {
         {{{"CODE", "GUAR"}}, kPatientCodeInGuarantorsMessage, "CODE"},
         {{{"CODE", "OLD"}}, kPatientCodeInGuarantorsMessage, "CODE"},
         // Provider before referral before fee schedule before insurance before the party.
-        {{{"CODE", "N"}, {"PROVIDER", "X"}, {"REF_CODE", "X"}}, kInvalidProviderMessage,
+        {{{"CODE", "N"}, {"PROVIDER", "X"}, {"REF_CODE", "X"}},
+         kInvalidProviderMessage,
          "PROVIDER"},
         {{{"CODE", "N"}, {"REF_TYPE", "P"}, {"REF_CODE", "GUAR"}, {"FEE_CODE", "X"}},
-         kInvalidReferralMessage, "REF_CODE"},
+         kInvalidReferralMessage,
+         "REF_CODE"},
         {{{"CODE", "N"}, {"REF_TYPE", "D"}, {"REF_CODE", "GUAR"}, {"FEE_CODE", "X"}},
-         kInvalidFeeScheduleMessage, "FEE_CODE"},
+         kInvalidFeeScheduleMessage,
+         "FEE_CODE"},
         {{{"CODE", "N"}, {"INS2_CODE", "X"}, {"CLIENTTYPE", "G"}, {"CLIENT", "X"}},
-         kInvalidInsuranceMessage, "INS2_CODE"},
+         kInvalidInsuranceMessage,
+         "INS2_CODE"},
         {{{"CODE", "N"}, {"CLIENTTYPE", "G"}, {"CLIENT", "FAM"}}, kInvalidGuarantorCodeMessage, ""},
-        {{{"CODE", "N"}, {"CLIENTTYPE", "P"}, {"CLIENT", "GUAR"}}, kInvalidGuarantorCodeMessage,
+        {{{"CODE", "N"}, {"CLIENTTYPE", "P"}, {"CLIENT", "GUAR"}},
+         kInvalidGuarantorCodeMessage,
          ""},
-        {{{"CODE", "N"}, {"CLIENTTYPE", "P"}, {"CLIENT", "DEP"}}, kGuarantorHasGuarantorMessage,
+        {{{"CODE", "N"}, {"CLIENTTYPE", "P"}, {"CLIENT", "DEP"}},
+         kGuarantorHasGuarantorMessage,
          ""},
     };
     for (const Case& c : cases) {
@@ -263,8 +268,11 @@ QSize storedSize(db::Cursor& row) {
 TEST_F(PatientRecord, APhotoLargerThanTheFrameIsScaledDownNeverCropped) {
     struct Case {
         int w, h, storedW, storedH;
-    } cases[] = {{440, 220, 220, 110}, {800, 600, 220, 165}, {600, 800, 165, 220},
-                 {300, 300, 220, 220}, {200, 150, 200, 150}};
+    } cases[] = {{440, 220, 220, 110},
+                 {800, 600, 220, 165},
+                 {600, 800, 165, 220},
+                 {300, 300, 220, 220},
+                 {200, 150, 200, 150}};
     int n = 0;
     for (const Case& c : cases) {
         const std::string picture = bitmap(c.w, c.h);

@@ -14,8 +14,12 @@ namespace {
 class Reminders : public PatientsPractice {
 protected:
     void SetUp() override {
-        add(TableNo::Patient, {{"CODE", "1"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"},
-                               {"LASTNAME", "Doe"}, {"FIRSTNAME", "Jo"}, {"MIDDLE", "K"}});
+        add(TableNo::Patient, {{"CODE", "1"},
+                               {"CLIENTTYPE", "G"},
+                               {"CLIENT", "GUAR"},
+                               {"LASTNAME", "Doe"},
+                               {"FIRSTNAME", "Jo"},
+                               {"MIDDLE", "K"}});
         add(TableNo::Patient, {{"CODE", "10"}, {"CLIENTTYPE", "S"}, {"CLIENT", "10"}});
         add(TableNo::Code, {{"CODE", "D1110"}, {"DESC", "Prophylaxis"}});
     }
@@ -46,8 +50,10 @@ TEST_F(Reminders, PostChecksInOrderAndCompletions) {
         {{{"PATIENT", "X"}, {"DESC", "d"}}, kInvalidRecallPatientMessage, "PATIENT"},
         {{{"PATIENT", "1"}, {"DESC", "d"}}, kInvalidRecallDateMessage, "DATE"},
         {{{"PATIENT", "1"}, {"DATE", "1/5/2026"}, {"PROCEDURE", "NOPE"}},
-         kInvalidRecallProcedureMessage, "PROCEDURE"},
-        {{{"PATIENT", "1"}, {"DATE", "1/5/2026"}, {"DESC", "  "}}, kMissingRecallDescriptionMessage,
+         kInvalidRecallProcedureMessage,
+         "PROCEDURE"},
+        {{{"PATIENT", "1"}, {"DATE", "1/5/2026"}, {"DESC", "  "}},
+         kMissingRecallDescriptionMessage,
          "PROCEDURE"},
     };
     for (const Case& c : cases) {
@@ -58,8 +64,12 @@ TEST_F(Reminders, PostChecksInOrderAndCompletions) {
         EXPECT_EQ(row->asString("CLIENT"), "") << "no field changes on a refusal";
         row->cancel();
     }
-    auto row = newReminder({{"PATIENT", "1"}, {"DATE", "1/5/2026"}, {"PROCEDURE", "D1110"},
-                            {"CLIENTTYPE", "S"}, {"CLIENT", "1"}, {"RCL_TYPE", "T"}});
+    auto row = newReminder({{"PATIENT", "1"},
+                            {"DATE", "1/5/2026"},
+                            {"PROCEDURE", "D1110"},
+                            {"CLIENTTYPE", "S"},
+                            {"CLIENT", "1"},
+                            {"RCL_TYPE", "T"}});
     ASSERT_TRUE(PostReminder(files, *row).ok());
     EXPECT_EQ(row->asString("DESC"), "Prophylaxis");
     EXPECT_EQ(row->asString("CLIENTTYPE"), "G");
@@ -77,15 +87,21 @@ TEST_F(Reminders, PostChecksInOrderAndCompletions) {
 TEST_F(Reminders, CheckRecallShowsDueAlertsOfTheKindInDateOrder) {
     TestClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
     Clock::install(&clock);
-    add(TableNo::Recall, {{"PATIENT", "1"}, {"DATE", "1/5/2026"}, {"RCL_TYPE", "A"}, {"DESC", "today A"}});
-    add(TableNo::Recall, {{"PATIENT", "1"}, {"DATE", "1/6/2026"}, {"RCL_TYPE", "T"}, {"DESC", "tomorrow T"}});
-    add(TableNo::Recall, {{"PATIENT", "1"}, {"DATE", "1/4/2026"}, {"RCL_TYPE", "B"}, {"DESC", "yesterday B"}});
+    add(TableNo::Recall,
+        {{"PATIENT", "1"}, {"DATE", "1/5/2026"}, {"RCL_TYPE", "A"}, {"DESC", "today A"}});
+    add(TableNo::Recall,
+        {{"PATIENT", "1"}, {"DATE", "1/6/2026"}, {"RCL_TYPE", "T"}, {"DESC", "tomorrow T"}});
+    add(TableNo::Recall,
+        {{"PATIENT", "1"}, {"DATE", "1/4/2026"}, {"RCL_TYPE", "B"}, {"DESC", "yesterday B"}});
     add(TableNo::Recall, {{"PATIENT", "1"}, {"RCL_TYPE", "T"}, {"DESC", "undated T"}});
-    add(TableNo::Recall, {{"PATIENT", "1"}, {"DATE", "1/1/2026"}, {"RCL_TYPE", "L"}, {"DESC", "look-up"}});
-    add(TableNo::Recall, {{"PATIENT", "1"}, {"DATE", "1/1/2026"}, {"RCL_TYPE", "R"}, {"DESC", "reminder"}});
+    add(TableNo::Recall,
+        {{"PATIENT", "1"}, {"DATE", "1/1/2026"}, {"RCL_TYPE", "L"}, {"DESC", "look-up"}});
+    add(TableNo::Recall,
+        {{"PATIENT", "1"}, {"DATE", "1/1/2026"}, {"RCL_TYPE", "R"}, {"DESC", "reminder"}});
     add(TableNo::Recall, {{"PATIENT", "1"}, {"DATE", "1/1/2026"}, {"DESC", "no kind"}});
     // Another patient whose code begins with this one's.
-    add(TableNo::Recall, {{"PATIENT", "10"}, {"DATE", "1/1/2026"}, {"RCL_TYPE", "A"}, {"DESC", "of 10"}});
+    add(TableNo::Recall,
+        {{"PATIENT", "10"}, {"DATE", "1/1/2026"}, {"RCL_TYPE", "A"}, {"DESC", "of 10"}});
     using V = std::vector<std::string>;
     EXPECT_EQ(check("A"), (V{"undated T", "today A"}));
     EXPECT_EQ(check("B"), (V{"undated T", "yesterday B"}));
