@@ -90,6 +90,24 @@ TEST_F(PartyChange, ChargesAndPaymentsThatCancelOutStillMove) {
     EXPECT_EQ(family(TableNo::Patient, "HEAD"), "30.00 -30.00 0.00");
 }
 
+TEST_F(PartyChange, FromSelfTheTotalsLeaveThePatientsOwnRow) {
+    add(TableNo::Patient, {{"CODE", "SELF"},
+                           {"CLIENTTYPE", "S"},
+                           {"CLIENT", "SELF"},
+                           {"FAMILY_FEE", "40"},
+                           {"FAMILY_BAL", "40"}});
+    add(TableNo::Invoice, {{"INVOICE", "3"},
+                           {"PATIENT", "SELF"},
+                           {"CLIENTTYPE", "S"},
+                           {"CLIENT", "SELF"},
+                           {"CHARGES", "40"}});
+    auto row = editPatient("SELF", {{"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
+    ASSERT_TRUE(ChangeResponsibleParty(files, *row, "S", "SELF").ok());
+    EXPECT_EQ(parties("SELF"), std::set<std::string>{"GGUAR"});
+    EXPECT_EQ(family(TableNo::Patient, "SELF"), "0.00 0.00 0.00");
+    EXPECT_EQ(family(TableNo::Contact, "GUAR"), "140.00 -30.00 110.00");
+}
+
 TEST_F(PartyChange, WithoutBillsNothingIsPostedOrMoved) {
     add(TableNo::Patient, {{"CODE", "NB"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
     add(TableNo::Appt, {{"PATIENT", "NB"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
