@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "patients/find/find_text.h"
+#include "patients/find/list_columns.h"
 #include "patients/find/list_find.h"
 #include "patients_practice.h"
 
@@ -189,6 +190,30 @@ TEST_F(ListFind, EmployeeAndReminderLists) {
         ASSERT_TRUE(find.find(typed).ok());
         EXPECT_EQ(reminders.asString("PATIENT"), patient) << typed;
     }
+}
+
+TEST_F(ListFind, ResponsiblePartyAndPhoneColumns) {
+    add(TableNo::Contact, {{"CODE", "GUAR"},
+                           {"LASTNAME", "Grant"},
+                           {"FIRSTNAME", "Gus"},
+                           {"PHONE", "(518)555-0000"},
+                           {"PHONE_HOME", "(   )   -"}});
+    add(TableNo::Contact, {{"CODE", "HOME"}, {"PHONE", "(1)"}, {"PHONE_HOME", "(518)555-1111"}});
+    add(TableNo::Patient, {{"CODE", "K1"}, {"CLIENTTYPE", "P"}, {"CLIENT", "A1"}});
+    add(TableNo::Patient, {{"CODE", "K2"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
+    add(TableNo::Patient, {{"CODE", "K3"}, {"CLIENTTYPE", "G"}, {"CLIENT", "NOBODY"}});
+    add(TableNo::Patient, {{"CODE", "K4"}, {"CLIENTTYPE", "S"}, {"CLIENT", "K4"}});
+    auto patients = own(TableNo::Patient);
+    for (auto [code, party] : {std::pair{"K1", "Smith, John "}, std::pair{"K2", "Grant, Gus "},
+                               std::pair{"K3", ""}, std::pair{"K4", "(Self)"}}) {
+        ASSERT_TRUE(moveTo(*patients, "CODE", code));
+        EXPECT_EQ(PatientListClientName(files, *patients), party) << code;
+    }
+    auto contacts = own(TableNo::Contact);
+    ASSERT_TRUE(moveTo(*contacts, "CODE", "GUAR"));
+    EXPECT_EQ(ContactListPhoneText(*contacts), "(518)555-0000");
+    ASSERT_TRUE(moveTo(*contacts, "CODE", "HOME"));
+    EXPECT_EQ(ContactListPhoneText(*contacts), "(518)555-1111 H");
 }
 
 TEST_F(ListFind, TheSortChoiceIsRememberedInThePracticeRecord) {
