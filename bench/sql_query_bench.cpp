@@ -55,6 +55,9 @@ int main(int argc, char* argv[]) {
         "SELECT CITY, COUNT(*) AS PATIENTS, SUM(BALANCE) FROM " + p +
             "04 GROUP BY CITY ORDER BY PATIENTS DESC",
         "SELECT CODE, LASTNAME FROM " + p + "04",
+        "SELECT p.CODE, p.LASTNAME, SUM(t.AMOUNT) AS CHARGED FROM " + p + "04 p JOIN " + p +
+            "12 t ON t.PATIENT = p.CODE WHERE p.LASTNAME LIKE 'B%' GROUP BY p.CODE "
+            "ORDER BY CHARGED DESC",
     };
     for (const QString& q : queries) {
         std::vector<double> times;

@@ -2,12 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/date.h"
+#include "tolvenix/db/table.h"
 
 namespace tolvenix {
 namespace {
@@ -17,6 +20,7 @@ enum class ColumnKind { Text, Integer, Real, Date, Logical, Memo };
 struct Column {
     int field;
     ColumnKind kind;
+    std::string tag;  // a tag keyed on exactly this field, for lookups by value
 };
 
 // Set while a table's columns are declared: the authorizer sees that declaration as a CREATE.
@@ -38,9 +42,34 @@ struct PracticeVCursor : sqlite3_vtab_cursor {
     bool single = false;  // a lookup by record number: one row at most
 };
 
-// rowid = ? is answered by going to the record; anything else scans the file.
+// rowid = ? is answered by going to the record, column = ? by the column's tag (kByTag plus the
+// column number); anything else scans the file.
 constexpr int kScan = 0;
 constexpr int kRecordNumber = 1;
+constexpr int kByTag = 2;
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A tag whose key is the field, or starts with a text field ("PATIENT+DTOS(DATE)"); the one
+// keyed on the field alone is preferred. Empty when none.
+std::string TagOf(db::Cursor& cursor, const db::FieldDef& def) {
+    if (def.type != db::FieldType::Char && def.type != db::FieldType::Numeric) return {};
+    std::string leading;
+    for (const db::IndexTagInfo& tag : cursor.table().indexTags()) {
+        if (!tag.forExpression.empty()) continue;
+        std::string expression = Upper(tag.expression);
+        expression.erase(std::remove(expression.begin(), expression.end(), ' '), expression.end());
+        if (expression == def.name) return tag.name;
+        if (def.type == db::FieldType::Char && leading.empty() &&
+            expression.rfind(def.name + "+", 0) == 0) {
+            leading = tag.name;
+        }
+    }
+    return leading;
+}
 
 bool Included(const db::FieldDef& def) {
     if (def.flags & 0x01) return false;  // system fields such as _NullFlags
@@ -110,7 +139,7 @@ int Connect(sqlite3* connection, void* aux, int, const char* const*, sqlite3_vta
     for (int i = 0; i < cursor.fieldCount(); ++i) {
         const db::FieldDef& def = cursor.fieldDef(i);
         if (!Included(def)) continue;
-        const Column column{i, KindOf(def)};
+        const Column column{i, KindOf(def), TagOf(cursor, def)};
         if (!vtab->columns.empty()) declaration += ", ";
         declaration += "\"" + def.name + "\" " + DeclaredType(column.kind);
         vtab->columns.push_back(column);
@@ -143,6 +172,19 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
             info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
             return SQLITE_OK;
         }
+    }
+    const auto& columns = static_cast<PracticeVTab*>(vtab)->columns;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0) continue;
+        if (columns[size_t(c.iColumn)].tag.empty()) continue;
+        info->idxNum = kByTag + c.iColumn;
+        // The tag gives every key starting with the value; SQLite checks equality itself.
+        info->aConstraintUsage[i].argvIndex = 1;
+        info->aConstraintUsage[i].omit = 0;
+        info->estimatedCost = 20;
+        info->estimatedRows = 10;
+        return SQLITE_OK;
     }
     info->idxNum = kScan;
     info->estimatedCost = rows;
@@ -179,8 +221,35 @@ int Filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3
         c->eof = !s;
         return SQLITE_OK;
     }
-    if (db::Status s = c->cursor->first(); !s) return Fail(base->pVtab, s.message());
-    c->eof = c->cursor->eof() || c->cursor->isEmpty();
+    db::Cursor& cursor = *c->cursor;
+    db::Status s;
+    if (idxNum >= kByTag && argc == 1) {
+        const Column& column = static_cast<PracticeVTab*>(base->pVtab)->columns[size_t(idxNum - kByTag)];
+        s = cursor.setIndex(column.tag);
+        if (s && column.kind == ColumnKind::Text) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            std::string value = text ? text : "";
+            // Padded to the field's width, the value is the key's exact leading part.
+            const db::FieldDef& def = cursor.fieldDef(column.field);
+            const bool ascii = std::all_of(value.begin(), value.end(),
+                                           [](char ch) { return (ch & 0x80) == 0; });
+            if (ascii && value.size() < def.length) value.resize(def.length, ' ');
+            const db::IndexKey key = db::IndexKey::text(value);
+            s = cursor.setRange(key, key);
+        } else if (s && sqlite3_value_numeric_type(argv[0]) != SQLITE_TEXT &&
+                   sqlite3_value_type(argv[0]) != SQLITE_NULL) {
+            const db::IndexKey key = db::IndexKey::number(sqlite3_value_double(argv[0]));
+            s = cursor.setRange(key, key);
+        } else if (s) {
+            // A value that is no number cannot be sought on a number tag: scan the tag.
+            s = cursor.first();
+        }
+    } else {
+        cursor.clearRange();
+        s = cursor.first();
+    }
+    if (!s) return Fail(base->pVtab, s.message());
+    c->eof = cursor.eof() || cursor.isEmpty();
     return SQLITE_OK;
 }
 

@@ -46,6 +46,16 @@ protected:
             ASSERT_TRUE(patients->post());
         }
         patients.reset();
+        auto lines = cursor(tablePath(TableNo::Tran));
+        ASSERT_NE(lines, nullptr);
+        const std::pair<const char*, double> charges[] = {{"P2", 10}, {"P1", 4}, {"P2", 5.5}, {"P22", 1}};
+        for (const auto& [patient, amount] : charges) {
+            ASSERT_TRUE(lines->append());
+            ASSERT_TRUE(lines->setString("PATIENT", patient));
+            ASSERT_TRUE(lines->setNumber("AMOUNT", amount));
+            ASSERT_TRUE(lines->post());
+        }
+        lines.reset();
         m_files = open();
         ASSERT_FALSE(m_files->StartupFailed);
     }
@@ -104,6 +114,19 @@ TEST_F(SqlQueryTest, FiltersAndSortsWithTheFieldTypesMapped) {
     EXPECT_EQ(counted, (QList<QStringList>{{"1", "Baker"}}));
     EXPECT_TRUE(m_query.columns().value(0).numeric);
     EXPECT_FALSE(m_query.columns().value(1).numeric);
+
+    // Equality on a tagged field goes through the tag and still compares whole values.
+    EXPECT_EQ(run(QStringLiteral("SELECT LASTNAME FROM DATA04 WHERE CODE = 'P2'")),
+              (QList<QStringList>{{"Baker"}}));
+    EXPECT_TRUE(run(QStringLiteral("SELECT LASTNAME FROM DATA04 WHERE CODE = 'P'")).isEmpty());
+    EXPECT_EQ(run(QStringLiteral("SELECT a.CODE, b.CODE FROM DATA04 a JOIN DATA04 b ON b.CODE = "
+                                 "a.CODE ORDER BY a.CODE")),
+              (QList<QStringList>{{"P1", "P1"}, {"P2", "P2"}, {"P3", "P3"}}));
+    // A tag that starts with the field (PATIENT+DTOS(DATE)) finds exactly that field's rows.
+    EXPECT_EQ(run(QStringLiteral("SELECT p.CODE, SUM(t.AMOUNT) FROM DATA04 p JOIN DATA12 t ON "
+                                 "t.PATIENT = p.CODE GROUP BY p.CODE ORDER BY p.CODE")),
+              (QList<QStringList>{{"P1", "4.0"}, {"P2", "15.5"}}));
+    EXPECT_TRUE(run(QStringLiteral("SELECT * FROM DATA12 WHERE PATIENT = 'P'")).isEmpty());
 }
 
 TEST_F(SqlQueryTest, EngineErrorsAndEmptyTextAreReported) {
