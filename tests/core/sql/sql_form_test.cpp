@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 
 #include "core/reports/report_printer.h"
+#include "core/ui/reports/report_process_form.h"
 #include "core/shell/file_dialogs.h"
 #include "core/sql/sql_word_check.h"
 #include "core/ui/sql/sql_form.h"
@@ -143,6 +145,35 @@ TEST_F(SqlFormTest, PrintedResultHasHeadingsRuleAndRightAlignedNumbers) {
     EXPECT_LT(words[1].yMin, words[3].yMin);
     EXPECT_LT(words[3].yMin, words[5].yMin);
     EXPECT_LT(words[5].yMin, words[7].yMin);
+}
+
+TEST_F(SqlFormTest, CancelInTheProgressWindowEndsThePrintWithItsNotice) {
+    const QString pdf = dataFile("cancelled.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+            "SELECT i FROM n");
+    QString caption;
+    auto* poll = new QTimer;
+    poll->setInterval(1);
+    QObject::connect(poll, &QTimer::timeout, [poll, &caption] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<ui::TReportProcessForm*>(w);
+            if (!progress || !progress->isVisible()) continue;
+            caption = progress->windowTitle();
+            progress->CancelButton()->click();
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+    });
+    poll->start();
+    m_form->BitBtnPrint->click();
+    ReportPrinterDialogs::install(nullptr);
+    EXPECT_EQ(caption, ui::kSqlCaption);  // the window's own caption
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {pdf, "-"}));
+    EXPECT_TRUE(text.contains(kPrintingCancelled)) << text.left(200).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("\n5000\n")));
 }
 
 }  // namespace

@@ -161,6 +161,21 @@ QTableView* TPracticeForm::customGrid(Page page) const {
     return index >= 0 && index < m_customGrids.size() ? m_customGrids[index] : nullptr;
 }
 
+void TPracticeForm::addAddressRows(QWidget* page,
+                                   std::span<const std::pair<const char*, const char*>> fields) {
+    for (const auto& [field, caption] : fields) {
+        const QString name = QString::fromLatin1(field);
+        QLineEdit* edit = nullptr;
+        if (name.endsWith(QLatin1String("PHONE")) || name.endsWith(QLatin1String("FAX"))) {
+            edit = new PhoneEdit(page);
+            bind(edit, name);
+        } else {
+            edit = boundEdit(page, name, name.endsWith(QLatin1String("STATE")) ? kStateMask : QString());
+        }
+        AddRow(page, QString::fromLatin1(caption), edit);
+    }
+}
+
 QWidget* TPracticeForm::buildPracticePage() {
     QWidget* page = FormPage(PageControl1);
     const std::pair<const char*, const char*> fields[] = {
@@ -170,17 +185,7 @@ QWidget* TPracticeForm::buildPracticePage() {
         {"EID", "Employer ID"},    {"CONTACT", "Billing Contact"},
         {"EXT", "Ext."},           {"TAX_RATE", "Sales Tax Rate"},
     };
-    for (const auto& [field, caption] : fields) {
-        const QString name = QString::fromLatin1(field);
-        QLineEdit* edit = nullptr;
-        if (name == QLatin1String("PHONE") || name == QLatin1String("FAX")) {
-            edit = new PhoneEdit(page);
-            bind(edit, name);
-        } else {
-            edit = boundEdit(page, name, name == QLatin1String("STATE") ? kStateMask : QString());
-        }
-        AddRow(page, QString::fromLatin1(caption), edit);
-    }
+    addAddressRows(page, fields);
     return page;
 }
 
@@ -313,17 +318,7 @@ QWidget* TPracticeForm::buildBillingServicePage() {
         {"S_PHONE", "Phone"},             {"S_FAX", "Fax"},            {"S_EMAIL", "E-mail"},
         {"S_CONTACT", "Contact"},         {"S_EXT", "Ext."},           {"S_ID", "Tax ID"},
     };
-    for (const auto& [field, caption] : fields) {
-        const QString name = QString::fromLatin1(field);
-        QLineEdit* edit = nullptr;
-        if (name == QLatin1String("S_PHONE") || name == QLatin1String("S_FAX")) {
-            edit = new PhoneEdit(page);
-            bind(edit, name);
-        } else {
-            edit = boundEdit(page, name, name == QLatin1String("S_STATE") ? kStateMask : QString());
-        }
-        AddRow(page, QString::fromLatin1(caption), edit);
-    }
+    addAddressRows(page, fields);
     return page;
 }
 

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <span>
+#include <utility>
 
 #include "core/ui/shell/child_form.h"
 #include "tolvenix/db/cursor.h"
@@ -86,6 +88,8 @@ private:
     QWidget* buildBillingServicePage();
     QLineEdit* boundEdit(QWidget* page, const QString& field, const QString& mask = QString());
     void bind(QWidget* control, const QString& field);
+    // Rows of (field, caption): phone and fax fields get the phone edit, a state the state mask.
+    void addAddressRows(QWidget* page, std::span<const std::pair<const char*, const char*>> fields);
 
     bool openTables();
     void closeTables();
