@@ -5,13 +5,18 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <deque>
 #include <functional>
 
+#include "core/data/data_dictionary.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/memo_link.h"
+#include "practice_table_test_util.h"
 #include "core/ui/spelling/spelling_dialog.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "platform/spelling/hunspell_engine.h"
@@ -137,6 +142,27 @@ TEST_F(SpellingTest, AddedWordsAreKnownInTheUsersNextRunOnly) {
         EXPECT_EQ(script.seen.size(), 1u);
     }
     EXPECT_FALSE(QFile::exists(m_program.filePath("personal.dic")));
+}
+
+TEST_F(SpellingTest, DataAwareMemoIsCheckedInPlaceAndStoredThroughItsRecord) {
+    db::testing::TempDir dir;
+    auto patients = createPracticeTable(dir, TableNo::Patient, {{{"CODE", "P1"}}});
+    ASSERT_NE(patients, nullptr);
+    ASSERT_TRUE(patients->edit());
+    ASSERT_TRUE(patients->setMemoText("NOTES", "Teh café visit\nwent well"));
+    ASSERT_TRUE(patients->post());
+    ui::DataSource source(patients.get());
+    QPlainTextEdit memo;
+    new ui::MemoLink(&memo, &source, QStringLiteral("NOTES"));
+    ASSERT_TRUE(source.edit());  // the caller holds the record in edit
+    auto form = checker(m_userA);
+    DialogScript script(form->dialog(), {ChangeTo("The"), Click(&TSpellingDialog::BtnIgnore)});
+    EXPECT_EQ(form->CheckMemoSpelling(&memo), TSpellingForm::Result::Completed);
+    ASSERT_TRUE(source.post());
+    // The Windows-1252 memo comes back with its accented word whole.
+    EXPECT_EQ(*patients->memoText("NOTES"), "The café visit\r\nwent well");
+    EXPECT_EQ(script.seen, (std::vector<QString>{"Not in Dictionary: Teh",
+                                                 QStringLiteral("Not in Dictionary: café")}));
 }
 
 TEST_F(SpellingTest, OptionsDecideWhatIsReportedAndAreKeptPerUser) {
