@@ -49,8 +49,8 @@ std::optional<ToothPick> ToothAt(QPoint point) {
     else
         pick.tooth = leftHalf ? 32 - column : 24 - column;
     const bool rightHalfOfPicture = rest > 12;
-    pick.side = rightHalfOfPicture == MesialOnRight(pick.tooth) ? ToothSide::Mesial
-                                                                 : ToothSide::Distal;
+    pick.side =
+        rightHalfOfPicture == MesialOnRight(pick.tooth) ? ToothSide::Mesial : ToothSide::Distal;
     return pick;
 }
 

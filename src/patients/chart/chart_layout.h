@@ -18,7 +18,9 @@ inline constexpr int kLowerSideTop = 196;
 // Rows of the picture from this y down belong to the lower teeth when picking.
 inline constexpr int kLowerPickTop = 132;
 
-constexpr bool IsUpper(int tooth) { return tooth <= 16; }
+constexpr bool IsUpper(int tooth) {
+    return tooth <= 16;
+}
 // Teeth 6 to 11 and 22 to 27: their occlusal surface is the incisal edge.
 constexpr bool IsAnterior(int tooth) {
     return (tooth >= 6 && tooth <= 11) || (tooth >= 22 && tooth <= 27);
@@ -28,12 +30,16 @@ constexpr bool IsPermanentOnly(int tooth) {
     return tooth <= 3 || (tooth >= 14 && tooth <= 19) || tooth >= 30;
 }
 // Teeth whose picture shows the mesial side on the right (the patient's right half of the mouth).
-constexpr bool MesialOnRight(int tooth) { return tooth <= 8 || tooth >= 25; }
+constexpr bool MesialOnRight(int tooth) {
+    return tooth <= 8 || tooth >= 25;
+}
 
 // The left edge of a tooth's column.
 int ToothX(int tooth);
 // The top of a tooth's side view.
-inline int SideTop(int tooth) { return IsUpper(tooth) ? 0 : kLowerSideTop; }
+inline int SideTop(int tooth) {
+    return IsUpper(tooth) ? 0 : kLowerSideTop;
+}
 // The height in the side view where the marks at the root's tip (abscess, apicoectomy) go.
 int RootTipHeight(int tooth);
 // The part of the picture a tooth's drawing starts by clearing.

@@ -1,5 +1,6 @@
 #include "patients/chart/chart_renderer.h"
 
+#include <QFontMetrics>
 #include <QtMath>
 #include <algorithm>
 #include <optional>
@@ -56,8 +57,8 @@ void floodFill(QImage& image, QPoint seed, QRgb border, const QImage& pattern) {
         if (seen[at] || image.pixel(p) == border) continue;
         seen[at] = true;
         image.setPixel(p, pattern.pixel(p.x() % pattern.width(), p.y() % pattern.height()));
-        todo.insert(todo.end(), {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1),
-                                 p - QPoint(0, 1)});
+        todo.insert(todo.end(),
+                    {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)});
     }
 }
 
@@ -69,7 +70,9 @@ void recolour(QImage& image, Map map) {
     }
 }
 
-bool isSilver(const QImage& image, int x, int y) { return image.pixel(x, y) == KeyColor::Silver; }
+bool isSilver(const QImage& image, int x, int y) {
+    return image.pixel(x, y) == KeyColor::Silver;
+}
 
 void fillRect(QImage& image, const QRect& rect, QRgb colour) {
     QPainter p(&image);
@@ -108,22 +111,28 @@ QImage preparedSideView(int tooth, const ChartValues& chart, bool primaryView) {
 
     const Colour mark = markColour(chart, tooth);
     const bool implant = conditionColour(chart, tooth, ToothItem::Implant).has_value();
-    const ChartHalf bridgeHalf =
-        has(chart, tooth, ChartHalf::Plan, ToothItem::Bridge) ? ChartHalf::Plan : ChartHalf::Completed;
+    const ChartHalf bridgeHalf = has(chart, tooth, ChartHalf::Plan, ToothItem::Bridge)
+                                     ? ChartHalf::Plan
+                                     : ChartHalf::Completed;
     const bool pontic = has(chart, tooth, bridgeHalf, ToothItem::Bridge) &&
                         value(chart, tooth, bridgeHalf, ToothItem::BridgeSide) == 0;
     const bool rootless = implant || pontic;
-    const QRgb canal =
-        conditionColour(chart, tooth, ToothItem::Endodontic).value_or(kWhite);
+    const QRgb canal = conditionColour(chart, tooth, ToothItem::Endodontic).value_or(kWhite);
     recolour(side, [&](QRgb c) {
         switch (c) {
-            case KeyColor::Root: return rootless ? KeyColor::Silver : kWhite;
-            case KeyColor::Canal: return rootless ? KeyColor::Silver : canal;
-            case KeyColor::RootOutline: return rootless ? KeyColor::Silver : kBlack;
-            case KeyColor::Outline: return mark.value_or(kBlack);
+            case KeyColor::Root:
+                return rootless ? KeyColor::Silver : kWhite;
+            case KeyColor::Canal:
+                return rootless ? KeyColor::Silver : canal;
+            case KeyColor::RootOutline:
+                return rootless ? KeyColor::Silver : kBlack;
+            case KeyColor::Outline:
+                return mark.value_or(kBlack);
             case KeyColor::Hatch:
-            case KeyColor::CrownRootLine: return mark.value_or(kWhite);
-            default: return c;
+            case KeyColor::CrownRootLine:
+                return mark.value_or(kWhite);
+            default:
+                return c;
         }
     });
     if (implant) {
@@ -154,8 +163,12 @@ QImage preparedSideView(int tooth, const ChartValues& chart, bool primaryView) {
         at = QPoint(0, 55);
     else
         at = QPoint(16, 55);
-    p.drawText(QRect(at, QSize(kSideWidth, 12)), Qt::AlignLeft | Qt::AlignTop,
-               ToothLabel(tooth, primaryView));
+    // Our Arial stand-in sets two digits a pixel wider than the old screen font did: a label
+    // that would run off the picture moves left just enough to stay whole.
+    const QString label = ToothLabel(tooth, primaryView);
+    const QRect inked = QFontMetrics(font).boundingRect(label);
+    at.rx() = std::min(at.x(), kSideWidth - 1 - inked.right());
+    p.drawText(QRect(at, QSize(kSideWidth, 12)), Qt::AlignLeft | Qt::AlignTop, label);
     return side;
 }
 
@@ -163,8 +176,9 @@ QImage preparedSideView(int tooth, const ChartValues& chart, bool primaryView) {
 // the picture to the first pixel of the tooth.
 void drawBridgeBars(QPainter& p, int tooth, const ChartValues& chart, const QImage& side,
                     QRgb colour) {
-    const ChartHalf half =
-        has(chart, tooth, ChartHalf::Plan, ToothItem::Bridge) ? ChartHalf::Plan : ChartHalf::Completed;
+    const ChartHalf half = has(chart, tooth, ChartHalf::Plan, ToothItem::Bridge)
+                               ? ChartHalf::Plan
+                               : ChartHalf::Completed;
     if (!has(chart, tooth, half, ToothItem::Bridge)) return;
     const int side9 = value(chart, tooth, half, ToothItem::BridgeSide);
     const bool pontic = side9 == 0;
@@ -187,8 +201,9 @@ void drawBridgeBars(QPainter& p, int tooth, const ChartValues& chart, const QIma
         if (right) {
             int last = kSideWidth - 1;
             while (last >= 0 && isSilver(side, last, y)) --last;
-            p.fillRect(QRect(QPoint(x + last + 1, top + row), QPoint(x + kSideWidth + 1, top + row)),
-                       QColor(colour));
+            p.fillRect(
+                QRect(QPoint(x + last + 1, top + row), QPoint(x + kSideWidth + 1, top + row)),
+                QColor(colour));
         }
     }
 }
@@ -298,8 +313,8 @@ void drawToothContent(QImage& picture, int tooth, const ChartValues& chart,
         const int item = ToothItem::Surfaces + surface - 1;
         for (ChartHalf half : {ChartHalf::Plan, ChartHalf::Completed}) {
             if (!has(chart, tooth, half, item)) continue;
-            const auto material =
-                static_cast<Material>(value(chart, tooth, half, ToothItem::Materials + surface - 1));
+            const auto material = static_cast<Material>(
+                value(chart, tooth, half, ToothItem::Materials + surface - 1));
             DrawFilling(p, x, material,
                         QColor(half == ChartHalf::Plan ? kPlannedColor : kCompletedColor), surface,
                         tooth);

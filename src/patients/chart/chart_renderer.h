@@ -28,7 +28,6 @@ void DrawTooth(QImage& picture, int tooth, const ChartValues& chart, const Perio
 
 // One surface restoration (surface 1 to 5: mesial, occlusal or incisal, distal, facial,
 // lingual) of the tooth whose column starts at x: its dots, white for composite.
-void DrawFilling(QPainter& painter, int x, Material material, QColor color, int surface,
-                 int tooth);
+void DrawFilling(QPainter& painter, int x, Material material, QColor color, int surface, int tooth);
 
 }  // namespace tolvenix::chart

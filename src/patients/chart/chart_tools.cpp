@@ -43,15 +43,24 @@ void replaceTooth(ChartValues& chart, int tooth, ChartHalf half, int item) {
 
 int itemOf(ChartTool tool) {
     switch (tool) {
-        case ChartTool::Endodontic: return ToothItem::Endodontic;
-        case ChartTool::Crown: return ToothItem::Crown;
-        case ChartTool::Veneer: return ToothItem::Veneer;
-        case ChartTool::Impaction: return ToothItem::Impaction;
-        case ChartTool::Abscess: return ToothItem::Abscess;
-        case ChartTool::Apicoectomy: return ToothItem::Apicoectomy;
-        case ChartTool::Extraction: return ToothItem::Extraction;
-        case ChartTool::Implant: return ToothItem::Implant;
-        default: return -1;
+        case ChartTool::Endodontic:
+            return ToothItem::Endodontic;
+        case ChartTool::Crown:
+            return ToothItem::Crown;
+        case ChartTool::Veneer:
+            return ToothItem::Veneer;
+        case ChartTool::Impaction:
+            return ToothItem::Impaction;
+        case ChartTool::Abscess:
+            return ToothItem::Abscess;
+        case ChartTool::Apicoectomy:
+            return ToothItem::Apicoectomy;
+        case ChartTool::Extraction:
+            return ToothItem::Extraction;
+        case ChartTool::Implant:
+            return ToothItem::Implant;
+        default:
+            return -1;
     }
 }
 
@@ -122,8 +131,7 @@ QString PerioSummaryText(const PerioValues& perio) {
     QString text;
     for (int tooth = 1; tooth <= kTeeth; ++tooth) {
         const auto first = perio.begin() + PerioIndex(tooth, 0);
-        if (std::all_of(first, first + kPerioPerTooth, [](uint8_t v) { return v == 0; }))
-            continue;
+        if (std::all_of(first, first + kPerioPerTooth, [](uint8_t v) { return v == 0; })) continue;
         text += QStringLiteral("Tooth %1").arg(tooth) + kEnd;
         if (const int mobility = perio[size_t(PerioIndex(tooth, kMobilitySite))]; mobility != 0)
             text += QStringLiteral("  Mobility: %1").arg(mobility) + kEnd;

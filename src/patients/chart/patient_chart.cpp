@@ -67,7 +67,8 @@ bool PatientChart::belongsTo(const db::Cursor& patient) const {
 
 db::Status PatientChart::writeBack(db::Cursor& patient) const {
     if (!belongsTo(patient)) return {};
-    if (m_view == ChartView::Periodontal) return writeOrEmpty(patient, kPerioField, EncodePerio(m_perio));
+    if (m_view == ChartView::Periodontal)
+        return writeOrEmpty(patient, kPerioField, EncodePerio(m_perio));
     if (db::Status s = patient.setBlank(kChartField); !s) return s;
     return writeOrEmpty(patient, chartFieldOf(m_view), EncodeChart(m_chart));
 }

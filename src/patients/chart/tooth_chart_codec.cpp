@@ -37,8 +37,12 @@ PerioValues DecodePerio(const QByteArray& stored) {
     return decode<kPerioSize>(stored);
 }
 
-QByteArray EncodeChart(const ChartValues& values) { return encode(values); }
+QByteArray EncodeChart(const ChartValues& values) {
+    return encode(values);
+}
 
-QByteArray EncodePerio(const PerioValues& values) { return encode(values); }
+QByteArray EncodePerio(const PerioValues& values) {
+    return encode(values);
+}
 
 }  // namespace tolvenix::chart

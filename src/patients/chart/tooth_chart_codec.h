@@ -33,9 +33,9 @@ inline constexpr int Veneer = 5;
 inline constexpr int Impaction = 6;
 inline constexpr int Abscess = 7;
 inline constexpr int Apicoectomy = 8;
-inline constexpr int BridgeSide = 9;     // 0 pontic, 1 mesial, 3 distal connector
-inline constexpr int Surfaces = 10;      // 10 to 14: mesial, occlusal/incisal, distal, facial, lingual
-inline constexpr int Materials = 15;     // 15 to 19: the material of each surface
+inline constexpr int BridgeSide = 9;  // 0 pontic, 1 mesial, 3 distal connector
+inline constexpr int Surfaces = 10;   // 10 to 14: mesial, occlusal/incisal, distal, facial, lingual
+inline constexpr int Materials = 15;  // 15 to 19: the material of each surface
 }  // namespace ToothItem
 
 enum class ChartHalf { Completed = 0, Plan = kHalfSize };
@@ -49,7 +49,9 @@ constexpr int ChartIndex(int tooth, ChartHalf half, int item) {
     return (tooth - 1) * kToothRecordSize + static_cast<int>(half) + item;
 }
 // The index in a PerioValues of a tooth's depth (site 0 to 5) or mobility (site 6).
-constexpr int PerioIndex(int tooth, int site) { return (tooth - 1) * kPerioPerTooth + site; }
+constexpr int PerioIndex(int tooth, int site) {
+    return (tooth - 1) * kPerioPerTooth + site;
+}
 inline constexpr int kMobilitySite = 6;
 
 // How a stored restorative chart shorter than 1280 characters is read: the patient window and

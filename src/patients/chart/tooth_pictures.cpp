@@ -120,15 +120,15 @@ void lowerMolarRoots(Canvas& c, int neck, int tip) {
             {11, neck + 11},
             {12, neck + 8},
             {13, neck + 11},
-            {15, tip - 1},
-            {16, tip},
-            {17, tip - 1},
-            {18, neck + length * 3 / 5},
+            {13, tip - 2},
+            {14, tip},
+            {15, tip - 2},
+            {17, neck + length / 2},
             {19, neck + 6},
             {19, neck}},
            KeyColor::Root, KeyColor::RootOutline);
     c.line({8, neck + 2}, {9, tip - 2}, KeyColor::Canal);
-    c.line({16, neck + 2}, {16, tip - 2}, KeyColor::Canal);
+    c.line({16, neck + 2}, {14, tip - 2}, KeyColor::Canal);
 }
 
 // Two flared buccal roots in front of the longer palatal root.
@@ -165,9 +165,8 @@ QImage sideView(int tooth) {
     const bool upper = IsUpper(tooth);
     Canvas c(kSideWidth, kSideHeight, !MesialOnRight(tooth), upper);
     const Kind kind = kindOf(tooth);
-    const int neck = kind == Kind::Molar || kind == Kind::Premolar || kind == Kind::LowerIncisor
-                         ? 24
-                         : 26;
+    const int neck =
+        kind == Kind::Molar || kind == Kind::Premolar || kind == Kind::LowerIncisor ? 24 : 26;
     // The marks at the root's tip sit on it: the tip is 2 (upper) or 3 (lower) pixels into
     // the 5-pixel mark.
     const int r = RootTipHeight(tooth);
@@ -178,43 +177,113 @@ QImage sideView(int tooth) {
                 upperMolarRoots(c, neck, tip);
             else
                 lowerMolarRoots(c, neck, tip);
-            c.crown({{5, 24}, {4, 21}, {2, 16}, {1, 11}, {1, 6}, {2, 3}, {5, 1}, {8, 2}, {11, 4},
-                     {13, 3}, {16, 1}, {20, 1}, {22, 3}, {23, 6}, {23, 11}, {22, 16}, {20, 21},
+            c.crown({{5, 24},
+                     {4, 21},
+                     {2, 16},
+                     {1, 11},
+                     {1, 6},
+                     {2, 3},
+                     {5, 1},
+                     {8, 2},
+                     {11, 4},
+                     {13, 3},
+                     {16, 1},
+                     {20, 1},
+                     {22, 3},
+                     {23, 6},
+                     {23, 11},
+                     {22, 16},
+                     {20, 21},
                      {19, 24}});
             c.line({5, neck}, {19, neck}, KeyColor::CrownRootLine);
             break;
         case Kind::Premolar:
             singleRoot(c, 7, 17, neck, tip);
-            c.crown({{7, 24}, {5, 19}, {3, 13}, {3, 8}, {5, 4}, {9, 2}, {12, 0}, {15, 2},
-                     {19, 4}, {21, 8}, {21, 13}, {19, 19}, {17, 24}});
+            c.crown({{7, 24},
+                     {5, 19},
+                     {3, 13},
+                     {3, 8},
+                     {5, 4},
+                     {9, 2},
+                     {12, 0},
+                     {15, 2},
+                     {19, 4},
+                     {21, 8},
+                     {21, 13},
+                     {19, 19},
+                     {17, 24}});
             c.line({7, neck}, {17, neck}, KeyColor::CrownRootLine);
             break;
         case Kind::Canine:
             singleRoot(c, 7, 17, neck, tip);
             if (upper)
-                c.crown({{7, 26}, {6, 22}, {3, 14}, {3, 9}, {6, 5}, {12, 0}, {18, 5}, {21, 9},
-                         {21, 14}, {18, 22}, {17, 26}});
+                c.crown({{7, 26},
+                         {6, 22},
+                         {3, 14},
+                         {3, 9},
+                         {6, 5},
+                         {12, 0},
+                         {18, 5},
+                         {21, 9},
+                         {21, 14},
+                         {18, 22},
+                         {17, 26}});
             else
-                c.crown({{8, 26}, {6, 22}, {4, 14}, {4, 9}, {7, 4}, {12, 0}, {17, 4}, {20, 9},
-                         {20, 14}, {18, 22}, {16, 26}});
+                c.crown({{8, 26},
+                         {6, 22},
+                         {4, 14},
+                         {4, 9},
+                         {7, 4},
+                         {12, 0},
+                         {17, 4},
+                         {20, 9},
+                         {20, 14},
+                         {18, 22},
+                         {16, 26}});
             c.line({upper ? 7 : 8, neck}, {upper ? 17 : 16, neck}, KeyColor::CrownRootLine);
             break;
         case Kind::Central:
             singleRoot(c, 6, 18, neck, tip);
-            c.crown({{6, 26}, {4, 18}, {2, 8}, {2, 4}, {3, 2}, {5, 1}, {21, 1}, {22, 2}, {22, 8},
-                     {20, 18}, {18, 26}});
+            c.crown({{6, 26},
+                     {4, 18},
+                     {2, 8},
+                     {2, 4},
+                     {3, 2},
+                     {5, 1},
+                     {21, 1},
+                     {22, 2},
+                     {22, 8},
+                     {20, 18},
+                     {18, 26}});
             c.line({6, neck}, {18, neck}, KeyColor::CrownRootLine);
             break;
         case Kind::Lateral:
             singleRoot(c, 7, 17, neck, tip);
-            c.crown({{7, 26}, {6, 18}, {4, 9}, {4, 5}, {5, 3}, {7, 1}, {18, 1}, {20, 3}, {20, 9},
-                     {18, 18}, {17, 26}});
+            c.crown({{7, 26},
+                     {6, 18},
+                     {4, 9},
+                     {4, 5},
+                     {5, 3},
+                     {7, 1},
+                     {18, 1},
+                     {20, 3},
+                     {20, 9},
+                     {18, 18},
+                     {17, 26}});
             c.line({7, neck}, {17, neck}, KeyColor::CrownRootLine);
             break;
         case Kind::LowerIncisor:
             singleRoot(c, 8, 16, neck, tip);
-            c.crown({{8, 24}, {7, 18}, {6, 10}, {6, 2}, {7, 1}, {17, 1}, {18, 2}, {18, 10},
-                     {17, 18}, {16, 24}});
+            c.crown({{8, 24},
+                     {7, 18},
+                     {6, 10},
+                     {6, 2},
+                     {7, 1},
+                     {17, 1},
+                     {18, 2},
+                     {18, 10},
+                     {17, 18},
+                     {16, 24}});
             c.line({8, neck}, {16, neck}, KeyColor::CrownRootLine);
             break;
     }
@@ -226,8 +295,17 @@ QImage occlusalView(int tooth) {
     Canvas c(25, 25, !MesialOnRight(tooth), !IsUpper(tooth));
     if (kindOf(tooth) == Kind::Molar) {
         if (IsUpper(tooth)) {
-            c.crown({{5, 2}, {19, 2}, {22, 4}, {23, 8}, {22, 15}, {19, 21}, {15, 23}, {6, 23},
-                     {3, 20}, {2, 14}, {2, 6}});
+            c.crown({{5, 2},
+                     {19, 2},
+                     {22, 4},
+                     {23, 8},
+                     {22, 15},
+                     {19, 21},
+                     {15, 23},
+                     {6, 23},
+                     {3, 20},
+                     {2, 14},
+                     {2, 6}});
             c.lines({{5, 12}, {9, 11}, {13, 12}, {18, 11}}, KeyColor::Groove);
             c.line({12, 4}, {13, 11}, KeyColor::Groove);
             c.line({9, 12}, {7, 20}, KeyColor::Groove);
@@ -240,8 +318,18 @@ QImage occlusalView(int tooth) {
         }
         return c.image();
     }
-    c.crown({{7, 2}, {17, 2}, {20, 5}, {21, 10}, {21, 15}, {19, 20}, {16, 22}, {8, 22}, {5, 20},
-             {3, 15}, {3, 10}, {4, 5}});
+    c.crown({{7, 2},
+             {17, 2},
+             {20, 5},
+             {21, 10},
+             {21, 15},
+             {19, 20},
+             {16, 22},
+             {8, 22},
+             {5, 20},
+             {3, 15},
+             {3, 10},
+             {4, 5}});
     if (tooth == 20 || tooth == 29) {  // the lower second premolar's three cusps
         c.lines({{7, 10}, {12, 13}, {17, 10}}, KeyColor::Groove);
         c.line({12, 14}, {12, 19}, KeyColor::Groove);
@@ -258,19 +346,53 @@ QImage lingualView(int tooth) {
     Canvas c(25, 25, !MesialOnRight(tooth), !IsUpper(tooth));
     switch (kindOf(tooth)) {
         case Kind::Molar:
-            c.crown({{3, 20}, {2, 16}, {1, 11}, {1, 6}, {2, 3}, {5, 1}, {9, 2}, {11, 4}, {13, 3},
-                     {16, 1}, {20, 1}, {22, 3}, {23, 6}, {23, 11}, {22, 16}, {21, 20}});
+            c.crown({{3, 20},
+                     {2, 16},
+                     {1, 11},
+                     {1, 6},
+                     {2, 3},
+                     {5, 1},
+                     {9, 2},
+                     {11, 4},
+                     {13, 3},
+                     {16, 1},
+                     {20, 1},
+                     {22, 3},
+                     {23, 6},
+                     {23, 11},
+                     {22, 16},
+                     {21, 20}});
             c.line({12, 5}, {12, 11}, KeyColor::Groove);
             break;
         case Kind::LowerIncisor:
-            c.crown({{6, 2}, {7, 1}, {17, 1}, {18, 2}, {18, 6}, {16, 14}, {14, 21}, {12, 23},
-                     {10, 21}, {8, 14}, {6, 6}});
+            c.crown({{6, 2},
+                     {7, 1},
+                     {17, 1},
+                     {18, 2},
+                     {18, 6},
+                     {16, 14},
+                     {14, 21},
+                     {12, 23},
+                     {10, 21},
+                     {8, 14},
+                     {6, 6}});
             c.line({8, 4}, {10, 14}, KeyColor::Groove);
             c.line({16, 4}, {14, 14}, KeyColor::Groove);
             break;
         default:
-            c.crown({{6, 21}, {4, 17}, {3, 12}, {3, 8}, {5, 4}, {9, 2}, {12, 1}, {15, 2}, {19, 4},
-                     {21, 8}, {21, 12}, {20, 17}, {18, 21}});
+            c.crown({{6, 21},
+                     {4, 17},
+                     {3, 12},
+                     {3, 8},
+                     {5, 4},
+                     {9, 2},
+                     {12, 1},
+                     {15, 2},
+                     {19, 4},
+                     {21, 8},
+                     {21, 12},
+                     {20, 17},
+                     {18, 21}});
             break;
     }
     return c.image();
@@ -281,25 +403,67 @@ QImage incisalView(int tooth) {
     Canvas c(25, 28, !MesialOnRight(tooth), !IsUpper(tooth));
     switch (kindOf(tooth)) {
         case Kind::Central:
-            c.crown({{2, 3}, {3, 1}, {21, 1}, {22, 3}, {22, 6}, {19, 14}, {16, 22}, {14, 26},
-                     {10, 26}, {8, 22}, {5, 14}, {2, 6}});
+            c.crown({{2, 3},
+                     {3, 1},
+                     {21, 1},
+                     {22, 3},
+                     {22, 6},
+                     {19, 14},
+                     {16, 22},
+                     {14, 26},
+                     {10, 26},
+                     {8, 22},
+                     {5, 14},
+                     {2, 6}});
             c.line({5, 4}, {9, 18}, KeyColor::Groove);
             c.line({19, 4}, {15, 18}, KeyColor::Groove);
             c.line({10, 20}, {14, 20}, KeyColor::Groove);
             break;
         case Kind::Lateral:
-            c.crown({{4, 3}, {5, 1}, {19, 1}, {20, 3}, {20, 6}, {17, 14}, {15, 22}, {13, 26},
-                     {11, 26}, {9, 22}, {7, 14}, {4, 6}});
+            c.crown({{4, 3},
+                     {5, 1},
+                     {19, 1},
+                     {20, 3},
+                     {20, 6},
+                     {17, 14},
+                     {15, 22},
+                     {13, 26},
+                     {11, 26},
+                     {9, 22},
+                     {7, 14},
+                     {4, 6}});
             c.line({7, 4}, {10, 17}, KeyColor::Groove);
             c.line({17, 4}, {14, 17}, KeyColor::Groove);
             break;
         default:  // canines
             if (IsUpper(tooth))
-                c.crown({{12, 0}, {16, 2}, {21, 6}, {21, 9}, {18, 16}, {15, 23}, {13, 27},
-                         {11, 27}, {9, 23}, {6, 16}, {3, 9}, {3, 6}, {8, 2}});
+                c.crown({{12, 0},
+                         {16, 2},
+                         {21, 6},
+                         {21, 9},
+                         {18, 16},
+                         {15, 23},
+                         {13, 27},
+                         {11, 27},
+                         {9, 23},
+                         {6, 16},
+                         {3, 9},
+                         {3, 6},
+                         {8, 2}});
             else
-                c.crown({{12, 0}, {15, 2}, {19, 6}, {19, 9}, {17, 16}, {14, 23}, {13, 27},
-                         {11, 27}, {10, 23}, {7, 16}, {5, 9}, {5, 6}, {9, 2}});
+                c.crown({{12, 0},
+                         {15, 2},
+                         {19, 6},
+                         {19, 9},
+                         {17, 16},
+                         {14, 23},
+                         {13, 27},
+                         {11, 27},
+                         {10, 23},
+                         {7, 16},
+                         {5, 9},
+                         {5, 6},
+                         {9, 2}});
             c.line({12, 3}, {12, 20}, KeyColor::Groove);
             break;
     }

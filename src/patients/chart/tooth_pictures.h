@@ -9,15 +9,15 @@ namespace tolvenix::chart {
 // The key colours the tooth pictures are painted in; the drawing recolours them pixel for pixel
 // (root and canal removed or whitened, crown hatching and outlines in the mark colour).
 namespace KeyColor {
-inline constexpr QRgb Silver = 0xFFC0C0C0;        // background
-inline constexpr QRgb Root = 0xFFFFFF00;          // yellow
-inline constexpr QRgb RootOutline = 0xFF808000;   // olive
-inline constexpr QRgb Canal = 0xFF800080;         // purple
-inline constexpr QRgb Crown = 0xFFFFFFFF;         // white
-inline constexpr QRgb Hatch = 0xFF008080;         // teal
-inline constexpr QRgb Outline = 0xFF000000;       // black
-inline constexpr QRgb CrownRootLine = 0xFF800000; // maroon
-inline constexpr QRgb Groove = 0xFF808080;        // grey, keeps its colour
+inline constexpr QRgb Silver = 0xFFC0C0C0;         // background
+inline constexpr QRgb Root = 0xFFFFFF00;           // yellow
+inline constexpr QRgb RootOutline = 0xFF808000;    // olive
+inline constexpr QRgb Canal = 0xFF800080;          // purple
+inline constexpr QRgb Crown = 0xFFFFFFFF;          // white
+inline constexpr QRgb Hatch = 0xFF008080;          // teal
+inline constexpr QRgb Outline = 0xFF000000;        // black
+inline constexpr QRgb CrownRootLine = 0xFF800000;  // maroon
+inline constexpr QRgb Groove = 0xFF808080;         // grey, keeps its colour
 }  // namespace KeyColor
 
 inline constexpr int kOcclusalViews = 44;

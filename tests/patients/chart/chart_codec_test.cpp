@@ -23,7 +23,10 @@ TEST(ChartCodecTest, RestorativeChartDecodesAndEncodes) {
         {"short ignored by whole-chart readers", "0102", ShortChart::Ignore, {}},
         {"whole", whole, ShortChart::Ignore, {{0, 1}, {kChartSize - 1, 3}}},
         {"long: the first 1280 count", longer, ShortChart::ZeroFill, {{0, 1}, {kChartSize - 1, 3}}},
-        {"below the digit zero reads 0", QByteArray("1 /2"), ShortChart::ZeroFill, {{0, 1}, {3, 2}}},
+        {"below the digit zero reads 0",
+         QByteArray("1 /2"),
+         ShortChart::ZeroFill,
+         {{0, 1}, {3, 2}}},
     };
     for (const Case& c : cases) {
         ChartValues expected{};
@@ -60,19 +63,19 @@ TEST(ChartLayoutTest, PickingToothAndSide) {
     };
     using S = ToothSide;
     const std::vector<Case> cases = {
-        {0, 0, ToothPick{1, S::Distal}},       // left edge of tooth 1 is distal
-        {10, 131, ToothPick{1, S::Distal}},    // rest 12: still the left half
-        {11, 131, ToothPick{1, S::Mesial}},    // rest 13: the right half, mesial on 1 to 8
-        {27, 50, ToothPick{1, S::Mesial}},     // in the gap: rest 29
+        {0, 0, ToothPick{1, S::Distal}},     // left edge of tooth 1 is distal
+        {10, 131, ToothPick{1, S::Distal}},  // rest 12: still the left half
+        {11, 131, ToothPick{1, S::Mesial}},  // rest 13: the right half, mesial on 1 to 8
+        {27, 50, ToothPick{1, S::Mesial}},   // in the gap: rest 29
         {28, 50, ToothPick{2, S::Distal}},
-        {237, 60, ToothPick{8, S::Mesial}},    // X' 239
-        {238, 60, ToothPick{9, S::Mesial}},    // the 8/9 gap counts to 9 (rest 0)
-        {250, 60, ToothPick{9, S::Mesial}},    // rest 12
-        {251, 60, ToothPick{9, S::Distal}},    // rest 13: right half, distal on 9 to 24
-        {253, 60, ToothPick{9, S::Distal}},    // X' 255: rest 15
-        {254, 60, ToothPick{9, S::Mesial}},    // X' 256: (256 - 255) rest 1
-        {490, 0, ToothPick{16, S::Distal}},    // the last column
-        {0, 132, ToothPick{32, S::Distal}},    // lower row from y 132
+        {237, 60, ToothPick{8, S::Mesial}},  // X' 239
+        {238, 60, ToothPick{9, S::Mesial}},  // the 8/9 gap counts to 9 (rest 0)
+        {250, 60, ToothPick{9, S::Mesial}},  // rest 12
+        {251, 60, ToothPick{9, S::Distal}},  // rest 13: right half, distal on 9 to 24
+        {253, 60, ToothPick{9, S::Distal}},  // X' 255: rest 15
+        {254, 60, ToothPick{9, S::Mesial}},  // X' 256: (256 - 255) rest 1
+        {490, 0, ToothPick{16, S::Distal}},  // the last column
+        {0, 132, ToothPick{32, S::Distal}},  // lower row from y 132
         {20, 265, ToothPick{32, S::Mesial}},
         {238, 200, ToothPick{24, S::Mesial}},  // the 24/25 gap counts to 24
         {237, 200, ToothPick{25, S::Mesial}},

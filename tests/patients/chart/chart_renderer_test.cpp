@@ -5,8 +5,8 @@
 
 #include "patients/chart/chart_layout.h"
 #include "patients/chart/chart_renderer.h"
-#include "patients/chart/tooth_pictures.h"
 #include "patients/chart/chart_test_util.h"
+#include "patients/chart/tooth_pictures.h"
 
 namespace tolvenix::chart {
 namespace {
@@ -54,7 +54,8 @@ TEST_F(ChartRendererTest, PlainChartShowsThirtyTwoWhiteTeethWithoutKeyColours) {
     for (int tooth = 1; tooth <= kTeeth; ++tooth) {
         EXPECT_GT(count(picture, sideRect(tooth), kWhite), 300) << tooth;
         EXPECT_GT(count(picture, sideRect(tooth), 0xFF000000), 60) << tooth;
-        EXPECT_EQ(count(picture, sideRect(tooth), kBlue) + count(picture, sideRect(tooth), kRed), 0);
+        EXPECT_EQ(count(picture, sideRect(tooth), kBlue) + count(picture, sideRect(tooth), kRed),
+                  0);
     }
 }
 
@@ -243,7 +244,7 @@ TEST_F(ChartRendererTest, ImpactionEllipseAroundTheTooth) {
 }
 
 TEST_F(ChartRendererTest, PerioArcByDepthAndMobility) {
-    setPerio(m_perio, 3, {5, 0, 0, 0, 0, 0}, 2);  // deep pocket, purple, 4 wide
+    setPerio(m_perio, 3, {5, 0, 0, 0, 0, 0}, 2);   // deep pocket, purple, 4 wide
     setPerio(m_perio, 30, {0, 2, 0, 0, 0, 0}, 0);  // shallow, black, 2 wide
     const QImage picture = draw();
     const int px3 = ToothX(3) - 2;
@@ -298,8 +299,10 @@ TEST_F(ChartRendererTest, WritesSampleChartPicture) {
     const QString large = QStringLiteral(TOLVENIX_BINARY_DIR "/sample_tooth_chart_x3.png");
     ASSERT_TRUE(picture.scaled(picture.size() * 3).save(large));
     m_chart = {};
-    ASSERT_TRUE(draw(true).scaled(picture.size() * 3)
-                    .save(QStringLiteral(TOLVENIX_BINARY_DIR "/sample_tooth_chart_primary_x3.png")));
+    ASSERT_TRUE(
+        draw(true)
+            .scaled(picture.size() * 3)
+            .save(QStringLiteral(TOLVENIX_BINARY_DIR "/sample_tooth_chart_primary_x3.png")));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "patients/chart/chart_tools.h"
 #include "patients/chart/chart_test_util.h"
+#include "patients/chart/chart_tools.h"
 
 namespace tolvenix::chart {
 namespace {
@@ -64,8 +64,8 @@ TEST(ChartToolsTest, ToolRulesOnOneTooth) {
          "00100000001000000000|00010000000000000000", "00100000001000000000|10000000000000000000"},
         {"set extraction is cleared, nothing else", T::Extraction, H::Completed, ToothSide::None,
          "10100000000000000000|00010000000000000000", "00100000000000000000|00010000000000000000"},
-        {"implant", T::Implant, H::Plan, ToothSide::None, "00000000000000000000|00100000000000000000",
-         "00000000000000000000|01000000000000000000"},
+        {"implant", T::Implant, H::Plan, ToothSide::None,
+         "00000000000000000000|00100000000000000000", "00000000000000000000|01000000000000000000"},
         {"pontic", T::BridgePontic, H::Completed, ToothSide::None, empty,
          "00001000000000000000|00000000000000000000"},
         {"pontic on an abutment removes it", T::BridgePontic, H::Completed, ToothSide::None,
@@ -98,15 +98,24 @@ TEST(ChartToolsTest, SurfaceDialogResult) {
         std::string before, after;
     };
     const std::vector<Case> cases = {
-        {"completed MO composite drops the same planned surfaces", H::Completed,
-         {true, true, false, false, false}, Material::Composite,
-         "00000000000000000000|00000000001010000000", "00000000001100011000|00000000000010000000"},
-        {"planned surfaces stay set when the plan is chosen", H::Plan,
-         {false, true, true, false, false}, Material::Sealant,
-         "00000000001000000000|00000000000100000000", "00000000001000000000|00000000000110002200"},
-        {"unticked surfaces of the chosen half are cleared", H::Completed,
-         {false, false, false, false, true}, Material::Amalgam,
-         "00000000001111100000|00000000000000000000", "00000000000000100000|00000000000000000000"},
+        {"completed MO composite drops the same planned surfaces",
+         H::Completed,
+         {true, true, false, false, false},
+         Material::Composite,
+         "00000000000000000000|00000000001010000000",
+         "00000000001100011000|00000000000010000000"},
+        {"planned surfaces stay set when the plan is chosen",
+         H::Plan,
+         {false, true, true, false, false},
+         Material::Sealant,
+         "00000000001000000000|00000000000100000000",
+         "00000000001000000000|00000000000110002200"},
+        {"unticked surfaces of the chosen half are cleared",
+         H::Completed,
+         {false, false, false, false, true},
+         Material::Amalgam,
+         "00000000001111100000|00000000000000000000",
+         "00000000000000100000|00000000000000000000"},
     };
     for (const Case& c : cases) {
         ChartValues chart = fromHalves(20, c.before);

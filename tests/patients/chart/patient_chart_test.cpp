@@ -6,8 +6,8 @@
 #include "core/practice_table_test_util.h"
 #include "patients/chart/chart_image_row.h"
 #include "patients/chart/chart_renderer.h"
-#include "patients/chart/patient_chart.h"
 #include "patients/chart/chart_test_util.h"
+#include "patients/chart/patient_chart.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix::chart {
@@ -24,13 +24,19 @@ std::string digits(int count, char fill, int at = -1, char mark = '0') {
 class PatientChartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_patients = test::createPracticeTable(
-            m_dir, TableNo::Patient,
-            {{{"CODE", "ANNA"}, {"LASTNAME", "Adams"}, {"CHART_PERM", digits(kChartSize, '0', 2, '1')},
-              {"CHART_PRIM", "0000001"}, {"CHART", "picture"}},
-             {{"CODE", "BEN"}, {"LASTNAME", "Brown"}, {"SHOW_PRIM", "T"},
-              {"CHART_PRIM", digits(kChartSize, '0', 42, '1')}},
-             {{"CODE", "CARL"}, {"LASTNAME", "Clark"}, {"PERIO", digits(kPerioSize, '0', 0, ':')}}});
+        m_patients = test::createPracticeTable(m_dir, TableNo::Patient,
+                                               {{{"CODE", "ANNA"},
+                                                 {"LASTNAME", "Adams"},
+                                                 {"CHART_PERM", digits(kChartSize, '0', 2, '1')},
+                                                 {"CHART_PRIM", "0000001"},
+                                                 {"CHART", "picture"}},
+                                                {{"CODE", "BEN"},
+                                                 {"LASTNAME", "Brown"},
+                                                 {"SHOW_PRIM", "T"},
+                                                 {"CHART_PRIM", digits(kChartSize, '0', 42, '1')}},
+                                                {{"CODE", "CARL"},
+                                                 {"LASTNAME", "Clark"},
+                                                 {"PERIO", digits(kPerioSize, '0', 0, ':')}}});
         ASSERT_NE(m_patients, nullptr);
     }
     void goTo(const char* code) {
@@ -132,12 +138,13 @@ TEST_F(PatientChartTest, NewRowBuffersBelongToThatInsertAndFollowItsPost) {
 TEST(ChartImageRowTest, AddsAJpegRowNumberedAfterThePatientsWholeRange) {
     test::EnsureTestApplication();
     db::testing::TempDir dir;
-    auto images = test::createPracticeTable(dir, TableNo::Images,
-                                            {{{"PATIENT", "ANNA"}, {"SEQUENCE", "1"}, {"CATEGORY", "XRAY"}},
-                                             {{"PATIENT", "ANNA"}, {"SEQUENCE", "7"}, {"CATEGORY", "XRAY"}},
-                                             {{"PATIENT", "ANNA"}, {"SEQUENCE", "3"}, {"CATEGORY", "CAMERA"}},
-                                             {{"PATIENT", "ANNAB"}, {"SEQUENCE", "40"}},
-                                             {{"PATIENT", "BEN"}, {"SEQUENCE", "12"}}});
+    auto images =
+        test::createPracticeTable(dir, TableNo::Images,
+                                  {{{"PATIENT", "ANNA"}, {"SEQUENCE", "1"}, {"CATEGORY", "XRAY"}},
+                                   {{"PATIENT", "ANNA"}, {"SEQUENCE", "7"}, {"CATEGORY", "XRAY"}},
+                                   {{"PATIENT", "ANNA"}, {"SEQUENCE", "3"}, {"CATEGORY", "CAMERA"}},
+                                   {{"PATIENT", "ANNAB"}, {"SEQUENCE", "40"}},
+                                   {{"PATIENT", "BEN"}, {"SEQUENCE", "12"}}});
     ASSERT_NE(images, nullptr);
     // The window's list shows only CAMERA rows: the new row still numbers after 7.
     ASSERT_TRUE(images->setFilter("CATEGORY = 'CAMERA'"));

@@ -38,11 +38,13 @@ protected:
         m_patients = test::createPracticeTable(
             m_dir, TableNo::Patient,
             {{{"CODE", "ANNA"}, {"LASTNAME", "Adams"}}, {{"CODE", "BEN"}, {"LASTNAME", "Brown"}}});
-        m_images = test::createPracticeTable(m_dir, TableNo::Images, {{{"PATIENT", "ANNA"}, {"SEQUENCE", "4"}}});
+        m_images = test::createPracticeTable(m_dir, TableNo::Images,
+                                             {{{"PATIENT", "ANNA"}, {"SEQUENCE", "4"}}});
         ASSERT_NE(m_patients, nullptr);
         ASSERT_NE(m_images, nullptr);
         // The patient window's rule on post writes the chart back.
-        m_patients->setBeforePost([this](db::Cursor& row) { return m_panel.buffers().writeBack(row); });
+        m_patients->setBeforePost(
+            [this](db::Cursor& row) { return m_panel.buffers().writeBack(row); });
         m_patientSource.setCursor(m_patients.get());
         m_imageSource.setCursor(m_images.get());
         m_panel.setDataSources(&m_patientSource, &m_imageSource);
@@ -107,7 +109,8 @@ TEST_F(ToothChartPanelTest, ToolClickMarksTheToothAndThePostWritesIt) {
     EXPECT_GT(blueCrown(5), 40);
     // The plan: the tool glyphs turn red; a planned extraction on 30.
     m_panel.PanelRest->SpeedButtonPlan->click();
-    const QImage glyph = m_panel.PanelRest->toolButton(ChartTool::Crown)->icon().pixmap(24).toImage();
+    const QImage glyph =
+        m_panel.PanelRest->toolButton(ChartTool::Crown)->icon().pixmap(24).toImage();
     EXPECT_EQ(glyph.convertToFormat(QImage::Format_ARGB32).pixel(19, 8), 0xFFFF0000);
     useTool(ChartTool::Extraction);
     EXPECT_FALSE(m_panel.PanelRest->toolButton(ChartTool::Crown)->isChecked());

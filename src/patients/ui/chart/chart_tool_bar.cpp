@@ -37,7 +37,8 @@ constexpr ToolInfo kTools[] = {
     {ChartTool::ClearTooth, "SpeedButtonClearTooth", "Clear Tooth Symbols"},
 };
 
-QToolButton* newButton(QWidget* parent, const char* name, const QString& hint, const QImage& glyph) {
+QToolButton* newButton(QWidget* parent, const char* name, const QString& hint,
+                       const QImage& glyph) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
@@ -53,8 +54,10 @@ QToolButton* newButton(QWidget* parent, const char* name, const QString& hint, c
 
 ChartToolBar::ChartToolBar(QWidget* parent) : QWidget(parent) {
     setObjectName("PanelRest");
-    SpeedButtonDone = newButton(this, "SpeedButtonDone", "Select Completed Work", CompletedWorkGlyph());
-    SpeedButtonPlan = newButton(this, "SpeedButtonPlan", "Select Treatment Plan", TreatmentPlanGlyph());
+    SpeedButtonDone =
+        newButton(this, "SpeedButtonDone", "Select Completed Work", CompletedWorkGlyph());
+    SpeedButtonPlan =
+        newButton(this, "SpeedButtonPlan", "Select Treatment Plan", TreatmentPlanGlyph());
     auto* halves = new QButtonGroup(this);
     halves->setExclusive(true);
     halves->addButton(SpeedButtonDone);
@@ -67,8 +70,8 @@ ChartToolBar::ChartToolBar(QWidget* parent) : QWidget(parent) {
     grid->setSpacing(2);
     int i = 0;
     for (const ToolInfo& info : kTools) {
-        QToolButton* button =
-            newButton(this, info.name, QString::fromLatin1(info.hint), ChartToolGlyph(info.tool, false));
+        QToolButton* button = newButton(this, info.name, QString::fromLatin1(info.hint),
+                                        ChartToolGlyph(info.tool, false));
         m_tools.append({info.tool, button});
         grid->addWidget(button, i / 6, i % 6);
         ++i;

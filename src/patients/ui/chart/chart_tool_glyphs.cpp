@@ -21,8 +21,8 @@ constexpr QRgb kBackground = 0x00000000;
 
 const QPolygon kCrown({QPoint(5, 3), QPoint(8, 2), QPoint(12, 4), QPoint(16, 2), QPoint(19, 3),
                        QPoint(20, 8), QPoint(18, 12), QPoint(6, 12), QPoint(4, 8)});
-const QPolygon kRoots({QPoint(6, 12), QPoint(7, 19), QPoint(9, 22), QPoint(11, 15),
-                       QPoint(13, 15), QPoint(15, 22), QPoint(17, 19), QPoint(18, 12)});
+const QPolygon kRoots({QPoint(6, 12), QPoint(7, 19), QPoint(9, 22), QPoint(11, 15), QPoint(13, 15),
+                       QPoint(15, 22), QPoint(17, 19), QPoint(18, 12)});
 
 QImage canvas() {
     QImage image(kSize, kSize, QImage::Format_ARGB32);
@@ -75,8 +75,9 @@ void drawTool(QPainter& p, ChartTool tool) {
             break;
         case ChartTool::BridgePontic:
             p.fillRect(QRect(1, 5, 22, 4), QColor(kNavy));
-            shape(p, QPolygon({QPoint(7, 2), QPoint(17, 2), QPoint(18, 8), QPoint(15, 13),
-                               QPoint(9, 13), QPoint(6, 8)}),
+            shape(p,
+                  QPolygon({QPoint(7, 2), QPoint(17, 2), QPoint(18, 8), QPoint(15, 13),
+                            QPoint(9, 13), QPoint(6, 8)}),
                   kPaper, kBlue);
             break;
         case ChartTool::BridgeAbutment:

@@ -34,7 +34,8 @@ PerioEditor::PerioEditor(QWidget* parent) : QWidget(parent) {
     setObjectName("PanelPerio");
     ComboBoxTooth = new QComboBox(this);
     ComboBoxTooth->setObjectName("ComboBoxTooth");
-    for (int tooth = 1; tooth <= chart::kTeeth; ++tooth) ComboBoxTooth->addItem(QString::number(tooth));
+    for (int tooth = 1; tooth <= chart::kTeeth; ++tooth)
+        ComboBoxTooth->addItem(QString::number(tooth));
     ComboBoxTooth->setCurrentIndex(-1);
 
     GroupBoxPerio = new QGroupBox("Pocket Depth", this);
@@ -97,7 +98,9 @@ void PerioEditor::toothChosen() {
     ComboBoxMobility->setEnabled(true);
     m_loading = true;
     // A value of 0 shows nothing chosen.
-    auto show = [](QComboBox* combo, int value) { combo->setCurrentIndex(value == 0 ? -1 : value); };
+    auto show = [](QComboBox* combo, int value) {
+        combo->setCurrentIndex(value == 0 ? -1 : value);
+    };
     for (int site = 0; site < chart::kPerioDepths; ++site)
         show(ComboBoxPD[size_t(site)], (*m_values)[size_t(chart::PerioIndex(chosen, site))]);
     show(ComboBoxMobility, (*m_values)[size_t(chart::PerioIndex(chosen, chart::kMobilitySite))]);

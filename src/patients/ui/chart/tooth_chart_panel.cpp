@@ -74,7 +74,8 @@ ToothChartPanel::ToothChartPanel(QWidget* parent) : QWidget(parent) {
     setTabOrder(ButtonSaveImage, BitBtnPrintChart);
 
     connect(ImageChart, &ChartPictureView::released, this, &ToothChartPanel::ImageChartMouseUp);
-    connect(PanelRest, &ChartToolBar::clearAllClicked, this, &ToothChartPanel::SpeedButtonClearClick);
+    connect(PanelRest, &ChartToolBar::clearAllClicked, this,
+            &ToothChartPanel::SpeedButtonClearClick);
     connect(PanelPerio, &PerioEditor::toothChanged, this, &ToothChartPanel::perioChanged);
     connect(BitBtnRest, &QPushButton::clicked, this, &ToothChartPanel::BitBtnRestClick);
     connect(BitBtnView, &QPushButton::clicked, this, &ToothChartPanel::BitBtnViewClick);
@@ -83,7 +84,9 @@ ToothChartPanel::ToothChartPanel(QWidget* parent) : QWidget(parent) {
     updateButtons();
 }
 
-void ToothChartPanel::setPrintHook(ChartPrintHook hook) { printHook() = std::move(hook); }
+void ToothChartPanel::setPrintHook(ChartPrintHook hook) {
+    printHook() = std::move(hook);
+}
 
 void ToothChartPanel::setDataSources(DataSource* patient, DataSource* images) {
     if (m_patient) disconnect(m_patient, nullptr, this, nullptr);
@@ -92,7 +95,8 @@ void ToothChartPanel::setDataSources(DataSource* patient, DataSource* images) {
     if (m_patient) {
         // A new row's buffers follow it once it is posted.
         connect(m_patient, &DataSource::stateChanged, this, [this](DataSetState state) {
-            if (state == DataSetState::Browse && patientRow()) m_buffers.followPostedRow(*patientRow());
+            if (state == DataSetState::Browse && patientRow())
+                m_buffers.followPostedRow(*patientRow());
         });
     }
     updateButtons();
@@ -243,11 +247,10 @@ void ToothChartPanel::ButtonSaveImageClick() {
         HourglassCursor wait;
         s = m_images->updateRecord();
         if (s)
-            s = chart::AddChartImage(*m_images->cursor(),
-                                     QString::fromStdString(row->asString("CODE")),
-                                     ImageChart->picture(), m_periodontal,
-                                     chart::PerioSummaryText(m_buffers.perio()),
-                                     Clock::instance().now().date());
+            s = chart::AddChartImage(
+                *m_images->cursor(), QString::fromStdString(row->asString("CODE")),
+                ImageChart->picture(), m_periodontal, chart::PerioSummaryText(m_buffers.perio()),
+                Clock::instance().now().date());
         m_images->resync();
     }
     if (!s) {
