@@ -54,11 +54,6 @@ void PatientChart::followPostedRow(const db::Cursor& patient) {
         m_recordNumber = patient.recordNumber();
 }
 
-void PatientChart::release() {
-    m_cursor = nullptr;
-    m_recordNumber = 0;
-}
-
 bool PatientChart::belongsTo(const db::Cursor& patient) const {
     if (m_cursor != &patient) return false;
     if (patient.state() == db::CursorState::Insert) return m_recordNumber == 0;

@@ -24,8 +24,6 @@ public:
     void clearForNewRow(const db::Cursor& patient, ChartView view);
     // Once the new row the buffers belong to is posted, they follow it to its record number.
     void followPostedRow(const db::Cursor& patient);
-    // Forgets the row: nothing is written back until the next read.
-    void release();
 
     // Whether the buffers hold the chart of the row `patient` stands on (or is inserting).
     bool belongsTo(const db::Cursor& patient) const;
@@ -36,7 +34,6 @@ public:
 
     ChartView view() const { return m_view; }
     bool primaryView() const { return m_view == ChartView::Primary; }
-    bool periodontal() const { return m_view == ChartView::Periodontal; }
     // In the restorative views the periodontal values are zero, and the other way round.
     ChartValues& chart() { return m_chart; }
     const ChartValues& chart() const { return m_chart; }

@@ -92,6 +92,13 @@ TEST_F(PatientChartTest, WritesBackOnlyIntoTheRowAndViewItWasReadFor) {
     EXPECT_EQ(memo("CHART_PRIM"), "0000001");
     EXPECT_EQ(memo("CHART"), "");
 
+    // The row turning to the primary view does not move the adult chart into CHART_PRIM.
+    ASSERT_TRUE(m_patients->edit());
+    ASSERT_TRUE(m_patients->setBool("SHOW_PRIM", true));
+    ASSERT_TRUE(m_patients->post());
+    EXPECT_EQ(memo("CHART_PRIM"), "0000001");
+    EXPECT_EQ(memo("CHART_PERM"), expected);
+
     // All zero empties the field.
     m_buffers.chart() = {};
     ASSERT_TRUE(m_patients->edit());
@@ -125,14 +132,11 @@ TEST_F(PatientChartTest, NewRowBuffersBelongToThatInsertAndFollowItsPost) {
     EXPECT_TRUE(m_buffers.belongsTo(*m_patients));
     EXPECT_EQ(memo("CHART_PERM").at(size_t(ChartIndex(5, ChartHalf::Completed, ToothItem::Veneer))),
               '1');
-    // Another row, another cursor or a released buffer is not the buffers' row.
+    // Another row or another cursor on the file is not the buffers' row.
     goTo("ANNA");
     EXPECT_FALSE(m_buffers.belongsTo(*m_patients));
     auto other = db::testing::openCursor(m_patients->table().path(), db::AccessMode::Shared);
     EXPECT_FALSE(m_buffers.belongsTo(*other));
-    goTo("DORA");
-    m_buffers.release();
-    EXPECT_FALSE(m_buffers.belongsTo(*m_patients));
 }
 
 TEST(ChartImageRowTest, AddsAJpegRowNumberedAfterThePatientsWholeRange) {
