@@ -34,7 +34,6 @@ namespace ToothItem = chart::ToothItem;
 class ToothChartPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::EnsureTestApplication();
         m_patients = test::createPracticeTable(
             m_dir, TableNo::Patient,
             {{{"CODE", "ANNA"}, {"LASTNAME", "Adams"}}, {{"CODE", "BEN"}, {"LASTNAME", "Brown"}}});
@@ -76,6 +75,7 @@ protected:
         return n;
     }
 
+    QApplication* m_app = test::EnsureTestApplication();  // before the widgets
     db::testing::TempDir m_dir;
     std::unique_ptr<db::Cursor> m_patients;
     std::unique_ptr<db::Cursor> m_images;
