@@ -32,8 +32,8 @@ ChartValues DecodeChart(const QByteArray& stored, ShortChart rule) {
     return decode<kChartSize>(stored);
 }
 
-PerioValues DecodePerio(const QByteArray& stored) {
-    if (stored.size() < kPerioSize) return {};
+PerioValues DecodePerio(const QByteArray& stored, ShortChart rule) {
+    if (rule == ShortChart::Ignore && stored.size() < kPerioSize) return {};
     return decode<kPerioSize>(stored);
 }
 

@@ -54,15 +54,16 @@ constexpr int PerioIndex(int tooth, int site) {
 }
 inline constexpr int kMobilitySite = 6;
 
-// How a stored restorative chart shorter than 1280 characters is read: the patient window and
-// the templates count the missing characters as 0; the billing window takes only whole charts.
+// How a stored chart shorter than its full length is read: the missing characters count as 0
+// (the patient window's restorative chart, the templates), or the chart counts as all zero (the
+// billing window's charts, the patient window's periodontal chart).
 enum class ShortChart { ZeroFill, Ignore };
 
 // Decodes a stored chart: each character less "0" (a character below "0" counts as 0);
 // characters past 1280 are ignored.
 ChartValues DecodeChart(const QByteArray& stored, ShortChart rule = ShortChart::ZeroFill);
-// Decodes a stored periodontal chart; one shorter than 224 characters reads as all zero.
-PerioValues DecodePerio(const QByteArray& stored);
+// Decodes a stored periodontal chart the same way (224 characters).
+PerioValues DecodePerio(const QByteArray& stored, ShortChart rule = ShortChart::Ignore);
 // The stored text: "0" plus each value, or empty when every value is 0.
 QByteArray EncodeChart(const ChartValues& values);
 QByteArray EncodePerio(const PerioValues& values);

@@ -52,6 +52,9 @@ TEST(ChartCodecTest, PerioChartDecodesAndEncodes) {
     EXPECT_EQ(perio[size_t(PerioIndex(32, 6))], 3);
     EXPECT_EQ(EncodePerio(perio), stored) << "10 is written back as ':'";
     EXPECT_EQ(DecodePerio(stored.left(kPerioSize - 1)), PerioValues{}) << "short reads all zero";
+    PerioValues start{};
+    start[0] = 10;
+    EXPECT_EQ(DecodePerio(stored.left(3), ShortChart::ZeroFill), start) << "templates zero-fill";
     EXPECT_EQ(DecodePerio(stored + "77"), perio) << "long: the first 224 count";
     EXPECT_EQ(EncodePerio(PerioValues{}), QByteArray());
 }
