@@ -22,7 +22,9 @@ public:
     db::Status read(db::Cursor& patient, bool periodontal);
     // Empties the buffers for the new row `patient` is inserting (the window's New).
     void clearForNewRow(const db::Cursor& patient, ChartView view);
-    // Once the new row the buffers belong to is posted, they follow it to its record number.
+    // Called right after a post that left `patient` on the row it posted: when that was the
+    // new row the buffers belong to, they follow it to its record number. (A post made by moving
+    // to another row must not call it: the buffers would take that row.)
     void followPostedRow(const db::Cursor& patient);
 
     // Whether the buffers hold the chart of the row `patient` stands on (or is inserting).

@@ -221,6 +221,35 @@ TEST_F(ToothChartPanelTest, ChangesNeverReachAnotherPatient) {
     EXPECT_EQ(storedDigit("CHART_PERM", 19, ChartHalf::Completed, ToothItem::Implant), '1');
 }
 
+TEST_F(ToothChartPanelTest, NewPatientsChartStaysWithTheNewRow) {
+    m_panel.newRow();
+    ASSERT_TRUE(m_patientSource.append());
+    ASSERT_TRUE(m_patientSource.setFieldText("CODE", "CARL"));
+    useTool(ChartTool::Veneer);
+    click(8);
+    ASSERT_TRUE(m_patientSource.first());  // moving posts the new row, with its chart
+    ASSERT_EQ(m_patients->asString("CODE"), "ANNA");
+    ASSERT_TRUE(m_patientSource.setFieldText("FIRSTNAME", "Ann"));
+    ASSERT_TRUE(m_patientSource.post());
+    EXPECT_EQ(stored("CHART_PERM"), "") << "the next row never takes the new row's chart";
+    ASSERT_TRUE(m_patientSource.last());
+    ASSERT_EQ(m_patients->asString("CODE"), "CARL");
+    EXPECT_EQ(storedDigit("CHART_PERM", 8, ChartHalf::Completed, ToothItem::Veneer), '1');
+
+    // A new row posted by the panel itself keeps its buffers: the next click adds to them.
+    m_panel.newRow();
+    ASSERT_TRUE(m_patientSource.append());
+    ASSERT_TRUE(m_patientSource.setFieldText("CODE", "DORA"));
+    click(9);
+    m_panel.BitBtnRest->click();
+    m_panel.BitBtnRest->click();
+    click(10);
+    ASSERT_TRUE(m_patientSource.post());
+    EXPECT_EQ(m_patients->asString("CODE"), "DORA");
+    EXPECT_EQ(storedDigit("CHART_PERM", 9, ChartHalf::Completed, ToothItem::Veneer), '1');
+    EXPECT_EQ(storedDigit("CHART_PERM", 10, ChartHalf::Completed, ToothItem::Veneer), '1');
+}
+
 TEST_F(ToothChartPanelTest, PrimaryViewAndClearAll) {
     useTool(ChartTool::Crown);
     click(5);

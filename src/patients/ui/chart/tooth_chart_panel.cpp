@@ -89,16 +89,8 @@ void ToothChartPanel::setPrintHook(ChartPrintHook hook) {
 }
 
 void ToothChartPanel::setDataSources(DataSource* patient, DataSource* images) {
-    if (m_patient) disconnect(m_patient, nullptr, this, nullptr);
     m_patient = patient;
     m_images = images;
-    if (m_patient) {
-        // A new row's buffers follow it once it is posted.
-        connect(m_patient, &DataSource::stateChanged, this, [this](DataSetState state) {
-            if (state == DataSetState::Browse && patientRow())
-                m_buffers.followPostedRow(*patientRow());
-        });
-    }
     updateButtons();
 }
 
@@ -164,6 +156,14 @@ bool ToothChartPanel::postRow() {
         showError(s);
         return false;
     }
+    if (db::Cursor* row = patientRow()) m_buffers.followPostedRow(*row);
+    return true;
+}
+
+bool ToothChartPanel::holdChartInEdit() {
+    if (!holdInEdit()) return false;
+    // Buffers read for another row are never changed into this one's.
+    if (!m_buffers.belongsTo(*patientRow())) ReadChartData();
     return true;
 }
 
@@ -178,9 +178,7 @@ void ToothChartPanel::ImageChartMouseUp(QPoint at) {
     if (!pick || !patientRow()) return;
     const chart::ChartTool tool = PanelRest->currentTool();
     if (!m_periodontal && tool == chart::ChartTool::None) return;
-    if (!holdInEdit()) return;
-    // Buffers read for another row are never changed into this one's.
-    if (!m_buffers.belongsTo(*patientRow())) ReadChartData();
+    if (!holdChartInEdit()) return;
     if (m_periodontal) {
         PanelPerio->showTooth(pick->tooth);
         return;
@@ -195,7 +193,8 @@ void ToothChartPanel::ImageChartMouseUp(QPoint at) {
 }
 
 void ToothChartPanel::perioChanged(int tooth) {
-    if (!holdInEdit()) {
+    const bool ours = patientRow() && m_buffers.belongsTo(*patientRow());
+    if (!ours || !holdInEdit()) {
         // The change cannot be kept: show the stored chart again.
         ReadChartData();
         PanelPerio->showTooth(tooth);
@@ -205,7 +204,7 @@ void ToothChartPanel::perioChanged(int tooth) {
 }
 
 void ToothChartPanel::SpeedButtonClearClick() {
-    if (!holdInEdit()) return;
+    if (!holdChartInEdit()) return;
     const QString field = m_buffers.primaryView() ? "CHART_PRIM" : "CHART_PERM";
     if (db::Status s = m_patient->setFieldText(field, QString()); !s) {
         showError(s);

@@ -34,7 +34,8 @@ using ChartPrintHook = std::function<void(quint32 recordNumber, const QString& r
 // The tooth chart of the patient window's chart page: the picture, the restorative tools, the
 // periodontal editor, the view switches, saving the chart as an image and its print button.
 // It edits the patient row of the window's patient source; the window's rule on post writes the
-// chart buffers back (buffers().writeBack).
+// chart buffers back (buffers().writeBack), and a post of a new row by the window itself is
+// followed by buffers().followPostedRow.
 class ToothChartPanel : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +75,9 @@ private:
     // Puts the patient row in edit, as a change of its name would, so that the chart is written
     // when the row is posted; false (with the message shown) when it cannot be.
     bool holdInEdit();
+    // The same, with the buffers read again first when they hold another row's chart.
+    bool holdChartInEdit();
+    // Posts a pending edit; the buffers of a new row follow it.
     bool postRow();
     void showError(const db::Status& status);
     void perioChanged(int tooth);
