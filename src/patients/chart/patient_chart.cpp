@@ -25,19 +25,20 @@ db::Status writeOrEmpty(db::Cursor& patient, const char* field, const QByteArray
 db::Status PatientChart::read(db::Cursor& patient, bool periodontal) {
     m_chart = {};
     m_perio = {};
+    // Until the field is read the buffers belong to no row: a chart that cannot be read is
+    // never overwritten with zeros.
+    m_cursor = nullptr;
+    m_view = periodontal                   ? ChartView::Periodontal
+             : patient.asBool("SHOW_PRIM") ? ChartView::Primary
+                                           : ChartView::Adult;
+    auto bytes = patient.memoBytes(periodontal ? kPerioField : chartFieldOf(m_view));
+    if (!bytes) return bytes.status();
+    if (periodontal)
+        m_perio = DecodePerio(stored(bytes));
+    else
+        m_chart = DecodeChart(stored(bytes));
     m_cursor = &patient;
     m_recordNumber = patient.recordNumber();
-    if (periodontal) {
-        m_view = ChartView::Periodontal;
-        auto bytes = patient.memoBytes(kPerioField);
-        if (!bytes) return bytes.status();
-        m_perio = DecodePerio(stored(bytes));
-        return {};
-    }
-    m_view = patient.asBool("SHOW_PRIM") ? ChartView::Primary : ChartView::Adult;
-    auto bytes = patient.memoBytes(chartFieldOf(m_view));
-    if (!bytes) return bytes.status();
-    m_chart = DecodeChart(stored(bytes));
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 #include "core/data/data_dictionary.h"
@@ -137,6 +138,25 @@ TEST_F(PatientChartTest, NewRowBuffersBelongToThatInsertAndFollowItsPost) {
     EXPECT_FALSE(m_buffers.belongsTo(*m_patients));
     auto other = db::testing::openCursor(m_patients->table().path(), db::AccessMode::Shared);
     EXPECT_FALSE(m_buffers.belongsTo(*other));
+}
+
+TEST_F(PatientChartTest, ChartThatCannotBeReadIsNeverOverwritten) {
+    const std::string path = m_patients->table().path();
+    m_patients.reset();
+    // Cut the memo file back to its header: the stored charts cannot be read any more.
+    QString memoPath = QString::fromStdString(path);
+    memoPath.replace(memoPath.size() - 3, 3, memoPath.endsWith("dbf") ? "fpt" : "FPT");
+    QFile memoFile(memoPath);
+    ASSERT_TRUE(memoFile.exists()) << memoPath.toStdString();
+    ASSERT_TRUE(memoFile.resize(512));
+    m_patients = db::testing::openCursor(path, db::AccessMode::Shared);
+    goTo("ANNA");
+    EXPECT_FALSE(m_buffers.read(*m_patients, false));
+    EXPECT_FALSE(m_buffers.belongsTo(*m_patients));
+    ASSERT_TRUE(m_patients->edit());
+    ASSERT_TRUE(m_buffers.writeBack(*m_patients));
+    EXPECT_TRUE(m_patients->post());
+    EXPECT_EQ(memoFile.size(), 512) << "nothing was written into the memo file";
 }
 
 TEST(ChartImageRowTest, AddsAJpegRowNumberedAfterThePatientsWholeRange) {

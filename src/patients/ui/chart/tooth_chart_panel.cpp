@@ -164,7 +164,7 @@ bool ToothChartPanel::holdChartInEdit() {
     if (!holdInEdit()) return false;
     // Buffers read for another row are never changed into this one's.
     if (!m_buffers.belongsTo(*patientRow())) ReadChartData();
-    return true;
+    return m_buffers.belongsTo(*patientRow());
 }
 
 void ToothChartPanel::redrawTooth(int tooth) {
