@@ -180,10 +180,10 @@ void drawBridgeBars(QPainter& p, int tooth, const ChartValues& chart, const QIma
                                ? ChartHalf::Plan
                                : ChartHalf::Completed;
     if (!has(chart, tooth, half, ToothItem::Bridge)) return;
-    const int side9 = value(chart, tooth, half, ToothItem::BridgeSide);
-    const bool pontic = side9 == 0;
-    const bool mesial = side9 == int(ToothSide::Mesial);
-    const bool distal = side9 == int(ToothSide::Distal);
+    const int connector = value(chart, tooth, half, ToothItem::BridgeSide);
+    const bool pontic = connector == 0;
+    const bool mesial = connector == int(ToothSide::Mesial);
+    const bool distal = connector == int(ToothSide::Distal);
     const bool mesialRight = MesialOnRight(tooth);
     const bool left = pontic || (mesialRight ? distal : mesial);
     const bool right = pontic || (mesialRight ? mesial : distal);
@@ -361,13 +361,13 @@ void DrawTooth(QImage& picture, int tooth, const ChartValues& chart, const Perio
 
 void DrawFilling(QPainter& painter, int x, Material material, QColor color, int surface,
                  int tooth) {
+    if (surface < 1 || surface > kSurfaceCount || tooth < 1 || tooth > kTeeth) return;
     struct Dot {
         int dx, y;
     };
     using Dots = std::vector<Dot>;
-    // Dots per surface (mesial, occlusal, distal, facial, lingual) of the upper right teeth,
-    // the upper front teeth and the lower left and front teeth; the other quadrants mirror
-    // mesial and distal.
+    // Dots per surface (mesial, occlusal, distal, facial, lingual) as (dx, y) by group of teeth;
+    // the groups on the other side of the mouth swap mesial and distal.
     const int k = (tooth >= 17 && tooth <= 19) || tooth >= 30 ? 154
                   : tooth == 22 || tooth == 27                ? 160
                                                               : 158;
@@ -403,7 +403,6 @@ void DrawFilling(QPainter& painter, int x, Material material, QColor color, int 
         mirrored = tooth >= 25;
     }
     if (mirrored) std::swap(dots[0], dots[2]);
-    if (surface < 1 || surface > kSurfaceCount) return;
     painter.setPen(QPen(color, 1));
     painter.setBrush(material == Material::Composite ? QColor(kWhite) : color);
     for (const Dot& dot : dots[surface - 1]) painter.drawEllipse(QRect(x + dot.dx, dot.y, 4, 4));
