@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+
+#include <initializer_list>
 
 #include "core/test_app.h"
 #include "patients/chart/tooth_chart_codec.h"
