@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <initializer_list>
 
 #include "core/test_app.h"
