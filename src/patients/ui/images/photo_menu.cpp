@@ -42,6 +42,11 @@ PhotoMenu::PhotoMenu(ui::DataSource* source, const QString& field, const PhotoMe
     m_copy->setVisible(options.clipboardItems);
     m_paste->setVisible(options.clipboardItems);
     connect(m_menu, &QMenu::aboutToShow, this, &PhotoMenu::updateItems);
+    // The items follow the row, so that they are right also when triggered by their keys.
+    connect(source, &ui::DataSource::recordChanged, this, [this](int field) {
+        if (field < 0 || field == m_source->fieldIndex(m_field)) updateItems();
+    });
+    connect(source, &ui::DataSource::activeChanged, this, &PhotoMenu::updateItems);
     updateItems();
 }
 
