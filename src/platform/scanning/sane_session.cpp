@@ -230,6 +230,8 @@ SaneSession::PageStatus SaneSession::readPage(QImage* page, QString* error) {
             if (s != SANE_STATUS_GOOD) return failed(s);
             assembler.addData(reinterpret_cast<const char*>(buffer.data()), length);
         }
+        // Some devices end a cancelled frame as if it were complete.
+        if (m_cancelled) return PageStatus::Cancelled;
         if (!assembler.endFrame(error)) return PageStatus::Failed;
     }
     *page = assembler.image();

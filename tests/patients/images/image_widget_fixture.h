@@ -46,7 +46,8 @@ protected:
         platform::ScannerSettings::setDevice(*settings, QStringLiteral("test:0"));
         platform::ScannerSettings::setOptions(*settings, options);
         settings->remove(QStringLiteral("ScannerOptions"));
-        QVariantMap all{{"depth", 8}, {"hand-scanner", false}, {"read-return-value", "Default"},
+        QVariantMap all{{"depth", 8}, {"hand-scanner", false}, {"read-delay", false},
+                        {"read-return-value", "Default"},
                         {"test-picture", "Color pattern"}};
         if (options.mode == QLatin1String("Color")) all["three-pass"] = false;
         for (auto it = deviceOptions.begin(); it != deviceOptions.end(); ++it) all[it.key()] = it.value();

@@ -13,6 +13,7 @@ constexpr int kResolution = 25;
 std::unique_ptr<SaneSession> openTestDevice(QVariantMap options = {}) {
     test::UseSaneTestBackend();
     if (!options.contains("read-return-value")) options["read-return-value"] = "Default";
+    if (!options.contains("read-delay")) options["read-delay"] = false;
     QString error;
     auto session = SaneSession::open(QStringLiteral("test:0"), &error);
     EXPECT_TRUE(session) << error.toStdString();
