@@ -173,7 +173,7 @@ void ImageCollectionView::buildMenu() {
 }
 
 void ImageCollectionView::setLookupTable(db::Cursor* lookup) {
-    if (lookup) new ui::AutoFillHint(m_category, lookup, TableNo::Lookup, m_hintPanel, ui::AutoFillRight, QStringLiteral("21"));
+    if (lookup) new ui::AutoFillHint(m_category, lookup, TableNo::Lookup, m_hintPanel, ui::AutoFillRight, QStringLiteral("2"));
 }
 
 void ImageCollectionView::bind(db::Cursor* cursor) {

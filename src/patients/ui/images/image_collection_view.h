@@ -49,7 +49,8 @@ public:
     explicit ImageCollectionView(ui::DataSource* images, QWidget* parent = nullptr);
     ~ImageCollectionView() override;
 
-    // The Lookup cursor for the category hint (type "21" codes); none: no hint.
+    // The Lookup cursor for the category hint (the image categories, type "21", are stored and
+    // sought as "2"); none: no hint.
     void setLookupTable(db::Cursor* lookup);
     // The scanner acquisitions use (the platform's SANE scanner by default).
     void setScanner(platform::ImageScanner* scanner) { m_scanner = scanner; }
