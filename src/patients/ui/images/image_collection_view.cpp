@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +27,8 @@
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
 #include "patients/ui/images/image_file_dialogs.h"
+#include "patients/ui/images/photo_menu.h"
+#include "patients/ui/images/picture_menu_helpers.h"
 #include "patients/ui/images/zoom_image_form.h"
 #include "platform/scanning/scan_acquisition.h"
 #include "platform/scanning/scanner_settings.h"
@@ -155,7 +156,7 @@ void ImageCollectionView::buildControls() {
 void ImageCollectionView::buildMenu() {
     m_menu = new QMenu(this);
     m_acquire = m_menu->addAction(AcquireImageItem, this, &ImageCollectionView::acquireImage);
-    m_selectSource = m_menu->addAction(QStringLiteral("&Select Source..."), this, &ImageCollectionView::selectSource);
+    m_selectSource = m_menu->addAction(SelectSourceItem, this, &ImageCollectionView::selectSource);
     m_copy = m_menu->addAction(CopyImageItem, this, &ImageCollectionView::copyImage);
     m_paste = m_menu->addAction(PasteImageItem, this, &ImageCollectionView::pasteImage);
     m_delete = m_menu->addAction(DeleteImageItem, this, &ImageCollectionView::deleteImage);
@@ -165,8 +166,7 @@ void ImageCollectionView::buildMenu() {
     connect(m_menu, &QMenu::aboutToShow, this, &ImageCollectionView::updateActions);
     connect(m_imageButton, &QPushButton::clicked, this, [this] {
         updateActions();
-        const QPoint corner = m_imageButton->mapToGlobal(QPoint(0, 0));
-        m_menu->popup(QPoint(corner.x(), corner.y() - m_menu->sizeHint().height()));
+        PopupMenuAbove(m_menu, m_imageButton);
     });
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->popup(m_list->viewport()->mapToGlobal(at)); });
@@ -301,8 +301,7 @@ void ImageCollectionView::copyImage() {
 
 void ImageCollectionView::pasteImage() {
     HourglassCursor hourglass;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+    const QImage image = ClipboardPicture();
     if (image.isNull()) return Messages::error(NoPictureToPaste);
     addPictures({JpegFileBytes(image)});
 }

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
 
 #include "core/data/paths.h"
 #include "core/kit/hourglass_cursor.h"
@@ -12,6 +11,7 @@
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
 #include "patients/ui/images/image_file_dialogs.h"
+#include "patients/ui/images/picture_menu_helpers.h"
 #include "platform/scanning/scan_acquisition.h"
 #include "platform/scanning/scanner_settings.h"
 
@@ -54,8 +54,7 @@ PhotoMenu::~PhotoMenu() = default;
 
 void PhotoMenu::popupAbove(QWidget* button) {
     updateItems();
-    const QPoint corner = button->mapToGlobal(QPoint(0, 0));
-    m_menu->popup(QPoint(corner.x(), corner.y() - m_menu->sizeHint().height()));
+    PopupMenuAbove(m_menu, button);
 }
 
 void PhotoMenu::attachButton(QWidget* button) {
@@ -135,8 +134,7 @@ void PhotoMenu::copyPhoto() {
 
 void PhotoMenu::pastePhoto() {
     HourglassCursor hourglass;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+    const QImage image = ClipboardPicture();
     if (image.isNull()) {
         Messages::error(NoPictureToPaste);
         return;
