@@ -96,12 +96,6 @@ db::Result<QByteArray> ImageCollection::pictureBytes() {
     return QByteArray(bytes->data(), qsizetype(bytes->size()));
 }
 
-db::Status ImageCollection::deleteCurrent() {
-    if (!m_cursor) return noCursor();
-    if (m_cursor->isEmpty()) return {};
-    return m_cursor->deleteRecord();
-}
-
 db::Result<std::unique_ptr<db::Cursor>> OpenImageArchive(const QString& path) {
     auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::ReadOnly);
     if (!opened) return opened.status();

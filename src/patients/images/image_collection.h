@@ -38,7 +38,6 @@ public:
 
     // The JPEG bytes of the current row (empty when it has none or there is no row).
     db::Result<QByteArray> pictureBytes();
-    db::Status deleteCurrent();
 
 private:
     db::Status narrow();

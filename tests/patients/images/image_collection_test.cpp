@@ -116,7 +116,9 @@ TEST(ImageCollection, AFailedPostLeavesNoHalfRow) {
     ASSERT_TRUE(check.showPatient("A").ok());
     EXPECT_EQ(shownSequences(*reader), (QList<int>{1, 2, 3, 4, 5}));
     for (db::Status s = reader->first(); s && !reader->eof(); s = reader->next())
-        if (reader->asNumber("SEQUENCE") > 3) EXPECT_EQ(*check.pictureBytes(), jpeg);
+        if (reader->asNumber("SEQUENCE") > 3) {
+            EXPECT_EQ(*check.pictureBytes(), jpeg);
+        }
 }
 
 TEST(ImageCollection, OpensOnlyImagesTablesAsArchives) {

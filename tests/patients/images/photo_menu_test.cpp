@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
 
 #include "core/data/data_dictionary.h"
 #include "core/practice_table_test_util.h"
@@ -24,11 +25,12 @@ protected:
         ASSERT_TRUE(m_cursor);
         m_source = std::make_unique<ui::DataSource>(m_cursor.get());
         m_menu = std::make_unique<PhotoMenu>(m_source.get(), QStringLiteral("PICTURE"), PhotoMenuOptions{}, nullptr);
-        m_frame = std::make_unique<PhotoFrame>(m_source.get(), QStringLiteral("PICTURE"), true);
+        m_page = std::make_unique<QWidget>();
+        m_frame = new PhotoFrame(m_source.get(), QStringLiteral("PICTURE"), true, m_page.get());
     }
 
     void TearDown() override {
-        m_frame.reset();
+        m_page.reset();
         m_menu.reset();
         m_source.reset();
         m_cursor.reset();
@@ -50,7 +52,8 @@ protected:
     std::unique_ptr<db::Cursor> m_cursor;
     std::unique_ptr<ui::DataSource> m_source;
     std::unique_ptr<PhotoMenu> m_menu;
-    std::unique_ptr<PhotoFrame> m_frame;
+    std::unique_ptr<QWidget> m_page;
+    PhotoFrame* m_frame = nullptr;
 };
 
 TEST_F(PhotoMenuTest, ItemsInOrderWithSaveAndDeleteOnlyForAPhoto) {
@@ -110,6 +113,32 @@ TEST_F(PhotoMenuTest, InsertsFromFileKeepingConvertingOrRefusing) {
     employee.insertAction()->trigger();
     EXPECT_EQ(m_source->state(), ui::DataSetState::Browse) << "the employee window posts at once";
     EXPECT_EQ(sha256(storedPhoto()), sha256(bmp));
+}
+
+// What a record window hosts: its photo button and the frame's right click open the menu, and
+// the frame reports each new size so that the window can place it.
+TEST_F(PhotoMenuTest, OpensFromTheButtonAndTheFrame) {
+    QPushButton button("&Photo...", m_page.get());
+    m_menu->attachButton(&button);
+    m_menu->attachFrame(m_frame);
+    m_page->setGeometry(100, 400, 400, 300);
+    button.move(10, 250);
+    m_page->show();
+    button.click();
+    EXPECT_TRUE(m_menu->menu()->isVisible());
+    EXPECT_LE(m_menu->menu()->geometry().bottom(), button.mapToGlobal(QPoint(0, 0)).y()) << "just above the button";
+    m_menu->menu()->hide();
+    emit m_frame->customContextMenuRequested(QPoint(3, 3));
+    EXPECT_TRUE(m_menu->menu()->isVisible());
+    m_menu->menu()->hide();
+
+    QList<QSize> sizes;
+    QObject::connect(m_frame, &PhotoFrame::frameResized, [&](const QSize& size) { sizes << size; });
+    QGuiApplication::clipboard()->setImage(picture(300, 150));
+    m_menu->pasteAction()->trigger();
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes.last(), QSize(220, 110));
+    EXPECT_TRUE(m_frame->isVisible());
 }
 
 TEST_F(PhotoMenuTest, SavesThePhotoByteForByte) {

@@ -35,16 +35,12 @@ PhotoFrame::PhotoFrame(ui::DataSource* source, const QString& field, bool hideWh
     setScaledContents(true);
     setAccessibleName(tr("Photo"));
     setFixedSize(kPhotoFrame, kPhotoFrame);
-    m_link = new Link(this, source, field);
-    m_link->read();
+    (new Link(this, source, field))->read();
 }
-
-void PhotoFrame::refresh() { m_link->read(); }
 
 void PhotoFrame::showPhoto(const QByteArray& bytes) {
     const QImage image = bytes.isEmpty() ? QImage() : DecodePicture(bytes);
-    m_pictureSize = image.isNull() ? QSize() : image.size();
-    const QSize size = PhotoFrameSize(m_pictureSize);
+    const QSize size = PhotoFrameSize(image.isNull() ? QSize() : image.size());
     setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
     setFixedSize(size);
     if (m_hideWhenEmpty) setVisible(!image.isNull());
