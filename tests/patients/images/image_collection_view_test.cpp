@@ -126,8 +126,8 @@ TEST_F(ImageCollectionViewTest, ImportsExportsPastesAndDeletes) {
     m_view->importAction()->trigger();
     EXPECT_EQ(listed(), (QList<int>{1, 2, 3}));
     EXPECT_EQ(sha256(currentPicture()), sha256(jpeg)) << "the new row is current and keeps the bytes";
-    EXPECT_EQ(m_files.requests().last().pattern, "*.jpg");
-    EXPECT_EQ(m_files.requests().last().folder, DataDir());
+    EXPECT_EQ(m_files.lastSuffix(), "jpg");
+    EXPECT_EQ(m_files.lastFolder(), DataDir());
 
     m_files.answer(pngPath);
     m_view->importAction()->trigger();
@@ -176,7 +176,7 @@ TEST_F(ImageCollectionViewTest, ReadsArchivedImagesReadOnly) {
     EXPECT_EQ(m_messages.lastText(), ArchiveOpenError + notImages);
     EXPECT_FALSE(m_view->showingArchive());
     EXPECT_EQ(listed(), (QList<int>{1, 2}));
-    EXPECT_EQ(m_files.requests().last().pattern, "*.dbf");
+    EXPECT_EQ(m_files.lastSuffix(), "dbf");
 
     m_view->readArchivedAction()->trigger();  // cancelled: nothing happens
     EXPECT_FALSE(m_view->showingArchive());

@@ -10,12 +10,12 @@
 #include <QSettings>
 
 #include "core/data/paths.h"
+#include "core/shell/file_dialogs.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/test_app.h"
 #include "db/db_test_util.h"
 #include "patients/images/sane_test_backend.h"
-#include "patients/ui/images/image_file_dialogs.h"
 #include "platform/scanning/scan_options_dialog.h"
 #include "platform/scanning/scanner_settings.h"
 
@@ -100,7 +100,7 @@ protected:
     QString m_savedDataDir;
     TestClock m_clock{QDateTime(QDate(2026, 7, 4), QTime(10, 0))};
     ScriptedMessages m_messages;
-    patients::ScriptedFileDialogs m_files;
+    ScriptedFileDialogs m_files;
 };
 
 }  // namespace tolvenix::test

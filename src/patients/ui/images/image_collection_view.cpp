@@ -26,7 +26,6 @@
 #include "patients/images/photo_fit.h"
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
-#include "patients/ui/images/image_file_dialogs.h"
 #include "patients/ui/images/photo_menu.h"
 #include "patients/ui/images/picture_menu_helpers.h"
 #include "patients/ui/images/zoom_image_form.h"
@@ -314,7 +313,7 @@ void ImageCollectionView::deleteImage() {
 }
 
 void ImageCollectionView::readArchivedImages() {
-    QString path = ImageFileDialogs::choose({false, ReadArchivedItem, DataDir(), TableFilePattern, QStringLiteral("dbf")}, this);
+    QString path = ChooseFile(false, ReadArchivedItem, TableFilter, QStringLiteral("dbf"));
     if (path.isEmpty()) return;
     const QString chosen = path;
     if (QFileInfo(path).isRelative() && !path.contains(QLatin1Char('/'))) path = DataDir() + path;
@@ -339,8 +338,7 @@ void ImageCollectionView::readArchivedImages() {
 }
 
 void ImageCollectionView::importImage() {
-    const QString path =
-        ImageFileDialogs::choose({false, ImportImageItem, DataDir(), JpegPattern, QStringLiteral("jpg")}, this);
+    const QString path = ChooseFile(false, ImportImageItem, JpegFilter, QStringLiteral("jpg"));
     if (path.isEmpty()) return;
     const StoredPicture picture = ReadPictureFile(path, PictureFormat::Jpeg);
     if (!picture.ok()) return Messages::error(picture.error);
@@ -351,8 +349,7 @@ void ImageCollectionView::exportImage() {
     const db::Result<QByteArray> bytes = m_collection.pictureBytes();
     if (!bytes.ok()) return showError(bytes.status());
     if (bytes->isEmpty()) return;
-    const QString path =
-        ImageFileDialogs::choose({true, ExportImageItem, DataDir(), JpegPattern, QStringLiteral("jpg")}, this);
+    const QString path = ChooseFile(true, ExportImageItem, JpegFilter, QStringLiteral("jpg"));
     if (path.isEmpty()) return;
     if (const QString error = WritePictureFile(path, *bytes); !error.isEmpty()) Messages::error(error);
 }

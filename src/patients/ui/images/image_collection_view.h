@@ -35,8 +35,8 @@ inline const QString ReadArchivedItem = QStringLiteral("&Read Archived Images...
 inline const QString ImportImageItem = QStringLiteral("&Import Image from File");
 inline const QString ExportImageItem = QStringLiteral("E&xport Image to File");
 inline const QString DeleteImageQuestion = QStringLiteral("Delete image?");
-inline const QString JpegPattern = QStringLiteral("*.jpg");
-inline const QString TableFilePattern = QStringLiteral("*.dbf");
+inline const QString JpegFilter = QStringLiteral("JPEG files (*.jpg)");
+inline const QString TableFilter = QStringLiteral("Tables (*.dbf)");
 
 // The image collection of the patient window's "Ima&ges" page: the patient's pictures as a list
 // (with thumbnails when ticked), the category and date filters, the notes of the selected

@@ -5,12 +5,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-#include "core/data/paths.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/messages.h"
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
-#include "patients/ui/images/image_file_dialogs.h"
 #include "patients/ui/images/picture_menu_helpers.h"
 #include "platform/scanning/scan_acquisition.h"
 #include "platform/scanning/scanner_settings.h"
@@ -153,8 +151,7 @@ void PhotoMenu::insertPhotoFromFile() {
         showError(s);
         return;
     }
-    const QString path = ImageFileDialogs::choose(
-        {false, InsertPhotoItem, DataDir(), BitmapPattern, QStringLiteral("bmp")}, m_parentWidget);
+    const QString path = ChooseFile(false, InsertPhotoItem, BitmapFilter, QStringLiteral("bmp"));
     if (path.isEmpty()) return;
     const StoredPicture picture = ReadPictureFile(path, PictureFormat::Bitmap);
     if (!picture.ok()) {
@@ -167,8 +164,7 @@ void PhotoMenu::insertPhotoFromFile() {
 void PhotoMenu::savePhotoToFile() {
     const QByteArray bytes = photoBytes();
     if (bytes.isEmpty()) return;
-    const QString path = ImageFileDialogs::choose(
-        {true, SavePhotoItem, DataDir(), BitmapPattern, QStringLiteral("bmp")}, m_parentWidget);
+    const QString path = ChooseFile(true, SavePhotoItem, BitmapFilter, QStringLiteral("bmp"));
     if (path.isEmpty()) return;
     if (const QString error = WritePictureFile(path, bytes); !error.isEmpty()) Messages::error(error);
 }

@@ -23,7 +23,7 @@ inline const QString DeletePhotoItem = QStringLiteral("&Delete Photo");
 inline const QString InsertPhotoItem = QStringLiteral("&Insert New Photo from File");
 inline const QString SavePhotoItem = QStringLiteral("Save Photo to &File");
 inline const QString DeletePhotoQuestion = QStringLiteral("Delete photo?");
-inline const QString BitmapPattern = QStringLiteral("*.bmp");
+inline const QString BitmapFilter = QStringLiteral("Bitmap files (*.bmp)");
 
 // How a record window uses the photo menu.
 struct PhotoMenuOptions {
@@ -37,7 +37,7 @@ struct PhotoMenuOptions {
 // acquire, select source, copy, paste, delete, insert from file and save to file. The photo
 // is stored as Windows bitmap bytes. Paste posts the row (and, by option, insert from file);
 // the other changes stay in edit for the window's own OK or post. Messages go through the
-// message facade, files through ImageFileDialogs.
+// message facade, files through the file dialogs facade.
 class PhotoMenu : public QObject {
     Q_OBJECT
 public:

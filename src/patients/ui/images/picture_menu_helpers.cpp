@@ -5,6 +5,9 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include "core/data/paths.h"
+#include "core/shell/file_dialogs.h"
+
 namespace tolvenix::patients {
 
 QImage ClipboardPicture() {
@@ -15,6 +18,13 @@ QImage ClipboardPicture() {
 void PopupMenuAbove(QMenu* menu, QWidget* button) {
     const QPoint corner = button->mapToGlobal(QPoint(0, 0));
     menu->popup(QPoint(corner.x(), corner.y() - menu->sizeHint().height()));
+}
+
+QString ChooseFile(bool save, const QString& caption, const QString& filter, const QString& defaultSuffix) {
+    FileDialogs* dialogs = FileDialogs::instance();
+    if (!dialogs) return {};
+    return save ? dialogs->saveFileName(caption, DataDir(), filter, defaultSuffix)
+                : dialogs->openFileName(caption, DataDir(), filter, defaultSuffix);
 }
 
 }  // namespace tolvenix::patients
