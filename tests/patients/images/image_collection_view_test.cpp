@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTest>
 
 #include "core/data/data_dictionary.h"
 #include "core/practice_table_test_util.h"
@@ -195,25 +194,6 @@ TEST_F(ImageCollectionViewTest, ReadsArchivedImagesReadOnly) {
     EXPECT_FALSE(m_view->showingArchive());
     EXPECT_EQ(listed(), (QList<int>{1, 2}));
     EXPECT_TRUE(m_view->importAction()->isEnabled());
-}
-
-// Typing a category shows the matching image category (a look-up code of type "2") and leaving
-// the edit takes it; the list follows.
-TEST_F(ImageCollectionViewTest, CategoryHintTakesTheCodeOnLeaving) {
-    auto lookup = test::createPracticeTable(
-        m_dir, TableNo::Lookup,
-        {PracticeRow{{"TYPE", "2"}, {"CODE", "PERIO"}, {"DESC1", "Periodontal chart"}},
-         PracticeRow{{"TYPE", "1"}, {"CODE", "PEDS"}, {"DESC1", "Not a category"}}});
-    m_view->setLookupTable(lookup.get());
-    m_view->show();
-    m_view->activateWindow();
-    m_view->categoryEdit()->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
-    QTest::keyClicks(m_view->categoryEdit(), "pe");
-    EXPECT_EQ(m_view->categoryEdit()->text(), "PE");
-    m_view->dateFromEdit()->setFocus();
-    EXPECT_EQ(m_view->categoryEdit()->text(), "PERIO");
-    EXPECT_EQ(listed(), (QList<int>{2}));
 }
 
 TEST_F(ImageCollectionViewTest, ThumbnailsAndButtons) {

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/messages.h"
@@ -23,6 +25,8 @@
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/memo_link.h"
+#include "core/ui/lookup/lookup_list.h"
+#include "core/ui/spelling/spelling_form.h"
 #include "patients/images/photo_fit.h"
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
@@ -80,8 +84,7 @@ void ImageCollectionView::buildControls() {
     m_categoryList = new QPushButton(tr("..."), this);
     m_categoryList->setToolTip(tr("List all image categories [F5]"));
     m_categoryList->setAccessibleName(tr("List all image categories"));
-    // The look-up code list is a window of its own that this program does not have yet.
-    m_categoryList->setEnabled(false);
+    m_categoryList->setEnabled(false);  // until the data module is given
     m_from = new ui::DateEdit(this);
     m_to = new ui::DateEdit(this);
     m_thumbnails = new QCheckBox(tr("View Thumbnails"), this);
@@ -98,8 +101,8 @@ void ImageCollectionView::buildControls() {
     m_zoom = new QPushButton(tr("&Zoom"), this);
     m_print = new QPushButton(tr("&Print"), this);
     m_spelling = new QPushButton(tr("&Spelling"), this);
-    // Printing needs the custom print window of the templates and the check needs the
-    // spelling window; neither exists in this program yet.
+    // Printing goes through the custom print window of the templates, which this program does
+    // not have yet.
     m_print->setEnabled(false);
     m_spelling->setEnabled(false);
 
@@ -150,6 +153,18 @@ void ImageCollectionView::buildControls() {
     connect(m_list, &QListWidget::currentRowChanged, this, &ImageCollectionView::rowChosen);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &ImageCollectionView::zoom);
     connect(m_zoom, &QPushButton::clicked, this, &ImageCollectionView::zoom);
+    connect(m_categoryList, &QPushButton::clicked, this, &ImageCollectionView::listCategories);
+    connect(m_spelling, &QPushButton::clicked, this, &ImageCollectionView::checkSpelling);
+    m_category->installEventFilter(this);
+}
+
+bool ImageCollectionView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_category && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        listCategories();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ImageCollectionView::buildMenu() {
@@ -171,8 +186,37 @@ void ImageCollectionView::buildMenu() {
             [this](const QPoint& at) { m_menu->popup(m_list->viewport()->mapToGlobal(at)); });
 }
 
-void ImageCollectionView::setLookupTable(db::Cursor* lookup) {
-    if (lookup) new ui::AutoFillHint(m_category, lookup, TableNo::Lookup, m_hintPanel, ui::AutoFillRight, QStringLiteral("2"));
+void ImageCollectionView::setFiles(TFileForm* files) {
+    m_files = files;
+    db::Cursor* lookup = files ? files->Lookup.get() : nullptr;
+    if (lookup && !m_hint)
+        m_hint = new ui::AutoFillHint(m_category, lookup, TableNo::Lookup, m_hintPanel, ui::AutoFillRight,
+                                      QStringLiteral("2"));
+    else if (m_hint)
+        m_hint->setTable(lookup);
+    m_categoryList->setEnabled(lookup != nullptr);
+}
+
+void ImageCollectionView::setSpellChecker(ui::TSpellingForm* checker) {
+    m_speller = checker;
+    updateActions();
+}
+
+void ImageCollectionView::listCategories() {
+    if (!m_files || !m_files->Lookup) return;
+    if (m_source->isEditing())
+        if (db::Status s = m_source->post(); !s) return showError(s);
+    ui::TLookupList list(*m_files, QStringLiteral("21"), nullptr, this);
+    list.exec();
+    if (list.ResultCode() == ui::ResultDialog::kAccept)
+        m_category->setText(QString::fromStdString(m_files->Lookup->asString("CODE")));
+}
+
+void ImageCollectionView::checkSpelling() {
+    if (!m_speller || !m_list->currentItem()) return;
+    // The notes are the image row's: that row is held in edit while they are checked.
+    if (db::Status s = m_source->edit(); !s) return showError(s);
+    m_speller->CheckMemoSpelling(m_notes);
 }
 
 void ImageCollectionView::bind(db::Cursor* cursor) {
@@ -261,6 +305,7 @@ void ImageCollectionView::updateActions() {
     m_readArchived->setEnabled(open);
     for (QAction* a : {m_copy, m_export}) a->setEnabled(row);
     m_zoom->setEnabled(row);
+    m_spelling->setEnabled(own && row && m_speller);
 }
 
 QImage ImageCollectionView::currentPicture() {

@@ -18,9 +18,14 @@ class QPushButton;
 namespace tolvenix::platform {
 class ImageScanner;
 }
+namespace tolvenix {
+class TFileForm;
+}
 namespace tolvenix::ui {
+class AutoFillHint;
 class DateEdit;
 class TAutoFillPanel;
+class TSpellingForm;
 }  // namespace tolvenix::ui
 
 namespace tolvenix::patients {
@@ -49,9 +54,11 @@ public:
     explicit ImageCollectionView(ui::DataSource* images, QWidget* parent = nullptr);
     ~ImageCollectionView() override;
 
-    // The Lookup cursor for the category hint (the image categories, type "21", are stored and
-    // sought as "2"); none: no hint.
-    void setLookupTable(db::Cursor* lookup);
+    // The data module: its shared Lookup cursor serves the category hint and the category list
+    // (the image categories, type "21"); without it neither is offered.
+    void setFiles(TFileForm* files);
+    // The shared spell checker for "&Spelling" (the button is disabled without one).
+    void setSpellChecker(ui::TSpellingForm* checker);
     // The scanner acquisitions use (the platform's SANE scanner by default).
     void setScanner(platform::ImageScanner* scanner) { m_scanner = scanner; }
     // The window's set-up: the practice's Images file is shown again (an archive is dropped).
@@ -87,6 +94,9 @@ public:
     QAction* importAction() const { return m_import; }
     QAction* exportAction() const { return m_export; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void buildMenu();
@@ -107,16 +117,21 @@ private:
     void importImage();
     void exportImage();
     void zoom();
+    void listCategories();
+    void checkSpelling();
 
     ui::DataSource* m_source;
     db::Cursor* m_practice;
     std::unique_ptr<db::Cursor> m_archive;
     ImageCollection m_collection;
     platform::ImageScanner* m_scanner;
+    TFileForm* m_files = nullptr;
+    ui::TSpellingForm* m_speller = nullptr;
     bool m_filling = false;
 
     QLineEdit* m_category;
     ui::TAutoFillPanel* m_hintPanel;
+    ui::AutoFillHint* m_hint = nullptr;
     QPushButton* m_categoryList;
     ui::DateEdit* m_from;
     ui::DateEdit* m_to;
