@@ -8,7 +8,7 @@
 #include "core/practice_table_test_util.h"
 #include "core/ui/kit/data_source.h"
 #include "patients/images/image_widget_fixture.h"
-#include "patients/images/photo_fit.h"
+#include "patients/images/picture_fit.h"
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
 #include "patients/ui/images/photo_frame.h"
@@ -197,7 +197,8 @@ TEST_F(PhotoMenuTest, AcquiresAFlatbedColourPhotoAsABitmap) {
     EXPECT_EQ(image.size(), QSize(314, 393));  // 80 x 100 mm at 100 dpi
     EXPECT_FALSE(image.isGrayscale());
     EXPECT_EQ(m_source->state(), ui::DataSetState::Edit);
-    EXPECT_EQ(DecodePicture(ReducedPhoto(photo)).size(), QSize(175, 220));
+    ASSERT_TRUE(FitPhotoOnPost(*m_cursor).ok());  // the record's rule on post
+    EXPECT_EQ(DecodePicture(storedPhoto()).size(), QSize(175, 220));
 }
 
 TEST_F(PhotoMenuTest, AScanErrorLeavesThePhotoAndSaysWhy) {

@@ -7,7 +7,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include "patients/images/photo_fit.h"
+#include "patients/images/picture_fit.h"
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
 
@@ -114,7 +114,7 @@ TEST(PictureFiles, ImportAndExportKeepTheBytes) {
     EXPECT_FALSE(QFile::exists(blocked));
 }
 
-TEST(PhotoFit, FrameSizesAndReducedPhotos) {
+TEST(PhotoFit, FrameSizes) {
     struct Case {
         QSize picture;
         QSize frame;
@@ -123,13 +123,6 @@ TEST(PhotoFit, FrameSizesAndReducedPhotos) {
                           Case{{200, 150}, {220, 165}}, Case{{300, 300}, {220, 220}}, Case{{0, 0}, {220, 220}}})
         EXPECT_EQ(PhotoFrameSize(c.picture), c.frame) << c.picture.width() << "x" << c.picture.height();
 
-    for (const Case& c : {Case{{800, 600}, {220, 165}}, Case{{600, 800}, {165, 220}}, Case{{600, 300}, {220, 110}}}) {
-        const QByteArray reduced = ReducedPhoto(encoded(pattern(c.picture.width(), c.picture.height()), "BMP"));
-        EXPECT_EQ(DecodedFormat(reduced), PictureFormat::Bitmap);
-        EXPECT_EQ(DecodePicture(reduced).size(), c.frame) << c.picture.width() << "x" << c.picture.height();
-    }
-    const QByteArray small = encoded(pattern(200, 150), "BMP");
-    EXPECT_EQ(ReducedPhoto(small), small);
 }
 
 TEST(PhotoFit, ThumbnailRectangles) {

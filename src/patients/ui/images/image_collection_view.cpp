@@ -27,7 +27,7 @@
 #include "core/ui/kit/memo_link.h"
 #include "core/ui/lookup/lookup_list.h"
 #include "core/ui/spelling/spelling_form.h"
-#include "patients/images/photo_fit.h"
+#include "patients/images/picture_fit.h"
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
 #include "patients/ui/images/photo_menu.h"

@@ -1,6 +1,6 @@
 #include "patients/ui/images/photo_frame.h"
 
-#include "patients/images/photo_fit.h"
+#include "patients/images/picture_fit.h"
 #include "patients/images/picture_bytes.h"
 
 namespace tolvenix::patients {
@@ -34,7 +34,7 @@ PhotoFrame::PhotoFrame(ui::DataSource* source, const QString& field, bool hideWh
     setAlignment(Qt::AlignCenter);
     setScaledContents(true);
     setAccessibleName(tr("Photo"));
-    setFixedSize(kPhotoFrame, kPhotoFrame);
+    setFixedSize(kPhotoFrameSide, kPhotoFrameSide);
     (new Link(this, source, field))->read();
 }
 

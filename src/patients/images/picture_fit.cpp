@@ -1,8 +1,4 @@
-#include "patients/images/photo_fit.h"
-
-#include <QImage>
-
-#include "patients/images/picture_bytes.h"
+#include "patients/images/picture_fit.h"
 
 namespace tolvenix::patients {
 
@@ -20,13 +16,6 @@ QRect ThumbnailRect(const QSize& picture) {
     if (w <= 0 || h <= 0) return {};
     const QPoint bottomRight = w > h ? QPoint(72, int(72 * h / w)) : QPoint(int(72 * w / h), 72);
     return QRect(QPoint(5, 5), bottomRight - QPoint(1, 1));  // the far corner lies outside
-}
-
-QByteArray ReducedPhoto(const QByteArray& photo, int frame) {
-    const QImage image = DecodePicture(photo);
-    if (image.isNull() || std::max(image.width(), image.height()) <= frame) return photo;
-    const QSize size = PhotoFrameSize(image.size(), frame);
-    return BitmapFileBytes(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace tolvenix::patients
