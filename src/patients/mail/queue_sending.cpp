@@ -25,6 +25,12 @@ db::Result<std::vector<uint32_t>> unsentSnapshot(db::Cursor& mail) {
 db::Result<QueueSendOutcome> SendMailQueue(db::Cursor& mail, const PracticeMailSettings& settings,
                                            const MailSend& send, int32_t today) {
     QueueSendOutcome outcome;
+    // Without one plain sender address no message can go: say so once, send nothing.
+    if (!IsSingleMailAddress(settings.fromAddress.trimmed())) {
+        outcome.stoppedBy = {MailFault::HeaderIncomplete, QStringLiteral("no sender address"),
+                             false};
+        return outcome;
+    }
     auto rows = unsentSnapshot(mail);
     if (!rows) return rows.status();
     for (uint32_t record : *rows) {

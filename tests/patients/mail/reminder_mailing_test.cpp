@@ -175,6 +175,12 @@ TEST_F(ReminderMailing, ConnectionFaultStopsTheRunAndAnEmptyQueueSendsNothing) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(stopped->stoppedBy.fault, MailFault::ConnectionFailed);
     for (const QString& row : queue()) EXPECT_TRUE(row.endsWith("|0")) << row.toStdString();
+
+    settings.fromAddress = QStringLiteral(" ");
+    auto blankSender = SendMailQueue(*mail, settings, refuse, day(2026, 3, 2));
+    ASSERT_TRUE(blankSender.ok());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(blankSender->stoppedBy.fault, MailFault::HeaderIncomplete);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ as received after the end of DATA) with its envelope in FOLDER/NNN.env. Recipien
 local part starts with "reject" are refused with 550. Stops when its standard input closes.
 """
 import os
+import random
 import socket
 import sys
 
@@ -36,9 +37,15 @@ class Capture:
 
 
 def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    # Below 10000: the practice record keeps the port in four digits.
+    for port in random.sample(range(2000, 10000), 400):
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
+    raise SystemExit("no free port")
 
 
 def main():

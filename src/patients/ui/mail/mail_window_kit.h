@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "tolvenix/db/cursor.h"
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace tolvenix {
+class TFileForm;
+}
+
+namespace tolvenix::ui {
+
+// A window's own cursor on a practice table (on its first row), nullptr with the error shown.
+std::unique_ptr<db::Cursor> OpenOwnTable(TFileForm& files, int table);
+
+// The EMAIL of the row with the code (`field` on the tag of the same name), empty when none.
+QString EmailOfCode(TFileForm& files, int table, const char* field, const QString& code);
+
+// Checks a memo's spelling in the spelling window (window 40), when the program has one.
+void CheckMemoSpellingOf(QPlainTextEdit* memo);
+
+}  // namespace tolvenix::ui
