@@ -4,9 +4,7 @@
 
 namespace tolvenix {
 
-namespace {
-
-db::Result<std::vector<uint32_t>> unsentSnapshot(db::Cursor& mail) {
+db::Result<std::vector<uint32_t>> UnsentMailRows(db::Cursor& mail) {
     std::vector<uint32_t> rows;
     if (db::Status s = mail.setIndex("DATE"); !s) return s;
     KeyBuilder unsent;
@@ -20,8 +18,6 @@ db::Result<std::vector<uint32_t>> unsentSnapshot(db::Cursor& mail) {
     return rows;
 }
 
-}  // namespace
-
 db::Result<QueueSendOutcome> SendMailQueue(db::Cursor& mail, const PracticeMailSettings& settings,
                                            const MailSend& send, int32_t today) {
     QueueSendOutcome outcome;
@@ -31,7 +27,7 @@ db::Result<QueueSendOutcome> SendMailQueue(db::Cursor& mail, const PracticeMailS
                              false};
         return outcome;
     }
-    auto rows = unsentSnapshot(mail);
+    auto rows = UnsentMailRows(mail);
     if (!rows) return rows.status();
     for (uint32_t record : *rows) {
         if (db::Status s = mail.goTo(record); !s) return s;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "patients/mail/mail_settings.h"
 #include "platform/mail/mail_message.h"
@@ -21,6 +22,10 @@ struct QueueSendOutcome {
 };
 
 using MailSend = std::function<MailResult(const MailMessage&)>;
+
+// The record numbers of the queue's unsent rows, in queue order (the cursor goes onto the
+// queue's DATE tag).
+db::Result<std::vector<uint32_t>> UnsentMailRows(db::Cursor& mail);
 
 // Sends the unsent rows of the `Mail` queue, as they stood when the run began, in queue order,
 // and dates each accepted row with `today`. A row the server refuses stays unsent and the run

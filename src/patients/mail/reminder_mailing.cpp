@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "patients/keys/key_builder.h"
+#include "patients/mail/queue_sending.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -26,17 +27,14 @@ QString lineFeeds(QString text) {
 
 // The unsent rows already in the queue, before this run adds any.
 db::Result<std::set<QueueKey>> unsentRows(db::Cursor& mail) {
+    auto rows = UnsentMailRows(mail);
+    if (!rows) return rows.status();
     std::set<QueueKey> keys;
-    if (db::Status s = mail.setIndex("DATE"); !s) return s;
-    KeyBuilder unsent;
-    unsent.date(0);
-    if (db::Status s = SetKeyRange(mail, unsent); !s) return s;
-    db::Status walked;
-    for (walked = mail.first(); walked && !mail.eof() && !mail.isEmpty(); walked = mail.next())
+    for (uint32_t record : *rows) {
+        if (db::Status s = mail.goTo(record); !s) return s;
         keys.emplace(field(mail, "PATIENT").toUpper().toStdString(), mail.asDate("DATE"),
                      field(mail, "ADDRESS").toLower().toStdString());
-    mail.clearRange();
-    if (!walked) return walked;
+    }
     return keys;
 }
 

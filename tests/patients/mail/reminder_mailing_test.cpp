@@ -183,5 +183,27 @@ TEST_F(ReminderMailing, ConnectionFaultStopsTheRunAndAnEmptyQueueSendsNothing) {
     EXPECT_EQ(blankSender->stoppedBy.fault, MailFault::HeaderIncomplete);
 }
 
+TEST_F(ReminderMailing, ASendingDateThatCannotBePostedStopsTheRun) {
+    patient("P1", "Ann", "Archer", "ann@home.test");
+    patient("P2", "Bob", "Baker", "bob@home.test");
+    reminder("P1", "3/5/2026", "DR1", "a");
+    reminder("P2", "3/6/2026", "DR1", "b");
+    ASSERT_TRUE(process({}).ok());
+    auto readOnly = db::Cursor::open(practice.path(TableNo::Mail), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(readOnly.ok());
+    PracticeMailSettings settings;
+    settings.fromAddress = QStringLiteral("office@practice.test");
+    int calls = 0;
+    auto outcome = SendMailQueue(
+        **readOnly, settings,
+        [&](const MailMessage&) {
+            ++calls;
+            return MailResult{};
+        },
+        day(2026, 3, 2));
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_EQ(calls, 1) << "the row that could not be dated must not be followed by others";
+}
+
 }  // namespace
 }  // namespace tolvenix

@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace tolvenix::test {
 
 inline QString mailTestScript(const char* name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QString::fromLatin1(name));
+    return QStringLiteral(TOLVENIX_SOURCE_DIR "/tests/patients/mail/") + QString::fromLatin1(name);
 }
 
 class LoopbackSmtpProcess {

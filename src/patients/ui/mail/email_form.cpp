@@ -29,6 +29,8 @@
 #include "core/ui/kit/grid_link.h"
 #include "core/ui/kit/line_edit_link.h"
 #include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
@@ -53,6 +55,32 @@ int32_t julianOf(const DateEdit* edit) {
     auto date = readShortDate(edit->dateText());
     if (!date) return 0;
     return db::julianDay(date->year(), date->month(), date->day());
+}
+
+// A date edit with its picker and its "Select previous/next date" spin buttons; a date chosen
+// in the picker moves the focus on to `next` when given.
+QHBoxLayout* dateRow(QWidget* page, DateEdit* edit, QWidget* next) {
+    auto* picker = new QToolButton(page);
+    picker->setText(QStringLiteral("..."));
+    picker->setAccessibleName(QStringLiteral("Select date"));
+    picker->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(picker, &QToolButton::clicked, edit, [edit, next] {
+        QString text = edit->dateText();
+        if (!SelectDate(text)) return;
+        edit->setDateText(text);
+        (next ? next : edit)->setFocus();
+    });
+    auto* spin = new SpinButton(page);
+    spin->upButton()->setToolTip(QStringLiteral("Select next date"));
+    spin->downButton()->setToolTip(QStringLiteral("Select previous date"));
+    QObject::connect(spin, &SpinButton::upClick, edit, [edit] { DateEditNextDay(edit); });
+    QObject::connect(spin, &SpinButton::downClick, edit, [edit] { DateEditPrevDay(edit); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(picker);
+    row->addWidget(spin);
+    row->addStretch();
+    return row;
 }
 
 bool spellingAvailable() {
@@ -89,13 +117,6 @@ TEmailForm::TEmailForm(TFileForm& files, QWidget* parent)
 
 TEmailForm::~TEmailForm() = default;
 
-QPushButton* TEmailForm::cancelButton(QWidget* page) {
-    auto* b = new QPushButton(QStringLiteral("&Cancel"), page);
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, &TEmailForm::CancelClick);
-    return b;
-}
-
 QWidget* TEmailForm::buildOptionsPage() {
     auto* page = new QWidget;
     auto* form = new QFormLayout;
@@ -128,8 +149,8 @@ QWidget* TEmailForm::buildOptionsPage() {
     dateFromLabel->setBuddy(EditDateFrom);
     auto* dateToLabel = new QLabel(QStringLiteral("To:"), page);
     dateToLabel->setBuddy(EditDateTo);
-    form->addRow(dateFromLabel, EditDateFrom);
-    form->addRow(dateToLabel, EditDateTo);
+    form->addRow(dateFromLabel, dateRow(page, EditDateFrom, EditDateTo));
+    form->addRow(dateToLabel, dateRow(page, EditDateTo, nullptr));
     CheckDescription = new QCheckBox(QStringLiteral("Include Reminder Description"), page);
     CheckDescription->setChecked(true);
     form->addRow(QString(), CheckDescription);
@@ -141,7 +162,7 @@ QWidget* TEmailForm::buildOptionsPage() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(process);
-    buttons->addWidget(cancelButton(page));
+    buttons->addWidget(NewCancelButton(page, [this] { CancelClick(); }));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(hint);
@@ -166,7 +187,7 @@ QWidget* TEmailForm::buildConnectionPage() {
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cancelButton(page));
+    buttons->addWidget(NewCancelButton(page, [this] { CancelClick(); }));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addStretch();
@@ -191,7 +212,7 @@ QWidget* TEmailForm::buildMemoPage(QPlainTextEdit** memo, const QString& field, 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(spelling);
     buttons->addStretch();
-    buttons->addWidget(cancelButton(page));
+    buttons->addWidget(NewCancelButton(page, [this] { CancelClick(); }));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(*memo, 1);
     layout->addLayout(buttons);
@@ -245,7 +266,7 @@ QWidget* TEmailForm::buildLogPage() {
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {ButtonSend, remove, top, bottom, spelling}) buttons->addWidget(b);
     buttons->addStretch();
-    buttons->addWidget(cancelButton(page));
+    buttons->addWidget(NewCancelButton(page, [this] { CancelClick(); }));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(GridLog, 3);
     layout->addWidget(MemoMessage, 2);
@@ -282,17 +303,8 @@ void TEmailForm::pickProvider(QLineEdit* edit) {
     }
 }
 
-bool TEmailForm::postPractice() {
-    if (!m_firmSource->isEditing()) return true;
-    if (db::Status s = m_firmSource->post(); !s) {
-        Messages::error(QString::fromStdString(s.message()));
-        return false;
-    }
-    return true;
-}
-
 void TEmailForm::ProcessClick() {
-    if (!m_firm || !m_mail || !m_recall || !m_patient || !postPractice()) return;
+    if (!m_firm || !m_mail || !m_recall || !m_patient || !PostPendingEdit(m_firmSource)) return;
     auto practice = ReadMailSettings(*m_firm);
     if (!practice) {
         Messages::error(QString::fromStdString(practice.status().message()));
@@ -317,13 +329,8 @@ void TEmailForm::ProcessClick() {
 }
 
 void TEmailForm::SendClick() {
-    if (!m_firm || !m_mail || !postPractice()) return;
-    if (m_mailSource->isEditing()) {
-        if (db::Status s = m_mailSource->post(); !s) {
-            Messages::error(QString::fromStdString(s.message()));
-            return;
-        }
-    }
+    if (!m_firm || !m_mail || !PostPendingEdit(m_firmSource)) return;
+    if (!PostPendingEdit(m_mailSource)) return;
     auto practice = ReadMailSettings(*m_firm);
     if (!practice) {
         Messages::error(QString::fromStdString(practice.status().message()));
@@ -392,8 +399,7 @@ void TEmailForm::CancelClick() {
 void TEmailForm::closeEvent(QCloseEvent* event) {
     if (m_session) m_session->abort();
     if (m_firm) {
-        if (m_cancelled) m_firmSource->cancel();
-        else postPractice();
+        if (m_cancelled || !PostPendingEdit(m_firmSource)) m_firmSource->cancel();
     }
     if (m_mail && m_mailSource->isEditing()) {
         if (m_cancelled) m_mailSource->cancel();

@@ -64,9 +64,7 @@ private:
     QWidget* buildConnectionPage();
     QWidget* buildMemoPage(QPlainTextEdit** memo, const QString& field, const char* name);
     QWidget* buildLogPage();
-    QPushButton* cancelButton(QWidget* page);
     void pickProvider(QLineEdit* edit);
-    bool postPractice();
 
     TFileForm& m_files;
     std::unique_ptr<db::Cursor> m_firm;

@@ -64,13 +64,6 @@ TMailForm::TMailForm(TFileForm& files, QWidget* parent)
 
 TMailForm::~TMailForm() = default;
 
-QPushButton* TMailForm::cancelButton(QWidget* page) {
-    auto* b = new QPushButton(QStringLiteral("&Cancel"), page);
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, &TMailForm::CancelClick);
-    return b;
-}
-
 QWidget* TMailForm::buildMessagePage() {
     auto* page = new QWidget;
     auto* recipient = new QGroupBox(QStringLiteral("Recipient"), page);
@@ -138,7 +131,7 @@ QWidget* TMailForm::buildMessagePage() {
     buttons->addWidget(spellingButton);
     buttons->addStretch();
     buttons->addWidget(ButtonSend);
-    buttons->addWidget(cancelButton(page));
+    buttons->addWidget(NewCancelButton(page, [this] { CancelClick(); }));
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(recipient);
@@ -175,7 +168,7 @@ QWidget* TMailForm::buildAttachmentsPage() {
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addStretch();
-    buttons->addWidget(cancelButton(page));
+    buttons->addWidget(NewCancelButton(page, [this] { CancelClick(); }));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(ListAttachments, 1);
     layout->addLayout(buttons);
@@ -198,7 +191,7 @@ QWidget* TMailForm::buildConnectionPage() {
     for (QLineEdit* e : {EditHost, EditUserId, EditFromAddress, EditPort}) e->setReadOnly(!mayEdit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cancelButton(page));
+    buttons->addWidget(NewCancelButton(page, [this] { CancelClick(); }));
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addStretch();
@@ -255,12 +248,7 @@ bool TMailForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMailForm::SendClick() {
     if (!m_firm) return;
-    if (m_firmSource->isEditing()) {
-        if (db::Status s = m_firmSource->post(); !s) {
-            Messages::error(QString::fromStdString(s.message()));
-            return;
-        }
-    }
+    if (!PostPendingEdit(m_firmSource)) return;
     auto practice = ReadMailSettings(*m_firm);
     if (!practice) {
         Messages::error(QString::fromStdString(practice.status().message()));
@@ -304,11 +292,8 @@ void TMailForm::closeEvent(QCloseEvent* event) {
     if (m_firm) {
         if (m_cancelled) {
             m_firmSource->cancel();
-        } else if (m_firmSource->isEditing()) {
-            if (db::Status s = m_firmSource->post(); !s) {
-                Messages::error(QString::fromStdString(s.message()));
-                m_firmSource->cancel();
-            }
+        } else if (!PostPendingEdit(m_firmSource)) {
+            m_firmSource->cancel();
         }
     }
     TChildForm::closeEvent(event);

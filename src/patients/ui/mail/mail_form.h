@@ -62,7 +62,6 @@ private:
     QWidget* buildMessagePage();
     QWidget* buildAttachmentsPage();
     QWidget* buildConnectionPage();
-    QPushButton* cancelButton(QWidget* page);
     void lookUp(RecipientKind kind);
     void spelling();
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,11 @@
 #include "patients/ui/mail/mail_window_kit.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/data_source.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/keys/key_builder.h"
@@ -27,6 +29,22 @@ QString EmailOfCode(TFileForm& files, int table, const char* field, const QStrin
     auto found = FindCode(*cursor, field, field, code);
     if (!found || !*found) return {};
     return QString::fromStdString(cursor->asString("EMAIL")).trimmed();
+}
+
+QPushButton* NewCancelButton(QWidget* page, const std::function<void()>& cancel) {
+    auto* b = new QPushButton(QStringLiteral("&Cancel"), page);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, page, cancel);
+    return b;
+}
+
+bool PostPendingEdit(DataSource* source) {
+    if (!source || !source->isEditing()) return true;
+    if (db::Status s = source->post(); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return false;
+    }
+    return true;
 }
 
 void CheckMemoSpellingOf(QPlainTextEdit* memo) {

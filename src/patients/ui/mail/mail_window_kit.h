@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "tolvenix/db/cursor.h"
 
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 namespace tolvenix {
@@ -19,6 +21,14 @@ std::unique_ptr<db::Cursor> OpenOwnTable(TFileForm& files, int table);
 
 // The EMAIL of the row with the code (`field` on the tag of the same name), empty when none.
 QString EmailOfCode(TFileForm& files, int table, const char* field, const QString& code);
+
+class DataSource;
+
+// A page's "&Cancel" button.
+QPushButton* NewCancelButton(QWidget* page, const std::function<void()>& cancel);
+
+// Posts the source's pending edit; false with the error shown when the post is refused.
+bool PostPendingEdit(DataSource* source);
 
 // Checks a memo's spelling in the spelling window (window 40), when the program has one.
 void CheckMemoSpellingOf(QPlainTextEdit* memo);
