@@ -10,6 +10,7 @@
 #include "patients/ui/dialing/dial_form.h"
 #include "platform/line_devices.h"
 #include "platform/telephone/modem_line.h"
+#include "platform/telephone/tel_handler_line.h"
 
 namespace tolvenix {
 namespace {
@@ -70,6 +71,25 @@ TEST(ModemLine, NoCarrierEndsTheCall) {
     EXPECT_FALSE(line.dial(QStringLiteral("5551234"), false));
     EXPECT_EQ(modem.finish(), (QList<QByteArray>{"ATDT5551234;\r", "ATH\r"}));
     EXPECT_FALSE(line.callActive());
+}
+
+TEST(LineDevices, TheDesktopHandlerComesFirstThenTheSerialPorts) {
+    StandardLineDevices devices;
+    const QStringList names = devices.deviceNames();
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.first(), kTelHandlerDeviceName);
+    EXPECT_EQ(devices.deviceNames(), names) << "positions are kept in the practice record";
+    EXPECT_EQ(devices.device(int(names.size())), nullptr);
+
+    auto& present = TelHandlerLine::handlerPresent();
+    const auto standard = present;
+    auto handler = devices.device(0);
+    ASSERT_NE(handler, nullptr);
+    for (bool registered : {false, true}) {
+        present = [registered] { return registered; };
+        EXPECT_EQ(handler->open(), registered);
+    }
+    present = standard;
 }
 
 // The practice's chosen device is a modem on the pseudo-terminal.

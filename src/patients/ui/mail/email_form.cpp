@@ -105,7 +105,17 @@ TEmailForm::TEmailForm(TFileForm& files, QWidget* parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->addTab(buildOptionsPage(), QStringLiteral("&E-mail Options"));
-    PageControl1->addTab(buildConnectionPage(), QStringLiteral("Connect&ion"));
+    PageControl1->addTab(NewConnectionPage(m_firmSource,
+                                           {{QStringLiteral("Your E-mail Host (SMTP):"),
+                                             QStringLiteral("EMAIL_HOST")},
+                                            {QStringLiteral("E-mail Port:"),
+                                             QStringLiteral("EMAIL_PORT")},
+                                            {QStringLiteral("Your User ID:"),
+                                             QStringLiteral("EMAIL_ID")},
+                                            {QStringLiteral("Return E-mail Address:"),
+                                             QStringLiteral("EMAIL")}},
+                                           [this] { CancelClick(); }),
+                         QStringLiteral("Connect&ion"));
     PageControl1->addTab(buildMemoPage(&MemoHeading, QStringLiteral("EMAIL_HEAD"), "MemoHeading"),
                          QStringLiteral("&Message Heading"));
     PageControl1->addTab(buildMemoPage(&MemoFooter, QStringLiteral("EMAIL_FOOT"), "MemoFooter"),
@@ -171,29 +181,6 @@ QWidget* TEmailForm::buildOptionsPage() {
     return page;
 }
 
-QWidget* TEmailForm::buildConnectionPage() {
-    auto* page = new QWidget;
-    auto* form = new QFormLayout;
-    const std::pair<const char*, const char*> fields[] = {
-        {"Your E-mail Host (SMTP):", "EMAIL_HOST"},
-        {"E-mail Port:", "EMAIL_PORT"},
-        {"Your User ID:", "EMAIL_ID"},
-        {"Return E-mail Address:", "EMAIL"}};
-    for (const auto& [caption, field] : fields) {
-        auto* edit = new QLineEdit(page);
-        edit->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(field));
-        new LineEditLink(edit, m_firmSource, QString::fromLatin1(field));
-        form->addRow(QString::fromLatin1(caption), edit);
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(NewCancelButton(page, [this] { CancelClick(); }));
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addStretch();
-    layout->addLayout(buttons);
-    return page;
-}
 
 QWidget* TEmailForm::buildMemoPage(QPlainTextEdit** memo, const QString& field, const char* name) {
     auto* page = new QWidget;

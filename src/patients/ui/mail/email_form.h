@@ -61,7 +61,6 @@ protected:
 
 private:
     QWidget* buildOptionsPage();
-    QWidget* buildConnectionPage();
     QWidget* buildMemoPage(QPlainTextEdit** memo, const QString& field, const char* name);
     QWidget* buildLogPage();
     void pickProvider(QLineEdit* edit);

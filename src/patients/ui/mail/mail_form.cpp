@@ -1,7 +1,6 @@
 #include "patients/ui/mail/mail_form.h"
 
 #include <QCloseEvent>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,7 +20,6 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/line_edit_link.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
@@ -36,14 +34,6 @@ namespace tolvenix::ui {
 namespace {
 
 constexpr int kPracticeInformationRight = 1;
-
-QLineEdit* boundEdit(QWidget* parent, DataSource* source, const QString& field,
-                     const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    new LineEditLink(edit, source, field);
-    return edit;
-}
 
 }  // namespace
 
@@ -176,26 +166,20 @@ QWidget* TMailForm::buildAttachmentsPage() {
 }
 
 QWidget* TMailForm::buildConnectionPage() {
-    auto* page = new QWidget;
-    auto* form = new QFormLayout;
-    EditHost = boundEdit(page, m_firmSource, QStringLiteral("EMAIL_HOST"), "EditHost");
-    EditUserId = boundEdit(page, m_firmSource, QStringLiteral("EMAIL_ID"), "EditUserId");
-    EditFromAddress = boundEdit(page, m_firmSource, QStringLiteral("EMAIL"), "EditFromAddress");
-    EditPort = boundEdit(page, m_firmSource, QStringLiteral("EMAIL_PORT"), "EditPort");
-    form->addRow(QStringLiteral("E-mail Host:"), EditHost);
-    form->addRow(QStringLiteral("User ID:"), EditUserId);
-    form->addRow(QStringLiteral("E-mail Address:"), EditFromAddress);
-    form->addRow(QStringLiteral("E-mail Port:"), EditPort);
+    QWidget* page = NewConnectionPage(
+        m_firmSource,
+        {{QStringLiteral("E-mail Host:"), QStringLiteral("EMAIL_HOST")},
+         {QStringLiteral("User ID:"), QStringLiteral("EMAIL_ID")},
+         {QStringLiteral("E-mail Address:"), QStringLiteral("EMAIL")},
+         {QStringLiteral("E-mail Port:"), QStringLiteral("EMAIL_PORT")}},
+        [this] { CancelClick(); });
+    EditHost = ConnectionEdit(page, QStringLiteral("EMAIL_HOST"));
+    EditUserId = ConnectionEdit(page, QStringLiteral("EMAIL_ID"));
+    EditFromAddress = ConnectionEdit(page, QStringLiteral("EMAIL"));
+    EditPort = ConnectionEdit(page, QStringLiteral("EMAIL_PORT"));
     // The practice's settings are practice information: only right 1 changes them.
     const bool mayEdit = PracticeHasPasswordClearance(m_files, kPracticeInformationRight);
     for (QLineEdit* e : {EditHost, EditUserId, EditFromAddress, EditPort}) e->setReadOnly(!mayEdit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(NewCancelButton(page, [this] { CancelClick(); }));
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addStretch();
-    layout->addLayout(buttons);
     return page;
 }
 

@@ -1,11 +1,16 @@
 #include "patients/ui/mail/mail_window_kit.h"
 
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/line_edit_link.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/keys/key_builder.h"
@@ -36,6 +41,31 @@ QPushButton* NewCancelButton(QWidget* page, const std::function<void()>& cancel)
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, page, cancel);
     return b;
+}
+
+QWidget* NewConnectionPage(DataSource* firm,
+                           const std::vector<std::pair<QString, QString>>& captionsAndFields,
+                           const std::function<void()>& cancel) {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout;
+    for (const auto& [caption, field] : captionsAndFields) {
+        auto* edit = new QLineEdit(page);
+        edit->setObjectName(QStringLiteral("Edit") + field);
+        new LineEditLink(edit, firm, field);
+        form->addRow(caption, edit);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(NewCancelButton(page, cancel));
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    return page;
+}
+
+QLineEdit* ConnectionEdit(QWidget* page, const QString& field) {
+    return page->findChild<QLineEdit*>(QStringLiteral("Edit") + field);
 }
 
 bool PostPendingEdit(DataSource* source) {

@@ -3,9 +3,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "tolvenix/db/cursor.h"
 
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -26,6 +29,13 @@ class DataSource;
 
 // A page's "&Cancel" button.
 QPushButton* NewCancelButton(QWidget* page, const std::function<void()>& cancel);
+
+// A connection page: the practice record's mail fields, each a caption and its field, in edits
+// bound to `firm` (named "Edit" + field), over a row with the "&Cancel" button.
+QWidget* NewConnectionPage(DataSource* firm,
+                           const std::vector<std::pair<QString, QString>>& captionsAndFields,
+                           const std::function<void()>& cancel);
+QLineEdit* ConnectionEdit(QWidget* page, const QString& field);
 
 // Posts the source's pending edit; false with the error shown when the post is refused.
 bool PostPendingEdit(DataSource* source);
