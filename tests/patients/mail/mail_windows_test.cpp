@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -18,6 +21,10 @@
 #include "patients/ui/mail/email_form.h"
 #include "patients/ui/mail/mail_form.h"
 #include "patients/ui/mail/mail_sending.h"
+#include "patients/ui/mail/comms_commands.h"
+#include "patients/ui/dictation/dictation_form.h"
+#include "core/ui/shell/main_form.h"
+#include "core/data/file_form.h"
 
 namespace tolvenix {
 namespace {
@@ -162,6 +169,47 @@ TEST_F(MailWindows, PasswordIsAskedOncePerRunAndNeverStored) {
     practice.userId.clear();
     EXPECT_TRUE(ui::SessionSmtpSettings(practice)->password.isEmpty());
     ui::SetMailPasswordPrompt({});
+}
+
+TEST_F(MailWindows, ClosingTheWindowAbortsATransferInProgress) {
+    test::FaultySmtpServer stalling("stall");
+    auto firm = own(TableNo::Firm);
+    ASSERT_TRUE(firm->first().ok());
+    ASSERT_TRUE(firm->edit().ok());
+    ASSERT_TRUE(firm->setNumber("EMAIL_PORT", stalling.port()).ok());
+    ASSERT_TRUE(firm->post().ok());
+
+    QPointer<ui::TMailForm> form = new ui::TMailForm(practice.files);
+    form->FormSetup();
+    form->setRecipient(ui::RecipientKind::Patient, "P1", "ann@home.test");
+    QTimer::singleShot(200, form, [form] { form->close(); });
+    form->SendClick();
+    EXPECT_TRUE(messages.shown().isEmpty()) << "an aborted transfer reports nothing";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(MailWindows, MainWindowActionsOpenTheWindowsAfterTheirRights) {
+    bool clearance = false;
+    ui::MainFormSeams seams;
+    seams.hasPasswordClearance = [&](int right) { return right != 19 || clearance; };
+    ui::TMainForm main(seams);
+    TFileForm* previous = FileForm;
+    FileForm = &practice.files;
+    ui::InstallCommsCommands(main, practice.files);
+    EXPECT_TRUE(main.factory().hasWindow(ui::TDictationForm::FormNumber));
+
+    main.runCommand(ui::Command::EmailReminders);
+    EXPECT_EQ(messages.lastText(), ui::kNoClearanceMessage);
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+    clearance = true;
+    main.runCommand(ui::Command::EmailReminders);
+    main.runCommand(ui::Command::SendEmail);
+    QStringList captions;
+    for (QMdiSubWindow* w : main.mdiArea()->subWindowList()) captions << w->windowTitle();
+    EXPECT_EQ(captions, (QStringList{ui::kEmailFormCaption, ui::kMailFormCaption}));
+    for (QMdiSubWindow* w : main.mdiArea()->subWindowList()) w->close();
+    FileForm = previous;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 """A scripted SMTP server on loopback for faults a real server does not make.
 
-Usage: smtp_fault.py MODE    MODE: greet421 | drop_in_data
+Usage: smtp_fault.py MODE    MODE: greet421 | drop_in_data | stall
 Prints its port, serves one connection, then exits.
 """
+import random
 import socket
 import sys
 
@@ -10,7 +11,13 @@ import sys
 def main():
     mode = sys.argv[1]
     server = socket.socket()
-    server.bind(("127.0.0.1", 0))
+    # Below 10000, as the practice record keeps the port in four digits.
+    for port in random.sample(range(2000, 10000), 400):
+        try:
+            server.bind(("127.0.0.1", port))
+            break
+        except OSError:
+            continue
     server.listen(1)
     print(server.getsockname()[1], flush=True)
     conn, _ = server.accept()
@@ -19,6 +26,11 @@ def main():
     def reply(text):
         f.write(text.encode() + b"\r\n")
 
+    if mode == "stall":
+        # Says nothing until the client gives up.
+        conn.recv(1)
+        conn.close()
+        return
     if mode == "greet421":
         reply("421 Service not available")
         conn.close()

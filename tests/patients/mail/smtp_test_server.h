@@ -67,7 +67,7 @@ private:
     LoopbackSmtpProcess m_server;
 };
 
-// One connection served by script: "greet421" or "drop_in_data".
+// One connection served by script: "greet421", "drop_in_data" or "stall".
 class FaultySmtpServer : public LoopbackSmtpProcess {
 public:
     explicit FaultySmtpServer(const char* mode)
