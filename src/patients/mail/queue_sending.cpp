@@ -21,8 +21,8 @@ db::Result<std::vector<uint32_t>> UnsentMailRows(db::Cursor& mail) {
 db::Result<QueueSendOutcome> SendMailQueue(db::Cursor& mail, const PracticeMailSettings& settings,
                                            const MailSend& send, int32_t today) {
     QueueSendOutcome outcome;
-    // Without one plain sender address no message can go: say so once, send nothing.
-    if (!IsSingleMailAddress(settings.fromAddress.trimmed())) {
+    // Without a sender no message can go: say so once, send nothing.
+    if (settings.fromAddress.trimmed().isEmpty()) {
         outcome.stoppedBy = {MailFault::HeaderIncomplete, QStringLiteral("no sender address"),
                              false};
         return outcome;

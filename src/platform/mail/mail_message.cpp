@@ -98,10 +98,11 @@ MailResult BuildMimeMessage(const MailMessage& message, const QDateTime& date, Q
     for (const QString* value : {&message.fromAddress, &message.fromName, &message.toAddress,
                                  &message.subject})
         if (hasLineBreak(*value)) return incomplete(QStringLiteral("line break in a header"));
-    if (from.isEmpty() || to.isEmpty())
-        return incomplete(QStringLiteral("sender or recipient missing"));
-    if (!IsSingleMailAddress(from) || !IsSingleMailAddress(to))
-        return incomplete(QStringLiteral("sender or recipient is not one address"));
+    // A bad sender spoils every message of a run; a bad recipient only its own.
+    if (!IsSingleMailAddress(from))
+        return {MailFault::HeaderIncomplete, QStringLiteral("sender is not one address"), false};
+    if (!IsSingleMailAddress(to))
+        return incomplete(QStringLiteral("recipient is not one address"));
 
     QByteArray m;
     const int offset = date.offsetFromUtc() / 60;

@@ -139,7 +139,7 @@ TEST(SmtpSession, FailuresAreToldByThePhaseThatFailed) {
     const QString local = QStringLiteral("127.0.0.1");
     const Case cases[] = {
         {"recipient refused", local, server.port(), rejected, MailFault::RecipientNotFound, true},
-        {"blank sender", local, server.port(), blankSender, MailFault::HeaderIncomplete, true},
+        {"blank sender", local, server.port(), blankSender, MailFault::HeaderIncomplete, false},
         {"two recipients", local, server.port(), twoRecipients, MailFault::HeaderIncomplete, true},
         {"line break in subject", local, server.port(), injected, MailFault::HeaderIncomplete, true},
         {"line break in name", local, server.port(), injectedName, MailFault::HeaderIncomplete, true},
