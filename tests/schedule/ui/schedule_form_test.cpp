@@ -1,0 +1,152 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableView>
+
+#include "book_fixture.h"
+#include "core/other_workstation.h"
+#include "schedule/ui/appt_detail_form.h"
+#include "schedule_form_fixture.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
+
+namespace tolvenix::test {
+namespace {
+
+TEST_F(ScheduleFormTest, ShowsTheDayAsAReceptionistReadsIt) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"LENGTH", "60"}, {"DESC", "Ann Lee"},
+             {"STATUS", "1"}});
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Bo Dee"}});
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "1200"}, {"DESC", "Staff lunch"}, {"ALARM", "T"},
+             {"ALARM_LEAD", "15"}, {"ALARM_UNIT", "1"}});
+    setUp();
+    ui::DayGridModel& model = *form().gridModel();
+    EXPECT_EQ(form().employeeName()->text(), "Helen Adams");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Appointment");
+    const int first = rowAt(900, QStringLiteral("Ann Lee"));
+    EXPECT_EQ(model.timeText(first), "9:00");
+    EXPECT_EQ(model.amPmText(first), "am");
+    EXPECT_EQ(model.appointmentText(first), " Ann Lee (Signed In)");
+    EXPECT_EQ(model.timeText(first + 1), "\"");  // the second 9:00 row
+    EXPECT_EQ(model.amPmText(first + 1), "");
+    const int half = rowAt(930);
+    EXPECT_TRUE(form().book().rows()[half].within);
+    EXPECT_EQ(model.data(model.index(half, 1), Qt::BackgroundRole).value<QColor>(),
+              ui::kContinuationColor);
+    EXPECT_EQ(model.amPmText(rowAt(1200)), "pm");
+    EXPECT_EQ(form().alarms().size(), 1);
+    EXPECT_TRUE(form().statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(form().calendar()->shownDate(), QDate(2026, 1, 5));
+}
+
+TEST_F(ScheduleFormTest, NavigationKeepsOrCutsTheDay) {
+    setUp(20260131);
+    form().MoveMonths(1);
+    EXPECT_EQ(form().book().date, 20260228);
+    form().book().date = 20280229;
+    form().MoveYears(-1);
+    EXPECT_EQ(form().book().date, 20270228);
+    form().ShowToday();
+    EXPECT_EQ(form().book().date, 20260105);
+}
+
+TEST_F(ScheduleFormTest, AHeldRowShowsNoDialogUnderAppointmentLocking) {
+    setLocking('A');
+    const uint32_t held = addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Ann Lee"}});
+    setUp();
+    EXPECT_FALSE(form().book().dayLocking);
+    EXPECT_FALSE(form().gridModel()->flags(form().gridModel()->index(rowAt(900), 1)) &
+                 Qt::ItemIsEditable);
+    OtherWorkstation other;
+    ASSERT_TRUE(other.hold(m_files->tableFile(TableNo::Appt).toStdString(), held));
+    form().setCurrentRow(rowAt(900));
+    bool shown = false;
+    onNextModal<ui::TApptDetailForm>([&](ui::TApptDetailForm*) { shown = true; });
+    form().EditAppointment();
+    EXPECT_EQ(m_messages.lastText(), kApptInUseMessage);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+}
+
+// A row appended by another program through its own open of the file.
+void appendElsewhere(const std::string& path, const char* desc) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        db::FaultInjectingFileSystem own;
+        auto c = db::Cursor::open(path, db::AccessMode::Shared, own);
+        const bool ok = c && addRow(**c, {{"EMPLOYEE", "DR1"}, {"DATE", "1/5/2026"},
+                                          {"TIME", "1000"}, {"DESC", desc}})
+                                 .ok();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    ASSERT_EQ(status, 0);
+}
+
+TEST_F(ScheduleFormTest, AppointmentLockingReloadsEveryTenSecondsWhileActive) {
+    setLocking('A');
+    setUp();
+    appendElsewhere(m_files->tableFile(TableNo::Appt).toStdString(), "Pasted elsewhere");
+    m_clock.setNow(QDateTime(QDate(2026, 1, 5), QTime(9, 0, 13)));
+    form().Timer1Timer();
+    EXPECT_EQ(rowAt(1000, QStringLiteral("Pasted elsewhere")), -1);
+    m_active = false;
+    m_clock.setNow(QDateTime(QDate(2026, 1, 5), QTime(9, 0, 20)));
+    form().Timer1Timer();
+    EXPECT_EQ(rowAt(1000, QStringLiteral("Pasted elsewhere")), -1);
+    m_active = true;
+    m_clock.setNow(QDateTime(QDate(2026, 1, 5), QTime(9, 0, 30)));
+    form().Timer1Timer();
+    EXPECT_GE(rowAt(1000, QStringLiteral("Pasted elsewhere")), 0);
+}
+
+TEST_F(ScheduleFormTest, MidnightMovesTheBookAndItsHold) {
+    setUp();
+    ASSERT_TRUE(form().book().dayHeld());
+    m_clock.setNow(QDateTime(QDate(2026, 1, 6), QTime(0, 0, 1)));
+    form().Timer1Timer();
+    EXPECT_EQ(form().book().date, 20260106);
+    EXPECT_TRUE(form().book().dayHeld());
+    // The old day is free for the other workstations: the hold moved with the book.
+    LockWorkstation other(m_files->tableFile(TableNo::ScheduleLock).toStdString());
+    EXPECT_EQ(other.hold(), 'k');
+}
+
+TEST_F(ScheduleFormTest, ClosingReleasesTheDayAndEmptiesTheClipboard) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Ann Lee"}});
+    setUp();
+    form().setCurrentRow(rowAt(900));
+    form().CopyAppointment();
+    ASSERT_TRUE(form().book().clipboard.valid);
+    form().close();
+    EXPECT_FALSE(form().book().clipboard.valid);
+    EXPECT_FALSE(DayHeld(*m_files->ScheduleLock));
+}
+
+TEST_F(ScheduleFormTest, StatusChoiceOnASeriesAsksTheSeriesQuestion) {
+    const uint32_t series = addAppt({{"DATE", "1/1/2026"}, {"TIME", "1000"}, {"DESC", "Huddle"},
+                                     {"REPEAT", "1"}, {"FREQUENCY", "1"}});
+    setUp();
+    form().setCurrentRow(rowAt(1000));
+    m_messages.answer(MessageAnswer::No);  // only this one
+    form().ChooseStatus(StatusMissed);
+    ASSERT_GE(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown().first().text, kModifySeriesQuestion);
+    db::Cursor& appt = *m_files->Appt;
+    ASSERT_TRUE(appt.goTo(series).ok());
+    EXPECT_EQ(*appt.memoText("EXCEPTIONS"), "20260105");
+    EXPECT_EQ(appt.asNumber("STATUS"), 0);
+    const int copy = rowAt(1000, QStringLiteral("Huddle"));
+    ASSERT_GE(copy, 0);
+    EXPECT_FALSE(form().book().rows()[copy].occurrence);
+    ASSERT_TRUE(appt.goTo(form().book().rows()[copy].recno).ok());
+    EXPECT_EQ(appt.asNumber("STATUS"), StatusMissed);
+    EXPECT_TRUE(appt.asBool("MISSED"));
+    EXPECT_EQ(appt.asNumber("REPEAT"), 0);
+}
+
+}  // namespace
+}  // namespace tolvenix::test
