@@ -85,6 +85,8 @@ TScheduleForm::TScheduleForm(TFileForm& files, Seams seams, QWidget* parent)
     m_book.date = ymdOf(m_creationDate);
     LoadRepeatAppts();
     ReadAppts();
+    // Made at start while hidden: the day is held only once the book is set up and shown.
+    m_book.ReleaseDay();
     LoadAlarms();
     m_markDate = Clock::instance().now().date();
     connect(&m_timer, &QTimer::timeout, this, &TScheduleForm::Timer1Timer);
@@ -181,6 +183,8 @@ void TScheduleForm::buildWindow() {
     m_grid->setAccessibleName(QStringLiteral("Appointments"));
     m_model = new DayGridModel(m_book, m_grid);
     m_grid->setModel(m_model);
+    // A reset of the rows gives the header its default sizes again.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { layoutColumns(); });
     m_grid->setItemDelegateForColumn(0, new DayTimeDelegate(m_grid));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -192,6 +196,8 @@ void TScheduleForm::buildWindow() {
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->setTabKeyNavigation(false);
+    m_grid->setWordWrap(false);
+    layoutColumns();
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* popup = buildGridPopup();
@@ -240,7 +246,7 @@ void TScheduleForm::buildWindow() {
     monthRow->addWidget(yearSpin);
     right->addLayout(monthRow);
     m_calendar = new ScheduleCalendar(m_body);
-    m_calendar->setFixedWidth(230);
+    m_calendar->setFixedWidth(252);
     connect(m_calendar, &ScheduleCalendar::dateChosen, this, [this](const QDate& d) {
         ShowDate(d);
         m_calendar->setFocus();
@@ -270,7 +276,7 @@ void TScheduleForm::buildWindow() {
                         this, [this] { TaskCompleted(); });
         popup.exec(m_taskGrid->viewport()->mapToGlobal(at));
     });
-    m_taskGrid->setFixedWidth(230);
+    m_taskGrid->setFixedWidth(252);
     right->addWidget(m_taskGrid, 1);
     middle->addLayout(right);
     outer->addLayout(middle, 1);
@@ -817,19 +823,22 @@ void TScheduleForm::PasteTask() {
 // ---- window ----
 
 void TScheduleForm::layoutColumns() {
-    m_grid->setColumnWidth(0, 90);
+    // The time column is 90 wide and the phone columns 100 (more when the font needs it); the
+    // appointment column takes the rest. The work and home phones show from 700 pixels of screen, the mobile from 900.
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->setMinimumSectionSize(20);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    // At least as wide as the layout asks, and wide enough that the time with its am/pm and a
+    // full telephone number are never clipped in the font in use.
+    const QFontMetrics fm(m_grid->font());
+    m_grid->setColumnWidth(0, qMax(90, fm.horizontalAdvance(QStringLiteral("99999999pm")) + 22));
+    const int phone = qMax(100, fm.horizontalAdvance(QStringLiteral("(999) 999-9999")) + 12);
+    for (int c = 2; c <= 4; ++c) m_grid->setColumnWidth(c, phone);
     const int screenWidth = window()->screen() ? window()->screen()->geometry().width() : 1024;
-    const int client = m_grid->viewport()->width();
-    int rest = client - 90;
-    for (int c = 2; c <= 4; ++c) m_grid->setColumnWidth(c, 100);
-    if (screenWidth >= 900)
-        rest = client - 90 - 300 - 5;
-    else if (screenWidth >= 700)
-        rest = client - 90 - 200 - 3;
     m_grid->setColumnHidden(2, screenWidth < 700);
     m_grid->setColumnHidden(3, screenWidth < 700);
     m_grid->setColumnHidden(4, screenWidth < 900);
-    m_grid->setColumnWidth(1, qMax(120, rest));
 }
 
 void TScheduleForm::resizeEvent(QResizeEvent* event) {
