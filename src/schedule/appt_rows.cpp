@@ -65,24 +65,14 @@ ApptSlot SlotFromAppt(db::Cursor& appt) {
 }
 
 RepeatAppt SeriesFromAppt(db::Cursor& appt) {
-    const ApptSlot s = SlotFromAppt(appt);
     RepeatAppt r;
-    r.time = s.time;
-    r.length = s.length;
-    r.desc = s.desc;
-    r.patient = s.patient;
-    r.procedure = s.procedure;
-    r.recno = s.recno;
-    r.color = s.color;
-    r.alarm = s.alarm;
-    r.alarmLead = s.alarmLead;
-    r.alarmUnit = s.alarmUnit;
-    r.rule.kind = s.repeat;
+    r.slot = SlotFromAppt(appt);
+    r.rule.kind = r.slot.repeat;
     r.rule.start = YmdOfJulian(appt.asDate("DATE"));
-    r.rule.end = s.endDate;
-    r.rule.frequency = s.frequency;
-    r.rule.repeatOn = s.repeatOn;
-    r.rule.weekdays = ParseWeekdays(s.weekdays);
+    r.rule.end = r.slot.endDate;
+    r.rule.frequency = r.slot.frequency;
+    r.rule.repeatOn = r.slot.repeatOn;
+    r.rule.weekdays = ParseWeekdays(r.slot.weekdays);
     auto exceptions = appt.memoText("EXCEPTIONS");
     r.hasExceptions = exceptions.ok() && !QString::fromStdString(*exceptions).trimmed().isEmpty();
     return r;

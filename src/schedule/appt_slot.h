@@ -46,18 +46,9 @@ struct ApptSlot {
     bool isFree() const { return desc.isEmpty(); }
 };
 
-// One loaded series.
+// One loaded series: its row as the list shows it, its rule, and whether it has exceptions.
 struct RepeatAppt {
-    int time = 0;
-    int length = 0;
-    QString desc;
-    QString patient;
-    QString procedure;
-    uint32_t recno = 0;
-    int color = 0;
-    bool alarm = false;
-    int alarmLead = 0;
-    int alarmUnit = 0;
+    ApptSlot slot;
     RepeatRule rule;
     bool hasExceptions = false;
 };

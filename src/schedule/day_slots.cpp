@@ -40,23 +40,20 @@ QList<ApptSlot> Occurrences(const QList<RepeatAppt>& series, int ymd,
                             const ExceptionsReader& exceptions) {
     QList<ApptSlot> rows;
     for (const RepeatAppt& entry : series) {
-        if (entry.desc.isEmpty() || !OccursOn(entry.rule, ymd)) continue;
+        if (entry.slot.desc.isEmpty() || !OccursOn(entry.rule, ymd)) continue;
         if (entry.hasExceptions && exceptions) {
-            const std::optional<QString> list = exceptions(entry.recno);
+            const std::optional<QString> list = exceptions(entry.slot.recno);
             if (list && IsException(*list, ymd)) continue;
         }
-        ApptSlot row;
-        row.time = entry.time;
-        row.length = entry.length;
-        row.desc = entry.desc;
-        row.patient = entry.patient;
-        row.procedure = entry.procedure;
-        row.recno = entry.recno;
-        row.color = entry.color;
-        row.repeat = entry.rule.kind;
-        row.alarm = entry.alarm;
-        row.alarmLead = entry.alarmLead;
-        row.alarmUnit = entry.alarmUnit;
+        // The series' own fields, without what belongs to the series row alone.
+        ApptSlot row = entry.slot;
+        row.status = 0;
+        row.endDate = 0;
+        row.frequency = 0;
+        row.repeatOn = 0;
+        row.weekdays.clear();
+        row.within = false;
+        row.changed = false;
         row.occurrence = true;
         rows.append(row);
     }

@@ -81,16 +81,13 @@ TEST(DaySlots, StatusFilterLeavesFreeRows) {
 
 TEST(DaySlots, OccurrencesFollowSinglesAndReplaceFreeRows) {
     RepeatAppt series;
-    series.time = 900;
-    series.length = 15;
-    series.desc = QStringLiteral("Staff meeting");
-    series.recno = 9;
+    series.slot = appt(900, "Staff meeting", 15, 9, 7);
     series.rule.kind = RepeatDaily;
     series.rule.start = 20260101;
     series.rule.frequency = 1;
     series.hasExceptions = true;
     RepeatAppt empty = series;
-    empty.desc.clear();
+    empty.slot.desc.clear();
     empty.hasExceptions = false;
 
     DayList day = build({appt(900, "Single", 15, 3)}, {30, 830, 930}, {series, empty});
