@@ -66,8 +66,8 @@ int main(int argc, char* argv[]) {
     ui::MaintenanceShell maintenance;
     maintenance.hasEmployees = seams.hasEmployees;
     maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
+    ui::InstallAppointmentBook(mainForm, fileForm, maintenance);
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
-    ui::InstallAppointmentBook(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);
         return form.ask(earlier, later);

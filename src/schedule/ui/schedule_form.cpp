@@ -69,17 +69,8 @@ TScheduleForm::TScheduleForm(TFileForm& files, Seams seams, QWidget* parent)
             paste->close();
     };
 
-    // The window's own employee cursor, on the default provider (else the first employee).
-    auto opened = db::Cursor::open(AssignTableFile(m_files, TableNo::Employee).toStdString(),
-                                   db::AccessMode::Shared);
-    if (opened) {
-        m_resource = std::move(*opened);
-        (void)m_resource->setIndex("EMPLOYEE");
-        (void)m_resource->setFilter("PILOT_STAT <> 2");
-        auto found = m_resource->seek(db::IndexKey::text(DefaultProvider().toStdString()));
-        if (!found || !*found) (void)m_resource->first();
-        m_book.employee = QString::fromStdString(m_resource->asString("EMPLOYEE"));
-    }
+    openResource(DefaultProvider());
+    if (m_resource) m_book.employee = QString::fromStdString(m_resource->asString("EMPLOYEE"));
     m_files.ScheduleResource = [this] { return m_resource.get(); };
     m_creationDate = today();
     m_book.date = ymdOf(m_creationDate);
@@ -96,6 +87,39 @@ TScheduleForm::TScheduleForm(TFileForm& files, Seams seams, QWidget* parent)
 
 TScheduleForm::~TScheduleForm() {
     m_files.ScheduleResource = nullptr;
+}
+
+void TScheduleForm::openResource(const QString& employee) {
+    // The window's own employee cursor, on the employee (the first one when not found).
+    auto opened = db::Cursor::open(AssignTableFile(m_files, TableNo::Employee).toStdString(),
+                                   db::AccessMode::Shared);
+    if (!opened) return;
+    m_resource = std::move(*opened);
+    (void)m_resource->setIndex("EMPLOYEE");
+    (void)m_resource->setFilter("PILOT_STAT <> 2");
+    auto found = m_resource->seek(db::IndexKey::text(employee.toStdString()));
+    if (!found || !*found) (void)m_resource->first();
+}
+
+bool TScheduleForm::SuspendForMaintenance() {
+    if (!m_resource) return false;
+    m_timer.stop();
+    WriteAppts();
+    m_book.ReleaseDay();
+    m_resource.reset();
+    // The runs open the practice tables exclusively: the task pane lets go of its file too.
+    if (m_taskSource) m_taskSource->setCursor(nullptr);
+    m_tasks.reset();
+    return true;
+}
+
+void TScheduleForm::ResumeAfterMaintenance() {
+    openResource(m_book.employee);
+    if (isVisible()) {
+        openTasks();
+        ReadAppts();
+    }
+    m_timer.start(1000);
 }
 
 QWidget* TScheduleForm::ensure(int number) {

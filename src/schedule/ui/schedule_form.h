@@ -72,6 +72,10 @@ public:
     void CheckAlarms();
     void Timer1Timer();
     void PrintSchedule();
+    // Maintenance, backup and Open Practice: the timer stops and the window's own cursors close
+    // (true when the book was open); the resume opens them again and starts the timer.
+    bool SuspendForMaintenance();
+    void ResumeAfterMaintenance();
 
     // The actions of the buttons, menus and pop-ups.
     void EditAppointment(int pendingStatus = 0);
@@ -120,6 +124,7 @@ private:
     void buildMenus();
     QMenu* buildGridPopup();
     QWidget* ensure(int number);
+    void openResource(const QString& employee);
     void openTasks();
     void setTaskRange();
     void updateMemo();

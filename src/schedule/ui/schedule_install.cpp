@@ -10,6 +10,7 @@
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/shell/schedule_employee.h"
+#include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/shell/main_form.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_paste_form.h"
@@ -21,7 +22,15 @@
 
 namespace tolvenix::ui {
 
-void InstallAppointmentBook(TMainForm& main, TFileForm& files) {
+void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell& maintenance) {
+    maintenance.suspendAppointmentBook = [&main] {
+        auto* book = qobject_cast<TScheduleForm*>(main.factory().form(TScheduleForm::FormNumber));
+        return book && book->SuspendForMaintenance();
+    };
+    maintenance.resumeAppointmentBook = [&main] {
+        auto* book = qobject_cast<TScheduleForm*>(main.factory().form(TScheduleForm::FormNumber));
+        if (book) book->ResumeAfterMaintenance();
+    };
     WindowFactory& factory = main.factory();
     factory.setCreator(TScheduleForm::FormNumber, [&main, &files]() -> QWidget* {
         TScheduleForm::Seams seams;

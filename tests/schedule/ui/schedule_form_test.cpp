@@ -8,6 +8,10 @@
 
 #include "book_fixture.h"
 #include "core/other_workstation.h"
+#include "schedule/day_list_report.h"
+#include "schedule/day_print_table.h"
+
+#include <QFileInfo>
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule_form_fixture.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
@@ -146,6 +150,55 @@ TEST_F(ScheduleFormTest, StatusChoiceOnASeriesAsksTheSeriesQuestion) {
     EXPECT_EQ(appt.asNumber("STATUS"), StatusMissed);
     EXPECT_TRUE(appt.asBool("MISSED"));
     EXPECT_EQ(appt.asNumber("REPEAT"), 0);
+}
+
+}  // namespace
+}  // namespace tolvenix::test
+
+namespace tolvenix::test {
+namespace {
+
+TEST_F(ScheduleFormTest, MaintenancePausesTheBookAndFreesItsFiles) {
+    setUp();
+    form().setTimerActive(true);
+    ASSERT_TRUE(form().SuspendForMaintenance());
+    EXPECT_EQ(form().Resource(), nullptr);
+    EXPECT_FALSE(form().timerActive());
+    EXPECT_FALSE(DayHeld(*m_files->ScheduleLock));
+    // Nothing of the book keeps the task or employee files open for an exclusive run.
+    m_files->closeAll();
+    for (int table : {TableNo::Task, TableNo::Employee}) {
+        auto exclusive = db::Cursor::open(m_files->tableFile(table).toStdString(),
+                                          db::AccessMode::Exclusive);
+        EXPECT_TRUE(exclusive.ok()) << table << " " << exclusive.status().message();
+    }
+    ASSERT_TRUE(m_files->OpenFiles().ok());
+    form().ResumeAfterMaintenance();
+    ASSERT_NE(form().Resource(), nullptr);
+    EXPECT_TRUE(form().timerActive());
+    EXPECT_EQ(form().Resource()->asString("EMPLOYEE"), "DR1");
+}
+
+TEST_F(ScheduleFormTest, PrintoutWritesEveryGridRow) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"LENGTH", "60"}, {"DESC", "Ann Lee"},
+             {"NOTES", "Bring x-rays"}});
+    setUp();
+    DayPrintTable table;
+    ASSERT_TRUE(table.write(QFileInfo(m_files->tableFile(TableNo::Appt)).absolutePath(),
+                            form().book())
+                    .ok());
+    TReportForm writer;
+    writer.SpoolMode = true;
+    ASSERT_TRUE(WriteDayListReport(writer, *table.cursor(), QStringLiteral("Helen Adams"),
+                                   QDate(2026, 1, 5)));
+    ASSERT_TRUE(writer.EndReport());
+    QStringList texts;
+    for (const SpoolRow& row : writer.Document()->rows()) texts << row.Text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Appointments for Helen Adams")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Ann Lee")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Bring x-rays")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("12:00 pm")));
+    EXPECT_GE(writer.Document()->pageCount(), 1);
 }
 
 }  // namespace
