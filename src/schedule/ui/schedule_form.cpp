@@ -906,10 +906,8 @@ bool TScheduleForm::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::MouseButtonRelease)
             QMetaObject::invokeMethod(this, [this] { updateMemo(); }, Qt::QueuedConnection);
-    } else if (watched == m_taskGrid) {
-        if (event->type() == QEvent::FocusIn)
-            m_status->showMessage(m_book.readOnlyText() + QStringLiteral("  Press F2 to edit tasks"));
-        if (event->type() == QEvent::FocusOut) m_status->showMessage(m_book.readOnlyText());
+    } else if (watched == m_taskGrid && event->type() == QEvent::FocusOut) {
+        m_status->showMessage(m_book.readOnlyText());
     }
     return TChildForm::eventFilter(watched, event);
 }

@@ -203,3 +203,54 @@ TEST_F(ScheduleFormTest, PrintoutWritesEveryGridRow) {
 
 }  // namespace
 }  // namespace tolvenix::test
+
+namespace tolvenix::test {
+namespace {
+
+TEST_F(ScheduleFormTest, AnAlarmRingsOnceWhenItsMomentComes) {
+    m_clock.setNow(QDateTime(QDate(2026, 1, 5), QTime(8, 50)));
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "915"}, {"DESC", "Check-up"}, {"ALARM", "T"},
+             {"ALARM_LEAD", "15"}, {"ALARM_UNIT", "1"}});
+    setUp();
+    ASSERT_EQ(form().alarms().size(), 1);
+    m_clock.setNow(QDateTime(QDate(2026, 1, 5), QTime(8, 59, 59)));
+    form().Timer1Timer();
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    m_clock.setNow(QDateTime(QDate(2026, 1, 5), QTime(9, 0, 1)));
+    form().Timer1Timer();
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.lastText(), "Appointment: 9:15\nCheck-up");
+    EXPECT_TRUE(form().alarms().isEmpty());
+    form().Timer1Timer();
+    EXPECT_EQ(m_messages.shown().size(), 1);
+}
+
+}  // namespace
+}  // namespace tolvenix::test
+
+namespace tolvenix::test {
+namespace {
+
+TEST_F(ScheduleFormTest, TypingIntoAFreeRowBooksIt) {
+    addAppt({{"DATE", "1/1/2026"}, {"TIME", "1000"}, {"DESC", "Huddle"}, {"REPEAT", "1"},
+             {"FREQUENCY", "1"}});
+    setUp();
+    ui::DayGridModel& model = *form().gridModel();
+    // A repeating appointment is changed through its detail, never typed over.
+    EXPECT_FALSE(model.flags(model.index(rowAt(1000), 1)) & Qt::ItemIsEditable);
+    const QModelIndex free = model.index(rowAt(930), 1);
+    ASSERT_TRUE(model.flags(free) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model.setData(free, QStringLiteral("Walk-in"), Qt::EditRole));
+    form().WriteAppts();
+    form().ReadAppts();
+    const int row = rowAt(930, QStringLiteral("Walk-in"));
+    ASSERT_GE(row, 0);
+    EXPECT_NE(form().book().rows()[row].recno, 0u);
+    db::Cursor& appt = *m_files->Appt;
+    ASSERT_TRUE(appt.goTo(form().book().rows()[row].recno).ok());
+    EXPECT_EQ(YmdOfJulian(appt.asDate("END_DATE")), 20260105);
+    EXPECT_EQ(appt.asString("EMPLOYEE"), "DR1");
+}
+
+}  // namespace
+}  // namespace tolvenix::test
