@@ -2,11 +2,18 @@
 
 #include <QLocale>
 
+#include "core/maintenance/practice_selection.h"
+#include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
 #include "schedule/appt_rows.h"
 
 namespace tolvenix {
+
+QDate BookToday() {
+    const QDate working = SystemDate().date();
+    return working.isValid() ? working : Clock::instance().now().date();
+}
 
 bool DayLockingOf(const QString& firmOptions) {
     const QString padded = firmOptions.leftJustified(80, QLatin1Char(' '), true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -20,6 +21,8 @@ inline const QString kApptInUseMessage =
     QStringLiteral("Appointment in use on another workstation.");
 inline const QString kCopayNote = QStringLiteral("Co-pay of %1");
 
+// Today for the book: the working date (the clock's date when none is set).
+QDate BookToday();
 // Firm.OPTIONS character 54: "A" appointment locking, anything else day locking.
 bool DayLockingOf(const QString& firmOptions);
 // "Co-pay of %m" with the amount as money.

@@ -5,13 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/maintenance/practice_selection.h"
-#include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "schedule/appt_book.h"
 
 namespace tolvenix::ui {
 
@@ -52,9 +51,7 @@ TGotoDateForm::TGotoDateForm(QWidget* parent) : ResultDialog(parent), m_edit(new
 
 void TGotoDateForm::showEvent(QShowEvent* event) {
     ResultDialog::showEvent(event);
-    const QDate today =
-        SystemDate().date().isValid() ? SystemDate().date() : Clock::instance().now().date();
-    m_edit->setDateText(shortDateText(today));
+    m_edit->setDateText(shortDateText(BookToday()));
     m_edit->setFocus();
 }
 

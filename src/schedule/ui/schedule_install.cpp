@@ -4,12 +4,11 @@
 #include <QMdiSubWindow>
 
 #include "core/data/file_form.h"
-#include "core/maintenance/practice_selection.h"
 #include "core/security/practice_clearance.h"
 #include "core/security/session.h"
-#include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/shell/schedule_employee.h"
+#include "core/text/date_helpers.h"
 #include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/shell/main_form.h"
 #include "schedule/ui/appt_detail_form.h"
@@ -76,9 +75,7 @@ void OpenAppointmentBook(TMainForm& main, TFileForm& files) {
     }
     book->SaveData();
     book->book().employee = *employee;
-    const QDate today =
-        SystemDate().date().isValid() ? SystemDate().date() : Clock::instance().now().date();
-    book->book().date = today.year() * 10000 + today.month() * 100 + today.day();
+    book->book().date = DateToYmd(BookToday());
     book->FormSetup();
     book->show();
     book->raise();
