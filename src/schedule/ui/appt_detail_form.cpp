@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -224,7 +225,7 @@ void TApptDetailForm::closeTable() {
 
 bool TApptDetailForm::FormSetup() {
     closeTable();
-    auto opened = db::Cursor::open(AssignTableFile(m_files, TableNo::Appt).toStdString(),
+    auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Appt)).toStdString(),
                                    db::AccessMode::Shared);
     if (!opened) {
         Messages::error(QString::fromStdString(opened.status().message()));
@@ -377,7 +378,7 @@ void TApptDetailForm::RepeatClick() {
     const bool existing = RecNo != 0;
     if (existing) {
         // Each show loads the stored rule of the appointment.
-        auto reader = db::Cursor::open(AssignTableFile(m_files, TableNo::Appt).toStdString(),
+        auto reader = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Appt)).toStdString(),
                                        db::AccessMode::ReadOnly);
         if (reader && (*reader)->goTo(RecNo)) stored = SeriesFromAppt(**reader).rule;
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -80,7 +81,7 @@ TScheduleForm::~TScheduleForm() {
 
 void TScheduleForm::openResource(const QString& employee) {
     // The window's own employee cursor, on the employee (the first one when not found).
-    auto opened = db::Cursor::open(AssignTableFile(m_files, TableNo::Employee).toStdString(),
+    auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Employee)).toStdString(),
                                    db::AccessMode::Shared);
     if (!opened) return;
     m_resource = std::move(*opened);

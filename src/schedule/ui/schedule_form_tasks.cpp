@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ namespace tolvenix::ui {
 
 void TScheduleForm::openTasks() {
     if (m_tasks) return;
-    auto opened = db::Cursor::open(AssignTableFile(m_files, TableNo::Task).toStdString(),
+    auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Task)).toStdString(),
                                    db::AccessMode::Shared);
     if (!opened) return;
     m_tasks = std::move(*opened);
