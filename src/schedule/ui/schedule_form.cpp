@@ -498,12 +498,7 @@ bool TScheduleForm::eventFilter(QObject* watched, QEvent* event) {
                 if (m_book.dayHeld()) EditAppointment();
                 return true;
             }
-            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
-                key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)
-                QMetaObject::invokeMethod(this, [this] { updateMemo(); }, Qt::QueuedConnection);
         }
-        if (event->type() == QEvent::MouseButtonRelease)
-            QMetaObject::invokeMethod(this, [this] { updateMemo(); }, Qt::QueuedConnection);
     } else if (watched == m_taskGrid && event->type() == QEvent::FocusOut) {
         m_status->showMessage(m_book.readOnlyText());
     }

@@ -27,6 +27,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
+#include "core/ui/shell/main_form.h"
 #include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
@@ -149,6 +150,13 @@ void TScheduleForm::buildWindow() {
         popup->deleteLater();
     });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { EditAppointment(); });
+    // Only the appointment column is selected: a click elsewhere selects the row's appointment.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.column() != 1)
+                    m_grid->setCurrentIndex(m_model->index(current.row(), 1));
+                updateMemo();
+            });
     left->addWidget(m_grid, 1);
     m_cappedNote = new QLabel(kDayCappedNote, m_body);
     m_cappedNote->setStyleSheet(QStringLiteral("color: #a00000"));
@@ -258,6 +266,16 @@ void TScheduleForm::buildMenus() {
     add(file, QStringLiteral("&Schedule Options"), {}, [this] { ScheduleOptions(); });
     add(file, QStringLiteral("&Print"), {}, [this] { PrintSchedule(); });
     add(file, QStringLiteral("E&xit"), {}, [this] { close(); });
+    // The main window's text clipboard actions.
+    QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    const std::pair<const char*, Command> textActions[] = {
+        {"Cu&t", Command::Cut}, {"&Copy", Command::Copy}, {"&Paste", Command::Paste}};
+    for (const auto& [text, command] : textActions) {
+        const Command c = command;
+        add(edit, QString::fromLatin1(text), {}, [c] {
+            if (TMainForm* main = MainForm()) main->runCommand(c);
+        });
+    }
     QMenu* appts = m_menuBar->addMenu(QStringLiteral("&Appointments"));
     add(appts, QStringLiteral("&Edit Appointment Detail"), QStringLiteral("F3"),
         [this] { EditAppointment(); });
