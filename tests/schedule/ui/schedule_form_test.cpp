@@ -254,3 +254,39 @@ TEST_F(ScheduleFormTest, TypingIntoAFreeRowBooksIt) {
 
 }  // namespace
 }  // namespace tolvenix::test
+
+namespace tolvenix::test {
+namespace {
+
+TEST_F(ScheduleFormTest, CutTaskDeletesOnlyWhatWentIntoTheClipboard) {
+    auto tasks = cursor(m_files->tableFile(TableNo::Task));
+    ASSERT_NE(tasks, nullptr);
+    ASSERT_TRUE(addRow(*tasks, {{"TASK", "Call the lab"}, {"EMPLOYEE", "DR1"},
+                                        {"DATE", "1/5/2026"}, {"DONE", "N"}, {"PATIENT", "P1"}})
+                    .ok());
+    {
+        LockWorkstation other(m_files->tableFile(TableNo::ScheduleLock).toStdString());
+        ASSERT_EQ(other.hold(), 'k');
+        setUp();
+        ASSERT_FALSE(form().book().dayHeld());
+        ASSERT_EQ(form().taskGrid()->model()->rowCount(), 1);
+        form().CutTask();
+        EXPECT_FALSE(form().book().clipboard.valid);
+        EXPECT_EQ(rowCount(*tasks), 1);
+    }
+    form().ReadAppts();
+    ASSERT_TRUE(form().book().dayHeld());
+    form().CutTask();
+    EXPECT_TRUE(form().book().clipboard.valid);
+    EXPECT_EQ(form().book().clipboard.record.desc, "Call the lab");
+    EXPECT_EQ(form().book().clipboard.record.patient, "P1");
+    EXPECT_EQ(rowCount(*tasks), 0);
+    // Pasted back as a task of the shown day.
+    form().PasteTask();
+    ASSERT_EQ(rowCount(*tasks), 1);
+    EXPECT_TRUE(moveTo(*tasks, "TASK", "Call the lab"));
+    EXPECT_EQ(tasks->asString("PRIORITY"), "Medium");
+}
+
+}  // namespace
+}  // namespace tolvenix::test
