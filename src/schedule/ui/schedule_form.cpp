@@ -170,7 +170,9 @@ void TScheduleForm::ReadAppts() {
     m_grid->finishEditing();
     const int row = currentRow();
     setTaskRange();
-    if (m_resource && m_resource->seek(db::IndexKey::text(m_book.employee.toStdString())).ok()) {
+    auto found = m_resource ? m_resource->seek(db::IndexKey::text(m_book.employee.toStdString()))
+                            : db::Result<bool>(false);
+    if (found.ok() && *found) {
         m_book.settings =
             RepairDaySettings(int(m_resource->asNumber("APPT_LEN")),
                               int(m_resource->asNumber("FIRST_APPT")),
