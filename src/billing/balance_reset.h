@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/maintenance/maintenance_progress.h"
@@ -31,7 +32,9 @@ public:
     BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
                  DuplicateBillQuestion question);
 
-    // With `ask` the run first asks "Reset patient and bill balances?". True when it ran through.
+    // With `ask` the run first asks "Reset patient and bill balances?". True when it ran through
+    // and changed every row; a row it could not change (held elsewhere, a failed write) is
+    // named in an error at the end and the run reports failure.
     bool Run(bool ask);
     // The question alone: true on OK.
     static bool Confirm();
@@ -45,6 +48,8 @@ private:
     void postLines();
     void billTotals();
     void showCount(int position, int count);
+    // Counts a row of `table` (0: a new row) that could not be changed when `status` failed.
+    void failed(int table, uint32_t recno, const db::Status& status);
 
     PracticeTables& m_tables;
     MaintenanceProgress& m_progress;
@@ -52,6 +57,9 @@ private:
     bool m_wasOpen[3] = {};
     bool m_codeWasOpen = false;
     bool m_tranWasOpen = false;
+    static constexpr int kFailuresShown = 5;
+    int m_failedRows = 0;
+    QStringList m_firstFailures;
 };
 
 // Lets the maintenance runs and the menu reach the balance reset, asking `question` about

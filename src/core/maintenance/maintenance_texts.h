@@ -38,6 +38,10 @@ inline const QString kResettingBills = QStringLiteral("Resetting billing balance
 inline const QString kCheckingDuplicates = QStringLiteral("Checking for duplicate billings");
 inline const QString kProcessingDetail = QStringLiteral("Processing transaction detail");
 inline const QString kProcessingTotals = QStringLiteral("Processing invoice totals");
+// The end of a balance reset that could not change every row: the count, then the first rows.
+QString ResetIncomplete(int count, const QString& firstRows);
+// One row the reset could not change: file, record number (0: a new row) and the reason.
+QString ResetRowFailed(const QString& fileName, int record, const QString& reason);
 
 // Practice selection.
 inline const QString kInvalidPracticeCode = QStringLiteral("Invalid practice code entered.");
