@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/lookup_type.h"
 #include "core/kit/auto_fill_search.h"
 #include "core/qt_printing.h"
 #include "practice_table_test_util.h"
@@ -113,6 +114,11 @@ TEST_F(AutoFillSearchTest, SeeksByCodeThenNameThenCompanyWithinTheType) {
         {TableNo::Lookup, "1", "bw", "BW - Blue water"},
         {TableNo::Lookup, "2", "bit", "BW - Bitewings"},
         {TableNo::Lookup, "2", "blue", ""},
+        // Two-character types are held by their first character.
+        {TableNo::Lookup, "21", "bw", "BW - Bitewings"},
+        {TableNo::Lookup, "21", "bit", "BW - Bitewings"},
+        {TableNo::Lookup, "18", "blue", "BW - Blue water"},
+        {TableNo::Lookup, "18", "bit", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " in table " + std::to_string(c.table) + " type " +
@@ -152,6 +158,12 @@ TEST_F(AutoFillSearchTest, LeavesTheTableInItsCodeOrderOnTheRowReached) {
         for (; !t.eof() && rows <= 10; ++rows) ASSERT_TRUE(t.next().ok());
         EXPECT_EQ(rows, int(*t.recordCount()));
     }
+}
+
+TEST(AutoFillSearch, LookupTypesAreHeldByTheirFirstCharacter) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"21", "2"}, {"18", "1"}, {"2", "2"}, {" 5 ", "5"}, {"", ""}};
+    for (const auto& [type, stored] : cases) EXPECT_EQ(StoredLookupType(type), stored) << type;
 }
 
 TEST(AutoFillSearch, SplitsTypedNamesAtCommasAndBlanks) {
