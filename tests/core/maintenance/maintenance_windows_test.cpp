@@ -27,12 +27,14 @@ TEST(MaintenanceWindows, TheMenuItemsAndNumberedWindowsAreWired) {
     TFileForm files;
     using ui::Command;
     for (Command c : {Command::RebuildIndexes, Command::RebuildData, Command::PackData,
-                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate}) {
+                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate,
+                      Command::AddNewForms, Command::AddNewCdtCodes}) {
         EXPECT_FALSE(main.menuAction(c)->isEnabled());
     }
     ui::InstallMaintenanceCommands(main, files);
     for (Command c : {Command::RebuildIndexes, Command::RebuildData, Command::PackData,
-                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate}) {
+                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate,
+                      Command::AddNewForms, Command::AddNewCdtCodes}) {
         EXPECT_TRUE(main.menuAction(c)->isEnabled());
     }
     auto* list = qobject_cast<ui::TRebuildForm*>(main.EnsureForm(95));

@@ -401,7 +401,7 @@ TEST(MainForm, ConfirmedUtilitiesRunOnlyOnTheRightAnswer) {
     EXPECT_EQ(forms, 0);
     shell.main->runCommand(Command::AddNewForms);  // OK
     EXPECT_EQ(forms, 1);
-    EXPECT_EQ(messages.lastText(), "Your custom forms database has been updated.");
+    EXPECT_EQ(messages.lastText(), kAddFormsQuestion) << "the handler tells how the merge went";
 }
 
 TEST(MainForm, CaptionFollowsThePracticeName) {

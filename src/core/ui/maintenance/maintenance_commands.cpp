@@ -4,6 +4,7 @@
 #include "core/maintenance/maintenance_roads.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/practice_selection.h"
+#include "core/shell/messages.h"
 #include "core/ui/maintenance/practice_list_form.h"
 #include "core/ui/maintenance/rebuild_form.h"
 #include "core/ui/maintenance/reindex_form.h"
@@ -63,6 +64,14 @@ void runFromMenu(TMainForm& main, TFileForm& files, const MaintenanceWindows& wi
     if (mode == MaintenanceMode::Rebuild) (void)files.OpenFiles();
 }
 
+void reportMerge(const db::Status& merged, const QString& done) {
+    if (merged) {
+        Messages::information(done);
+    } else {
+        Messages::error(QString::fromStdString(merged.message()));
+    }
+}
+
 PracticeSwitch makeSwitch(TFileForm& files, const MaintenanceShell& shell) {
     PracticeSwitch with;
     with.suspendAppointmentBook = shell.suspendAppointmentBook;
@@ -113,6 +122,15 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
             shell.hasEmployees() && shell.showLogon) {
             shell.showLogon();
         }
+    });
+    // The main window asked its question first; the box after says how the merge went.
+    main.setCommandHandler(Command::AddNewForms, [&files] {
+        if (MaintenanceRunActive()) return;
+        reportMerge(files.AddNewForms(), kFormsAddedMessage);
+    });
+    main.setCommandHandler(Command::AddNewCdtCodes, [&files] {
+        if (MaintenanceRunActive()) return;
+        reportMerge(files.AddNewCodes(), kCodesAddedMessage);
     });
     main.setCommandHandler(Command::DefaultSystemDate, [&main] {
         if (MaintenanceRunActive()) return;

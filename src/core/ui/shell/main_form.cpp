@@ -201,8 +201,6 @@ void TMainForm::runCommand(Command command) {
             break;
     }
     handler();
-    if (command == Command::AddNewForms) Messages::information(kFormsAddedMessage);
-    if (command == Command::AddNewCdtCodes) Messages::information(kCodesAddedMessage);
 }
 
 bool TMainForm::maintenanceGuard(Command command) {
