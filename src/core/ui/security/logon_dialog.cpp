@@ -26,8 +26,16 @@ void TLogonDialog::buildControls(QWidget* host) {
     BitBtnCancel = new QPushButton("&Cancel", host);
     BitBtnCancel->setAutoDefault(false);
 
+    auto* codeLabel = new QLabel("Employee &Code", host);
+    codeLabel->setBuddy(MaskEditCode);
+    LabelPassword->setBuddy(MaskEditPassword);
+    MaskEditCode->setAccessibleName(QStringLiteral("Employee Code"));
+    MaskEditPassword->setAccessibleName(QStringLiteral("Password"));
+    SpeedButtonEmployee->setAccessibleName(QStringLiteral("List employees"));
+    SpeedButtonEmployee->setEnabled(bool(m_picker));
+
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("Employee Code", host), 0, 0);
+    grid->addWidget(codeLabel, 0, 0);
     grid->addWidget(MaskEditCode, 0, 1);
     grid->addWidget(SpeedButtonEmployee, 0, 2);
     grid->addWidget(LabelPassword, 1, 0);
@@ -43,6 +51,11 @@ void TLogonDialog::buildControls(QWidget* host) {
     connect(BitBtnOK, &QPushButton::clicked, this, &TLogonDialog::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButtonEmployee, &QToolButton::clicked, this, &TLogonDialog::PickEmployee);
+}
+
+void TLogonDialog::setEmployeePicker(EmployeePicker picker) {
+    m_picker = std::move(picker);
+    if (SpeedButtonEmployee) SpeedButtonEmployee->setEnabled(bool(m_picker));
 }
 
 void TLogonDialog::startLogon() {
