@@ -8,6 +8,7 @@
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
+#include "core/reports/report_spool.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
 #include "core/ui/maintenance/maintenance_commands.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
     // After a successful opening: the message hook, then the logon when there are employees.
     // A failed start goes straight to the main window, which ends the program when shown.
     if (!fileForm.StartupFailed) {
+        RemoveLeftoverReportSpools(DataDir());
         mainForm.InstallMessageHook();
         if (logon.LogonAtStart()) mainForm.EnsureForm(4);
         if (ProgramEndRequested()) return 0;

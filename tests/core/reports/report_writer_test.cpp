@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "core/reports/report_spool.h"
 #include "core/reports/report_text_file.h"
 #include "core/reports/report_writer.h"
 #include "core/shell/messages.h"
@@ -267,6 +268,27 @@ TEST_F(ReportTest, SpoolTakesTheFirstFreeNumberAndIsRemovedWithItsDocument) {
     doc.reset();
     EXPECT_FALSE(QFile::exists(path("REPORT01.ADT")));
     EXPECT_TRUE(QFile::exists(path("REPORT00.ADT")));
+}
+
+// At start the spools a crashed program left are removed; one a program still holds stays.
+TEST_F(ReportTest, LeftoverSpoolsGoAndSpoolsInUseStay) {
+    for (const char* name : {"REPORT00.ADT", "REPORT07.ADT"})
+        QFile(path(name)).open(QIODevice::WriteOnly);
+    QFile(path("REPORT.TXT")).open(QIODevice::WriteOnly);
+    TReportForm live;
+    live.SpoolMode = true;
+    ASSERT_TRUE(live.BeginReport());
+    const QString held = QStringLiteral("REPORT01.ADT");  // the first free number
+    ASSERT_TRUE(QFile::exists(path(held)));
+
+    EXPECT_EQ(RemoveLeftoverReportSpools(DataDir()), 2);
+    EXPECT_FALSE(QFile::exists(path("REPORT00.ADT")));
+    EXPECT_FALSE(QFile::exists(path("REPORT07.ADT")));
+    EXPECT_TRUE(QFile::exists(path(held)));
+    EXPECT_TRUE(QFile::exists(path("REPORT.TXT")));
+    live.SetColumnPos(0, 0, "still here", 0, 0);
+    ASSERT_TRUE(live.EndReport());
+    EXPECT_EQ(TextRows(live.Document()->rows()).front().Text, "still here");
 }
 
 TEST_F(ReportTest, AllHundredSpoolNamesTakenIsAClearError) {
