@@ -78,6 +78,33 @@ TEST_F(ReportTest, HundredTwentyLinesPaginateByTheLineArithmetic) {
     test::ExpectGolden("report_120_lines.spool", DumpSpool(rows).toUtf8());
 }
 
+// A body font larger than the base: a line fits while its row plus its own font's size stays
+// within the page, so 14-point lines (17 apart from row 26) end at row 621, 36 to a page; the
+// 9-point rule would wrongly let a 37th start at 638.
+TEST_F(ReportTest, LargerBodyFontsBreakThePageByTheirOwnSize) {
+    TReportForm w;
+    SetUpColumns(w);
+    w.Fonts[3] = ReportFont{"Arial", 14, 0, kColorBlack};
+    w.SpoolMode = true;
+    ASSERT_TRUE(w.BeginReport());
+    AddStandardHeading(w);
+    for (int i = 1; i <= 120; ++i) {
+        w.SetColumn(0, QString::asprintf("%05d", i), 0, 3);
+        w.NewLine();
+    }
+    ASSERT_TRUE(w.EndReport());
+    const QList<SpoolRow> rows = Rows(w);
+    EXPECT_EQ(w.Document()->pageCount(), 4);
+    for (int page = 1; page <= 4; ++page) {
+        QList<double> body;
+        for (const SpoolRow& r : TextRows(rows, page))
+            if (r.Font == 3) body.append(r.Row);
+        ASSERT_EQ(body.size(), page < 4 ? 36 : 12) << page;
+        EXPECT_EQ(body.front(), 26) << page;
+        if (page < 4) EXPECT_EQ(body.back(), 621) << page;
+    }
+}
+
 TEST_F(ReportTest, LineAdvanceFollowsTheTallestFontOrTheFixedHeight) {
     struct Case {
         const char* name;
