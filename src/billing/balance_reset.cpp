@@ -14,6 +14,7 @@
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/shell/messages.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 
@@ -160,6 +161,7 @@ void BalanceReset::clearPass(int table, const QString& step) {
                 }
                 break;
             default:
+                m_agingInsurer[recno] = c.asString("AGING_INS");
                 s = zero(c, {"TAXABLE", "TAX", "CHARGES", "PAYMENTS", "BALANCE"});
                 break;
         }
@@ -279,7 +281,14 @@ void BalanceReset::billTotals() {
         db::Status s = bills.goTo(recno);
         if (s) s = bills.edit();
         const double tax = BillTax(bills.asNumber("TAX_RATE"), bills.asNumber("TAXABLE"));
-        if (s) s = postOrCancel(bills, SetMoney(bills, "TAX", tax));
+        if (s) s = SetMoney(bills, "TAX", tax);
+        // A settled bill keeps the aging insurer it had: the lines posted one by one passed
+        // through open balances that the bill's own history never had.
+        const auto kept = m_agingInsurer.find(recno);
+        if (s && kept != m_agingInsurer.end() &&
+            IsZeroMoney(bills.asNumber("CHARGES") + tax + bills.asNumber("PAYMENTS")))
+            s = bills.setString("AGING_INS", kept->second);
+        if (s) s = postOrCancel(bills, s);
         if (!s) {
             failed(TableNo::Invoice, recno, s);
             continue;

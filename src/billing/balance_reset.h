@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "core/maintenance/maintenance_progress.h"
 #include "core/maintenance/maintenance_tables.h"
@@ -26,7 +28,9 @@ double BillTax(double taxRate, double taxable);
 // `TMainForm.ResetBalances`: rebuilds the guarantor, patient and bill totals from the bill
 // lines. Clears every total, repairs doubled bill numbers, posts every line again through the
 // shared component (whose rule adds it into the totals) and rebuilds each bill's tax and tax
-// line. Address, patient and bill files are held exclusively throughout.
+// line. Address, patient and bill files are held exclusively throughout. A bill that ends
+// settled keeps its aging insurer (AGING_INS), which the bill's status rule leaves alone at a
+// zero balance.
 class BalanceReset {
 public:
     BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
@@ -59,6 +63,8 @@ private:
     bool m_tranWasOpen = false;
     static constexpr int kFailuresShown = 5;
     int m_failedRows = 0;
+    // AGING_INS of each bill (by record number) before the run.
+    std::map<uint32_t, std::string> m_agingInsurer;
     QStringList m_firstFailures;
 };
 

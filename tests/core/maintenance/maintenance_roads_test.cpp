@@ -243,6 +243,34 @@ TEST_F(BalanceResetRun, RepairsDoubledBillsAndRebuildsTax) {
     EXPECT_EQ(files->Patient->asNumber("CHARGES"), 108.25);
 }
 
+// A settled bill keeps the aging insurer it had; an open one ages as its claims say.
+TEST_F(BalanceResetRun, ASettledBillKeepsItsAgingInsurer) {
+    post(*files->Patient, {{"CODE", "P1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "P1"}});
+    for (const char* number : {"1", "2"}) {
+        post(*files->Invoice, {{"INVOICE", number},
+                               {"PATIENT", "P1"},
+                               {"CLIENT", "P1"},
+                               {"INS1_CODE", "AET"},
+                               {"INS1_BILL", "T"}});
+    }
+    for (const char* number : {"1", "2"}) {
+        post(*files->Tran,
+             {{"INVOICE", number}, {"PATIENT", "P1"}, {"CLIENT", "P1"}, {"EXTENDED", "100"}});
+    }
+    // The insurer's payment settles bill 1, then its claim is marked paid; bill 2 stays open.
+    post(*files->Tran, {{"INVOICE", "1"}, {"PATIENT", "P1"}, {"CLIENT", "P1"}, {"EXTENDED", "-100"}});
+    ASSERT_TRUE(moveTo(*files->Invoice, "INVOICE", "1"));
+    ASSERT_TRUE(files->Invoice->edit() && files->Invoice->setBool("INS1_PAID", true) &&
+                files->Invoice->post());
+    const QStringList fields = {"INVOICE", "BALANCE", "AGING_TYPE", "AGING_INS"};
+    const std::string before = lines(values(*files->Invoice, fields));
+    EXPECT_EQ(before, lines({"INVOICE=1 BALANCE=0.00 AGING_TYPE= AGING_INS=1",
+                             "INVOICE=2 BALANCE=100.00 AGING_TYPE=I AGING_INS=1"}));
+
+    ASSERT_TRUE(RunBalanceReset(*files, false, m_windows));
+    EXPECT_EQ(lines(values(*files->Invoice, fields)), before);
+}
+
 // Lines of patients and bills that are not on file are told once per run, with counts and
 // the first codes; a line held on another workstation is named and the run fails.
 TEST_F(BalanceResetRun, MissingRowsAreSummedUpAndARowItCannotChangeFailsTheRun) {
