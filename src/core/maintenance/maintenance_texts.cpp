@@ -6,6 +6,22 @@ QString CouldNotOpenExclusively(const QString& fileName) {
     return QStringLiteral("Could not open %1 exclusively.").arg(fileName);
 }
 
+QString FileLineCaption(const QString& runCaption) {
+    if (runCaption == kPackData || runCaption == kPackingFiles)
+        return QStringLiteral("Packing File:");
+    if (runCaption == kResettingBalances) return QStringLiteral("Processing File:");
+    if (runCaption == kConverting) return QStringLiteral("Converting File:");
+    return QStringLiteral("Rebuilding File:");
+}
+
+QString RunFinishedMessage(const QString& runName) {
+    return QStringLiteral("%1 finished.").arg(runName);
+}
+
+QString RunNotFinishedMessage(const QString& runName) {
+    return QStringLiteral("%1 did not finish. The message before this one says why.").arg(runName);
+}
+
 QString ResetIncomplete(int count, const QString& firstRows) {
     return QStringLiteral(
                "Reset Balances could not change %1 row(s), so some totals are not right:\n%2\n"
