@@ -9,6 +9,7 @@
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
 #include "core/reports/report_spool.h"
+#include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
 #include "core/ui/maintenance/maintenance_commands.h"
@@ -19,6 +20,7 @@
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/message_box_presenter.h"
 #include "core/ui/shell/splash_form.h"
+#include "platform/help/help_window.h"
 
 using namespace tolvenix;
 
@@ -51,9 +53,13 @@ int main(int argc, char* argv[]) {
     ui::MainFormSeams seams;
     logon.fillSeams(seams);
     seams.startupFailed = [&fileForm] { return fileForm.StartupFailed; };
+    seams.showHelp = [](int context) { ShowHelp(context); };
 
-    // The main window (it makes the exit dialog), then the security window.
+    // The main window (it makes the exit dialog), then the security window; help pages in a
+    // window of their own.
     ui::TMainForm mainForm(seams);
+    ui::THelpWindow help(&mainForm);
+    SetHelpPresenter(&help);
     logon.attach(mainForm);
     fileForm.PracticeOpened = [&mainForm](TFileForm& files) {
         mainForm.applyPracticeSettings({QString::fromStdString(files.Firm->asString("NAME")),

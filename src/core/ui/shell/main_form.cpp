@@ -18,6 +18,7 @@
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/shell/about_form.h"
 #include "core/ui/shell/app_message_hook.h"
 #include "core/ui/shell/child_layout.h"
@@ -307,11 +308,15 @@ void TMainForm::applyPracticeSettings(const PracticeShellSettings& settings) {
 
 void TMainForm::InstallMessageHook() {
     if (m_hook) return;
-    m_hook = new AppMessageHook([this] { m_idle.recordActivity(); },
-                                [this] {
-                                    if (m_seams.showHelp) m_seams.showHelp(0);
-                                },
-                                this);
+    m_hook = new AppMessageHook(
+        [this] { m_idle.recordActivity(); },
+        [this] {
+            // The page of the window the user is in.
+            QWidget* at = QApplication::focusWidget();
+            if (!at) at = QApplication::activeWindow();
+            if (m_seams.showHelp) m_seams.showHelp(HelpContextOf(at));
+        },
+        this);
     QList<QKeySequence> shortcuts;
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         // The edit keys stay with the control, which does the same.
