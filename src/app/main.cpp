@@ -19,6 +19,7 @@
 #include "core/ui/shell/default_form.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/message_box_presenter.h"
+#include "core/ui/shell/program_pictures.h"
 #include "core/ui/shell/splash_form.h"
 #include "platform/help/help_window.h"
 
@@ -26,6 +27,8 @@ using namespace tolvenix;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(ui::ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("tolvenix"));
     ui::MessageBoxPresenter presenter;
     Messages::setPresenter(&presenter);
 
