@@ -41,6 +41,7 @@ TExitForm::TExitForm(QWidget* parent) : ResultDialog(parent) {
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The text only informs; the focus belongs on the buttons.
     memo->setFocusPolicy(Qt::NoFocus);
+    memo->setAccessibleName(QStringLiteral("Backup advice"));
     layout->addWidget(memo);
 
     auto* buttons = new QHBoxLayout;
