@@ -62,7 +62,7 @@ QStringList unnamedControls(QWidget* window) {
         if (auto* button = qobject_cast<QAbstractButton*>(w); button && !part) {
             const QString text = button->text().remove('&').trimmed();
             const bool wordless = text.isEmpty() || text == "...";
-            if (wordless && button->accessibleName().isEmpty() && button->toolTip().isEmpty())
+            if (wordless && button->accessibleName().isEmpty())
                 out << describe(w);
         }
     }

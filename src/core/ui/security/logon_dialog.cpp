@@ -31,7 +31,6 @@ void TLogonDialog::buildControls(QWidget* host) {
     LabelPassword->setBuddy(MaskEditPassword);
     MaskEditCode->setAccessibleName(QStringLiteral("Employee Code"));
     MaskEditPassword->setAccessibleName(QStringLiteral("Password"));
-    SpeedButtonEmployee->setAccessibleName(QStringLiteral("List employees"));
     SpeedButtonEmployee->setEnabled(bool(m_picker));
 
     auto* grid = new QGridLayout;

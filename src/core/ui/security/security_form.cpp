@@ -93,7 +93,6 @@ TSecurityForm::TSecurityForm(LogonData::TableFile tableFile, QWidget* parent)
     addLabel("Default P&rovider", MaskEditProvider, 4);
     fields->addWidget(MaskEditProvider, 4, 1);
     fields->addWidget(SpeedButtonProvider, 4, 2);
-    SpeedButtonProvider->setAccessibleName(QStringLiteral("List employees for the default provider"));
     fields->addWidget(CheckBoxAudit, 5, 0, 1, 3);
     fields->setRowStretch(6, 1);
     RzCheckTree1->setAccessibleName(QStringLiteral("Rights"));
