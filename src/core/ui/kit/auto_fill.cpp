@@ -18,7 +18,6 @@ QString AutoFillValue;
 
 namespace {
 
-constexpr int kRightGap = 25;
 constexpr double kBelowFactor = 1.1;
 constexpr int kLabelLeft = 8;
 constexpr int kLabelTop = 4;
@@ -39,7 +38,7 @@ QPoint panelPosition(const QLineEdit* edit, int placement, int panelWidth) {
         case AutoFillBelowRight:
             return {std::max(0, x + w - panelWidth), below};
         default:
-            return {x + w + kRightGap, y};
+            return {x + w + kAutoFillRightGap, y};
     }
 }
 

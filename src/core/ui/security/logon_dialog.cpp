@@ -13,6 +13,13 @@
 
 namespace tolvenix::ui {
 
+namespace {
+
+constexpr int kListButtonWidth = 20;
+constexpr int kListButtonGap = 4;
+
+}  // namespace
+
 TLogonDialog::TLogonDialog(LogonData data, QWidget* parent)
     : QDialog(parent), m_data(std::move(data)) {}
 
@@ -33,7 +40,16 @@ void TLogonDialog::buildControls(QWidget* host) {
     MaskEditPassword->setAccessibleName(QStringLiteral("Password"));
     SpeedButtonEmployee->setEnabled(bool(m_picker));
 
+    // Codes are at most ten characters: the edits keep that width, so the look-up hint right
+    // of the code edit stays beside it and clear of the list button.
+    const int editWidth = MaskEditCode->fontMetrics().horizontalAdvance(QString(12, u'W'));
+    MaskEditCode->setFixedWidth(editWidth);
+    MaskEditPassword->setFixedWidth(editWidth);
+    SpeedButtonEmployee->setFixedWidth(kListButtonWidth);
+
     auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(kListButtonGap);
+    grid->setColumnStretch(3, 1);
     grid->addWidget(codeLabel, 0, 0);
     grid->addWidget(MaskEditCode, 0, 1);
     grid->addWidget(SpeedButtonEmployee, 0, 2);
