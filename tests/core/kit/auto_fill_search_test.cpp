@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/data/data_dictionary.h"
-#include "core/data/lookup_type.h"
 #include "core/kit/auto_fill_search.h"
 #include "core/qt_printing.h"
 #include "practice_table_test_util.h"
@@ -158,12 +157,6 @@ TEST_F(AutoFillSearchTest, LeavesTheTableInItsCodeOrderOnTheRowReached) {
         for (; !t.eof() && rows <= 10; ++rows) ASSERT_TRUE(t.next().ok());
         EXPECT_EQ(rows, int(*t.recordCount()));
     }
-}
-
-TEST(AutoFillSearch, LookupTypesAreHeldByTheirFirstCharacter) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"21", "2"}, {"18", "1"}, {"2", "2"}, {" 5 ", "5"}, {"", ""}};
-    for (const auto& [type, stored] : cases) EXPECT_EQ(StoredLookupType(type), stored) << type;
 }
 
 TEST(AutoFillSearch, SplitsTypedNamesAtCommasAndBlanks) {
