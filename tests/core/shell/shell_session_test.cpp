@@ -236,24 +236,24 @@ TEST(ExitQuestion, ExitClosesBackupRunsTheBackupCancelAndCloseBoxKeepItOpen) {
 
 // Before the backup window exists the exit dialog offers no backup (a user could take the
 // button for a backup made).
+bool g_backupOffered = false;
+
+// Notes whether the exit dialog offered the backup, then cancels it.
+void noteBackupAndCancel(TExitForm* f) {
+    g_backupOffered = f->BitBtnBackup()->isEnabled();
+    f->BitBtnCancel()->click();
+}
+
 TEST(ExitQuestion, BackupIsOfferedOnlyWhenTheBackupWindowExists) {
     Session s;
     s.main->setCommandHandler(Command::BackupDataFiles, nullptr);
     s.main->show();
-    bool offered = true;
-    static bool* seen = nullptr;
-    seen = &offered;
-    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) {
-        *seen = f->BitBtnBackup()->isEnabled();
-        f->BitBtnCancel()->click();
-    }));
-    EXPECT_FALSE(offered);
+    g_backupOffered = true;
+    EXPECT_FALSE(s.closeAnswering(noteBackupAndCancel));
+    EXPECT_FALSE(g_backupOffered);
     s.main->setCommandHandler(Command::BackupDataFiles, [] {});
-    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) {
-        *seen = f->BitBtnBackup()->isEnabled();
-        f->BitBtnCancel()->click();
-    }));
-    EXPECT_TRUE(offered);
+    EXPECT_FALSE(s.closeAnswering(noteBackupAndCancel));
+    EXPECT_TRUE(g_backupOffered);
 }
 
 TEST(ExitQuestion, AFailedStartEndsAtFirstShowWithoutTheQuestion) {
