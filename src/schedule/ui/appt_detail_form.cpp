@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,7 +21,9 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
+#include "core/ui/spelling/spelling_form.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/schedule_time.h"
@@ -105,6 +108,21 @@ void TApptDetailForm::build() {
     m_colorPanel->setAccessibleName(QStringLiteral("Color"));
     m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setMinimumHeight(90);
+    // The notes' pop-up: the text clipboard actions and the spell check (window 40).
+    m_notes->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_notes, &QPlainTextEdit::customContextMenuRequested, this, [this](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(m_notes->createStandardContextMenu());
+        menu->addSeparator();
+        QAction* spell = menu->addAction(QStringLiteral("&Spell"), this, [this] { spellNotes(); });
+        spell->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+        spell->setEnabled(bool(EnsureWindow));
+        menu->exec(m_notes->viewport()->mapToGlobal(at));
+    });
+    auto* spellKey = new QAction(this);
+    spellKey->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    spellKey->setShortcutContext(Qt::WidgetShortcut);
+    m_notes->addAction(spellKey);
+    connect(spellKey, &QAction::triggered, this, [this] { spellNotes(); });
 
     // The lists and record windows the pick buttons open come with their own windows.
     auto pickButton = [this](const QString& hint) {
@@ -173,12 +191,11 @@ void TApptDetailForm::build() {
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    QPushButton* help = NewHelpButton(this, kHelpContext);
     auto* repeat = new QPushButton(QStringLiteral("&Repeat..."), this);
     auto* billing = new QPushButton(QStringLiteral("&Billing..."), this);
     ok->setDefault(true);
-    help->setEnabled(false);     // the help pages come with their own window
-    billing->setEnabled(false);  // so does the billing window
+    billing->setEnabled(false);  // the billing window comes with its own subsystem
     connect(ok, &QPushButton::clicked, this, [this] { BitBtnOKClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(repeat, &QPushButton::clicked, this, &TApptDetailForm::RepeatClick);
@@ -209,6 +226,12 @@ void TApptDetailForm::build() {
     setTabOrder(m_newPatient, m_location);
     setTabOrder(m_location, m_notes);
     setTabOrder(m_notes, ok);
+}
+
+void TApptDetailForm::spellNotes() {
+    if (!EnsureWindow) return;
+    if (auto* spelling = qobject_cast<TSpellingForm*>(EnsureWindow(TSpellingForm::FormNumber)))
+        spelling->CheckMemoSpelling(m_notes);
 }
 
 void TApptDetailForm::showColor(int value) {

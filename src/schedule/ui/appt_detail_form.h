@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/data/file_form.h"
@@ -44,6 +45,9 @@ public:
     int SlotLength = 15;
     // The repeat dialog (window 37) it uses; made by the caller.
     TApptRepeatForm* RepeatForm = nullptr;
+    // The window factory, for the spell checker (window 40); empty: no spell check.
+    std::function<QWidget*(int)> EnsureWindow;
+    static constexpr int kHelpContext = 17;
 
     // Loads the dialog; false when the row is held by another workstation (the message has
     // been shown and nothing is held: the dialog is not to be shown).
@@ -84,6 +88,7 @@ private:
     void loadRow();
     void loadNew();
     void showColor(int value);
+    void spellNotes();
     ApptDetailValues values() const;
     void closeTable();
 

@@ -16,6 +16,7 @@
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "schedule/ui/appt_except_form.h"
@@ -136,10 +137,9 @@ TApptRepeatForm::TApptRepeatForm(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    QPushButton* help = NewHelpButton(this, 0);
     auto* exceptions = new QPushButton(QStringLiteral("&Exceptions..."), this);
     ok->setDefault(true);
-    help->setEnabled(false);  // the help pages come with their own window
     connect(ok, &QPushButton::clicked, this, &TApptRepeatForm::BitBtnOKClick);
     connect(cancel, &QPushButton::clicked, this, [this] { closeWith(0); });
     connect(exceptions, &QPushButton::clicked, this, &TApptRepeatForm::ExceptionsClick);

@@ -329,6 +329,7 @@ void TScheduleForm::EditAppointment(int pendingStatus) {
     dialog->Employee = m_book.employee;
     dialog->SlotLength = m_book.settings.slot;
     dialog->RepeatForm = repeat;
+    dialog->EnsureWindow = m_seams.ensureForm;
     ReadAppts();
     const bool wasActive = m_timer.isActive();
     m_timer.stop();

@@ -30,6 +30,7 @@ class DayGridView;
 class ScheduleCalendar;
 class TApptDetailForm;
 
+inline constexpr int kScheduleHelpContext = 17;
 inline const QString kScheduleCaption = QStringLiteral("Daily Appointments & Tasks");
 inline const QString kNoPatientSelectedMessage =
     QStringLiteral("No patient selected in appointment detail.");

@@ -26,6 +26,8 @@
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/spin_button.h"
+#include "core/shell/help.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/main_form.h"
 #include "schedule/appt_rows.h"
@@ -311,9 +313,13 @@ void TScheduleForm::buildMenus() {
     add(tasks, QStringLiteral("&Edit Task Detail"), QStringLiteral("F4"), nullptr);
     add(tasks, QStringLiteral("&Delete Task"), {}, [this] { DeleteTask(); });
     add(tasks, QStringLiteral("Task &Completed"), {}, [this] { TaskCompleted(); });
-    // The week, month and group views and the help pages come with their own windows.
-    for (const char* view : {"&Week", "&Month", "&Group", "&Help"})
+    // The week, month and group views come with their own windows.
+    for (const char* view : {"&Week", "&Month", "&Group"})
         m_menuBar->addAction(QString::fromLatin1(view))->setEnabled(false);
+    QAction* help = m_menuBar->addAction(QStringLiteral("&Help"));
+    help->setEnabled(HelpAvailable());
+    connect(help, &QAction::triggered, this, [] { ShowHelp(kScheduleHelpContext); });
+    SetHelpContext(this, kScheduleHelpContext);
 }
 
 QMenu* TScheduleForm::buildGridPopup() {
