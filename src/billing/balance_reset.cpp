@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/rules_on_post.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/shell/messages.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 
@@ -42,7 +44,7 @@ QString DuplicateBillLine(long long invoice, const QString& patient) {
 }
 
 double BillTax(double taxRate, double taxable) {
-    return std::nearbyint(taxRate * taxable) / 100.0;
+    return RoundMoney(taxRate * taxable / 100.0);
 }
 
 BalanceReset::BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
@@ -214,6 +216,8 @@ void BalanceReset::postLines() {
     m_progress.showStep(MaintenanceText::kProcessingDetail);
     const std::vector<uint32_t> rows = rowsInOrder(lines);
     m_progress.setBarMaximum(int(rows.size()));
+    // The totals were zeroed: each line goes in whole.
+    const TranLinesAddedInFull inFull;
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));

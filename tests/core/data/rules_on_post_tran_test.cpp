@@ -212,18 +212,51 @@ TEST(TranRuleRounding, AmountsAreRoundedToCentsWithTiesToEven) {
     EXPECT_EQ(patient.asString("PAYMENTS"), "-0.12");
 }
 
-TEST_F(TranRule, EveryPostAddsTheLineAgainAndNothingIsTakenBack) {
+TEST_F(TranRule, AnEditAddsOnlyTheChangeOfTheLine) {
     ASSERT_TRUE(postLine({{"CODE", "EXAM"}, {"EXTENDED", "100"}, {"UNITS", "2.5"}}).ok());
     db::Cursor& tran = practice[TableNo::Tran];
     EXPECT_EQ(tran.asNumber("INVENTORY"), 2.5);
     ASSERT_TRUE(tran.edit().ok());
     ASSERT_TRUE(setValues(tran, {{"EXTENDED", "120"}}).ok());
     ASSERT_TRUE(tran.post().ok());
-    // The balance reset rebuilds totals from the lines; the rule itself only ever adds.
-    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "220.00");
-    EXPECT_EQ(bill("100", "CHARGES"), "220.00");
-    EXPECT_EQ(bill("100", "BALANCE"), "220.00") << "the bill's own rule ran";
-    EXPECT_EQ(patient("SMITH00001", "BALANCE"), "220.00") << "the patient's own rule ran";
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "120.00");
+    EXPECT_EQ(bill("100", "CHARGES"), "120.00");
+    EXPECT_EQ(bill("100", "BALANCE"), "120.00") << "the bill's own rule ran";
+    EXPECT_EQ(patient("SMITH00001", "BALANCE"), "120.00") << "the patient's own rule ran";
+
+    // A line that becomes a taxable payment moves between the totals.
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(setValues(tran, {{"CODE", "PAY"}, {"EXTENDED", "-30"}, {"TAXABLE", "T"}}).ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(bill("100", "CHARGES"), "0.00");
+    EXPECT_EQ(bill("100", "PAYMENTS"), "-30.00");
+    EXPECT_EQ(bill("100", "TAXABLE"), "-30.00");
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "0.00");
+    EXPECT_EQ(patient("SMITH00001", "PAYMENTS"), "-30.00");
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_PAY"), "-30.00");
+
+    // A line moved to another bill and family leaves the first and joins the second.
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(setValues(tran, {{"INVOICE", "101"},
+                                 {"PATIENT", "JONES00001"},
+                                 {"CLIENTTYPE", "G"},
+                                 {"CLIENT", "G00001"}})
+                    .ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(bill("100", "PAYMENTS"), "0.00");
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_PAY"), "0.00");
+    EXPECT_EQ(bill("101", "PAYMENTS"), "-30.00");
+    EXPECT_EQ(guarantor("FAMILY_PAY"), "-30.00");
+}
+
+TEST_F(TranRule, WhileLinesAreAddedInFullAnEditAddsTheWholeLine) {
+    ASSERT_TRUE(postLine({{"CODE", "EXAM"}, {"EXTENDED", "100"}}).ok());
+    db::Cursor& tran = practice[TableNo::Tran];
+    const TranLinesAddedInFull inFull;
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "200.00");
+    EXPECT_EQ(bill("100", "CHARGES"), "200.00");
 }
 
 TEST_F(TranRule, ResponsiblePartiesGetTheFamilyTotals) {
