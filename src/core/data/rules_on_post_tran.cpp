@@ -172,7 +172,8 @@ db::Result<Rows> findRows(TFileForm& files, const Line& line) {
 
     auto payment = isPayment(files, line.code, line.amount);
     if (!payment) return payment.status();
-    rows.payment = *payment;
+    // The bill's tax is part of its charges, whatever its sign.
+    rows.payment = *payment && !line.taxLine;
 
     if (line.clientType == "G" || line.clientType == "P") {
         rows.party = line.clientType == "G" ? files.Contact.get() : rows.patients;
