@@ -21,6 +21,7 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ledger/bill_texts.h"
 #include "billing/ui/bill_lines_model.h"
+#include "billing/ui/calc_form.h"
 #include "billing/ui/item_pay_form.h"
 #include "billing/ui/tran_detail_form.h"
 #include "core/data/data_dictionary.h"
@@ -786,6 +787,7 @@ void InstallBillingWindows(TFileForm& files) {
     };
     main->setCommandHandler(Command::TransactionEntry, [open] { open(false); });
     main->setCommandHandler(Command::Estimates, [open] { open(true); });
+    InstallCalculator();
 }
 
 }  // namespace tolvenix::ui

@@ -129,7 +129,8 @@ private:
     TAutoFillPanel* m_hint = nullptr;
 };
 
-// Makes the billing windows of the main window: the numbered one and those made per use.
+// Makes the billing windows of the main window (the numbered one and those made per use) and
+// the calculator, and gives them to its menu items.
 void InstallBillingWindows(TFileForm& files);
 
 }  // namespace tolvenix::ui

@@ -13,6 +13,7 @@
 #include "billing/ledger/bill_texts.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/billing_form.h"
+#include "billing/ui/calc_form.h"
 #include "billing/ui/item_pay_form.h"
 #include "core/test_app.h"
 #include "core/ui/kit/date_edit.h"
@@ -164,6 +165,28 @@ TEST_F(BillingWindow, AnEstimateWindowWorksOnTheEstimateFilesOnly) {
     EXPECT_EQ(messages.lastText(), ui::kBillEstimateQuestion);
     EXPECT_EQ(rows(TableNo::Estimate), 1);
     EXPECT_EQ(rows(TableNo::Invoice), 0);
+}
+
+TEST_F(BillingWindow, TheCalculatorPastesIntoTheLineAmountAndNeverIntoADate) {
+    ui::TCalcForm calc;
+    calc.prepare(form->MaskEditDate);
+    EXPECT_FALSE(calc.BitBtnPaste->isEnabled());
+    QLineEdit plain;
+    calc.prepare(&plain);
+    EXPECT_TRUE(calc.BitBtnPaste->isEnabled());
+    for (const char* key : {"4", "0", "x", "3", "="}) calc.press(key);
+    calc.paste();
+    EXPECT_EQ(plain.text(), "120.00");
+
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    calc.prepare(form->DBGrid1);
+    for (const char* key : {"1", "2", "+", "3", "="}) calc.press(key);
+    EXPECT_EQ(calc.Display->text(), "15.00");
+    calc.paste();
+    EXPECT_EQ(form->session()->lines().asNumber("AMOUNT"), 15);
+    ASSERT_TRUE(form->session()->PostLine());
 }
 
 }  // namespace
