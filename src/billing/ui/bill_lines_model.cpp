@@ -17,10 +17,10 @@ const char* const kTitles[] = {"Date",    "Item",     "Provider",     "Billing C
 }  // namespace
 
 QString MoneyText(double amount) {
+    // The C locale has no currency format of its own: dollars as in the United States.
     QLocale locale;
-    QString symbol = locale.currencySymbol();
-    if (symbol.isEmpty()) symbol = QStringLiteral("$");
-    return locale.toCurrencyString(amount, symbol, 2);
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.toCurrencyString(amount, locale.currencySymbol(), 2);
 }
 
 QString BillLinesModel::fieldOf(int column) { return QString::fromLatin1(kFields[column]); }

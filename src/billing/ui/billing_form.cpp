@@ -150,8 +150,11 @@ QWidget* TBillingForm::buildHeader() {
     patientList->setEnabled(false);
     billList->setEnabled(false);
     providerList->setEnabled(false);
+    for (QWidget* b : {static_cast<QWidget*>(patientList), static_cast<QWidget*>(billList)})
+        b->setFocusPolicy(Qt::NoFocus);
     auto* dateButton =
         button(QStringLiteral("..."), QStringLiteral("Select date [F5]"), m_headerEdits);
+    dateButton->setFocusPolicy(Qt::NoFocus);
     connect(dateButton, &QPushButton::clicked, this, [this] {
         MaskEditDate->setFocus();
         int key = Qt::Key_F5;
@@ -341,6 +344,9 @@ void TBillingForm::FormSetup() {
         m_phase = Phase::HeaderEntry;
         showPhase();
         WriteBalances();
+        // The content panel's size decides the window's size and place.
+        widget()->adjustSize();
+        widget()->resize(widget()->size().expandedTo(QSize(1000, 620)));
         SizeChildForm(this, widget(), m_status);
         MaskEditPatient->setFocus();
     }
