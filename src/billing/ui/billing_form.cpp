@@ -20,6 +20,7 @@
 
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ledger/bill_texts.h"
+#include "billing/ui/bill_grid_delegate.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/calc_form.h"
 #include "billing/ui/item_pay_form.h"
@@ -299,6 +300,7 @@ void TBillingForm::FormSetup() {
         delete m_model;
         m_model = new BillLinesModel(m_session.get(), this);
         DBGrid1->setModel(m_model);
+        DBGrid1->setItemDelegate(new BillGridDelegate(m_files, m_hint, DBGrid1));
         connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex& now, const QModelIndex& before) {
                     if (!now.isValid() || m_phase != Phase::BillOpen) return;

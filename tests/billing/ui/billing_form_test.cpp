@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "bill_session_fixture.h"
 #include "billing/ledger/bill_texts.h"
@@ -187,6 +188,24 @@ TEST_F(BillingWindow, TheCalculatorPastesIntoTheLineAmountAndNeverIntoADate) {
     calc.paste();
     EXPECT_EQ(form->session()->lines().asNumber("AMOUNT"), 15);
     ASSERT_TRUE(form->session()->PostLine());
+}
+
+TEST_F(BillingWindow, TheCodeCellProposesTheCodeAsItIsTyped) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    QApplication::setActiveWindow(form);
+    const QModelIndex cell = grid()->index(0, BillLinesModel::Code);
+    form->DBGrid1->setCurrentIndex(cell);
+    form->DBGrid1->edit(cell);
+    auto* editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(editor, "cle");
+    EXPECT_EQ(editor->text(), "CLE");
+    form->DBGrid1->itemDelegate()->setModelData(editor, grid(), cell);
+    EXPECT_EQ(form->session()->lines().asString("CODE"), "CLEAN");
+    form->session()->CancelLine();
 }
 
 }  // namespace
