@@ -85,11 +85,8 @@ public:
         ADD_FAILURE() << "no fee row " << code << "/" << schedule;
     }
 
-    // A field of a row read through a cursor of its own.
     std::string read(int table, const char* keyField, const std::string& key, const char* field) {
-        auto c = db::Cursor::open(practice.path(table), db::AccessMode::ReadOnly);
-        if (!c.ok() || !moveTo(**c, keyField, key)) return "<missing>";
-        return (*c)->asString(field);
+        return readField(practice.path(table), keyField, key, field);
     }
     std::string patient(const std::string& code, const char* field) {
         return read(TableNo::Patient, "CODE", code, field);
