@@ -190,6 +190,35 @@ TEST_F(BillingWindow, TheCalculatorPastesIntoTheLineAmountAndNeverIntoADate) {
     ASSERT_TRUE(form->session()->PostLine());
 }
 
+TEST_F(BillingWindow, BillingAnEstimateOpensANewBillAndClosingItReturnsToEstimates) {
+    form->EstimateMode = true;
+    form->FormSetup();
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "50");
+    type(0, BillLinesModel::Done, "Yes");
+    ASSERT_TRUE(form->session()->PostLine());
+    ASSERT_TRUE(form->session()->NewLine());
+    ASSERT_TRUE(form->session()->lines().setString("CODE", "GOODS").ok());
+    ASSERT_TRUE(form->session()->PostLine()) << "not done: stays on the estimate";
+    messages.answer(MessageAnswer::Yes);
+    ASSERT_TRUE(form->BitBtnNewClick());
+    EXPECT_FALSE(form->EstimateMode);
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::BillOpen);
+    EXPECT_EQ(form->windowTitle(), "Patient Billing");
+    EXPECT_EQ(form->session()->values().totals.charges, 50);
+
+    form->close();
+    EXPECT_TRUE(form->EstimateMode) << "the window went back to estimates";
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(bill("1", "CHARGES"), "50.00");
+    auto estimate =
+        db::Cursor::open(practice.path(TableNo::EstimateDetail), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(moveTo(**estimate, "CODE", "EXAM"));
+    EXPECT_TRUE((*estimate)->asBool("EST_BILLED"));
+}
+
 TEST_F(BillingWindow, TheCodeCellProposesTheCodeAsItIsTyped) {
     typeHeader("SMITH1");
     ASSERT_TRUE(form->OpenBill());
