@@ -61,6 +61,8 @@ QPushButton* button(const QString& text, const QString& hint, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setToolTip(hint);
     b->setAccessibleName(QString(text).remove('&'));
+    // A row of buttons never squeezes a caption.
+    b->setMinimumWidth(b->sizeHint().width());
     return b;
 }
 
@@ -223,7 +225,7 @@ QWidget* TBillingForm::buildButtons() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     m_billButtons = new QWidget(bar);
-    auto* bills = new QHBoxLayout(m_billButtons);
+    auto* bills = new QGridLayout(m_billButtons);
     bills->setContentsMargins(0, 0, 0, 0);
     BitBtnNew = button(QStringLiteral("&New"), QStringLiteral("Enter new client billing"), bar);
     BitBtnBilling = button(QStringLiteral("&Billing..."), QStringLiteral("Bill options"), bar);
@@ -239,9 +241,12 @@ QWidget* TBillingForm::buildButtons() {
     // The bill options, the printers and the reminder window are not part of the program yet.
     for (QPushButton* waiting : {BitBtnBilling, BitBtnPrint, BitBtnRecall})
         waiting->setEnabled(false);
+    int at = 0;
     for (QPushButton* b : {BitBtnNew, BitBtnBilling, BitBtnNotes, BitBtnDelete, BitBtnPrint,
-                           BitBtnPayItem, BitBtnRecall, BitBtnLineDetail, dictation})
-        bills->addWidget(b);
+                           BitBtnPayItem, BitBtnRecall, BitBtnLineDetail, dictation}) {
+        bills->addWidget(b, at / 5, at % 5);
+        ++at;
+    }
     row->addWidget(m_billButtons);
     row->addStretch();
     CheckBoxItem = new QCheckBox(QStringLiteral("&Show Item Balances"), bar);
@@ -533,12 +538,13 @@ void TBillingForm::billEstimate(double estimate, const QString& patient, const Q
 }
 
 void TBillingForm::reloadLines() {
+    const QModelIndex before = DBGrid1->currentIndex();
+    const int column = before.isValid() ? before.column() : 0;
     m_model->reload();
     const int row = m_model->currentRow();
     if (row >= 0) {
-        const QModelIndex now = DBGrid1->currentIndex();
         DBGrid1->selectionModel()->blockSignals(true);
-        DBGrid1->setCurrentIndex(m_model->index(row, now.isValid() ? now.column() : 0));
+        DBGrid1->setCurrentIndex(m_model->index(row, column));
         DBGrid1->selectionModel()->blockSignals(false);
     }
     showLine();
