@@ -776,6 +776,41 @@ void TBillingForm::closeEvent(QCloseEvent* event) {
     TChildForm::closeEvent(event);
 }
 
+namespace {
+
+TBillingForm* newBillingWindow(TFileForm& files, bool estimate, std::function<void()> returned) {
+    auto* form = new TBillingForm(files, TChildForm::Lifetime::FreedOnClose);
+    if (TMainForm* main = MainForm()) main->mdiArea()->addSubWindow(form);
+    form->EstimateMode = estimate;
+    form->ReturnHandler = std::move(returned);
+    return form;
+}
+
+}  // namespace
+
+TBillingForm* OpenBillingForBill(TFileForm& files, bool estimate, double bill, uint32_t line,
+                                 std::function<void()> returned) {
+    TBillingForm* form = newBillingWindow(files, estimate, std::move(returned));
+    form->OpenBillOnSetup = true;
+    form->BillToOpen = bill;
+    form->LineToOpen = line;
+    form->show();
+    form->FormSetup();
+    return form;
+}
+
+TBillingForm* StartBillingForPatient(TFileForm& files, bool estimate, const QString& patient,
+                                     const QDate& date, std::function<void()> returned) {
+    TBillingForm* form = newBillingWindow(files, estimate, std::move(returned));
+    form->show();
+    form->FormSetup();
+    form->MaskEditPatient->setText(patient.trimmed().toUpper());
+    form->MaskEditBill->clear();
+    form->MaskEditDate->setDateText(shortDateText(date));
+    form->MaskEditDate->setFocus();
+    return form;
+}
+
 void InstallBillingWindows(TFileForm& files) {
     TMainForm* main = MainForm();
     if (!main) return;

@@ -219,6 +219,36 @@ TEST_F(BillingWindow, BillingAnEstimateOpensANewBillAndClosingItReturnsToEstimat
     EXPECT_TRUE((*estimate)->asBool("EST_BILLED"));
 }
 
+TEST_F(BillingWindow, OtherWindowsOpenABillOrStartOneForAPatient) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "20");
+    ASSERT_TRUE(form->session()->PostLine());
+    ASSERT_TRUE(form->session()->NewLine());
+    ASSERT_TRUE(form->session()->lines().setString("CODE", "PAY").ok());
+    ASSERT_TRUE(form->session()->PostLine());
+    const uint32_t payment = form->session()->lines().recordNumber();
+    ASSERT_TRUE(form->BitBtnNewClick());
+
+    int returned = 0;
+    TBillingForm* opened =
+        ui::OpenBillingForBill(practice.files, false, 1, payment, [&] { ++returned; });
+    EXPECT_EQ(opened->phase(), TBillingForm::Phase::BillOpen);
+    EXPECT_EQ(opened->session()->lines().recordNumber(), payment) << "on the chosen line";
+    EXPECT_EQ(opened->MaskEditPatient->text(), "SMITH1");
+    opened->close();
+    EXPECT_EQ(returned, 1);
+
+    TBillingForm* started =
+        ui::StartBillingForPatient(practice.files, true, "smith2", QDate(2024, 5, 6));
+    EXPECT_EQ(started->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(started->MaskEditPatient->text(), "SMITH2");
+    EXPECT_EQ(started->MaskEditDate->dateText(), " 5/ 6/2024");
+    EXPECT_EQ(started->windowTitle(), "Patient Estimate");
+    started->close();
+}
+
 TEST_F(BillingWindow, TheCodeCellProposesTheCodeAsItIsTyped) {
     typeHeader("SMITH1");
     ASSERT_TRUE(form->OpenBill());
