@@ -1,0 +1,22 @@
+#include "patients/find/find_text.h"
+
+#include "core/kit/auto_fill_search.h"
+
+namespace tolvenix {
+
+FindName SplitFindName(const QString& text, int lastWidth, int firstWidth) {
+    const QStringList parts = SplitCommaText(text);
+    FindName name;
+    if (!parts.isEmpty()) name.last = parts[0].trimmed().left(lastWidth).toUpper();
+    if (parts.size() > 1) name.first = parts[1].trimmed().left(firstWidth).toUpper();
+    return name;
+}
+
+QString XbaseLiteral(const QString& text) {
+    if (!text.contains(u'\'')) return u'\'' + text + u'\'';
+    if (!text.contains(u'"')) return u'"' + text + u'"';
+    if (!text.contains(u']')) return u'[' + text + u']';
+    return {};
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tolvenix {
+
+// The name a list's find box holds, split as a comma list (SplitCommaText): the first part,
+// trimmed, cut and upper-cased, is the last name; the second likewise the first name.
+struct FindName {
+    QString last;
+    QString first;
+};
+FindName SplitFindName(const QString& text, int lastWidth = 10, int firstWidth = 5);
+
+// A text as an xBase string literal, in a delimiter it does not contain ('...', "..." or [...]),
+// so typed text never changes the expression it goes into; empty when no delimiter fits.
+QString XbaseLiteral(const QString& text);
+
+}  // namespace tolvenix

@@ -1,0 +1,199 @@
+#include "patients/records/party_change.h"
+
+#include <QFile>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/rules_on_post.h"
+#include "core/text/money.h"
+#include "patients/keys/key_builder.h"
+#include "patients/records/patient_record.h"
+
+namespace tolvenix {
+
+namespace {
+
+using Rule = db::Status (*)(TFileForm&, db::Cursor&);
+
+// The files whose rows name the patient's responsible party, in the order they are re-pointed.
+struct PartyFile {
+    int table;
+    const QString& inUse;
+    Rule rule;  // the data module's rule on post of the file, run on each re-pointed row
+};
+
+const PartyFile kPartyFiles[] = {
+    {TableNo::Appt, kApptInUseMessage, ApptBeforePost},
+    {TableNo::Task, kTaskInUseMessage, TaskBeforePost},
+    {TableNo::Recall, kReminderInUseMessage, RecallBeforePost},
+    // Bills and their lines keep their totals: re-pointing must not add a line twice.
+    {TableNo::Invoice, kBillInUseMessage, nullptr},
+    {TableNo::Tran, kBillLineInUseMessage, nullptr},
+};
+
+// Record locks on every row the change touches, taken before the first change and given back
+// when the change is over.
+class Locks {
+public:
+    Locks() = default;
+    Locks(const Locks&) = delete;
+    Locks& operator=(const Locks&) = delete;
+    ~Locks() {
+        for (const auto& [table, recno] : m_held) table->unlockRecord(recno);
+    }
+
+    // The refusal when another workstation holds the row.
+    RuleOutcome take(db::Cursor& cursor, uint32_t recno, const QString& inUse) {
+        if (recno == 0) return {};
+        const db::Status s = cursor.table().lockRecord(recno);
+        if (!s)
+            return s.kind() == db::ErrorKind::Locked ? RuleOutcome::refuse(inUse)
+                                                     : RuleOutcome::failed(s);
+        m_held.emplace_back(&cursor.table(), recno);
+        return {};
+    }
+
+private:
+    std::vector<std::pair<db::Table*, uint32_t>> m_held;
+};
+
+struct Rows {
+    std::unique_ptr<db::Cursor> cursor;
+    std::vector<uint32_t> records;
+};
+
+struct Party {
+    db::Cursor* cursor = nullptr;  // the shared patient or contact cursor
+    uint32_t record = 0;           // 0: not on file, its totals stay as they are
+};
+
+db::Result<Rows> patientRows(TFileForm& files, const PartyFile& file, const std::string& code,
+                             double* payments, double* charges) {
+    auto opened = db::Cursor::open(QFile::encodeName(files.tableFile(file.table)).toStdString(),
+                                   db::AccessMode::Shared);
+    if (!opened) return opened.status();
+    Rows rows{std::move(*opened), {}};
+    if (file.rule)
+        rows.cursor->setBeforePost(
+            [&files, rule = file.rule](db::Cursor& row) { return rule(files, row); });
+    if (db::Status s = rows.cursor->setIndex("PATIENT"); !s) return s;
+    KeyBuilder prefix;
+    prefix.code(code);
+    if (db::Status s = SetKeyRange(*rows.cursor, prefix); !s) return s;
+    for (db::Status s = rows.cursor->first(); !rows.cursor->eof() && !rows.cursor->isEmpty();
+         s = rows.cursor->next()) {
+        if (!s) return s;
+        rows.records.push_back(rows.cursor->recordNumber());
+        if (file.table == TableNo::Invoice) {
+            *payments += rows.cursor->asNumber("PAYMENTS");
+            // The family's charges took in the bills' sales tax too.
+            *charges += rows.cursor->asNumber("CHARGES") + rows.cursor->asNumber("TAX");
+        }
+    }
+    rows.cursor->clearRange();
+    return rows;
+}
+
+db::Result<Party> findParty(TFileForm& files, const QString& type, const QString& code) {
+    Party party;
+    party.cursor = type == QLatin1String("G") ? files.Contact.get() : files.Patient.get();
+    if (!party.cursor || code.isEmpty()) return party;
+    auto found = FindCode(*party.cursor, "CODE", "CODE", code);
+    if (!found) return found.status();
+    if (*found) party.record = party.cursor->recordNumber();
+    return party;
+}
+
+db::Status repoint(Rows& rows, const std::string& type, const std::string& code) {
+    for (uint32_t recno : rows.records) {
+        if (db::Status s = rows.cursor->goTo(recno); !s) return s;
+        if (db::Status s = rows.cursor->edit(); !s) return s;
+        db::Status s = rows.cursor->setString("CLIENTTYPE", type);
+        if (s) s = rows.cursor->setString("CLIENT", code);
+        if (s) s = rows.cursor->post();
+        if (!s) {
+            rows.cursor->cancel();
+            return s;
+        }
+    }
+    return {};
+}
+
+db::Status moveTotals(const Party& party, double charges, double payments) {
+    if (party.record == 0) return {};
+    db::Cursor& c = *party.cursor;
+    if (db::Status s = c.goTo(party.record); !s) return s;
+    if (db::Status s = c.edit(); !s) return s;
+    const double fee = RoundMoney(c.asNumber("FAMILY_FEE") + charges);
+    const double pay = RoundMoney(c.asNumber("FAMILY_PAY") + payments);
+    db::Status s = c.setNumber("FAMILY_FEE", fee);
+    if (s) s = c.setNumber("FAMILY_PAY", pay);
+    if (s) s = c.setNumber("FAMILY_BAL", RoundMoney(fee + pay));
+    if (s) s = c.post();
+    if (!s) c.cancel();
+    return s;
+}
+
+const QString& partyInUse(const QString& type) {
+    return type == QLatin1String("G") ? kGuarantorInUseMessage : kPatientInUseMessage;
+}
+
+}  // namespace
+
+RuleOutcome ChangeResponsibleParty(TFileForm& files, db::Cursor& patient,
+                                   const QString& previousType, const QString& previousCode) {
+    if (patient.state() != db::CursorState::Edit) return {};
+    const QString ownCode = QString::fromStdString(patient.asString("CODE")).trimmed();
+    const QString type = QString::fromStdString(patient.asString("CLIENTTYPE"));
+    const bool otherParty = type == QLatin1String("G") || type == QLatin1String("P");
+    const QString code =
+        otherParty ? QString::fromStdString(patient.asString("CLIENT")).trimmed() : ownCode;
+    const QString newType = otherParty ? type : QStringLiteral("S");
+
+    double payments = 0;
+    double charges = 0;
+    std::vector<Rows> rowsByFile;
+    for (const PartyFile& file : kPartyFiles) {
+        auto rows = patientRows(files, file, ownCode.toStdString(), &payments, &charges);
+        if (!rows) return RuleOutcome::failed(rows.status());
+        rowsByFile.push_back(std::move(*rows));
+    }
+    const bool move = !IsZeroMoney(payments) || !IsZeroMoney(charges);
+    auto oldParty = findParty(files, previousType, previousCode.trimmed());
+    if (!oldParty) return RuleOutcome::failed(oldParty.status());
+    auto newParty = findParty(files, newType, code);
+    if (!newParty) return RuleOutcome::failed(newParty.status());
+
+    Locks locks;
+    for (size_t i = 0; i < rowsByFile.size(); ++i)
+        for (uint32_t recno : rowsByFile[i].records)
+            if (RuleOutcome o = locks.take(*rowsByFile[i].cursor, recno, kPartyFiles[i].inUse); !o)
+                return o;
+    if (move) {
+        if (oldParty->cursor)
+            if (RuleOutcome o =
+                    locks.take(*oldParty->cursor, oldParty->record, partyInUse(previousType));
+                !o)
+                return o;
+        if (newParty->cursor)
+            if (RuleOutcome o =
+                    locks.take(*newParty->cursor, newParty->record, partyInUse(newType));
+                !o)
+                return o;
+        // The patient is posted before the totals move; its checks run before anything changes.
+        if (RuleOutcome o = PatientPostRules(files, patient); !o) return o;
+    }
+
+    for (Rows& rows : rowsByFile)
+        if (db::Status s = repoint(rows, newType.toStdString(), code.toStdString()); !s)
+            return RuleOutcome::failed(s);
+    if (!move) return {};
+    if (db::Status s = patient.post(); !s) return RuleOutcome::failed(s);
+    if (db::Status s = moveTotals(*oldParty, -charges, -payments); !s)
+        return RuleOutcome::failed(s);
+    return RuleOutcome::failed(moveTotals(*newParty, charges, payments));
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/data/file_form.h"
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+inline const QString kInvalidGuarantorSelectedText = QStringLiteral("Invalid Guarantor Selected");
+
+// After the responsible party is confirmed: a patient without an address (ADDRESS1 blank) whose
+// party is another patient ("P") or a guarantor ("G") on file takes the party's address and home
+// phone; from a responsible patient also its three insurance blocks (company, program name, ID,
+// group) with the insured party set to whom that patient's block names ("P" with the responsible
+// patient's own code when it insures itself, else its insured patient or guarantor) and the
+// relationship "Other". `patient` is the window's cursor; the row is put in edit when changed.
+db::Status CompleteFromResponsibleParty(TFileForm& files, db::Cursor& patient);
+
+// The OK of the dialog for the insured party of block n (1 to 3): the kind "S" makes the patient
+// its own insured party.
+db::Status ConfirmInsuredParty(db::Cursor& patient, int block);
+
+// The insured-party label of block n: "(Patient)" or "(Guarantor)" after the insured's name, or
+// "(Self)"; "Invalid Guarantor Selected" when the insured is not on file. While the row is in
+// edit or insert, a self-insured block gets the relationship "M" (Self).
+db::Result<QString> InsuredPartyText(TFileForm& files, db::Cursor& patient, int block);
+
+}  // namespace tolvenix

@@ -1,0 +1,228 @@
+// The find engines of the four lists over a small sample practice.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "patients/find/find_text.h"
+#include "patients/find/list_columns.h"
+#include "patients/find/list_find.h"
+#include "patients_practice.h"
+
+namespace tolvenix::test {
+namespace {
+
+using Codes = std::vector<std::string>;
+
+// The codes the list shows from its first row on, and the current row's code.
+Codes shown(db::Cursor& c, const char* field = "CODE") {
+    Codes codes;
+    for (auto s = c.first(); s && !c.eof(); s = c.next()) codes.push_back(c.asString(field));
+    return codes;
+}
+
+TEST(FindText, NamePartsAndSafeLiterals) {
+    const FindName name = SplitFindName("van der berg, johannes");
+    EXPECT_EQ(name.last, "VAN");
+    EXPECT_EQ(name.first, "DER");
+    EXPECT_EQ(SplitFindName("\"abcdefghijklm\" johannes").last, "ABCDEFGHIJ");
+    EXPECT_EQ(SplitFindName("x johannes").first, "JOHAN");
+    EXPECT_EQ(XbaseLiteral("O'BRIEN"), "\"O'BRIEN\"");
+    EXPECT_EQ(XbaseLiteral("A'B\"C"), "[A'B\"C]");
+    EXPECT_EQ(XbaseLiteral("A'B\"C]"), "");
+}
+
+class ListFind : public PatientsPractice {
+protected:
+    void SetUp() override {
+        add(TableNo::Patient, {{"CODE", "0"}, {"LASTNAME", "Smith"}});
+        add(TableNo::Patient, {{"CODE", "A1"},
+                               {"LASTNAME", "Smith"},
+                               {"FIRSTNAME", "John"},
+                               {"SS", "111-11-1111"},
+                               {"ZIP", "12180"},
+                               {"BIRTHDATE", "1/2/1980"},
+                               {"PHONE_HOME", "(518)555-0101"},
+                               {"ADDRESS1", "12 Oak St"}});
+        add(TableNo::Patient, {{"CODE", "A2"},
+                               {"LASTNAME", "Smithers"},
+                               {"FIRSTNAME", "Jane"},
+                               {"SS", "222-22-2222"},
+                               {"ZIP", "12181"},
+                               {"BIRTHDATE", "3/4/1990"},
+                               {"PHONE_HOME", "(518)555-0202"},
+                               {"ADDRESS1", "14 oak Ave"}});
+        add(TableNo::Patient, {{"CODE", "A3"},
+                               {"LASTNAME", "Smith"},
+                               {"FIRSTNAME", "Janet"},
+                               {"SS", "333-33-3333"},
+                               {"ZIP", "90210"},
+                               {"BIRTHDATE", "3/4/1990"},
+                               {"PHONE_HOME", "(212)555-0303"},
+                               {"ADDRESS1", "7 Pine Rd"}});
+        add(TableNo::Patient, {{"CODE", "B1"}, {"LASTNAME", "O'Brien"}, {"FIRSTNAME", "Pat"}});
+        add(TableNo::Patient, {{"CODE", "C1"}, {"LASTNAME", "Jones"}, {"FIRSTNAME", "Bob"}});
+    }
+};
+
+TEST_F(ListFind, PatientListEverySort) {
+    auto opened = OpenPatientListCursor(files);
+    ASSERT_TRUE(opened.ok());
+    db::Cursor& list = **opened;
+    PatientListFind find(list);
+    struct Case {
+        PatientListSort sort;
+        const char* text;
+        Codes rows;           // the rows the list shows (ranges)
+        const char* current;  // the row a seek lands on
+    } cases[] = {
+        {PatientListSort::Code, "", {"A1", "A2", "A3", "B1", "C1"}, "A1"},
+        {PatientListSort::Code, " a2", {}, "A2"},
+        {PatientListSort::Code, "B", {}, "B1"},
+        {PatientListSort::SocialSecurity, "3", {}, "A3"},
+        {PatientListSort::Zip, "1218", {}, "A1"},
+        {PatientListSort::Name, "smith", {"A3", "A1", "A2"}, "A3"},
+        {PatientListSort::Name, "smith,", {"A3", "A1", "A2"}, "A3"},
+        {PatientListSort::Name, "smith ja", {"A3", "A2"}, "A3"},
+        {PatientListSort::Name, "Smith, JANET", {"A3"}, "A3"},
+        {PatientListSort::Name, "smithe ja", {"A2"}, "A2"},
+        {PatientListSort::Name, "o'brien p", {"B1"}, "B1"},
+        {PatientListSort::Name, "zz", {}, ""},
+        {PatientListSort::BirthDate, "03/04/1990", {"A2", "A3"}, "A2"},
+        {PatientListSort::BirthDate, "03/04/19  ", {}, ""},
+        {PatientListSort::BirthDate, "  /  /    ", {}, ""},
+        {PatientListSort::HomePhone, "(518)555-0   ", {"A1", "A2"}, "A1"},
+        {PatientListSort::Address, "14 OAK", {"A2"}, "A2"},
+        {PatientListSort::Address, "1", {"A1", "A2"}, "A1"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(find.setSort(c.sort).ok());
+        ASSERT_TRUE(find.find(c.text).ok()) << c.text;
+        const std::string current = list.eof() || list.isEmpty() ? "" : list.asString("CODE");
+        EXPECT_EQ(current, c.current) << c.text;
+        const bool range = c.sort != PatientListSort::Code &&
+                           c.sort != PatientListSort::SocialSecurity &&
+                           c.sort != PatientListSort::Zip;
+        if (range || *c.text == 0) {
+            EXPECT_EQ(shown(list), c.rows) << c.text;
+        }
+    }
+    EXPECT_EQ(PatientListFind::findLabel(PatientListSort::HomePhone), "&Find Home Phone#:");
+    EXPECT_EQ(PatientListFind::findMask(PatientListSort::BirthDate), "!##/##/####;1; ");
+}
+
+TEST_F(ListFind, PatientListStartText) {
+    auto opened = OpenPatientListCursor(files);
+    db::Cursor& list = **opened;
+    PatientListFind find(list);
+    auto sort = find.start("a2", PatientListSort::Zip);
+    ASSERT_TRUE(sort.ok());
+    EXPECT_EQ(*sort, PatientListSort::Zip);
+    EXPECT_EQ(list.indexName(), "ZIP");
+    EXPECT_EQ(list.asString("CODE"), "A2");
+    sort = find.start("smith ja", PatientListSort::Zip);
+    ASSERT_TRUE(sort.ok());
+    EXPECT_EQ(*sort, PatientListSort::Name);
+    EXPECT_EQ(shown(list), (Codes{"A3", "A2"}));
+}
+
+TEST_F(ListFind, ContactListViewsAndSorts) {
+    add(TableNo::Contact,
+        {{"CODE", "G1"}, {"TYPE", "G"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Jo"}});
+    add(TableNo::Contact, {{"CODE", "G2"}, {"TYPE", "G"}, {"LASTNAME", "Adams"}});
+    add(TableNo::Contact, {{"CODE", "I1"}, {"TYPE", "I"}, {"COMPANY", "Acme Dental"}});
+    add(TableNo::Contact, {{"CODE", "I2"}, {"TYPE", "I"}, {"COMPANY", "Zenith"}});
+    add(TableNo::Contact,
+        {{"CODE", "C1"}, {"TYPE", "C"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Al"}});
+    add(TableNo::Contact, {{"CODE", "GONE"}, {"TYPE", "G"}, {"PILOT_STAT", "2"}});
+    db::Cursor& contacts = shared(TableNo::Contact);
+    ContactListFind find(contacts);
+    ASSERT_TRUE(find.setView(ContactView::Guarantors).ok());
+    EXPECT_EQ(contacts.indexName(), "TYPE");
+    EXPECT_EQ(shown(contacts), (Codes{"G1", "G2"}));
+    ASSERT_TRUE(find.find("g2").ok());
+    EXPECT_EQ(contacts.asString("CODE"), "G2");
+    ASSERT_TRUE(find.setSort(ContactListSort::Name).ok());
+    EXPECT_EQ(shown(contacts), (Codes{"G2", "G1"}));
+    ASSERT_TRUE(find.find("smi").ok());
+    EXPECT_EQ(contacts.asString("CODE"), "G1");
+    ASSERT_TRUE(find.setView(ContactView::Insurance).ok());
+    ASSERT_TRUE(find.setSort(ContactListSort::Company).ok());
+    ASSERT_TRUE(find.find("ze").ok());
+    EXPECT_EQ(contacts.asString("CODE"), "I2");
+    ASSERT_TRUE(find.setView(ContactView::AllRecords).ok());
+    ASSERT_TRUE(find.setSort(ContactListSort::Name).ok());
+    EXPECT_EQ(contacts.indexName(), "NAME");
+    ASSERT_TRUE(find.find("smith jo").ok());
+    EXPECT_EQ(contacts.asString("CODE"), "G1");
+    ASSERT_TRUE(find.find("smith a").ok());
+    EXPECT_EQ(contacts.asString("CODE"), "C1");
+    EXPECT_EQ(ContactListFind::viewText(ContactView::Facilities), "Facilities Only");
+    EXPECT_EQ(ContactListFind::viewLetter(ContactView::Locations), "L");
+    EXPECT_EQ(ContactListFind::viewLetter(ContactView::AllRecords), "");
+}
+
+TEST_F(ListFind, EmployeeAndReminderLists) {
+    add(TableNo::Employee, {{"EMPLOYEE", "DOC"}, {"LASTNAME", "Jones"}, {"FIRSTNAME", "Ann"}});
+    add(TableNo::Employee, {{"EMPLOYEE", "HYG"}, {"LASTNAME", "Jones"}, {"FIRSTNAME", "Bea"}});
+    add(TableNo::Employee, {{"EMPLOYEE", "ASST"}, {"LASTNAME", "Kim"}});
+    db::Cursor& employees = shared(TableNo::Employee);
+    EmployeeListFind staff(employees);
+    ASSERT_TRUE(staff.setSort(EmployeeListSort::Name).ok());
+    ASSERT_TRUE(staff.find("jones b").ok());
+    EXPECT_EQ(employees.asString("EMPLOYEE"), "HYG");
+    ASSERT_TRUE(staff.find("k").ok());
+    EXPECT_EQ(employees.asString("EMPLOYEE"), "ASST");
+    ASSERT_TRUE(staff.start("hy", EmployeeListSort::Name).ok());
+    EXPECT_EQ(staff.sort(), EmployeeListSort::Name);
+    EXPECT_EQ(employees.asString("EMPLOYEE"), "HYG");
+
+    add(TableNo::Recall, {{"PATIENT", "1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "1"}});
+    add(TableNo::Recall, {{"PATIENT", "10"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
+    add(TableNo::Recall, {{"PATIENT", "20"}, {"CLIENTTYPE", "P"}, {"CLIENT", "HEAD"}});
+    db::Cursor& reminders = shared(TableNo::Recall);
+    ReminderListFind find(reminders);
+    ASSERT_TRUE(find.setSort(ReminderListSort::Patient).ok());
+    ASSERT_TRUE(find.find("10").ok());
+    EXPECT_EQ(reminders.asString("PATIENT"), "10");
+    ASSERT_TRUE(find.setSort(ReminderListSort::Client).ok());
+    for (auto [typed, patient] :
+         {std::pair{"he", "20"}, std::pair{"1", "1"}, std::pair{"gu", "10"}}) {
+        ASSERT_TRUE(find.find(typed).ok());
+        EXPECT_EQ(reminders.asString("PATIENT"), patient) << typed;
+    }
+}
+
+TEST_F(ListFind, ResponsiblePartyAndPhoneColumns) {
+    add(TableNo::Contact, {{"CODE", "GUAR"},
+                           {"LASTNAME", "Grant"},
+                           {"FIRSTNAME", "Gus"},
+                           {"PHONE", "(518)555-0000"},
+                           {"PHONE_HOME", "(   )   -"}});
+    add(TableNo::Contact, {{"CODE", "HOME"}, {"PHONE", "(1)"}, {"PHONE_HOME", "(518)555-1111"}});
+    add(TableNo::Patient, {{"CODE", "K1"}, {"CLIENTTYPE", "P"}, {"CLIENT", "A1"}});
+    add(TableNo::Patient, {{"CODE", "K2"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
+    add(TableNo::Patient, {{"CODE", "K3"}, {"CLIENTTYPE", "G"}, {"CLIENT", "NOBODY"}});
+    add(TableNo::Patient, {{"CODE", "K4"}, {"CLIENTTYPE", "S"}, {"CLIENT", "K4"}});
+    auto patients = own(TableNo::Patient);
+    for (auto [code, party] : {std::pair{"K1", "Smith, John "}, std::pair{"K2", "Grant, Gus "},
+                               std::pair{"K3", ""}, std::pair{"K4", "(Self)"}}) {
+        ASSERT_TRUE(moveTo(*patients, "CODE", code));
+        EXPECT_EQ(PatientListClientName(files, *patients), party) << code;
+    }
+    auto contacts = own(TableNo::Contact);
+    ASSERT_TRUE(moveTo(*contacts, "CODE", "GUAR"));
+    EXPECT_EQ(ContactListPhoneText(*contacts), "(518)555-0000");
+    ASSERT_TRUE(moveTo(*contacts, "CODE", "HOME"));
+    EXPECT_EQ(ContactListPhoneText(*contacts), "(518)555-1111 H");
+}
+
+TEST_F(ListFind, TheSortChoiceIsRememberedInThePracticeRecord) {
+    EXPECT_EQ(RememberedListSort(files, "LIST7"), 0);
+    RememberListSort(files, "LIST7", 3);
+    RememberListSort(files, "LIST1", 2);
+    EXPECT_EQ(RememberedListSort(files, "LIST7"), 3);
+    EXPECT_EQ(RememberedListSort(files, "LIST1"), 2);
+}
+
+}  // namespace
+}  // namespace tolvenix::test
