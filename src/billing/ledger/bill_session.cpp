@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "billing/ledger/bill_texts.h"
+#include "billing/lines/chart_marks.h"
 #include "billing/ledger/bill_session_detail.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
@@ -191,6 +192,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_paymentMoved = false;
     m_paidFlags = {};
     m_billPatientFlag = false;
+    m_chartMarks.clear();
     m_open = true;
     openLines();
     m_lastItem = highestItem();
@@ -377,12 +379,28 @@ bool BillSession::writeFamilyAndPatient() {
         ok = patient.setDate("LAST_PDATE", m_values.lastPaymentDate).ok() &&
              patient.setNumber("LAST_PMT", m_values.lastPayment).ok();
     }
-    ok = ok && patient.setBool("BAL_FLAG", !IsZeroMoney(balance)).ok();
+    ok = ok && patient.setBool("BAL_FLAG", !IsZeroMoney(balance)).ok() && writeCharts(patient);
     if (!ok || !patient.post().ok()) {
         patient.cancel();
         return false;
     }
     return true;
+}
+
+// The session's chart marks go onto the charts as the patient's row holds them now.
+bool BillSession::writeCharts(db::Cursor& patient) {
+    if (m_chartMarks.empty()) return true;
+    auto permanent = patient.memoBytes("CHART_PERM");
+    auto primary = patient.memoBytes("CHART_PRIM");
+    if (!permanent || !primary) return false;
+    chart::ChartValues perm = chart::DecodeChart(QByteArray::fromStdString(*permanent),
+                                                 chart::ShortChart::Ignore);
+    chart::ChartValues prim = chart::DecodeChart(QByteArray::fromStdString(*primary),
+                                                 chart::ShortChart::Ignore);
+    for (const ChartMark& mark : m_chartMarks)
+        MarkChart(perm, prim, mark.tooth, mark.surface, mark.chartCode);
+    return patient.setMemoBytes("CHART_PERM", chart::EncodeChart(perm).toStdString()).ok() &&
+           patient.setMemoBytes("CHART_PRIM", chart::EncodeChart(prim).toStdString()).ok();
 }
 
 std::vector<BillLineFacts> BillSession::readLineFacts() {

@@ -170,6 +170,7 @@ private:
     bool openNewBill(const BillHeader& header);
     bool writeTotals();
     bool writeFamilyAndPatient();
+    bool writeCharts(db::Cursor& patient);
     void refuse(const QString& text, HeaderField field, HeaderField* focus);
 
     TFileForm& m_files;
@@ -212,6 +213,14 @@ private:
     std::array<bool, 3> m_paidFlags = {};
     bool m_billPatientFlag = false;
     BillWorkingValues m_values;
+    // The tooth-chart marks of this session's new lines, put on the patient's charts as they
+    // are at the close.
+    struct ChartMark {
+        QString tooth;
+        QString surface;
+        int chartCode = 0;
+    };
+    std::vector<ChartMark> m_chartMarks;
     std::shared_ptr<PendingPost> m_lastPost;  // what the rules learnt of the latest post
 };
 

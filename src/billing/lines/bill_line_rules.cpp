@@ -48,6 +48,8 @@ struct BillSession::PendingPost {
     bool recall = false;
     QString recallCode, recallType, recallDesc;
     QDate recallDate;
+    int chartCode = 0;
+    QString tooth, surface;
 };
 
 bool BillSession::findCode(const QString& code) {
@@ -238,6 +240,11 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
             (void)row.setBool("TAXABLE", false);
         }
         if (findFeeRow(code)) (void)row.setBool("DEDUCT", m_fees->asBool("DEDUCT"));
+        if (onFile && findCode(code)) {
+            pending.chartCode = int(std::lround(m_codes->asNumber("CHART_CODE")));
+            pending.tooth = QString::fromStdString(row.asString("TOOTH")).trimmed();
+            pending.surface = QString::fromStdString(row.asString("SURFACE")).trimmed().toUpper();
+        }
         if (FindText(*m_patient, "CODE", m_patientCode) && m_patient->asBool("CP_PATIENT")) {
             static const char* const kShares[] = {"CP_PREV", "CP_BASIC", "CP_MAJOR", "CP_ORTHO",
                                                   "CP_OTHER"};
@@ -323,6 +330,8 @@ void BillSession::lineRulesAfterStore(const PendingPost& pending) {
             ok = recall.setDate("DATE", JulianOf(pending.recallDate)).ok();
         if (!ok || !recall.post().ok()) recall.cancel();
     }
+    if (pending.chartCode > 0 && !m_estimate)
+        m_chartMarks.push_back({pending.tooth, pending.surface, pending.chartCode});
     // The visit and payment dates the closing gives the patient.
     BillWorkingValues& v = m_values;
     if (pending.payment) {

@@ -2,6 +2,8 @@
 // compound codes, co-pay share, the automatic write-off, rights, audit rows, item payments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "billing/ledger/bill_texts.h"
 #include "bill_session_fixture.h"
 #include "core/other_workstation.h"
@@ -249,6 +251,31 @@ TEST_F(LineRules, AnItemPaymentSharesTheChargesItem) {
     EXPECT_EQ(c.asString("DATE"), "20240305");
     ASSERT_TRUE(c.next().ok());
     EXPECT_EQ(c.asString("ITEM_BAL"), "10.00");
+}
+
+TEST_F(LineRules, ChartCodesMarkThePatientsChartsAtTheClose) {
+    addCode("CROWN", "CH", {{"CHART_CODE", "5"}});
+    addCode("FILL", "CH", {{"CHART_CODE", "1"}});
+    ASSERT_TRUE(line(*s, "CROWN", {{"AMOUNT", "500"}, {"TOOTH", "A"}}));
+    ASSERT_TRUE(line(*s, "FILL", {{"AMOUNT", "90"}, {"TOOTH", "3"}, {"SURFACE", "MO"}}));
+    ASSERT_TRUE(line(*s, "CROWN", {{"AMOUNT", "500"}, {"TOOTH", "33"}}));
+    ASSERT_TRUE(s->EditLine());
+    ASSERT_TRUE(s->PostLine()) << "an edit marks nothing again";
+    ASSERT_TRUE(s->Close());
+    const std::string primary = patient("SMITH1", "CHART_PRIM");
+    const std::string permanent = patient("SMITH1", "CHART_PERM");
+    ASSERT_EQ(primary.size(), 1280u);
+    ASSERT_EQ(permanent.size(), 1280u);
+    EXPECT_EQ(primary[4 * 40 + 2], '1');
+    EXPECT_EQ(permanent.substr(2 * 40 + 10, 10), "1100000000");
+    EXPECT_EQ(std::count(permanent.begin(), permanent.end(), '1'), 2);
+
+    auto estimate = session(true);
+    ASSERT_TRUE(open(*estimate, "SMITH1"));
+    ASSERT_TRUE(line(*estimate, "CROWN", {{"AMOUNT", "500"}, {"TOOTH", "5"}}));
+    ASSERT_TRUE(estimate->Close());
+    EXPECT_EQ(patient("SMITH1", "CHART_PERM"), permanent) << "estimates leave the chart alone";
+    ASSERT_TRUE(open(*s, "SMITH1"));
 }
 
 TEST_F(LineRules, InsurerPaymentsMarkTheInsurerPaidAtTheClose) {
