@@ -399,8 +399,11 @@ bool BillSession::writeCharts(db::Cursor& patient) {
                                                  chart::ShortChart::Ignore);
     for (const ChartMark& mark : m_chartMarks)
         MarkChart(perm, prim, mark.tooth, mark.surface, mark.chartCode);
+    // The stored chart picture would now show the old chart: it goes, as the patient rule on
+    // post does with it, and is drawn again from the charts when it is next needed.
     return patient.setMemoBytes("CHART_PERM", chart::EncodeChart(perm).toStdString()).ok() &&
-           patient.setMemoBytes("CHART_PRIM", chart::EncodeChart(prim).toStdString()).ok();
+           patient.setMemoBytes("CHART_PRIM", chart::EncodeChart(prim).toStdString()).ok() &&
+           patient.setBlank("CHART").ok();
 }
 
 std::vector<BillLineFacts> BillSession::readLineFacts() {
