@@ -5,7 +5,7 @@
 
 #include "billing/balance_reset.h"
 #include "billing/ui/bill_warning_form.h"
-#include "billing/ui/billing_form.h"
+#include "billing/ui/billing_windows.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,7 +21,6 @@
 #include "billing/ledger/bill_texts.h"
 #include "billing/ui/bill_grid_delegate.h"
 #include "billing/ui/bill_lines_model.h"
-#include "billing/ui/calc_form.h"
 #include "billing/ui/item_pay_form.h"
 #include "billing/ui/tran_detail_form.h"
 #include "core/data/data_dictionary.h"
@@ -39,6 +37,7 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/spelling/spelling_form.h"
 
 namespace tolvenix::ui {
 
@@ -114,6 +113,16 @@ TBillingForm::TBillingForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     m_notes->setAccessibleName(QStringLiteral("Line notes"));
     m_notes->setMaximumHeight(60);
     m_notes->installEventFilter(this);
+    m_notes->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_notes, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("&Copy"), m_notes, &QPlainTextEdit::copy);
+        menu.addAction(QStringLiteral("Cu&t"), m_notes, &QPlainTextEdit::cut);
+        menu.addAction(QStringLiteral("&Paste"), m_notes, &QPlainTextEdit::paste);
+        menu.addAction(QStringLiteral("&Spell"), this, &TBillingForm::spellNotes,
+                       QKeySequence(Qt::CTRL | Qt::Key_S));
+        menu.exec(m_notes->mapToGlobal(at));
+    });
     layout->addWidget(m_notes);
 
     layout->addWidget(buildBalances());
@@ -581,6 +590,19 @@ void TBillingForm::saveNotes() {
     (void)lines.setMemoText("NOTES", crlf.toStdString());
 }
 
+// The notes' "Spell": the line goes into edit, then the shared spell checker runs on the memo.
+void TBillingForm::spellNotes() {
+    if (m_phase != Phase::BillOpen || !m_session->hasLines()) return;
+    db::Cursor& lines = m_session->lines();
+    if (lines.state() == db::CursorState::Browse && !m_session->EditLine()) return;
+    TMainForm* main = MainForm();
+    auto* speller = main ? qobject_cast<TSpellingForm*>(main->EnsureForm(TSpellingForm::FormNumber))
+                         : nullptr;
+    if (!speller) return;
+    speller->CheckMemoSpelling(m_notes);
+    saveNotes();
+}
+
 void TBillingForm::selectColumn(LineColumn column) {
     int col = BillLinesModel::Date;
     if (column == LineColumn::Provider) col = BillLinesModel::Provider;
@@ -774,69 +796,6 @@ void TBillingForm::closeEvent(QCloseEvent* event) {
     }
     if (ReturnHandler) ReturnHandler();
     TChildForm::closeEvent(event);
-}
-
-namespace {
-
-TBillingForm* newBillingWindow(TFileForm& files, bool estimate, std::function<void()> returned) {
-    auto* form = new TBillingForm(files, TChildForm::Lifetime::FreedOnClose);
-    if (TMainForm* main = MainForm()) main->mdiArea()->addSubWindow(form);
-    form->EstimateMode = estimate;
-    form->ReturnHandler = std::move(returned);
-    return form;
-}
-
-}  // namespace
-
-TBillingForm* OpenBillingForBill(TFileForm& files, bool estimate, double bill, uint32_t line,
-                                 std::function<void()> returned) {
-    TBillingForm* form = newBillingWindow(files, estimate, std::move(returned));
-    form->OpenBillOnSetup = true;
-    form->BillToOpen = bill;
-    form->LineToOpen = line;
-    form->show();
-    form->FormSetup();
-    return form;
-}
-
-TBillingForm* StartBillingForPatient(TFileForm& files, bool estimate, const QString& patient,
-                                     const QDate& date, std::function<void()> returned) {
-    TBillingForm* form = newBillingWindow(files, estimate, std::move(returned));
-    form->show();
-    form->FormSetup();
-    form->MaskEditPatient->setText(patient.trimmed().toUpper());
-    form->MaskEditBill->clear();
-    form->MaskEditDate->setDateText(shortDateText(date));
-    form->MaskEditDate->setFocus();
-    return form;
-}
-
-void InstallBillingWindows(TFileForm& files) {
-    TMainForm* main = MainForm();
-    if (!main) return;
-    main->factory().setCreator(kBillingWindowNumber, [&files, main] {
-        auto* form = new TBillingForm(files, TChildForm::Lifetime::Kept);
-        main->mdiArea()->addSubWindow(form);
-        return form;
-    });
-    // The menu asks the billing right before it runs these.
-    auto open = [&files, main](bool estimate) {
-        TBillingForm* form = nullptr;
-        if (files.Firm && files.Firm->asBool("MULTI_BILL")) {
-            form = new TBillingForm(files, TChildForm::Lifetime::FreedOnClose);
-            main->mdiArea()->addSubWindow(form);
-        } else {
-            form = qobject_cast<TBillingForm*>(main->EnsureForm(kBillingWindowNumber));
-        }
-        if (!form) return;
-        form->EstimateMode = estimate;
-        form->FormSetup();
-        form->show();
-        form->raise();
-    };
-    main->setCommandHandler(Command::TransactionEntry, [open] { open(false); });
-    main->setCommandHandler(Command::Estimates, [open] { open(true); });
-    InstallCalculator();
 }
 
 }  // namespace tolvenix::ui

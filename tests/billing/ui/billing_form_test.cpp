@@ -14,6 +14,7 @@
 #include "billing/ledger/bill_texts.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/billing_form.h"
+#include "billing/ui/billing_windows.h"
 #include "billing/ui/calc_form.h"
 #include "billing/ui/item_pay_form.h"
 #include "core/test_app.h"
