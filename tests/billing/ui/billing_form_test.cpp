@@ -48,9 +48,14 @@ protected:
     void type(int row, int column, const QString& text) {
         ASSERT_TRUE(grid()->setData(grid()->index(row, column), text));
     }
-    void leaveRow(int to) {
-        form->DBGrid1->setCurrentIndex(grid()->index(to, 0));
-        QApplication::processEvents();
+    // A new bill of SMITH1 with a charge of 20.00 typed into the grid and a payment of 5.00.
+    void openWithChargeAndPayment() {
+        typeHeader("SMITH1");
+        ASSERT_TRUE(form->OpenBill());
+        type(0, BillLinesModel::Code, "EXAM");
+        type(0, BillLinesModel::Amount, "20");
+        ASSERT_TRUE(form->session()->PostLine());
+        ASSERT_TRUE(line(*form->session(), "PAY", {{"AMOUNT", "5"}}));
     }
 
     TBillingForm* form = nullptr;
@@ -69,7 +74,6 @@ TEST_F(BillingWindow, EnteringTheGridOpensTheBillAndTheLinesFollowTheRules) {
 
     type(0, BillLinesModel::Code, "exam");
     type(0, BillLinesModel::Amount, "100");
-    form->session()->lines().state();
     ASSERT_TRUE(form->session()->PostLine());
     form->session()->CalcBalances();
     EXPECT_EQ(bill("1", "CHARGES"), "0.00") << "the bill's totals come at the close";
@@ -113,15 +117,7 @@ TEST_F(BillingWindow, CommandsOnABillWithoutLinesAskForABillingCode) {
 }
 
 TEST_F(BillingWindow, DeletingTheEntireBillClosesAndRemovesIt) {
-    typeHeader("SMITH1");
-    ASSERT_TRUE(form->OpenBill());
-    type(0, BillLinesModel::Code, "EXAM");
-    type(0, BillLinesModel::Amount, "20");
-    ASSERT_TRUE(form->session()->PostLine());
-    ASSERT_TRUE(form->session()->NewLine());
-    ASSERT_TRUE(form->session()->lines().setString("CODE", "PAY").ok());
-    ASSERT_TRUE(form->session()->lines().setNumber("AMOUNT", 5).ok());
-    ASSERT_TRUE(form->session()->PostLine());
+    ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
     messages.answer(MessageAnswer::Yes);
     form->DeleteEntireBill();
     EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
@@ -221,14 +217,7 @@ TEST_F(BillingWindow, BillingAnEstimateOpensANewBillAndClosingItReturnsToEstimat
 }
 
 TEST_F(BillingWindow, OtherWindowsOpenABillOrStartOneForAPatient) {
-    typeHeader("SMITH1");
-    ASSERT_TRUE(form->OpenBill());
-    type(0, BillLinesModel::Code, "EXAM");
-    type(0, BillLinesModel::Amount, "20");
-    ASSERT_TRUE(form->session()->PostLine());
-    ASSERT_TRUE(form->session()->NewLine());
-    ASSERT_TRUE(form->session()->lines().setString("CODE", "PAY").ok());
-    ASSERT_TRUE(form->session()->PostLine());
+    ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
     const uint32_t payment = form->session()->lines().recordNumber();
     ASSERT_TRUE(form->BitBtnNewClick());
 
