@@ -63,8 +63,6 @@ void BillSession::setShowItemBalances(bool on) {
     if (m_open) openLines();
 }
 
-QDate BillSession::lineDate() const { return DateOf(m_lineDate); }
-
 void BillSession::refuse(const QString& text, HeaderField field, HeaderField* focus) {
     m_lock.Unlock();
     Messages::error(text);

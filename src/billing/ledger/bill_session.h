@@ -83,7 +83,6 @@ public:
     // Whether item balances are written (the window's "Show Item Balances"); the line order
     // follows it in bill mode (by item when on, else by date).
     void setShowItemBalances(bool on);
-    bool showItemBalances() const { return m_showItems; }
     // Called once a new bill row is made (the window shows the patient's billing alerts).
     std::function<void(const QString& patient)> NewBillMade;
 
@@ -100,8 +99,6 @@ public:
 
     double billNumber() const { return m_billNumber; }
     const QString& patientCode() const { return m_patientCode; }
-    const QString& clientType() const { return m_clientType; }
-    const QString& clientCode() const { return m_clientCode; }
     bool postedBill() const { return m_postedBill; }
     const BillWorkingValues& values() const { return m_values; }
     BillBalances balances() const;
@@ -144,8 +141,6 @@ public:
     void SetInvoicePaid();
     // The fee schedule of this session (its own, never another window's).
     const QString& feeScheduleCode() const { return m_feeSchedule; }
-    QDate lineDate() const;
-    const QString& lineProvider() const { return m_lineProvider; }
 
 private:
     struct PendingPost;

@@ -84,7 +84,6 @@ public:
     QPushButton* BitBtnBilling = nullptr;
     QPushButton* BitBtnPrint = nullptr;
     QPushButton* BitBtnRecall = nullptr;
-    QLabel* LabelBalance(int n) const { return m_balances[n]; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
