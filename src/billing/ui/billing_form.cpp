@@ -119,8 +119,8 @@ TBillingForm::TBillingForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
         menu.addAction(QStringLiteral("&Copy"), m_notes, &QPlainTextEdit::copy);
         menu.addAction(QStringLiteral("Cu&t"), m_notes, &QPlainTextEdit::cut);
         menu.addAction(QStringLiteral("&Paste"), m_notes, &QPlainTextEdit::paste);
-        menu.addAction(QStringLiteral("&Spell"), this, &TBillingForm::spellNotes,
-                       QKeySequence(Qt::CTRL | Qt::Key_S));
+        menu.addAction(QStringLiteral("&Spell"), QKeySequence(Qt::CTRL | Qt::Key_S), this,
+                       &TBillingForm::spellNotes);
         menu.exec(m_notes->mapToGlobal(at));
     });
     layout->addWidget(m_notes);
@@ -264,10 +264,11 @@ QWidget* TBillingForm::buildButtons() {
     row->addWidget(close);
 
     m_deleteMenu = new QMenu(this);
-    m_deleteMenu->addAction(QStringLiteral("Delete &Line"), this, &TBillingForm::DeleteLine,
-                            QKeySequence(Qt::Key_F8));
-    m_deleteMenu->addAction(QStringLiteral("Delete Entire &Bill"), this,
-                            &TBillingForm::DeleteEntireBill, QKeySequence(Qt::CTRL | Qt::Key_F8));
+    m_deleteMenu->addAction(QStringLiteral("Delete &Line"), QKeySequence(Qt::Key_F8), this,
+                            &TBillingForm::DeleteLine);
+    m_deleteMenu->addAction(QStringLiteral("Delete Entire &Bill"),
+                            QKeySequence(Qt::CTRL | Qt::Key_F8), this,
+                            &TBillingForm::DeleteEntireBill);
     connect(BitBtnDelete, &QPushButton::clicked, this, [this] {
         m_deleteMenu->popup(BitBtnDelete->mapToGlobal(QPoint(0, -m_deleteMenu->sizeHint().height())));
     });
