@@ -777,7 +777,9 @@ void TBillingForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TBillingForm::closeEvent(QCloseEvent* event) {
-    if (m_phase == Phase::Closing || !BitBtnNewClick()) {
+    const bool estimateBefore = EstimateMode;
+    if (m_phase == Phase::Closing || !BitBtnNewClick() || EstimateMode != estimateBefore) {
+        // A refused close, or an estimate just turned into a bill: the window stays.
         event->ignore();
         return;
     }

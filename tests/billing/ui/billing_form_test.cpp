@@ -208,12 +208,29 @@ TEST_F(BillingWindow, BillingAnEstimateOpensANewBillAndClosingItReturnsToEstimat
 
     form->close();
     EXPECT_TRUE(form->EstimateMode) << "the window went back to estimates";
+    EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
     EXPECT_EQ(bill("1", "CHARGES"), "50.00");
     auto estimate =
         db::Cursor::open(practice.path(TableNo::EstimateDetail), db::AccessMode::ReadOnly);
     ASSERT_TRUE(moveTo(**estimate, "CODE", "EXAM"));
     EXPECT_TRUE((*estimate)->asBool("EST_BILLED"));
+}
+
+TEST_F(BillingWindow, ClosingAnEstimateThatIsBilledKeepsTheWindowOnTheNewBill) {
+    form->EstimateMode = true;
+    form->FormSetup();
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "50");
+    type(0, BillLinesModel::Done, "Yes");
+    ASSERT_TRUE(form->session()->PostLine());
+    messages.answer(MessageAnswer::Yes);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->EstimateMode);
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::BillOpen);
 }
 
 TEST_F(BillingWindow, OtherWindowsOpenABillOrStartOneForAPatient) {
