@@ -311,7 +311,6 @@ void TBillingForm::FormSetup() {
     }
     if (!m_session) {
         m_session = std::make_unique<BillSession>(m_files, EstimateMode);
-        m_session->NewBillMade = [](const QString&) {};
         delete m_model;
         m_model = new BillLinesModel(m_session.get(), this);
         DBGrid1->setModel(m_model);
