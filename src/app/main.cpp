@@ -5,6 +5,7 @@
 
 #include "billing/balance_reset.h"
 #include "billing/ui/bill_warning_form.h"
+#include "billing/ui/billing_windows.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[]) {
         ui::TBillWarningForm form(&mainForm);
         return form.ask(earlier, later);
     });
+    ui::InstallBillingWindows(fileForm);
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());
