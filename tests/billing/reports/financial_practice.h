@@ -49,16 +49,25 @@ inline double CurrencyValue(const QString& text) {
     return negative ? -t.toDouble() : t.toDouble();
 }
 
-// The amount printed at the end of the first text line holding `label` (after `from`).
-inline double AmountAfter(const QString& text, const QString& label, int from = 0) {
+// The words of the first text line holding `label` (after `from`), from the label on.
+inline QStringList WordsAfter(const QString& text, const QString& label, int from = 0) {
     const int at = int(text.indexOf(label, from));
     if (at < 0) {
         ADD_FAILURE() << "no line with " << label.toStdString();
-        return 0;
+        return {QStringLiteral("0")};
     }
     const int end = int(text.indexOf('\n', at));
-    const QString line = text.mid(at, end < 0 ? -1 : end - at);
-    return CurrencyValue(line.split(' ', Qt::SkipEmptyParts).last());
+    return text.mid(at, end < 0 ? -1 : end - at)
+        .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
+
+// The first amount printed after `label` on its line.
+inline double AmountAfter(const QString& text, const QString& label, int from = 0) {
+    const QStringList words = WordsAfter(text, label, from);
+    for (const QString& w : words)
+        if (w.startsWith('$') || w.startsWith("($")) return CurrencyValue(w);
+    ADD_FAILURE() << "no amount after " << label.toStdString();
+    return 0;
 }
 
 class FinancialPracticeTest : public ReportTest {

@@ -92,3 +92,53 @@ TEST_F(PrintedReportsTest, PreviewKeepsTheSpooledDocument) {
 
 }  // namespace
 }  // namespace tolvenix::test
+
+namespace tolvenix::test {
+namespace {
+
+class ReportEdgesTest : public FinancialPracticeTest {};
+
+TEST_F(ReportEdgesTest, EmptySelectionsPrintTotalsOnly) {
+    TranJournalOptions o = Options(FinancialReport::PracticeAnalysis);
+    o.serviceDates = {Day(2027, 1, 1), 0};
+    QString text = RunToText(o);
+    EXPECT_EQ(int(text.count("100.00%")), 2);
+    EXPECT_NEAR(AmountAfter(text, "Report Balance"), 0, 0.001);
+
+    o.report = FinancialReport::TransactionJournal;
+    o.accountsReceivable = true;
+    text = RunToText(o);
+    EXPECT_TRUE(text.contains("Report Totals"));  // reconciled with zero amounts
+    EXPECT_FALSE(text.contains("\\."));
+    EXPECT_NEAR(AmountAfter(text, "Previous Accounts Receivable"), 377, 0.001);
+
+    o.report = FinancialReport::CostOfGoodsSold;
+    text = RunToText(o);
+    EXPECT_EQ(WordsAfter(text, "Totals"), QStringList({"Totals", "0.00", "$0.00", "$0.00"}));
+}
+
+TEST_F(ReportEdgesTest, ASectionTotallingZeroPrintsNoShares) {
+    line("1005", "1", "4/1/2026", "GRAY000001", "DRADAMS", "EXAM", "CH", "1", "55.00");
+    line("1005", "1", "4/1/2026", "GRAY000001", "DRADAMS", "WO", "WO", "1", "-55.00");
+    TranJournalOptions o = Options(FinancialReport::PracticeAnalysis);
+    o.serviceDates = {Day(2026, 4, 1), Day(2026, 4, 1)};
+    const QString text = RunToText(o);
+    EXPECT_EQ(WordsAfter(text, "EXAM").last(), "0.00%");
+    EXPECT_EQ(WordsAfter(text, "WO ").last(), "0.00%");
+}
+
+TEST_F(ReportEdgesTest, ALineOfAnotherCodeTypeLeavesTheJournalUnreconciled) {
+    add(TableNo::Code, {{"CODE", "ODD"}, {"CODE_TYPE", "XX"}});
+    line("1005", "1", "4/1/2026", "GRAY000001", "DRADAMS", "ODD", "XX", "1", "12.00");
+    TranJournalOptions o = Options(FinancialReport::TransactionJournal);
+    const QString text = RunToText(o);
+    EXPECT_FALSE(text.contains("Report Totals"));
+    EXPECT_FALSE(text.contains("Provider Balance"));
+    // A write-off is no payment: it reduces the charges.
+    EXPECT_NEAR(AmountAfter(text, "Total Charges"), 1420 + 8 + 10 - 100 + 12, 0.001);
+    EXPECT_NEAR(AmountAfter(text, "Total Payments"), -961, 0.001);
+    EXPECT_NEAR(AmountAfter(text, "Report Balance"), 389, 0.001);
+}
+
+}  // namespace
+}  // namespace tolvenix::test
