@@ -18,8 +18,19 @@
 namespace tolvenix::ui {
 namespace {
 
+// Fonts in logical pixels, so that text keeps its size against the chart on any device.
+QFont PixelFont(const QString& family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+const QString kSans = QStringLiteral("Liberation Sans");
+
+// The title lines centred under each other (the chart's title is rich text).
 QString TitleText(const GraphData& data) {
-    return data.title.join(QStringLiteral("<br>"));
+    QStringList lines;
+    for (const QString& line : data.title) lines << line.toHtmlEscaped();
+    return QStringLiteral("<div align=\"center\">%1</div>").arg(lines.join(QStringLiteral("<br>")));
 }
 
 void AddPie(QChart& chart, const GraphData& data, bool labels) {
@@ -32,12 +43,13 @@ void AddPie(QChart& chart, const GraphData& data, bool labels) {
             slice->setLabel(p.label.isEmpty() ? WholeDollars(p.value)
                                               : p.label + QStringLiteral("  ") + WholeDollars(p.value));
             slice->setLabelVisible(true);
+            slice->setLabelFont(PixelFont(kSans, 12));
         }
     }
     chart.addSeries(series);
     chart.legend()->setVisible(!labels);
     chart.legend()->setAlignment(Qt::AlignRight);
-    chart.legend()->setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    chart.legend()->setFont(PixelFont(kSans, 12));
 }
 
 // One bar set per point, each standing only in its own category, so every bar has its colour.
@@ -60,6 +72,13 @@ void AddBars(QChart& chart, const GraphData& data, bool horizontal) {
     names->append(categories);
     auto* values = new QValueAxis;
     values->setLabelFormat(QStringLiteral("$%.0f"));
+    double top = 0;
+    for (const GraphPoint& p : data.points) top = std::max(top, p.value);
+    // Room beyond the longest bar for its value mark.
+    values->setRange(0, top > 0 ? top * 1.15 : 1);
+    values->applyNiceNumbers();
+    names->setLabelsFont(PixelFont(kSans, 12));
+    values->setLabelsFont(PixelFont(kSans, 12));
     chart.addAxis(names, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart.addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(names);
@@ -67,13 +86,14 @@ void AddBars(QChart& chart, const GraphData& data, bool horizontal) {
     names->setLabelsVisible(horizontal);
     chart.legend()->setVisible(!horizontal);
     chart.legend()->setAlignment(Qt::AlignRight);
+    chart.legend()->setFont(PixelFont(kSans, 12));
 }
 
 // The value marks of the bar charts, drawn by us above (or beside) each bar.
 void PaintBarMarks(QPainter& painter, QChart& chart, const GraphData& data, bool horizontal,
                    const QPointF& origin) {
     painter.setPen(Qt::black);
-    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    painter.setFont(PixelFont(kSans, 12));
     const int n = int(data.points.size());
     for (int i = 0; i < n; ++i) {
         const double v = data.points[size_t(i)].value;
@@ -135,7 +155,7 @@ void PaintGraph(QPainter& painter, const QRectF& target, GraphKind kind, const G
     if (kind == GraphKind::VerticalBars || kind == GraphKind::HorizontalBars)
         PaintBarMarks(painter, *chart, data, kind == GraphKind::HorizontalBars, QPointF(0, 0));
     painter.setPen(Qt::black);
-    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    painter.setFont(PixelFont(kSans, 13));
     double y = chartSize.height();
     for (const QString& line : data.foot) {
         painter.drawText(QRectF(0, y, logical.width(), kFootLine), Qt::AlignHCenter | Qt::AlignVCenter,
