@@ -11,11 +11,14 @@
 #include <QToolButton>
 
 #include "billing/reports/graph_data.h"
+#include "billing/ui/reports/financial_report_commands.h"
 #include "billing/ui/reports/graph_form.h"
 #include "billing/ui/reports/tran_journal_form.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/default_form.h"
+#include "core/ui/shell/main_form.h"
 #include "financial_practice.h"
 
 namespace tolvenix::test {
@@ -98,7 +101,9 @@ TEST_F(FinancialWindowsTest, FormSetupFollowsTheTag) {
         const bool insurance = c.report == FinancialReport::InsurancePaymentAnalysis;
         EXPECT_EQ(m_form->Guarantors.label->text(), insurance ? TTranJournalForm::kInsuranceCompanies
                                                               : TTranJournalForm::kRangeOfGuarantors);
-        if (insurance) EXPECT_FALSE(m_form->BitBtnHelp->isEnabled());  // no page for it
+        if (insurance) {
+            EXPECT_FALSE(m_form->BitBtnHelp->isEnabled());  // no page for it
+        }
     }
 }
 
@@ -200,6 +205,39 @@ TEST_F(FinancialWindowsTest, PracticeGraphGroupsByCategoryAndZeroTotalsGetNoLabe
     graph = CalculateGraphData(**zero, PracticeReportSettings::FromFirm(files), nullptr);
     ASSERT_EQ(graph.data.points.size(), 1u);
     EXPECT_TRUE(graph.data.points[0].label.isEmpty());
+}
+
+TEST_F(FinancialWindowsTest, MainWindowItemsOpenAFreshOptionsWindowWithTheirTag) {
+    ui::TMainForm main{ui::MainFormSeams{}};
+    new ui::TDefaultForm(main.mdiArea());
+    main.resize(1000, 760);
+    main.show();
+    ui::InstallFinancialReportCommands(main, files);
+    auto options = [&main] {
+        return qobject_cast<TTranJournalForm*>(main.factory().form(TTranJournalForm::FormNumber));
+    };
+    ASSERT_TRUE(main.menuAction(ui::Command::InventoryCostOfGoodsSold)->isEnabled());
+    main.runCommand(ui::Command::InventoryCostOfGoodsSold);
+    ASSERT_NE(options(), nullptr);
+    EXPECT_EQ(options()->Tag, int(FinancialReport::CostOfGoodsSold));
+    EXPECT_EQ(options()->windowTitle(), "Print Inventory Cost of Goods Sold");
+    options()->BitBtnCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main.factory().FormCreated(TTranJournalForm::FormNumber));
+
+    main.runCommand(ui::Command::GraphBillingByEmployee);
+    ASSERT_NE(options(), nullptr);
+    EXPECT_EQ(options()->windowTitle(), "Graph Billing by Employee");
+    options()->BitBtnPreview->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(options(), nullptr);
+    auto* graph = qobject_cast<TGraphForm*>(main.factory().form(TGraphForm::FormNumber));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->isVisible());
+    EXPECT_EQ(graph->Data().title.value(1), "Billing By Employee");
+    graph->BitBtnClose->click();
+    EXPECT_FALSE(graph->isVisible());
+    EXPECT_EQ(main.factory().form(TGraphForm::FormNumber), graph);  // kept for the next graph
 }
 
 }  // namespace
