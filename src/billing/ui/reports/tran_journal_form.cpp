@@ -26,6 +26,7 @@
 #include "core/text/date_helpers.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/auto_fill.h"
+#include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/select_date_form.h"
@@ -63,13 +64,7 @@ QLineEdit* NewRangeEdit(QWidget* parent, const QString& name, int maxLength, boo
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
         return edit;
     }
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
+    UpperCaseAsTyped(edit);
     return edit;
 }
 
