@@ -210,14 +210,19 @@ db::Result<double> FinancialLines::ReceivableTotal() {
 }
 
 QString FinancialLines::PatientLabel(const std::string& code) {
-    if (code.empty()) return {};
+    // Lines come by date and responsible party, so one patient's lines mostly follow each other.
+    if (code == m_labelCode) return m_label;
+    m_labelCode = code;
+    m_label.clear();
+    if (code.empty()) return m_label;
     auto found = m_patients->seek(db::IndexKey::text(code));
-    if (!found.ok() || !*found) return {};
+    if (!found.ok() || !*found) return m_label;
     db::Cursor& p = *m_patients;
-    return QStringLiteral("%1 - %2").arg(
+    m_label = QStringLiteral("%1 - %2").arg(
         QString::fromStdString(p.asString("CODE")),
         QString::fromStdString(p.asString("LASTNAME")) + QStringLiteral(", ") +
             QString::fromStdString(p.asString("FIRSTNAME")));
+    return m_label;
 }
 
 FinancialLines::EmployeeName FinancialLines::Employee(const std::string& code) {

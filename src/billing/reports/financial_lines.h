@@ -102,6 +102,8 @@ private:
     std::unique_ptr<db::Cursor> m_employees;
     std::unique_ptr<CodeBook> m_codes;
     std::unordered_map<std::string, bool> m_patientSelected;
+    std::string m_labelCode;
+    QString m_label;
     long long m_billNumber = -1;
     std::optional<BillInfo> m_bill;
     struct Fields {
