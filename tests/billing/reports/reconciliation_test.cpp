@@ -4,7 +4,12 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include <QPushButton>
+#include <QTimer>
+
+#include "billing/ui/reports/tran_journal_form.h"
 #include "core/data/data_dictionary.h"
+#include "core/ui/reports/report_process_form.h"
 #include "financial_practice.h"
 
 namespace tolvenix::test {
@@ -132,6 +137,39 @@ TEST_F(ReconciliationTest, DaySheetOfADayHoldsExactlyThatDaysLines) {
     const int summary = int(text.indexOf("Day Sheet - Payment Summary"));
     ASSERT_GE(summary, 0);
     EXPECT_NEAR(AmountAfter(text, "Report Balance", summary), sum, 0.005);
+}
+
+TEST_F(ReconciliationTest, CancelInTheProgressWindowStopsThePrintedJournal) {
+    const QString pdf = path("cancelled.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    auto* form = new ui::TTranJournalForm(m_files, {}, {});
+    form->Tag = int(FinancialReport::TransactionJournal);
+    form->FormSetup();
+    QString caption;
+    auto* poll = new QTimer;
+    poll->setInterval(1);
+    QObject::connect(poll, &QTimer::timeout, [poll, &caption] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<ui::TReportProcessForm*>(w);
+            if (!progress || !progress->isVisible()) continue;
+            caption = progress->windowTitle();
+            progress->CancelButton()->click();
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+    });
+    poll->start();
+    form->BitBtnPrintClick(false);
+    ReportPrinterDialogs::install(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(caption, "Transaction Journal");
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", pdf, "-"}));
+    EXPECT_TRUE(text.contains(kPrintingCancelled));
+    EXPECT_TRUE(text.contains("Report Balance"));  // the totals of what was read
+    // Stopped early: fewer line blocks than the practice has lines.
+    EXPECT_LT(int(text.count(QRegularExpression("\\n\\s*\\d+/\\d+/20\\d\\d "))), LineSum().second);
 }
 
 }  // namespace
