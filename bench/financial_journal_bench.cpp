@@ -199,8 +199,8 @@ int main(int argc, char** argv) {
     SetDataDir(dir);
     auto start = std::chrono::steady_clock::now();
     if (db::Status s = WritePractice(dir, patients, lines); !s) return Fail("writing the practice", s);
-    std::printf("practice: %ld patients, %ld lines over 2025, written in %.1f s\n", patients, lines,
-                Seconds(start));
+    std::printf("practice: %ld patients, %ld lines over 2025, written in %.1f s  peak %ld MB\n",
+                patients, lines, Seconds(start), PeakMegabytes());
 
     int failures = 0;
     {

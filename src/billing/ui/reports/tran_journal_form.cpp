@@ -151,7 +151,7 @@ TTranJournalForm::TTranJournalForm(TFileForm& files, TranJournalPickLists picks,
             else
                 pick(p, r.to, nullptr, next);
         };
-        r.fromButton->setEnabled(bool(w.picker) || (guarantors && m_picks.insurers));
+        r.fromButton->setEnabled(bool(w.picker));
         r.toButton->setEnabled(r.fromButton->isEnabled());
         connect(r.fromButton, &QToolButton::clicked, this, [open] { open(true); });
         connect(r.toButton, &QToolButton::clicked, this, [open] { open(false); });
@@ -323,9 +323,11 @@ void TTranJournalForm::pick(const RangePicker& picker, QLineEdit* edit, QLineEdi
 void TTranJournalForm::FormSetup() {
     const FinancialReport kind = report();
     const FinancialReportInfo& info = ReportInfo(kind);
-    Guarantors.label->setText(kind == FinancialReport::InsurancePaymentAnalysis
-                                  ? kInsuranceCompanies
-                                  : kRangeOfGuarantors);
+    const bool insurers = kind == FinancialReport::InsurancePaymentAnalysis;
+    Guarantors.label->setText(insurers ? kInsuranceCompanies : kRangeOfGuarantors);
+    const bool listed = bool(insurers ? m_picks.insurers : m_picks.guarantors);
+    Guarantors.fromButton->setEnabled(listed);
+    Guarantors.toButton->setEnabled(listed);
     for (QCheckBox* c : {CheckBoxProviderTotals, CheckBoxAR, CheckBoxTotalsOnly, CheckBoxNotes})
         c->hide();
     CheckBoxNotes->setChecked(true);
