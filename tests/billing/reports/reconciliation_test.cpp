@@ -4,12 +4,10 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include <QPushButton>
-#include <QTimer>
 
 #include "billing/ui/reports/tran_journal_form.h"
 #include "core/data/data_dictionary.h"
-#include "core/ui/reports/report_process_form.h"
+#include "core/progress_cancel.h"
 #include "financial_practice.h"
 
 namespace tolvenix::test {
@@ -147,20 +145,7 @@ TEST_F(ReconciliationTest, CancelInTheProgressWindowStopsThePrintedJournal) {
     form->Tag = int(FinancialReport::TransactionJournal);
     form->FormSetup();
     QString caption;
-    auto* poll = new QTimer;
-    poll->setInterval(1);
-    QObject::connect(poll, &QTimer::timeout, [poll, &caption] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* progress = qobject_cast<ui::TReportProcessForm*>(w);
-            if (!progress || !progress->isVisible()) continue;
-            caption = progress->windowTitle();
-            progress->CancelButton()->click();
-            poll->stop();
-            poll->deleteLater();
-            return;
-        }
-    });
-    poll->start();
+    CancelProgressWhenShown(&caption);
     form->BitBtnPrintClick(false);
     ReportPrinterDialogs::install(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
