@@ -6,6 +6,7 @@
 #include "billing/balance_reset.h"
 #include "billing/ui/bill_warning_form.h"
 #include "billing/ui/billing_windows.h"
+#include "billing/ui/reports/financial_report_commands.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
@@ -83,6 +84,7 @@ int main(int argc, char* argv[]) {
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
     ui::InstallCommsCommands(mainForm, fileForm);
+    ui::InstallFinancialReportCommands(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);
         return form.ask(earlier, later);
