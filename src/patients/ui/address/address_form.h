@@ -1,0 +1,39 @@
+#pragma once
+
+#include "patients/ui/record/record_form.h"
+
+namespace tolvenix::ui {
+
+inline const QString kAddressCaption = QStringLiteral("Address File");
+
+// "Address File" (window 7): any contact of the address book whatever its type. Kept as the
+// numbered window; the appointment detail's location picker makes extra instances.
+class TAddressForm : public TRecordForm {
+    Q_OBJECT
+
+public:
+    static constexpr int FormNumber = 7;
+    enum Page { PageOne, PageTwo, PageNotes };
+
+    explicit TAddressForm(TFileForm& files, QWidget* parent = nullptr);
+    ~TAddressForm() override;
+
+    void FormSetup();
+
+    QLabel* ImagePhoto = nullptr;
+
+protected:
+    RuleOutcome postRules(db::Cursor& row) override;
+    db::Status fillNewRow(db::Cursor& row) override;
+    RuleOutcome deleteRow() override;
+    void refreshShared() override;
+    void afterScroll() override;
+    QWidget* firstControl() const override;
+    void searchClick() override;
+
+private:
+    QWidget* buildPageOne();
+    QWidget* buildPageTwo();
+};
+
+}  // namespace tolvenix::ui
