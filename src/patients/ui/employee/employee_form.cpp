@@ -105,7 +105,9 @@ QWidget* TEmployeeForm::buildIdsPage() {
     DBGridIds->setAccessibleName(QStringLiteral("Insurance ID's"));
     DBGridIds->setModel(IdModel);
     DBGridIds->setItemDelegate(new ProviderIdDelegate(m_files, PanelAutoFill, DBGridIds));
-    DBGridIds->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // An editor opened by merely moving would hand its unchanged text back as a change.
+    DBGridIds->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
     DBGridIds->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGridIds->verticalHeader()->hide();
     DBGridIds->horizontalHeader()->setSectionResizeMode(ProviderIdModel::ColumnId,
@@ -232,7 +234,7 @@ void TEmployeeForm::limitIds() {
 }
 
 void TEmployeeForm::afterScroll() {
-    if (m_ids && m_idSource->isEditing()) (void)m_idSource->post();
+    if (m_ids && m_idSource->isEditing()) showStatus(m_idSource->post());
     TRecordForm::afterScroll();
     limitIds();
     showPhoto(ImagePhoto);
@@ -247,12 +249,19 @@ void TEmployeeForm::pageShown(int index) {
 }
 
 void TEmployeeForm::NewIdClick() {
-    if (!m_ids || !m_table || m_table->isEmpty()) return;
-    if (!postPending()) return;
+    if (!m_ids || !m_table || m_table->isEmpty() ||
+        m_table->state() == db::CursorState::Insert)
+        return;
+    // The employee's own change stays pending: OK posts and Cancel drops both together.
+    if (m_idSource->isEditing()) {
+        if (db::Status s = m_idSource->post(); !s) {
+            showStatus(s);
+            return;
+        }
+    }
     limitIds();
     showStatus(m_idSource->append());
     DBGridIds->setFocus();
-    DBGridIds->setCurrentIndex(IdModel->index(IdModel->rowCount() - 1, ProviderIdModel::ColumnCode));
 }
 
 void TEmployeeForm::DeleteIdClick() {

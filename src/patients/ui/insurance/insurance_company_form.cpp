@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <set>
 
@@ -182,8 +183,13 @@ void TInsCoForm::stateChanged(DataSetState state) {
     const uint32_t recno = m_table ? m_table->recordNumber() : 0;
     if (recno == 0 || recno == m_heldRow) return;
     if (HeldRows().count(recno)) {
-        m_source->cancel();
-        Messages::error(kContactInUseMessage);
+        // Dropped once the change that started the edit is over (the control is then shown
+        // the stored row again).
+        QTimer::singleShot(0, this, [this] {
+            if (m_heldRow || !m_source->isEditing()) return;
+            m_source->cancel();
+            Messages::error(kContactInUseMessage);
+        });
         return;
     }
     HeldRows().insert(recno);
