@@ -134,6 +134,8 @@ QWidget* TGuarantorForm::buildFamilyPage() {
     DBGridFamily->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridFamily->verticalHeader()->hide();
     DBGridFamily->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    DBGridFamily->setColumnWidth(4, DBGridFamily->fontMetrics().horizontalAdvance(
+                                        QStringLiteral("188 Years, 11 Months")) + 12);
     BitBtnZoom = new QPushButton(QStringLiteral("&Zoom"), page);
     BitBtnZoom->setObjectName("BitBtnZoom");
     BitBtnUpdate = new QPushButton(QStringLiteral("&Update Addresses"), page);

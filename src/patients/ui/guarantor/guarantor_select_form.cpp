@@ -80,7 +80,8 @@ TGuarantorSelectForm::TGuarantorSelectForm(TFileForm& files, DataSource* record,
     layout->addWidget(group);
     layout->addLayout(codeRow);
     layout->addLayout(buttons);
-    resize(QSize(250, 162).expandedTo(sizeHint()));
+    // Wide enough for the whole caption.
+    resize(QSize(310, 162).expandedTo(sizeHint()));
 }
 
 void TGuarantorSelectForm::setZoomVisible(bool visible) {

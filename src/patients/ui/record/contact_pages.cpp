@@ -73,6 +73,8 @@ void CustomPageLayout(QWidget* page, QGridLayout* grid, QWidget* customGrid) {
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(grid);
     layout->addWidget(customGrid, 1);
+    // Without custom fields the rows keep their height at the top of the page.
+    layout->addStretch(0);
 }
 
 }  // namespace tolvenix::ui

@@ -91,6 +91,9 @@ TRecordForm::TRecordForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     auto* content = new QWidget(this);
     m_panel = new QWidget(content);
     m_panel->setObjectName("PanelContent");
+    // The client area takes the workspace colour; the panel's own roles keep its text dark.
+    m_panel->setBackgroundRole(QPalette::Window);
+    m_panel->setForegroundRole(QPalette::WindowText);
     PageControl1 = new QTabWidget(m_panel);
     PageControl1->setObjectName("PageControl1");
     PanelAutoFill = new TAutoFillPanel(m_panel);
@@ -263,6 +266,7 @@ QWidget* TRecordForm::withDialButton(QWidget* parent, QLineEdit* edit, const QSt
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     edit->setParent(box);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("(000)000-0000")) + 16);
     row->addWidget(edit, 1);
     // No telephone line is driven yet: the dial button waits for it.
     auto* dial = new QToolButton(box);
@@ -330,8 +334,9 @@ QWidget* TRecordForm::dateCell(QWidget* parent, const QString& field) {
     calendar->setAccessibleName(calendar->toolTip());
     calendar->setFocusPolicy(Qt::NoFocus);
     row->addWidget(edit, 1);
-    row->addWidget(spin);
+    row->addWidget(spin, 0, Qt::AlignVCenter);
     row->addWidget(calendar);
+    spin->setMaximumHeight(edit->sizeHint().height());
     // Each control brings the row into editing and stores the date it shows.
     auto step = [this, edit, field](bool up) {
         if (!editRow()) return;

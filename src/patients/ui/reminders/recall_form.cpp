@@ -131,7 +131,7 @@ void TRecallForm::buildPage() {
         menu->exec(DBMemoNotes->mapToGlobal(at));
         delete menu;
     });
-    addRow(grid, row, 0, QStringLiteral("Notes"), DBMemoNotes);
+    addRow(grid, row, 0, QStringLiteral("Notes"), DBMemoNotes)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->setRowStretch(row++, 1);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(grid, 1);
