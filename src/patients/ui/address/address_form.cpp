@@ -20,7 +20,7 @@
 namespace tolvenix::ui {
 
 TAddressForm::TAddressForm(TFileForm& files, QWidget* parent)
-    : TRecordForm(files, Lifetime::Kept, parent) {
+    : TContactForm(files, ContactKind::Address, ContactView::All, Lifetime::Kept, parent) {
     setObjectName("AddressForm");
     setWindowTitle(kAddressCaption);
     buildPageOne();
@@ -38,10 +38,7 @@ TAddressForm::~TAddressForm() {
 QWidget* TAddressForm::buildPageOne() {
     QWidget* page = newPage(QStringLiteral("Address Page &1"));
     auto* grid = new QGridLayout;
-    int row = 0;
-    QWidget* code = buildCodeCell(page, QStringLiteral("CODE"), kCodeMask);
-    grid->addWidget(LabelCode, row, 0);
-    grid->addWidget(code, row++, 1);
+    int row = addCodeRow(grid, page, QStringLiteral("CODE"), kCodeMask);
     QComboBox* type = NewChoiceBox(page, m_source, QStringLiteral("TYPE"), ContactTypeChoices());
     type->setObjectName("DBComboBoxType");
     addRow(grid, row++, 0, QStringLiteral("Address Type"), bind(type, QStringLiteral("TYPE")));
@@ -77,28 +74,11 @@ QWidget* TAddressForm::buildPageTwo() {
            withSendEmail(page, boundEdit(page, QStringLiteral("EMAIL"))));
     addRow(grid, row++, 0, QStringLiteral("Birth Date"),
            dateCell(page, QStringLiteral("BIRTHDATE")));
-    const RecordWindowLinks& links = recordWindowLinks();
-    QLineEdit* provider = boundEdit(page, QStringLiteral("EMPLOYEE"), kCodeMask);
-    new AutoFillHint(provider, m_files.Employee.get(), TableNo::Employee, PanelAutoFill);
-    addRow(grid, row++, 0, QStringLiteral("Provider"),
-           withListButton(page, provider, QStringLiteral("List all employees [F5]"),
-                          bool(links.chooseEmployee), [this] {
-                              const ListChoice c = recordWindowLinks().chooseEmployee(this, false);
-                              if (c.result == 13)
-                                  showStatus(m_source->setFieldText(QStringLiteral("EMPLOYEE"), c.code));
-                          }));
-    QLineEdit* employer = boundEdit(page, QStringLiteral("EMPLOYER"), kCodeMask);
-    new AutoFillHint(employer, m_files.Contact.get(), TableNo::Contact, PanelAutoFill,
-                     AutoFillRight, QStringLiteral("B"));
+    addRow(grid, row++, 0, QStringLiteral("Provider"), providerCell(page));
     addRow(grid, row++, 0, QStringLiteral("Employer"),
-           withListButton(page, employer, QStringLiteral("List all businesses [F5]"),
-                          bool(links.chooseContact), [this] {
-                              const ListChoice c = recordWindowLinks().chooseContact(
-                                  this, ContactView::Businesses, false, true, false);
-                              if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
-                              if (c.result == 13)
-                                  showStatus(m_source->setFieldText(QStringLiteral("EMPLOYER"), c.code));
-                          }));
+           contactCodeCell(page, QStringLiteral("EMPLOYER"), QStringLiteral("B"),
+                           ContactView::Businesses, QStringLiteral("List all businesses [F5]"),
+                           false));
     GridCustom = new CustomFieldGrid(CustomFieldOwner::contact(), page);
     GridCustom->setObjectName("GridCustom");
     GridCustom->setDataSource(m_source);
@@ -110,49 +90,21 @@ void TAddressForm::FormSetup() {
     const HourglassCursor hourglass;
     if (!openTable(TableNo::Contact, "CODE", "PILOT_STAT <> 2")) return;
     (void)m_source->first();
-    {
-        const QSignalBlocker block(PageControl1);
-        PageControl1->setCurrentIndex(PageOne);
-    }
-    GridCustom->setVisible(GridCustom->rowsShown() > 0);
-    SizeChildForm(this, m_panel, nullptr);
-    show();
-    raise();
-    afterScroll();
-    if (QWidget* first = firstControl()) first->setFocus();
+    showSetUp();
 }
 
 QWidget* TAddressForm::firstControl() const {
     return control(QStringLiteral("TYPE"));
 }
 
-RuleOutcome TAddressForm::postRules(db::Cursor& row) {
-    return ContactPostRules(m_files, row, ContactKind::Address);
-}
 
-db::Status TAddressForm::fillNewRow(db::Cursor& row) {
-    return FillNewContact(row, ContactKind::Address);
-}
 
-RuleOutcome TAddressForm::deleteRow() {
-    return DeleteContactRecord(m_files, *m_table);
-}
 
-void TAddressForm::refreshShared() {
-    if (m_files.Contact) (void)m_files.Contact->refresh();
-}
 
 void TAddressForm::afterScroll() {
-    TRecordForm::afterScroll();
+    TContactForm::afterScroll();
     showPhoto(ImagePhoto);
 }
 
-void TAddressForm::searchClick() {
-    if (!postPending() || !recordWindowLinks().chooseContact) return;
-    const ListChoice choice =
-        recordWindowLinks().chooseContact(this, ContactView::All, false, true, false);
-    if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
-    if (choice.result == 13) GotoRecNo(choice.recno);
-}
 
 }  // namespace tolvenix::ui

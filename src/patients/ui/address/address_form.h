@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patients/ui/record/record_form.h"
+#include "patients/ui/record/contact_form.h"
 
 namespace tolvenix::ui {
 
@@ -8,7 +8,7 @@ inline const QString kAddressCaption = QStringLiteral("Address File");
 
 // "Address File" (window 7): any contact of the address book whatever its type. Kept as the
 // numbered window; the appointment detail's location picker makes extra instances.
-class TAddressForm : public TRecordForm {
+class TAddressForm : public TContactForm {
     Q_OBJECT
 
 public:
@@ -23,13 +23,8 @@ public:
     QLabel* ImagePhoto = nullptr;
 
 protected:
-    RuleOutcome postRules(db::Cursor& row) override;
-    db::Status fillNewRow(db::Cursor& row) override;
-    RuleOutcome deleteRow() override;
-    void refreshShared() override;
     void afterScroll() override;
     QWidget* firstControl() const override;
-    void searchClick() override;
 
 private:
     QWidget* buildPageOne();

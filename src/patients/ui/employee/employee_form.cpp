@@ -130,14 +130,7 @@ QWidget* TEmployeeForm::buildIdsPage() {
     connect(newId, &QPushButton::clicked, this, &TEmployeeForm::NewIdClick);
     connect(deleteId, &QPushButton::clicked, this, &TEmployeeForm::DeleteIdClick);
     connect(list, &QPushButton::clicked, this, &TEmployeeForm::InsuranceCodeListClick);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(newId);
-    buttons->addWidget(deleteId);
-    buttons->addWidget(list);
-    buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(DBGridIds, 1);
-    layout->addLayout(buttons);
+    GridPageLayout(page, DBGridIds, {newId, deleteId, list});
     return page;
 }
 
@@ -156,16 +149,7 @@ void TEmployeeForm::FormSetup() {
         m_idSource->setCursor(m_ids.get());
     }
     (void)m_source->first();
-    {
-        const QSignalBlocker block(PageControl1);
-        PageControl1->setCurrentIndex(PageOne);
-    }
-    GridCustom->setVisible(GridCustom->rowsShown() > 0);
-    SizeChildForm(this, m_panel, nullptr);
-    show();
-    raise();
-    afterScroll();
-    if (QWidget* first = firstControl()) first->setFocus();
+    showSetUp();
 }
 
 QWidget* TEmployeeForm::firstControl() const {

@@ -32,7 +32,8 @@
 namespace tolvenix::ui {
 
 TGuarantorForm::TGuarantorForm(TFileForm& files, QWidget* parent)
-    : TRecordForm(files, Lifetime::Kept, parent) {
+    : TContactForm(files, ContactKind::Guarantor, ContactView::Guarantors, Lifetime::Kept,
+                   parent) {
     setObjectName("GuarantorForm");
     setWindowTitle(kGuarantorCaption);
     buildPageOne();
@@ -51,10 +52,7 @@ TGuarantorForm::~TGuarantorForm() {
 QWidget* TGuarantorForm::buildPageOne() {
     QWidget* page = newPage(QStringLiteral("Guarantor Page &1"));
     auto* grid = new QGridLayout;
-    int row = 0;
-    QWidget* code = buildCodeCell(page, QStringLiteral("CODE"), kCodeMask);
-    grid->addWidget(LabelCode, row, 0);
-    grid->addWidget(code, row++, 1);
+    int row = addCodeRow(grid, page, QStringLiteral("CODE"), kCodeMask);
     QLineEdit* title = boundEdit(page, QStringLiteral("TITLE"));
     properCaseOnLeave(title);
     addRow(grid, row++, 0, QStringLiteral("Title"), title);
@@ -90,26 +88,14 @@ QWidget* TGuarantorForm::buildPageTwo() {
            withSendEmail(page, boundEdit(page, QStringLiteral("EMAIL"))));
     addRow(grid, row++, 0, QStringLiteral("Birth Date"),
            dateCell(page, QStringLiteral("BIRTHDATE")));
-    const RecordWindowLinks& links = recordWindowLinks();
-    QLineEdit* provider = boundEdit(page, QStringLiteral("EMPLOYEE"), kCodeMask);
-    new AutoFillHint(provider, m_files.Employee.get(), TableNo::Employee, PanelAutoFill);
-    addRow(grid, row++, 0, QStringLiteral("Provider"),
-           withListButton(page, provider, QStringLiteral("List all employees [F5]"),
-                          bool(links.chooseEmployee), [this] { pickEmployee(); }));
-    QLineEdit* employer = boundEdit(page, QStringLiteral("EMPLOYER"), kCodeMask);
-    new AutoFillHint(employer, m_files.Contact.get(), TableNo::Contact, PanelAutoFill,
-                     AutoFillRight, QStringLiteral("B"));
+    addRow(grid, row++, 0, QStringLiteral("Provider"), providerCell(page));
     addRow(grid, row++, 0, QStringLiteral("Employer"),
-           withListButton(page, employer, QStringLiteral("List all businesses [F5]"),
-                          bool(links.chooseContact),
-                          [this] { pickContact(int(ContactView::Businesses), "EMPLOYER"); }));
-    QLineEdit* school = boundEdit(page, QStringLiteral("SCHOOL"), kCodeMask);
-    new AutoFillHint(school, m_files.Contact.get(), TableNo::Contact, PanelAutoFill,
-                     AutoFillRight, QStringLiteral("S"));
+           contactCodeCell(page, QStringLiteral("EMPLOYER"), QStringLiteral("B"),
+                           ContactView::Businesses, QStringLiteral("List all businesses [F5]"),
+                           true));
     addRow(grid, row++, 0, QStringLiteral("School"),
-           withListButton(page, school, QStringLiteral("List all schools [F5]"),
-                          bool(links.chooseContact),
-                          [this] { pickContact(int(ContactView::Schools), "SCHOOL"); }));
+           contactCodeCell(page, QStringLiteral("SCHOOL"), QStringLiteral("S"),
+                           ContactView::Schools, QStringLiteral("List all schools [F5]"), true));
     auto* student = new QCheckBox(QStringLiteral("Full Time Student"), page);
     new CheckBoxLink(student, m_source, QStringLiteral("FULL_TIME"));
     bind(student, QStringLiteral("FULL_TIME"));
@@ -144,13 +130,7 @@ QWidget* TGuarantorForm::buildFamilyPage() {
     connect(BitBtnZoom, &QPushButton::clicked, this, &TGuarantorForm::ZoomClick);
     connect(BitBtnUpdate, &QPushButton::clicked, this, &TGuarantorForm::UpdateAddressesClick);
     connect(DBGridFamily, &QTableWidget::cellDoubleClicked, this, [this] { ZoomClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtnZoom);
-    buttons->addWidget(BitBtnUpdate);
-    buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(DBGridFamily, 1);
-    layout->addLayout(buttons);
+    GridPageLayout(page, DBGridFamily, {BitBtnZoom, BitBtnUpdate});
     return page;
 }
 
@@ -168,47 +148,26 @@ void TGuarantorForm::FormSetup() {
     }
     if (!found) (void)m_source->first();
     m_source->resync();
-    {
-        const QSignalBlocker block(PageControl1);
-        PageControl1->setCurrentIndex(PageOne);
-    }
-    GridCustom->setVisible(GridCustom->rowsShown() > 0);
-    SizeChildForm(this, m_panel, nullptr);
-    show();
-    raise();
-    afterScroll();
-    if (QWidget* first = firstControl()) first->setFocus();
+    showSetUp();
 }
 
 QWidget* TGuarantorForm::firstControl() const {
     return control(QStringLiteral("TITLE"));
 }
 
-RuleOutcome TGuarantorForm::postRules(db::Cursor& row) {
-    return ContactPostRules(m_files, row, ContactKind::Guarantor);
-}
 
-db::Status TGuarantorForm::fillNewRow(db::Cursor& row) {
-    return FillNewContact(row, ContactKind::Guarantor);
-}
 
-RuleOutcome TGuarantorForm::deleteRow() {
-    return DeleteContactRecord(m_files, *m_table);
-}
 
-void TGuarantorForm::refreshShared() {
-    if (m_files.Contact) (void)m_files.Contact->refresh();
-}
 
 void TGuarantorForm::afterScroll() {
-    TRecordForm::afterScroll();
+    TContactForm::afterScroll();
     showPhoto(ImagePhoto);
     const bool any = m_table && !m_table->isEmpty();
     LabelBalance->setText(any ? FormatDecimal(m_table->asNumber("FAMILY_BAL"), 2) : QString());
 }
 
 void TGuarantorForm::pageShown(int index) {
-    TRecordForm::pageShown(index);
+    TContactForm::pageShown(index);
     if (index == PageFamily) {
         showFamily();
         DBGridFamily->setFocus();
@@ -266,31 +225,14 @@ void TGuarantorForm::UpdateAddressesClick() {
     showFamily();
 }
 
-void TGuarantorForm::pickEmployee() {
-    const ListChoice choice = recordWindowLinks().chooseEmployee(this, false);
-    if (choice.result == 13) showStatus(m_source->setFieldText(QStringLiteral("EMPLOYEE"), choice.code));
-}
 
-void TGuarantorForm::pickContact(int view, const QString& field) {
-    const ListChoice choice =
-        recordWindowLinks().chooseContact(this, ContactView(view), false, false, true);
-    if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
-    if (choice.result == 13) showStatus(m_source->setFieldText(field, choice.code));
-}
 
-void TGuarantorForm::searchClick() {
-    if (!postPending() || !recordWindowLinks().chooseContact) return;
-    const ListChoice choice =
-        recordWindowLinks().chooseContact(this, ContactView::Guarantors, false, true, false);
-    if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
-    if (choice.result == 13) GotoRecNo(choice.recno);
-}
 
 void TGuarantorForm::closeTables() {
     m_family.reset();
     m_familyRecords.clear();
     if (DBGridFamily) DBGridFamily->setRowCount(0);
-    TRecordForm::closeTables();
+    TContactForm::closeTables();
 }
 
 }  // namespace tolvenix::ui

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "patients/ui/record/record_form.h"
+#include "patients/ui/record/contact_form.h"
 
 class QTableWidget;
 
@@ -13,7 +13,7 @@ inline const QString kGuarantorCaption = QStringLiteral("Guarantor File");
 // "Guarantor File" (window 96): the guarantors of the contact file with the family each one
 // answers for. Kept as the numbered window; the responsible-party dialog makes extra instances
 // that free themselves.
-class TGuarantorForm : public TRecordForm {
+class TGuarantorForm : public TContactForm {
     Q_OBJECT
 
 public:
@@ -35,22 +35,15 @@ public:
     db::Cursor* TableFamily() const { return m_family.get(); }
 
 protected:
-    RuleOutcome postRules(db::Cursor& row) override;
-    db::Status fillNewRow(db::Cursor& row) override;
-    RuleOutcome deleteRow() override;
-    void refreshShared() override;
     void afterScroll() override;
     void pageShown(int index) override;
     QWidget* firstControl() const override;
     void closeTables() override;
-    void searchClick() override;
 
 private:
     QWidget* buildPageOne();
     QWidget* buildPageTwo();
     QWidget* buildFamilyPage();
-    void pickEmployee();
-    void pickContact(int view, const QString& field);
     void showFamily();
 
     std::unique_ptr<db::Cursor> m_family;

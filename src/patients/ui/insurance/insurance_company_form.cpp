@@ -37,7 +37,8 @@ std::set<uint32_t>& HeldRows() {
 }  // namespace
 
 TInsCoForm::TInsCoForm(TFileForm& files, QWidget* parent)
-    : TRecordForm(files, Lifetime::FreedOnClose, parent) {
+    : TContactForm(files, ContactKind::InsuranceCompany, ContactView::Insurance,
+                   Lifetime::FreedOnClose, parent) {
     setObjectName("InsCoForm");
     setWindowTitle(kInsuranceCompanyCaption);
     buildAddressPage();
@@ -55,10 +56,7 @@ TInsCoForm::~TInsCoForm() {
 QWidget* TInsCoForm::buildAddressPage() {
     QWidget* page = newPage(QStringLiteral("&Address && Contact"));
     auto* grid = new QGridLayout;
-    int row = 0;
-    QWidget* code = buildCodeCell(page, QStringLiteral("CODE"), kCodeMask);
-    grid->addWidget(LabelCode, row, 0);
-    grid->addWidget(code, row++, 1);
+    int row = addCodeRow(grid, page, QStringLiteral("CODE"), kCodeMask);
     QLineEdit* name = boundEdit(page, QStringLiteral("COMPANY"));
     properCaseOnLeave(name);
     addRow(grid, row++, 0, QStringLiteral("Name"), name);
@@ -135,15 +133,7 @@ void TInsCoForm::FormSetup() {
     const HourglassCursor hourglass;
     if (!openTable(TableNo::Contact, "CODE", "PILOT_STAT <> 2 AND TYPE = 'I'")) return;
     (void)m_source->first();
-    {
-        const QSignalBlocker block(PageControl1);
-        PageControl1->setCurrentIndex(PageAddress);
-    }
-    SizeChildForm(this, m_panel, nullptr);
-    show();
-    raise();
-    afterScroll();
-    if (QWidget* first = firstControl()) first->setFocus();
+    showSetUp();
 }
 
 QWidget* TInsCoForm::firstControl() const {
@@ -155,25 +145,16 @@ void TInsCoForm::pageShown(int index) {
         if (QWidget* group = control(QStringLiteral("GROUPID"))) group->setFocus();
         return;
     }
-    TRecordForm::pageShown(index);
+    TContactForm::pageShown(index);
 }
 
-RuleOutcome TInsCoForm::postRules(db::Cursor& row) {
-    return ContactPostRules(m_files, row, ContactKind::InsuranceCompany);
-}
 
-db::Status TInsCoForm::fillNewRow(db::Cursor& row) {
-    return FillNewContact(row, ContactKind::InsuranceCompany);
-}
 
 RuleOutcome TInsCoForm::deleteRow() {
     releaseHeldRow();
-    return DeleteContactRecord(m_files, *m_table);
+    return TContactForm::deleteRow();
 }
 
-void TInsCoForm::refreshShared() {
-    if (m_files.Contact) (void)m_files.Contact->refresh();
-}
 
 void TInsCoForm::stateChanged(DataSetState state) {
     if (state != DataSetState::Edit) {
@@ -203,7 +184,7 @@ void TInsCoForm::releaseHeldRow() {
 
 void TInsCoForm::closeTables() {
     releaseHeldRow();
-    TRecordForm::closeTables();
+    TContactForm::closeTables();
 }
 
 void TInsCoForm::FeeScheduleClick() {
@@ -220,12 +201,5 @@ void TInsCoForm::InsuranceTypeClick() {
     }
 }
 
-void TInsCoForm::searchClick() {
-    if (!postPending() || !recordWindowLinks().chooseContact) return;
-    const ListChoice choice =
-        recordWindowLinks().chooseContact(this, ContactView::Insurance, false, true, false);
-    if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
-    if (choice.result == 13) GotoRecNo(choice.recno);
-}
 
 }  // namespace tolvenix::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patients/ui/record/record_form.h"
+#include "patients/ui/record/contact_form.h"
 
 namespace tolvenix::ui {
 
@@ -9,7 +9,7 @@ inline const QString kInsuranceCompanyCaption = QStringLiteral("Insurance Compan
 // "Insurance Companies": the contacts of type "I". Made anew for every opening and freed when
 // closed; several may be open at once. A row one of them holds in edit is refused to the others
 // (they are one program, so the record lock alone would let them overwrite each other).
-class TInsCoForm : public TRecordForm {
+class TInsCoForm : public TContactForm {
     Q_OBJECT
 
 public:
@@ -23,13 +23,9 @@ public:
     void InsuranceTypeClick();
 
 protected:
-    RuleOutcome postRules(db::Cursor& row) override;
-    db::Status fillNewRow(db::Cursor& row) override;
     RuleOutcome deleteRow() override;
-    void refreshShared() override;
     void pageShown(int index) override;
     QWidget* firstControl() const override;
-    void searchClick() override;
     void closeTables() override;
 
 private:

@@ -77,4 +77,13 @@ void CustomPageLayout(QWidget* page, QGridLayout* grid, QWidget* customGrid) {
     layout->addStretch(0);
 }
 
+void GridPageLayout(QWidget* page, QWidget* grid, std::initializer_list<QWidget*> buttons) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* b : buttons) row->addWidget(b);
+    row->addStretch(1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(grid, 1);
+    layout->addLayout(row);
+}
+
 }  // namespace tolvenix::ui

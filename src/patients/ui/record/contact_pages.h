@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <initializer_list>
 
 class QComboBox;
 class QGridLayout;
@@ -32,5 +33,8 @@ QLabel* NewPhotoFrame(QWidget* parent);
 void PhotoPageLayout(QWidget* page, QGridLayout* grid, QLabel* photo, QWidget* buttons);
 // A second page: the field grid above the custom-field grid.
 void CustomPageLayout(QWidget* page, QGridLayout* grid, QWidget* customGrid);
+
+// A page of one grid with a row of buttons below it.
+void GridPageLayout(QWidget* page, QWidget* grid, std::initializer_list<QWidget*> buttons);
 
 }  // namespace tolvenix::ui

@@ -203,6 +203,14 @@ QWidget* TRecordForm::buildCodeCell(QWidget* parent, const QString& field, const
     return stack;
 }
 
+int TRecordForm::addCodeRow(QGridLayout* grid, QWidget* page, const QString& field,
+                            const QString& mask) {
+    QWidget* code = buildCodeCell(page, field, mask);
+    grid->addWidget(LabelCode, 0, 0);
+    grid->addWidget(code, 0, 1);
+    return 1;
+}
+
 void TRecordForm::setCodeCaptions(const QString& insertCaption, const QString& editCaption) {
     m_insertCaption = insertCaption;
     m_editCaption = editCaption;
@@ -631,6 +639,20 @@ void TRecordForm::cancelPending() {
 void TRecordForm::CancelClick() {
     cancelPending();
     close();
+}
+
+void TRecordForm::showSetUp() {
+    {
+        const QSignalBlocker block(PageControl1);
+        PageControl1->setCurrentIndex(0);
+        m_lastPage = 0;
+    }
+    if (GridCustom) GridCustom->setVisible(GridCustom->rowsShown() > 0);
+    SizeChildForm(this, m_panel, nullptr);
+    show();
+    raise();
+    afterScroll();
+    if (QWidget* first = firstControl()) first->setFocus();
 }
 
 void TRecordForm::InsertModeOn() {

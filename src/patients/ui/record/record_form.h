@@ -121,6 +121,8 @@ protected:
                           QWidget* control, int span = 1);
     // The code cell: the label, the code edit (insert mode) and the code text (edit mode).
     QWidget* buildCodeCell(QWidget* parent, const QString& field, const QString& mask);
+    // The code cell as the first row of a page grid; gives the next row.
+    int addCodeRow(QGridLayout* grid, QWidget* page, const QString& field, const QString& mask);
     void setCodeCaptions(const QString& insertCaption, const QString& editCaption);
     QWidget* buildNotesPage(const QString& caption, const QString& printTitleField);
     // Search, Photo (disabled until the photo menu exists), New, Delete: the page-1 buttons.
@@ -147,6 +149,9 @@ protected:
     void finishLayout(int helpContext);
     void showPhoto(QLabel* frame, const char* field = "PICTURE");
 
+    // The end of every FormSetup: first page, custom grid shown when it has rows, sized, shown
+    // in front with the first control focused.
+    void showSetUp();
     void InsertModeOn();
     void EditModeOn();
     // Puts the row into edit (a new row stays in insert); false after the error was shown.

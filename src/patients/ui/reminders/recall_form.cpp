@@ -143,11 +143,7 @@ void TRecallForm::FormSetup() {
     const HourglassCursor hourglass;
     if (!openTable(TableNo::Recall, "", "")) return;
     (void)m_source->first();
-    SizeChildForm(this, m_panel, nullptr);
-    show();
-    raise();
-    afterScroll();
-    DBEditPatient->setFocus();
+    showSetUp();
 }
 
 void TRecallForm::NewForPatient(const QString& patient, const QString& client) {
