@@ -53,10 +53,7 @@ TEmployeeForm::~TEmployeeForm() {
 QWidget* TEmployeeForm::buildPageOne() {
     QWidget* page = newPage(QStringLiteral("Employee Page &1"));
     auto* grid = new QGridLayout;
-    int row = 0;
-    QWidget* code = buildCodeCell(page, QStringLiteral("EMPLOYEE"), QStringLiteral(">aaaaaaaaaa;1; "));
-    grid->addWidget(LabelCode, row, 0);
-    grid->addWidget(code, row++, 1);
+    int row = addCodeRow(grid, page, QStringLiteral("EMPLOYEE"), QStringLiteral(">aaaaaaaaaa;1; "));
     row = addNameRows(grid, row, page);
     titleFromNameOnLeave(qobject_cast<QLineEdit*>(control(QStringLiteral("LASTNAME"))));
     QLineEdit* title = boundEdit(page, QStringLiteral("TITLE"));
