@@ -18,6 +18,7 @@
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/message_box_presenter.h"
 #include "core/ui/shell/splash_form.h"
+#include "patients/ui/patient_commands.h"
 
 using namespace tolvenix;
 
@@ -66,6 +67,7 @@ int main(int argc, char* argv[]) {
     maintenance.hasEmployees = seams.hasEmployees;
     maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
+    ui::InstallPatientCommands(mainForm, fileForm, logon);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);
         return form.ask(earlier, later);
