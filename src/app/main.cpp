@@ -11,6 +11,7 @@
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
 #include "core/ui/maintenance/maintenance_commands.h"
+#include "core/ui/practice/practice_commands.h"
 #include "core/ui/reports/report_preview_form.h"
 #include "core/ui/reports/report_printer_dialogs.h"
 #include "core/ui/security/logon_shell.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
     maintenance.hasEmployees = seams.hasEmployees;
     maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
+    ui::InstallPracticeCommands(mainForm, fileForm);
     ui::InstallPatientCommands(mainForm, fileForm, logon);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);

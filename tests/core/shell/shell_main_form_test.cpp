@@ -290,7 +290,7 @@ TEST(MainForm, RightsAreAskedAsListedAndSomeItemsAskNone) {
         {Command::OpenPractice, {}},
         {Command::BackupDataFiles, {}},
         {Command::DefaultSystemDate, {}},
-        {Command::SqlQueries, {}},
+        {Command::SqlQueries, {44}},  // it reads every table, the rights included
         {Command::BankDepositSheet, {}},
         {Command::InsurancePaymentAnalysis, {}},
         {Command::Calculator, {}},

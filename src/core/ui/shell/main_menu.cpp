@@ -149,6 +149,7 @@ constexpr RightsLine kRights[] = {
     {C::DaySheet, 28, -1},
     {C::TransactionJournal, 30, -1},
     {C::PracticeAnalysis, 31, -1},
+    {C::SqlQueries, 44, -1},  // it reads every table, the employees' rights included
     {C::PatientLedger, 32, -1},
     {C::PatientAging, 33, -1},
     {C::InsuranceAging, 34, -1},

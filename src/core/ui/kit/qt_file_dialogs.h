@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/shell/file_dialogs.h"
+
+class QWidget;
+
+namespace tolvenix::ui {
+
+// Qt's own open and save dialogs.
+class QtFileDialogs : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* parent) : m_parent(parent) {}
+
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter,
+                         const QString& defaultSuffix) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                         const QString& defaultSuffix) override;
+
+private:
+    QWidget* m_parent;
+};
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+
+#include "core/ui/kit/result_dialog.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace tolvenix::ui {
+
+// "Edit Lookup Code": one code (up to 10 letters or digits, upper case) and its description.
+// OK refuses an empty code with a message; the result word is 13 after OK.
+class TLookupForm : public ResultDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kHelpContext = 4;
+
+    // `showHelp` opens help at a context; without it the Help button is disabled.
+    explicit TLookupForm(std::function<void(int)> showHelp = nullptr, QWidget* parent = nullptr);
+
+    QLineEdit* MaskEditCode = nullptr;
+    QLineEdit* EditDescription = nullptr;
+    QPushButton* BitBtnOK = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    QPushButton* BitBtnHelp = nullptr;
+
+    void OKClick();
+
+private:
+    std::function<void(int)> m_showHelp;
+};
+
+}  // namespace tolvenix::ui
