@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 #include "core/ui/kit/call_back.h"
@@ -14,6 +15,8 @@ class RecordWindow {
 public:
     virtual ~RecordWindow() = default;
 
+    // A code the next FormSetup moves to (its `StartCode`).
+    virtual void SetStartCode(const QString& code) = 0;
     // Prepares and shows the window (its `FormSetup`).
     virtual void FormSetup() = 0;
     // Starts a new record (its "&New").
