@@ -115,11 +115,7 @@ TPatientForm::TPatientForm(TFileForm& files, WindowFactory* factory, Lifetime li
         auto* chartLayout = new QVBoxLayout(chartPage);
         m_chart = new ToothChartPanel(chartPage);
         chartLayout->addWidget(m_chart);
-        QWidget* imagesPage = page(QStringLiteral("TabSheetImages"));
-        auto* imagesLayout = new QVBoxLayout(imagesPage);
-        m_images = new patients::ImageCollectionView(m_dsImage, imagesPage);
-        m_images->setFiles(&m_files);
-        imagesLayout->addWidget(m_images);
+        new QVBoxLayout(page(QStringLiteral("TabSheetImages")));
         m_chart->setDataSources(m_dsPatient, m_dsImage);
     }
     buildButtons();
@@ -164,6 +160,7 @@ TPatientForm::TPatientForm(TFileForm& files, WindowFactory* factory, Lifetime li
 }
 
 TPatientForm::~TPatientForm() {
+    delete m_images;
     m_dsPatient->setCursor(nullptr);
     m_dsImage->setCursor(nullptr);
 }
@@ -222,7 +219,7 @@ void TPatientForm::buildButtons() {
 
 db::Status TPatientForm::openTables() {
     if (m_opened) return {};
-    m_tableImage = openOwn(m_files, TableNo::Images, "KEY");
+    openImages();
     m_tablePatient = openOwn(m_files, TableNo::Patient, "CODE");
     reopenPageTables();
     if (!m_tablePatient) return {db::ErrorKind::NotFound, "The patient file could not be opened."};
@@ -235,9 +232,26 @@ db::Status TPatientForm::openTables() {
     });
     if (!m_defaultSettings) (void)m_tablePatient->setFilter("CODE <> '0'");
     m_dsPatient->setCursor(m_tablePatient.get());
-    m_dsImage->setCursor(m_tableImage.get());
     m_opened = true;
     return {};
+}
+
+void TPatientForm::openImages() {
+    // The image collection works on one cursor for its whole life: it stays open while the
+    // window lives and is made again only for another practice's file.
+    const QString path = AssignTableFile(m_files, TableNo::Images);
+    if (m_tableImage && m_imagesPath == path) return;
+    delete m_images;
+    m_images = nullptr;
+    m_dsImage->setCursor(nullptr);
+    m_tableImage = openOwn(m_files, TableNo::Images, "KEY");
+    m_imagesPath = path;
+    m_dsImage->setCursor(m_tableImage.get());
+    if (!m_tableImage) return;
+    QWidget* imagesPage = page(QStringLiteral("TabSheetImages"));
+    m_images = new patients::ImageCollectionView(m_dsImage, imagesPage);
+    m_images->setFiles(&m_files);
+    imagesPage->layout()->addWidget(m_images);
 }
 
 void TPatientForm::reopenPageTables() {
@@ -250,13 +264,11 @@ void TPatientForm::reopenPageTables() {
 
 void TPatientForm::closeTables() {
     m_dsPatient->setCursor(nullptr);
-    m_dsImage->setCursor(nullptr);
     m_tablePatient.reset();
     m_tableTran.reset();
     m_tableInvoice.reset();
     m_tableRecall.reset();
     m_tableAppt.reset();
-    m_tableImage.reset();
     m_opened = false;
 }
 
@@ -283,8 +295,10 @@ void TPatientForm::FormSetup() {
     if (!StartCode.trimmed().isEmpty() && !m_defaultSettings) {
         auto found = patients.seek(db::IndexKey::text(StartCode.left(20).trimmed().toStdString()));
         placed = found && *found;
+        // The window then takes the order of the shared patient cursor, on the row found.
+        const uint32_t record = patients.recordNumber();
         if (m_files.Patient) (void)patients.setIndex(m_files.Patient->indexName());
-        if (placed) (void)patients.goTo(patients.recordNumber());
+        if (placed) (void)patients.goTo(record);
     }
     if (!placed) {
         if (StartRecord >= 1)
@@ -305,7 +319,9 @@ void TPatientForm::FormSetup() {
     if (m_images) m_images->setUp();
     CheckBoxEstimateClick();
     TablePatientAfterScroll();
-    SizeChildForm(this, m_content, m_statusBar);
+    // The child is sized around its content at the content's natural size.
+    m_content->resize(m_content->sizeHint().expandedTo(QSize(960, 640)));
+    SizeChildForm(this, m_content, nullptr);
     show();
     raise();
     if (mdiArea()) mdiArea()->setActiveSubWindow(this);

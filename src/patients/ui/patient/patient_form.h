@@ -161,6 +161,7 @@ private:
     // State
     db::Status openTables();
     void closeTables();
+    void openImages();
     void setPagesShown();
     void InsertMode();
     void EditMode();
@@ -207,6 +208,7 @@ private:
     std::unique_ptr<db::Cursor> m_tableImage;
     DataSource* m_dsPatient;
     DataSource* m_dsImage;
+    QString m_imagesPath;
 
     QWidget* m_content = nullptr;
     QTabWidget* m_pages = nullptr;
@@ -271,7 +273,7 @@ private:
     std::vector<uint32_t> m_billRows;
     // Chart and images
     ToothChartPanel* m_chart = nullptr;
-    patients::ImageCollectionView* m_images = nullptr;
+    QPointer<patients::ImageCollectionView> m_images;
     // Bottom row
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

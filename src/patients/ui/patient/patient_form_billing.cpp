@@ -56,10 +56,10 @@ void TPatientForm::buildBillingPage(QWidget* page) {
     QGridLayout* grid = new QGridLayout(top);
     FieldRows rows(top, grid, m_dsPatient);
     QToolButton* list = nullptr;
-    QLineEdit* fee = rows.code(0, 0, QStringLiteral("Fee Sc&hedule"), QStringLiteral("FEE_CODE"), &list);
+    QLineEdit* fee = rows.code(0, 0, QStringLiteral("Fee Schedule"), QStringLiteral("FEE_CODE"), &list);
     // The fee schedule list comes with billing.
     wireCodeField(fee, list, m_files.FeeSchedule.get(), TableNo::FeeSchedule, {}, nullptr);
-    rows.check(0, 2, QStringLiteral("Bill &Patient"), QStringLiteral("BILL_PAT"));
+    rows.check(0, 2, QStringLiteral("Bill Patie&nt"), QStringLiteral("BILL_PAT"));
     rows.check(1, 0, QStringLiteral("Signature on file - Assignment of Benefits"),
                QStringLiteral("SIG_ASSIGN"));
     rows.date(1, 2, QStringLiteral("Date"), QStringLiteral("ASSIGNDATE"));
@@ -81,7 +81,7 @@ void TPatientForm::buildBillingPage(QWidget* page) {
         auto* tabGrid = new QGridLayout(tab);
         FieldRows blockRows(tab, tabGrid, m_dsPatient);
         QToolButton* companyList = nullptr;
-        m_insCode[block - 1] = blockRows.code(0, 0, QStringLiteral("Insurance &Company"),
+        m_insCode[block - 1] = blockRows.code(0, 0, QStringLiteral("Insurance Compan&y"),
                                               field(block, "CODE"), &companyList);
         wireCodeField(m_insCode[block - 1], companyList, m_files.Contact.get(), TableNo::Contact,
                       QStringLiteral("I"), [this, block] {
@@ -97,7 +97,7 @@ void TPatientForm::buildBillingPage(QWidget* page) {
                 (void)m_dsPatient->setFieldText(QStringLiteral("INS1_BILL"), QStringLiteral("T"));
         });
         QToolButton* insuredList = nullptr;
-        QLineEdit* insured = blockRows.code(1, 0, QStringLiteral("I&nsured Code"),
+        QLineEdit* insured = blockRows.code(1, 0, QStringLiteral("Ins&ured Code"),
                                             field(block, "GUAR"), &insuredList);
         insured->installEventFilter(this);
         m_pickers.insert(insured, [this, block] { pickInsured(block); });
@@ -113,12 +113,12 @@ void TPatientForm::buildBillingPage(QWidget* page) {
         blockRows.combo(4, 0, QStringLiteral("Insured &Relationship"), field(block, "GREL"),
                         kRelationships);
         blockRows.edit(5, 0, QStringLiteral("Annual &Deductible"), field(block, "DED"));
-        blockRows.edit(6, 0, QStringLiteral("Deductible Pai&d"), field(block, "DEDPD"));
-        blockRows.check(2, 2, QStringLiteral("&Always Bill"), field(block, "BILL"));
-        blockRows.combo(3, 2, QStringLiteral("Insurance &Type"), field(block, "TYPE"),
+        blockRows.edit(6, 0, QStringLiteral("Deductible Paid"), field(block, "DEDPD"));
+        blockRows.check(2, 2, QStringLiteral("Al&ways Bill"), field(block, "BILL"));
+        blockRows.combo(3, 2, QStringLiteral("Insurance Type"), field(block, "TYPE"),
                         kInsuranceTypes);
-        blockRows.edit(4, 2, QStringLiteral("Pro&gram Name"), field(block, "NAME"));
-        blockRows.check(5, 2, QStringLiteral("Accept Assi&gnment"), field(block, "ASSGN"));
+        blockRows.edit(4, 2, QStringLiteral("Program Name"), field(block, "NAME"));
+        blockRows.check(5, 2, QStringLiteral("Accept Assignment"), field(block, "ASSGN"));
         if (block == 1)
             blockRows.edit(6, 2, QStringLiteral("Co-Pay per &Visit"), QStringLiteral("COPAY"));
         tabGrid->setColumnStretch(1, 1);

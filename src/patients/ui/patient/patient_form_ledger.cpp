@@ -103,9 +103,9 @@ void TPatientForm::buildLedgerPage(QWidget* page) {
     m_ledgerTo = new DateEdit(m_ledgerDates);
     m_ledgerTo->setObjectName(QStringLiteral("MaskEditLedgerDate2"));
     for (DateEdit* edit : {m_ledgerFrom, m_ledgerTo}) edit->setKeyDownHandled(false);
-    auto* fromLabel = new QLabel(QStringLiteral("&From:"), m_ledgerDates);
+    auto* fromLabel = new QLabel(QStringLiteral("From:"), m_ledgerDates);
     fromLabel->setBuddy(m_ledgerFrom);
-    auto* toLabel = new QLabel(QStringLiteral("T&o:"), m_ledgerDates);
+    auto* toLabel = new QLabel(QStringLiteral("To:"), m_ledgerDates);
     toLabel->setBuddy(m_ledgerTo);
     dates->addWidget(fromLabel, 0, 0);
     dates->addWidget(m_ledgerFrom, 0, 1);

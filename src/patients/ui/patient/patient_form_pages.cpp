@@ -102,44 +102,44 @@ void TPatientForm::buildPageOne(QWidget* page) {
     m_codeText->setObjectName(QStringLiteral("DBTextCode"));
     codeLayout->addWidget(m_codeEdit);
     codeLayout->addWidget(m_codeText, 1);
-    rows.caption(1, 0, QStringLiteral("Patient &Code"), m_codeEdit);
+    rows.caption(1, 0, QStringLiteral("Patient Code"), m_codeEdit);
     grid->addWidget(code, 1, 1);
     m_codeEdit->hide();
 
-    QLineEdit* first = rows.edit(2, 0, QStringLiteral("&First Name"), QStringLiteral("FIRSTNAME"));
+    QLineEdit* first = rows.edit(2, 0, QStringLiteral("Fi&rst Name"), QStringLiteral("FIRSTNAME"));
     rows.edit(2, 2, QStringLiteral("M&iddle"), QStringLiteral("MIDDLE"), QStringLiteral(">a;1; "));
-    m_lastName = rows.edit(3, 0, QStringLiteral("&Last Name"), QStringLiteral("LASTNAME"));
+    m_lastName = rows.edit(3, 0, QStringLiteral("Last Name"), QStringLiteral("LASTNAME"));
     QLineEdit* address1 =
-        rows.edit(4, 0, QStringLiteral("&Address 1"), QStringLiteral("ADDRESS1"), {}, 3);
+        rows.edit(4, 0, QStringLiteral("Address 1"), QStringLiteral("ADDRESS1"), {}, 3);
     QLineEdit* address2 =
-        rows.edit(5, 0, QStringLiteral("Address &2"), QStringLiteral("ADDRESS2"), {}, 3);
+        rows.edit(5, 0, QStringLiteral("Address 2"), QStringLiteral("ADDRESS2"), {}, 3);
     m_city = rows.edit(6, 0, QStringLiteral("Cit&y"), QStringLiteral("CITY"));
-    rows.edit(6, 2, QStringLiteral("S&tate"), QStringLiteral("STATE"), QStringLiteral(">aa;1; "));
+    rows.edit(6, 2, QStringLiteral("State"), QStringLiteral("STATE"), QStringLiteral(">aa;1; "));
     m_zip = rows.edit(7, 0, QStringLiteral("&Zip"), QStringLiteral("ZIP"));
     m_properCase = {first, m_lastName, address1, address2, m_city};
     for (QLineEdit* edit : m_properCase) edit->installEventFilter(this);
     m_zip->installEventFilter(this);
 
-    QLineEdit* home = rows.phone(8, 0, QStringLiteral("&Home Phone"), QStringLiteral("PHONE_HOME"));
+    QLineEdit* home = rows.phone(8, 0, QStringLiteral("Home Phone"), QStringLiteral("PHONE_HOME"));
     grid->addWidget(dialButton(left, QStringLiteral("Home Phone")), 8, 2);
     rows.phone(9, 0, QStringLiteral("&Work Phone"), QStringLiteral("PHONE"));
     rows.edit(9, 2, QStringLiteral("E&xt."), QStringLiteral("PHONE_EXT"));
     grid->addWidget(dialButton(left, QStringLiteral("Work Phone")), 10, 2);
-    rows.phone(10, 0, QStringLiteral("Mo&bile Phone"), QStringLiteral("PHONE_CELL"));
+    rows.phone(10, 0, QStringLiteral("Mobile Phone"), QStringLiteral("PHONE_CELL"));
     (void)home;
     QToolButton* providerList = nullptr;
     QLineEdit* provider =
-        rows.code(11, 0, QStringLiteral("&Provider"), QStringLiteral("PROVIDER"), &providerList);
+        rows.code(11, 0, QStringLiteral("Pro&vider"), QStringLiteral("PROVIDER"), &providerList);
     wireCodeField(provider, providerList, m_files.Employee.get(), TableNo::Employee, {},
                   [this] { pickProvider(); });
-    rows.edit(12, 0, QStringLiteral("S&ocial Security"), QStringLiteral("SS"),
+    rows.edit(12, 0, QStringLiteral("Social Sec&urity"), QStringLiteral("SS"),
               QStringLiteral("###\\-##\\-####;1; "));
-    DateEdit* birth = rows.date(13, 0, QStringLiteral("Birth &Date"), QStringLiteral("BIRTHDATE"));
+    DateEdit* birth = rows.date(13, 0, QStringLiteral("Birth Date"), QStringLiteral("BIRTHDATE"));
     (void)birth;
     m_labelAge = new QLabel(left);
     m_labelAge->setObjectName(QStringLiteral("LabelAge"));
     grid->addWidget(m_labelAge, 13, 2, 1, 2);
-    rows.combo(14, 0, QStringLiteral("S&ex"), QStringLiteral("SEX"),
+    rows.combo(14, 0, QStringLiteral("Sex"), QStringLiteral("SEX"),
                {{QStringLiteral("M"), QStringLiteral("Male")},
                 {QStringLiteral("F"), QStringLiteral("Female")}});
     grid->setColumnStretch(1, 1);
@@ -196,27 +196,27 @@ void TPatientForm::buildPageTwo(QWidget* page) {
     QGridLayout* grid = gridOf(page);
     FieldRows rows(page, grid, m_dsPatient);
     rows.date(0, 0, QStringLiteral("First &Seen"), QStringLiteral("FIRST_DATE"));
-    rows.date(0, 2, QStringLiteral("Last S&een"), QStringLiteral("LAST_DATE"));
+    rows.date(0, 2, QStringLiteral("Last See&n"), QStringLiteral("LAST_DATE"));
     QToolButton* list = nullptr;
     QLineEdit* employer =
-        rows.code(1, 0, QStringLiteral("E&mployer"), QStringLiteral("EMPLOYER"), &list);
+        rows.code(1, 0, QStringLiteral("Em&ployer"), QStringLiteral("EMPLOYER"), &list);
     wireCodeField(employer, list, m_files.Contact.get(), TableNo::Contact, QStringLiteral("B"),
                   [this] { pickContact(int(ContactView::Businesses), QStringLiteral("EMPLOYER")); });
-    QLineEdit* school = rows.code(1, 2, QStringLiteral("Sc&hool"), QStringLiteral("SCHOOL"), &list);
+    QLineEdit* school = rows.code(1, 2, QStringLiteral("School"), QStringLiteral("SCHOOL"), &list);
     wireCodeField(school, list, m_files.Contact.get(), TableNo::Contact, QStringLiteral("S"),
                   [this] { pickContact(int(ContactView::Schools), QStringLiteral("SCHOOL")); });
-    rows.check(2, 0, QStringLiteral("&Full Time"), QStringLiteral("FULL_TIME"));
-    rows.combo(2, 2, QStringLiteral("L&ocation"), QStringLiteral("LOCATION"),
+    rows.check(2, 0, QStringLiteral("F&ull Time"), QStringLiteral("FULL_TIME"));
+    rows.combo(2, 2, QStringLiteral("Locat&ion"), QStringLiteral("LOCATION"),
                {{QStringLiteral("O"), QStringLiteral("Office")},
                 {QStringLiteral("H"), QStringLiteral("Hospital")},
                 {QStringLiteral("E"), QStringLiteral("ECF")},
                 {QStringLiteral("X"), QStringLiteral("Other")}});
     QLineEdit* type1 =
-        rows.code(3, 0, QStringLiteral("Patient Type &1"), QStringLiteral("TYPE1"), &list);
+        rows.code(3, 0, QStringLiteral("Patient T&ype 1"), QStringLiteral("TYPE1"), &list);
     wireCodeField(type1, list, m_files.Lookup.get(), TableNo::Lookup, QStringLiteral("1"),
                   [this] { pickLookup(QStringLiteral("1"), QStringLiteral("TYPE1")); });
     QLineEdit* type2 =
-        rows.code(3, 2, QStringLiteral("Patient Type &2"), QStringLiteral("TYPE2"), &list);
+        rows.code(3, 2, QStringLiteral("Patient Type 2"), QStringLiteral("TYPE2"), &list);
     wireCodeField(type2, list, m_files.Lookup.get(), TableNo::Lookup, QStringLiteral("2"),
                   [this] { pickLookup(QStringLiteral("2"), QStringLiteral("TYPE2")); });
     m_refType = rows.combo(4, 0, QStringLiteral("&Referral Type"), QStringLiteral("REF_TYPE"),
@@ -224,7 +224,7 @@ void TPatientForm::buildPageTwo(QWidget* page) {
                             {QStringLiteral("P"), QStringLiteral("Patient")},
                             {QStringLiteral("O"), QStringLiteral("Other")}});
     QLineEdit* referral =
-        rows.code(4, 2, QStringLiteral("Referral &Code"), QStringLiteral("REF_CODE"), &list);
+        rows.code(4, 2, QStringLiteral("Referral Co&de"), QStringLiteral("REF_CODE"), &list);
     // The hint follows the referral type: patients for "P", other contacts otherwise.
     auto* hint = new AutoFillHint(referral, m_files.Contact.get(), TableNo::Contact, m_autoFill,
                                   AutoFillRight, QStringLiteral("P"));
@@ -239,20 +239,20 @@ void TPatientForm::buildPageTwo(QWidget* page) {
         hint->setTable(patient ? m_files.Patient.get() : m_files.Contact.get());
         (void)m_dsPatient->setFieldText(QStringLiteral("REF_CODE"), QString());
     });
-    rows.edit(5, 0, QStringLiteral("Referral I&D"), QStringLiteral("REF_ID"));
+    rows.edit(5, 0, QStringLiteral("Referral ID"), QStringLiteral("REF_ID"));
     QLineEdit* attorney =
-        rows.code(5, 2, QStringLiteral("&Attorney Code"), QStringLiteral("ATTY_CODE"), &list);
+        rows.code(5, 2, QStringLiteral("Attorney Code"), QStringLiteral("ATTY_CODE"), &list);
     wireCodeField(attorney, list, m_files.Contact.get(), TableNo::Contact, QStringLiteral("A"),
                   [this] { pickContact(int(ContactView::Attorneys), QStringLiteral("ATTY_CODE")); });
-    rows.combo(6, 0, QStringLiteral("Marital S&tatus"), QStringLiteral("STATUS"),
+    rows.combo(6, 0, QStringLiteral("Marital Status"), QStringLiteral("STATUS"),
                {{QStringLiteral(" "), QString()},
                 {QStringLiteral("S"), QStringLiteral("Single")},
                 {QStringLiteral("M"), QStringLiteral("Married")},
                 {QStringLiteral("D"), QStringLiteral("Divorced")},
                 {QStringLiteral("W"), QStringLiteral("Widowed")}});
-    rows.date(7, 0, QStringLiteral("Current Se&ries"), QStringLiteral("CURR_DATE"));
-    rows.edit(7, 2, QStringLiteral("&Number"), QStringLiteral("RADIO_NO"));
-    rows.edit(8, 2, QStringLiteral("Radio&graphs"), QStringLiteral("RADIOGRPHS"));
+    rows.date(7, 0, QStringLiteral("Current Series"), QStringLiteral("CURR_DATE"));
+    rows.edit(7, 2, QStringLiteral("Number"), QStringLiteral("RADIO_NO"));
+    rows.edit(8, 2, QStringLiteral("Radiographs"), QStringLiteral("RADIOGRPHS"));
 
     auto* accident = new QGroupBox(QStringLiteral("Accident"), page);
     QGridLayout* accidentGrid = gridOf(accident);
@@ -302,9 +302,9 @@ void TPatientForm::buildPageThree(QWidget* page) {
     auto* notices = new QGroupBox(QStringLiteral("Reminder Notices"), page);
     QGridLayout* noticeGrid = gridOf(notices);
     FieldRows noticeRows(notices, noticeGrid, m_dsPatient);
-    noticeRows.check(0, 0, QStringLiteral("Regular &Mail"), QStringLiteral("SEND_MAIL"));
-    noticeRows.check(1, 0, QStringLiteral("E-Ma&il"), QStringLiteral("SEND_EMAIL"));
-    noticeRows.edit(2, 0, QStringLiteral("E-Mail &Address"), QStringLiteral("EMAIL"));
+    noticeRows.check(0, 0, QStringLiteral("Regular Ma&il"), QStringLiteral("SEND_MAIL"));
+    noticeRows.check(1, 0, QStringLiteral("E-Mail"), QStringLiteral("SEND_EMAIL"));
+    noticeRows.edit(2, 0, QStringLiteral("E-Mail Address"), QStringLiteral("EMAIL"));
     auto* send = new QPushButton(QStringLiteral("Send E-mail"), notices);
     send->setObjectName(QStringLiteral("BitBtnEmail"));
     send->setEnabled(false);  // the e-mail window is not there yet
