@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
 #include "core/text/edit_masks.h"
 #include "core/ui/kit/data_source.h"
@@ -144,6 +145,8 @@ void TListWindow::rowsMoved() {
 
 void TListWindow::showEvent(QShowEvent* event) {
     ResultDialog::showEvent(event);
+    // Enter accepts in a list; it walks the fields again once the list closes.
+    SetTrapEnter(false);
     const bool canOpen = recordWindowExists();
     m_new->setEnabled(canOpen);
     m_edit->setEnabled(canOpen);
@@ -166,6 +169,7 @@ void TListWindow::showEvent(QShowEvent* event) {
 
 void TListWindow::done(int result) {
     closing();
+    if (m_files.Firm && !m_files.Firm->isEmpty()) SetTrapEnter(m_files.Firm->asBool("TRAP_CR"));
     RememberListSort(m_files, listField(), m_sortBox->currentIndex());
     ResultDialog::done(result);
 }

@@ -41,6 +41,8 @@ QTableWidget* newGrid(QWidget* parent, const char* name, const QStringList& head
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(18);
+    // Every column as wide as its text; the widest text column takes what is left.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->setTabKeyNavigation(false);
     return grid;
 }

@@ -42,6 +42,8 @@ QTableWidget* newGrid(QWidget* parent, const char* name, const char* const* capt
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->setTabKeyNavigation(false);
+    // Every column as wide as its text; the description or name takes what is left.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return grid;
 }
 
