@@ -140,22 +140,13 @@ void TContactList::accepted() {
 }
 
 void TContactList::newOrEdit(bool isNew) {
-    if (!gridRowCurrent()) isNew = true;
-    const uint32_t recno = gridRowCurrent() ? m_source->cursor()->recordNumber() : 0;
+    const uint32_t recno = chosenRecord(isNew);
     if (HandBackNewEdit) {
-        closeWithResult(isNew ? kNewResult : kEditResult);
+        handBack(isNew);
         ListRecNo = recno;
         return;
     }
-    RecordWindow* window = openRecordWindow();
-    if (!window) return;
-    hide();
-    reject();
-    window->FormSetup();
-    if (isNew)
-        window->NewRecord();
-    else
-        window->GotoRecord(recno);
+    openRecord(openRecordWindow(), isNew, recno);
 }
 
 void TContactList::deleteRow() {

@@ -80,20 +80,12 @@ void TEmployeeList::accepted() {
 }
 
 void TEmployeeList::newOrEdit(bool isNew) {
-    if (!gridRowCurrent()) isNew = true;
-    db::Cursor* employees = m_source->cursor();
-    if (employees) (void)employees->refresh();
-    const uint32_t recno = gridRowCurrent() ? employees->recordNumber() : 0;
+    if (db::Cursor* employees = m_source->cursor()) (void)employees->refresh();
+    const uint32_t recno = chosenRecord(isNew);
     if (CloseFirst) CloseFirst->close();
-    auto* window =
-        m_factory ? dynamic_cast<RecordWindow*>(m_factory->EnsureForm(EmployeeFormNumber)) : nullptr;
-    if (!window) return;
-    window->FormSetup();
-    if (isNew)
-        window->NewRecord();
-    else
-        window->GotoRecord(recno);
-    reject();
+    openRecord(m_factory ? dynamic_cast<RecordWindow*>(m_factory->EnsureForm(EmployeeFormNumber))
+                         : nullptr,
+               isNew, recno);
 }
 
 void TEmployeeList::deleteRow() {

@@ -20,6 +20,7 @@
 #include "core/ui/shell/window_factory.h"
 #include "patients/find/list_find.h"
 #include "patients/ui/lists/list_grid_model.h"
+#include "patients/ui/record_window.h"
 
 namespace tolvenix::ui {
 
@@ -137,6 +138,25 @@ void TListWindow::setFindMask(const QString& editMask) {
 bool TListWindow::gridRowCurrent() {
     db::Cursor* cursor = m_source->cursor();
     return cursor && !cursor->isEmpty() && !cursor->eof() && cursor->recordNumber() != 0;
+}
+
+uint32_t TListWindow::chosenRecord(bool& isNew) {
+    if (!gridRowCurrent()) {
+        isNew = true;
+        return 0;
+    }
+    return m_source->cursor()->recordNumber();
+}
+
+void TListWindow::openRecord(RecordWindow* window, bool isNew, uint32_t recno) {
+    if (!window) return;
+    hide();
+    reject();
+    window->FormSetup();
+    if (isNew)
+        window->NewRecord();
+    else
+        window->GotoRecord(recno);
 }
 
 void TListWindow::rowsMoved() {

@@ -19,6 +19,7 @@ namespace tolvenix::ui {
 
 class DataSource;
 class ListGridModel;
+class RecordWindow;
 class WindowFactory;
 
 // The pattern of the four pick lists: a find box that moves through the rows as the user types,
@@ -71,6 +72,12 @@ protected:
     // FormClose, before the sort choice is stored.
     virtual void closing() {}
 
+    // The row New or Edit works on: its record number, 0 with `isNew` set when there is none.
+    uint32_t chosenRecord(bool& isNew);
+    // HandBackNewEdit: closes with 113 for new or 114 for edit.
+    void handBack(bool isNew) { closeWith(isNew ? kNewResult : kEditResult); }
+    // Closes the list, then sets the record window up on a new record or on the row.
+    void openRecord(RecordWindow* window, bool isNew, uint32_t recno);
     // Moves the cursor to the grid's row; false when there is none.
     bool gridRowCurrent();
     // The grid and the controls read the cursor's rows again.

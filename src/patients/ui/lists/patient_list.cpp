@@ -153,10 +153,9 @@ void TPatientList::accepted() {
 
 void TPatientList::newOrEdit(bool isNew) {
     if (!m_cursor) return;
-    if (!gridRowCurrent()) isNew = true;
-    const uint32_t recno = gridRowCurrent() ? m_cursor->recordNumber() : 0;
+    const uint32_t recno = chosenRecord(isNew);
     if (HandBackNewEdit) {
-        closeWithResult(isNew ? kNewResult : kEditResult);
+        handBack(isNew);
         ListRecNo = recno;
         return;
     }
@@ -169,14 +168,7 @@ void TPatientList::newOrEdit(bool isNew) {
         window = dynamic_cast<RecordWindow*>(m_factory->EnsureForm(PatientFormNumber));
         if (window) CallBack.Assign(window->CallBack());
     }
-    if (!window) return;
-    hide();
-    reject();
-    window->FormSetup();
-    if (isNew)
-        window->NewRecord();
-    else
-        window->GotoRecord(recno);
+    openRecord(window, isNew, recno);
 }
 
 void TPatientList::deleteRow() {

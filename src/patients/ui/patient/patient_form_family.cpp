@@ -78,6 +78,39 @@ std::vector<uint32_t> patientRows(db::Cursor& rows, const QString& code, bool pa
     return records;
 }
 
+// The reminders and appointments pages: the patient's rows, the selected row's note, the
+// "&Include Past Dates" box and a row of buttons the page fills.
+struct DatedList {
+    QTableWidget* grid;
+    QPlainTextEdit* note;
+    QCheckBox* past;
+    QHBoxLayout* buttons;
+};
+
+DatedList datedList(QWidget* page, const char* gridName, const QStringList& headers,
+                    const QString& accessibleName, const char* pastName) {
+    auto* layout = new QVBoxLayout(page);
+    DatedList list;
+    list.grid = newGrid(page, gridName, headers);
+    list.grid->setAccessibleName(accessibleName);
+    list.grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    layout->addWidget(list.grid, 1);
+    auto* noteLabel = new QLabel(QStringLiteral("Item Note:"), page);
+    list.note = new QPlainTextEdit(page);
+    list.note->setReadOnly(true);
+    list.note->setMaximumHeight(60);
+    noteLabel->setBuddy(list.note);
+    layout->addWidget(noteLabel);
+    layout->addWidget(list.note);
+    list.buttons = new QHBoxLayout;
+    list.past = new QCheckBox(QStringLiteral("&Include Past Dates"), page);
+    list.past->setObjectName(QLatin1String(pastName));
+    list.buttons->addWidget(list.past);
+    list.buttons->addStretch(1);
+    layout->addLayout(list.buttons);
+    return list;
+}
+
 QPushButton* button(QWidget* parent, const char* caption, const char* name) {
     auto* b = new QPushButton(QLatin1String(caption), parent);
     b->setObjectName(QLatin1String(name));
@@ -182,30 +215,18 @@ void TPatientForm::BitBtnUpdateAddressClick() {
 }
 
 void TPatientForm::buildRecallPage(QWidget* page) {
-    auto* layout = new QVBoxLayout(page);
-    m_recallGrid = newGrid(page, "DBGridRecall", {"Date", "Employee", "Procedure", "Description"});
-    m_recallGrid->setAccessibleName(QStringLiteral("Reminders"));
-    m_recallGrid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    layout->addWidget(m_recallGrid, 1);
-    auto* noteLabel = new QLabel(QStringLiteral("Item Note:"), page);
-    m_recallNote = new QPlainTextEdit(page);
-    m_recallNote->setReadOnly(true);
-    m_recallNote->setMaximumHeight(60);
-    noteLabel->setBuddy(m_recallNote);
-    layout->addWidget(noteLabel);
-    layout->addWidget(m_recallNote);
-    auto* buttons = new QHBoxLayout;
-    m_recallPast = new QCheckBox(QStringLiteral("&Include Past Dates"), page);
-    m_recallPast->setObjectName(QStringLiteral("CheckBoxRecallPast"));
-    buttons->addWidget(m_recallPast);
-    buttons->addStretch(1);
+    const DatedList list = datedList(page, "DBGridRecall",
+                                     {"Date", "Employee", "Procedure", "Description"},
+                                     QStringLiteral("Reminders"), "CheckBoxRecallPast");
+    m_recallGrid = list.grid;
+    m_recallNote = list.note;
+    m_recallPast = list.past;
     // The reminder window comes with the reminders.
     for (const char* caption : {"&New", "E&dit"}) {
         auto* b = new QPushButton(QLatin1String(caption), page);
         b->setEnabled(false);
-        buttons->addWidget(b);
+        list.buttons->addWidget(b);
     }
-    layout->addLayout(buttons);
     connect(m_recallPast, &QCheckBox::toggled, this, [this] { fillRecalls(); });
     connect(m_recallGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_recallNote->clear();
@@ -233,31 +254,18 @@ void TPatientForm::fillRecalls() {
 }
 
 void TPatientForm::buildApptPage(QWidget* page) {
-    auto* layout = new QVBoxLayout(page);
-    m_apptGrid = newGrid(page, "DBGridAppt", {"Date", "Time", "Employee", "Description"});
-    m_apptGrid->setAccessibleName(QStringLiteral("Appointments"));
-    m_apptGrid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    layout->addWidget(m_apptGrid, 1);
-    auto* noteLabel = new QLabel(QStringLiteral("Item Note:"), page);
-    m_apptNote = new QPlainTextEdit(page);
-    m_apptNote->setReadOnly(true);
-    m_apptNote->setMaximumHeight(60);
-    noteLabel->setBuddy(m_apptNote);
-    layout->addWidget(noteLabel);
-    layout->addWidget(m_apptNote);
-    auto* buttons = new QHBoxLayout;
-    m_apptPast = new QCheckBox(QStringLiteral("&Include Past Dates"), page);
-    m_apptPast->setObjectName(QStringLiteral("CheckBoxApptPast"));
-    buttons->addWidget(m_apptPast);
-    buttons->addStretch(1);
+    const DatedList list = datedList(page, "DBGridAppt", {"Date", "Time", "Employee", "Description"},
+                                     QStringLiteral("Appointments"), "CheckBoxApptPast");
+    m_apptGrid = list.grid;
+    m_apptNote = list.note;
+    m_apptPast = list.past;
     // New and Zoom open the appointment book, which is not there yet.
     auto* newAppt = new QPushButton(QStringLiteral("&New"), page);
     newAppt->setEnabled(false);
     m_apptZoom = new QPushButton(QStringLiteral("&Zoom"), page);
     m_apptZoom->setEnabled(false);
-    buttons->addWidget(newAppt);
-    buttons->addWidget(m_apptZoom);
-    layout->addLayout(buttons);
+    list.buttons->addWidget(newAppt);
+    list.buttons->addWidget(m_apptZoom);
     connect(m_apptPast, &QCheckBox::toggled, this, [this] { fillAppts(); });
     connect(m_apptGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_apptNote->clear();
