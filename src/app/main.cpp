@@ -19,6 +19,7 @@
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/message_box_presenter.h"
 #include "core/ui/shell/splash_form.h"
+#include "patients/ui/patient_commands.h"
 #include "patients/ui/record/record_windows.h"
 
 using namespace tolvenix;
@@ -69,6 +70,7 @@ int main(int argc, char* argv[]) {
     maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
+    ui::InstallPatientCommands(mainForm, fileForm, logon);
     ui::InstallRecordWindows(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);

@@ -8,7 +8,7 @@
 #include "core/ui/kit/data_source.h"
 #include "patients/records/contact_delete.h"
 #include "patients/records/contact_record.h"
-#include "patients/records/family.h"
+#include "patients/ui/patient/patient_form.h"
 #include "patients/ui/guarantor/guarantor_form.h"
 #include "patients/ui/guarantor/guarantor_select_form.h"
 #include "record_window_fixture.h"
@@ -82,8 +82,13 @@ TEST_F(GuarantorWindow, FamilyPageListsOnlyTheFamilyAndUpdateAddressesReportsHel
     EXPECT_EQ(form->DBGridFamily->item(0, 0)->text(), "KID1");
     EXPECT_EQ(form->DBGridFamily->item(0, 2)->text(), "Male");
     EXPECT_EQ(form->DBGridFamily->item(0, 4)->text(), "0 Days");
-    // No patient window to zoom into yet.
-    EXPECT_FALSE(form->BitBtnZoom->isEnabled());
+    // Zoom opens the patient window on the chosen member.
+    uint32_t zoomed = 0;
+    ui::recordWindowLinks().openPatient = [&zoomed](uint32_t recno) { zoomed = recno; };
+    EXPECT_TRUE(form->BitBtnZoom->isEnabled());
+    form->DBGridFamily->selectRow(1);
+    form->ZoomClick();
+    EXPECT_EQ(zoomed, recordOf(TableNo::Patient, "CODE", "KID2"));
 
     OtherWorkstation other;
     ASSERT_TRUE(other.hold(practice.path(TableNo::Patient), recordOf(TableNo::Patient, "CODE", "KID2")));
@@ -92,7 +97,7 @@ TEST_F(GuarantorWindow, FamilyPageListsOnlyTheFamilyAndUpdateAddressesReportsHel
     ASSERT_EQ(messages.shown().size(), 2);
     EXPECT_EQ(messages.shown()[0].text,
               "Update all addresses from this family to be the same as Ann Smith?");
-    EXPECT_EQ(messages.shown()[1].text, FamilyAddressesSkippedMessage(1));
+    EXPECT_EQ(messages.shown()[1].text, ui::kAddressesNotUpdatedMessage.arg(1));
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "KID1", "ADDRESS1"), "1 Elm St");
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "KID1", "PHONE_HOME"), "5035550100");
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "KID2", "ADDRESS1"), "");
@@ -169,22 +174,6 @@ TEST_F(GuarantorWindow, SelectDialogMovesTheTotalsToSelfAndCancelPutsTheFieldsBa
     EXPECT_EQ(contact("SMITH", "FAMILY_BAL"), "0.00");
     EXPECT_EQ(valueOf(TableNo::Appt, "PATIENT", "KID1", "CLIENTTYPE"), "S");
     EXPECT_EQ(valueOf(TableNo::Appt, "PATIENT", "KID1", "CLIENT"), "KID1");
-}
-
-TEST(FamilyAge, MonthsUpToThirtyFiveThenYearsAndDays) {
-    const QDate today(2026, 3, 15);
-    const struct {
-        QDate birth;
-        QString text;
-    } cases[] = {
-        {today.addMonths(-35), "35 Months"},
-        {today.addMonths(-36), "3 Years"},
-        {today.addMonths(-37), "3 Years, 1 Month"},
-        {today.addMonths(-38), "3 Years, 2 Months"},
-        {today.addDays(-10), "10 Days"},
-        {QDate(), "0 Days"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(FamilyAgeText(c.birth, today), c.text) << c.birth.toString().toStdString();
 }
 
 }  // namespace

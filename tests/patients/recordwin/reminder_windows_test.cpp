@@ -85,7 +85,7 @@ TEST_F(ReminderWindows, PageKeysStayAtTheEndsAndDeleteAsksFirst) {
     messages.answer(MessageAnswer::Yes);
     form->DeleteClick();
     EXPECT_EQ(count(TableNo::Recall), 2);
-    EXPECT_EQ(messages.lastText(), ui::kDeleteRecordQuestion);
+    EXPECT_EQ(messages.lastText(), ui::kRecordDeleteQuestion);
 }
 
 TEST_F(ReminderWindows, AlertsShowInDateOrderAndRemoveAlertDeletesOnlyTheOneShown) {

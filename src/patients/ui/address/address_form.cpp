@@ -20,7 +20,7 @@
 namespace tolvenix::ui {
 
 TAddressForm::TAddressForm(TFileForm& files, QWidget* parent)
-    : TContactForm(files, ContactKind::Address, ContactView::All, Lifetime::Kept, parent) {
+    : TContactForm(files, ContactKind::Address, ContactView::AllRecords, Lifetime::Kept, parent) {
     setObjectName("AddressForm");
     setWindowTitle(kAddressCaption);
     buildPageOne();

@@ -18,7 +18,7 @@ public:
     explicit TAddressForm(TFileForm& files, QWidget* parent = nullptr);
     ~TAddressForm() override;
 
-    void FormSetup();
+    void FormSetup() override;
 
     QLabel* ImagePhoto = nullptr;
 

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "core/shell/messages.h"
+#include "core/text/edit_masks.h"
 #include "core/text/field_text.h"
 
 namespace tolvenix::ui {
@@ -97,7 +98,8 @@ public:
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         edit->setObjectName(QStringLiteral("CustomFieldEditor"));
-        edit->setInputMask(CustomFieldEditMask(m_grid->definitions()[size_t(index.row())]));
+        edit->setInputMask(
+            inputMaskFromEditMask(CustomFieldEditMask(m_grid->definitions()[size_t(index.row())])));
         edit->setAccessibleName(m_grid->definitions()[size_t(index.row())].label.trimmed());
         m_open = edit;
         return edit;

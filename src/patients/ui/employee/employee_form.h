@@ -26,7 +26,7 @@ public:
     explicit TEmployeeForm(TFileForm& files, QWidget* parent = nullptr);
     ~TEmployeeForm() override;
 
-    void FormSetup();
+    void FormSetup() override;
     bool postPending() override;
     void NewIdClick();
     void DeleteIdClick();

@@ -24,7 +24,9 @@
 #include "core/ui/shell/child_layout.h"
 #include "patients/keys/key_builder.h"
 #include "patients/records/contact_record.h"
-#include "patients/records/family.h"
+#include "patients/patient/patient_texts.h"
+#include "patients/records/guarantor_family.h"
+#include "patients/ui/patient/patient_form.h"
 #include "patients/ui/custom/custom_field_grid.h"
 #include "patients/ui/record/contact_pages.h"
 #include "patients/ui/record/record_links.h"
@@ -212,7 +214,9 @@ void TGuarantorForm::ZoomClick() {
 
 void TGuarantorForm::UpdateAddressesClick() {
     if (!m_table || m_table->isEmpty() || !postPending()) return;
-    if (Messages::confirm(UpdateAddressesQuestion(*m_table), MessageButtons::YesNoCancel) !=
+    const QString name = QString::fromStdString(m_table->asString("FIRSTNAME")) + QLatin1Char(' ') +
+                         QString::fromStdString(m_table->asString("LASTNAME"));
+    if (Messages::confirm(kUpdateAddressQuestion.arg(name), MessageButtons::YesNoCancel) !=
         MessageAnswer::Yes)
         return;
     const HourglassCursor hourglass;
@@ -220,7 +224,7 @@ void TGuarantorForm::UpdateAddressesClick() {
     if (!updated) {
         showStatus(updated.status());
     } else if (updated->skipped > 0) {
-        Messages::warning(FamilyAddressesSkippedMessage(updated->skipped));
+        Messages::warning(kAddressesNotUpdatedMessage.arg(updated->skipped));
     }
     showFamily();
 }

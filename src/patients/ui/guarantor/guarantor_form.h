@@ -23,7 +23,7 @@ public:
     explicit TGuarantorForm(TFileForm& files, QWidget* parent = nullptr);
     ~TGuarantorForm() override;
 
-    void FormSetup();
+    void FormSetup() override;
     void ZoomClick();
     void UpdateAddressesClick();
 

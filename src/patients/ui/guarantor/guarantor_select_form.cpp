@@ -202,7 +202,7 @@ void TGuarantorSelectForm::openExtraGuarantor(bool isNew, uint32_t recno) {
     auto* form = new TGuarantorForm(m_files);
     if (main) main->mdiArea()->addSubWindow(form);
     form->FreeOnClose = true;
-    CallBack.Assign(form->CallBack);
+    CallBack.Assign(form->CallBack());
     form->FormSetup();
     if (isNew) {
         form->BitBtnNewClick();

@@ -18,7 +18,7 @@ public:
     explicit TInsCoForm(TFileForm& files, QWidget* parent = nullptr);
     ~TInsCoForm() override;
 
-    void FormSetup();
+    void FormSetup() override;
     void FeeScheduleClick();
     void InsuranceTypeClick();
 

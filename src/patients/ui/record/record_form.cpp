@@ -610,7 +610,7 @@ void TRecordForm::BitBtnNewClick() {
 
 void TRecordForm::DeleteClick() {
     if (!m_table || m_table->isEmpty()) return;
-    if (Messages::confirm(kDeleteRecordQuestion, MessageButtons::YesNoCancel) !=
+    if (Messages::confirm(kRecordDeleteQuestion, MessageButtons::YesNoCancel) !=
         MessageAnswer::Yes)
         return;
     if (m_table->state() == db::CursorState::Insert) {
@@ -783,7 +783,7 @@ void TRecordForm::closeEvent(QCloseEvent* event) {
         m_table && !m_table->isEmpty() && DBTextCode ? DBTextCode->text().trimmed() : QString();
     closeTables();
     StartCode.clear();
-    if (CallBack.armed()) CallBack.ReturnValue(code);
+    if (m_callBack.armed()) m_callBack.ReturnValue(code);
     if (FreeOnClose) setAttribute(Qt::WA_DeleteOnClose);
     TChildForm::closeEvent(event);
 }

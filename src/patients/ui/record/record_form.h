@@ -10,6 +10,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/child_form.h"
 #include "patients/records/rule_outcome.h"
+#include "patients/ui/record_window.h"
 #include "tolvenix/db/cursor.h"
 
 class QGridLayout;
@@ -30,13 +31,13 @@ namespace tolvenix::ui {
 class CustomFieldGrid;
 class TAutoFillPanel;
 
-inline const QString kDeleteRecordQuestion = QStringLiteral("Delete record?");
+inline const QString kRecordDeleteQuestion = QStringLiteral("Delete record?");
 
 // The frame every record window of the patients subsystem shares: its own cursor bound through
 // a data source, pages, the row of Help, OK, Cancel and the record navigator, the status bar,
 // insert and edit modes of the code, New and Delete, the notes page and the keys. The rules on
 // post run in the cursor's before-post hook, so a move, a page change and OK all meet them.
-class TRecordForm : public TChildForm {
+class TRecordForm : public TChildForm, public RecordWindow {
     Q_OBJECT
 
 public:
@@ -60,9 +61,15 @@ public:
     bool GotoRecNo(uint32_t recno);
     void navigate(int step);  // 0 first, 1 prior, 2 next, 3 last
 
-    // The extra instance and the pick-list return target the window hands its code to.
+    // RecordWindow: what the lists and the patient window ask of the window.
+    void SetStartCode(const QString& code) override { StartCode = code; }
+    void NewRecord() override { BitBtnNewClick(); }
+    bool GotoRecord(uint32_t recordNumber) override { return GotoRecNo(recordNumber); }
+    // The pick-list return target the window hands its code to when it closes.
+    TCallBack& CallBack() override { return m_callBack; }
+
+    // An extra instance frees itself when closed.
     bool FreeOnClose = false;
-    TCallBack CallBack;
     QString StartCode;
 
     QTabWidget* PageControl1 = nullptr;
@@ -182,6 +189,7 @@ private:
     void exportNotes();
     void printNotes();
 
+    TCallBack m_callBack;
     bool m_insertMode = false;
     bool m_refusalShown = false;
     int m_helpContext = 0;

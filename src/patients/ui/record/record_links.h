@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "patients/find/list_find.h"
+
 class QWidget;
 
 namespace tolvenix::ui {
@@ -19,8 +21,6 @@ struct ListChoice {
     uint32_t recno = 0;
 };
 
-// The views of the address list a record window asks for.
-enum class ContactView { All, Guarantors, Businesses, Schools, Insurance };
 
 // The windows the record windows open but do not own: the lists, the patient window, help.
 // Their authors fill these in when they install their windows; a window whose link is empty

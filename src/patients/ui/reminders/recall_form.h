@@ -19,7 +19,7 @@ public:
     explicit TRecallForm(TFileForm& files, QWidget* parent = nullptr);
     ~TRecallForm() override;
 
-    void FormSetup();
+    void FormSetup() override;
     // The patient window's and the billing window's New: a new reminder of the patient with its
     // responsible party and the logged-on employee's provider, the focus on the date.
     void NewForPatient(const QString& patient, const QString& client);

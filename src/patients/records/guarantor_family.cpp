@@ -1,38 +1,14 @@
-#include "patients/records/family.h"
+#include "patients/records/guarantor_family.h"
 
 #include "core/data/data_dictionary.h"
-#include "core/text/date_helpers.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix {
-
-QString FamilyAgeText(const QDate& birth, const QDate& today) {
-    const ElapsedYmd age = ElapsedYMD(false, birth, today);
-    const int months = age.years * 12 + age.months;
-    if (age.years == 0 && age.months == 0) return QStringLiteral("%1 Days").arg(age.days);
-    if (months <= 35) return QStringLiteral("%1 Months").arg(months);
-    if (age.months == 0) return QStringLiteral("%1 Years").arg(age.years);
-    if (age.months == 1) return QStringLiteral("%1 Years, 1 Month").arg(age.years);
-    return QStringLiteral("%1 Years, %2 Months").arg(age.years).arg(age.months);
-}
 
 QString SexText(const QString& sex) {
     if (sex == QLatin1String("M")) return QStringLiteral("Male");
     if (sex == QLatin1String("F")) return QStringLiteral("Female");
     return QString();
-}
-
-QString UpdateAddressesQuestion(db::Cursor& guarantor) {
-    return QStringLiteral("Update all addresses from this family to be the same as ") +
-           QString::fromStdString(guarantor.asString("FIRSTNAME")) + QLatin1Char(' ') +
-           QString::fromStdString(guarantor.asString("LASTNAME")) + QLatin1Char('?');
-}
-
-QString FamilyAddressesSkippedMessage(int skipped) {
-    return QStringLiteral(
-               "%1 family member(s) could not be updated because they are in use on another "
-               "workstation.")
-        .arg(skipped);
 }
 
 db::Result<FamilyAddressUpdate> UpdateFamilyAddresses(TFileForm& files, db::Cursor& guarantor) {
