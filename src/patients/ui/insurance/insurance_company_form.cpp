@@ -15,6 +15,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
+#include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/check_box_link.h"
@@ -193,7 +194,8 @@ void TInsCoForm::FeeScheduleClick() {
 }
 
 void TInsCoForm::InsuranceTypeClick() {
-    TLookupList list(m_files, QStringLiteral("18"), recordWindowLinks().showHelp, this);
+    TLookupList list(m_files, QStringLiteral("18"),
+                     HelpAvailable() ? std::function<void(int)>(ShowHelp) : nullptr, this);
     list.exec();
     if (list.ResultCode() == 13 && m_files.Lookup) {
         showStatus(m_source->setFieldText(QStringLiteral("INS_TYPE"),

@@ -24,6 +24,7 @@
 #include "core/kit/hourglass_cursor.h"
 #include "core/reports/report_printer.h"
 #include "core/shell/file_dialogs.h"
+#include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/text/edit_masks.h"
 #include "core/ui/kit/auto_fill.h"
@@ -112,9 +113,7 @@ TRecordForm::TRecordForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
 
     connect(BitBtnOK, &QPushButton::clicked, this, &TRecordForm::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &TRecordForm::CancelClick);
-    connect(BitBtnHelp, &QPushButton::clicked, this, [this] {
-        if (recordWindowLinks().showHelp) recordWindowLinks().showHelp(m_helpContext);
-    });
+    connect(BitBtnHelp, &QPushButton::clicked, this, [this] { ShowHelp(m_helpContext); });
     connect(NavFirst, &QToolButton::clicked, this, [this] { navigate(0); });
     connect(NavPrior, &QToolButton::clicked, this, [this] { navigate(1); });
     connect(NavNext, &QToolButton::clicked, this, [this] { navigate(2); });
@@ -451,7 +450,6 @@ int TRecordForm::addPhoneRows(QGridLayout* grid, int row, QWidget* page) {
 
 void TRecordForm::finishLayout(int helpContext) {
     m_helpContext = helpContext;
-    BitBtnHelp->setEnabled(bool(recordWindowLinks().showHelp));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtnHelp, BitBtnOK, BitBtnCancel, NavFirst,
@@ -648,6 +646,7 @@ void TRecordForm::showSetUp() {
         m_lastPage = 0;
     }
     if (GridCustom) GridCustom->setVisible(GridCustom->rowsShown() > 0);
+    BitBtnHelp->setEnabled(HelpAvailable());
     SizeChildForm(this, m_panel, nullptr);
     show();
     raise();

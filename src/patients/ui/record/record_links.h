@@ -22,7 +22,7 @@ struct ListChoice {
 };
 
 
-// The windows the record windows open but do not own: the lists, the patient window, help.
+// The windows the record windows open but do not own: the lists and the patient window.
 // Their authors fill these in when they install their windows; a window whose link is empty
 // keeps the button that would open it disabled.
 struct RecordWindowLinks {
@@ -45,8 +45,6 @@ struct RecordWindowLinks {
     std::function<void(uint32_t recno)> openPatient;
     // An extra patient window that frees itself, handed `callBack`, on a new patient or a record.
     std::function<void(bool isNew, uint32_t recno, const TCallBack& callBack)> openExtraPatient;
-    // Help at a context.
-    std::function<void(int context)> showHelp;
 };
 
 RecordWindowLinks& recordWindowLinks();
