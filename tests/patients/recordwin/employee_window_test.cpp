@@ -1,8 +1,14 @@
 // The employee window with its provider-ID grid over a real practice.
 #include <QLabel>
+#include <QAction>
+#include <QImage>
+#include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
+#include "core/shell/file_dialogs.h"
 #include "patients/records/employee_record.h"
+#include "patients/ui/images/photo_menu.h"
 #include "patients/ui/employee/employee_form.h"
 #include "patients/ui/employee/provider_id_grid.h"
 #include "record_window_fixture.h"
@@ -89,6 +95,29 @@ TEST_F(EmployeeWindow, ProviderIdsOfTheEmployeeOnlyPostedAndCancelledWithIt) {
     EXPECT_EQ(count(TableNo::InsuranceID), 3);
     EXPECT_EQ(valueOf(TableNo::Employee, "EMPLOYEE", "DOC", "CITY"), "Reno");
     EXPECT_EQ(valueOf(TableNo::InsuranceID, "PROV_ID", "X-9", "PROV_CODE"), "DOC");
+}
+
+TEST_F(EmployeeWindow, APhotoInsertedFromAFileIsPostedAtOnceFittedToTheFrame) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("wide.bmp");
+    QImage wide(600, 300, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    ASSERT_TRUE(wide.save(file, "BMP"));
+    ScriptedFileDialogs dialogs;
+    dialogs.answer(file);
+    TEmployeeForm* form = open<TEmployeeForm>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->BitBtnPhoto->isEnabled());
+    form->PhotoMenu1->insertAction()->trigger();
+    EXPECT_EQ(form->table()->state(), db::CursorState::Browse);
+    auto employees = own(TableNo::Employee, "EMPLOYEE");
+    ASSERT_TRUE(moveTo(*employees, "EMPLOYEE", "DOC"));
+    auto bytes = employees->memoBytes("PICTURE");
+    ASSERT_TRUE(bytes.ok());
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size())));
+    EXPECT_EQ(stored.size(), QSize(220, 110));
+    EXPECT_TRUE(form->PhotoMenu1->deleteAction()->isEnabled());
 }
 
 TEST_F(EmployeeWindow, DeleteRefusedForAnEmployeeWithAReminder) {

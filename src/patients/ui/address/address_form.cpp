@@ -14,6 +14,7 @@
 #include "core/ui/shell/child_layout.h"
 #include "patients/records/contact_record.h"
 #include "patients/ui/custom/custom_field_grid.h"
+#include "patients/ui/images/photo_menu.h"
 #include "patients/ui/record/contact_pages.h"
 #include "patients/ui/record/record_links.h"
 
@@ -55,9 +56,7 @@ QWidget* TAddressForm::buildPageOne() {
     addRow(grid, row++, 0, QStringLiteral("Sex"),
            bind(NewChoiceBox(page, m_source, QStringLiteral("SEX"), SexChoices(true)),
                 QStringLiteral("SEX")));
-    ImagePhoto = NewPhotoFrame(page);
-    PhotoPageLayout(page, grid, ImagePhoto,
-                    buildRecordButtons(page, true, QStringLiteral("&Photo...")));
+    buildPhotoPage(page, grid, QStringLiteral("&Photo..."), patients::PhotoMenuOptions{true, true});
     BitBtnSearch->setEnabled(bool(recordWindowLinks().chooseContact));
     return page;
 }
@@ -100,11 +99,6 @@ QWidget* TAddressForm::firstControl() const {
 
 
 
-
-void TAddressForm::afterScroll() {
-    TContactForm::afterScroll();
-    showPhoto(ImagePhoto);
-}
 
 
 }  // namespace tolvenix::ui

@@ -20,10 +20,8 @@ public:
 
     void FormSetup() override;
 
-    QLabel* ImagePhoto = nullptr;
 
 protected:
-    void afterScroll() override;
     QWidget* firstControl() const override;
 
 private:

@@ -22,6 +22,7 @@
 #include "core/ui/shell/child_layout.h"
 #include "patients/records/employee_record.h"
 #include "patients/ui/custom/custom_field_grid.h"
+#include "patients/ui/images/photo_menu.h"
 #include "patients/ui/employee/provider_id_grid.h"
 #include "patients/ui/record/contact_pages.h"
 #include "patients/ui/record/record_links.h"
@@ -68,9 +69,7 @@ QWidget* TEmployeeForm::buildPageOne() {
     new CheckBoxLink(schedule, m_source, QStringLiteral("SCHEDULE"));
     bind(schedule, QStringLiteral("SCHEDULE"));
     grid->addWidget(schedule, row++, 1);
-    ImagePhoto = NewPhotoFrame(page);
-    PhotoPageLayout(page, grid, ImagePhoto,
-                    buildRecordButtons(page, true, QStringLiteral("&Photo...")));
+    buildPhotoPage(page, grid, QStringLiteral("&Photo..."), patients::PhotoMenuOptions{true, true});
     BitBtnSearch->setEnabled(bool(recordWindowLinks().chooseEmployee));
     return page;
 }
@@ -218,7 +217,6 @@ void TEmployeeForm::afterScroll() {
     if (m_ids && m_idSource->isEditing()) showStatus(m_idSource->post());
     TRecordForm::afterScroll();
     limitIds();
-    showPhoto(ImagePhoto);
 }
 
 void TEmployeeForm::pageShown(int index) {

@@ -36,7 +36,6 @@ public:
     DataSource* idSource() const { return m_idSource; }
     QTableView* DBGridIds = nullptr;
     ProviderIdModel* IdModel = nullptr;
-    QLabel* ImagePhoto = nullptr;
 
 protected:
     RuleOutcome postRules(db::Cursor& row) override;

@@ -28,6 +28,7 @@
 #include "patients/records/guarantor_family.h"
 #include "patients/ui/patient/patient_form.h"
 #include "patients/ui/custom/custom_field_grid.h"
+#include "patients/ui/images/photo_menu.h"
 #include "patients/ui/record/contact_pages.h"
 #include "patients/ui/record/record_links.h"
 
@@ -71,8 +72,7 @@ QWidget* TGuarantorForm::buildPageOne() {
     LabelBalance = new QLabel(page);
     LabelBalance->setObjectName("LabelBalance");
     addRow(grid, row++, 0, QStringLiteral("Family Balance:"), LabelBalance);
-    ImagePhoto = NewPhotoFrame(page);
-    PhotoPageLayout(page, grid, ImagePhoto, buildRecordButtons(page, true, QStringLiteral("&Photo")));
+    buildPhotoPage(page, grid, QStringLiteral("&Photo"), patients::PhotoMenuOptions{false, false});
     BitBtnSearch->setEnabled(bool(recordWindowLinks().chooseContact));
     return page;
 }
@@ -163,7 +163,6 @@ QWidget* TGuarantorForm::firstControl() const {
 
 void TGuarantorForm::afterScroll() {
     TContactForm::afterScroll();
-    showPhoto(ImagePhoto);
     const bool any = m_table && !m_table->isEmpty();
     LabelBalance->setText(any ? FormatDecimal(m_table->asNumber("FAMILY_BAL"), 2) : QString());
 }

@@ -30,7 +30,6 @@ public:
     QTableWidget* DBGridFamily = nullptr;
     QPushButton* BitBtnZoom = nullptr;
     QPushButton* BitBtnUpdate = nullptr;
-    QLabel* ImagePhoto = nullptr;
     QLabel* LabelBalance = nullptr;
     db::Cursor* TableFamily() const { return m_family.get(); }
 

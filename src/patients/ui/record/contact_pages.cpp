@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "core/ui/kit/combo_box_link.h"
-#include "patients/records/photo_fit.h"
 
 namespace tolvenix::ui {
 
@@ -47,17 +46,7 @@ QComboBox* NewChoiceBox(QWidget* parent, DataSource* source, const QString& fiel
     return box;
 }
 
-QLabel* NewPhotoFrame(QWidget* parent) {
-    auto* photo = new QLabel(parent);
-    photo->setObjectName("ImagePhoto");
-    photo->setAccessibleName(QStringLiteral("Photo"));
-    photo->setFixedSize(kPhotoFrameSide, kPhotoFrameSide);
-    photo->setFrameShape(QFrame::Box);
-    photo->setAlignment(Qt::AlignCenter);
-    return photo;
-}
-
-void PhotoPageLayout(QWidget* page, QGridLayout* grid, QLabel* photo, QWidget* buttons) {
+void PhotoPageLayout(QWidget* page, QGridLayout* grid, QWidget* photo, QWidget* buttons) {
     auto* top = new QHBoxLayout;
     top->addLayout(grid, 1);
     auto* right = new QVBoxLayout;

@@ -27,10 +27,8 @@ Choices ContactTypeChoices();
 QComboBox* NewChoiceBox(QWidget* parent, DataSource* source, const QString& field,
                         const Choices& choices);
 
-// The 220 x 220 photo frame at the right of a first page.
-QLabel* NewPhotoFrame(QWidget* parent);
 // A first page: the field grid at the left, the photo at the right, the buttons below.
-void PhotoPageLayout(QWidget* page, QGridLayout* grid, QLabel* photo, QWidget* buttons);
+void PhotoPageLayout(QWidget* page, QGridLayout* grid, QWidget* photo, QWidget* buttons);
 // A second page: the field grid above the custom-field grid.
 void CustomPageLayout(QWidget* page, QGridLayout* grid, QWidget* customGrid);
 

@@ -42,6 +42,9 @@
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/records/photo_fit.h"
 #include "patients/ui/custom/custom_field_grid.h"
+#include "patients/ui/images/photo_frame.h"
+#include "patients/ui/images/photo_menu.h"
+#include "patients/ui/record/contact_pages.h"
 #include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
@@ -252,10 +255,8 @@ QWidget* TRecordForm::buildRecordButtons(QWidget* parent, bool withPhoto,
     BitBtnSearch = Button(box, QStringLiteral("&Search"), "BitBtnSearch");
     row->addWidget(BitBtnSearch);
     if (withPhoto) {
-        // The photo menu comes with the photo operations; until then the button is off.
-        auto* photo = Button(box, photoCaption, "BitBtnPhoto");
-        photo->setEnabled(false);
-        row->addWidget(photo);
+        BitBtnPhoto = Button(box, photoCaption, "BitBtnPhoto");
+        row->addWidget(BitBtnPhoto);
     }
     BitBtnNew = Button(box, QStringLiteral("&New"), "BitBtnNew");
     BitBtnDelete = Button(box, QStringLiteral("&Delete"), "BitBtnDelete");
@@ -466,17 +467,22 @@ void TRecordForm::finishLayout(int helpContext) {
     AdjustComboHeights(this);
 }
 
-void TRecordForm::showPhoto(QLabel* frame, const char* field) {
-    frame->clear();
-    if (!m_table || m_table->isEmpty()) return;
-    auto bytes = m_table->memoBytes(field);
-    if (!bytes || bytes->empty()) return;
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size())))
-        return;
-    const QSize size = FittedPhotoSize(image.size());
-    frame->setPixmap(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation)));
+void TRecordForm::buildPhotoPage(QWidget* page, QGridLayout* grid, const QString& photoCaption,
+                                 const patients::PhotoMenuOptions& options) {
+    ImagePhoto = new patients::PhotoFrame(m_source, QStringLiteral("PICTURE"), false, page);
+    ImagePhoto->setObjectName("ImagePhoto");
+    ImagePhoto->setAccessibleName(QStringLiteral("Photo"));
+    QWidget* buttons = buildRecordButtons(page, true, photoCaption);
+    PhotoMenu1 = new patients::PhotoMenu(m_source, QStringLiteral("PICTURE"), options, this);
+    PhotoMenu1->attachButton(BitBtnPhoto);
+    PhotoMenu1->attachFrame(ImagePhoto);
+    // The frame keeps the height of the page's grid; the photo takes its own size inside it.
+    auto* frameBox = new QWidget(page);
+    frameBox->setFixedSize(kPhotoFrameSide, kPhotoFrameSide);
+    auto* frameLayout = new QVBoxLayout(frameBox);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addWidget(ImagePhoto, 0, Qt::AlignRight | Qt::AlignTop);
+    PhotoPageLayout(page, grid, frameBox, buttons);
 }
 
 // ---- cursors

@@ -26,6 +26,12 @@ namespace tolvenix {
 class TFileForm;
 }
 
+namespace tolvenix::patients {
+class PhotoFrame;
+class PhotoMenu;
+struct PhotoMenuOptions;
+}
+
 namespace tolvenix::ui {
 
 class CustomFieldGrid;
@@ -90,6 +96,9 @@ public:
     QPlainTextEdit* DBMemoNotes = nullptr;
     CustomFieldGrid* GridCustom = nullptr;
     TAutoFillPanel* PanelAutoFill = nullptr;
+    QPushButton* BitBtnPhoto = nullptr;
+    patients::PhotoFrame* ImagePhoto = nullptr;
+    patients::PhotoMenu* PhotoMenu1 = nullptr;
 
 protected:
     // What each window adds.
@@ -154,7 +163,10 @@ protected:
     int addPhoneRows(QGridLayout* grid, int row, QWidget* page);
     QLineEdit* phoneEdit(QWidget* parent, const QString& field);
     void finishLayout(int helpContext);
-    void showPhoto(QLabel* frame, const char* field = "PICTURE");
+    // The first page's photo frame at the right and its photo menu on the "&Photo" button,
+    // over PICTURE, with the page's buttons below the field grid.
+    void buildPhotoPage(QWidget* page, QGridLayout* grid, const QString& photoCaption,
+                        const patients::PhotoMenuOptions& options);
 
     // The end of every FormSetup: first page, custom grid shown when it has rows, sized, shown
     // in front with the first control focused.
