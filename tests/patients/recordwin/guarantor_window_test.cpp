@@ -1,5 +1,7 @@
 // The guarantor window and the responsible-party dialog over a real practice.
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -129,6 +131,53 @@ TEST_F(GuarantorWindow, DeleteRefusedForAFamilyGuarantorAndKeptHiddenWithAHandhe
     int shown = 0;
     for (db::Cursor* c = form->table(); !c->eof(); (void)c->next()) ++shown;
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(GuarantorWindow, NewGuarantorFromTheSelectDialogHandsItsCodeBackWhenClosed) {
+    add(TableNo::Contact, {{"CODE", "ZED"}, {"TYPE", "G"}, {"LASTNAME", "Zed"}});
+    auto patient = own(TableNo::Patient, "CODE");
+    ASSERT_TRUE(moveTo(*patient, "CODE", "KID1"));
+    ui::DataSource record(patient.get());
+    ASSERT_TRUE(record.edit().ok());
+    // The guarantor list hands back New.
+    ui::recordWindowLinks().chooseContact = [](QWidget*, ContactView view, bool handBack, bool,
+                                               bool) {
+        EXPECT_EQ(view, ContactView::Guarantors);
+        EXPECT_TRUE(handBack);
+        return ui::ListChoice{ui::ResultDialog::kSecondAction, QString(), 0};
+    };
+    ui::TGuarantorSelectForm dialog(files, &record, "CLIENTTYPE", "CLIENT");
+    dialog.CallBack.SetTarget(&record, "CLIENT");
+    onNextModal<ui::TGuarantorSelectForm>([](ui::TGuarantorSelectForm* d) {
+        d->RadioPatient->click();
+        d->RadioGuarantor->click();
+        d->ListClick();
+    });
+    dialog.exec();
+    EXPECT_EQ(dialog.ResultCode(), ui::ResultDialog::kSecondAction);
+    EXPECT_EQ(patient->asString("CLIENTTYPE"), "G");
+    EXPECT_EQ(patient->asString("CLIENT"), "SMITH");
+
+    TGuarantorForm* extra = nullptr;
+    for (QMdiSubWindow* w : main->mdiArea()->subWindowList()) {
+        if (auto* g = qobject_cast<TGuarantorForm*>(w); g && g->FreeOnClose) extra = g;
+    }
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(extra->InsertMode());
+    typeCode(*extra, "NEWG");
+    type(*extra, "LASTNAME", "Newman");
+    QPointer<TGuarantorForm> watch(extra);
+    extra->OKClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(contact("NEWG", "LASTNAME"), "Newman");
+    EXPECT_EQ(patient->asString("CLIENT"), "NEWG");
+
+    // The numbered window starts on the code it is given.
+    TGuarantorForm* numbered = qobject_cast<TGuarantorForm*>(main->EnsureForm(TGuarantorForm::FormNumber));
+    numbered->SetStartCode("ZED");
+    numbered->FormSetup();
+    EXPECT_EQ(numbered->table()->asString("CODE"), "ZED");
 }
 
 TEST_F(GuarantorWindow, SelectDialogMovesTheTotalsToSelfAndCancelPutsTheFieldsBack) {
