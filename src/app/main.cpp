@@ -25,6 +25,8 @@
 #include "core/ui/shell/program_pictures.h"
 #include "core/ui/shell/splash_form.h"
 #include "patients/ui/mail/comms_commands.h"
+#include "patients/ui/patient_commands.h"
+#include "patients/ui/record/record_windows.h"
 #include "platform/help/help_window.h"
 #include "schedule/ui/schedule_install.h"
 
@@ -83,6 +85,8 @@ int main(int argc, char* argv[]) {
     ui::InstallAppointmentBook(mainForm, fileForm, maintenance);
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
+    ui::InstallPatientCommands(mainForm, fileForm, logon);
+    ui::InstallRecordWindows(mainForm, fileForm);
     ui::InstallCommsCommands(mainForm, fileForm);
     ui::InstallFinancialReportCommands(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
