@@ -27,6 +27,7 @@ public:
     }
     Result<uint64_t> size() override { return m_real->size(); }
     Status truncate(uint64_t length) override { return m_real->truncate(length); }
+    Status sync() override { return m_real->sync(); }
     Status lockRange(uint64_t offset, uint64_t length, LockMode mode) override {
         return m_real->lockRange(offset, length, mode);
     }

@@ -113,20 +113,41 @@ Status CdxFile::enterLock(LockMode mode) {
 Status CdxFile::unlock() {
     if (m_lockDepth == 0) return {ErrorKind::Invalid, "Index file " + path() + " is not locked"};
     if (--m_lockDepth > 0) return {};
-    Status result;
-    if (m_dirty) {
-        m_dirty = false;
-        uint8_t page[kPageSize];
-        result = m_pager.readAny(0, page);
-        if (result) {
-            m_counter = readBe32(page + kHeaderCounterOffset) + 1;
-            m_freeHead = readLe32(page + kHeaderFreeListOffset);
-            writeBe32(page + kHeaderCounterOffset, m_counter);
-            result = m_pager.writePage(0, page);
-        }
-    }
+    Status result = finishChanges();
     Status s = m_pager.file().unlockRange(kLockOffset, 1);
     return result.ok() ? s : result;
+}
+
+Status CdxFile::finishChanges() {
+    if (!m_dirty) return {};
+    uint8_t page[kPageSize];
+    Status result = m_pager.readAny(0, page);
+    if (result) {
+        m_counter = readBe32(page + kHeaderCounterOffset) + 1;
+        m_freeHead = readLe32(page + kHeaderFreeListOffset);
+        writeBe32(page + kHeaderCounterOffset, m_counter);
+        result = m_pager.writePage(0, page);
+    }
+    if (result) m_dirty = false;
+    return result;
+}
+
+Status CdxFile::rollBack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& pages,
+                         uint64_t size) {
+    File& file = m_pager.file();
+    for (const auto& [offset, bytes] : pages)
+        if (Status s = file.write(offset, bytes.data(), bytes.size()); !s) return s;
+    if (auto now = file.size(); now && *now > size)
+        if (Status s = file.truncate(size); !s) return s;
+    m_pager.dropCache();
+    if (Status s = m_pager.refreshSize(); !s) return s;
+    // Everyone's cached pages may be stale now: the counter moves on when the lock goes.
+    m_dirty = true;
+    ++m_generation;
+    uint8_t head[kPageSize];
+    if (Status s = m_pager.readAny(0, head); !s) return s;
+    m_freeHead = readLe32(head + kHeaderFreeListOffset);
+    return loadDirectory();
 }
 
 Status CdxFile::acquire(LockMode mode) {

@@ -91,6 +91,18 @@ public:
     // An iterator over one tag; it must not outlive this file.
     Result<CdxTagIterator> iterate(std::string_view tag);
 
+    // The journal of the table's posts (see CdxPager::setJournal).
+    void setJournal(PostJournal* journal) { m_pager.setJournal(journal); }
+    // The file's length now (under the write lock: before a post changes it).
+    Result<uint64_t> currentSize() { return m_pager.file().size(); }
+    // Under the write lock: bumps the change counter now when anything changed, so a post's
+    // last write to the index is done before its journal is let go.
+    Status finishChanges();
+    // Under the write lock: puts back pages saved by a post that did not finish and cuts the
+    // file to its length before it.
+    Status rollBack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& pages,
+                    uint64_t size);
+
     // Nested calls count; a write lock cannot be taken inside a read lock.
     Status lockRead();
     Status lockWrite();

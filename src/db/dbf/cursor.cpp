@@ -294,10 +294,7 @@ Status Cursor::writeRow(bool* stored) {
     const RecordLayout& l = layout();
     for (auto& [field, memo] : m_pendingMemos) {
         const FieldDef& def = l.fields[size_t(field)];
-        uint32_t old = m_state == CursorState::Edit
-                           ? fc::readMemoBlock(def, m_saved.data() + l.offsets[size_t(field)])
-                           : 0;
-        auto block = m_table->writeMemo(old, memo.bytes, memo.binary);
+        auto block = m_table->writeMemo(memo.bytes, memo.binary);
         if (!block) return block.status();
         if (Status s = fc::writeMemoBlock(def, m_record.data() + l.offsets[size_t(field)], *block);
             !s)

@@ -90,7 +90,7 @@ Status Table::pack() {
                 MemoType type = MemoType::Text;
                 auto value = m_memo->read(old, &type);
                 if (!value) return discard(value.status());
-                auto moved = memo->write(0, *value, type);
+                auto moved = memo->write(*value, type);
                 if (!moved) return discard(moved.status());
                 if (Status s = fc::writeMemoBlock(def, field, *moved); !s) return discard(s);
             }

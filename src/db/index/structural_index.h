@@ -59,7 +59,7 @@ public:
     Status check();
 
     // Key maintenance for one written record, all tags under one write lock. On failure the
-    // keys already changed are put back (as far as the file lets us) and the error returned.
+    // error is returned; the post's journal puts back what was changed.
     Status recordAppended(uint32_t recno, const uint8_t* record);
     Status recordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after);
 

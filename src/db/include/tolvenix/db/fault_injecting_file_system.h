@@ -34,6 +34,9 @@ public:
         return m_real.rename(from, to);
     }
     bool exists(const std::string& path) override { return m_real.exists(path); }
+    Status syncDirectory(const std::string& directory) override {
+        return m_real.syncDirectory(directory);
+    }
     Result<std::vector<std::string>> list(const std::string& directory) override {
         return m_real.list(directory);
     }
