@@ -89,6 +89,11 @@ Status PostJournal::savePage(uint32_t offset, const uint8_t* bytes, size_t n) {
 
 Status PostJournal::end() {
     if (!m_active) return {};
+    return discard();
+}
+
+Status PostJournal::discard() {
+    if (Status s = openFile(true); !s) return s;
     const uint8_t zero[4] = {};
     Status s = m_file->write(0, zero, sizeof zero);
     if (s) m_active = false;

@@ -54,6 +54,8 @@ public:
     }
     // The post is complete (or undone): the journal no longer counts.
     Status end();
+    // A journal found pending has been rolled back: it no longer counts.
+    Status discard();
 
     // Cheap look (one read) whether a journal a writer left may be there.
     Result<bool> mayBePending();

@@ -90,7 +90,7 @@ Status Table::rollBack(const PostJournalImage& image) {
         if (!(s = m_file->write(offset, image.row.data(), length))) return s;
     }
     cacheClear();
-    return m_journal->end();
+    return m_journal->discard();
 }
 
 // The index pages of a post undone while the table is open without its index (a repair road):
