@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -39,6 +40,11 @@ struct Row {
 inline std::string describe(const Row& r) {
     return r.code + "|" + r.name + "|" + r.amount + "|memo " + std::to_string(r.memo.size()) +
            (r.deleted ? "|deleted" : "");
+}
+
+// For test failure messages.
+inline void PrintTo(const Row& row, std::ostream* out) {
+    *out << describe(row);
 }
 
 // One operation as a child announces it before posting.

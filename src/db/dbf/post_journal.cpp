@@ -94,8 +94,9 @@ Status PostJournal::end() {
 
 Status PostJournal::discard() {
     if (Status s = openFile(true); !s) return s;
-    const uint8_t zero[4] = {};
-    Status s = m_file->write(0, zero, sizeof zero);
+    // One byte of the mark: a write that fails leaves the journal whole (and valid).
+    const uint8_t zero = 0;
+    Status s = m_file->write(0, &zero, 1);
     if (s) m_active = false;
     return s;
 }
