@@ -137,3 +137,41 @@ TEST(PostFaults, EveryFailedWriteLeavesTheTableExactlyAsBeforeThePost) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reindex builds its new index beside the old one: every failed write leaves the whole old
+// index (sound, every tag) and reports the error.
+TEST(ReindexFaults, AFailedReindexKeepsTheWholeOldIndex) {
+    for (auto [fault, sticky] : {std::pair{Fault::Fail, false}, std::pair{Fault::DiskFull, true}}) {
+        bool reachedTheEnd = false;
+        for (int nth = 1; nth < 400 && !reachedTheEnd; ++nth) {
+            SCOPED_TRACE("fault " + std::to_string(int(fault)) + " at write " +
+                         std::to_string(nth));
+            TempDir dir;
+            std::string path = makeTable(dir);
+            const auto before = rowsOf(path);
+            Status result;
+            {
+                FaultInjectingFileSystem fs;
+                auto table = Table::open(path, AccessMode::Exclusive, fs);
+                ASSERT_TRUE(table.ok()) << table.status().message();
+                int start = fs.writes();
+                fs.injectAt(nth, fault, sticky);
+                result = (*table)->reindex();
+                reachedTheEnd = fs.writes() - start < nth;
+                fs.clear();
+            }
+            EXPECT_EQ(result.ok(), reachedTheEnd) << result.message();
+            auto table = Table::open(path, AccessMode::Shared);
+            ASSERT_TRUE(table.ok()) << table.status().message();
+            EXPECT_EQ((*table)->indexTags().size(), 4u);
+            EXPECT_TRUE((*table)->checkIndex().ok()) << (*table)->checkIndex().message();
+            table->reset();
+            EXPECT_EQ(rowsOf(path), before);
+        }
+        EXPECT_TRUE(reachedTheEnd);
+    }
+}
+
+}  // namespace

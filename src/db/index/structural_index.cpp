@@ -47,9 +47,11 @@ StructuralIndex::~StructuralIndex() {
     close();
 }
 
-void StructuralIndex::close() {
-    if (m_heldForExclusive && m_file) m_file->unlock();
+Status StructuralIndex::close() {
+    Status s;
+    if (m_heldForExclusive && m_file) s = m_file->unlock();
     m_heldForExclusive = false;
+    return s;
 }
 
 Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,

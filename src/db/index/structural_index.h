@@ -64,7 +64,8 @@ public:
     Status recordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after);
 
     // Closes the file (before it is deleted or replaced); the object is unusable afterwards.
-    void close();
+    // Fails when the index's last write (its change counter) fails.
+    Status close();
 
 private:
     StructuralIndex(Table& table, std::unique_ptr<cdx::CdxFile> file);
