@@ -140,37 +140,50 @@ TEST(PostFaults, EveryFailedWriteLeavesTheTableExactlyAsBeforeThePost) {
 
 namespace {
 
-// Reindex builds its new index beside the old one: every failed write leaves the whole old
-// index (sound, every tag) and reports the error.
-TEST(ReindexFaults, AFailedReindexKeepsTheWholeOldIndex) {
-    for (auto [fault, sticky] : {std::pair{Fault::Fail, false}, std::pair{Fault::DiskFull, true}}) {
-        bool reachedTheEnd = false;
-        for (int nth = 1; nth < 400 && !reachedTheEnd; ++nth) {
-            SCOPED_TRACE("fault " + std::to_string(int(fault)) + " at write " +
-                         std::to_string(nth));
-            TempDir dir;
-            std::string path = makeTable(dir);
-            const auto before = rowsOf(path);
-            Status result;
-            {
-                FaultInjectingFileSystem fs;
-                auto table = Table::open(path, AccessMode::Exclusive, fs);
+// Pack and reindex build their new files beside the old ones: every failed write leaves the
+// whole old table (index sound, every tag, every row) and reports the error.
+TEST(ReplacementFaults, AFailedPackOrReindexKeepsTheWholeOldTable) {
+    const std::pair<const char*, std::function<Status(Table&)>> runs[] = {
+        {"pack", [](Table& t) { return t.pack(); }},
+        {"reindex", [](Table& t) { return t.reindex(); }}};
+    for (const auto& [what, run] : runs) {
+        for (auto [fault, sticky] :
+             {std::pair{Fault::Fail, false}, std::pair{Fault::DiskFull, true}}) {
+            bool reachedTheEnd = false;
+            for (int nth = 1; nth < 400 && !reachedTheEnd; ++nth) {
+                SCOPED_TRACE(std::string(what) + ", fault " + std::to_string(int(fault)) +
+                             " at write " + std::to_string(nth));
+                TempDir dir;
+                std::string path = makeTable(dir);
+                {
+                    auto c = openCursor(path);
+                    for (uint32_t r : {3u, 7u}) ASSERT_TRUE(c->table().setDeleted(r, true).ok());
+                }
+                const auto before = rowsOf(path);
+                Status result;
+                {
+                    FaultInjectingFileSystem fs;
+                    auto table = Table::open(path, AccessMode::Exclusive, fs);
+                    ASSERT_TRUE(table.ok()) << table.status().message();
+                    int start = fs.writes();
+                    fs.injectAt(nth, fault, sticky);
+                    result = run(**table);
+                    reachedTheEnd = fs.writes() - start < nth;
+                    fs.clear();
+                }
+                EXPECT_EQ(result.ok(), reachedTheEnd) << result.message();
+                auto table = Table::open(path, AccessMode::Shared);
                 ASSERT_TRUE(table.ok()) << table.status().message();
-                int start = fs.writes();
-                fs.injectAt(nth, fault, sticky);
-                result = (*table)->reindex();
-                reachedTheEnd = fs.writes() - start < nth;
-                fs.clear();
+                EXPECT_EQ((*table)->indexTags().size(), 4u);
+                EXPECT_TRUE((*table)->checkIndex().ok()) << (*table)->checkIndex().message();
+                const bool packed = reachedTheEnd && std::string(what) == "pack";
+                EXPECT_EQ((*table)->recordCount(), packed ? 38u : 40u);
+                table = Status();
+                auto now = rowsOf(path);
+                if (!packed) EXPECT_EQ(now, before);
             }
-            EXPECT_EQ(result.ok(), reachedTheEnd) << result.message();
-            auto table = Table::open(path, AccessMode::Shared);
-            ASSERT_TRUE(table.ok()) << table.status().message();
-            EXPECT_EQ((*table)->indexTags().size(), 4u);
-            EXPECT_TRUE((*table)->checkIndex().ok()) << (*table)->checkIndex().message();
-            table->reset();
-            EXPECT_EQ(rowsOf(path), before);
+            EXPECT_TRUE(reachedTheEnd);
         }
-        EXPECT_TRUE(reachedTheEnd);
     }
 }
 

@@ -81,8 +81,11 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessM
         }
         r.tables.erase(it);
     }
+    if (Status s = settleReplacement(fs, path); !s) return s;
     std::shared_ptr<Table> table(new Table(fs, path));
     if (Status s = table->load(mode); !s) return s;
+    if (table->m_writable)
+        if (Status s = table->removeReplacementLeftovers(); !s) return s;
     if (Status s = table->openIndex(index); !s) return s;
     if (Status s = table->settleJournal(); !s) return s;
     r.tables[key] = table;

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "dbf/file_swap.h"
 #include "index/structural_index.h"
 #include "tolvenix/db/table.h"
 
@@ -84,7 +85,7 @@ Status Table::reindex() {
     // or the whole new one.
     std::vector<IndexTagInfo> tags = indexTags();
     std::string path = m_index->path();
-    std::string fresh = path + ".new";
+    std::string fresh = replacementBase(m_path) + ".cdx";
     if (m_fs.exists(fresh))
         if (Status s = m_fs.remove(fresh); !s) return s;
     Status s;

@@ -161,7 +161,9 @@ public:
     // Writes the index afresh from the rows with the tags it has. Needs exclusive use.
     Status reindex();
     // Removes deleted rows for good: copies the live rows together, rebuilds the memo file
-    // without the blocks nothing uses any more, and rebuilds every tag. Needs exclusive use.
+    // without the blocks nothing uses any more, and rebuilds every tag, all in new files that
+    // replace the old ones only when complete (a crash leaves the old table or the new one).
+    // Needs exclusive use.
     Status pack();
     // Proves every tag sound and holding exactly the rows' keys (recomputed from the table,
     // deleted rows included, FOR conditions applied). IndexCorrupt naming the first fault.
@@ -181,6 +183,10 @@ private:
     // Ends a post: its last index write, then the journal is let go. A failed post is undone.
     Status finishPost(Status result);
     Status rollBack(const PostJournalImage& image);
+    // Finishes a pack's swap of files that a crash cut short (before the table is loaded).
+    static Status settleReplacement(FileSystem& fs, const std::string& dbfPath);
+    // Deletes a pack's new files that never took the table's place (with the table held).
+    Status removeReplacementLeftovers();
     Status rollBackIndexFile(const PostJournalImage& image);
     // Keep both record caches in step with this process's writes.
     void cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from = 0);

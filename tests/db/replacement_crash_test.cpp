@@ -1,0 +1,161 @@
+// Pack and reindex cut short by a crash at each of their writes, renames and deletions in turn
+// (a child process ends on the spot, as if killed): the next opening gives the complete old
+// table or the complete new one, its index sound, every live row and memo there.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "db_test_util.h"
+#include "post_kill_harness.h"
+
+using namespace tolvenix::db;
+using namespace tolvenix::db::testing;
+namespace kh = tolvenix::db::killharness;
+
+namespace {
+
+// Ends the process at its `crashAt`-th change to any file (write, truncation, rename,
+// deletion), before the change is made.
+class CrashingFileSystem : public FileSystem {
+public:
+    explicit CrashingFileSystem(int crashAt) : m_crashAt(crashAt) {}
+
+    void step() {
+        if (++m_steps == m_crashAt) ::_exit(0);
+    }
+
+    class CrashingFile : public File {
+    public:
+        CrashingFile(std::unique_ptr<File> real, CrashingFileSystem& fs)
+            : m_real(std::move(real)), m_fs(fs) {}
+        Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+            return m_real->read(offset, buffer, n, got);
+        }
+        Status write(uint64_t offset, const void* data, size_t n) override {
+            m_fs.step();
+            return m_real->write(offset, data, n);
+        }
+        Result<uint64_t> size() override { return m_real->size(); }
+        Status truncate(uint64_t length) override {
+            m_fs.step();
+            return m_real->truncate(length);
+        }
+        Status sync() override { return m_real->sync(); }
+        Status lockRange(uint64_t offset, uint64_t length, LockMode mode) override {
+            return m_real->lockRange(offset, length, mode);
+        }
+        Status unlockRange(uint64_t offset, uint64_t length) override {
+            return m_real->unlockRange(offset, length);
+        }
+        Status lockOpenMode(LockMode mode) override { return m_real->lockOpenMode(mode); }
+
+    private:
+        std::unique_ptr<File> m_real;
+        CrashingFileSystem& m_fs;
+    };
+
+    Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override {
+        auto file = posix().open(path, mode);
+        if (!file) return file.status();
+        return std::unique_ptr<File>(new CrashingFile(std::move(*file), *this));
+    }
+    Status remove(const std::string& path) override {
+        step();
+        return posix().remove(path);
+    }
+    Status rename(const std::string& from, const std::string& to) override {
+        step();
+        return posix().rename(from, to);
+    }
+    bool exists(const std::string& path) override { return posix().exists(path); }
+    Result<std::vector<std::string>> list(const std::string& directory) override {
+        return posix().list(directory);
+    }
+
+private:
+    int m_crashAt;
+    int m_steps = 0;
+};
+
+// A table with tags, memos and deleted rows, so that a pack changes every file.
+std::string makeTable(TempDir& dir) {
+    std::string path = dir.path("packed.dbf");
+    EXPECT_TRUE(kh::createHarnessTable(path).ok());
+    auto c = openCursor(path);
+    for (int i = 1; i <= 30; ++i) {
+        EXPECT_TRUE(c->append().ok());
+        EXPECT_TRUE(c->setString("CODE", "C" + std::to_string(i)).ok());
+        EXPECT_TRUE(c->setString("NAME", std::string(1 + i % 5, char('A' + i % 26))).ok());
+        EXPECT_TRUE(c->setNumber("AMOUNT", i * 3.5).ok());
+        EXPECT_TRUE(c->setMemoText("NOTES", std::string(size_t(40 * i), char('a' + i % 26))).ok());
+        EXPECT_TRUE(c->post().ok());
+    }
+    for (uint32_t r : {3u, 8u, 9u, 20u}) EXPECT_TRUE(c->table().setDeleted(r, true).ok());
+    return path;
+}
+
+// The live rows in file order, as the program sees them.
+std::vector<kh::Row> liveRows(const std::string& path) {
+    auto c = openCursor(path);
+    std::vector<kh::Row> rows;
+    if (!c) return rows;
+    Status moved = c->first();
+    for (; moved && !c->eof(); moved = c->next()) {
+        auto memo = c->memoText("NOTES");
+        EXPECT_TRUE(memo.ok()) << memo.status().message();
+        rows.push_back({c->asString("CODE"), c->asString("NAME"), c->asString("AMOUNT"),
+                        memo.ok() ? *memo : "", false});
+    }
+    EXPECT_TRUE(moved.ok()) << moved.message();
+    return rows;
+}
+
+void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run,
+                      uint32_t oldCount, uint32_t newCount) {
+    bool finished = false;
+    for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
+        SCOPED_TRACE(std::string(what) + " crashing at step " + std::to_string(crashAt));
+        TempDir dir;
+        std::string path = makeTable(dir);
+        const auto live = liveRows(path);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            CrashingFileSystem fs(crashAt);
+            auto table = Table::open(path, AccessMode::Exclusive, fs);
+            if (!table) ::_exit(2);
+            Status s = run(**table);
+            ::_exit(s ? 1 : 3);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2);
+        ASSERT_NE(WEXITSTATUS(status), 3) << "the run failed without a crash";
+        finished = WEXITSTATUS(status) == 1;
+
+        auto table = Table::open(path, AccessMode::Shared);
+        ASSERT_TRUE(table.ok()) << table.status().message();
+        uint32_t count = (*table)->recordCount();
+        EXPECT_TRUE(count == oldCount || count == newCount) << count;
+        if (finished) EXPECT_EQ(count, newCount);
+        EXPECT_EQ((*table)->indexTags().size(), 4u);
+        EXPECT_TRUE((*table)->checkIndex().ok()) << (*table)->checkIndex().message();
+        table = Status();
+        EXPECT_EQ(liveRows(path), live);
+        for (const char* leftover : {"packed~pack.dbf", "packed~pack.fpt", "packed~pack.cdx",
+                                     "packed~pack.swp", "packed.cdx.new"})
+            EXPECT_FALSE(std::filesystem::exists(dir.path(leftover))) << leftover;
+    }
+    EXPECT_TRUE(finished) << what << " has more steps than tried";
+}
+
+TEST(ReplacementCrash, APackCutShortOpensAsTheWholeOldOrNewTable) {
+    crashAtEveryStep("pack", [](Table& t) { return t.pack(); }, 30, 26);
+}
+
+TEST(ReplacementCrash, AReindexCutShortOpensWithTheWholeOldOrNewIndex) {
+    crashAtEveryStep("reindex", [](Table& t) { return t.reindex(); }, 30, 30);
+}
+
+}  // namespace
