@@ -118,15 +118,13 @@ TEST(PostFaults, EveryFailedWriteLeavesTheTableExactlyAsBeforeThePost) {
                     reachedTheEnd = fs.writes() - start < nth;
                     fs.clear();
                 }
-                // The next opening settles whatever the failed post left.
+                // The next opening settles whatever the failed post left: a post that reports
+                // success is all there (a write failing after its commit, the clearing of the
+                // index's in-progress mark, is left to the next writer), one that reports the
+                // error not at all.
                 const auto now = rowsOf(path);
-                if (reachedTheEnd) {
-                    EXPECT_TRUE(result.ok()) << result.message();
-                    EXPECT_EQ(now, after);
-                } else {
-                    EXPECT_FALSE(result.ok()) << "a failed write must be reported";
-                    EXPECT_EQ(now, before);
-                }
+                if (reachedTheEnd) EXPECT_TRUE(result.ok()) << result.message();
+                EXPECT_EQ(now, result.ok() ? after : before);
                 auto table = Table::open(path, AccessMode::Shared);
                 ASSERT_TRUE(table.ok());
                 EXPECT_TRUE((*table)->checkIndex().ok()) << (*table)->checkIndex().message();

@@ -158,4 +158,76 @@ TEST(ReplacementCrash, AReindexCutShortOpensWithTheWholeOldOrNewIndex) {
     crashAtEveryStep("reindex", [](Table& t) { return t.reindex(); }, 30, 30);
 }
 
+// A writer that dies half way through a post, while another program has the table open: the
+// other program's next read of the index finds the dead writer's mark, undoes its post and
+// reads the table exactly as before it.
+TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
+    const std::pair<const char*, std::function<Status(Cursor&)>> posts[] = {
+        {"edit", [](Cursor& c) {
+             Status s = c.goTo(7);
+             if (s) s = c.edit();
+             if (s) s = c.setString("CODE", "ZZ");
+             if (s) s = c.setString("NAME", "Moved");
+             if (s) s = c.setMemoText("NOTES", std::string(900, 'm'));
+             return s ? c.post() : s;
+         }},
+        {"append", [](Cursor& c) {
+             Status s = c.append();
+             if (s) s = c.setString("CODE", "A0");
+             if (s) s = c.setNumber("AMOUNT", 77);
+             return s ? c.post() : s;
+         }}};
+    for (const auto& [what, post] : posts) {
+        std::vector<kh::Row> after;
+        {
+            TempDir clean;
+            std::string path = makeTable(clean);
+            auto c = openCursor(path);
+            ASSERT_TRUE(post(*c).ok());
+            c.reset();
+            after = liveRows(path);
+        }
+        bool finished = false;
+        for (int crashAt = 1; crashAt < 60 && !finished; ++crashAt) {
+            SCOPED_TRACE(std::string(what) + " crashing at step " + std::to_string(crashAt));
+            TempDir dir;
+            std::string path = makeTable(dir);
+            const auto before = liveRows(path);
+            int go[2];
+            ASSERT_EQ(::pipe(go), 0);
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                char c = 0;
+                if (::read(go[0], &c, 1) != 1) ::_exit(2);
+                CrashingFileSystem fs(crashAt);
+                auto cursor = Cursor::open(path, AccessMode::Shared, fs);
+                if (!cursor) ::_exit(2);
+                ::_exit(post(**cursor) ? 1 : 3);
+            }
+            // Opened before the writer starts, and kept open across its death.
+            auto reader = Table::open(path, AccessMode::Shared);
+            ASSERT_TRUE(reader.ok()) << reader.status().message();
+            ASSERT_EQ(::write(go[1], "g", 1), 1);
+            ::close(go[0]);
+            ::close(go[1]);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_TRUE(WEXITSTATUS(status) == 1 || WEXITSTATUS(status) == 0)
+                << WEXITSTATUS(status);
+            finished = WEXITSTATUS(status) == 1;
+            Status checked = (*reader)->checkIndex();
+            EXPECT_TRUE(checked.ok()) << checked.message();
+            // What the reader sees is the post all there or not at all, and stays so for the
+            // next program to open the table.
+            const auto seen = liveRows(path);
+            EXPECT_TRUE(seen == before || seen == after);
+            if (finished) EXPECT_EQ(seen, after);
+            reader = Status();
+            EXPECT_EQ(liveRows(path), seen);
+        }
+        EXPECT_TRUE(finished) << what;
+    }
+}
+
 }  // namespace

@@ -88,6 +88,8 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessM
         if (Status s = table->removeReplacementLeftovers(); !s) return s;
     if (Status s = table->openIndex(index); !s) return s;
     if (Status s = table->settleJournal(); !s) return s;
+    if (table->m_index && table->m_writable && !table->m_exclusive)
+        if (Status s = table->m_index->file().settleMarkedPost(); !s) return s;
     r.tables[key] = table;
     return table;
 }
@@ -149,6 +151,9 @@ Status Table::readHeaderCount(uint32_t* count) {
 
 Result<uint32_t> Table::refreshRecordCount() {
     if (Status s = flushBulk(); !s) return s;
+    // A post another program left half done (it died) is undone before its rows are counted.
+    if (m_index && !m_exclusive)
+        if (Status s = m_index->file().settleMarkedPost(); !s) return s;
     uint32_t count = 0;
     if (Status s = readHeaderCount(&count); !s) return s;
     auto size = m_file->size();

@@ -20,8 +20,15 @@ namespace tolvenix::db {
 Status Table::lockPost(bool headerHeld) {
     if (m_index) {
         if (Status s = m_index->file().lockWrite(); !s) return s;
-    } else if (!m_exclusive && !headerHeld) {
-        if (Status s = lockBriefly(*m_file, dbf::kHeaderLock, 1); !s) return s;
+    } else if (!m_exclusive) {
+        if (!headerHeld)
+            if (Status s = lockBriefly(*m_file, dbf::kHeaderLock, 1); !s) return s;
+        // Opened without its index (a repair road): the index's write lock is still the one
+        // other programs post under, so it is taken too.
+        if (Status s = lockIndexFile(); !s) {
+            if (!headerHeld) m_file->unlockRange(dbf::kHeaderLock, 1);
+            return s;
+        }
     }
     Status s = undoPendingPost();
     if (!s) unlockPost(headerHeld);
@@ -29,10 +36,24 @@ Status Table::lockPost(bool headerHeld) {
 }
 
 void Table::unlockPost(bool headerHeld) {
-    if (m_index)
+    if (m_index) {
         m_index->file().unlock();
-    else if (!m_exclusive && !headerHeld)
-        m_file->unlockRange(dbf::kHeaderLock, 1);
+        return;
+    }
+    if (m_indexLock) m_indexLock->unlockRange(cdx::kLockOffset, 1);
+    if (!m_exclusive && !headerHeld) m_file->unlockRange(dbf::kHeaderLock, 1);
+}
+
+Status Table::lockIndexFile() {
+    if (!(m_flags & 0x01)) return {};
+    if (!m_indexLock) {
+        std::string path = indexPath();
+        if (!m_fs.exists(path)) return {};
+        auto file = m_fs.open(path, OpenMode::ReadWrite);
+        if (!file) return file.status();
+        m_indexLock = std::move(*file);
+    }
+    return lockBriefly(*m_indexLock, cdx::kLockOffset, 1);
 }
 
 Status Table::settleJournal() {
@@ -46,6 +67,15 @@ Status Table::settleJournal() {
     return {};
 }
 
+Status Table::settleDeadWriter() {
+    // While the index is still being opened the table's opening settles it afterwards.
+    if (!m_index) return {};
+    if (Status s = lockPost(false); !s) return s;
+    Status s = m_index ? m_index->file().clearPostMark() : Status();
+    unlockPost(false);
+    return s;
+}
+
 Status Table::undoPendingPost() {
     auto maybe = m_journal->mayBePending();
     if (!maybe) return maybe.status();
@@ -56,9 +86,25 @@ Status Table::undoPendingPost() {
     return rollBack(**image);
 }
 
+Status Table::beginPost(PostKind kind, uint32_t count, uint32_t recno, const uint8_t* row) {
+    uint64_t indexSize = 0;
+    if (m_index) {
+        auto size = m_index->file().currentSize();
+        if (!size) return size.status();
+        indexSize = *size;
+    }
+    Status s = m_journal->begin(kind, count, recno, row, row ? m_layout.recordLength : 0,
+                                indexSize);
+    if (s && m_index && !m_exclusive) s = m_index->file().markPostInProgress();
+    return s;
+}
+
 Status Table::finishPost(Status result) {
     if (result && m_index && !m_exclusive) result = m_index->file().finishChanges();
+    // The commit: once the journal is let go the post stands. The index's mark goes after it
+    // (a writer that dies between leaves a mark whose post is complete: the next one clears it).
     if (result) result = m_journal->end();
+    if (result && m_index && !m_exclusive) m_index->file().endPost();
     if (!result) {
         // Undone now when the files let us; else the journal stays for the next writer.
         cacheClear();
@@ -94,29 +140,30 @@ Status Table::rollBack(const PostJournalImage& image) {
 }
 
 // The index pages of a post undone while the table is open without its index (a repair road):
-// straight to the file, under its write lock.
+// straight to the file, under its write lock (taken by lockPost, or here when exclusive).
 Status Table::rollBackIndexFile(const PostJournalImage& image) {
-    std::string path = indexPath();
-    if (!m_fs.exists(path)) return {};
-    auto file = m_fs.open(path, OpenMode::ReadWrite);
-    if (!file) return file.status();
-    if (Status s = lockBriefly(**file, cdx::kLockOffset, 1); !s) return s;
+    if (!m_indexLock) {
+        std::string path = indexPath();
+        if (!m_fs.exists(path)) return {};
+        auto file = m_fs.open(path, OpenMode::ReadWrite);
+        if (!file) return file.status();
+        m_indexLock = std::move(*file);
+    }
+    File& file = *m_indexLock;
     Status s;
     for (const auto& [offset, bytes] : image.pages)
-        if (s && !(s = (*file)->write(offset, bytes.data(), bytes.size()))) break;
+        if (s && !(s = file.write(offset, bytes.data(), bytes.size()))) break;
     if (s)
-        if (auto size = (*file)->size(); size && *size > image.indexSize)
-            s = (*file)->truncate(image.indexSize);
+        if (auto size = file.size(); size && *size > image.indexSize)
+            s = file.truncate(image.indexSize);
     // A changed counter tells other programs to drop what they cached of the index.
     uint8_t counter[4];
     size_t got = 0;
-    if (s) s = (*file)->read(cdx::kHeaderCounterOffset, counter, 4, &got);
+    if (s) s = file.read(cdx::kHeaderCounterOffset, counter, 4, &got);
     if (s && got == 4) {
-        uint32_t value = cdx::readBe32(counter) + 1;
-        cdx::writeBe32(counter, value);
-        s = (*file)->write(cdx::kHeaderCounterOffset, counter, 4);
+        cdx::writeBe32(counter, cdx::readBe32(counter) + 1);
+        s = file.write(cdx::kHeaderCounterOffset, counter, 4);
     }
-    (*file)->unlockRange(cdx::kLockOffset, 1);
     return s;
 }
 
@@ -138,14 +185,9 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
     if (s && got != length)
         s = {ErrorKind::Corrupt,
              "Table " + m_path + " is damaged: record " + std::to_string(recno) + " cannot be read"};
-    uint64_t indexSize = 0;
-    if (s && m_index) {
-        auto size = m_index->file().currentSize();
-        if (size) indexSize = *size;
-        else s = size.status();
-    }
-    if (s) s = m_journal->begin(PostKind::Edit, m_recordCount, recno, old.data(), length, indexSize);
+    if (s) s = beginPost(PostKind::Edit, m_recordCount, recno, old.data());
     if (!s) {
+        s = finishPost(s);
         unlockPost(false);
         return s;
     }
@@ -223,15 +265,9 @@ Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
             postUnlock();
         };
     }
-    uint64_t indexSize = 0;
-    Status s;
-    if (m_index) {
-        auto size = m_index->file().currentSize();
-        if (size) indexSize = *size;
-        else s = size.status();
-    }
-    if (s) s = m_journal->begin(PostKind::Append, count, 0, nullptr, 0, indexSize);
+    Status s = beginPost(PostKind::Append, count, 0, nullptr);
     if (!s) {
+        s = finishPost(s);
         unlock();
         return s;
     }
@@ -267,13 +303,7 @@ Status Table::flushBulk() {
     rows.push_back(dbf::kEof);
     Status s = lockPost(true);
     if (s) {
-        uint64_t indexSize = 0;
-        if (m_index) {
-            auto size = m_index->file().currentSize();
-            if (size) indexSize = *size;
-            else s = size.status();
-        }
-        if (s) s = m_journal->begin(PostKind::Append, count, 0, nullptr, 0, indexSize);
+        s = beginPost(PostKind::Append, count, 0, nullptr);
         if (s) s = m_file->write(offset, rows.data(), rows.size());
         if (s) s = writeHeaderCount(m_recordCount);
         for (uint32_t i = 0; s && m_index && i < added; ++i)

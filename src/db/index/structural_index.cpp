@@ -61,6 +61,8 @@ Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,
     std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
     cdx::CdxFile& cdx = *index->m_file;
     cdx.setJournal(table.postJournal());
+    if (table.writable())
+        cdx.setDeadWriterHandler([t = &table] { return t->settleDeadWriter(); });
     if (Status s = cdx.lockOpenMode(table.exclusive() ? LockMode::Exclusive : LockMode::Shared); !s)
         return s;
     if (table.exclusive() && table.writable()) {
@@ -195,6 +197,14 @@ Status StructuralIndex::build(const std::vector<IndexTagInfo>& definitions) {
 }
 
 Status StructuralIndex::check() {
+    // The rows and the keys are compared as of one moment: no post lands (or is undone) between.
+    if (Status s = m_file->lockRead(); !s) return s;
+    Status s = checkLocked();
+    Status u = m_file->unlock();
+    return s ? u : s;
+}
+
+Status StructuralIndex::checkLocked() {
     std::map<std::string, std::vector<cdx::CdxEntry>> expected;
     for (const auto& tag : m_tags) expected[tag->name];
     uint8_t key[cdx::kMaxKeyLength];

@@ -70,6 +70,7 @@ public:
 private:
     StructuralIndex(Table& table, std::unique_ptr<cdx::CdxFile> file);
     Status loadTags();
+    Status checkLocked();
     Result<std::shared_ptr<IndexTag>> compile(const std::string& name, const std::string& key,
                                               const std::string& condition, bool descending);
     // Walks every row of the table (deleted ones included).

@@ -17,6 +17,7 @@ namespace tolvenix::db {
 class MemoFile;
 class PostJournal;
 struct PostJournalImage;
+enum class PostKind : uint32_t;
 class RecordCache;
 class StructuralIndex;
 struct RecordBlock;
@@ -134,6 +135,9 @@ public:
     // Undoes a post that a killed program (or a failed write) left half done, if any. Opening
     // does this; so does every post before it changes anything.
     Status settleJournal();
+    // For a reader of the index that found a dead writer's mark: undoes its post, if the
+    // journal still holds it, and clears the mark.
+    Status settleDeadWriter();
 
     // Header byte 28 bit 0x01: the table has a structural compound index.
     Status setStructuralIndexFlag(bool on);
@@ -178,8 +182,11 @@ private:
     // lock when the table has an index, else the header lock (`headerHeld`: already taken).
     Status lockPost(bool headerHeld);
     void unlockPost(bool headerHeld);
+    Status lockIndexFile();
     // Under the post lock: rolls back the journal of a post that did not finish.
     Status undoPendingPost();
+    // Starts a post under the post lock: its journal, then the index's in-progress mark.
+    Status beginPost(PostKind kind, uint32_t count, uint32_t recno, const uint8_t* row);
     // Ends a post: its last index write, then the journal is let go. A failed post is undone.
     Status finishPost(Status result);
     Status rollBack(const PostJournalImage& image);
@@ -201,6 +208,7 @@ private:
     std::unique_ptr<File> m_file;
     std::unique_ptr<MemoFile> m_memo;
     std::unique_ptr<PostJournal> m_journal;
+    std::unique_ptr<File> m_indexLock;  // the index file while the table is open without it
     std::unique_ptr<RecordCache> m_cache;
     std::unique_ptr<RecordCache> m_pointCache;
     RecordLayout m_layout;
