@@ -78,12 +78,8 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         Messages::error(QString::fromStdString(s.message()));
         return Outcome::Failed;
     }
-    if (rebuild) {
-        if (db::Status s = m_tables.dropProductionIndex(table); !s) {
-            Messages::error(QString::fromStdString(s.message()));
-            return Outcome::Failed;
-        }
-    }
+    // The old index moves with the old data (never deleted first), so the set an undo puts
+    // back is whole; the work copy is read without it.
     if (db::Status s = WorkFiles::BeginReplacement(work, path); !s) {
         Messages::error(QString::fromStdString(s.message()));
         return Outcome::Failed;

@@ -154,7 +154,8 @@ db::Result<QString> SettleWorkSet(const QString& work) {
 }
 
 const QStringList& TableExtensions() {
-    static const QStringList extensions = {"dbf", "fpt", "cdx", "dbt", "mdx"};
+    // "tjl": the journal of the table's posts goes wherever the table goes.
+    static const QStringList extensions = {"dbf", "fpt", "cdx", "dbt", "mdx", "tjl"};
     return extensions;
 }
 

@@ -1,6 +1,9 @@
 // Maintenance runs interrupted at every step of their replacement of a table: the next opening
 // finds the complete old set or the complete new one, and says which; the work files of one
 // practice are never touched by another's run.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -113,6 +116,45 @@ TEST(InterruptedRun, APracticeNeverTouchesAnotherPracticesWorkFiles) {
     ASSERT_TRUE(settled.ok());
     EXPECT_EQ(*settled, MaintenanceText::InterruptedRunUndoneMessage("OTHR04.dbf"));
     EXPECT_EQ(setOf(other), otherSet);
+}
+
+// A file-size limit stands in for a disk that fills up while the new table is written: the run
+// stops, says so, and the table is exactly as it was, index and all.
+TEST(InterruptedRun, ADiskThatFillsDuringTheCopyLeavesTheOldTable) {
+    for (MaintenanceMode mode : {MaintenanceMode::Pack, MaintenanceMode::Rebuild}) {
+        SCOPED_TRACE(int(mode));
+        TestPractice practice;
+        practice.createAll();
+        for (int i = 1; i <= 300; ++i)
+            practice.addRow(TableNo::Recall, {{"DESC", QStringLiteral("Recall %1").arg(i)}});
+        const QString table = practice.tableFile(TableNo::Recall);
+        const QString base = WorkFiles::BaseOf(table);
+        const auto before = setOf(base);
+        const auto rows = practice.rows(TableNo::Recall);
+        practice.openAll();
+
+        ScriptedMessages messages;
+        MaintenanceProgress progress;
+        MaintenanceRun run(practice, progress);
+        struct rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit full = saved;
+        full.rlim_cur = rlim_t(QFileInfo(table).size() / 2);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        const bool done = run.Process(mode, only(TableNo::Recall));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_FALSE(done);
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_TRUE(messages.lastText().startsWith("DATA17.dbf could not be rebuilt"))
+            << messages.lastText().toStdString();
+        practice.closeAll();
+        EXPECT_EQ(setOf(base), before);
+        EXPECT_EQ(practice.rows(TableNo::Recall), rows);
+        EXPECT_TRUE(WorkFiles::ExistingFiles(WorkFiles::WorkBase(table)).isEmpty());
+    }
 }
 
 }  // namespace
