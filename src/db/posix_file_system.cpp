@@ -161,7 +161,8 @@ public:
     bool exists(const std::string& path) override { return ::access(path.c_str(), F_OK) == 0; }
 
     Status syncDirectory(const std::string& directory) override {
-        int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd =
+            ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return errnoStatus("Cannot open " + directory, errno);
         int r = ::fsync(fd);
         int err = errno;

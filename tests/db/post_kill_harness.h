@@ -55,8 +55,8 @@ struct Op {
 };
 
 inline Status createHarnessTable(const std::string& path) {
-    if (Status s = createTable(path, *parseFieldList(
-                                         "CODE,Char,10;NAME,Char,30;AMOUNT,Numeric,10,2;NOTES,Memo;"));
+    if (Status s = createTable(
+            path, *parseFieldList("CODE,Char,10;NAME,Char,30;AMOUNT,Numeric,10,2;NOTES,Memo;"));
         !s)
         return s;
     auto table = Table::open(path, AccessMode::Exclusive);
@@ -91,7 +91,11 @@ inline Op parseOp(const std::string& text) {
 inline int runWriter(const std::string& path, int index, int writers, uint32_t seed,
                      uint32_t startCount, int out) {
     auto opened = Cursor::open(path, AccessMode::Shared);
-    if (!opened) return 2;
+    if (!opened) {
+        std::fprintf(stderr, "writer %d cannot open: %s\n", index,
+                     opened.status().message().c_str());
+        return 2;
+    }
     Cursor& c = **opened;
     std::mt19937 random(seed);
     std::vector<uint32_t> mine;
@@ -158,8 +162,8 @@ inline std::optional<Row> readRow(Cursor& c, uint32_t recno, std::string* error)
 }
 
 struct RoundResult {
-    int posts = 0;       // posts that returned
-    int uncertain = 0;   // posts cut by the kill
+    int posts = 0;      // posts that returned
+    int uncertain = 0;  // posts cut by the kill
     std::vector<std::string> faults;
 };
 
@@ -216,7 +220,8 @@ inline RoundResult runRound(const std::string& path, Model& model, int writers, 
     }
     std::vector<std::string> said(static_cast<size_t>(writers));
     std::vector<int> killAfter(static_cast<size_t>(writers)), seen(static_cast<size_t>(writers), 0);
-    std::vector<bool> killed(static_cast<size_t>(writers), false), open(static_cast<size_t>(writers), true);
+    std::vector<bool> killed(static_cast<size_t>(writers), false),
+        open(static_cast<size_t>(writers), true);
     for (int w = 0; w < writers; ++w) killAfter[size_t(w)] = int(random() % 25);
     for (int live = writers; live > 0;) {
         std::vector<pollfd> polls;

@@ -16,7 +16,8 @@ TEST(PostKill, EveryPostThatReturnedIsThereAndNoneIsHalfThere) {
         auto result = killharness::runRound(path, model, 2, round);
         posts += result.posts;
         uncertain += result.uncertain;
-        for (const std::string& fault : result.faults) ADD_FAILURE() << "round " << round << ": " << fault;
+        for (const std::string& fault : result.faults)
+            ADD_FAILURE() << "round " << round << ": " << fault;
         if (!result.faults.empty()) break;
     }
     EXPECT_GT(posts, 100);

@@ -111,8 +111,8 @@ std::vector<kh::Row> liveRows(const std::string& path) {
     return rows;
 }
 
-void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run,
-                      uint32_t oldCount, uint32_t newCount) {
+void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run, uint32_t oldCount,
+                      uint32_t newCount) {
     bool finished = false;
     for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
         SCOPED_TRACE(std::string(what) + " crashing at step " + std::to_string(crashAt));
@@ -151,11 +151,13 @@ void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run
 }
 
 TEST(ReplacementCrash, APackCutShortOpensAsTheWholeOldOrNewTable) {
-    crashAtEveryStep("pack", [](Table& t) { return t.pack(); }, 30, 26);
+    crashAtEveryStep(
+        "pack", [](Table& t) { return t.pack(); }, 30, 26);
 }
 
 TEST(ReplacementCrash, AReindexCutShortOpensWithTheWholeOldOrNewIndex) {
-    crashAtEveryStep("reindex", [](Table& t) { return t.reindex(); }, 30, 30);
+    crashAtEveryStep(
+        "reindex", [](Table& t) { return t.reindex(); }, 30, 30);
 }
 
 // A writer that dies half way through a post, while another program has the table open: the
@@ -163,7 +165,8 @@ TEST(ReplacementCrash, AReindexCutShortOpensWithTheWholeOldOrNewIndex) {
 // reads the table exactly as before it.
 TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
     const std::pair<const char*, std::function<Status(Cursor&)>> posts[] = {
-        {"edit", [](Cursor& c) {
+        {"edit",
+         [](Cursor& c) {
              Status s = c.goTo(7);
              if (s) s = c.edit();
              if (s) s = c.setString("CODE", "ZZ");

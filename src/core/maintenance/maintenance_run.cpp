@@ -127,7 +127,8 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
     const std::string cdx = db::findTableFile(db::FileSystem::posix(), base.toStdString(), "cdx");
     if (s && !cdx.empty()) {
         s = WorkFiles::BeginReplacement(work, path);
-        if (s) s = db::FileSystem::posix().rename(cdx, (work + QStringLiteral(".cdx")).toStdString());
+        if (s)
+            s = db::FileSystem::posix().rename(cdx, (work + QStringLiteral(".cdx")).toStdString());
     }
     if (s) s = m_tables.createTableAndIndexes(table);
     if (s && !cdx.empty()) s = WorkFiles::CompleteReplacement(work, path);

@@ -54,8 +54,8 @@ db::Status MaintenanceRun::settleLeftoverWorkSet(const QString& work) {
     auto kept = WorkFiles::MoveAside(work);
     if (!kept.ok()) {
         return {kept.status().kind(),
-                MaintenanceText::RenameFailedMessage(WorkFiles::FileNameOf(work),
-                                                     QString::fromStdString(kept.status().message()))
+                MaintenanceText::RenameFailedMessage(
+                    WorkFiles::FileNameOf(work), QString::fromStdString(kept.status().message()))
                     .toStdString()};
     }
     Messages::information(MaintenanceText::LeftoverMovedMessage(*kept));

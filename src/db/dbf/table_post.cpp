@@ -93,8 +93,8 @@ Status Table::beginPost(PostKind kind, uint32_t count, uint32_t recno, const uin
         if (!size) return size.status();
         indexSize = *size;
     }
-    Status s = m_journal->begin(kind, count, recno, row, row ? m_layout.recordLength : 0,
-                                indexSize);
+    Status s =
+        m_journal->begin(kind, count, recno, row, row ? m_layout.recordLength : 0, indexSize);
     if (s && m_index && !m_exclusive) s = m_index->file().markPostInProgress();
     return s;
 }
@@ -183,8 +183,8 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
     size_t got = 0;
     Status s = m_file->read(offset, old.data(), length, &got);
     if (s && got != length)
-        s = {ErrorKind::Corrupt,
-             "Table " + m_path + " is damaged: record " + std::to_string(recno) + " cannot be read"};
+        s = {ErrorKind::Corrupt, "Table " + m_path + " is damaged: record " +
+                                     std::to_string(recno) + " cannot be read"};
     if (s) s = beginPost(PostKind::Edit, m_recordCount, recno, old.data());
     if (!s) {
         s = finishPost(s);

@@ -61,8 +61,7 @@ Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,
     std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
     cdx::CdxFile& cdx = *index->m_file;
     cdx.setJournal(table.postJournal());
-    if (table.writable())
-        cdx.setDeadWriterHandler([t = &table] { return t->settleDeadWriter(); });
+    if (table.writable()) cdx.setDeadWriterHandler([t = &table] { return t->settleDeadWriter(); });
     if (Status s = cdx.lockOpenMode(table.exclusive() ? LockMode::Exclusive : LockMode::Shared); !s)
         return s;
     if (table.exclusive() && table.writable()) {

@@ -57,7 +57,8 @@ TEST(InterruptedRun, EveryCrashPointLeavesTheCompleteOldOrNewTable) {
     std::vector<std::function<void()>> steps;
     steps.push_back([&] { ASSERT_TRUE(WorkFiles::BeginReplacement(work, table).ok()); });
     for (const QString& ext : oldSet.keys())
-        steps.push_back([&, ext] { ASSERT_TRUE(QFile::rename(base + "." + ext, work + "." + ext)); });
+        steps.push_back(
+            [&, ext] { ASSERT_TRUE(QFile::rename(base + "." + ext, work + "." + ext)); });
     for (int files = 1; files <= newSet.size(); ++files)
         steps.push_back([&, files] { writeSet(base, newSet, files); });
     steps.push_back([&] { ASSERT_TRUE(WorkFiles::CompleteReplacement(work, table).ok()); });
@@ -78,11 +79,10 @@ TEST(InterruptedRun, EveryCrashPointLeavesTheCompleteOldOrNewTable) {
         EXPECT_EQ(setOf(base), finished ? newSet : oldSet);
         EXPECT_TRUE(WorkFiles::ExistingFiles(work).isEmpty());
         EXPECT_FALSE(QFile::exists(work + ".run"));
-        const QString expected =
-            crash == 0 || crash == steps.size()
-                ? QString()
-                : finished ? MaintenanceText::InterruptedRunFinishedMessage("DATA17.dbf")
-                           : MaintenanceText::InterruptedRunUndoneMessage("DATA17.dbf");
+        const QString expected = crash == 0 || crash == steps.size() ? QString()
+                                 : finished
+                                     ? MaintenanceText::InterruptedRunFinishedMessage("DATA17.dbf")
+                                     : MaintenanceText::InterruptedRunUndoneMessage("DATA17.dbf");
         EXPECT_EQ(*settled, expected);
     }
 }
