@@ -8,75 +8,13 @@
 
 #include "db_test_util.h"
 #include "post_kill_harness.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 
 using namespace tolvenix::db;
 using namespace tolvenix::db::testing;
 namespace kh = tolvenix::db::killharness;
 
 namespace {
-
-// Ends the process at its `crashAt`-th change to any file (write, truncation, rename,
-// deletion), before the change is made.
-class CrashingFileSystem : public FileSystem {
-public:
-    explicit CrashingFileSystem(int crashAt) : m_crashAt(crashAt) {}
-
-    void step() {
-        if (++m_steps == m_crashAt) ::_exit(0);
-    }
-
-    class CrashingFile : public File {
-    public:
-        CrashingFile(std::unique_ptr<File> real, CrashingFileSystem& fs)
-            : m_real(std::move(real)), m_fs(fs) {}
-        Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
-            return m_real->read(offset, buffer, n, got);
-        }
-        Status write(uint64_t offset, const void* data, size_t n) override {
-            m_fs.step();
-            return m_real->write(offset, data, n);
-        }
-        Result<uint64_t> size() override { return m_real->size(); }
-        Status truncate(uint64_t length) override {
-            m_fs.step();
-            return m_real->truncate(length);
-        }
-        Status sync() override { return m_real->sync(); }
-        Status lockRange(uint64_t offset, uint64_t length, LockMode mode) override {
-            return m_real->lockRange(offset, length, mode);
-        }
-        Status unlockRange(uint64_t offset, uint64_t length) override {
-            return m_real->unlockRange(offset, length);
-        }
-        Status lockOpenMode(LockMode mode) override { return m_real->lockOpenMode(mode); }
-
-    private:
-        std::unique_ptr<File> m_real;
-        CrashingFileSystem& m_fs;
-    };
-
-    Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override {
-        auto file = posix().open(path, mode);
-        if (!file) return file.status();
-        return std::unique_ptr<File>(new CrashingFile(std::move(*file), *this));
-    }
-    Status remove(const std::string& path) override {
-        step();
-        return posix().remove(path);
-    }
-    Status rename(const std::string& from, const std::string& to) override {
-        step();
-        return posix().rename(from, to);
-    }
-    bool exists(const std::string& path) override { return posix().exists(path); }
-    Result<std::vector<std::string>> list(const std::string& directory) override {
-        return posix().list(directory);
-    }
-
-private:
-    int m_crashAt;
-    int m_steps = 0;
-};
 
 // A table with tags, memos and deleted rows, so that a pack changes every file.
 std::string makeTable(TempDir& dir) {
@@ -121,7 +59,8 @@ void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run
         const auto live = liveRows(path);
         pid_t pid = ::fork();
         if (pid == 0) {
-            CrashingFileSystem fs(crashAt);
+            FaultInjectingFileSystem fs;
+            fs.crashAtChange(crashAt);
             auto table = Table::open(path, AccessMode::Exclusive, fs);
             if (!table) ::_exit(2);
             Status s = run(**table);
@@ -202,7 +141,8 @@ TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
             if (pid == 0) {
                 char c = 0;
                 if (::read(go[0], &c, 1) != 1) ::_exit(2);
-                CrashingFileSystem fs(crashAt);
+                FaultInjectingFileSystem fs;
+                fs.crashAtChange(crashAt);
                 auto cursor = Cursor::open(path, AccessMode::Shared, fs);
                 if (!cursor) ::_exit(2);
                 ::_exit(post(**cursor) ? 1 : 3);

@@ -44,15 +44,19 @@ void Table::unlockPost(bool headerHeld) {
     if (!m_exclusive && !headerHeld) m_file->unlockRange(dbf::kHeaderLock, 1);
 }
 
+Status Table::openIndexLockFile() {
+    if (m_indexLock) return {};
+    std::string path = indexPath();
+    if (!m_fs.exists(path)) return {};
+    auto file = m_fs.open(path, OpenMode::ReadWrite);
+    if (!file) return file.status();
+    m_indexLock = std::move(*file);
+    return {};
+}
+
 Status Table::lockIndexFile() {
     if (!(m_flags & 0x01)) return {};
-    if (!m_indexLock) {
-        std::string path = indexPath();
-        if (!m_fs.exists(path)) return {};
-        auto file = m_fs.open(path, OpenMode::ReadWrite);
-        if (!file) return file.status();
-        m_indexLock = std::move(*file);
-    }
+    if (Status s = openIndexLockFile(); !s || !m_indexLock) return s;
     return lockBriefly(*m_indexLock, cdx::kLockOffset, 1);
 }
 
@@ -142,13 +146,7 @@ Status Table::rollBack(const PostJournalImage& image) {
 // The index pages of a post undone while the table is open without its index (a repair road):
 // straight to the file, under its write lock (taken by lockPost, or here when exclusive).
 Status Table::rollBackIndexFile(const PostJournalImage& image) {
-    if (!m_indexLock) {
-        std::string path = indexPath();
-        if (!m_fs.exists(path)) return {};
-        auto file = m_fs.open(path, OpenMode::ReadWrite);
-        if (!file) return file.status();
-        m_indexLock = std::move(*file);
-    }
+    if (Status s = openIndexLockFile(); !s || !m_indexLock) return s;
     File& file = *m_indexLock;
     Status s;
     for (const auto& [offset, bytes] : image.pages)

@@ -183,6 +183,7 @@ private:
     Status lockPost(bool headerHeld);
     void unlockPost(bool headerHeld);
     Status lockIndexFile();
+    Status openIndexLockFile();
     // Under the post lock: rolls back the journal of a post that did not finish.
     Status undoPendingPost();
     // Starts a post under the post lock: its journal, then the index's in-progress mark.
