@@ -214,15 +214,21 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
     if (Status s = flushBulk(); !s) return s;
     if (Status s = lockRecord(recno); !s) return s;
+    // Under the post lock, so a dead writer's post of this row is undone before, never after.
     std::vector<uint8_t> rec(m_layout.recordLength);
-    Status s = readRecord(recno, rec.data());
+    Status s = lockPost(false);
     if (s) {
-        uint8_t flag = deleted ? '*' : ' ';
-        s = m_file->write(m_headerLength + uint64_t(recno - 1) * m_layout.recordLength, &flag, 1);
+        s = readRecord(recno, rec.data());
         if (s) {
-            rec[0] = flag;
-            cacheUpdate(recno, rec.data());
+            uint8_t flag = deleted ? '*' : ' ';
+            uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength;
+            s = m_file->write(offset, &flag, 1);
+            if (s) {
+                rec[0] = flag;
+                cacheUpdate(recno, rec.data());
+            }
         }
+        unlockPost(false);
     }
     unlockRecord(recno);
     if (!s) return s;
