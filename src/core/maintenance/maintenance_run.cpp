@@ -4,6 +4,7 @@
 
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
+#include "core/maintenance/maintenance_work_table.h"
 #include "core/shell/messages.h"
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/table_files.h"
@@ -131,6 +132,7 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
             s = db::FileSystem::posix().rename(cdx, (work + QStringLiteral(".cdx")).toStdString());
     }
     if (s) s = m_tables.createTableAndIndexes(table);
+    if (s && !cdx.empty()) s = CheckNewTable(path);
     if (s && !cdx.empty()) s = WorkFiles::CompleteReplacement(work, path);
     if (!s && !cdx.empty()) (void)WorkFiles::UndoReplacement(work, path);
     if (s && !cdx.empty()) s = WorkFiles::FinishReplacement(work);

@@ -131,7 +131,9 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         return undo(MaintenanceText::CopyFailedMessage(
             WorkFiles::FileNameOf(path), QString::fromStdString(m_writeFailure.message())));
     }
-    if (db::Status s = WorkFiles::CompleteReplacement(work, path); !s)
+    db::Status checked = CheckNewTable(path);
+    if (checked) checked = WorkFiles::CompleteReplacement(work, path);
+    if (db::Status s = checked; !s)
         return undo(MaintenanceText::CopyFailedMessage(WorkFiles::FileNameOf(path),
                                                        QString::fromStdString(s.message())));
     if (rebuild && table == TableNo::Tran) m_billLinesRebuilt = true;

@@ -93,6 +93,7 @@ Status Table::reindex() {
         auto created = StructuralIndex::create(*this, fresh);
         if (!created) return created.status();
         s = (*created)->build(tags);
+        if (s) s = (*created)->check();
         if (Status c = (*created)->close(); s) s = c;
     }
     if (s) {

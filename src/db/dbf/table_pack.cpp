@@ -140,6 +140,7 @@ Status Table::pack() {
         if (!packed) return discard(packed.status());
         auto index = StructuralIndex::create(**packed, base + ".cdx");
         Status s = index ? (*index)->build(tags) : index.status();
+        if (s) s = (*index)->check();
         if (index)
             if (Status c = (*index)->close(); s) s = c;
         if (s) s = syncPath(m_fs, base + ".cdx");
