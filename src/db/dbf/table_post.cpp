@@ -129,12 +129,15 @@ Status Table::rollBack(const PostJournalImage& image) {
         for (int i = 0; i < 4; ++i) count[i] = uint8_t(image.count >> (8 * i));
         uint64_t end = m_headerLength + uint64_t(image.count) * length;
         uint8_t eof = dbf::kEof;
+        // The count goes back first; the file is only cut short when no other program has it
+        // open (one opening now could otherwise read the old count and then a shorter file).
+        // Bytes left after the end mark are overwritten by the next append.
         if (!(s = m_file->write(dbf::kCountOffset, count, sizeof count))) return s;
-        if (auto size = m_file->size(); size && *size > end + 1)
-            if (!(s = m_file->truncate(end + 1))) return s;
         if (!(s = m_file->write(end, &eof, 1))) return s;
+        if (m_exclusive)
+            if (auto size = m_file->size(); size && *size > end + 1)
+                if (!(s = m_file->truncate(end + 1))) return s;
         m_recordCount = image.count;
-        m_fileSize = end + 1;
     } else if (image.row.size() == length && image.recno != 0) {
         uint64_t offset = m_headerLength + uint64_t(image.recno - 1) * length;
         if (!(s = m_file->write(offset, image.row.data(), length))) return s;
