@@ -5,6 +5,7 @@
 
 #include "billing/balance_reset.h"
 #include "billing/ui/bill_warning_form.h"
+#include "billing/ui/codes/billing_code_commands.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
@@ -68,6 +69,7 @@ int main(int argc, char* argv[]) {
     maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
+    ui::InstallBillingCodeCommands(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);
         return form.ask(earlier, later);
