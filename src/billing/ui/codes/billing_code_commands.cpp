@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 
+#include "billing/ui/bill_list/invoice_list.h"
 #include "billing/ui/claims/bill_status_form.h"
 #include "billing/ui/codes/code_form.h"
 #include "billing/ui/codes/code_list.h"
@@ -27,6 +28,9 @@ void OpenCodeForm(TMainForm& main, uint32_t recno) {
 void InstallBillingCodeCommands(TMainForm& main, TFileForm& files) {
     main.factory().setCreator(TCodeList::FormNumber,
                               [&main, &files] { return new TCodeList(files, &main); });
+    // The invoice list is opened by the billing and batch payment windows.
+    main.factory().setCreator(TInvoiceList::FormNumber,
+                              [&main, &files] { return new TInvoiceList(files, &main); });
     main.factory().setCreator(TCodeForm::FormNumber, [&main, &files] {
         auto* form = new TCodeForm(files);
         main.mdiArea()->addSubWindow(form);
