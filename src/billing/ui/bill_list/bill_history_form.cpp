@@ -16,8 +16,8 @@
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/cursor_table_model.h"
+#include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/grid_link.h"
 #include "core/ui/kit/memo_link.h"
 #include "core/ui/shell/child_layout.h"
 
@@ -48,14 +48,9 @@ TBillHistoryForm::TBillHistoryForm(TFileForm& files, int invoice, QWidget* paren
                                     {"METHOD", "Billing Method"},
                                     {"DESC", "Billing Recipient"}},
                                    this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = NewRowGrid(this, m_model, "DBGrid1", true);
     DBGrid1->setAccessibleName(kBillHistoryCaption);
     DBGrid1->installEventFilter(this);
-    new GridLink(DBGrid1, m_model);
     DBMemoNotes = new QPlainTextEdit(this);
     DBMemoNotes->setObjectName("DBMemoNotes");
     DBMemoNotes->setTabChangesFocus(true);

@@ -14,8 +14,8 @@
 #include "core/data/file_form.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
+#include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/grid_link.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix::ui {
@@ -33,21 +33,13 @@ TInvoiceList::TInvoiceList(TFileForm& files, QWidget* parent)
                                  {"BALANCE", "Balance", true}},
                                 0, 1, [this](const QString& code) { return patientName(code); },
                                 this);
-    m_model->setReadOnly(true);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = NewRowGrid(this, m_model, "DBGrid1");
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setAccessibleName(kInvoiceListCaption);
     DBGrid1->installEventFilter(this);
     const int ch = DBGrid1->fontMetrics().averageCharWidth();
-    for (auto [column, chars] : {std::pair{0, 12}, std::pair{1, 28}, std::pair{2, 10}, std::pair{3, 11}})
+    for (auto [column, chars] : {std::pair{0, 15}, std::pair{1, 28}, std::pair{2, 10}, std::pair{3, 13}})
         DBGrid1->setColumnWidth(column, ch * chars);
-    new GridLink(DBGrid1, m_model);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TInvoiceList::OKClick);
 
     BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -63,7 +55,7 @@ TInvoiceList::TInvoiceList(TFileForm& files, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
-    resize(ch * 86, 380);
+    resize(ch * 92, 380);
 }
 
 TInvoiceList::~TInvoiceList() = default;

@@ -16,6 +16,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/data_source.h"
+#include "billing/ui/bill_list/list_grid.h"
 
 namespace tolvenix::ui {
 
@@ -32,6 +33,7 @@ TBillOptionsForm::TBillOptionsForm(TFileForm& files, BillOptionsRequest request,
     setObjectName("BillOptionsForm");
     setWindowTitle(kBillOptionsCaption);
     m_source = new DataSource(this);
+    m_bound = std::make_unique<BoundControls>(m_source);
     m_panel = new TAutoFillPanel(this);
 
     PageControl1 = new QTabWidget(this);
@@ -78,6 +80,10 @@ TBillOptionsForm::TBillOptionsForm(TFileForm& files, BillOptionsRequest request,
 }
 
 TBillOptionsForm::~TBillOptionsForm() = default;
+
+QWidget* TBillOptionsForm::control(const QString& field) const {
+    return m_bound->control(field);
+}
 
 void TBillOptionsForm::keepSnapshot() {
     db::Cursor& bill = *m_request.bill;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QMap>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class TFileForm;
 
 namespace tolvenix::ui {
 
+class BoundControls;
 class DataSource;
 class TAutoFillPanel;
 
@@ -56,7 +58,7 @@ public:
     void BillingHistoryClick();
     void VoiceDictationClick();
 
-    QWidget* control(const QString& field) const { return m_controls.value(field); }
+    QWidget* control(const QString& field) const;
 
     QTabWidget* PageControl1 = nullptr;
     QGroupBox* GroupInsurer[3] = {};
@@ -80,11 +82,7 @@ private:
     QWidget* buildMedicalPage();
     QWidget* buildNotesPage();
 
-    QLineEdit* edit(QWidget* parent, const QString& field, int chars = 0);
     QLineEdit* dateEdit(QWidget* parent, const QString& field, bool steps = false);
-    QCheckBox* check(QWidget* parent, const QString& field, const QString& caption);
-    QComboBox* combo(QWidget* parent, const QString& field,
-                     const QList<QPair<QString, QString>>& items, bool editable = false);
 
     // Stores the bill when it is being edited, after the provider check; false keeps the
     // dialog open.
@@ -97,7 +95,7 @@ private:
     BillOptionsRequest m_request;
     DataSource* m_source = nullptr;
     TAutoFillPanel* m_panel = nullptr;
-    QMap<QString, QWidget*> m_controls;
+    std::unique_ptr<BoundControls> m_bound;
     std::vector<uint8_t> m_snapshot;
     std::string m_notes;
     bool m_editStartedHere = false;

@@ -13,13 +13,12 @@
 #include <QVBoxLayout>
 
 #include "billing/claims/claims_filter.h"
+#include "billing/ui/bill_list/list_grid.h"
 #include "billing/ui/bill_options/bill_options_form.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/ui/kit/auto_fill.h"
-#include "core/ui/kit/check_box_link.h"
 #include "core/ui/kit/code_edit.h"
-#include "core/ui/kit/combo_box_link.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/field_link.h"
@@ -75,21 +74,12 @@ QHBoxLayout* rowOf(std::initializer_list<QWidget*> widgets, bool stretch = true)
 
 }  // namespace
 
-QLineEdit* TBillOptionsForm::edit(QWidget* parent, const QString& field, int chars) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QStringLiteral("DBEdit") + field);
-    if (chars > 0) e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (chars + 3));
-    new LineEditLink(e, m_source, field);
-    m_controls.insert(field, e);
-    return e;
-}
-
 QLineEdit* TBillOptionsForm::dateEdit(QWidget* parent, const QString& field, bool steps) {
     auto* e = new DateEdit(parent);
     e->setObjectName(QStringLiteral("DBDateEdit") + field);
     e->setMaximumWidth(e->fontMetrics().averageCharWidth() * 14);
     new LineEditLink(e, m_source, field);
-    m_controls.insert(field, e);
+    m_bound->keep(field, e);
     if (!steps) return e;
     auto* spin = new SpinButton(parent);
     auto* pick = new QToolButton(parent);
@@ -116,36 +106,16 @@ QLineEdit* TBillOptionsForm::dateEdit(QWidget* parent, const QString& field, boo
     return e;
 }
 
-QCheckBox* TBillOptionsForm::check(QWidget* parent, const QString& field, const QString& caption) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QStringLiteral("DBCheckBox") + field);
-    new CheckBoxLink(box, m_source, field);
-    m_controls.insert(field, box);
-    return box;
-}
-
-QComboBox* TBillOptionsForm::combo(QWidget* parent, const QString& field, const Items& items,
-                                   bool editable) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QStringLiteral("DBComboBox") + field);
-    box->setEditable(editable);
-    box->setMinimumContentsLength(12);
-    for (const auto& [name, value] : items) box->addItem(name, value);
-    new ComboBoxLink(box, m_source, field);
-    m_controls.insert(field, box);
-    return box;
-}
-
 QWidget* TBillOptionsForm::buildBillingPage() {
     auto* page = new QWidget;
     QLineEdit* date = dateEdit(page, "DATE");
-    QLineEdit* provider = edit(page, "EMPLOYEE", 10);
+    QLineEdit* provider = m_bound->edit(page, "EMPLOYEE", 10);
     provider->setMaxLength(10);
     new AutoFillHint(provider, m_files.Employee.get(), TableNo::Employee, m_panel, AutoFillRight);
     QToolButton* providerList = absentListButton(page, QStringLiteral("Employee list"));
-    QLineEdit* deductible = edit(page, "DEDUCTIBLE", 12);
-    QLineEdit* tax = edit(page, "TAX_RATE", 12);
-    QCheckBox* billPatient = check(page, "BILL_PAT", QStringLiteral("Bill Patient"));
+    QLineEdit* deductible = m_bound->edit(page, "DEDUCTIBLE", 12);
+    QLineEdit* tax = m_bound->edit(page, "TAX_RATE", 12);
+    QCheckBox* billPatient = m_bound->check(page, "BILL_PAT", QStringLiteral("Bill Patient"));
     auto* header = new QFormLayout;
     addRow(header, QStringLiteral("Billing Dat&e:"), date, page);
     addRow(header, QStringLiteral("Pro&vider:"), provider, page, rowOf({provider, providerList}));
@@ -158,14 +128,14 @@ QWidget* TBillOptionsForm::buildBillingPage() {
         const QString n = QString::number(i + 1);
         GroupInsurer[i] = new QGroupBox(page);
         auto* form = new QFormLayout(GroupInsurer[i]);
-        form->addRow(QString(), check(GroupInsurer[i], "INS" + n + "_BILL", QStringLiteral("Bill Insurance")));
+        form->addRow(QString(), m_bound->check(GroupInsurer[i], "INS" + n + "_BILL", QStringLiteral("Bill Insurance")));
         QLineEdit* last = dateEdit(GroupInsurer[i], "INS" + n + "_DATE", true);
         auto* spin = qobject_cast<QWidget*>(last->property("spin").value<QObject*>());
         auto* pick = qobject_cast<QWidget*>(last->property("pick").value<QObject*>());
         addRow(form, QStringLiteral("Last Billed:"), last, GroupInsurer[i], rowOf({last, spin, pick}));
-        form->addRow(QString(), check(GroupInsurer[i], "INS" + n + "_RESUB", QStringLiteral("Resubmit Claim")));
-        form->addRow(QString(), check(GroupInsurer[i], "INS" + n + "_PAID", QStringLiteral("Insurance Paid")));
-        QComboBox* status = combo(GroupInsurer[i], "INS" + n + "_STAT", claimStates());
+        form->addRow(QString(), m_bound->check(GroupInsurer[i], "INS" + n + "_RESUB", QStringLiteral("Resubmit Claim")));
+        form->addRow(QString(), m_bound->check(GroupInsurer[i], "INS" + n + "_PAID", QStringLiteral("Insurance Paid")));
+        QComboBox* status = m_bound->combo(GroupInsurer[i], "INS" + n + "_STAT", claimStates());
         addRow(form, QStringLiteral("Status:"), status, GroupInsurer[i]);
         groups->addWidget(GroupInsurer[i]);
     }
@@ -180,24 +150,24 @@ QWidget* TBillOptionsForm::buildInsurancePage(int insurer) {
     auto* page = new QWidget;
     const QString n = QString::number(insurer);
     const int i = insurer - 1;
-    QLineEdit* company = edit(page, "INS" + n + "_CODE", 10);
+    QLineEdit* company = m_bound->edit(page, "INS" + n + "_CODE", 10);
     company->setMaxLength(10);
     new AutoFillHint(company, m_files.Contact.get(), TableNo::Contact, m_panel, AutoFillRight,
                      QStringLiteral("I"));
     LabelCompany[i] = new QLabel(page);
     LabelCompany[i]->setObjectName(QStringLiteral("LabelCompany%1").arg(insurer));
-    QLineEdit* party = edit(page, "INS" + n + "_GUAR", 10);
+    QLineEdit* party = m_bound->edit(page, "INS" + n + "_GUAR", 10);
     party->setMaxLength(10);
     LabelInsured[i] = new QLabel(page);
     LabelInsured[i]->setObjectName(QStringLiteral("LabelInsured%1").arg(insurer));
-    QLineEdit* id = edit(page, "INS" + n + "_ID", 20);
-    QLineEdit* group = edit(page, "INS" + n + "_GROUP", 20);
-    QComboBox* relation = combo(page, "INS" + n + "_GREL", kRelations);
-    QLineEdit* prior = edit(page, "INS" + n + "_PRIOR", 20);
-    QLineEdit* annual = edit(page, "INS" + n + "_DED", 12);
-    QLineEdit* paid = edit(page, "INS" + n + "_DEDPD", 12);
-    QComboBox* type = combo(page, "INS" + n + "_TYPE", kInsuranceTypes);
-    QLineEdit* program = edit(page, "INS" + n + "_NAME", 20);
+    QLineEdit* id = m_bound->edit(page, "INS" + n + "_ID", 20);
+    QLineEdit* group = m_bound->edit(page, "INS" + n + "_GROUP", 20);
+    QComboBox* relation = m_bound->combo(page, "INS" + n + "_GREL", kRelations);
+    QLineEdit* prior = m_bound->edit(page, "INS" + n + "_PRIOR", 20);
+    QLineEdit* annual = m_bound->edit(page, "INS" + n + "_DED", 12);
+    QLineEdit* paid = m_bound->edit(page, "INS" + n + "_DEDPD", 12);
+    QComboBox* type = m_bound->combo(page, "INS" + n + "_TYPE", kInsuranceTypes);
+    QLineEdit* program = m_bound->edit(page, "INS" + n + "_NAME", 20);
     auto* form = new QFormLayout;
     addRow(form, QStringLiteral("Insurance &Company:"), company, page,
            rowOf({company, absentListButton(page, QStringLiteral("Address List")), LabelCompany[i]}));
@@ -221,34 +191,34 @@ QWidget* TBillOptionsForm::buildInsurancePage(int insurer) {
 QWidget* TBillOptionsForm::buildDentalPage() {
     auto* page = new QWidget;
     auto* form = new QFormLayout;
-    form->addRow(QString(), check(page, "RADIOGRPHS", QStringLiteral("Radiographs")));
-    addRow(form, QStringLiteral("Number:"), edit(page, "RADIO_NO", 4), page);
+    form->addRow(QString(), m_bound->check(page, "RADIOGRPHS", QStringLiteral("Radiographs")));
+    addRow(form, QStringLiteral("Number:"), m_bound->edit(page, "RADIO_NO", 4), page);
     addRow(form, QStringLiteral("Current Series:"), dateEdit(page, "CURR_DATE"), page);
-    addRow(form, QStringLiteral("Location:"), combo(page, "LOCATION", kLocations), page);
+    addRow(form, QStringLiteral("Location:"), m_bound->combo(page, "LOCATION", kLocations), page);
     addRow(form, QStringLiteral("Accident Date:"), dateEdit(page, "ACC_DATE"), page);
-    addRow(form, QStringLiteral("EPSDT:"), edit(page, "EPSDT", 20), page);
+    addRow(form, QStringLiteral("EPSDT:"), m_bound->edit(page, "EPSDT", 20), page);
 
     auto* accident = new QGroupBox(QStringLiteral("Accident"), page);
     auto* accidentGrid = new QGridLayout(accident);
     const QPair<const char*, const char*> kinds[] = {
         {"ACC_OCCUP", "Occupational"}, {"ACC_AUTO", "Auto"}, {"ACC_OTHER", "Other"}};
     for (int k = 0; k < 3; ++k) {
-        QCheckBox* box = check(accident, kinds[k].first, QString::fromLatin1(kinds[k].second));
-        QLineEdit* desc = edit(accident, QStringLiteral("ACC_DESC%1").arg(k + 1));
+        QCheckBox* box = m_bound->check(accident, kinds[k].first, QString::fromLatin1(kinds[k].second));
+        QLineEdit* desc = m_bound->edit(accident, QStringLiteral("ACC_DESC%1").arg(k + 1));
         desc->setAccessibleName(QString::fromLatin1(kinds[k].second) + QStringLiteral(" description"));
         accidentGrid->addWidget(box, k, 0);
         accidentGrid->addWidget(desc, k, 1);
     }
     auto* prosthesis = new QGroupBox(QStringLiteral("Prosthesis"), page);
     auto* prosForm = new QFormLayout(prosthesis);
-    prosForm->addRow(QString(), check(prosthesis, "PROS_INIT", QStringLiteral("Initial Placement")));
-    addRow(prosForm, QStringLiteral("Reason to Replace:"), edit(prosthesis, "PROS_REAS"), prosthesis);
+    prosForm->addRow(QString(), m_bound->check(prosthesis, "PROS_INIT", QStringLiteral("Initial Placement")));
+    addRow(prosForm, QStringLiteral("Reason to Replace:"), m_bound->edit(prosthesis, "PROS_REAS"), prosthesis);
     addRow(prosForm, QStringLiteral("Date of Prior:"), dateEdit(prosthesis, "PROS_DATE"), prosthesis);
     auto* ortho = new QGroupBox(QStringLiteral("Orthodontics"), page);
     auto* orthoForm = new QFormLayout(ortho);
-    orthoForm->addRow(QString(), check(ortho, "ORTHO", QStringLiteral("Orthodontic Treatment")));
+    orthoForm->addRow(QString(), m_bound->check(ortho, "ORTHO", QStringLiteral("Orthodontic Treatment")));
     addRow(orthoForm, QStringLiteral("Date Placed:"), dateEdit(ortho, "ORTHO_DATE"), ortho);
-    addRow(orthoForm, QStringLiteral("Months Remaining:"), edit(ortho, "ORTHO_MOS", 4), ortho);
+    addRow(orthoForm, QStringLiteral("Months Remaining:"), m_bound->edit(ortho, "ORTHO_MOS", 4), ortho);
 
     auto* right = new QVBoxLayout;
     right->addWidget(prosthesis);
@@ -267,22 +237,22 @@ QWidget* TBillOptionsForm::buildMedicalPage() {
     auto* page = new QWidget;
     auto* left = new QFormLayout;
     auto* right = new QFormLayout;
-    addRow(left, QStringLiteral("Symptom Type:"), combo(page, "SYMPTOM", {}, true), page);
+    addRow(left, QStringLiteral("Symptom Type:"), m_bound->combo(page, "SYMPTOM", {}, true), page);
     addRow(left, QStringLiteral("- Date:"), dateEdit(page, "SYMPT_DATE"), page);
     addRow(left, QStringLiteral("Date of Similar Symptom:"), dateEdit(page, "SIMILAR"), page);
-    addRow(left, QStringLiteral("Accident Type:"), combo(page, "ACC_TYPE", {}, true), page);
+    addRow(left, QStringLiteral("Accident Type:"), m_bound->combo(page, "ACC_TYPE", {}, true), page);
     addRow(left, QStringLiteral("Date of Accident:"), dateEdit(page, "ACC_DATE"), page);
-    addRow(left, QStringLiteral("Accident State:"), edit(page, "ACC_STATE", 4), page);
+    addRow(left, QStringLiteral("Accident State:"), m_bound->edit(page, "ACC_STATE", 4), page);
     addRow(left, QStringLiteral("Unable to Work - From:"), dateEdit(page, "WORK1"), page);
     addRow(left, QStringLiteral("- To:"), dateEdit(page, "WORK2"), page);
     addRow(left, QStringLiteral("Hospitalization - From:"), dateEdit(page, "HOSP1"), page);
     addRow(left, QStringLiteral("- To:"), dateEdit(page, "HOSP2"), page);
-    addRow(right, QStringLiteral("Outside Lab Charges:"), edit(page, "LAB", 12), page);
-    addRow(right, QStringLiteral("Local Use (Box 10d.):"), edit(page, "LOCAL", 20), page);
-    addRow(right, QStringLiteral("( Box19.):"), edit(page, "LOCAL1", 20), page);
-    addRow(right, QStringLiteral("Medicaid Resub. Code:"), edit(page, "MEDICAID", 20), page);
-    addRow(right, QStringLiteral("Medicaid Original Ref.:"), edit(page, "MED_REF", 20), page);
-    QLineEdit* facility = edit(page, "FACILITY", 10);
+    addRow(right, QStringLiteral("Outside Lab Charges:"), m_bound->edit(page, "LAB", 12), page);
+    addRow(right, QStringLiteral("Local Use (Box 10d.):"), m_bound->edit(page, "LOCAL", 20), page);
+    addRow(right, QStringLiteral("( Box19.):"), m_bound->edit(page, "LOCAL1", 20), page);
+    addRow(right, QStringLiteral("Medicaid Resub. Code:"), m_bound->edit(page, "MEDICAID", 20), page);
+    addRow(right, QStringLiteral("Medicaid Original Ref.:"), m_bound->edit(page, "MED_REF", 20), page);
+    QLineEdit* facility = m_bound->edit(page, "FACILITY", 10);
     new AutoFillHint(facility, m_files.Contact.get(), TableNo::Contact, m_panel, AutoFillRight,
                      QStringLiteral("F"));
     addRow(right, QStringLiteral("Facility:"), facility, page,
@@ -304,7 +274,7 @@ QWidget* TBillOptionsForm::buildNotesPage() {
     memo->setTabChangesFocus(true);
     memo->setAccessibleName(QStringLiteral("Notes"));
     new MemoLink(memo, m_source, "NOTES");
-    m_controls.insert("NOTES", memo);
+    m_bound->keep("NOTES", memo);
     auto* dictation = new QPushButton(QStringLiteral("&Voice Dictation"), page);
     dictation->setAutoDefault(false);
     connect(dictation, &QPushButton::clicked, this, &TBillOptionsForm::VoiceDictationClick);

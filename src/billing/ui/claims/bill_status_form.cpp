@@ -23,9 +23,9 @@
 #include "core/text/field_text.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
+#include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
-#include "core/ui/kit/grid_link.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
@@ -151,15 +151,7 @@ TBillStatusForm::TBillStatusForm(TFileForm& files, BillOpener openBill, QWidget*
          {"INS3_DATE", "Tertiary Ins.", true},
          {"BALANCE", "Balance", true}},
         0, 1, [this](const QString& code) { return patientName(code); }, this);
-    m_model->setReadOnly(true);
-    DBGrid1 = new QTableView(content);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    new GridLink(DBGrid1, m_model);
+    DBGrid1 = NewRowGrid(content, m_model, "DBGrid1");
 
     BitBtnEdit = new QPushButton(QStringLiteral("&Edit Bill..."), content);
     BitBtnClose = new QPushButton(QStringLiteral("&Close"), content);

@@ -29,6 +29,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/data_source.h"
+#include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/field_link.h"
 #include "core/ui/shell/child_layout.h"
 #include "patients/keys/key_builder.h"
@@ -64,6 +65,7 @@ TCodeForm::TCodeForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     setWindowTitle(kCodeFormCaption);
     auto* content = new QWidget(this);
     m_source = new DataSource(this);
+    m_bound = std::make_unique<BoundControls>(m_source);
     m_panel = new TAutoFillPanel(content);
 
     PageControl1 = new QTabWidget(content);
@@ -105,6 +107,10 @@ TCodeForm::TCodeForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
 }
 
 TCodeForm::~TCodeForm() = default;
+
+QWidget* TCodeForm::control(const QString& field) const {
+    return m_bound->control(field);
+}
 
 QWidget* TCodeForm::buildNavigator() {
     auto* bar = new QWidget;

@@ -25,6 +25,7 @@ class TFileForm;
 namespace tolvenix::ui {
 
 class CodeNameModel;
+class BoundControls;
 class DataSource;
 class TAutoFillPanel;
 
@@ -63,7 +64,7 @@ public:
     bool insertMode() const { return m_insertMode; }
     db::Cursor* TableCode() const { return m_codes.get(); }
     db::Cursor* TableFee() const { return m_fees.get(); }
-    QWidget* control(const QString& field) const { return m_controls.value(field); }
+    QWidget* control(const QString& field) const;
 
     QTabWidget* PageControl1 = nullptr;
     QLabel* LabelCode = nullptr;
@@ -89,10 +90,6 @@ private:
     QWidget* buildCompoundPage();
     QWidget* buildNavigator();
 
-    QLineEdit* edit(QWidget* parent, const QString& field, int chars = 0);
-    QCheckBox* check(QWidget* parent, const QString& field, const QString& caption);
-    QComboBox* combo(QWidget* parent, const QString& field,
-                     const QList<QPair<QString, QString>>& items);
     QLineEdit* codeEdit(QWidget* parent, const QString& field);
 
     db::Status codeBeforePost(db::Cursor& code);
@@ -118,7 +115,7 @@ private:
     DataSource* m_feeSource = nullptr;
     CodeNameModel* m_feeModel = nullptr;
     TAutoFillPanel* m_panel = nullptr;
-    QMap<QString, QWidget*> m_controls;
+    std::unique_ptr<BoundControls> m_bound;
     bool m_insertMode = false;
     bool m_refused = false;
     QString m_lastCode;

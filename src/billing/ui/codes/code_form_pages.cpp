@@ -17,14 +17,12 @@
 
 #include "billing/codes/code_rules.h"
 #include "billing/ui/bill_list/code_name_model.h"
+#include "billing/ui/bill_list/list_grid.h"
 #include "billing/ui/codes/code_form.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/ui/kit/auto_fill.h"
-#include "core/ui/kit/check_box_link.h"
-#include "core/ui/kit/combo_box_link.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/grid_link.h"
 #include "core/ui/kit/label_link.h"
 #include "core/ui/kit/line_edit_link.h"
 #include "core/ui/kit/memo_link.h"
@@ -69,35 +67,9 @@ QLabel* buddy(const QString& caption, QWidget* control, QWidget* parent) {
 
 }  // namespace
 
-QLineEdit* TCodeForm::edit(QWidget* parent, const QString& field, int chars) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QStringLiteral("DBEdit") + field);
-    if (chars > 0) e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (chars + 3));
-    new LineEditLink(e, m_source, field);
-    m_controls.insert(field, e);
-    return e;
-}
-
-QCheckBox* TCodeForm::check(QWidget* parent, const QString& field, const QString& caption) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QStringLiteral("DBCheckBox") + field);
-    new CheckBoxLink(box, m_source, field);
-    m_controls.insert(field, box);
-    return box;
-}
-
-QComboBox* TCodeForm::combo(QWidget* parent, const QString& field, const Items& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QStringLiteral("DBComboBox") + field);
-    for (const auto& [name, value] : items) box->addItem(name, value);
-    new ComboBoxLink(box, m_source, field);
-    m_controls.insert(field, box);
-    return box;
-}
-
 // An upper-case code edit with the code list (button and F5) and the look-up hint.
 QLineEdit* TCodeForm::codeEdit(QWidget* parent, const QString& field) {
-    QLineEdit* e = edit(parent, field, 10);
+    QLineEdit* e = m_bound->edit(parent, field, 10);
     e->setMaxLength(10);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9]*"), e));
     connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
@@ -114,7 +86,7 @@ QLineEdit* TCodeForm::codeEdit(QWidget* parent, const QString& field) {
 QWidget* TCodeForm::buildCodePage() {
     auto* page = new QWidget;
     LabelCode = new QLabel(QStringLiteral("Code:"), page);
-    DBEditCode = edit(page, "CODE", 10);
+    DBEditCode = m_bound->edit(page, "CODE", 10);
     DBEditCode->setMaxLength(10);
     DBEditCode->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9 ]*"), DBEditCode));
@@ -145,15 +117,15 @@ QWidget* TCodeForm::buildCodePage() {
     Items categories{{QString(), QString()}};
     for (int i = 0; i < 12; ++i) categories.append({QString::fromLatin1(kCategories[i]), QString::number(i + 1)});
 
-    QLineEdit* desc = edit(page, "DESC");
-    QComboBox* type = combo(page, "CODE_TYPE", types);
-    QComboBox* symbol = combo(page, "CHART_CODE", symbols);
-    QComboBox* graph = combo(page, "GRAPH_CAT", graphs);
-    QComboBox* category = combo(page, "CODE_CAT", categories);
-    QLineEdit* fee = edit(page, "FEE", 12);
-    QLineEdit* ada = edit(page, "ADA_CODE", 10);
-    QLineEdit* gl = edit(page, "GL", 20);
-    QCheckBox* inactive = check(page, "INACTIVE", QStringLiteral("Inactive"));
+    QLineEdit* desc = m_bound->edit(page, "DESC");
+    QComboBox* type = m_bound->combo(page, "CODE_TYPE", types);
+    QComboBox* symbol = m_bound->combo(page, "CHART_CODE", symbols);
+    QComboBox* graph = m_bound->combo(page, "GRAPH_CAT", graphs);
+    QComboBox* category = m_bound->combo(page, "CODE_CAT", categories);
+    QLineEdit* fee = m_bound->edit(page, "FEE", 12);
+    QLineEdit* ada = m_bound->edit(page, "ADA_CODE", 10);
+    QLineEdit* gl = m_bound->edit(page, "GL", 20);
+    QCheckBox* inactive = m_bound->check(page, "INACTIVE", QStringLiteral("Inactive"));
 
     PanelColor = new QLabel(page);
     PanelColor->setObjectName("PanelColor");
@@ -235,10 +207,10 @@ QWidget* TCodeForm::buildOptionsPage() {
         {"PAT_STMT", "Bill Patient After Insurance Has Paid"},
         {"DEPOSIT", "Show on Deposit Sheet (Payment Codes Only)"},
     };
-    for (const auto& [field, caption] : boxes) layout->addWidget(check(page, field, caption));
+    for (const auto& [field, caption] : boxes) layout->addWidget(m_bound->check(page, field, caption));
     // The patient and insurance choices exclude each other.
-    auto* patient = static_cast<QCheckBox*>(m_controls.value("BILL_PAT"));
-    auto* insurance = static_cast<QCheckBox*>(m_controls.value("BILL_INS"));
+    auto* patient = static_cast<QCheckBox*>(control("BILL_PAT"));
+    auto* insurance = static_cast<QCheckBox*>(control("BILL_INS"));
     connect(patient, &QCheckBox::clicked, this, [this](bool on) {
         if (on) (void)m_source->setFieldText("BILL_INS", "F");
     });
@@ -281,13 +253,7 @@ QWidget* TCodeForm::buildFeePage() {
             return name;
         },
         this);
-    GridFees = new QTableView(page);
-    GridFees->setObjectName("GridFees");
-    GridFees->setModel(m_feeModel);
-    GridFees->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridFees->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridFees->verticalHeader()->hide();
-    new GridLink(GridFees, m_feeModel);
+    GridFees = NewRowGrid(page, m_feeModel, "GridFees", true);
     // A typed co-pay or write-off amount clears its percentage, and the reverse.
     connect(m_feeModel, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft) {
@@ -318,13 +284,13 @@ QWidget* TCodeForm::buildFeePage() {
 
 QWidget* TCodeForm::buildInventoryPage() {
     auto* page = new QWidget;
-    QCheckBox* item = check(page, "INVENTORY", QStringLiteral("Inventory Item"));
-    QLineEdit* standard = edit(page, "STD_COST", 12);
-    QLineEdit* average = edit(page, "AVG_COST", 12);
-    QLineEdit* asset = edit(page, "GL_INV", 20);
-    QLineEdit* cogs = edit(page, "GL_COGS", 20);
-    QLineEdit* onHand = edit(page, "ON_HAND", 12);
-    QLineEdit* reorder = edit(page, "REORDER", 12);
+    QCheckBox* item = m_bound->check(page, "INVENTORY", QStringLiteral("Inventory Item"));
+    QLineEdit* standard = m_bound->edit(page, "STD_COST", 12);
+    QLineEdit* average = m_bound->edit(page, "AVG_COST", 12);
+    QLineEdit* asset = m_bound->edit(page, "GL_INV", 20);
+    QLineEdit* cogs = m_bound->edit(page, "GL_COGS", 20);
+    QLineEdit* onHand = m_bound->edit(page, "ON_HAND", 12);
+    QLineEdit* reorder = m_bound->edit(page, "REORDER", 12);
     auto* costs = new QFormLayout;
     costs->addRow(QString(), item);
     costs->addRow(buddy(QStringLiteral("&Standard Cost:"), standard, page), standard);
@@ -353,7 +319,7 @@ QWidget* TCodeForm::buildTextPage() {
     memo->setObjectName("DBMemoNotes");
     memo->setTabChangesFocus(true);
     new MemoLink(memo, m_source, "NOTES");
-    m_controls.insert("NOTES", memo);
+    m_bound->keep("NOTES", memo);
     note->setBuddy(memo);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(note);
@@ -363,8 +329,8 @@ QWidget* TCodeForm::buildTextPage() {
 
 QWidget* TCodeForm::buildRemindersPage() {
     auto* page = new QWidget;
-    QCheckBox* recall = check(page, "RECALL", QStringLiteral("Generate Reminder"));
-    QComboBox* type = combo(page, "RCL_TYPE",
+    QCheckBox* recall = m_bound->check(page, "RECALL", QStringLiteral("Generate Reminder"));
+    QComboBox* type = m_bound->combo(page, "RCL_TYPE",
                             {{"Reminder Only", "R"},
                              {"Alert on New Appointment Only", "A"},
                              {"Alert on New Billing Only", "B"},
@@ -375,9 +341,9 @@ QWidget* TCodeForm::buildRemindersPage() {
     list->setAccessibleName(QStringLiteral("Billing code list"));
     list->setFocusPolicy(Qt::NoFocus);
     connect(list, &QToolButton::clicked, this, [this, followup] { pickCodeInto(followup); });
-    QLineEdit* value = edit(page, "RCL_VALUE", 5);
+    QLineEdit* value = m_bound->edit(page, "RCL_VALUE", 5);
     QComboBox* freq =
-        combo(page, "RCL_FREQ", {{"Days", "D"}, {"Weeks", "W"}, {"Months", "M"}, {"Years", "Y"}});
+        m_bound->combo(page, "RCL_FREQ", {{"Days", "D"}, {"Weeks", "W"}, {"Months", "M"}, {"Years", "Y"}});
     auto* followRow = new QHBoxLayout;
     followRow->setSpacing(2);
     followRow->addWidget(followup);
@@ -400,7 +366,7 @@ QWidget* TCodeForm::buildRemindersPage() {
 
 QWidget* TCodeForm::buildCompoundPage() {
     auto* page = new QWidget;
-    QCheckBox* compound = check(page, "COMPOUND", QStringLiteral("Compound Code"));
+    QCheckBox* compound = m_bound->check(page, "COMPOUND", QStringLiteral("Compound Code"));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Billing Code"), page), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Units"), page), 0, 3);
@@ -412,7 +378,7 @@ QWidget* TCodeForm::buildCompoundPage() {
         list->setAccessibleName(QStringLiteral("Billing code list"));
         list->setFocusPolicy(Qt::NoFocus);
         connect(list, &QToolButton::clicked, this, [this, code] { pickCodeInto(code); });
-        QLineEdit* units = edit(page, QStringLiteral("UNITS%1").arg(i), 10);
+        QLineEdit* units = m_bound->edit(page, QStringLiteral("UNITS%1").arg(i), 10);
         units->setAccessibleName(QStringLiteral("Units %1").arg(i));
         grid->addWidget(new QLabel(QStringLiteral("%1.").arg(i), page), i, 0);
         grid->addWidget(code, i, 1);

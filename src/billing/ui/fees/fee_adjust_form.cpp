@@ -24,8 +24,8 @@
 #include "core/shell/messages.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/kit/auto_fill.h"
+#include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/grid_link.h"
 #include "core/ui/shell/child_layout.h"
 #include "patients/keys/key_builder.h"
 
@@ -111,13 +111,7 @@ TFeeAdjustForm::TFeeAdjustForm(TFileForm& files, QWidget* parent)
                                  {"SAVE_WO", "New W.O."}},
                                 0, 1, [this](const QString& code) { return codeDescription(code); },
                                 this);
-    DBGrid1 = new QTableView(content);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    new GridLink(DBGrid1, m_model);
+    DBGrid1 = NewRowGrid(content, m_model, "DBGrid1", true);
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& at) {
         if (at.column() == kNewFeeColumn || at.column() == kNewWriteOffColumn)
             m_session->markTyped(m_model->recordNumberAt(at.row()));

@@ -18,8 +18,8 @@
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/cursor_table_model.h"
+#include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/grid_link.h"
 
 namespace tolvenix::ui {
 
@@ -40,18 +40,10 @@ TFeeList::TFeeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), m_
     m_source = new DataSource(this);
     m_model = new CursorTableModel(
         m_source, {{"FEE_CODE", "Code", true}, {"DESC", "Description", true}}, this);
-    m_model->setReadOnly(true);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
+    DBGrid1 = NewRowGrid(this, m_model, "DBGrid1");
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, DBGrid1->fontMetrics().averageCharWidth() * 14);
     DBGrid1->installEventFilter(this);
-    new GridLink(DBGrid1, m_model);
 
     BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
