@@ -48,6 +48,15 @@ inline bool moveTo(db::Cursor& c, const std::string& field, const std::string& t
     return false;
 }
 
+// A field of the first row whose key field has the text, read through a cursor of its own so
+// that the shared cursors stay put; "<missing>" when there is no such row.
+inline std::string readField(const std::string& path, const char* keyField,
+                             const std::string& key, const char* field) {
+    auto c = db::Cursor::open(path, db::AccessMode::ReadOnly);
+    if (!c.ok() || !moveTo(**c, keyField, key)) return "<missing>";
+    return (*c)->asString(field);
+}
+
 inline int rowCount(db::Cursor& c) {
     int n = 0;
     for (db::Status s = c.first(); s && !c.eof(); s = c.next()) ++n;
@@ -86,8 +95,6 @@ public:
         auto opened = db::Table::open(path(table), db::AccessMode::Exclusive);
         ASSERT_TRUE(opened.ok()) << opened.status().message();
         for (const DictTagDef& tag : EffectiveTableTags(table)) {
-            // The engine refuses the task tags' names with a hyphen; no rule needs them.
-            if (std::string_view(tag.name).find('-') != std::string_view::npos) continue;
             db::Status s = (*opened)->addIndexTag(tag.name, tag.key, tag.descending);
             EXPECT_TRUE(s.ok()) << tag.name << ": " << s.message();
         }

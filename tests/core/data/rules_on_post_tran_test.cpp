@@ -1,6 +1,7 @@
 // The bill-line rule: totals of the bill, the patient and the responsible party.
 #include <gtest/gtest.h>
 
+#include "core/data/money_field.h"
 #include "core/data/rules_on_post.h"
 #include "core/data/rules_on_post_messages.h"
 #include "core/shell/messages.h"
@@ -57,11 +58,8 @@ protected:
         return tran.post();
     }
 
-    // A field of a row read through a cursor of its own, so the shared cursors stay put.
     std::string read(int table, const char* keyField, const std::string& key, const char* field) {
-        auto c = db::Cursor::open(practice.path(table), db::AccessMode::ReadOnly);
-        if (!c.ok() || !moveTo(**c, keyField, key)) return "<missing>";
-        return (*c)->asString(field);
+        return readField(practice.path(table), keyField, key, field);
     }
     std::string patient(const std::string& code, const char* field) {
         return read(TableNo::Patient, "CODE", code, field);
@@ -147,6 +145,14 @@ const LineCase kLineCases[] = {
      "6.50",
      "",
      ""},
+    {"a negative tax line is still a charge of the patient",
+     {{"CODE", "TAX"}, {"TAXFLAG", "Y"}, {"EXTENDED", "-1.2"}},
+     "-1.20",
+     "",
+     "",
+     "-1.20",
+     "",
+     ""},
     {"a taxable line adds to the bill's taxable amount",
      {{"CODE", "EXAM"}, {"TAXABLE", "T"}, {"EXTENDED", "100"}},
      "100.00",
@@ -181,19 +187,15 @@ TEST_P(TranLineKinds, AddTheLineWhereItBelongs) {
 INSTANTIATE_TEST_SUITE_P(Lines, TranLineKinds, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-// The rule rounds the amount it is given to cents, an exact half to the even cent. Stored in
-// two decimals the amount arrives rounded already, so these lines keep a third decimal.
+// Amounts are rounded to cents by the money helper, an exact half to the even cent, on the
+// real layout: the engine alone would round 1.125 to 1.13.
 TEST(TranRuleRounding, AmountsAreRoundedToCentsWithTiesToEven) {
-    PracticeFiles practice({TableNo::Patient, TableNo::Invoice, TableNo::Tran},
-                           [](int table, QString fields) {
-                               if (table == TableNo::Tran)
-                                   fields.replace("EXTENDED,Numeric,15,2", "EXTENDED,Numeric,15,3");
-                               return fields;
-                           });
+    PracticeFiles practice({TableNo::Patient, TableNo::Invoice, TableNo::Tran});
     ASSERT_TRUE(addRow(practice[TableNo::Patient], {{"CODE", "P1"}, {"CLIENTTYPE", "S"}}).ok());
     const std::pair<const char*, const char*> cases[] = {
-        {"0.125", "0.120"}, {"1.125", "1.120"}, {"1.375", "1.380"},   {"2.675", "2.680"},
-        {"1.005", "1.000"}, {"0.135", "0.140"}, {"-0.125", "-0.120"}, {"-0.004", "0.000"}};
+        {"0.125", "0.12"},  {"1.125", "1.12"},   {"80.125", "80.12"}, {"1.375", "1.38"},
+        {"2.675", "2.68"},  {"1.005", "1.00"},   {"0.135", "0.14"},   {"-0.125", "-0.12"},
+        {"-0.004", "0.00"}, {"12.3449", "12.34"}};
     double total = 0;
     for (const auto& [typed, stored] : cases) {
         ASSERT_TRUE(addRow(practice[TableNo::Tran], {{"INVOICE", "1"},
@@ -205,25 +207,66 @@ TEST(TranRuleRounding, AmountsAreRoundedToCentsWithTiesToEven) {
         EXPECT_EQ(practice[TableNo::Tran].asString("EXTENDED"), stored) << typed;
         total += std::stod(stored);
     }
-    // The totals grew by the rounded amounts (no billing code: negative amounts are payments).
+    // The totals grew by the stored amounts (no billing code: negative amounts are payments).
     db::Cursor& patient = practice[TableNo::Patient];
     ASSERT_TRUE(moveTo(patient, "CODE", "P1"));
     EXPECT_NEAR(patient.asNumber("CHARGES") + patient.asNumber("PAYMENTS"), total, 1e-9);
     EXPECT_EQ(patient.asString("PAYMENTS"), "-0.12");
+
+    // An amount the program computes is stored through the same helper.
+    db::Cursor& tran = practice[TableNo::Tran];
+    ASSERT_TRUE(tran.append().ok());
+    ASSERT_TRUE(setValues(tran, {{"INVOICE", "1"}, {"PATIENT", "P1"}, {"CLIENT", "P1"}}).ok());
+    ASSERT_TRUE(SetMoney(tran, "EXTENDED", 0.45 * 2.5).ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(tran.asString("EXTENDED"), "1.12");
 }
 
-TEST_F(TranRule, EveryPostAddsTheLineAgainAndNothingIsTakenBack) {
+TEST_F(TranRule, AnEditAddsOnlyTheChangeOfTheLine) {
     ASSERT_TRUE(postLine({{"CODE", "EXAM"}, {"EXTENDED", "100"}, {"UNITS", "2.5"}}).ok());
     db::Cursor& tran = practice[TableNo::Tran];
     EXPECT_EQ(tran.asNumber("INVENTORY"), 2.5);
     ASSERT_TRUE(tran.edit().ok());
     ASSERT_TRUE(setValues(tran, {{"EXTENDED", "120"}}).ok());
     ASSERT_TRUE(tran.post().ok());
-    // The balance reset rebuilds totals from the lines; the rule itself only ever adds.
-    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "220.00");
-    EXPECT_EQ(bill("100", "CHARGES"), "220.00");
-    EXPECT_EQ(bill("100", "BALANCE"), "220.00") << "the bill's own rule ran";
-    EXPECT_EQ(patient("SMITH00001", "BALANCE"), "220.00") << "the patient's own rule ran";
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "120.00");
+    EXPECT_EQ(bill("100", "CHARGES"), "120.00");
+    EXPECT_EQ(bill("100", "BALANCE"), "120.00") << "the bill's own rule ran";
+    EXPECT_EQ(patient("SMITH00001", "BALANCE"), "120.00") << "the patient's own rule ran";
+
+    // A line that becomes a taxable payment moves between the totals.
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(setValues(tran, {{"CODE", "PAY"}, {"EXTENDED", "-30"}, {"TAXABLE", "T"}}).ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(bill("100", "CHARGES"), "0.00");
+    EXPECT_EQ(bill("100", "PAYMENTS"), "-30.00");
+    EXPECT_EQ(bill("100", "TAXABLE"), "-30.00");
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "0.00");
+    EXPECT_EQ(patient("SMITH00001", "PAYMENTS"), "-30.00");
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_PAY"), "-30.00");
+
+    // A line moved to another bill and family leaves the first and joins the second.
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(setValues(tran, {{"INVOICE", "101"},
+                                 {"PATIENT", "JONES00001"},
+                                 {"CLIENTTYPE", "G"},
+                                 {"CLIENT", "G00001"}})
+                    .ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(bill("100", "PAYMENTS"), "0.00");
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_PAY"), "0.00");
+    EXPECT_EQ(bill("101", "PAYMENTS"), "-30.00");
+    EXPECT_EQ(guarantor("FAMILY_PAY"), "-30.00");
+}
+
+TEST_F(TranRule, WhileLinesAreAddedInFullAnEditAddsTheWholeLine) {
+    ASSERT_TRUE(postLine({{"CODE", "EXAM"}, {"EXTENDED", "100"}}).ok());
+    db::Cursor& tran = practice[TableNo::Tran];
+    const TranLinesAddedInFull inFull;
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "200.00");
+    EXPECT_EQ(bill("100", "CHARGES"), "200.00");
 }
 
 TEST_F(TranRule, ResponsiblePartiesGetTheFamilyTotals) {

@@ -238,6 +238,11 @@ void TBillStatusForm::SetData(DateEdit* fromDate) {
     BitBtnEdit->setEnabled(m_openBill && !m_invoices->isEmpty() && !m_invoices->eof());
 }
 
+void TBillStatusForm::setBillOpener(BillOpener openBill) {
+    m_openBill = std::move(openBill);
+    BitBtnEdit->setEnabled(m_openBill && m_invoices && !m_invoices->isEmpty() && !m_invoices->eof());
+}
+
 void TBillStatusForm::EditBillClick() {
     if (!m_openBill || !m_invoices || m_invoices->isEmpty() || m_invoices->eof()) return;
     if (m_patients && m_patients->state() != db::CursorState::Browse)

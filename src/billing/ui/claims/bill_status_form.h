@@ -41,6 +41,7 @@ public:
     // Rebuilds the list; `fromDate` is the date edit that was left (nullptr for the others).
     void SetData(DateEdit* fromDate = nullptr);
     void EditBillClick();
+    void setBillOpener(BillOpener openBill);
 
     db::Cursor* TableInvoice() const { return m_invoices.get(); }
 

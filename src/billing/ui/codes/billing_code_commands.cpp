@@ -1,8 +1,10 @@
 #include "billing/ui/codes/billing_code_commands.h"
 
 #include <QMdiArea>
+#include <QPointer>
 
 #include "billing/ui/bill_list/invoice_list.h"
+#include "billing/ui/billing_windows.h"
 #include "billing/ui/claims/bill_status_form.h"
 #include "billing/ui/codes/code_form.h"
 #include "billing/ui/codes/code_list.h"
@@ -46,8 +48,15 @@ void InstallBillingCodeCommands(TMainForm& main, TFileForm& files) {
         list->openCodeForm = nullptr;
     });
     main.setCommandHandler(Command::ClaimsManagement, [&main, &files] {
-        // The billing window is not part of this program yet: Edit Bill stays disabled.
         auto* form = new TBillStatusForm(files, BillOpener());
+        QPointer<TBillStatusForm> list(form);
+        // "Edit Bill...": a billing window of its own on the bill; the list is built again
+        // when it closes, so changed claim states show.
+        form->setBillOpener([&files, list](int invoice, const QString&, db::Cursor*) {
+            OpenBillingForBill(files, false, invoice, 0, [list] {
+                if (list) list->SetData();
+            });
+        });
         main.mdiArea()->addSubWindow(form);
         form->FormSetup();
     });
