@@ -147,6 +147,10 @@ void TCodeForm::showError(const db::Status& s) {
 }
 
 void TCodeForm::FormSetup() {
+    // Set up again while open (the code list's Edit): what is typed is stored first.
+    if (m_codes && !postPending()) return;
+    m_source->setCursor(nullptr);
+    m_feeSource->setCursor(nullptr);
     PageControl1->setCurrentIndex(PageCode);
     {
         HourglassCursor hourglass;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,7 +68,8 @@ QLabel* buddy(const QString& caption, QWidget* control, QWidget* parent) {
 
 }  // namespace
 
-// An upper-case code edit with the code list (button and F5) and the look-up hint.
+// An upper-case code edit with the code list (F5; the caller adds the button) and the look-up
+// hint.
 QLineEdit* TCodeForm::codeEdit(QWidget* parent, const QString& field) {
     QLineEdit* e = m_bound->edit(parent, field, 10);
     e->setMaxLength(10);
@@ -80,6 +82,8 @@ QLineEdit* TCodeForm::codeEdit(QWidget* parent, const QString& field) {
         }
     });
     new AutoFillHint(e, m_files.Code.get(), TableNo::Code, m_panel, AutoFillRight);
+    auto* list = new QShortcut(QKeySequence(Qt::Key_F5), e, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(list, &QShortcut::activated, this, [this, e] { pickCodeInto(e); });
     return e;
 }
 
