@@ -305,7 +305,6 @@ void TCodeForm::pickCodeInto(QLineEdit* edit) {
     list.exec();
     if (list.ResultCode() != ResultDialog::kAccept || !m_files.Code) return;
     const QString code = QString::fromStdString(m_files.Code->asString("CODE"));
-    (void)m_files.Code->setIndex("CODE");
     if (FieldLink* link = FieldLink::of(edit))
         showError(m_source->setFieldText(link->fieldName(), code));
     edit->setFocus();
@@ -344,7 +343,6 @@ void TCodeForm::SearchClick() {
     const uint32_t row = m_files.Code->recordNumber();
     // The window takes the order the list was sorted by.
     const std::string tag = list.ComboBoxSort->currentIndex() == 1 ? "DESC" : "CODE";
-    (void)m_files.Code->setIndex("CODE");
     m_source->setCursor(nullptr);
     (void)m_codes->setIndex(tag);
     m_source->setCursor(m_codes.get());

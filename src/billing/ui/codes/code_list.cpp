@@ -235,7 +235,12 @@ void TCodeList::storeSort() {
 void TCodeList::done(int result) {
     if (m_codes && hasRow()) m_chosen = m_codes->recordNumber();
     storeSort();
-    if (m_files.Code) (void)m_files.Code->setIndex("CODE");
+    if (db::Cursor* shared = m_files.Code.get()) {
+        // The caller reads the chosen code after the list closes: keep the row.
+        const uint32_t row = shared->recordNumber();
+        if (shared->indexName() != "CODE") (void)shared->setIndex("CODE");
+        if (row != 0) (void)shared->goTo(row);
+    }
     Maintenance = SelectMode = PaymentsOnly = false;
     StartText.clear();
     PreselectedRecord = 0;
