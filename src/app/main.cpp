@@ -24,6 +24,7 @@
 #include "core/ui/shell/message_box_presenter.h"
 #include "core/ui/shell/program_pictures.h"
 #include "core/ui/shell/splash_form.h"
+#include "patients/ui/mail/comms_commands.h"
 #include "platform/help/help_window.h"
 #include "schedule/ui/schedule_install.h"
 
@@ -82,6 +83,7 @@ int main(int argc, char* argv[]) {
     ui::InstallAppointmentBook(mainForm, fileForm, maintenance);
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
+    ui::InstallCommsCommands(mainForm, fileForm);
     ui::InstallBillingCodeCommands(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);

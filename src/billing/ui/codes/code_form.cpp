@@ -26,6 +26,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
+#include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/data_source.h"
@@ -81,12 +82,15 @@ TCodeForm::TCodeForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
 
     BitBtnOK = new QPushButton(QStringLiteral("&OK"), content);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    auto* help = new QPushButton(QStringLiteral("&Help"), content);
+    help->setEnabled(HelpAvailable());
+    connect(help, &QPushButton::clicked, this, [] { ShowHelp(kCodeHelpContext); });
     connect(BitBtnOK, &QPushButton::clicked, this, &TCodeForm::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &TCodeForm::CancelClick);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(buildNavigator());
     bottom->addStretch(1);
-    for (QPushButton* b : {BitBtnOK, BitBtnCancel}) {
+    for (QPushButton* b : {help, BitBtnOK, BitBtnCancel}) {
         b->setAutoDefault(false);
         bottom->addWidget(b);
     }

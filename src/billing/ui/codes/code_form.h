@@ -30,6 +30,8 @@ class DataSource;
 class TAutoFillPanel;
 
 inline const QString kCodeFormCaption = QStringLiteral("Billing Codes");
+// The help page of the billing code window and the code list.
+inline constexpr int kCodeHelpContext = 4;
 
 // "Billing Codes" (window 32): one billing code on a cursor of its own, its fee under every
 // schedule on a fee cursor of its own, in seven pages. Made once and kept (the appointment

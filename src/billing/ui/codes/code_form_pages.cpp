@@ -162,7 +162,7 @@ QWidget* TCodeForm::buildCodePage() {
     left->addRow(LabelCode, codeRow);
     left->addRow(buddy(QStringLiteral("Description:"), desc, page), desc);
     left->addRow(buddy(QStringLiteral("Code T&ype:"), type, page), type);
-    left->addRow(buddy(QStringLiteral("C&harting Symbol:"), symbol, page), symbol);
+    left->addRow(buddy(QStringLiteral("Charting Symbol:"), symbol, page), symbol);
     left->addRow(buddy(QStringLiteral("&Graphics Category:"), graph, page), graph);
     left->addRow(new QLabel(QStringLiteral("Appointment Color:"), page), colorRow);
     auto* right = new QFormLayout;

@@ -18,6 +18,8 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/kit/enter_key_rule.h"
+#include "billing/ui/codes/code_form.h"
+#include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "billing/ui/bill_list/list_grid.h"
@@ -67,6 +69,9 @@ TCodeList::TCodeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), 
     BitBtnNew = new QPushButton(QStringLiteral("&New"), this);
     BitBtnEdit = new QPushButton(QStringLiteral("&Edit"), this);
     BitBtnDelete = new QPushButton(QStringLiteral("&Delete"), this);
+    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setEnabled(HelpAvailable());
+    connect(help, &QPushButton::clicked, this, [] { ShowHelp(kCodeHelpContext); });
     connect(BitBtnOK, &QPushButton::clicked, this, &TCodeList::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnNew, &QPushButton::clicked, this, &TCodeList::NewClick);
@@ -117,7 +122,7 @@ TCodeList::TCodeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), 
     top->addLayout(checks, 0, 2, 2, 1);
     top->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {BitBtnOK, BitBtnCancel, BitBtnNew, BitBtnEdit, BitBtnDelete}) {
+    for (QPushButton* b : {BitBtnOK, BitBtnCancel, BitBtnNew, BitBtnEdit, BitBtnDelete, help}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
