@@ -185,6 +185,11 @@ QWidget* TCodeForm::buildCodePage() {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    // Typing a code runs down the left column and then the right one.
+    const QList<QWidget*> order{DBEditCode, desc,        type,     symbol, graph,
+                                colorButton, fee,        ada,      category, EditApptLen,
+                                inactive,   gl,          search,   newCode,  del};
+    for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 3);
     columns->addSpacing(16);
