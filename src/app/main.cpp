@@ -7,6 +7,7 @@
 #include "billing/ui/bill_warning_form.h"
 #include "billing/ui/billing_windows.h"
 #include "billing/ui/reports/financial_report_commands.h"
+#include "billing/ui/codes/billing_code_commands.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
     ui::InstallRecordWindows(mainForm, fileForm);
     ui::InstallCommsCommands(mainForm, fileForm);
     ui::InstallFinancialReportCommands(mainForm, fileForm);
+    ui::InstallBillingCodeCommands(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);
         return form.ask(earlier, later);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "index_test_support.h"
+#include "tolvenix/db/expression.h"
 
 namespace tolvenix::db::testing {
 namespace {
@@ -110,6 +114,39 @@ TEST(IndexSeek, PassesOverRowsTheFilterOrTheRangeHides) {
     EXPECT_EQ(c->asString("CODE"), "P06");
     EXPECT_FALSE(*c->seek(IndexKey::text("ZIMMER")));
     EXPECT_EQ(c->asString("CODE"), "P06");
+}
+
+// A filter given as a predicate over the stored row hides rows as an expression filter does.
+TEST(IndexSeek, PredicateFiltersHideRowsLikeExpressions) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    auto c = openCursor(path);
+    ASSERT_TRUE(c);
+    auto code = Expression::compile("CODE", c->layout(), c->table().codePage());
+    ASSERT_TRUE(code.ok());
+    auto hidden = std::make_shared<std::string>("P10");
+    ASSERT_TRUE(c->setIndex("NAME").ok());
+    ASSERT_TRUE(c->setFilter(
+                     [&code, hidden](const uint8_t* record) {
+                         std::string_view value = code->evaluateCharacter(record);
+                         return value.substr(0, value.find_last_not_of(' ') + 1) != *hidden;
+                     },
+                     "not P10")
+                    .ok());
+    EXPECT_EQ(c->filter(), "not P10");
+    auto found = c->seek(IndexKey::text("SMITH"));
+    ASSERT_TRUE(found.ok());
+    EXPECT_TRUE(*found);
+    EXPECT_EQ(c->asString("CODE"), "P15");
+    int visible = 0;
+    for (Status s = c->first(); s && !c->eof(); s = c->next()) {
+        EXPECT_NE(c->asString("CODE"), "P10");
+        ++visible;
+    }
+    c->clearFilter();
+    int all = 0;
+    for (Status s = c->first(); s && !c->eof(); s = c->next()) ++all;
+    EXPECT_EQ(visible, all - 1);
 }
 
 TEST(IndexRange, PrefixBoundsSentinelsAndFiltersWalkBothWays) {

@@ -55,5 +55,8 @@ db::Status GetCityFromZip(TFileForm& files, const QString& zip, const QString& c
 int CodeCategoryOf(const QString& adaCode);
 // The main category of a CDT category (1 to 5), 0 for none.
 int MainCodeCategoryOf(int category);
+// Whether a billing code of this type makes a charge ("CH" procedure, "PC" patient charge): its
+// PMT_TYPE is "N", every other type's "Y". Every path that writes a code gives the same answer.
+bool IsChargeCodeType(std::string_view codeType);
 
 }  // namespace tolvenix

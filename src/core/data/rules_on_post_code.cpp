@@ -89,6 +89,10 @@ int CodeCategoryOf(const QString& adaCode) {
     return 0;
 }
 
+bool IsChargeCodeType(std::string_view codeType) {
+    return codeType == "CH" || codeType == "PC";
+}
+
 int MainCodeCategoryOf(int category) {
     if (category >= 1 && category <= 2) return 1;
     if (category >= 3 && category <= 5) return 2;
@@ -102,7 +106,8 @@ db::Status CodeBeforePost(TFileForm& files, db::Cursor& row) {
     for (const char* flag : {"INS1_PMT", "INS2_PMT", "INS3_PMT", "PAT_STMT"})
         if (!row.asBool(flag))
             if (db::Status s = row.setBool(flag, false); !s) return s;
-    if (db::Status s = row.setString("PMT_TYPE", row.asString("CODE_TYPE") == "CH" ? "N" : "Y"); !s)
+    const bool charge = IsChargeCodeType(row.asString("CODE_TYPE"));
+    if (db::Status s = row.setString("PMT_TYPE", charge ? "N" : "Y"); !s)
         return s;
     if (db::Status s = updateFeeSchedules(files, row); !s) return s;
 

@@ -25,6 +25,9 @@ public:
     virtual MessageAnswer present(const Message& message) = 0;
 };
 
+// The question before a record of any window is deleted.
+inline const QString kDeleteRecordQuestion = QStringLiteral("Delete record?");
+
 namespace Messages {
 MessageAnswer show(const Message& message);
 void error(const QString& text);

@@ -163,6 +163,9 @@ TEST(CodeRule, SetsTheFlagsPaymentTypeAndShortList) {
     EXPECT_EQ(code.asString("PAT_STMT"), "F");
     ASSERT_TRUE(addRow(code, {{"CODE", "PP"}, {"CODE_TYPE", "PP"}}).ok());
     EXPECT_EQ(code.asString("PMT_TYPE"), "Y");
+    // A patient charge is a charge, not a payment.
+    ASSERT_TRUE(addRow(code, {{"CODE", "PC"}, {"CODE_TYPE", "PC"}}).ok());
+    EXPECT_EQ(code.asString("PMT_TYPE"), "N");
     EXPECT_EQ(code.asString("SHORT_LIST"), "N");
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/shell/clock.h"
+#include "core/shell/messages.h"
 #include "patients/reminders/reminder_record.h"
 #include "patients/ui/reminders/alert_form.h"
 #include "patients/ui/reminders/recall_form.h"
@@ -85,7 +86,7 @@ TEST_F(ReminderWindows, PageKeysStayAtTheEndsAndDeleteAsksFirst) {
     messages.answer(MessageAnswer::Yes);
     form->DeleteClick();
     EXPECT_EQ(count(TableNo::Recall), 2);
-    EXPECT_EQ(messages.lastText(), ui::kRecordDeleteQuestion);
+    EXPECT_EQ(messages.lastText(), kDeleteRecordQuestion);
 }
 
 TEST_F(ReminderWindows, AlertsShowInDateOrderAndRemoveAlertDeletesOnlyTheOneShown) {

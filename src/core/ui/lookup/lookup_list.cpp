@@ -20,7 +20,6 @@
 namespace tolvenix::ui {
 namespace {
 
-const QString kDeleteRecordQuestion = QStringLiteral("Delete record?");
 
 QString StatusText(const db::Status& s) {
     return QString::fromStdString(s.message());

@@ -84,7 +84,7 @@ TListWindow::TListWindow(TFileForm& files, WindowFactory* factory, const QString
     connect(m_edit, &QPushButton::clicked, this, [this] { newOrEdit(false); });
     connect(m_delete, &QPushButton::clicked, this, [this] {
         if (!gridRowCurrent()) return;
-        if (Messages::confirm(QStringLiteral("Delete record?"), MessageButtons::YesNoCancel) ==
+        if (Messages::confirm(kDeleteRecordQuestion, MessageButtons::YesNoCancel) ==
             MessageAnswer::Yes)
             deleteRow();
     });

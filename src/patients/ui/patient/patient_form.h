@@ -41,7 +41,6 @@ class TAutoFillPanel;
 class ToothChartPanel;
 class WindowFactory;
 
-inline const QString kDeleteRecordQuestion = QStringLiteral("Delete record?");
 inline const QString kReferralTypeFirstMessage =
     QStringLiteral("You must first select the referral type before listing referrals.");
 inline const QString kUpdateAddressQuestion =

@@ -614,7 +614,7 @@ void TRecordForm::BitBtnNewClick() {
 
 void TRecordForm::DeleteClick() {
     if (!m_table || m_table->isEmpty()) return;
-    if (Messages::confirm(kRecordDeleteQuestion, MessageButtons::YesNoCancel) !=
+    if (Messages::confirm(kDeleteRecordQuestion, MessageButtons::YesNoCancel) !=
         MessageAnswer::Yes)
         return;
     if (m_table->state() == db::CursorState::Insert) {

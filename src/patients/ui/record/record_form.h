@@ -37,7 +37,6 @@ namespace tolvenix::ui {
 class CustomFieldGrid;
 class TAutoFillPanel;
 
-inline const QString kRecordDeleteQuestion = QStringLiteral("Delete record?");
 
 // The frame every record window of the patients subsystem shares: its own cursor bound through
 // a data source, pages, the row of Help, OK, Cancel and the record navigator, the status bar,

@@ -109,6 +109,10 @@ public:
     // Filter: an xBase logical expression over the table's fields. Setting or clearing it moves
     // to the first visible row.
     Status setFilter(std::string_view expression);
+    // Filter by a predicate over a row's bytes as stored, for conditions made from typed values
+    // (no expression text); `description` is what filter() gives. Moves to the first visible row.
+    using RowPredicate = std::function<bool(const uint8_t* record)>;
+    Status setFilter(RowPredicate accepts, std::string description);
     void clearFilter();
     std::string filter() const;
     // Replaces the physical order (nullptr = physical again) and moves to the first row.

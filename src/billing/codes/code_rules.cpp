@@ -1,0 +1,165 @@
+#include "billing/codes/code_rules.h"
+
+#include <QFile>
+#include <cmath>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/rules_on_post.h"
+#include "patients/keys/key_builder.h"
+#include "patients/keys/shared_cursor_use.h"
+
+namespace tolvenix {
+
+namespace {
+
+constexpr char kStandardSchedule[] = "0";
+constexpr char kStandardScheduleName[] = "Standard Fee Schedule";
+
+db::Result<bool> codeOnFile(TFileForm& files, const QString& code) {
+    auto opened = db::Cursor::open(QFile::encodeName(files.tableFile(TableNo::Code)).toStdString(),
+                                   db::AccessMode::ReadOnly);
+    if (!opened) return opened.status();
+    return FindCode(**opened, "CODE", "CODE", code);
+}
+
+// The code's row under one schedule, completed or added (rule 6 of the code window).
+db::Status keepFeeRow(db::Cursor& details, db::Cursor& code, const std::string& feeCode) {
+    const std::string billCode = code.asString("CODE");
+    const std::string adaCode = code.asString("ADA_CODE");
+    const bool deductible = code.asString("CODE_TYPE") == "CH";
+    auto found = SeekKey(details, "BILL_CODE", KeyBuilder().code(billCode).code(feeCode));
+    if (!found) return found.status();
+    db::Status s;
+    if (*found) {
+        const bool noAda = QString::fromStdString(details.asString("ADA_CODE")).trimmed().isEmpty();
+        const bool noFee = std::fabs(details.asNumber("AMOUNT")) < 0.01;
+        const bool noDeduct = details.isBlank("DEDUCT");
+        if (!noAda && !noFee && !noDeduct) return {};
+        s = details.edit();
+        if (s && noAda) s = details.setString("ADA_CODE", adaCode);
+        if (s && noFee) s = details.setNumber("AMOUNT", code.asNumber("FEE"));
+        if (s && noDeduct) s = details.setBool("DEDUCT", deductible);
+    } else {
+        s = details.append();
+        if (s) s = details.setString("BILL_CODE", billCode);
+        if (s) s = details.setString("FEE_CODE", feeCode);
+        if (s && !QString::fromStdString(adaCode).trimmed().isEmpty())
+            s = details.setString("ADA_CODE", adaCode);
+        if (s) s = details.setNumber("AMOUNT", code.asNumber("FEE"));
+        if (s) s = details.setBool("DEDUCT", deductible);
+    }
+    if (s) s = details.post();
+    if (!s) details.cancel();
+    return s;
+}
+
+db::Status forEachSchedule(db::Cursor& schedules,
+                           const std::function<db::Status(const std::string&)>& act) {
+    for (db::Status s = schedules.first(); !schedules.eof() && !schedules.isEmpty();
+         s = schedules.next()) {
+        if (!s) return s;
+        if (db::Status done = act(schedules.asString("FEE_CODE")); !done) return done;
+    }
+    return {};
+}
+
+}  // namespace
+
+db::Status SetNewCodeDefaults(db::Cursor& code) {
+    if (db::Status s = code.setString("CODE_TYPE", "CH"); !s) return s;
+    for (const char* flag : {"TAXABLE", "INVENTORY", "RECALL", "BILL_INS", "BILL_PAT",
+                             "BILL_NEVER", "COMPOUND", "INS1_PMT", "INS2_PMT", "INS3_PMT",
+                             "PAT_STMT"})
+        if (db::Status s = code.setBool(flag, false); !s) return s;
+    return {};
+}
+
+db::Status EnsureStandardFeeSchedule(db::Cursor& schedules) {
+    if (db::Status s = schedules.first(); !s) return s;
+    if (!schedules.isEmpty()) return {};
+    db::Status s = schedules.append();
+    if (s) s = schedules.setString("FEE_CODE", kStandardSchedule);
+    if (s) s = schedules.setString("DESC", kStandardScheduleName);
+    if (s) s = schedules.post();
+    if (!s) schedules.cancel();
+    return s;
+}
+
+db::Status AddMissingFeeRows(db::Cursor& schedules, db::Cursor& feeDetails,
+                             const std::string& billCode) {
+    KeptOrder kept(&feeDetails);
+    if (db::Status s = EnsureStandardFeeSchedule(schedules); !s) return s;
+    return forEachSchedule(schedules, [&](const std::string& feeCode) -> db::Status {
+        auto found = SeekKey(feeDetails, "BILL_CODE", KeyBuilder().code(billCode).code(feeCode));
+        if (!found) return found.status();
+        if (*found) return {};
+        db::Status s = feeDetails.append();
+        if (s) s = feeDetails.setString("BILL_CODE", billCode);
+        if (s) s = feeDetails.setString("FEE_CODE", feeCode);
+        if (s) s = feeDetails.setBool("DEDUCT", true);
+        if (s) s = feeDetails.post();
+        if (!s) feeDetails.cancel();
+        return s;
+    });
+}
+
+RuleOutcome CodeWindowBeforePost(TFileForm& files, db::Cursor& code, db::Cursor& feeDetails,
+                                 bool isNew) {
+    if (isNew) {
+        const QString trimmed = QString::fromStdString(code.asString("CODE")).trimmed();
+        if (db::Status s = code.setString("CODE", trimmed.toStdString()); !s)
+            return RuleOutcome::failed(s);
+        if (trimmed.isEmpty()) return RuleOutcome::refuse(kMissingCodeMessage, "CODE");
+        auto onFile = codeOnFile(files, trimmed);
+        if (!onFile) return RuleOutcome::failed(onFile.status());
+        if (*onFile) return RuleOutcome::refuse(kCodeOnFileMessage, "CODE");
+    }
+    db::Status s;
+    const double graph = code.asNumber("GRAPH_CAT");
+    if (graph < 1 || graph > 20) s = code.setBlank("GRAPH_CAT");
+    if (s && code.asString("CODE") == "TAX") {
+        s = code.setString("CODE_TYPE", "PC");
+        for (const char* flag : {"TAXABLE", "INVENTORY", "RECALL"})
+            if (s) s = code.setBool(flag, false);
+    }
+    if (s && code.asString("CODE_TYPE") == "CH" &&
+        QString::fromStdString(code.asString("ADA_CODE")).trimmed().isEmpty())
+        s = code.setString("ADA_CODE", code.asString("CODE"));
+    if (!s) return RuleOutcome::failed(s);
+
+    if (db::Cursor* schedules = files.FeeSchedule.get()) {
+        KeptOrder kept(&feeDetails);
+        s = EnsureStandardFeeSchedule(*schedules);
+        if (s) s = forEachSchedule(*schedules, [&](const std::string& feeCode) {
+            return keepFeeRow(feeDetails, code, feeCode);
+        });
+        if (!s) return RuleOutcome::failed(s);
+    }
+
+    const int category = int(code.asNumber("CODE_CAT"));
+    const int copayClass = MainCodeCategoryOf(category);
+    s = copayClass > 0 ? code.setNumber("CODE_CAT1", copayClass) : code.setBlank("CODE_CAT1");
+    if (s) s = code.setString("SHORT_LIST", code.asBool("SHORT_FLAG") ? "Y" : "N");
+    if (s && code.asBool("BILL_NEVER")) {
+        s = code.setBool("BILL_INS", false);
+        if (s) s = code.setBool("BILL_PAT", false);
+    }
+    if (s)
+        s = code.setString("PMT_TYPE",
+                           IsChargeCodeType(code.asString("CODE_TYPE"))
+                               ? "N"
+                               : "Y");
+    return RuleOutcome::failed(s);
+}
+
+int StepAppointmentLength(const QString& text, int minutes) {
+    QString digits = text;
+    digits.remove(u':');
+    bool ok = false;
+    int hhmm = digits.trimmed().left(4).toInt(&ok);
+    if (!ok || hhmm < 0) hhmm = 0;
+    const int total = std::max(0, (hhmm / 100) * 60 + hhmm % 100 + minutes);
+    return (total / 60) * 100 + total % 60;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <set>
+
+#include "core/data/file_form.h"
+#include "patients/records/rule_outcome.h"
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+inline const QString kFeeFileNotExclusiveMessage =
+    QStringLiteral("Cannot open fee schedule file exclusively.");
+inline const QString kInvalidFeeScheduleMessage = QStringLiteral("Invalid Fee Schedule.");
+inline const QString kUpdateFeeScheduleQuestion =
+    QStringLiteral("Update selected fee schedule?");
+inline const QString kCalculateFirstMessage =
+    QStringLiteral("Calculate the new fee schedule or type new fees before saving it.");
+
+enum class FeeRounding { Nearest = 0, Up = 1, Down = 2 };
+
+// How a schedule is raised or lowered.
+struct FeeAdjustment {
+    double amount = 0;   // "Adjust by Amount"; used when not zero (above 0.001 in size)
+    double percent = 0;  // "Adjust by Percent", otherwise
+    FeeRounding rounding = FeeRounding::Nearest;
+    double unit = 0;  // the rounding unit; none when not above 0.001 in size
+};
+
+// The new fee of a current fee.
+double AdjustedFee(double current, const FeeAdjustment& adjustment);
+
+// The fee adjustment's hold on the fee-detail file: the shared component closed, a cursor of
+// its own opened exclusively; closing reopens the shared component. It remembers which rows
+// were calculated or typed in this session, and Save writes only those.
+class FeeAdjustSession {
+public:
+    explicit FeeAdjustSession(TFileForm& files);
+    ~FeeAdjustSession();
+    FeeAdjustSession(const FeeAdjustSession&) = delete;
+    FeeAdjustSession& operator=(const FeeAdjustSession&) = delete;
+
+    // Takes the file; on failure the shared component is open again and the status says why.
+    db::Status open();
+    void close();
+    db::Cursor* cursor() { return m_cursor.get(); }
+
+    // Shows the schedule's rows of procedure codes ("CH" codes on file); false (nothing shown)
+    // when the schedule does not exist.
+    db::Result<bool> showSchedule(const QString& feeCode);
+    const QString& schedule() const { return m_schedule; }
+
+    // Every shown row gets SAVE_FEE = its new fee and SAVE_WO = its current write-off.
+    db::Status calculate(const FeeAdjustment& adjustment);
+    // The row was typed into (its SAVE_FEE or SAVE_WO).
+    void markTyped(uint32_t recno) { m_proposed.insert(recno); }
+    bool hasProposals() const { return !m_proposed.empty(); }
+    // Every calculated or typed shown row takes its SAVE_FEE and SAVE_WO, which are cleared.
+    db::Status save();
+
+private:
+    db::Status reopenShared();
+
+    TFileForm& m_files;
+    std::unique_ptr<db::Cursor> m_cursor;
+    QString m_schedule;
+    std::set<uint32_t> m_proposed;
+};
+
+}  // namespace tolvenix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QHash>
+#include <functional>
+
+#include "core/ui/kit/cursor_table_model.h"
+
+namespace tolvenix::ui {
+
+// A grid with one calculated column: the name of the code another column shows (a bill's
+// patient, a fee row's schedule), looked up once per code and fetch.
+class CodeNameModel : public CursorTableModel {
+    Q_OBJECT
+public:
+    using NameOf = std::function<QString(const QString& code)>;
+
+    CodeNameModel(DataSource* source, QList<GridColumn> columns, int codeColumn,
+                     int nameColumn, NameOf nameOf, QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    int m_codeColumn;
+    int m_nameColumn;
+    NameOf m_nameOf;
+    mutable QHash<QString, QString> m_names;
+};
+
+}  // namespace tolvenix::ui

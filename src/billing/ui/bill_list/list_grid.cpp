@@ -1,0 +1,63 @@
+#include "billing/ui/bill_list/list_grid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "core/ui/kit/check_box_link.h"
+#include "core/ui/kit/combo_box_link.h"
+#include "core/ui/kit/cursor_table_model.h"
+#include "core/ui/kit/grid_link.h"
+#include "core/ui/kit/line_edit_link.h"
+
+namespace tolvenix::ui {
+
+QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* objectName,
+                       bool editable) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(objectName);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (!editable) {
+        model->setReadOnly(true);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    grid->setWordWrap(false);
+    grid->verticalHeader()->hide();
+    new GridLink(grid, model);
+    return grid;
+}
+
+QLineEdit* BoundControls::edit(QWidget* parent, const QString& field, int chars) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("DBEdit") + field);
+    if (chars > 0) e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (chars + 3));
+    new LineEditLink(e, m_source, field);
+    m_controls.insert(field, e);
+    return e;
+}
+
+QCheckBox* BoundControls::check(QWidget* parent, const QString& field, const QString& caption) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QStringLiteral("DBCheckBox") + field);
+    new CheckBoxLink(box, m_source, field);
+    m_controls.insert(field, box);
+    return box;
+}
+
+QComboBox* BoundControls::combo(QWidget* parent, const QString& field,
+                                const QList<QPair<QString, QString>>& items, bool editable) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("DBComboBox") + field);
+    box->setEditable(editable);
+    box->setMinimumContentsLength(12);
+    for (const auto& [name, value] : items) box->addItem(name, value);
+    new ComboBoxLink(box, m_source, field);
+    m_controls.insert(field, box);
+    return box;
+}
+
+}  // namespace tolvenix::ui

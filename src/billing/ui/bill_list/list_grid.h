@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+namespace tolvenix::ui {
+
+class CursorTableModel;
+class DataSource;
+
+// A grid of whole rows over a cursor model, one row selected, kept in step with the cursor;
+// read-only unless `editable`.
+QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* objectName,
+                       bool editable = false);
+
+// Makes the data-aware controls of a window over one data source and keeps them by field.
+class BoundControls {
+public:
+    explicit BoundControls(DataSource* source) : m_source(source) {}
+
+    // A line edit; `chars` limits its width (0: as wide as the layout makes it).
+    QLineEdit* edit(QWidget* parent, const QString& field, int chars = 0);
+    QCheckBox* check(QWidget* parent, const QString& field, const QString& caption);
+    // A list of (name shown, value stored) items.
+    QComboBox* combo(QWidget* parent, const QString& field,
+                     const QList<QPair<QString, QString>>& items, bool editable = false);
+    // Keeps a control made elsewhere under its field.
+    void keep(const QString& field, QWidget* control) { m_controls.insert(field, control); }
+
+    QWidget* control(const QString& field) const { return m_controls.value(field); }
+
+private:
+    DataSource* m_source;
+    QMap<QString, QWidget*> m_controls;
+};
+
+}  // namespace tolvenix::ui

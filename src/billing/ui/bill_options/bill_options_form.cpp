@@ -1,0 +1,201 @@
+#include "billing/ui/bill_options/bill_options_form.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "billing/bill_list/bill_options_rules.h"
+#include "billing/ui/bill_list/bill_history_form.h"
+#include "core/data/file_form.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit/auto_fill.h"
+#include "core/ui/kit/data_source.h"
+#include "patients/patient/patient_texts.h"
+#include "billing/ui/bill_list/list_grid.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+void showStatus(const db::Status& s) {
+    if (!s) Messages::error(QString::fromStdString(s.message()));
+}
+
+}  // namespace
+
+TBillOptionsForm::TBillOptionsForm(TFileForm& files, BillOptionsRequest request, QWidget* parent)
+    : QDialog(parent), m_files(files), m_request(std::move(request)) {
+    setObjectName("BillOptionsForm");
+    setWindowTitle(kBillOptionsCaption);
+    m_source = new DataSource(this);
+    m_bound = std::make_unique<BoundControls>(m_source);
+    m_panel = new TAutoFillPanel(this);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->addTab(buildBillingPage(), QStringLiteral("&Billing"));
+    PageControl1->addTab(buildInsurancePage(1), QStringLiteral("&Primary Insurance"));
+    PageControl1->addTab(buildInsurancePage(2), QStringLiteral("&Secondary Insurance"));
+    PageControl1->addTab(buildInsurancePage(3), QStringLiteral("&Tertiary Insurance"));
+    PageControl1->addTab(buildDentalPage(), QStringLiteral("&Dental"));
+    PageControl1->addTab(buildMedicalPage(), QStringLiteral("&Medical"));
+    PageControl1->addTab(buildNotesPage(), QStringLiteral("&Notes"));
+
+    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
+    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnUpdatePatient = new QPushButton(QStringLiteral("&Update Patient"), this);
+    BitBtnHistory = new QPushButton(QStringLiteral("Billing &History"), this);
+    connect(BitBtnOK, &QPushButton::clicked, this, &TBillOptionsForm::OKClick);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &TBillOptionsForm::CancelClick);
+    connect(BitBtnUpdatePatient, &QPushButton::clicked, this, &TBillOptionsForm::UpdatePatientClick);
+    connect(BitBtnHistory, &QPushButton::clicked, this, &TBillOptionsForm::BillingHistoryClick);
+    BitBtnUpdatePatient->setEnabled(m_request.patient != nullptr);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {BitBtnUpdatePatient, BitBtnHistory}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    for (QPushButton* b : {BitBtnOK, BitBtnCancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(buttons);
+    m_panel->raise();
+
+    for (int i = 1; i <= 3; ++i) {
+        for (const char* part : {"_CODE", "_GUAR", "_GTYPE"}) {
+            auto* e = qobject_cast<QLineEdit*>(control(QStringLiteral("INS%1%2").arg(i).arg(part)));
+            if (e) connect(e, &QLineEdit::textChanged, this, &TBillOptionsForm::refreshLabels);
+        }
+    }
+    connect(m_source, &DataSource::recordChanged, this, &TBillOptionsForm::refreshLabels);
+}
+
+TBillOptionsForm::~TBillOptionsForm() = default;
+
+QWidget* TBillOptionsForm::control(const QString& field) const {
+    return m_bound->control(field);
+}
+
+void TBillOptionsForm::keepSnapshot() {
+    db::Cursor& bill = *m_request.bill;
+    const uint8_t* bytes = bill.recordBytes();
+    m_snapshot.assign(bytes, bytes + bill.table().recordLength());
+    auto notes = bill.memoText("NOTES");
+    m_notes = notes ? *notes : std::string();
+}
+
+void TBillOptionsForm::restoreSnapshot() {
+    db::Cursor& bill = *m_request.bill;
+    if (m_snapshot.empty() || bill.state() == db::CursorState::Browse) return;
+    for (int field = 0; field < bill.fieldCount(); ++field) {
+        if (bill.fieldDef(field).type == db::FieldType::Memo) continue;
+        showStatus(bill.setStoredBytes(field, m_snapshot.data()));
+    }
+    showStatus(bill.setMemoText("NOTES", m_notes));
+}
+
+void TBillOptionsForm::showEvent(QShowEvent* event) {
+    PageControl1->setCurrentIndex(PageBilling);
+    m_source->setCursor(m_request.bill);
+    m_source->setEnabled(true);
+    if (db::Cursor* bill = m_request.bill) {
+        m_editStartedHere = bill->state() == db::CursorState::Browse;
+        keepSnapshot();
+        if (m_editStartedHere) showStatus(m_source->edit());
+    }
+    refreshLabels();
+    QDialog::showEvent(event);
+}
+
+void TBillOptionsForm::refreshLabels() {
+    db::Cursor* bill = m_request.bill;
+    if (!bill) return;
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        auto text = [&](const QString& field) {
+            auto* e = qobject_cast<QLineEdit*>(control(QStringLiteral("INS") + n + field));
+            return e ? e->text() : QString();
+        };
+        const QString code = text("_CODE");
+        GroupInsurer[i]->setTitle(InsurerGroupCaption(i + 1, code));
+        LabelCompany[i]->setText(InsuranceCompanyName(m_files, code));
+        LabelInsured[i]->setText(InsuredName(
+            m_files, QString::fromStdString(bill->asString("INS" + n.toStdString() + "_GTYPE")),
+            text("_GUAR")));
+    }
+}
+
+bool TBillOptionsForm::storeBill() {
+    db::Cursor* bill = m_request.bill;
+    if (!bill) return true;
+    showStatus(m_source->updateRecord());
+    if (bill->state() == db::CursorState::Browse) return true;
+    if (!ProviderOnFile(m_files, QString::fromStdString(bill->asString("EMPLOYEE")))) {
+        PageControl1->setCurrentIndex(PageBilling);
+        if (QWidget* provider = control("EMPLOYEE")) provider->setFocus();
+        Messages::error(kInvalidProviderMessage);
+        return false;
+    }
+    db::Status s = m_source->post();
+    showStatus(s);
+    return bool(s);
+}
+
+void TBillOptionsForm::OKClick() {
+    if (!storeBill()) return;
+    db::Cursor* bill = m_request.bill;
+    if (m_request.billingWindow && bill)
+        m_request.billingWindow(QString::fromStdString(bill->asString("EMPLOYEE")),
+                                bill->asDate("DATE"));
+    m_source->setCursor(nullptr);
+    QDialog::accept();
+}
+
+void TBillOptionsForm::reject() {
+    // The close box and Escape keep the changes, as every way of closing does.
+    if (!storeBill()) return;
+    m_source->setCursor(nullptr);
+    QDialog::reject();
+}
+
+void TBillOptionsForm::CancelClick() {
+    restoreSnapshot();
+    // An edit the dialog began ends unchanged; one the caller began stays the caller's.
+    if (m_editStartedHere) m_source->cancel();
+    m_source->setCursor(nullptr);
+    QDialog::reject();
+}
+
+void TBillOptionsForm::UpdatePatientClick() {
+    if (!m_request.bill) return;
+    showStatus(m_source->updateRecord());
+    showStatus(UpdatePatientFromBill(*m_request.bill, m_request.party, m_request.patient));
+}
+
+void TBillOptionsForm::BillingHistoryClick() {
+    if (!m_request.bill) return;
+    TBillHistoryForm history(m_files, int(m_request.bill->asNumber("INVOICE")), this);
+    history.exec();
+}
+
+void TBillOptionsForm::VoiceDictationClick() {
+    // No speech engine exists on this platform.
+    Messages::error(kDictationMissingMessage);
+}
+
+int ShowBillOptions(TFileForm& files, const BillOptionsRequest& request, QWidget* parent) {
+    TBillOptionsForm form(files, request, parent);
+    return form.exec();
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,70 @@
+#include "billing/ui/codes/billing_code_commands.h"
+
+#include <QMdiArea>
+#include <QPointer>
+
+#include "billing/ui/bill_list/invoice_list.h"
+#include "billing/ui/billing_windows.h"
+#include "billing/ui/claims/bill_status_form.h"
+#include "billing/ui/codes/code_form.h"
+#include "billing/ui/codes/code_list.h"
+#include "billing/ui/fees/fee_adjust_form.h"
+#include "core/data/file_form.h"
+#include "core/ui/shell/main_form.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+// The code window on a new code (recno 0) or on a row of the code file.
+void OpenCodeForm(TMainForm& main, uint32_t recno) {
+    auto* form = qobject_cast<TCodeForm*>(main.EnsureForm(TCodeForm::FormNumber));
+    if (!form) return;
+    form->FormSetup();
+    if (recno == 0) form->BitBtnNewClick();
+    else form->GotoRecNo(recno);
+}
+
+}  // namespace
+
+void InstallBillingCodeCommands(TMainForm& main, TFileForm& files) {
+    main.factory().setCreator(TCodeList::FormNumber,
+                              [&main, &files] { return new TCodeList(files, &main); });
+    // The invoice list is opened by the billing and batch payment windows.
+    main.factory().setCreator(TInvoiceList::FormNumber,
+                              [&main, &files] { return new TInvoiceList(files, &main); });
+    main.factory().setCreator(TCodeForm::FormNumber, [&main, &files] {
+        auto* form = new TCodeForm(files);
+        main.mdiArea()->addSubWindow(form);
+        return form;
+    });
+
+    main.setCommandHandler(Command::ListBillingCodes, [&main] {
+        auto* list = qobject_cast<TCodeList*>(main.EnsureForm(TCodeList::FormNumber));
+        if (!list) return;
+        list->Maintenance = true;
+        list->openCodeForm = [&main](uint32_t recno) { OpenCodeForm(main, recno); };
+        list->exec();
+        list->openCodeForm = nullptr;
+    });
+    main.setCommandHandler(Command::ClaimsManagement, [&main, &files] {
+        auto* form = new TBillStatusForm(files, BillOpener());
+        QPointer<TBillStatusForm> list(form);
+        // "Edit Bill...": a billing window of its own on the bill; the list is built again
+        // when it closes, so changed claim states show.
+        form->setBillOpener([&files, list](int invoice, const QString&, db::Cursor*) {
+            OpenBillingForBill(files, false, invoice, 0, [list] {
+                if (list) list->SetData();
+            });
+        });
+        main.mdiArea()->addSubWindow(form);
+        form->FormSetup();
+    });
+    main.setCommandHandler(Command::AdjustFeeSchedule, [&main, &files] {
+        auto* form = new TFeeAdjustForm(files);
+        main.mdiArea()->addSubWindow(form);
+        form->FormSetup();
+    });
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,119 @@
+// The bill options dialog: the provider check on every storing close, Cancel, the captions and
+// Update Patient.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "billing/bill_list/bill_options_rules.h"
+#include "billing/billing_practice.h"
+#include "billing/ui/bill_options/bill_options_form.h"
+#include "core/shell/messages.h"
+#include "core/test_app.h"
+
+namespace tolvenix::test {
+namespace {
+
+class BillOptions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        ASSERT_TRUE(addRow(m_practice[TableNo::Employee], {{"EMPLOYEE", "DRA"}}).ok());
+        ASSERT_TRUE(addRow(m_practice[TableNo::Contact], {{"CODE", "DELTA"}, {"COMPANY", "Delta Dental"}}).ok());
+        ASSERT_TRUE(addRow(m_practice[TableNo::Patient], {{"CODE", "P1"}, {"LASTNAME", "Li"}, {"FIRSTNAME", "Mary"}}).ok());
+        m_bills = OwnCursor(m_practice, TableNo::Invoice);
+        ASSERT_TRUE(addRow(*m_bills, {{"INVOICE", "7"}, {"PATIENT", "P1"}, {"EMPLOYEE", "DRA"}}).ok());
+        m_patients = OwnCursor(m_practice, TableNo::Patient, "CODE");
+        ASSERT_TRUE(moveTo(*m_patients, "CODE", "P1"));
+    }
+
+    // Runs the dialog; `act` drives it once it is up.
+    int run(const std::function<void(ui::TBillOptionsForm*)>& act,
+            std::function<void(const QString&, int32_t)> billingWindow = {}) {
+        onNextModal<ui::TBillOptionsForm>(act);
+        ui::BillOptionsRequest request;
+        request.bill = m_bills.get();
+        request.patient = m_patients.get();
+        request.billingWindow = std::move(billingWindow);
+        return ui::ShowBillOptions(m_practice.files, request, nullptr);
+    }
+
+    static void type(ui::TBillOptionsForm* form, const char* field, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(form->control(field));
+        ASSERT_NE(edit, nullptr) << field;
+        edit->setFocus();
+        edit->setText(text);
+        emit edit->textEdited(text);
+        edit->clearFocus();
+    }
+
+    PracticeFiles m_practice{{TableNo::Employee, TableNo::Contact, TableNo::Patient,
+                              TableNo::Invoice, TableNo::BillHistory}};
+    std::unique_ptr<db::Cursor> m_bills, m_patients;
+    ScriptedMessages m_messages;
+};
+
+TEST_F(BillOptions, EveryStoringCloseChecksTheProvider) {
+    bool stayed = false;
+    run([&](ui::TBillOptionsForm* form) {
+        type(form, "EMPLOYEE", "");
+        form->reject();  // the close box
+        stayed = form->isVisible();
+        EXPECT_EQ(m_messages.lastText(), kInvalidProviderMessage);
+        form->OKClick();
+        stayed = stayed && form->isVisible();
+        type(form, "EMPLOYEE", "DRA");
+        type(form, "INS1_CODE", "DELTA");
+        form->reject();
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(m_messages.shown().size(), 2);
+    ASSERT_TRUE(m_bills->refresh().ok());
+    EXPECT_EQ(m_bills->state(), db::CursorState::Browse);
+    EXPECT_EQ(m_bills->asString("INS1_CODE"), "DELTA");
+}
+
+TEST_F(BillOptions, CancelLeavesTheBillAsItWas) {
+    run([&](ui::TBillOptionsForm* form) {
+        type(form, "EMPLOYEE", "");
+        type(form, "INS1_CODE", "DELTA");
+        form->CancelClick();
+    });
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_EQ(m_bills->state(), db::CursorState::Browse);
+    EXPECT_EQ(m_bills->asString("EMPLOYEE"), "DRA");
+    EXPECT_EQ(m_bills->asString("INS1_CODE"), "");
+}
+
+TEST_F(BillOptions, OKTellsTheBillingWindowAndCaptionsFollowTheCodes) {
+    QString provider;
+    QStringList captions;
+    run(
+        [&](ui::TBillOptionsForm* form) {
+            captions << form->GroupInsurer[0]->title() << form->GroupInsurer[1]->title();
+            type(form, "INS1_CODE", "DELTA");
+            captions << form->GroupInsurer[0]->title() << form->LabelCompany[0]->text();
+            form->OKClick();
+        },
+        [&](const QString& code, int32_t) { provider = code; });
+    EXPECT_EQ(captions, (QStringList{"&Primary Insurance", "&Secondary Insurance",
+                                     "&Primary Insurance - DELTA", "Delta Dental"}));
+    EXPECT_EQ(provider, "DRA");
+}
+
+TEST_F(BillOptions, UpdatePatientCopiesTheInsuranceBlocks) {
+    run([&](ui::TBillOptionsForm* form) {
+        type(form, "INS1_CODE", "DELTA");
+        type(form, "INS1_ID", "X-123");
+        form->UpdatePatientClick();
+        form->OKClick();
+    });
+    ASSERT_TRUE(moveTo(*m_patients, "CODE", "P1"));
+    EXPECT_EQ(m_patients->asString("INS1_CODE"), "DELTA");
+    EXPECT_EQ(m_patients->asString("INS1_ID"), "X-123");
+}
+
+}  // namespace
+}  // namespace tolvenix::test

@@ -1,0 +1,57 @@
+// Claims management: the list follows its entries, and a bad date keeps the list.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
+
+#include "billing/billing_practice.h"
+#include "billing/ui/claims/bill_status_form.h"
+#include "core/shell/messages.h"
+#include "core/test_app.h"
+#include "core/ui/kit/date_edit.h"
+
+namespace tolvenix::test {
+namespace {
+
+TEST(ClaimsManagementWindow, ListFollowsTheEntriesAndKeepsItOnABadDate) {
+    EnsureTestApplication();
+    ScriptedMessages messages;
+    PracticeFiles practice({TableNo::Invoice, TableNo::Patient});
+    ASSERT_TRUE(addRow(practice[TableNo::Patient], {{"CODE", "P1"}, {"FULLNAME", "Mary Li"}}).ok());
+    auto bills = OwnCursor(practice, TableNo::Invoice);
+    ASSERT_TRUE(addRow(*bills, {{"INVOICE", "1"}, {"PATIENT", "P1"}, {"DATE", "3/1/2026"},
+                                {"EMPLOYEE", "DRA"}, {"INS2_STAT", "S"}})
+                    .ok());
+    ASSERT_TRUE(addRow(*bills, {{"INVOICE", "2"}, {"PATIENT", "P2"}, {"DATE", "3/5/2026"},
+                                {"EMPLOYEE", "DRB"}})
+                    .ok());
+    bills.reset();
+
+    ui::TBillStatusForm form(practice.files, ui::BillOpener());
+    form.FormSetup();
+    QAbstractItemModel* model = form.DBGrid1->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 1).data().toString(), "Mary Li");
+    EXPECT_EQ(model->index(1, 1).data().toString(), "");
+    EXPECT_FALSE(form.BitBtnEdit->isEnabled());  // no billing window to open
+
+    form.ComboBoxStatus[1]->setCurrentIndex(form.ComboBoxStatus[1]->findText("Sent"));
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 3).data().toString().trimmed(), "1");
+
+    form.ComboBoxStatus[1]->setCurrentIndex(0);
+    form.DateEditFrom->setDateText("13/45/2026");
+    form.SetData(form.DateEditFrom);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown().first().title, ui::kInvalidDateCaption);
+    EXPECT_EQ(model->rowCount(), 2);
+
+    form.DateEditFrom->setDateText("3/2/2026");
+    form.SetData(form.DateEditFrom);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 3).data().toString().trimmed(), "2");
+}
+
+}  // namespace
+}  // namespace tolvenix::test

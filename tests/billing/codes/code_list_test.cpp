@@ -1,0 +1,87 @@
+// The billing code list window in its three ways of use.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "billing/billing_practice.h"
+#include "billing/codes/code_delete.h"
+#include "billing/ui/codes/code_list.h"
+#include "core/shell/messages.h"
+#include "core/test_app.h"
+
+namespace tolvenix::test {
+namespace {
+
+class CodeListWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        db::Cursor& codes = m_practice[TableNo::Code];
+        for (auto [code, desc, type] : {std::tuple{"D1110", "Prophylaxis", "CH"},
+                                        std::tuple{"D2740", "Crown", "CH"},
+                                        std::tuple{"PAY", "Patient payment", "PP"}})
+            ASSERT_TRUE(addRow(codes, {{"CODE", code}, {"DESC", desc}, {"CODE_TYPE", type}}).ok());
+        auto lines = OwnCursor(m_practice, TableNo::Tran);
+        ASSERT_TRUE(addRow(*lines, {{"CODE", "D2740"}}).ok());
+        m_practice.files.Firm.reset();
+    }
+
+    void find(ui::TCodeList* list, const QString& text) {
+        list->EditFind->setText(text);
+        emit list->EditFind->textEdited(text);
+    }
+
+    PracticeFiles m_practice = MakeBillingFiles();
+    ScriptedMessages m_messages;
+};
+
+TEST_F(CodeListWindow, PickListMovesTheSharedCursorToTheChosenCode) {
+    ui::TCodeList list(m_practice.files);
+    list.PaymentsOnly = true;
+    onNextModal<ui::TCodeList>([&](ui::TCodeList* l) {
+        EXPECT_TRUE(l->CheckBoxPayments->isChecked());
+        EXPECT_FALSE(l->BitBtnNew->isVisible());
+        EXPECT_EQ(l->DBGrid1->model()->rowCount(), 1);
+        l->OKClick();
+    });
+    list.exec();
+    EXPECT_EQ(list.ResultCode(), ui::ResultDialog::kAccept);
+    EXPECT_EQ(m_practice[TableNo::Code].asString("CODE"), "PAY");
+}
+
+TEST_F(CodeListWindow, MaintenanceEditOpensTheCodeWindowOnTheRow) {
+    ui::TCodeList list(m_practice.files);
+    uint32_t opened = 99;
+    list.Maintenance = true;
+    list.openCodeForm = [&](uint32_t recno) { opened = recno; };
+    onNextModal<ui::TCodeList>([&](ui::TCodeList* l) {
+        find(l, "d27");
+        l->OKClick();
+    });
+    list.exec();
+    EXPECT_EQ(opened, 2u);
+}
+
+TEST_F(CodeListWindow, DeleteRefusesACodeInUseAndRemovesAFreeOne) {
+    ui::TCodeList list(m_practice.files);
+    list.openCodeForm = [](uint32_t) {};
+    onNextModal<ui::TCodeList>([&](ui::TCodeList* l) {
+        find(l, "D2740");
+        m_messages.answer(MessageAnswer::Yes);
+        l->DeleteClick();
+        EXPECT_EQ(m_messages.lastText(), kCodeUsedInTransactionMessage);
+        find(l, "D1110");
+        m_messages.answer(MessageAnswer::Yes);
+        l->DeleteClick();
+        l->reject();
+    });
+    list.exec();
+    EXPECT_FALSE(moveTo(m_practice[TableNo::Code], "CODE", "D1110"));
+    EXPECT_TRUE(moveTo(m_practice[TableNo::Code], "CODE", "D2740"));
+}
+
+}  // namespace
+}  // namespace tolvenix::test
