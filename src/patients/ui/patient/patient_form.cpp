@@ -312,6 +312,7 @@ void TPatientForm::FormSetup() {
     }
     m_navigator->setEnabled(!m_defaultSettings);
     m_clientButton->setEnabled(bool(partyDialogHook()));
+    for (const auto& [hint, table] : m_hints) hint->setTable(m_files.table(table));
     m_filling = false;
     m_dsPatient->resync();
     EditMode();
@@ -569,6 +570,7 @@ void TPatientForm::TablePatientAfterScroll() {
     m_labelLastPayment->setText(hasRow ? LastPaymentText(*row) : QString());
     m_ledgerLastPayment->setText(m_labelLastPayment->text());
     m_codeText->setText(fieldText(row, "CODE").trimmed());
+    referralHintFor(fieldText(row, "REF_TYPE"));
     for (int n = 1; n <= 3; ++n) {
         m_insurance->setTabText(
             n - 1, InsuranceTabCaption(n, fieldText(row, ("INS" + std::to_string(n) + "_CODE")

@@ -34,6 +34,7 @@ class PhotoMenu;
 
 namespace tolvenix::ui {
 
+class AutoFillHint;
 class CustomFieldGrid;
 class DataSource;
 class DateEdit;
@@ -155,7 +156,9 @@ private:
     void buildRecallPage(QWidget* page);
     void buildApptPage(QWidget* page);
     void buildButtons();
-    void wireCodeField(QLineEdit* edit, QToolButton* list, db::Cursor* table, int tableNumber,
+    // The referral code's hint for a referral type.
+    void referralHintFor(const QString& type);
+    void wireCodeField(QLineEdit* edit, QToolButton* list, int tableNumber,
                        const QString& typeFilter, std::function<void()> pick);
 
     // State
@@ -283,6 +286,13 @@ private:
     // F5 of a code edit opens its picker; names and addresses are proper-cased when left.
     QHash<QObject*, std::function<void()>> m_pickers;
     QList<QLineEdit*> m_properCase;
+    // The look-up hints and the table number each searches (its shared cursor is taken
+    // again at every set-up: another practice may have been opened).
+    QList<QPair<AutoFillHint*, int>> m_hints;
+    QLineEdit* m_referral = nullptr;
+    QPointer<AutoFillHint> m_referralHint;
+    db::Cursor* m_referralHintTable = nullptr;
+    bool m_referralHintOnPatients = false;
     QLineEdit* m_zip = nullptr;
     QLineEdit* m_city = nullptr;
 };

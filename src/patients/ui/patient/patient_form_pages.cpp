@@ -49,11 +49,11 @@ QToolButton* dialButton(QWidget* parent, const QString& what) {
 
 }  // namespace
 
-void TPatientForm::wireCodeField(QLineEdit* edit, QToolButton* list, db::Cursor* table,
-                                 int tableNumber, const QString& typeFilter,
-                                 std::function<void()> pick) {
-    auto* hint = new AutoFillHint(edit, table, tableNumber, m_autoFill, AutoFillRight, typeFilter);
-    (void)hint;
+void TPatientForm::wireCodeField(QLineEdit* edit, QToolButton* list, int tableNumber,
+                                 const QString& typeFilter, std::function<void()> pick) {
+    auto* hint = new AutoFillHint(edit, m_files.table(tableNumber), tableNumber, m_autoFill,
+                                  AutoFillRight, typeFilter);
+    m_hints.append({hint, tableNumber});
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::editingFinished, this, [this] { refreshInsuranceNames(); });
     if (pick) {
@@ -65,6 +65,20 @@ void TPatientForm::wireCodeField(QLineEdit* edit, QToolButton* list, db::Cursor*
     } else {
         list->setEnabled(false);
     }
+}
+
+void TPatientForm::referralHintFor(const QString& type) {
+    // Patients for the type "P", the other contacts of type "P" (physicians) otherwise.
+    const bool patients = type.trimmed() == QLatin1String("P");
+    if (m_referralHint && m_referralHintOnPatients == patients &&
+        m_referralHintTable == (patients ? m_files.Patient.get() : m_files.Contact.get()))
+        return;
+    delete m_referralHint;
+    m_referralHintOnPatients = patients;
+    m_referralHintTable = patients ? m_files.Patient.get() : m_files.Contact.get();
+    m_referralHint = new AutoFillHint(m_referral, m_referralHintTable,
+                                      patients ? TableNo::Patient : TableNo::Contact, m_autoFill,
+                                      AutoFillRight, patients ? QString() : QStringLiteral("P"));
 }
 
 void TPatientForm::buildPageOne(QWidget* page) {
@@ -130,7 +144,7 @@ void TPatientForm::buildPageOne(QWidget* page) {
     QToolButton* providerList = nullptr;
     QLineEdit* provider =
         rows.code(11, 0, QStringLiteral("Pro&vider"), QStringLiteral("PROVIDER"), &providerList);
-    wireCodeField(provider, providerList, m_files.Employee.get(), TableNo::Employee, {},
+    wireCodeField(provider, providerList, TableNo::Employee, {},
                   [this] { pickProvider(); });
     rows.edit(12, 0, QStringLiteral("Social Sec&urity"), QStringLiteral("SS"),
               QStringLiteral("###\\-##\\-####;1; "));
@@ -200,10 +214,10 @@ void TPatientForm::buildPageTwo(QWidget* page) {
     QToolButton* list = nullptr;
     QLineEdit* employer =
         rows.code(1, 0, QStringLiteral("Em&ployer"), QStringLiteral("EMPLOYER"), &list);
-    wireCodeField(employer, list, m_files.Contact.get(), TableNo::Contact, QStringLiteral("B"),
+    wireCodeField(employer, list, TableNo::Contact, QStringLiteral("B"),
                   [this] { pickContact(int(ContactView::Businesses), QStringLiteral("EMPLOYER")); });
     QLineEdit* school = rows.code(1, 2, QStringLiteral("School"), QStringLiteral("SCHOOL"), &list);
-    wireCodeField(school, list, m_files.Contact.get(), TableNo::Contact, QStringLiteral("S"),
+    wireCodeField(school, list, TableNo::Contact, QStringLiteral("S"),
                   [this] { pickContact(int(ContactView::Schools), QStringLiteral("SCHOOL")); });
     rows.check(2, 0, QStringLiteral("F&ull Time"), QStringLiteral("FULL_TIME"));
     rows.combo(2, 2, QStringLiteral("Locat&ion"), QStringLiteral("LOCATION"),
@@ -213,11 +227,11 @@ void TPatientForm::buildPageTwo(QWidget* page) {
                 {QStringLiteral("X"), QStringLiteral("Other")}});
     QLineEdit* type1 =
         rows.code(3, 0, QStringLiteral("Patient T&ype 1"), QStringLiteral("TYPE1"), &list);
-    wireCodeField(type1, list, m_files.Lookup.get(), TableNo::Lookup, QStringLiteral("1"),
+    wireCodeField(type1, list, TableNo::Lookup, QStringLiteral("1"),
                   [this] { pickLookup(QStringLiteral("1"), QStringLiteral("TYPE1")); });
     QLineEdit* type2 =
         rows.code(3, 2, QStringLiteral("Patient Type 2"), QStringLiteral("TYPE2"), &list);
-    wireCodeField(type2, list, m_files.Lookup.get(), TableNo::Lookup, QStringLiteral("2"),
+    wireCodeField(type2, list, TableNo::Lookup, QStringLiteral("2"),
                   [this] { pickLookup(QStringLiteral("2"), QStringLiteral("TYPE2")); });
     m_refType = rows.combo(4, 0, QStringLiteral("&Referral Type"), QStringLiteral("REF_TYPE"),
                            {{QStringLiteral("D"), QStringLiteral("Physician")},
@@ -225,24 +239,21 @@ void TPatientForm::buildPageTwo(QWidget* page) {
                             {QStringLiteral("O"), QStringLiteral("Other")}});
     QLineEdit* referral =
         rows.code(4, 2, QStringLiteral("Referral Co&de"), QStringLiteral("REF_CODE"), &list);
-    // The hint follows the referral type: patients for "P", other contacts otherwise.
-    auto* hint = new AutoFillHint(referral, m_files.Contact.get(), TableNo::Contact, m_autoFill,
-                                  AutoFillRight, QStringLiteral("P"));
+    m_referral = referral;
     referral->installEventFilter(this);
     m_pickers.insert(referral, [this] { pickReferral(); });
     connect(list, &QToolButton::clicked, this, [this, referral] {
         referral->setFocus();
         pickReferral();
     });
-    connect(m_refType, &QComboBox::activated, this, [this, hint] {
-        const bool patient = m_refType->currentData().toString() == QLatin1String("P");
-        hint->setTable(patient ? m_files.Patient.get() : m_files.Contact.get());
+    connect(m_refType, &QComboBox::activated, this, [this] {
+        referralHintFor(m_refType->currentData().toString());
         (void)m_dsPatient->setFieldText(QStringLiteral("REF_CODE"), QString());
     });
     rows.edit(5, 0, QStringLiteral("Referral ID"), QStringLiteral("REF_ID"));
     QLineEdit* attorney =
         rows.code(5, 2, QStringLiteral("Attorney Code"), QStringLiteral("ATTY_CODE"), &list);
-    wireCodeField(attorney, list, m_files.Contact.get(), TableNo::Contact, QStringLiteral("A"),
+    wireCodeField(attorney, list, TableNo::Contact, QStringLiteral("A"),
                   [this] { pickContact(int(ContactView::Attorneys), QStringLiteral("ATTY_CODE")); });
     rows.combo(6, 0, QStringLiteral("Marital Status"), QStringLiteral("STATUS"),
                {{QStringLiteral(" "), QString()},
