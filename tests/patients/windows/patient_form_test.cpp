@@ -22,6 +22,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
 #include "patients/records/party_change.h"
+#include "patients/patient/patient_texts.h"
 #include "patients/records/patient_record.h"
 #include "patients/ui/patient/copay_form.h"
 #include "patients/ui/patient/field_rows.h"
@@ -293,6 +294,35 @@ TEST_F(PatientWindow, NotesImportGoesInAtTheCaretAndLeavesTheClipboard) {
     form->NotesImportClick();
     EXPECT_EQ(form->notesMemo()->toPlainText(), "aimportedb");
     EXPECT_EQ(QApplication::clipboard()->text(), "on the clipboard");
+}
+
+TEST_F(PatientWindow, DefaultSettingsEditTheTemplateWithoutTheOtherPages) {
+    TPatientForm form(files, nullptr, ui::TChildForm::Lifetime::Kept);
+    form.setDefaultSettingsMode(true);
+    form.FormSetup();
+    EXPECT_EQ(form.TablePatient()->asString("CODE"), "0");
+    EXPECT_EQ(form.windowTitle(), kDefaultPatientCaption);
+    for (const char* name : {"TabSheetFamily", "TabSheetChart", "TabSheetNotes", "TabSheetHistory",
+                             "TabSheetRecall", "TabSheetAppts", "TabSheetImages"})
+        EXPECT_FALSE(form.pageControl()->isTabVisible(
+            form.pageControl()->indexOf(form.page(QLatin1String(name)))))
+            << name;
+    EXPECT_TRUE(form.pageControl()->isTabVisible(1));
+    QTest::keyClick(edit(form, "LASTNAME"), Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(form.TablePatient()->asString("CODE"), "0");
+    type(edit(form, "CITY"), "Springfield");
+    form.BitBtnOKClick();
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "0", "CITY"), "Springfield");
+}
+
+TEST_F(PatientWindow, NavigationKeysMoveThroughThePatients) {
+    auto form = openWindow();
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(edit(*form, "LASTNAME"), Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK02");
+    QTest::keyClick(edit(*form, "LASTNAME"), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK01");
+    EXPECT_EQ(form->statusText()->text(), "Anna  Baker (BAK01)");
 }
 
 TEST_F(PatientWindow, AnExtraInstanceHandsItsCodeBackAndFreesItself) {
