@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/other_workstation.h"
 #include "core/shell/clock.h"
@@ -21,6 +22,7 @@
 #include "core/test_app.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/spin_button.h"
 #include "patients/records/party_change.h"
 #include "patients/patient/patient_texts.h"
 #include "patients/records/patient_record.h"
@@ -323,6 +325,18 @@ TEST_F(PatientWindow, NavigationKeysMoveThroughThePatients) {
     QTest::keyClick(edit(*form, "LASTNAME"), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK01");
     EXPECT_EQ(form->statusText()->text(), "Anna  Baker (BAK01)");
+}
+
+TEST_F(PatientWindow, DateSpinButtonsStepTheFieldADay) {
+    add(TableNo::Patient, {{"CODE", "SEEN1"}, {"LASTNAME", "Seen"}, {"FIRST_DATE", "3/1/2026"}});
+    auto form = openWindow("SEEN1");
+    QLineEdit* first = edit(*form, "FIRST_DATE");
+    auto* spin = first->parentWidget()->findChild<QToolButton*>();
+    ASSERT_NE(spin, nullptr);
+    emit first->parentWidget()->findChild<ui::SpinButton*>()->upClick();
+    EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Edit);
+    ASSERT_TRUE(form->postPatient());
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "SEEN1", "FIRST_DATE"), "20260302");
 }
 
 TEST_F(PatientWindow, AnExtraInstanceHandsItsCodeBackAndFreesItself) {

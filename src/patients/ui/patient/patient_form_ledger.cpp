@@ -14,10 +14,12 @@
 #include "core/text/field_text.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/select_date_form.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 #include "patients/patient/ledger.h"
 #include "patients/patient/patient_texts.h"
+#include "patients/ui/patient/field_rows.h"
 #include "patients/ui/patient/patient_form.h"
 
 namespace tolvenix::ui {
@@ -104,15 +106,23 @@ void TPatientForm::buildLedgerPage(QWidget* page) {
     m_ledgerFrom->setObjectName(QStringLiteral("MaskEditLedgerDate1"));
     m_ledgerTo = new DateEdit(m_ledgerDates);
     m_ledgerTo->setObjectName(QStringLiteral("MaskEditLedgerDate2"));
-    for (DateEdit* edit : {m_ledgerFrom, m_ledgerTo}) edit->setKeyDownHandled(false);
+    // Shift+Up and Shift+Down do nothing here; F5 opens the picker.
+    for (DateEdit* edit : {m_ledgerFrom, m_ledgerTo}) {
+        edit->setKeyDownHandled(false);
+        edit->installEventFilter(this);
+        m_pickers.insert(edit, [edit] {
+            QString text = edit->dateText();
+            if (SelectDate(text)) edit->setDateText(text);
+        });
+    }
     auto* fromLabel = new QLabel(QStringLiteral("From:"), m_ledgerDates);
     fromLabel->setBuddy(m_ledgerFrom);
     auto* toLabel = new QLabel(QStringLiteral("To:"), m_ledgerDates);
     toLabel->setBuddy(m_ledgerTo);
     dates->addWidget(fromLabel, 0, 0);
-    dates->addWidget(m_ledgerFrom, 0, 1);
+    dates->addWidget(DateEditWithButtons(m_ledgerFrom, m_ledgerDates), 0, 1);
     dates->addWidget(toLabel, 1, 0);
-    dates->addWidget(m_ledgerTo, 1, 1);
+    dates->addWidget(DateEditWithButtons(m_ledgerTo, m_ledgerDates), 1, 1);
     top->addWidget(m_ledgerDates);
 
     auto* balances = new QGroupBox(QStringLiteral("Balances"), page);

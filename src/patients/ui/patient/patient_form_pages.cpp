@@ -209,8 +209,8 @@ void TPatientForm::buildPageOne(QWidget* page) {
 void TPatientForm::buildPageTwo(QWidget* page) {
     QGridLayout* grid = gridOf(page);
     FieldRows rows(page, grid, m_dsPatient);
-    rows.date(0, 0, QStringLiteral("First &Seen"), QStringLiteral("FIRST_DATE"));
-    rows.date(0, 2, QStringLiteral("Last See&n"), QStringLiteral("LAST_DATE"));
+    rows.date(0, 0, QStringLiteral("First &Seen"), QStringLiteral("FIRST_DATE"), true);
+    rows.date(0, 2, QStringLiteral("Last See&n"), QStringLiteral("LAST_DATE"), true);
     QToolButton* list = nullptr;
     QLineEdit* employer =
         rows.code(1, 0, QStringLiteral("Em&ployer"), QStringLiteral("EMPLOYER"), &list);
@@ -261,7 +261,7 @@ void TPatientForm::buildPageTwo(QWidget* page) {
                 {QStringLiteral("M"), QStringLiteral("Married")},
                 {QStringLiteral("D"), QStringLiteral("Divorced")},
                 {QStringLiteral("W"), QStringLiteral("Widowed")}});
-    rows.date(7, 0, QStringLiteral("Current Series"), QStringLiteral("CURR_DATE"));
+    rows.date(7, 0, QStringLiteral("Current Series"), QStringLiteral("CURR_DATE"), true);
     rows.edit(7, 2, QStringLiteral("Number"), QStringLiteral("RADIO_NO"));
     rows.edit(8, 2, QStringLiteral("Radiographs"), QStringLiteral("RADIOGRPHS"));
 
