@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "patients/records/party_change.h"
 #include "patients/patient/patient_texts.h"
 #include "patients/records/patient_record.h"
+#include "patients/ui/lists/patient_list.h"
 #include "patients/ui/patient/copay_form.h"
 #include "patients/ui/patient/field_rows.h"
 #include "patients/ui/patient/patient_form.h"
@@ -337,6 +339,18 @@ TEST_F(PatientWindow, DateSpinButtonsStepTheFieldADay) {
     EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Edit);
     ASSERT_TRUE(form->postPatient());
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "SEEN1", "FIRST_DATE"), "20260302");
+}
+
+TEST_F(PatientWindow, SearchMovesToThePatientChosenInItsOwnList) {
+    auto form = openWindow();
+    onNextModal<ui::TPatientList>([](ui::TPatientList* list) {
+        EXPECT_TRUE(list->newButton()->isHidden());
+        list->findEdit()->setText("BAK02");
+        list->okButton()->click();
+    });
+    form->BitBtnSearchClick();
+    EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK02");
+    EXPECT_EQ(shared(TableNo::Patient).indexName(), "CODE");
 }
 
 TEST_F(PatientWindow, AnExtraInstanceHandsItsCodeBackAndFreesItself) {

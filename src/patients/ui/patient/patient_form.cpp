@@ -280,6 +280,8 @@ void TPatientForm::setPagesShown() {
 }
 
 void TPatientForm::FormSetup() {
+    // Set up again while open (a list's Edit): the row being changed is posted first.
+    if (m_opened && !leaveRow()) return;
     m_filling = true;
     setPagesShown();
     if (db::Status s = openTables(); !s) {
