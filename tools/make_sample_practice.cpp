@@ -609,7 +609,7 @@ private:
     void writeRecall(const Family& family, const Person& p, const QDate& due) {
         addRow(m_files.Recall.get(),
                {{"DESC", "Cleaning due"},
-                {"CLIENTTYPE", family.clientType == "G" ? "G" : "P"},
+                {"CLIENTTYPE", clientTypeOf(family, p)},
                 {"RCL_TYPE", "R"},
                 {"CLIENT", family.client},
                 {"PATIENT", p.code},

@@ -8,6 +8,8 @@
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
+#include "core/reports/report_spool.h"
+#include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
 #include "core/ui/maintenance/maintenance_commands.h"
@@ -18,13 +20,18 @@
 #include "core/ui/shell/default_form.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/message_box_presenter.h"
+#include "core/ui/shell/program_pictures.h"
 #include "core/ui/shell/splash_form.h"
 #include "patients/ui/patient_commands.h"
+#include "platform/help/help_window.h"
+#include "schedule/ui/schedule_install.h"
 
 using namespace tolvenix;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(ui::ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("tolvenix"));
     ui::MessageBoxPresenter presenter;
     Messages::setPresenter(&presenter);
 
@@ -52,9 +59,13 @@ int main(int argc, char* argv[]) {
     ui::MainFormSeams seams;
     logon.fillSeams(seams);
     seams.startupFailed = [&fileForm] { return fileForm.StartupFailed; };
+    seams.showHelp = [](int context) { ShowHelp(context); };
 
-    // The main window (it makes the exit dialog), then the security window.
+    // The main window (it makes the exit dialog), then the security window; help pages in a
+    // window of their own.
     ui::TMainForm mainForm(seams);
+    ui::THelpWindow help(&mainForm);
+    SetHelpPresenter(&help);
     logon.attach(mainForm);
     fileForm.PracticeOpened = [&mainForm](TFileForm& files) {
         mainForm.applyPracticeSettings({QString::fromStdString(files.Firm->asString("NAME")),
@@ -67,6 +78,7 @@ int main(int argc, char* argv[]) {
     ui::MaintenanceShell maintenance;
     maintenance.hasEmployees = seams.hasEmployees;
     maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
+    ui::InstallAppointmentBook(mainForm, fileForm, maintenance);
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
     ui::InstallPatientCommands(mainForm, fileForm, logon);
@@ -93,6 +105,7 @@ int main(int argc, char* argv[]) {
     // After a successful opening: the message hook, then the logon when there are employees.
     // A failed start goes straight to the main window, which ends the program when shown.
     if (!fileForm.StartupFailed) {
+        RemoveLeftoverReportSpools(DataDir());
         mainForm.InstallMessageHook();
         if (logon.LogonAtStart()) mainForm.EnsureForm(4);
         if (ProgramEndRequested()) return 0;

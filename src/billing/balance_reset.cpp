@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/missing_rows_report.h"
+#include "core/data/money_field.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/shell/messages.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 
@@ -29,10 +32,19 @@ std::vector<uint32_t> rowsInOrder(db::Cursor& cursor) {
     return rows;
 }
 
-void zero(db::Cursor& c, std::initializer_list<const char*> fields) {
+db::Status zero(db::Cursor& c, std::initializer_list<const char*> fields) {
     for (const char* field : fields) {
-        if (c.fieldIndex(field) >= 0) (void)c.setNumber(field, 0);
+        if (c.fieldIndex(field) < 0) continue;
+        if (db::Status s = c.setNumber(field, 0); !s) return s;
     }
+    return {};
+}
+
+// The error of a step, or of the post that ends it; the row's edit is given up on failure.
+db::Status postOrCancel(db::Cursor& c, db::Status s) {
+    if (s) s = c.post();
+    if (!s) c.cancel();
+    return s;
 }
 
 }  // namespace
@@ -69,10 +81,25 @@ bool BalanceReset::Run(bool ask) {
     if (!m_codeWasOpen) (void)m_tables.open(TableNo::Code, {});
     if (!m_tranWasOpen) (void)m_tables.open(TableNo::Tran, {});
     checkDuplicates();
-    postLines();
+    {
+        // The lines whose patient, bill or party is missing are told once, after the pass.
+        MissingRowsReport missing;
+        postLines();
+        if (!missing.isEmpty()) Messages::warning(missing.summary());
+    }
     billTotals();
     restore();
-    return true;
+    if (m_failedRows == 0) return true;
+    Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n")));
+    return false;
+}
+
+void BalanceReset::failed(int table, uint32_t recno, const db::Status& status) {
+    if (status) return;
+    if (++m_failedRows > kFailuresShown) return;
+    m_firstFailures << MaintenanceText::ResetRowFailed(
+        WorkFiles::FileNameOf(m_tables.tableFile(table)), int(recno),
+        QString::fromStdString(status.message()));
 }
 
 bool BalanceReset::openExclusive() {
@@ -116,23 +143,29 @@ void BalanceReset::clearPass(int table, const QString& step) {
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));
-        if (!c.goTo(recno).ok() || !c.edit().ok()) continue;
+        db::Status s = c.goTo(recno);
+        if (s) s = c.edit();
+        if (!s) {
+            failed(table, recno, s);
+            continue;
+        }
         switch (table) {
             case TableNo::Contact:
-                zero(c, {"FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL"});
+                s = zero(c, {"FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL"});
                 break;
             case TableNo::Patient:
-                zero(c,
-                     {"CHARGES", "PAYMENTS", "BALANCE", "FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL"});
+                s = zero(c,
+                         {"CHARGES", "PAYMENTS", "BALANCE", "FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL"});
                 for (const char* field : {"LAST_DATE", "LAST_PDATE", "LAST_PMT"}) {
-                    (void)c.setBlank(field);
+                    if (s) s = c.setBlank(field);
                 }
                 break;
             default:
-                zero(c, {"TAXABLE", "TAX", "CHARGES", "PAYMENTS", "BALANCE"});
+                m_agingInsurer[recno] = c.asString("AGING_INS");
+                s = zero(c, {"TAXABLE", "TAX", "CHARGES", "PAYMENTS", "BALANCE"});
                 break;
         }
-        if (!c.post().ok()) c.cancel();
+        failed(table, recno, postOrCancel(c, s));
     }
 }
 
@@ -157,7 +190,10 @@ void BalanceReset::checkDuplicates() {
     int counter = 0;
     for (const auto& [number, recno] : order) {
         showCount(++counter, int(order.size()));
-        if (!bills.goTo(recno).ok()) continue;
+        if (db::Status s = bills.goTo(recno); !s) {
+            failed(TableNo::Invoice, recno, s);
+            continue;
+        }
         const QString patient = Text(bills, "PATIENT");
         if (!havePrevious || number != previousNumber) {
             havePrevious = true;
@@ -174,15 +210,15 @@ void BalanceReset::checkDuplicates() {
         }
         if (patient != previousPatient) {
             highest += 1;
-            if (!bills.edit().ok()) continue;
-            (void)bills.setNumber("INVOICE", highest);
-            if (!bills.post().ok()) {
-                bills.cancel();
+            db::Status s = bills.edit();
+            if (s) s = postOrCancel(bills, bills.setNumber("INVOICE", highest));
+            if (!s) {
+                failed(TableNo::Invoice, recno, s);
                 continue;
             }
             moveLines(number, highest, patient, previousPatient);
         } else {
-            (void)bills.deleteRecord();
+            failed(TableNo::Invoice, recno, bills.deleteRecord());
         }
     }
 }
@@ -194,16 +230,19 @@ void BalanceReset::moveLines(double from, double to, const QString& patient,
     // totals now, and again when every line is posted below.
     auto lines =
         db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
-    if (!lines.ok()) return;
+    if (!lines.ok()) return failed(TableNo::Tran, 0, lines.status());
     db::Cursor& c = **lines;
     for (uint32_t recno : rowsInOrder(c)) {
-        if (!c.goTo(recno).ok()) continue;
+        if (db::Status s = c.goTo(recno); !s) {
+            failed(TableNo::Tran, recno, s);
+            continue;
+        }
         if (std::fabs(c.asNumber("INVOICE") - from) > 0.5 || Text(c, "PATIENT") != patient) {
             continue;
         }
-        if (!c.edit().ok()) continue;
-        (void)c.setNumber("INVOICE", to);
-        if (!c.post().ok()) c.cancel();
+        db::Status s = c.edit();
+        if (s) s = postOrCancel(c, c.setNumber("INVOICE", to));
+        failed(TableNo::Tran, recno, s);
     }
 }
 
@@ -217,13 +256,14 @@ void BalanceReset::postLines() {
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));
-        if (!lines.goTo(recno).ok()) continue;
-        if (Text(lines, "TAXFLAG") == "Y") {
-            (void)lines.deleteRecord();
+        db::Status s = lines.goTo(recno);
+        if (s && Text(lines, "TAXFLAG") == "Y") {
+            failed(TableNo::Tran, recno, lines.deleteRecord());
             continue;
         }
-        if (!lines.edit().ok()) continue;
-        if (!lines.post().ok()) lines.cancel();
+        if (s) s = lines.edit();
+        if (s) s = postOrCancel(lines, s);
+        failed(TableNo::Tran, recno, s);
     }
 }
 
@@ -238,26 +278,37 @@ void BalanceReset::billTotals() {
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));
-        if (!bills.goTo(recno).ok() || !bills.edit().ok()) continue;
+        db::Status s = bills.goTo(recno);
+        if (s) s = bills.edit();
         const double tax = BillTax(bills.asNumber("TAX_RATE"), bills.asNumber("TAXABLE"));
-        (void)bills.setNumber("TAX", tax);
-        if (!bills.post().ok()) {
-            bills.cancel();
+        if (s) s = SetMoney(bills, "TAX", tax);
+        // A settled bill keeps the aging insurer it had: the lines posted one by one passed
+        // through open balances that the bill's own history never had.
+        const auto kept = m_agingInsurer.find(recno);
+        if (s && kept != m_agingInsurer.end() &&
+            IsZeroMoney(bills.asNumber("CHARGES") + tax + bills.asNumber("PAYMENTS")))
+            s = bills.setString("AGING_INS", kept->second);
+        if (s) s = postOrCancel(bills, s);
+        if (!s) {
+            failed(TableNo::Invoice, recno, s);
             continue;
         }
         if (std::fabs(tax) <= 0.001) continue;
-        if (!lines.append().ok()) continue;
-        for (const char* field : {"CLIENT", "CLIENTTYPE", "PATIENT"}) {
-            (void)lines.setString(field, bills.asString(field));
+        if (!(s = lines.append())) {
+            failed(TableNo::Tran, 0, s);
+            continue;
         }
-        (void)lines.setNumber("INVOICE", bills.asNumber("INVOICE"));
-        (void)lines.setDate("DATE", bills.asDate("DATE"));
-        (void)lines.setString("CODE", "TAX");
-        (void)lines.setNumber("UNITS", 1);
-        (void)lines.setNumber("AMOUNT", tax);
-        (void)lines.setNumber("EXTENDED", tax);
-        (void)lines.setString("TAXFLAG", "Y");
-        if (!lines.post().ok()) lines.cancel();
+        for (const char* field : {"CLIENT", "CLIENTTYPE", "PATIENT"}) {
+            if (s) s = lines.setString(field, bills.asString(field));
+        }
+        if (s) s = lines.setNumber("INVOICE", bills.asNumber("INVOICE"));
+        if (s) s = lines.setDate("DATE", bills.asDate("DATE"));
+        if (s) s = lines.setString("CODE", "TAX");
+        if (s) s = lines.setNumber("UNITS", 1);
+        if (s) s = SetMoney(lines, "AMOUNT", tax);
+        if (s) s = SetMoney(lines, "EXTENDED", tax);
+        if (s) s = lines.setString("TAXFLAG", "Y");
+        failed(TableNo::Tran, 0, postOrCancel(lines, s));
     }
 }
 

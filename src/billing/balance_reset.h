@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "core/maintenance/maintenance_progress.h"
 #include "core/maintenance/maintenance_tables.h"
@@ -25,13 +28,17 @@ double BillTax(double taxRate, double taxable);
 // `TMainForm.ResetBalances`: rebuilds the guarantor, patient and bill totals from the bill
 // lines. Clears every total, repairs doubled bill numbers, posts every line again through the
 // shared component (whose rule adds it into the totals) and rebuilds each bill's tax and tax
-// line. Address, patient and bill files are held exclusively throughout.
+// line. Address, patient and bill files are held exclusively throughout. A bill that ends
+// settled keeps its aging insurer (AGING_INS), which the bill's status rule leaves alone at a
+// zero balance.
 class BalanceReset {
 public:
     BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
                  DuplicateBillQuestion question);
 
-    // With `ask` the run first asks "Reset patient and bill balances?". True when it ran through.
+    // With `ask` the run first asks "Reset patient and bill balances?". True when it ran through
+    // and changed every row; a row it could not change (held elsewhere, a failed write) is
+    // named in an error at the end and the run reports failure.
     bool Run(bool ask);
     // The question alone: true on OK.
     static bool Confirm();
@@ -45,6 +52,8 @@ private:
     void postLines();
     void billTotals();
     void showCount(int position, int count);
+    // Counts a row of `table` (0: a new row) that could not be changed when `status` failed.
+    void failed(int table, uint32_t recno, const db::Status& status);
 
     PracticeTables& m_tables;
     MaintenanceProgress& m_progress;
@@ -52,6 +61,11 @@ private:
     bool m_wasOpen[3] = {};
     bool m_codeWasOpen = false;
     bool m_tranWasOpen = false;
+    static constexpr int kFailuresShown = 5;
+    int m_failedRows = 0;
+    // AGING_INS of each bill (by record number) before the run.
+    std::map<uint32_t, std::string> m_agingInsurer;
+    QStringList m_firstFailures;
 };
 
 // Lets the maintenance runs and the menu reach the balance reset, asking `question` about

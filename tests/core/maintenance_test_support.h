@@ -43,15 +43,12 @@ public:
     void createAll() {
         for (int t = 1; t <= TableNo::Count; ++t) {
             const db::Status s = createTableAndIndexes(t);
-            // The engine refuses the hyphenated tag names of the Tasks table (reported).
-            if (t == TableNo::Task && s.kind() == db::ErrorKind::Invalid) continue;
             ASSERT_TRUE(s.ok()) << t << " " << s.message();
         }
     }
     void openAll() {
         for (int t = 1; t <= TableNo::Count; ++t) {
-            // Tasks lacks its tags after the refused one (see createAll).
-            if (!open(t, {}).ok() && t != TableNo::Task) ADD_FAILURE() << t;
+            if (!open(t, {}).ok()) ADD_FAILURE() << t;
         }
     }
     void closeAll() { m_module.closeAll(); }
@@ -129,11 +126,10 @@ inline QString dbfDate(int y, int m, int d) {
     return QString::fromLatin1(out, 8);
 }
 
-// Every table but Tasks, whose hyphenated tag names the engine refuses (reported).
+// Every table.
 inline TableTicks allTicked() {
     TableTicks ticks;
     ticks.fill(true);
-    ticks[TableNo::Task - 1] = false;
     return ticks;
 }
 

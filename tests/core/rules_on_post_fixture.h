@@ -86,8 +86,6 @@ public:
         auto opened = db::Table::open(path(table), db::AccessMode::Exclusive);
         ASSERT_TRUE(opened.ok()) << opened.status().message();
         for (const DictTagDef& tag : EffectiveTableTags(table)) {
-            // The engine refuses the task tags' names with a hyphen; no rule needs them.
-            if (std::string_view(tag.name).find('-') != std::string_view::npos) continue;
             db::Status s = (*opened)->addIndexTag(tag.name, tag.key, tag.descending);
             EXPECT_TRUE(s.ok()) << tag.name << ": " << s.message();
         }

@@ -61,7 +61,7 @@ TEST(IndexOpen, AMissingOrDamagedIndexIsAnErrorOfItsKindAndTheRepairRoadMendsIt)
     }
 }
 
-TEST(IndexOpen, TheIndexIsFoundInAnyLetterCaseAndOnlyWhenTheTableClaimsIt) {
+TEST(IndexOpen, TheIndexIsFoundInAnyLetterCaseAndEvenWhenTheHeaderDoesNotClaimIt) {
     TempDir dir;
     std::string path = createPatients(dir);
     std::filesystem::rename(dir.path("PATIENTS.cdx"), dir.path("patients.CDX"));
@@ -72,12 +72,28 @@ TEST(IndexOpen, TheIndexIsFoundInAnyLetterCaseAndOnlyWhenTheTableClaimsIt) {
         ASSERT_TRUE(c->setIndex("CODE").ok());
         EXPECT_EQ(c->asString("CODE"), "P02");
     }
-    // Without header byte 28 the file beside the table is not its index.
+    // Without header byte 28 the same-named file is still the table's index, as other xBase
+    // programs take it; the next exclusive opening writes the byte.
     ASSERT_TRUE(writeTableFlags(path, 0).ok());
+    {
+        auto c = openCursor(path);
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(c->table().hasIndex());
+        ASSERT_TRUE(c->setIndex("CODE").ok());
+        EXPECT_EQ(c->asString("CODE"), "P02");
+        EXPECT_EQ(c->table().tableFlags() & 0x01, 0) << "a shared opening writes nothing";
+    }
+    {
+        auto c = openCursor(path, AccessMode::Exclusive);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->table().tableFlags() & 0x01, 0x01);
+    }
+    // A file there that is no index at all stays a stray file.
+    ASSERT_TRUE(writeTableFlags(path, 0).ok());
+    writeFile(dir.path("patients.CDX"), "not an index");
     auto c = openCursor(path);
     ASSERT_TRUE(c);
     EXPECT_FALSE(c->table().hasIndex());
-    EXPECT_EQ(c->setIndex("CODE").kind(), ErrorKind::NotFound);
 }
 
 TEST(IndexOpen, IndexesOfVisualFoxProTablesOpenAndHoldTheirRows) {

@@ -213,6 +213,13 @@ bool TFileForm::openWithRepair() {
         db::Status s = OpenFiles();
         if (s) return true;
         releaseSplash();
+        // A table held exclusively elsewhere (a maintenance run on another workstation) is
+        // sound: no repair is offered for it.
+        if (s.kind() == db::ErrorKind::InUse || s.kind() == db::ErrorKind::Locked) {
+            Messages::error(kFilesInUseMessage);
+            StartupFailed = true;
+            return false;
+        }
         if (!m_openFailed) {
             showError(s);
             StartupFailed = true;

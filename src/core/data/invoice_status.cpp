@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/data/field_copy.h"
+#include "core/data/money_field.h"
 
 namespace tolvenix {
 
@@ -61,7 +62,7 @@ db::Status UpdateInvoiceStatus(db::Cursor& bill) {
         return {db::ErrorKind::Invalid, "The bill row is not being edited"};
     const double balance =
         bill.asNumber("CHARGES") + bill.asNumber("TAX") + bill.asNumber("PAYMENTS");
-    if (db::Status s = bill.setNumber("BALANCE", balance); !s) return s;
+    if (db::Status s = SetMoney(bill, "BALANCE", balance); !s) return s;
 
     bool pending = false;
     for (int n = 1; n <= 3; ++n) {

@@ -1,6 +1,7 @@
 // The rules on post of patients, addresses and employees.
 #include <cmath>
 
+#include "core/data/money_field.h"
 #include "core/data/rules_on_post.h"
 
 namespace tolvenix {
@@ -8,11 +9,11 @@ namespace tolvenix {
 db::Status PatientBeforePost(TFileForm& files, db::Cursor& row) {
     // The chart is kept in the chart memos; the old picture of it is dropped.
     if (db::Status s = row.setBlank("CHART"); !s) return s;
-    if (db::Status s = row.setNumber("BALANCE", row.asNumber("CHARGES") + row.asNumber("PAYMENTS"));
+    if (db::Status s = SetMoney(row, "BALANCE", row.asNumber("CHARGES") + row.asNumber("PAYMENTS"));
         !s)
         return s;
     if (db::Status s =
-            row.setNumber("FAMILY_BAL", row.asNumber("FAMILY_FEE") + row.asNumber("FAMILY_PAY"));
+            SetMoney(row, "FAMILY_BAL", row.asNumber("FAMILY_FEE") + row.asNumber("FAMILY_PAY"));
         !s)
         return s;
     if (db::Status s = row.setBool("BAL_FLAG", std::fabs(row.asNumber("BALANCE")) > 0.001); !s)
@@ -25,7 +26,7 @@ db::Status ContactBeforePost(TFileForm& files, db::Cursor& row) {
     if (const int field = row.fieldIndex("FULL_TIME"); field >= 0 && !row.asBool(field))
         (void)row.setBool(field, false);
     if (db::Status s =
-            row.setNumber("FAMILY_BAL", row.asNumber("FAMILY_FEE") + row.asNumber("FAMILY_PAY"));
+            SetMoney(row, "FAMILY_BAL", row.asNumber("FAMILY_FEE") + row.asNumber("FAMILY_PAY"));
         !s)
         return s;
     return UpdateZipCodes(files, row);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/data/field_copy.h"
+#include "core/data/missing_rows_report.h"
+#include "core/data/money_field.h"
 #include "core/data/row_snapshots.h"
 #include "core/data/rules_on_post.h"
 #include "core/data/rules_on_post_messages.h"
@@ -44,7 +46,7 @@ private:
 };
 
 db::Status add(db::Cursor& row, const char* field, double amount) {
-    return row.setNumber(field, row.asNumber(field) + amount);
+    return SetMoney(row, field, row.asNumber(field) + amount);
 }
 
 // What the rule reads of the line once.
@@ -103,7 +105,7 @@ db::Status addToPatient(db::Cursor& patient, uint32_t recno, const Line& line, b
         const int32_t lastPaid = patient.asDate("LAST_PDATE");
         if (patient.isBlank("LAST_PMT") || lastPaid == 0 || lastPaid < line.date) {
             if (db::Status s = patient.setDate("LAST_PDATE", line.date); !s) return s;
-            if (db::Status s = patient.setNumber("LAST_PMT", line.amount); !s) return s;
+            if (db::Status s = SetMoney(patient, "LAST_PMT", line.amount); !s) return s;
         }
         return {};
     }
@@ -219,6 +221,14 @@ db::Status addLine(TFileForm& files, const Line& line, const Rows& rows, RowSnap
 
 void reportRowsNotOnFile(const Line& line, const Rows& rows) {
     const QString bill = QString::number(line.invoice, 'f', 0);
+    if (MissingRowsReport* report = MissingRowsReport::current()) {
+        if (rows.patient == 0)
+            report->add(MissingRowsReport::Patient, QString::fromStdString(line.patient));
+        if (!rows.bills) report->add(MissingRowsReport::Bill, bill);
+        if (rows.partyRow == 0 && !rows.partyIsPatient)
+            report->add(MissingRowsReport::Party, QString::fromStdString(line.client));
+        return;
+    }
     if (rows.patient == 0)
         Messages::warning(TranPatientNotOnFileText.arg(QString::fromStdString(line.patient), bill));
     if (!rows.bills) Messages::warning(TranBillNotOnFileText.arg(bill));
@@ -238,7 +248,7 @@ void takeBack(RowSnapshots& saved, const Line& line) {
 db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
     Line line;
     line.amount = RoundMoney(row.asNumber("EXTENDED"));
-    if (db::Status s = row.setNumber("EXTENDED", line.amount); !s) return s;
+    if (db::Status s = SetMoney(row, "EXTENDED", line.amount); !s) return s;
     if (!files.Patient) return {};
     if (db::Status s =
             CopyFieldValue(row, row.fieldIndex("INVENTORY"), row, row.fieldIndex("UNITS"));

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "core/data/data_dictionary.h"
+#include "core/lookup/lookup_codes.h"
 #include "core/text/date_helpers.h"
 #include "core/text/text_helpers.h"
 #include "tolvenix/db/date.h"
@@ -182,7 +183,10 @@ AutoFillMatch FindAutoFill(db::Cursor& table, int tableNumber, const QString& te
                            const QString& typeFilter) {
     const AutoFillPlan& plan = AutoFillPlanFor(tableNumber);
     const QString typed = text.trimmed();
-    Search search(table, plan, typeFilter.trimmed().toUpper());
+    // A look-up type of two characters is held by its first one ("21" as "2").
+    const QString wanted = typeFilter.trimmed();
+    const QString type = tableNumber == TableNo::Lookup ? LookupStoredType(wanted) : wanted;
+    Search search(table, plan, type.toUpper());
     bool found = search.byCode(typed);
     bool byCompany = false;
     if (!found) {

@@ -40,9 +40,18 @@ AmountCheck checkAmount(double value, bool hugeAmountFails) {
     return AmountCheck::Sound;
 }
 
+// The insurers' assignment flags of patients and bills: a blank one stays blank in the copy, so
+// that the rebuild's repair can give it the row's ACCEPT (a pack keeps it as it is).
+bool isAssignmentFlag(int table, const std::string& name) {
+    if (table != TableNo::Patient && table != TableNo::Invoice) return false;
+    const QString field = QString::fromStdString(name).toUpper();
+    return field.size() == 10 && field.startsWith(QLatin1String("INS")) &&
+           field.endsWith(QLatin1String("_ASSGN")) && field[3] >= u'1' && field[3] <= u'3';
+}
+
 // One field; false when it cannot be copied.
 bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating,
-               bool hugeAmountFails) {
+               bool hugeAmountFails, bool blankStays) {
     const db::FieldDef& in = from.fieldDef(src);
     const db::FieldDef& out = to.fieldDef(dst);
     if (from.isBlank(src) && in.type != FieldType::Logical) return to.setBlank(dst).ok();
@@ -63,6 +72,7 @@ bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating
         return to.setNumber(dst, value).ok();
     }
     if (out.type == FieldType::Logical && in.type == FieldType::Logical) {
+        if (blankStays && from.isBlank(src)) return to.setBlank(dst).ok();
         return to.setBool(dst, !from.isBlank(src) && from.asBool(src)).ok();
     }
     if (isText(out.type) && in.type == FieldType::Logical) {
@@ -111,7 +121,8 @@ bool CopyRecordFields(db::Cursor& from, db::Cursor& to, const CopyRules& rules,
         if (src < 0) continue;
         const bool floating = rules.checkAmounts && isNumeric(out.type) &&
                               IsFloatingField(rules.table, QString::fromStdString(out.name), out);
-        if (!copyField(from, src, to, dst, floating, rules.hugeAmountFails)) {
+        if (!copyField(from, src, to, dst, floating, rules.hugeAmountFails,
+                       isAssignmentFlag(rules.table, out.name))) {
             if (rules.failedFieldStaysEmpty) {
                 (void)to.setBlank(dst);
                 continue;

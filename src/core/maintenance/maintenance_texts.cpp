@@ -6,6 +6,35 @@ QString CouldNotOpenExclusively(const QString& fileName) {
     return QStringLiteral("Could not open %1 exclusively.").arg(fileName);
 }
 
+QString FileLineCaption(const QString& runCaption) {
+    if (runCaption == kPackData || runCaption == kPackingFiles)
+        return QStringLiteral("Packing File:");
+    if (runCaption == kResettingBalances) return QStringLiteral("Processing File:");
+    if (runCaption == kConverting) return QStringLiteral("Converting File:");
+    return QStringLiteral("Rebuilding File:");
+}
+
+QString RunFinishedMessage(const QString& runName) {
+    return QStringLiteral("%1 finished.").arg(runName);
+}
+
+QString RunNotFinishedMessage(const QString& runName) {
+    return QStringLiteral("%1 did not finish. The message before this one says why.").arg(runName);
+}
+
+QString ResetIncomplete(int count, const QString& firstRows) {
+    return QStringLiteral(
+               "Reset Balances could not change %1 row(s), so some totals are not right:\n%2\n"
+               "Run Reset Balances again when no other workstation uses the practice.")
+        .arg(count)
+        .arg(firstRows);
+}
+
+QString ResetRowFailed(const QString& fileName, int record, const QString& reason) {
+    if (record == 0) return QStringLiteral("%1, new row: %2").arg(fileName, reason);
+    return QStringLiteral("%1, record %2: %3").arg(fileName).arg(record).arg(reason);
+}
+
 QString DamagedFileWarning(const QString& description) {
     return QStringLiteral("** DATA CORRUPTION ENCOUNTERED **.\n\nFile: ") + description.toUpper() +
            QStringLiteral(

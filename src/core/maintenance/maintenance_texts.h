@@ -12,10 +12,18 @@ inline const QString kPackData = QStringLiteral("Pack Data");
 inline const QString kPackingFiles = QStringLiteral("Packing Data Files");
 inline const QString kConverting = QStringLiteral("Converting Tolvenix Data Files");
 inline const QString kResettingBalances = QStringLiteral("Resetting Balances");
+inline const QString kResetBalances = QStringLiteral("Reset Balances");
 inline const QString kRunWindowCaption = QStringLiteral("Rebuilding Data File Indexes");
 inline const QString kBackupWarning =
     QStringLiteral("** MAKE SURE YOU HAVE A CURRENT BACKUP BEFORE PROCEEDING **");
 inline const QString kRebuildWorkName = QStringLiteral("REBUILD");
+
+// The caption of the progress window's file line for a run of the given caption.
+QString FileLineCaption(const QString& runCaption);
+// The last word of a run started from the menu: it finished, or it did not (the message that
+// stopped it came before).
+QString RunFinishedMessage(const QString& runName);
+QString RunNotFinishedMessage(const QString& runName);
 
 // "Could not open " + file name + " exclusively."
 QString CouldNotOpenExclusively(const QString& fileName);
@@ -38,6 +46,10 @@ inline const QString kResettingBills = QStringLiteral("Resetting billing balance
 inline const QString kCheckingDuplicates = QStringLiteral("Checking for duplicate billings");
 inline const QString kProcessingDetail = QStringLiteral("Processing transaction detail");
 inline const QString kProcessingTotals = QStringLiteral("Processing invoice totals");
+// The end of a balance reset that could not change every row: the count, then the first rows.
+QString ResetIncomplete(int count, const QString& firstRows);
+// One row the reset could not change: file, record number (0: a new row) and the reason.
+QString ResetRowFailed(const QString& fileName, int record, const QString& reason);
 
 // Practice selection.
 inline const QString kInvalidPracticeCode = QStringLiteral("Invalid practice code entered.");

@@ -96,4 +96,11 @@ bool SwitchPractice(const QString& code, const PracticeSwitch& with) {
     return true;
 }
 
+QString PracticeListName(const PracticeEntry& practice, const QString& dataDir) {
+    const QString name = practice.name.trimmed();
+    if (!name.isEmpty()) return name;
+    return QStringLiteral("(no name) practice %1 in %2")
+        .arg(practice.code, QDir::toNativeSeparators(QDir::cleanPath(dataDir)));
+}
+
 }  // namespace tolvenix

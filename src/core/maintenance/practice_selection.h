@@ -17,6 +17,9 @@ struct PracticeEntry {
 // the folder gives them. Sample practices are listed only in a sample practice and "DATA" only
 // outside one; work-file prefixes, unreadable files and records with VERSION 0 are left out.
 QList<PracticeEntry> ListPractices(const QString& dataDir, bool demoMode);
+// How the practice list names a practice: its NAME, or for one without a name its code and
+// the folder it is in, so that no line of the list is blank.
+QString PracticeListName(const PracticeEntry& practice, const QString& dataDir);
 
 // Prefixes of the program's work files, never practices.
 bool IsWorkFilePrefix(const QString& prefix);

@@ -129,6 +129,11 @@ db::Result<std::unique_ptr<ReportSpool>> ReportSpool::create(const QString& data
         }
         db::Status locked = (*file)->lockOpenMode(db::LockMode::Exclusive);
         if (!locked.ok()) return locked;
+        // Another program's clean-up may have taken the new, still unlocked file away.
+        if (!fs.exists(path.toStdString())) {
+            --n;
+            continue;
+        }
         std::unique_ptr<ReportSpool> spool(new ReportSpool(path, std::move(file.value())));
         spool->m_buffer = kMagic + ' ' + QByteArray::number(kFormatVersion) + '\n';
         return spool;
@@ -138,6 +143,21 @@ db::Result<std::unique_ptr<ReportSpool>> ReportSpool::create(const QString& data
                                      "are in use.")
                           .arg(dataDir)
                           .toStdString());
+}
+
+int RemoveLeftoverReportSpools(const QString& dataDir) {
+    db::FileSystem& fs = db::FileSystem::posix();
+    int removed = 0;
+    for (int n = 0; n < kSpoolNumbers; ++n) {
+        const std::string path = (dataDir + QString::asprintf("REPORT%2.2d.ADT", n)).toStdString();
+        if (!fs.exists(path)) continue;
+        auto file = fs.open(path, db::OpenMode::ReadWrite);
+        if (!file.ok()) continue;
+        // A spool in use is held exclusively by its writer; one nobody holds was left behind.
+        if (!(*file)->lockOpenMode(db::LockMode::Exclusive).ok()) continue;
+        if (fs.remove(path).ok()) ++removed;
+    }
+    return removed;
 }
 
 db::Status ReportSpool::append(const SpoolRow& row) {

@@ -67,6 +67,10 @@ private:
     uint64_t m_size = 0;
 };
 
+// Removes the spool files in `dataDir` that no program holds (left by a program that ended
+// without removing its spool); a spool in use stays. Gives how many went.
+int RemoveLeftoverReportSpools(const QString& dataDir);
+
 // The pages of a spool: [first, end) row ranges split at page feeds (a feed row belongs to the
 // page it ends). There is always at least one page.
 QList<std::pair<int, int>> SpoolPages(const QList<SpoolRow>& rows);

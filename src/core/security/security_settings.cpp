@@ -11,7 +11,9 @@ QString AdminWithSecuritySettings(const QString& storedAdmin, const QString& emp
                                   const SecuritySettings& settings) {
     EmployeeAdmin admin(storedAdmin);
     StoreChecks(admin, settings.checks);
-    if (!NormalizedPassword(settings.password).isEmpty())
+    if (settings.removePassword)
+        admin.setPassword(employeeCode, QString());
+    else if (!NormalizedPassword(settings.password).isEmpty())
         admin.setPassword(employeeCode, settings.password);
     admin.setDefaultProvider(settings.provider.trimmed().toUpper());
     admin.setAudit(settings.audit);

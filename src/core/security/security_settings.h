@@ -26,11 +26,12 @@ struct SecuritySettings {
     QString password;  // as typed; empty keeps the stored password
     QString provider;  // the default provider code
     bool audit = false;
+    bool removePassword = false;  // the stored password goes (the typed one is ignored)
 };
 
 // The ADMIN the security window stores: the right flags by the group rule, the salted hash of a
-// newly typed password (the stored one stays when none was typed), the default provider and the
-// audit flag. Every other position keeps its stored character.
+// newly typed password (the stored one stays when none was typed; none at all when the password
+// is removed), the default provider and the audit flag. Every other position keeps its stored character.
 QString AdminWithSecuritySettings(const QString& storedAdmin, const QString& employeeCode,
                                   const SecuritySettings& settings);
 

@@ -4,6 +4,7 @@
 
 #include "core/text/date_helpers.h"
 #include "core/text/edit_masks.h"
+#include "core/text/money.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -55,6 +56,12 @@ db::Status setFieldFromText(db::Cursor& cursor, int field, const QString& text) 
                               t.startsWith(QLatin1Char('T')) || t.startsWith(QLatin1Char('Y')));
     }
     if (def.isMemo()) return cursor.setMemoText(field, text.toStdString());
+    if (def.type == db::FieldType::Numeric && def.decimals == 2) {
+        // Amounts: the cents are RoundMoney's, not the engine's own rounding of a third decimal.
+        bool ok = false;
+        const double amount = text.trimmed().toDouble(&ok);
+        if (ok) return cursor.setNumber(field, RoundMoney(amount));
+    }
     return cursor.setString(field, text.toStdString());
 }
 

@@ -21,10 +21,16 @@ Status Table::requireExclusive(const char* what) const {
 }
 
 Status Table::openIndex(IndexOpen mode) {
-    if (mode == IndexOpen::Ignore || !(m_flags & 0x01)) return {};
+    if (mode == IndexOpen::Ignore) return {};
+    const bool flagged = m_flags & 0x01;
+    // A same-named index the header does not claim is opened too, as other xBase programs do;
+    // only one that does not read as an index stays a stray file.
+    if (!flagged && !m_fs.exists(indexPath())) return {};
     auto index = StructuralIndex::open(*this, indexPath());
-    if (!index) return index.status();
+    if (!index) return flagged ? index.status() : Status{};
     m_index = std::move(*index);
+    // The header claims it from the next exclusive opening on.
+    if (!flagged && m_exclusive && m_writable) return setStructuralIndexFlag(true);
     return {};
 }
 

@@ -245,6 +245,23 @@ TEST_F(Opening, PracticeFilesInUseFailTheStart) {
     EXPECT_EQ(m_splashReleases, 1);
 }
 
+// Held exclusively (a maintenance run elsewhere) is not damage: no repair is offered, and the
+// files are left alone.
+TEST_F(Opening, ATableHeldExclusivelyIsInUseNotDamaged) {
+    createPractice();
+    for (int table : {TableNo::Patient, TableNo::Tran, TableNo::FeeSchedule}) {
+        SCOPED_TRACE(table);
+        m_messages.clear();
+        auto held = db::Table::open(QFile::encodeName(tablePath(table)).toStdString(),
+                                    db::AccessMode::Exclusive);
+        ASSERT_TRUE(held.ok());
+        auto files = open();
+        EXPECT_TRUE(files->StartupFailed);
+        ASSERT_EQ(m_messages.shown().size(), 1) << m_messages.lastText().toStdString();
+        EXPECT_EQ(m_messages.lastText(), kFilesInUseMessage);
+    }
+}
+
 TEST_F(Opening, TableThatCannotBeCreatedFailsTheStartWithoutLeavingPartOfAPractice) {
     // A folder where the report table's memo file belongs.
     ASSERT_TRUE(QDir(m_data.path()).mkdir("DATA13.fpt"));

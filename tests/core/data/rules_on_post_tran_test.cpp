@@ -1,6 +1,7 @@
 // The bill-line rule: totals of the bill, the patient and the responsible party.
 #include <gtest/gtest.h>
 
+#include "core/data/money_field.h"
 #include "core/data/rules_on_post.h"
 #include "core/data/rules_on_post_messages.h"
 #include "core/shell/messages.h"
@@ -181,19 +182,15 @@ TEST_P(TranLineKinds, AddTheLineWhereItBelongs) {
 INSTANTIATE_TEST_SUITE_P(Lines, TranLineKinds, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-// The rule rounds the amount it is given to cents, an exact half to the even cent. Stored in
-// two decimals the amount arrives rounded already, so these lines keep a third decimal.
+// Amounts are rounded to cents by the money helper, an exact half to the even cent, on the
+// real layout: the engine alone would round 1.125 to 1.13.
 TEST(TranRuleRounding, AmountsAreRoundedToCentsWithTiesToEven) {
-    PracticeFiles practice({TableNo::Patient, TableNo::Invoice, TableNo::Tran},
-                           [](int table, QString fields) {
-                               if (table == TableNo::Tran)
-                                   fields.replace("EXTENDED,Numeric,15,2", "EXTENDED,Numeric,15,3");
-                               return fields;
-                           });
+    PracticeFiles practice({TableNo::Patient, TableNo::Invoice, TableNo::Tran});
     ASSERT_TRUE(addRow(practice[TableNo::Patient], {{"CODE", "P1"}, {"CLIENTTYPE", "S"}}).ok());
     const std::pair<const char*, const char*> cases[] = {
-        {"0.125", "0.120"}, {"1.125", "1.120"}, {"1.375", "1.380"},   {"2.675", "2.680"},
-        {"1.005", "1.000"}, {"0.135", "0.140"}, {"-0.125", "-0.120"}, {"-0.004", "0.000"}};
+        {"0.125", "0.12"},  {"1.125", "1.12"},   {"80.125", "80.12"}, {"1.375", "1.38"},
+        {"2.675", "2.68"},  {"1.005", "1.00"},   {"0.135", "0.14"},   {"-0.125", "-0.12"},
+        {"-0.004", "0.00"}, {"12.3449", "12.34"}};
     double total = 0;
     for (const auto& [typed, stored] : cases) {
         ASSERT_TRUE(addRow(practice[TableNo::Tran], {{"INVOICE", "1"},
@@ -205,11 +202,19 @@ TEST(TranRuleRounding, AmountsAreRoundedToCentsWithTiesToEven) {
         EXPECT_EQ(practice[TableNo::Tran].asString("EXTENDED"), stored) << typed;
         total += std::stod(stored);
     }
-    // The totals grew by the rounded amounts (no billing code: negative amounts are payments).
+    // The totals grew by the stored amounts (no billing code: negative amounts are payments).
     db::Cursor& patient = practice[TableNo::Patient];
     ASSERT_TRUE(moveTo(patient, "CODE", "P1"));
     EXPECT_NEAR(patient.asNumber("CHARGES") + patient.asNumber("PAYMENTS"), total, 1e-9);
     EXPECT_EQ(patient.asString("PAYMENTS"), "-0.12");
+
+    // An amount the program computes is stored through the same helper.
+    db::Cursor& tran = practice[TableNo::Tran];
+    ASSERT_TRUE(tran.append().ok());
+    ASSERT_TRUE(setValues(tran, {{"INVOICE", "1"}, {"PATIENT", "P1"}, {"CLIENT", "P1"}}).ok());
+    ASSERT_TRUE(SetMoney(tran, "EXTENDED", 0.45 * 2.5).ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(tran.asString("EXTENDED"), "1.12");
 }
 
 TEST_F(TranRule, EveryPostAddsTheLineAgainAndNothingIsTakenBack) {

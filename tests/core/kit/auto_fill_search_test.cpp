@@ -113,6 +113,11 @@ TEST_F(AutoFillSearchTest, SeeksByCodeThenNameThenCompanyWithinTheType) {
         {TableNo::Lookup, "1", "bw", "BW - Blue water"},
         {TableNo::Lookup, "2", "bit", "BW - Bitewings"},
         {TableNo::Lookup, "2", "blue", ""},
+        // Two-character types are held by their first character.
+        {TableNo::Lookup, "21", "bw", "BW - Bitewings"},
+        {TableNo::Lookup, "21", "bit", "BW - Bitewings"},
+        {TableNo::Lookup, "18", "blue", "BW - Blue water"},
+        {TableNo::Lookup, "18", "bit", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " in table " + std::to_string(c.table) + " type " +

@@ -5,6 +5,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/line_edit_link.h"
 #include "data_aware_test_util.h"
+#include "other_workstation.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -113,25 +114,38 @@ TEST_F(CallBackTest, AssignHandsTheTargetOnAndClearDisarms) {
     EXPECT_FALSE(patientWindow.hasOnReturn());
 }
 
-TEST_F(CallBackTest, RefusedWriteIsIgnoredAndTheHandlerStillRuns) {
+// A write the opener's row refuses is not a delivered choice: its message, no return handler.
+TEST_F(CallBackTest, RefusedWriteIsToldAndTheChoiceIsNotDelivered) {
+    int returns = 0;
+    {
+        test::OtherWorkstation other;
+        ASSERT_TRUE(other.hold(m_path, 1));
+        TCallBack target;
+        target.SetTarget(m_source.get(), "CODE");
+        target.setOnReturn([&] { ++returns; });
+        EXPECT_FALSE(target.ReturnValue("JONES"));
+        EXPECT_EQ(returns, 0);
+        EXPECT_EQ(m_messages.lastText(), kReturnRowInUseMessage);
+        EXPECT_EQ(stored("CODE"), "SMITH");
+        EXPECT_FALSE(target.armed());
+    }
+
     auto readOnly = test::openCursor(m_path, db::AccessMode::ReadOnly);
     DataSource source(readOnly.get());
-    int returns = 0;
     TCallBack target;
     target.SetTarget(&source, "CODE");
     target.setOnReturn([&] { ++returns; });
-    target.ReturnValue("X");
-    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(target.ReturnValue("X"));
+    EXPECT_EQ(returns, 0);
     EXPECT_EQ(readOnly->asString("CODE"), "SMITH");
-    EXPECT_TRUE(m_messages.shown().isEmpty());
-    EXPECT_FALSE(target.armed());
+    EXPECT_EQ(m_messages.shown().size(), 2);
 
     // A closed table (no cursor bound) takes nothing; the handler still runs.
     source.setCursor(nullptr);
     target.SetTarget(&source, "CODE");
     target.setOnReturn([&] { ++returns; });
-    target.ReturnValue("X");
-    EXPECT_EQ(returns, 2);
+    EXPECT_TRUE(target.ReturnValue("X"));
+    EXPECT_EQ(returns, 1);
 }
 
 TEST_F(CallBackTest, HandlerMayArmAgainAndAGoneOpenerIsNotReached) {

@@ -15,10 +15,7 @@ namespace {
 
 std::set<std::string> dictionaryTags(int table) {
     std::set<std::string> names;
-    for (const DictTagDef& tag : EffectiveTableTags(table)) {
-        if (QString(tag.name).contains('-')) continue;  // refused by the engine (reported)
-        names.insert(tag.name);
-    }
+    for (const DictTagDef& tag : EffectiveTableTags(table)) names.insert(tag.name);
     return names;
 }
 
@@ -60,7 +57,7 @@ TEST(MaintenanceReindex, EveryDictionaryTagComesBackSound) {
     practice.closeAll();
 
     for (int table = 2; table <= TableNo::Count; ++table) {
-        if (table != TableNo::Task && !dictionaryTags(table).empty()) {
+        if (!dictionaryTags(table).empty()) {
             expectSoundIndex(practice, table);
         }
     }

@@ -1,9 +1,12 @@
 // Choosing a practice: the list of the data folder, new practice codes, and opening another
 // practice (a failed opening never leaves the program half open).
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <algorithm>
 
+#include "core/data/paths.h"
 #include "core/data/startup_rules.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/practice_selection.h"
@@ -57,6 +60,32 @@ TEST(PracticeList, ListsThePracticesOfTheFolderByTheSkipRules) {
               QStringList({"DATA:Main Street", "SMITH:Smith Dental"}));
     EXPECT_EQ(codes(ListPractices(d, true)),
               QStringList({"DCDEMO:Sample 2", "DEMO:Sample", "SMITH:Smith Dental"}));
+}
+
+// A practice without a name is listed by its code and folder, never as a blank line; the new
+// practice box names its field.
+TEST(PracticeWindows, EveryLineAndFieldIsNamed) {
+    tolvenix::test::EnsureTestApplication();
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    firstTable(d + "DATA01.dbf", 5004, "Main Street");
+    firstTable(d + "NEW01.dbf", 5004, "  ");
+    const QString saved = DataDir();
+    SetDataDir(d);
+    ui::TPracticeList list(PracticeSwitch{});
+    list.show();
+    SetDataDir(saved);
+    ASSERT_EQ(list.StringGrid1()->rowCount(), 2);
+    QStringList names;
+    for (int row = 0; row < 2; ++row) names << list.StringGrid1()->item(row, 1)->text();
+    names.sort();
+    EXPECT_EQ(names[0], "(no name) practice NEW in " + QDir::toNativeSeparators(dir.path()));
+    EXPECT_EQ(names[1], "Main Street");
+
+    ui::TSelectPracticeForm form(PracticeSwitch{});
+    auto* label = form.findChild<QLabel*>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->buddy(), form.MaskEdit1());
 }
 
 TEST(PracticeList, NewCodesAreOneToFiveLettersOrDigitsAndNoWorkFilePrefix) {

@@ -101,6 +101,38 @@ protected:
     MaintenanceProgress progress;
 };
 
+// The current layout: a blank assignment flag of a bill or a patient takes the row's ACCEPT; a
+// flag that is set stays as it is.
+TEST(RebuildAssignments, BlankFlagsOfTheCurrentLayoutTakeAccept) {
+    TestPractice practice;
+    practice.createAll();
+    practice.addRow(TableNo::Patient, {{"CODE", "P1"}, {"ACCEPT", "T"}, {"INS2_ASSGN", "F"}});
+    practice.addRow(TableNo::Patient, {{"CODE", "P2"}, {"ACCEPT", "F"}, {"INS2_ASSGN", "T"}});
+    practice.addRow(TableNo::Invoice,
+                    {{"INVOICE", "100"}, {"PATIENT", "P1"}, {"ACCEPT", "T"}, {"INS2_ASSGN", "F"}});
+    practice.addRow(TableNo::Invoice,
+                    {{"INVOICE", "101"}, {"PATIENT", "P2"}, {"ACCEPT", "F"}, {"INS2_ASSGN", "T"}});
+    practice.openAll();
+    ScriptedMessages messages;
+    MaintenanceProgress progress;
+    MaintenanceRun run(practice, progress);
+    TableTicks ticks = only(TableNo::Patient);
+    ticks[TableNo::Invoice - 1] = true;
+    ASSERT_TRUE(run.Process(MaintenanceMode::Rebuild, ticks));
+    for (int table : {TableNo::Patient, TableNo::Invoice}) {
+        const auto rows = practice.rows(table);
+        ASSERT_EQ(rows.size(), 2);
+        QStringList flags;
+        for (const auto& row : rows)
+            flags << row["INS1_ASSGN"] + row["INS2_ASSGN"] + row["INS3_ASSGN"];
+        EXPECT_EQ(flags, QStringList({"TFT", "FTF"})) << table;
+    }
+    // A pack keeps the records as they are.
+    practice.addRow(TableNo::Invoice, {{"INVOICE", "102"}, {"ACCEPT", "T"}});
+    ASSERT_TRUE(run.Process(MaintenanceMode::Pack, only(TableNo::Invoice)));
+    EXPECT_EQ(practice.rows(TableNo::Invoice).last()["INS1_ASSGN"], "");
+}
+
 TEST_F(RebuildRepairs, EachTableGetsItsRepairs) {
     MaintenanceRun run(practice, progress);
     ASSERT_TRUE(run.Process(MaintenanceMode::Rebuild, allTicked()));
@@ -165,11 +197,7 @@ TEST_F(RebuildRepairs, EachTableGetsItsRepairs) {
 
     // No work files are left behind, and the shared components are open again.
     EXPECT_TRUE(WorkFiles::ExistingFiles(practice.path("REBUILD")).isEmpty());
-    for (int t = 1; t <= TableNo::Count; ++t) {
-        if (t != TableNo::Task) {
-            EXPECT_TRUE(practice.isOpen(t)) << t;
-        }
-    }
+    for (int t = 1; t <= TableNo::Count; ++t) EXPECT_TRUE(practice.isOpen(t)) << t;
 }
 
 TEST_F(RebuildRepairs, TickingOnlyThePracticeRecordProcessesNothing) {

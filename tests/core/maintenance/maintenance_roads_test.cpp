@@ -1,9 +1,11 @@
 // The maintenance roads of the opening and the balance reset, on a practice opened by the real
 // data module with its rules on post.
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "billing/balance_reset.h"
+#include "core/data/rules_on_post_messages.h"
 #include "core/data/practice_table_files.h"
 #include "core/data/rules_on_post_install.h"
 #include "core/maintenance/maintenance_roads.h"
@@ -11,6 +13,7 @@
 #include "core/maintenance/maintenance_texts.h"
 #include "file_form_test_util.h"
 #include "maintenance_test_support.h"
+#include "other_workstation.h"
 #include "qt_printing.h"
 #include "tolvenix/db/date.h"
 
@@ -238,6 +241,73 @@ TEST_F(BalanceResetRun, RepairsDoubledBillsAndRebuildsTax) {
                            "INVOICE=1008 PATIENT=B CODE=TAX EXTENDED=8.25 TAXFLAG=Y"}));
     ASSERT_TRUE(files->Patient->seek(db::IndexKey::text("B")).value());
     EXPECT_EQ(files->Patient->asNumber("CHARGES"), 108.25);
+}
+
+// A settled bill keeps the aging insurer it had; an open one ages as its claims say.
+TEST_F(BalanceResetRun, ASettledBillKeepsItsAgingInsurer) {
+    post(*files->Patient, {{"CODE", "P1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "P1"}});
+    for (const char* number : {"1", "2"}) {
+        post(*files->Invoice, {{"INVOICE", number},
+                               {"PATIENT", "P1"},
+                               {"CLIENT", "P1"},
+                               {"INS1_CODE", "AET"},
+                               {"INS1_BILL", "T"}});
+    }
+    for (const char* number : {"1", "2"}) {
+        post(*files->Tran,
+             {{"INVOICE", number}, {"PATIENT", "P1"}, {"CLIENT", "P1"}, {"EXTENDED", "100"}});
+    }
+    // The insurer's payment settles bill 1, then its claim is marked paid; bill 2 stays open.
+    post(*files->Tran, {{"INVOICE", "1"}, {"PATIENT", "P1"}, {"CLIENT", "P1"}, {"EXTENDED", "-100"}});
+    ASSERT_TRUE(moveTo(*files->Invoice, "INVOICE", "1"));
+    ASSERT_TRUE(files->Invoice->edit() && files->Invoice->setBool("INS1_PAID", true) &&
+                files->Invoice->post());
+    const QStringList fields = {"INVOICE", "BALANCE", "AGING_TYPE", "AGING_INS"};
+    const std::string before = lines(values(*files->Invoice, fields));
+    EXPECT_EQ(before, lines({"INVOICE=1 BALANCE=0.00 AGING_TYPE= AGING_INS=1",
+                             "INVOICE=2 BALANCE=100.00 AGING_TYPE=I AGING_INS=1"}));
+
+    ASSERT_TRUE(RunBalanceReset(*files, false, m_windows));
+    EXPECT_EQ(lines(values(*files->Invoice, fields)), before);
+}
+
+// Lines of patients and bills that are not on file are told once per run, with counts and
+// the first codes; a line held on another workstation is named and the run fails.
+TEST_F(BalanceResetRun, MissingRowsAreSummedUpAndARowItCannotChangeFailsTheRun) {
+    // The other program starts before any table is open: it must not share our open files.
+    m_practice.closeAll();
+    OtherWorkstation other;
+    m_practice.openAll();
+    post(*files->Patient, {{"CODE", "P1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "P1"}});
+    auto lines = cursor(tablePath(TableNo::Tran));
+    post(*lines, {{"INVOICE", "1"}, {"PATIENT", "P1"}, {"CLIENT", "P1"}, {"EXTENDED", "10"}});
+    post(*lines, {{"INVOICE", "1"}, {"PATIENT", "P1"}, {"CLIENT", "P1"}, {"EXTENDED", "20"}});
+    for (const char* gone : {"GONE1", "GONE2", "GONE1", "GONE3"}) {
+        post(*lines, {{"INVOICE", "2"}, {"PATIENT", gone}, {"CLIENT", gone}, {"EXTENDED", "5"}});
+    }
+    lines.reset();
+
+    // Without another workstation: one warning for the whole run, and the run succeeds.
+    ASSERT_TRUE(RunBalanceReset(*files, false, m_windows));
+    ASSERT_EQ(m_messages.shown().size(), 1) << m_messages.lastText().toStdString();
+    EXPECT_EQ(m_messages.shown()[0].kind, MessageKind::Warning);
+    EXPECT_EQ(m_messages.lastText(),
+              MissingRowsSummaryTitle + "\n" +
+                  MissingPatientsSummaryText.arg(4).arg("GONE1, GONE2, GONE3"));
+
+    // Another workstation holds the second line: the run names it and ends as a failure.
+    m_messages.clear();
+    ASSERT_TRUE(other.hold(QFile::encodeName(tablePath(TableNo::Tran)).toStdString(), 2));
+    EXPECT_FALSE(RunBalanceReset(*files, false, m_windows));
+    ASSERT_FALSE(m_messages.shown().isEmpty());
+    EXPECT_EQ(m_messages.shown().last().kind, MessageKind::Error);
+    const QString file = QFileInfo(tablePath(TableNo::Tran)).fileName();
+    EXPECT_TRUE(m_messages.lastText().startsWith(
+        MaintenanceText::ResetIncomplete(1, MaintenanceText::ResetRowFailed(file, 2, ""))
+            .section(':', 0, 0)))
+        << m_messages.lastText().toStdString();
+    EXPECT_TRUE(m_messages.lastText().contains(file + ", record 2:"))
+        << m_messages.lastText().toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "core/maintenance/maintenance_run.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -27,12 +28,14 @@ TEST(MaintenanceWindows, TheMenuItemsAndNumberedWindowsAreWired) {
     TFileForm files;
     using ui::Command;
     for (Command c : {Command::RebuildIndexes, Command::RebuildData, Command::PackData,
-                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate}) {
+                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate,
+                      Command::AddNewForms, Command::AddNewCdtCodes}) {
         EXPECT_FALSE(main.menuAction(c)->isEnabled());
     }
     ui::InstallMaintenanceCommands(main, files);
     for (Command c : {Command::RebuildIndexes, Command::RebuildData, Command::PackData,
-                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate}) {
+                      Command::ResetBalances, Command::OpenPractice, Command::DefaultSystemDate,
+                      Command::AddNewForms, Command::AddNewCdtCodes}) {
         EXPECT_TRUE(main.menuAction(c)->isEnabled());
     }
     auto* list = qobject_cast<ui::TRebuildForm*>(main.EnsureForm(95));
@@ -89,6 +92,47 @@ TEST(MaintenanceWindows, NothingElseStartsWhileARunWorks) {
     EXPECT_EQ(window.fileLabel()->text(), "DATA17.DBF");
     EXPECT_EQ(window.recordLabel()->text(), "3 of 3");
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// The kept window shows each run's own texts: nothing of the previous run stays, the file line
+// names what the run does, and file names are written one way.
+TEST(MaintenanceWindows, EachRunShowsItsOwnTexts) {
+    tolvenix::test::EnsureTestApplication();
+    ui::TReindexForm window;
+    window.show();
+    window.setCaption(MaintenanceText::kResettingBalances);
+    window.showFile("/data/Demo11.dbf", "Billing");
+    window.showStep(MaintenanceText::kProcessingTotals);
+    EXPECT_EQ(window.fileCaptionLabel()->text(), "Processing File:");
+    EXPECT_EQ(window.fileLabel()->text(), "DEMO11.DBF");
+    window.hide();
+
+    window.show();
+    EXPECT_EQ(window.stepLabel()->text(), ui::kPleaseWait);
+    EXPECT_TRUE(window.fileLabel()->text().isEmpty());
+    window.setCaption(MaintenanceText::kPackData);
+    EXPECT_EQ(window.fileCaptionLabel()->text(), "Packing File:");
+    window.setCaption(MaintenanceText::kRebuildFiles);
+    EXPECT_EQ(window.fileCaptionLabel()->text(), "Rebuilding File:");
+}
+
+// A run from the menu ends by saying that it finished.
+TEST(MaintenanceWindows, AMenuRunSaysItFinished) {
+    tolvenix::test::EnsureTestApplication();
+    TestPractice practice;
+    practice.createAll();
+    practice.openAll();
+    ui::TMainForm main{ui::MainFormSeams{}};
+    ui::InstallMaintenanceCommands(main, practice.module());
+    ScriptedMessages messages;
+    tolvenix::test::onNextModal<ui::TRebuildForm>([](ui::TRebuildForm* list) {
+        for (QPushButton* b : list->findChildren<QPushButton*>())
+            if (b->text() == "&OK") b->click();
+    });
+    main.runCommand(ui::Command::PackData);
+    EXPECT_EQ(messages.lastText(), MaintenanceText::RunFinishedMessage(MaintenanceText::kPackData));
+    EXPECT_EQ(messages.shown().last().kind, MessageKind::Information);
+    Maintenance() = MaintenanceSeams{};
 }
 
 }  // namespace

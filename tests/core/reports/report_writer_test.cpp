@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "core/reports/report_spool.h"
 #include "core/reports/report_text_file.h"
 #include "core/reports/report_writer.h"
 #include "core/shell/messages.h"
@@ -75,6 +76,33 @@ TEST_F(ReportTest, HundredTwentyLinesPaginateByTheLineArithmetic) {
     EXPECT_EQ(bodyRows(2).size(), 56);
     EXPECT_EQ(bodyRows(3).size(), 8);
     test::ExpectGolden("report_120_lines.spool", DumpSpool(rows).toUtf8());
+}
+
+// A body font larger than the base: a line fits while its row plus its own font's size stays
+// within the page, so 14-point lines (17 apart from row 26) end at row 621, 36 to a page; the
+// 9-point rule would wrongly let a 37th start at 638.
+TEST_F(ReportTest, LargerBodyFontsBreakThePageByTheirOwnSize) {
+    TReportForm w;
+    SetUpColumns(w);
+    w.Fonts[3] = ReportFont{"Arial", 14, 0, kColorBlack};
+    w.SpoolMode = true;
+    ASSERT_TRUE(w.BeginReport());
+    AddStandardHeading(w);
+    for (int i = 1; i <= 120; ++i) {
+        w.SetColumn(0, QString::asprintf("%05d", i), 0, 3);
+        w.NewLine();
+    }
+    ASSERT_TRUE(w.EndReport());
+    const QList<SpoolRow> rows = Rows(w);
+    EXPECT_EQ(w.Document()->pageCount(), 4);
+    for (int page = 1; page <= 4; ++page) {
+        QList<double> body;
+        for (const SpoolRow& r : TextRows(rows, page))
+            if (r.Font == 3) body.append(r.Row);
+        ASSERT_EQ(body.size(), page < 4 ? 36 : 12) << page;
+        EXPECT_EQ(body.front(), 26) << page;
+        if (page < 4) EXPECT_EQ(body.back(), 621) << page;
+    }
 }
 
 TEST_F(ReportTest, LineAdvanceFollowsTheTallestFontOrTheFixedHeight) {
@@ -267,6 +295,27 @@ TEST_F(ReportTest, SpoolTakesTheFirstFreeNumberAndIsRemovedWithItsDocument) {
     doc.reset();
     EXPECT_FALSE(QFile::exists(path("REPORT01.ADT")));
     EXPECT_TRUE(QFile::exists(path("REPORT00.ADT")));
+}
+
+// At start the spools a crashed program left are removed; one a program still holds stays.
+TEST_F(ReportTest, LeftoverSpoolsGoAndSpoolsInUseStay) {
+    for (const char* name : {"REPORT00.ADT", "REPORT07.ADT"})
+        QFile(path(name)).open(QIODevice::WriteOnly);
+    QFile(path("REPORT.TXT")).open(QIODevice::WriteOnly);
+    TReportForm live;
+    live.SpoolMode = true;
+    ASSERT_TRUE(live.BeginReport());
+    const QString held = QStringLiteral("REPORT01.ADT");  // the first free number
+    ASSERT_TRUE(QFile::exists(path(held)));
+
+    EXPECT_EQ(RemoveLeftoverReportSpools(DataDir()), 2);
+    EXPECT_FALSE(QFile::exists(path("REPORT00.ADT")));
+    EXPECT_FALSE(QFile::exists(path("REPORT07.ADT")));
+    EXPECT_TRUE(QFile::exists(path(held)));
+    EXPECT_TRUE(QFile::exists(path("REPORT.TXT")));
+    live.SetColumnPos(0, 0, "still here", 0, 0);
+    ASSERT_TRUE(live.EndReport());
+    EXPECT_EQ(TextRows(live.Document()->rows()).front().Text, "still here");
 }
 
 TEST_F(ReportTest, AllHundredSpoolNamesTakenIsAClearError) {

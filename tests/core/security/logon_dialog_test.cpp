@@ -128,6 +128,7 @@ TEST(EmployeeLogonForm, WithSecurityOffThePasswordIsNeitherShownNorAsked) {
 TEST(EmployeeLogonForm, F5AndTheSpeedButtonFillTheCodeFromThePicker) {
     SecuredPractice practice;
     TEmployeeLogonForm form(practice.data());
+    EXPECT_FALSE(form.SpeedButtonEmployee->isEnabled()) << "no employee list yet";
     form.setEmployeePicker([](QWidget*) { return std::optional<QString>("TEMP"); });
     form.show();
     form.SpeedButtonEmployee->click();
@@ -149,6 +150,9 @@ TEST(EmployeeLogonForm, TheCodeEditProposesAnEmployeeAndLeavingItTakesTheCode) {
     form.MaskEditCode->setFocus();
     test::typeText(form.MaskEditCode, "do");
     EXPECT_FALSE(form.PanelAutoFill->isHidden());
+    // The whole panel lies inside the dialog.
+    EXPECT_TRUE(form.rect().contains(form.PanelAutoFill->geometry()))
+        << form.width() << " " << form.PanelAutoFill->geometry().right();
     form.MaskEditPassword->setFocus();
     EXPECT_TRUE(form.PanelAutoFill->isHidden());
     EXPECT_EQ(form.MaskEditCode->text(), "DOC");

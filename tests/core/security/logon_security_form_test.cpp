@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "core/security/rights_admin.h"
@@ -175,6 +176,41 @@ TEST(SecurityForm, PasswordsAreNeverShownAndSetOnlyWhenTyped) {
     EXPECT_EQ(saved.passwordSlot(), "*" + HashEmployeePassword("DOC", "NEWPASS") + "*");
     EXPECT_TRUE(saved.passwordMatches("DOC", "newpass"));
     EXPECT_FALSE(saved.passwordMatches("DOC", "OLDPASS"));
+}
+
+// An empty password edit keeps the stored password; "Remove Password" takes it away.
+TEST(SecurityForm, APasswordIsRemovedOnlyWhenAskedTo) {
+    SecurityWindow w;
+    w.practice.addEmployee("DOC", LogonPractice::admin({}, "DOC", "OLDPASS"));
+    w.form->show();
+    w.choose("DOC");
+    EXPECT_FALSE(w.form->CheckBoxRemovePassword->isChecked());
+    w.form->CheckBoxRemovePassword->setChecked(true);
+    EXPECT_FALSE(w.form->MaskEditPass1->isEnabled());
+    EXPECT_FALSE(w.form->MaskEditPass2->isEnabled());
+    w.form->BitBtnOK->click();
+    EXPECT_FALSE(w.form->isVisible()) << w.messages.lastText().toStdString();
+    const EmployeeAdmin saved(w.practice.storedAdmin("DOC"));
+    EXPECT_FALSE(saved.hasPassword());
+    EXPECT_EQ(saved.passwordSlot(), QString(12, ' '));
+    EXPECT_TRUE(saved.passwordMatches("DOC", ""));
+
+    // The next showing starts with the box clear and the edits usable.
+    w.form->show();
+    EXPECT_FALSE(w.form->CheckBoxRemovePassword->isChecked());
+    EXPECT_TRUE(w.form->MaskEditPass1->isEnabled());
+}
+
+// Without the employee list the buttons that would open it are disabled, never dead.
+TEST(SecurityForm, EmployeeListButtonsWaitForTheList) {
+    LogonPractice practice;
+    TSecurityForm form(practice.tableFile());
+    EXPECT_FALSE(form.BitBtnSelect->isEnabled());
+    EXPECT_FALSE(form.SpeedButtonProvider->isEnabled());
+    form.setEmployeePicker([](QWidget*) { return std::optional<QString>(); });
+    EXPECT_TRUE(form.BitBtnSelect->isEnabled());
+    EXPECT_TRUE(form.SpeedButtonProvider->isEnabled());
+    EXPECT_FALSE(form.SpeedButtonProvider->accessibleName().isEmpty());
 }
 
 TEST(SecurityForm, OkRecomputesPasswordSecurityInTheOptions) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
@@ -401,7 +402,33 @@ TEST(MainForm, ConfirmedUtilitiesRunOnlyOnTheRightAnswer) {
     EXPECT_EQ(forms, 0);
     shell.main->runCommand(Command::AddNewForms);  // OK
     EXPECT_EQ(forms, 1);
-    EXPECT_EQ(messages.lastText(), "Your custom forms database has been updated.");
+    EXPECT_EQ(messages.lastText(), kAddFormsQuestion) << "the handler tells how the merge went";
+}
+
+// Menus have separators between their groups; a submenu whose items are all disabled is
+// disabled itself, and comes back with its first item.
+TEST(MainForm, MenusAreGroupedAndEmptySubmenusDisabled) {
+    Shell shell;
+    QMenu* file = shell.main->menuAction(Command::Exit)->associatedObjects().isEmpty()
+                      ? nullptr
+                      : qobject_cast<QMenu*>(
+                            shell.main->menuAction(Command::Exit)->associatedObjects().first());
+    ASSERT_TRUE(file);
+    int separators = 0;
+    for (QAction* a : file->actions()) separators += a->isSeparator();
+    EXPECT_GE(separators, 2);
+
+    QAction* reminders = nullptr;
+    for (QAction* a : shell.main->menuBar()->actions())
+        if (a->menu())
+            for (QAction* item : a->menu()->actions())
+                if (item->menu() && item->text() == "&Reminders") reminders = item;
+    ASSERT_TRUE(reminders);
+    EXPECT_FALSE(reminders->isEnabled());
+    shell.main->setCommandHandler(Command::PrintReminders, [] {});
+    EXPECT_TRUE(reminders->isEnabled());
+    shell.main->setCommandHandler(Command::PrintReminders, nullptr);
+    EXPECT_FALSE(reminders->isEnabled());
 }
 
 TEST(MainForm, CaptionFollowsThePracticeName) {

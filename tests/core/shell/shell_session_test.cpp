@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -232,6 +234,28 @@ TEST(ExitQuestion, ExitClosesBackupRunsTheBackupCancelAndCloseBoxKeepItOpen) {
     EXPECT_EQ(s.backups, 1);
 }
 
+// Before the backup window exists the exit dialog offers no backup (a user could take the
+// button for a backup made).
+bool g_backupOffered = false;
+
+// Notes whether the exit dialog offered the backup, then cancels it.
+void noteBackupAndCancel(TExitForm* f) {
+    g_backupOffered = f->BitBtnBackup()->isEnabled();
+    f->BitBtnCancel()->click();
+}
+
+TEST(ExitQuestion, BackupIsOfferedOnlyWhenTheBackupWindowExists) {
+    Session s;
+    s.main->setCommandHandler(Command::BackupDataFiles, nullptr);
+    s.main->show();
+    g_backupOffered = true;
+    EXPECT_FALSE(s.closeAnswering(noteBackupAndCancel));
+    EXPECT_FALSE(g_backupOffered);
+    s.main->setCommandHandler(Command::BackupDataFiles, [] {});
+    EXPECT_FALSE(s.closeAnswering(noteBackupAndCancel));
+    EXPECT_TRUE(g_backupOffered);
+}
+
 TEST(ExitQuestion, AFailedStartEndsAtFirstShowWithoutTheQuestion) {
     Session s;
     s.failed = true;
@@ -273,6 +297,47 @@ TEST(EditCommands, CutCopyAndPasteActOnTheFocusedControl) {
     QApplication::processEvents();
     s.main->speedButton("Paste")->click();
     EXPECT_EQ(target->text(), "Molar");
+}
+
+// The edit commands are enabled exactly when the focused control can do them.
+TEST(EditCommands, FollowWhatTheFocusedControlCanDo) {
+    Session s;
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* text = new QLineEdit("Molar", &form);
+    auto* readOnly = new QLineEdit("Fixed", &form);
+    readOnly->setReadOnly(true);
+    auto* password = new QLineEdit("secret", &form);
+    password->setEchoMode(QLineEdit::Password);
+    auto* button = new QPushButton("OK", &form);
+    for (QWidget* w : std::initializer_list<QWidget*>{text, readOnly, password, button})
+        layout->addWidget(w);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QGuiApplication::clipboard()->setText("Incisor");
+
+    auto state = [&] {
+        QApplication::processEvents();
+        QString out;
+        for (Command c : {Command::Cut, Command::Copy, Command::Paste})
+            out += s.main->menuAction(c)->isEnabled() ? "1" : "0";
+        return out;
+    };
+    text->setFocus();
+    text->deselect();
+    EXPECT_EQ(state(), "001") << "nothing selected";
+    text->selectAll();
+    EXPECT_EQ(state(), "111");
+    EXPECT_TRUE(s.main->speedButton("Cut")->isEnabled());
+    readOnly->setFocus();
+    readOnly->selectAll();
+    EXPECT_EQ(state(), "010");
+    password->setFocus();
+    password->selectAll();
+    EXPECT_EQ(state(), "001") << "a password is never copied";
+    button->setFocus();
+    EXPECT_EQ(state(), "000");
+    EXPECT_FALSE(s.main->speedButton("Paste")->isEnabled());
 }
 
 // Exported by Qt's GUI library: asks the focused control whether it claims a key before the

@@ -18,7 +18,6 @@ QString AutoFillValue;
 
 namespace {
 
-constexpr int kRightGap = 25;
 constexpr double kBelowFactor = 1.1;
 constexpr int kLabelLeft = 8;
 constexpr int kLabelTop = 4;
@@ -39,8 +38,22 @@ QPoint panelPosition(const QLineEdit* edit, int placement, int panelWidth) {
         case AutoFillBelowRight:
             return {std::max(0, x + w - panelWidth), below};
         default:
-            return {x + w + kRightGap, y};
+            return {x + w + kAutoFillRightGap, y};
     }
+}
+
+// A panel is never cut off at its window's edge: a window it is the client of grows to hold it;
+// inside a smaller area the panel moves left, as far as the area's left edge.
+void keepInside(QWidget* panel, QWidget* host) {
+    constexpr int kMargin = 8;
+    const int right = panel->x() + panel->width() + kMargin;
+    if (right <= host->width()) return;
+    if (host->isWindow()) {
+        host->setMinimumWidth(std::max(host->minimumWidth(), right));
+        host->resize(right, host->height());
+        return;
+    }
+    panel->move(std::max(0, host->width() - panel->width() - kMargin), panel->y());
 }
 
 }  // namespace
@@ -79,7 +92,9 @@ void ShowAutoFill(QLineEdit* edit, db::Cursor* table, int tableNumber, const QSt
     const int width = std::max(textWidth(keyLabel), textWidth(foundLabel)) + 2 * keyLabel->x();
     panel->resize(width, panel->height());
     const QPoint screen = panelPosition(edit, placement, width);
-    panel->move(panel->parentWidget() ? panel->parentWidget()->mapFromGlobal(screen) : screen);
+    QWidget* host = panel->parentWidget();
+    panel->move(host ? host->mapFromGlobal(screen) : screen);
+    if (host) keepInside(panel, host);
     panel->show();
     panel->raise();
     AutoFillValue = match.code;

@@ -19,6 +19,9 @@ inline const QString AutoFillEnterKeys = QStringLiteral("Press: [Enter] to accep
 inline const QString AutoFillTabKeys = QStringLiteral("Press: [Tab] to accept, [F5] for more.");
 
 // Where the panel goes, from the edit's top-left corner.
+// The room between an edit and a hint placed right of it.
+inline constexpr int kAutoFillRightGap = 25;
+
 enum AutoFillPlacement {
     AutoFillRight = 1,       // 25 pixels right of the edit, tops aligned
     AutoFillBelow = 2,       // below the edit, left edges aligned

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "core/shell/messages.h"
+
 namespace tolvenix::ui {
 
 void TCallBack::Clear() {
@@ -26,19 +28,26 @@ void TCallBack::SetTarget(DataSource* dataSet, const QString& fieldName, QLineEd
     m_onReturn = nullptr;
 }
 
-void TCallBack::ReturnValue(const QString& value) {
+bool TCallBack::ReturnValue(const QString& value) {
     if (!armed()) {
         Clear();
-        return;
+        return false;
     }
     const TCallBack target = *this;
     Clear();
     if (target.m_fieldName.trimmed().isEmpty()) {
         if (target.m_control) target.m_control->setText(value);
     } else if (target.m_dataSet->cursor() != nullptr) {
-        target.m_dataSet->setFieldText(target.m_fieldName, value);  // a refusal is ignored
+        const db::Status s = target.m_dataSet->setFieldText(target.m_fieldName, value);
+        if (!s) {
+            const bool held =
+                s.kind() == db::ErrorKind::Locked || s.kind() == db::ErrorKind::InUse;
+            Messages::error(held ? kReturnRowInUseMessage : QString::fromStdString(s.message()));
+            return false;
+        }
     }
     if (target.m_onReturn) target.m_onReturn();
+    return true;
 }
 
 }  // namespace tolvenix::ui

@@ -27,6 +27,7 @@ QToolButton* NewEmployeeListButton(QWidget* parent, const QString& objectName) {
     button->setObjectName(objectName);
     button->setText("...");
     button->setToolTip("List all employees [F5]");
+    button->setAccessibleName("List all employees");
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }

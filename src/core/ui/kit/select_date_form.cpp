@@ -91,6 +91,12 @@ TSelectDateForm::TSelectDateForm(QWidget* parent) : QDialog(parent) {
     m_BitBtnOK->setDefault(true);
     m_BitBtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
 
+    m_Edit1->setAccessibleName(QStringLiteral("Month"));
+    m_Edit2->setAccessibleName(QStringLiteral("Year"));
+    m_StringGrid1->setAccessibleName(QStringLiteral("Days of the month"));
+    m_SpinButtonMonth->setAccessibleNames(QStringLiteral("Next month"),
+                                          QStringLiteral("Previous month"));
+    m_SpinButtonYear->setAccessibleNames(QStringLiteral("Next year"), QStringLiteral("Previous year"));
     auto* top = new QHBoxLayout;
     top->addWidget(m_Edit1);
     top->addWidget(m_SpinButtonMonth);

@@ -26,6 +26,12 @@ SpinButton::SpinButton(QWidget* parent)
     layout->addWidget(m_down);
     connect(m_up, &QToolButton::clicked, this, &SpinButton::upClick);
     connect(m_down, &QToolButton::clicked, this, &SpinButton::downClick);
+    setAccessibleNames(QStringLiteral("Up"), QStringLiteral("Down"));
+}
+
+void SpinButton::setAccessibleNames(const QString& up, const QString& down) {
+    m_up->setAccessibleName(up);
+    m_down->setAccessibleName(down);
 }
 
 }  // namespace tolvenix::ui

@@ -13,6 +13,9 @@ class SpinButton : public QWidget {
 public:
     explicit SpinButton(QWidget* parent = nullptr);
 
+    // What the halves do, for screen readers ("Up" and "Down" until set).
+    void setAccessibleNames(const QString& up, const QString& down);
+
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 

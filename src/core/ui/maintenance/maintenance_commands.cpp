@@ -2,8 +2,10 @@
 
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_roads.h"
+#include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/practice_selection.h"
+#include "core/shell/messages.h"
 #include "core/ui/maintenance/practice_list_form.h"
 #include "core/ui/maintenance/rebuild_form.h"
 #include "core/ui/maintenance/reindex_form.h"
@@ -47,6 +49,14 @@ MaintenanceWindows makeWindows(TMainForm& main, const MaintenanceShell& shell) {
     return windows;
 }
 
+void tellHowItEnded(bool finished, const QString& runName) {
+    if (finished) {
+        Messages::information(MaintenanceText::RunFinishedMessage(runName));
+    } else {
+        Messages::warning(MaintenanceText::RunNotFinishedMessage(runName));
+    }
+}
+
 // The menu's three runs: the rebuild list with every file ticked, then the run.
 void runFromMenu(TMainForm& main, TFileForm& files, const MaintenanceWindows& windows,
                  MaintenanceMode mode, const QString& caption) {
@@ -59,8 +69,17 @@ void runFromMenu(TMainForm& main, TFileForm& files, const MaintenanceWindows& wi
     list->setWindowTitle(caption);
     list->exec();
     if (list->ResultCode() != ResultDialog::kAccept) return;
-    RunMaintenance(files, mode, list->ticks(), windows);
+    const bool finished = RunMaintenance(files, mode, list->ticks(), windows);
     if (mode == MaintenanceMode::Rebuild) (void)files.OpenFiles();
+    tellHowItEnded(finished, caption);
+}
+
+void reportMerge(const db::Status& merged, const QString& done) {
+    if (merged) {
+        Messages::information(done);
+    } else {
+        Messages::error(QString::fromStdString(merged.message()));
+    }
 }
 
 PracticeSwitch makeSwitch(TFileForm& files, const MaintenanceShell& shell) {
@@ -98,7 +117,10 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
         runFromMenu(main, files, windows, MaintenanceMode::Pack, MaintenanceText::kPackData);
     });
     main.setCommandHandler(Command::ResetBalances, [&files, windows] {
-        if (!MaintenanceRunActive()) RunBalanceReset(files, true, windows);
+        if (MaintenanceRunActive()) return;
+        // The question first: a run the user declined is not reported.
+        if (Maintenance().confirmBalanceReset && !Maintenance().confirmBalanceReset()) return;
+        tellHowItEnded(RunBalanceReset(files, false, windows), MaintenanceText::kResetBalances);
     });
     main.setCommandHandler(Command::OpenPractice, [&main, &files, shell] {
         if (MaintenanceRunActive()) return;
@@ -113,6 +135,15 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
             shell.hasEmployees() && shell.showLogon) {
             shell.showLogon();
         }
+    });
+    // The main window asked its question first; the box after says how the merge went.
+    main.setCommandHandler(Command::AddNewForms, [&files] {
+        if (MaintenanceRunActive()) return;
+        reportMerge(files.AddNewForms(), kFormsAddedMessage);
+    });
+    main.setCommandHandler(Command::AddNewCdtCodes, [&files] {
+        if (MaintenanceRunActive()) return;
+        reportMerge(files.AddNewCodes(), kCodesAddedMessage);
     });
     main.setCommandHandler(Command::DefaultSystemDate, [&main] {
         if (MaintenanceRunActive()) return;

@@ -30,6 +30,7 @@ TPracticeList::TPracticeList(PracticeSwitch with, QWidget* parent)
     m_grid->setColumnWidth(0, 99);
     m_grid->setColumnWidth(1, 212);
     m_grid->setMinimumWidth(99 + 212 + 24);
+    m_grid->setAccessibleName(QStringLiteral("Practices"));
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TPracticeList::ok);
 
     auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
@@ -64,7 +65,9 @@ void TPracticeList::fill() {
         const int row = m_grid->rowCount();
         m_grid->insertRow(row);
         m_grid->setItem(row, 0, new QTableWidgetItem(p.code));
-        m_grid->setItem(row, 1, new QTableWidgetItem(p.name));
+        auto* name = new QTableWidgetItem(PracticeListName(p, DataDir()));
+        name->setToolTip(name->text());
+        m_grid->setItem(row, 1, name);
     }
     int width = m_grid->viewport()->width() - m_grid->columnWidth(0) - 2;
     m_grid->setColumnWidth(1, qMax(212, width));

@@ -17,6 +17,7 @@ TRebuildForm::TRebuildForm(QWidget* parent) : ResultDialog(parent), m_list(new Q
     m_list->setWrapping(true);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setMinimumSize(420, 13 * 20 + 8);
+    m_list->setAccessibleName(QStringLiteral("Data files to process"));
     for (int table = 1; table <= TableNo::Count; ++table) {
         auto* item = new QListWidgetItem(RebuildListName(table), m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);

@@ -1,6 +1,7 @@
 #include "core/ui/maintenance/reindex_form.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -14,7 +15,7 @@ TReindexForm::TReindexForm(QWidget* parent)
     : QDialog(parent),
       m_file(new QLabel(this)),
       m_description(new QLabel(this)),
-      m_wait(new QLabel(QStringLiteral("Please wait..."), this)),
+      m_wait(new QLabel(kPleaseWait, this)),
       m_recordCaption(new QLabel(QStringLiteral("Current Record:"), this)),
       m_record(new QLabel(this)),
       m_bar(new QProgressBar(this)) {
@@ -23,7 +24,8 @@ TReindexForm::TReindexForm(QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Rebuilding File:"), m_file);
+    m_fileCaption = new QLabel(MaintenanceText::FileLineCaption(QString()), this);
+    form->addRow(m_fileCaption, m_file);
     form->addRow(QStringLiteral("File Description:"), m_description);
     form->addRow(m_recordCaption, m_record);
     auto* layout = new QVBoxLayout(this);
@@ -34,12 +36,26 @@ TReindexForm::TReindexForm(QWidget* parent)
     setMinimumWidth(380);
 }
 
+void TReindexForm::showEvent(QShowEvent* event) {
+    // The window is kept between runs: nothing of the last run's texts stays.
+    setWindowTitle(MaintenanceText::kRunWindowCaption);
+    m_fileCaption->setText(MaintenanceText::FileLineCaption(QString()));
+    m_file->clear();
+    m_description->clear();
+    m_wait->setText(kPleaseWait);
+    m_record->clear();
+    m_bar->setValue(0);
+    QDialog::showEvent(event);
+}
+
 void TReindexForm::setCaption(const QString& caption) {
     setWindowTitle(caption);
+    m_fileCaption->setText(MaintenanceText::FileLineCaption(caption));
 }
 
 void TReindexForm::showFile(const QString& fileName, const QString& description) {
-    m_file->setText(fileName);
+    // Every run names its files one way: the file's name in capitals.
+    m_file->setText(QFileInfo(fileName).fileName().toUpper());
     m_description->setText(description);
 }
 

@@ -9,6 +9,8 @@ class QProgressBar;
 
 namespace tolvenix::ui {
 
+inline const QString kPleaseWait = QStringLiteral("Please wait...");
+
 // Window 3: the file being processed and the progress of a maintenance run. While it is shown
 // it keeps every other window out of reach (application modal), and its message loop passes
 // no user input, so nothing else can be opened or started until the run closes it.
@@ -29,6 +31,8 @@ public:
     void setBusy(bool busy) override;
     void pump() override;
 
+    QLabel* fileCaptionLabel() const { return m_fileCaption; }
+    QLabel* stepLabel() const { return m_wait; }
     QLabel* fileLabel() const { return m_file; }
     QLabel* descriptionLabel() const { return m_description; }
     QLabel* recordLabel() const { return m_record; }
@@ -36,8 +40,10 @@ public:
 
 protected:
     void reject() override {}  // the run closes the window
+    void showEvent(QShowEvent* event) override;
 
 private:
+    QLabel* m_fileCaption = nullptr;
     QLabel* m_file;
     QLabel* m_description;
     QLabel* m_wait;

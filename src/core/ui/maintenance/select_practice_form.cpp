@@ -1,6 +1,7 @@
 #include "core/ui/maintenance/select_practice_form.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,7 +26,11 @@ TSelectPracticeForm::TSelectPracticeForm(PracticeSwitch with, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(okButton);
     buttons->addWidget(cancel);
+    auto* label = new QLabel(kCodeLabel, this);
+    label->setBuddy(m_edit);
+    m_edit->setAccessibleName(QStringLiteral("Practice Code"));
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
     layout->addWidget(m_edit);
     layout->addLayout(buttons);
 }

@@ -14,6 +14,8 @@ class TSelectPracticeForm : public ResultDialog {
 
 public:
     static inline const QString kCaption = QStringLiteral("Select Practice Form");
+    static inline const QString kCodeLabel =
+        QStringLiteral("New &practice code (1 to 5 letters or digits):");
     TSelectPracticeForm(PracticeSwitch with, QWidget* parent = nullptr);
 
     QLineEdit* MaskEdit1() const { return m_edit; }

@@ -1,6 +1,7 @@
 #include "core/ui/maintenance/system_date_form.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,8 +31,15 @@ TSystemDateForm::TSystemDateForm(QWidget* parent) : QDialog(parent), m_edit(new 
     connect(spin, &SpinButton::downClick, this, [this] { DateEditPrevDay(m_edit); });
     connect(okButton, &QPushButton::clicked, this, &TSystemDateForm::ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* label = new QLabel(QStringLiteral("&Date:"), this);
+    label->setBuddy(m_edit);
+    m_edit->setAccessibleName(QStringLiteral("Default system date"));
+    calendar->setAccessibleName(QStringLiteral("Choose the date from a calendar"));
+    calendar->setToolTip(QStringLiteral("Calendar [F5]"));
+    spin->setAccessibleNames(QStringLiteral("Next day"), QStringLiteral("Previous day"));
     auto* row = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_edit, calendar, spin}) row->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{label, m_edit, calendar, spin})
+        row->addWidget(w);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton);

@@ -30,7 +30,10 @@ TReportPreviewForm::TReportPreviewForm(std::shared_ptr<ReportDocument> document,
     auto makeButton = [this](const QString& text, const QString& hint, QStyle::StandardPixmap icon,
                              void (TReportPreviewForm::*slot)()) {
         auto* button = new QPushButton(text, this);
-        if (!hint.isEmpty()) button->setToolTip(hint);
+        if (!hint.isEmpty()) {
+            button->setToolTip(hint);
+            button->setAccessibleName(hint.section(QStringLiteral(" ("), 0, 0));
+        }
         if (text.isEmpty()) button->setIcon(style()->standardIcon(icon));
         connect(button, &QPushButton::clicked, this, slot);
         button->installEventFilter(this);

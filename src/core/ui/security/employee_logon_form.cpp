@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "core/data/data_dictionary.h"
 #include "core/security/session.h"
@@ -37,6 +39,10 @@ void TEmployeeLogonForm::clearEdits() {
 }
 
 void TEmployeeLogonForm::showEvent(QShowEvent* event) {
+    // Room for the look-up hint right of the code edit from the start.
+    const int hintRight = MaskEditCode->geometry().right() + kAutoFillRightGap +
+                          PanelAutoFill->width() + layout()->contentsMargins().right();
+    setMinimumWidth(std::max(minimumWidth(), hintRight));
     QDialog::showEvent(event);
     startLogon();
     m_askPassword = LogonDialogAsksPassword(m_data.firmOptions());

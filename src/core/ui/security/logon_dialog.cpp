@@ -13,6 +13,13 @@
 
 namespace tolvenix::ui {
 
+namespace {
+
+constexpr int kListButtonWidth = 20;
+constexpr int kListButtonGap = 4;
+
+}  // namespace
+
 TLogonDialog::TLogonDialog(LogonData data, QWidget* parent)
     : QDialog(parent), m_data(std::move(data)) {}
 
@@ -26,8 +33,24 @@ void TLogonDialog::buildControls(QWidget* host) {
     BitBtnCancel = new QPushButton("&Cancel", host);
     BitBtnCancel->setAutoDefault(false);
 
+    auto* codeLabel = new QLabel("Employee &Code", host);
+    codeLabel->setBuddy(MaskEditCode);
+    LabelPassword->setBuddy(MaskEditPassword);
+    MaskEditCode->setAccessibleName(QStringLiteral("Employee Code"));
+    MaskEditPassword->setAccessibleName(QStringLiteral("Password"));
+    SpeedButtonEmployee->setEnabled(bool(m_picker));
+
+    // Codes are at most ten characters: the edits keep that width, so the look-up hint right
+    // of the code edit stays beside it and clear of the list button.
+    const int editWidth = MaskEditCode->fontMetrics().horizontalAdvance(QString(12, u'W'));
+    MaskEditCode->setFixedWidth(editWidth);
+    MaskEditPassword->setFixedWidth(editWidth);
+    SpeedButtonEmployee->setFixedWidth(kListButtonWidth);
+
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("Employee Code", host), 0, 0);
+    grid->setHorizontalSpacing(kListButtonGap);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(codeLabel, 0, 0);
     grid->addWidget(MaskEditCode, 0, 1);
     grid->addWidget(SpeedButtonEmployee, 0, 2);
     grid->addWidget(LabelPassword, 1, 0);
@@ -43,6 +66,11 @@ void TLogonDialog::buildControls(QWidget* host) {
     connect(BitBtnOK, &QPushButton::clicked, this, &TLogonDialog::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButtonEmployee, &QToolButton::clicked, this, &TLogonDialog::PickEmployee);
+}
+
+void TLogonDialog::setEmployeePicker(EmployeePicker picker) {
+    m_picker = std::move(picker);
+    if (SpeedButtonEmployee) SpeedButtonEmployee->setEnabled(bool(m_picker));
 }
 
 void TLogonDialog::startLogon() {

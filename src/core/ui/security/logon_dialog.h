@@ -19,7 +19,8 @@ class TLogonDialog : public QDialog {
     Q_OBJECT
 
 public:
-    void setEmployeePicker(EmployeePicker picker) { m_picker = std::move(picker); }
+    // The employee list; until there is one, the list button is disabled and F5 does nothing.
+    void setEmployeePicker(EmployeePicker picker);
 
     QLineEdit* MaskEditCode = nullptr;
     QLineEdit* MaskEditPassword = nullptr;

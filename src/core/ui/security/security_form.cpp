@@ -61,6 +61,8 @@ TSecurityForm::TSecurityForm(LogonData::TableFile tableFile, QWidget* parent)
     SpeedButtonProvider = NewEmployeeListButton(this, "SpeedButtonProvider");
     CheckBoxAudit = new QCheckBox("Employee Audit Trail", this);
     CheckBoxAudit->setObjectName("CheckBoxAudit");
+    CheckBoxRemovePassword = new QCheckBox(kRemovePasswordCaption, this);
+    CheckBoxRemovePassword->setObjectName("CheckBoxRemovePassword");
     RzCheckTree1 = new QTreeWidget(this);
     RzCheckTree1->setObjectName("RzCheckTree1");
     buildTree();
@@ -77,15 +79,23 @@ TSecurityForm::TSecurityForm(LogonData::TableFile tableFile, QWidget* parent)
 
     auto* fields = new QGridLayout;
     fields->addWidget(LabelEmployee, 0, 0, 1, 3);
-    fields->addWidget(new QLabel("Password", this), 1, 0);
+    const auto addLabel = [this, fields](const char* text, QWidget* buddy, int row) {
+        auto* label = new QLabel(QString::fromLatin1(text), this);
+        label->setBuddy(buddy);
+        buddy->setAccessibleName(label->text().remove('&'));
+        fields->addWidget(label, row, 0);
+    };
+    addLabel("&Password", MaskEditPass1, 1);
     fields->addWidget(MaskEditPass1, 1, 1);
-    fields->addWidget(new QLabel("Verify Password", this), 2, 0);
+    addLabel("&Verify Password", MaskEditPass2, 2);
     fields->addWidget(MaskEditPass2, 2, 1);
-    fields->addWidget(new QLabel("Default Provider", this), 3, 0);
-    fields->addWidget(MaskEditProvider, 3, 1);
-    fields->addWidget(SpeedButtonProvider, 3, 2);
-    fields->addWidget(CheckBoxAudit, 4, 0, 1, 3);
-    fields->setRowStretch(5, 1);
+    fields->addWidget(CheckBoxRemovePassword, 3, 1, 1, 2);
+    addLabel("Default P&rovider", MaskEditProvider, 4);
+    fields->addWidget(MaskEditProvider, 4, 1);
+    fields->addWidget(SpeedButtonProvider, 4, 2);
+    fields->addWidget(CheckBoxAudit, 5, 0, 1, 3);
+    fields->setRowStretch(6, 1);
+    RzCheckTree1->setAccessibleName(QStringLiteral("Rights"));
     auto* top = new QHBoxLayout;
     top->addLayout(fields);
     top->addWidget(RzCheckTree1, 1);
@@ -107,13 +117,29 @@ TSecurityForm::TSecurityForm(LogonData::TableFile tableFile, QWidget* parent)
     connect(BitBtnOK, &QPushButton::clicked, this, &TSecurityForm::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButtonProvider, &QToolButton::clicked, this, &TSecurityForm::ProviderButtonClick);
+    connect(CheckBoxRemovePassword, &QCheckBox::toggled, this, [this](bool remove) {
+        if (remove) {
+            MaskEditPass1->clear();
+            MaskEditPass2->clear();
+        }
+        MaskEditPass1->setEnabled(!remove);
+        MaskEditPass2->setEnabled(!remove);
+    });
+    setEmployeePicker({});
 
     for (QObject* guarded :
          {static_cast<QObject*>(MaskEditPass1), static_cast<QObject*>(MaskEditPass2),
           static_cast<QObject*>(MaskEditProvider), static_cast<QObject*>(CheckBoxAudit),
+          static_cast<QObject*>(CheckBoxRemovePassword),
           static_cast<QObject*>(RzCheckTree1), static_cast<QObject*>(RzCheckTree1->viewport())}) {
         guarded->installEventFilter(this);
     }
+}
+
+void TSecurityForm::setEmployeePicker(EmployeePicker picker) {
+    m_picker = std::move(picker);
+    BitBtnSelect->setEnabled(bool(m_picker));
+    SpeedButtonProvider->setEnabled(bool(m_picker));
 }
 
 TSecurityForm::~TSecurityForm() {
@@ -163,6 +189,7 @@ void TSecurityForm::showEvent(QShowEvent* event) {
     m_shown = false;
     m_employee.clear();
     LabelEmployee->setText(kNoEmployeeSelected);
+    CheckBoxRemovePassword->setChecked(false);
     MaskEditPass1->clear();
     MaskEditPass2->clear();
     CheckBoxAudit->setChecked(false);
@@ -240,6 +267,7 @@ void TSecurityForm::SelectEmployeeClick() {
     LabelEmployee->setText(row->firstName + " " + row->lastName);
     const EmployeeAdmin admin(row->admin);
     setChecks(ChecksFromAdmin(admin));
+    CheckBoxRemovePassword->setChecked(false);
     MaskEditPass1->clear();
     MaskEditPass2->clear();
     MaskEditProvider->setText(admin.defaultProvider());
@@ -260,7 +288,8 @@ bool TSecurityForm::saveSettings() {
     MaskEditPass1->setText(NormalizedPassword(MaskEditPass1->text()));
     MaskEditPass2->setText(NormalizedPassword(MaskEditPass2->text()));
     if (!m_employee.isEmpty()) {
-        if (MaskEditPass1->text() != MaskEditPass2->text()) {
+        if (!CheckBoxRemovePassword->isChecked() &&
+            MaskEditPass1->text() != MaskEditPass2->text()) {
             Messages::error(kPasswordMismatchMessage);
             MaskEditPass2->setFocus();
             return false;
@@ -297,8 +326,9 @@ bool TSecurityForm::writeEmployee() {
             return false;
         }
     }
-    const SecuritySettings settings{checks(), MaskEditPass1->text(), MaskEditProvider->text(),
-                                    CheckBoxAudit->isChecked()};
+    SecuritySettings settings{checks(), MaskEditPass1->text(), MaskEditProvider->text(),
+                              CheckBoxAudit->isChecked()};
+    settings.removePassword = CheckBoxRemovePassword->isChecked();
     const QString admin = AdminWithSecuritySettings(
         QString::fromStdString(employees.asString("ADMIN")), m_employee, settings);
     db::Status s = employees.setString("ADMIN", admin.toStdString());

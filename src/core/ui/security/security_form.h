@@ -19,11 +19,13 @@ namespace tolvenix::ui {
 
 inline const QString kSecurityCaption = QStringLiteral("Password and Security Settings");
 inline const QString kNoEmployeeSelected = QStringLiteral("No Employee Selected");
+inline const QString kRemovePasswordCaption = QStringLiteral("Re&move Password");
 
 // "Password and Security Settings": one employee's rights, password, default provider and audit
 // flag, and the practice's password-security switch. It works on cursors of its own over the
 // Employee and practice tables, open while it is shown. A stored password is never shown: the
-// password edits start empty and a password is stored only when one is typed.
+// password edits start empty and a password is stored only when one is typed, or removed when
+// "Remove Password" is ticked.
 class TSecurityForm : public QDialog {
     Q_OBJECT
 
@@ -31,7 +33,9 @@ public:
     explicit TSecurityForm(LogonData::TableFile tableFile, QWidget* parent = nullptr);
     ~TSecurityForm() override;
 
-    void setEmployeePicker(EmployeePicker picker) { m_picker = std::move(picker); }
+    // The employee list; until there is one, "Select Employee", the provider button and F5 are
+    // disabled.
+    void setEmployeePicker(EmployeePicker picker);
     // Told after the practice row was written, so that the shared practice cursor reads the
     // new password-security setting at once.
     void setPracticeSaved(std::function<void()> saved) { m_practiceSaved = std::move(saved); }
@@ -49,6 +53,8 @@ public:
     QLineEdit* MaskEditProvider = nullptr;
     QToolButton* SpeedButtonProvider = nullptr;
     QCheckBox* CheckBoxAudit = nullptr;
+    // Removes the stored password on OK; the password edits are disabled while it is ticked.
+    QCheckBox* CheckBoxRemovePassword = nullptr;
     QTreeWidget* RzCheckTree1 = nullptr;
     QPushButton* BitBtnSelect = nullptr;
     QPushButton* BitBtnCheckAll = nullptr;

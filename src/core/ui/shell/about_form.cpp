@@ -6,21 +6,32 @@
 
 #include "core/data/startup_rules.h"
 #include "core/shell/window_numbers.h"
+#include "core/ui/shell/program_pictures.h"
 
 namespace tolvenix::ui {
 
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(WindowCaption(50));
+    setWindowIcon(ProgramIcon());
     auto* layout = new QVBoxLayout(this);
+    auto* picture = new QLabel(this);
+    picture->setPixmap(ProgramIcon().pixmap(64, 64));
     auto* product = new QLabel("Tolvenix Dental Practice Management", this);
-    auto* version = new QLabel("Version " + kApplicationVersion, this);
+    QFont bold = product->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    product->setFont(bold);
+    m_version = new QLabel("Version " + kApplicationVersion, this);
+    auto* what = new QLabel(kAboutWhat, this);
+    what->setWordWrap(true);
     m_clientServer = new QLabel("Client/Server", this);
     auto* ok = new QPushButton("&OK", this);
     ok->setDefault(true);
-    for (QLabel* label : {product, version, m_clientServer}) {
+    for (QLabel* label : {picture, product, m_version, what, m_clientServer}) {
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
     }
+    setMinimumWidth(380);
     layout->addWidget(ok, 0, Qt::AlignCenter);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

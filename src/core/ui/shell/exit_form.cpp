@@ -41,6 +41,7 @@ TExitForm::TExitForm(QWidget* parent) : ResultDialog(parent) {
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The text only informs; the focus belongs on the buttons.
     memo->setFocusPolicy(Qt::NoFocus);
+    memo->setAccessibleName(QStringLiteral("Backup advice"));
     layout->addWidget(memo);
 
     auto* buttons = new QHBoxLayout;
@@ -68,8 +69,12 @@ void TExitForm::showEvent(QShowEvent* event) {
         const QRect s = screen->geometry();
         move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
     }
-    m_backup->setFocus();
+    (m_backup->isEnabled() ? m_backup : m_cancel)->setFocus();
     ResultDialog::showEvent(event);
+}
+
+void TExitForm::setBackupAvailable(bool available) {
+    m_backup->setEnabled(available);
 }
 
 }  // namespace tolvenix::ui

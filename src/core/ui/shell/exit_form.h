@@ -17,6 +17,9 @@ public:
 
     explicit TExitForm(QWidget* parent = nullptr);
 
+    // "Backup Data Files" is enabled only while the backup window exists.
+    void setBackupAvailable(bool available);
+
     QPushButton* BitBtnBackup() const { return m_backup; }
     QPushButton* BitBtnCancel() const { return m_cancel; }
     QPushButton* BitBtnExit() const { return m_exit; }

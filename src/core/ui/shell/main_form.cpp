@@ -2,21 +2,27 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/shell/about_form.h"
 #include "core/ui/shell/app_message_hook.h"
 #include "core/ui/shell/child_layout.h"
+#include "core/ui/shell/edit_command_state.h"
 #include "core/ui/shell/exit_form.h"
 #include "core/ui/shell/speed_button_icons.h"
 
@@ -71,9 +77,19 @@ TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
     connect(&m_logOffTimer, &QTimer::timeout, this, &TMainForm::LogOffTimerTimer);
 
     m_exitForm = new TExitForm(this);
+
+    // Cut, Copy and Paste follow what the focused control can do.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { followFocus(now); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &TMainForm::updateEditCommands);
+    updateEditCommands();
 }
 
 TMainForm::~TMainForm() {
+    // The focus moves while the window's widgets go; the edit commands no longer follow it.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
     if (m_hook) qApp->removeEventFilter(m_hook);
     if (g_mainForm == this) g_mainForm = nullptr;
 }
@@ -85,9 +101,14 @@ void TMainForm::buildMenu() {
         const MenuLine& line = lines[i];
         open.resize(line.depth);
         const QString caption = QString::fromLatin1(line.caption);
+        if (caption == QLatin1String(kSeparator)) {
+            open.last()->addSeparator();
+            continue;
+        }
         if (line.command == Command::None) {
             QMenu* menu =
                 line.depth == 0 ? menuBar()->addMenu(caption) : open.last()->addMenu(caption);
+            if (line.depth > 0) m_submenus.append(menu);
             open.append(menu);
             continue;
         }
@@ -97,6 +118,17 @@ void TMainForm::buildMenu() {
         connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
         m_actions[command] = action;
         updateEnabled(command);
+    }
+    updateSubmenus();
+}
+
+void TMainForm::updateSubmenus() {
+    // Innermost first, so that a submenu of submenus follows its own.
+    for (auto it = m_submenus.crbegin(); it != m_submenus.crend(); ++it) {
+        bool any = false;
+        for (QAction* action : (*it)->actions())
+            any = any || (!action->isSeparator() && action->isEnabled());
+        (*it)->menuAction()->setEnabled(any);
     }
 }
 
@@ -135,7 +167,10 @@ void TMainForm::buildSpeedBar() {
 }
 
 void TMainForm::updateEnabled(Command command) {
-    const bool enabled = m_handlers.contains(command);
+    bool enabled = m_handlers.contains(command);
+    if (command == Command::Cut) enabled = enabled && m_editState.cut;
+    if (command == Command::Copy) enabled = enabled && m_editState.copy;
+    if (command == Command::Paste) enabled = enabled && m_editState.paste;
     if (QAction* action = m_actions.value(command)) action->setEnabled(enabled);
     for (const auto& [c, button] : m_buttons) {
         if (c == command) button->setEnabled(enabled);
@@ -149,6 +184,28 @@ void TMainForm::setCommandHandler(Command command, std::function<void()> handler
         m_handlers.remove(command);
     }
     updateEnabled(command);
+    updateSubmenus();
+}
+
+void TMainForm::followFocus(QWidget* now) {
+    // The selection of the control that had the focus no longer matters.
+    for (const QMetaObject::Connection& c : m_focusConnections) disconnect(c);
+    m_focusConnections.clear();
+    const auto update = [this] { updateEditCommands(); };
+    if (auto* line = qobject_cast<QLineEdit*>(now)) {
+        m_focusConnections << connect(line, &QLineEdit::selectionChanged, this, update)
+                           << connect(line, &QLineEdit::textChanged, this, update);
+    } else if (auto* text = qobject_cast<QTextEdit*>(now)) {
+        m_focusConnections << connect(text, &QTextEdit::copyAvailable, this, update);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(now)) {
+        m_focusConnections << connect(plain, &QPlainTextEdit::copyAvailable, this, update);
+    }
+    updateEditCommands();
+}
+
+void TMainForm::updateEditCommands() {
+    m_editState = EditCommandState(QApplication::focusWidget());
+    for (Command c : {Command::Cut, Command::Copy, Command::Paste}) updateEnabled(c);
 }
 
 QAction* TMainForm::menuAction(Command command) const {
@@ -201,8 +258,6 @@ void TMainForm::runCommand(Command command) {
             break;
     }
     handler();
-    if (command == Command::AddNewForms) Messages::information(kFormsAddedMessage);
-    if (command == Command::AddNewCdtCodes) Messages::information(kCodesAddedMessage);
 }
 
 bool TMainForm::maintenanceGuard(Command command) {
@@ -253,11 +308,15 @@ void TMainForm::applyPracticeSettings(const PracticeShellSettings& settings) {
 
 void TMainForm::InstallMessageHook() {
     if (m_hook) return;
-    m_hook = new AppMessageHook([this] { m_idle.recordActivity(); },
-                                [this] {
-                                    if (m_seams.showHelp) m_seams.showHelp(0);
-                                },
-                                this);
+    m_hook = new AppMessageHook(
+        [this] { m_idle.recordActivity(); },
+        [this] {
+            // The page of the window the user is in.
+            QWidget* at = QApplication::focusWidget();
+            if (!at) at = QApplication::activeWindow();
+            if (m_seams.showHelp) m_seams.showHelp(HelpContextOf(at));
+        },
+        this);
     QList<QKeySequence> shortcuts;
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         // The edit keys stay with the control, which does the same.
@@ -305,6 +364,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    m_exitForm->setBackupAvailable(m_handlers.contains(Command::BackupDataFiles));
     m_exitForm->exec();
     switch (m_exitForm->ResultCode()) {
         case TExitForm::kExit:

@@ -6,10 +6,12 @@
 #include <functional>
 
 #include "core/security/idle_log_off.h"
+#include "core/ui/shell/edit_command_state.h"
 #include "core/ui/shell/main_menu.h"
 #include "core/ui/shell/window_factory.h"
 
 class QAction;
+class QMenu;
 class QMdiArea;
 class QToolButton;
 
@@ -103,6 +105,10 @@ private:
     void buildMenu();
     void buildSpeedBar();
     void updateEnabled(Command command);
+    // A submenu is disabled while all its items are.
+    void updateSubmenus();
+    void followFocus(QWidget* now);
+    void updateEditCommands();
     void clipboardAction(const char* slot);
     void showAbout();
     void logOff();
@@ -120,6 +126,9 @@ private:
     QMap<Command, std::function<void()>> m_handlers;
     QMap<Command, QAction*> m_actions;
     QList<QPair<Command, QToolButton*>> m_buttons;
+    QList<QMenu*> m_submenus;  // below the bar, in menu order
+    EditCommands m_editState;
+    QList<QMetaObject::Connection> m_focusConnections;
 };
 
 // The main window, nullptr before it is made.

@@ -96,7 +96,9 @@ enum class Command {
 };
 
 // One line of the menu: depth 0 is a menu of the bar, a line without a command opens a
-// submenu of the lines below it that are one deeper.
+// submenu of the lines below it that are one deeper; a line whose caption is kSeparator divides
+// the groups of its menu.
+inline constexpr const char kSeparator[] = "-";
 struct MenuLine {
     int depth;
     const char* caption;

@@ -2,8 +2,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
 
 namespace tolvenix::ui {
+
+bool StayOnTopWindowShown() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return true;
+    }
+    return false;
+}
 
 MessageAnswer MessageBoxPresenter::present(const Message& message) {
     QMessageBox::Icon icon = QMessageBox::Critical;
@@ -24,6 +32,9 @@ MessageAnswer MessageBoxPresenter::present(const Message& message) {
     }
     QString title = message.title.isEmpty() ? QApplication::applicationName() : message.title;
     QMessageBox box(icon, title, message.text, buttons, QApplication::activeWindow());
+    // A window kept on top (the splash while the practice opens) must not hide the question:
+    // the box stays on top as well, and comes later, so it lies above.
+    if (StayOnTopWindowShown()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     switch (box.exec()) {
         case QMessageBox::Yes: return MessageAnswer::Yes;
         case QMessageBox::No: return MessageAnswer::No;

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/ui/shell/program_pictures.h"
+
 namespace tolvenix::ui {
 
 TLogoForm::TLogoForm(QWidget* parent)
@@ -16,9 +18,13 @@ TLogoForm::TLogoForm(QWidget* parent)
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     auto* layout = new QVBoxLayout(this);
+    m_picture = new QLabel(this);
+    m_picture->setPixmap(SplashPicture());
+    m_picture->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_picture);
     auto* title = new QLabel("Tolvenix", this);
     QFont big = title->font();
-    big.setPointSize(28);
+    big.setPointSize(22);
     big.setBold(true);
     title->setFont(big);
     auto* subtitle = new QLabel("Dental Practice Management", this);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace tolvenix::ui {
 
 // The splash window shown while the practice opens.
@@ -13,6 +15,10 @@ public:
 
     // Shows the window centred on the screen and paints it before the slow opening starts.
     void showNow();
+    QLabel* picture() const { return m_picture; }
+
+private:
+    QLabel* m_picture = nullptr;
 };
 
 }  // namespace tolvenix::ui

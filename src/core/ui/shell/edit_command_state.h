@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+namespace tolvenix::ui {
+
+// What Cut, Copy and Paste can do in a control: text edits with a selection can be copied
+// from, and cut when they are editable; editable text edits take a paste when the clipboard
+// holds text. A password edit gives nothing away. Other controls do none of them.
+struct EditCommands {
+    bool cut = false;
+    bool copy = false;
+    bool paste = false;
+};
+
+EditCommands EditCommandState(const QWidget* control);
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,71 @@
+#include "schedule/appt_detail_save.h"
+
+#include "core/text/date_helpers.h"
+#include "core/text/money.h"
+#include "schedule/appt_book.h"
+#include "schedule/appt_rows.h"
+#include "schedule/schedule_time.h"
+
+namespace tolvenix {
+
+QString ApptDetailProblem(const ApptDetailValues& values) {
+    if (!YmdToDate(values.date)) return InvalidDateEncodeText;
+    if (!FromTwelveHour(values.timeDigits, values.pm)) return kInvalidTimeMessage;
+    if (values.lengthHhmm % 100 > 59) return kInvalidTimeMessage;
+    return RepeatRuleProblem(values.rule);
+}
+
+db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailValues& v) {
+    int length = LengthMinutes(v.lengthHhmm);
+    int color = 0;
+    QString procedure;
+    if (SeekCode(files.Code.get(), v.procedure)) {
+        procedure = v.procedure.trimmed();
+        color = int(files.Code->asNumber("APPT_COLOR"));
+        if (length == 0) length = int(files.Code->asNumber("APPT_LEN"));
+    }
+    if (v.color > 0) color = v.color;
+    const bool series = v.rule.kind != RepeatNone;
+
+    db::Status s = row.setString("EMPLOYEE", v.employee.toStdString());
+    if (s) s = row.setDate("DATE", JulianOfYmd(v.date));
+    if (s) s = row.setNumber("TIME", FromTwelveHour(v.timeDigits, v.pm).value_or(0));
+    if (s) s = row.setNumber("LENGTH", length);
+    if (s) s = row.setString("DESC", v.desc.left(40).toStdString());
+    if (s) s = row.setString("PATIENT", "");
+    if (s) s = row.setString("CLIENT", "");
+    if (s) s = row.setString("CLIENTTYPE", "");
+    const bool patientFound = s && CopyPatientClient(files, row, v.patient);
+    if (s && patientFound) s = row.setString("PATIENT", v.patient.trimmed().toStdString());
+    if (s) s = row.setString("PROCEDURE", procedure.toStdString());
+    if (s) s = row.setBool("NEW_PAT", v.newPatient);
+    if (s) s = SetApptStatus(row, v.status);
+    if (s) s = color > 0 ? row.setNumber("COLOR", color) : row.setBlank("COLOR");
+    if (s) s = row.setString("LOCATION", v.location.trimmed().toStdString());
+    if (s) s = row.setBool("ALARM", v.alarm);
+    if (s) s = row.setNumber("ALARM_LEAD", v.alarmLead.trimmed().toInt());
+    if (s) s = row.setNumber("ALARM_UNIT", v.alarmUnitIndex + 1);
+    if (s) s = row.setNumber("REPEAT", v.rule.kind);
+    if (s) s = row.setDate("END_DATE", JulianOfYmd(v.rule.end));
+    if (s) s = row.setMemoText("EXCEPTIONS", series ? v.exceptions.toStdString() : "");
+    if (s) s = row.setNumber("FREQUENCY", v.rule.frequency);
+    if (s) s = row.setNumber("REPEAT_ON", v.rule.repeatOn);
+    if (s) s = row.setString("DAY_OF_WK", WeekdaysText(v.rule.weekdays).toStdString());
+    QString notes = v.notes;
+    if (notes.trimmed().isEmpty() && patientFound && !IsZeroMoney(files.Patient->asNumber("COPAY")))
+        notes = CopayNote(files.Patient->asNumber("COPAY"));
+    if (s) s = row.setMemoText("NOTES", notes.toStdString());
+    if (s) s = row.post();
+    return s;
+}
+
+db::Status ExceptAndCopy(db::Cursor& series, int bookDate) {
+    auto memo = series.memoText("EXCEPTIONS");
+    const QString list = memo ? QString::fromStdString(*memo).trimmed() : QString();
+    db::Status s = series.setMemoText("EXCEPTIONS", AddException(list, bookDate).toStdString());
+    if (s) s = series.post();
+    if (s) s = series.append();
+    return s;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,520 @@
+#include "schedule/ui/schedule_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
+#include "core/maintenance/practice_selection.h"
+#include "core/security/session.h"
+#include "core/shell/clock.h"
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "core/ui/kit/cursor_table_model.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/spin_button.h"
+#include "core/ui/shell/child_layout.h"
+#include "schedule/appt_rows.h"
+#include "schedule/ui/appt_detail_form.h"
+#include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/day_grid_model.h"
+#include "schedule/ui/goto_date_form.h"
+#include "schedule/ui/resource_form.h"
+#include "schedule/ui/schedule_calendar.h"
+#include "schedule/day_list_report.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+QDate dateOf(int ymd) {
+    return QDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
+}
+
+}  // namespace
+
+TScheduleForm::TScheduleForm(TFileForm& files, Seams seams, QWidget* parent)
+    : TChildForm(Lifetime::Kept, parent), m_files(files), m_seams(std::move(seams)), m_book(files) {
+    setObjectName(QStringLiteral("ScheduleForm"));
+    setWindowTitle(kScheduleCaption);
+    buildWindow();
+    buildMenus();
+    // Emptying the clipboard closes the paste window when it has been made.
+    m_book.clipboardEmptied = [this] {
+        if (QWidget* paste = m_seams.existingForm ? m_seams.existingForm(88) : nullptr)
+            paste->close();
+    };
+
+    openResource(DefaultProvider());
+    if (m_resource) m_book.employee = QString::fromStdString(m_resource->asString("EMPLOYEE"));
+    m_files.ScheduleResource = [this] { return m_resource.get(); };
+    m_creationDate = BookToday();
+    m_book.date = DateToYmd(m_creationDate);
+    LoadRepeatAppts();
+    ReadAppts();
+    // Made at start while hidden: the day is held only once the book is set up and shown.
+    m_book.ReleaseDay();
+    LoadAlarms();
+    m_markDate = Clock::instance().now().date();
+    connect(&m_timer, &QTimer::timeout, this, &TScheduleForm::Timer1Timer);
+    m_timer.start(1000);
+    hide();
+}
+
+TScheduleForm::~TScheduleForm() {
+    m_files.ScheduleResource = nullptr;
+}
+
+void TScheduleForm::openResource(const QString& employee) {
+    // The window's own employee cursor, on the employee (the first one when not found).
+    auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Employee)).toStdString(),
+                                   db::AccessMode::Shared);
+    if (!opened) return;
+    m_resource = std::move(*opened);
+    (void)m_resource->setIndex("EMPLOYEE");
+    (void)m_resource->setFilter("PILOT_STAT <> 2");
+    auto found = m_resource->seek(db::IndexKey::text(employee.toStdString()));
+    if (!found || !*found) (void)m_resource->first();
+}
+
+bool TScheduleForm::SuspendForMaintenance() {
+    if (!m_resource) return false;
+    m_timer.stop();
+    WriteAppts();
+    m_book.ReleaseDay();
+    m_resource.reset();
+    // The runs open the practice tables exclusively: the task pane lets go of its file too.
+    if (m_taskSource) m_taskSource->setCursor(nullptr);
+    m_tasks.reset();
+    return true;
+}
+
+void TScheduleForm::ResumeAfterMaintenance() {
+    openResource(m_book.employee);
+    if (isVisible()) {
+        openTasks();
+        ReadAppts();
+    }
+    m_timer.start(1000);
+}
+
+QWidget* TScheduleForm::ensure(int number) {
+    return m_seams.ensureForm ? m_seams.ensureForm(number) : nullptr;
+}
+
+// ---- the day ----
+
+QDate TScheduleForm::shownDate() const {
+    return dateOf(m_book.date);
+}
+
+void TScheduleForm::FormSetup() {
+    if (m_files.Appt) (void)m_files.Appt->setIndex("MASTER");
+    m_statusFilter->setCurrentIndex(0);
+    m_book.statusFilter = 0;
+    m_book.dayLocking =
+        !m_files.Firm || DayLockingOf(QString::fromStdString(m_files.Firm->asString("OPTIONS")));
+    openTasks();
+    LoadRepeatAppts();
+    ReadAppts();
+    DrawMonth();
+    LoadAlarms();
+    SetEmployee();
+    setCurrentRow(0);
+    m_grid->scrollToTop();
+    SizeChildForm(this, nullptr, m_status);
+    layoutColumns();
+    m_grid->setFocus();
+}
+
+void TScheduleForm::SetEmployee() {
+    if (!m_resource) return;
+    auto found = m_resource->seek(db::IndexKey::text(m_book.employee.toStdString()));
+    if (!found || !*found) return;
+    const QString first = QString::fromStdString(m_resource->asString("FIRSTNAME"));
+    const QString middle = QString::fromStdString(m_resource->asString("MIDDLE"));
+    const QString last = QString::fromStdString(m_resource->asString("LASTNAME"));
+    m_employeeName->setText(middle.trimmed().isEmpty()
+                                ? first + QLatin1Char(' ') + last
+                                : first + QLatin1Char(' ') + middle + QStringLiteral(". ") + last);
+    m_memo->setVisible(m_resource->asBool("APPT_NOTES"));
+}
+
+void TScheduleForm::DrawMonth() {
+    const QDate d = shownDate();
+    m_calendar->DrawMonth(d);
+    m_monthName->setText(QLocale(QLocale::English).standaloneMonthName(d.month()));
+    m_yearText->setText(QString::number(d.year()));
+}
+
+void TScheduleForm::LoadRepeatAppts() {
+    if (db::Status s = m_book.LoadRepeatAppts(); !s)
+        Messages::error(QString::fromStdString(s.message()));
+}
+
+void TScheduleForm::ReadAppts() {
+    m_grid->finishEditing();
+    const int row = currentRow();
+    setTaskRange();
+    auto found = m_resource ? m_resource->seek(db::IndexKey::text(m_book.employee.toStdString()))
+                            : db::Result<bool>(false);
+    if (found.ok() && *found) {
+        m_book.settings =
+            RepairDaySettings(int(m_resource->asNumber("APPT_LEN")),
+                              int(m_resource->asNumber("FIRST_APPT")),
+                              int(m_resource->asNumber("LAST_APPT")));
+    }
+    if (db::Status s = m_book.ReadAppts(); !s)
+        Messages::error(QString::fromStdString(s.message()));
+    m_model->reload();
+    m_cappedNote->setVisible(m_book.capped());
+    m_status->showMessage(m_book.readOnlyText());
+    setCurrentRow(qBound(0, row, m_book.rowCount() - 1));
+    updateMemo();
+}
+
+void TScheduleForm::WriteAppts() {
+    // Leaving the in-place editor hands its text to the model first.
+    m_grid->finishEditing();
+    if (db::Status s = m_book.WriteAppts(); !s)
+        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptInUseMessage
+                                                          : QString::fromStdString(s.message()));
+}
+
+void TScheduleForm::SaveData() {
+    if (m_grid->hasFocus() || m_grid->isEditing()) WriteAppts();
+}
+
+void TScheduleForm::refreshAll() {
+    LoadRepeatAppts();
+    DrawMonth();
+    ReadAppts();
+    LoadAlarms();
+}
+
+int TScheduleForm::currentRow() const {
+    const QModelIndex i = m_grid->currentIndex();
+    return i.isValid() ? i.row() : 0;
+}
+
+void TScheduleForm::setCurrentRow(int row) {
+    if (m_book.rowCount() == 0) return;
+    row = qBound(0, row, m_book.rowCount() - 1);
+    m_grid->setCurrentIndex(m_model->index(row, 1));
+    m_grid->scrollTo(m_model->index(row, 1));
+    updateMemo();
+}
+
+void TScheduleForm::updateMemo() {
+    m_memo->clear();
+    const int row = currentRow();
+    if (row < 0 || row >= m_book.rowCount() || !m_files.Appt) return;
+    const ApptSlot& s = m_book.rows()[row];
+    if (s.recno == 0 || !m_files.Appt->goTo(s.recno)) return;
+    QString text;
+    if (SeekCode(m_files.Code.get(), s.procedure))
+        text = s.procedure + QStringLiteral(": ") +
+               QString::fromStdString(m_files.Code->asString("DESC")) + QLatin1Char('\n');
+    auto notes = m_files.Appt->memoText("NOTES");
+    if (notes) text += QString::fromStdString(*notes);
+    m_memo->setPlainText(text);
+}
+
+void TScheduleForm::setGridStatusText() {
+    QString text = m_book.readOnlyText();
+    if (!m_book.dayLocking)
+        text += kApptLockedGridText;
+    else if (m_book.dayHeld())
+        text += kDayLockedGridText;
+    m_status->showMessage(text);
+}
+
+// ---- navigation ----
+
+void TScheduleForm::ShowDate(const QDate& date) {
+    if (!date.isValid()) return;
+    SaveData();
+    const bool changed = DateToYmd(date) != m_book.date;
+    m_book.date = DateToYmd(date);
+    DrawMonth();
+    if (changed) {
+        ReadAppts();
+        LoadAlarms();
+    }
+}
+
+void TScheduleForm::ShowToday() {
+    ShowDate(BookToday());
+    m_calendar->setFocus();
+}
+
+void TScheduleForm::MoveMonths(int months) {
+    ShowDate(shownDate().addMonths(months));
+    m_calendar->setFocus();
+}
+
+void TScheduleForm::MoveYears(int years) {
+    ShowDate(shownDate().addYears(years));
+}
+
+void TScheduleForm::GoToDate() {
+    SaveData();
+    auto* form = qobject_cast<TGotoDateForm*>(ensure(TGotoDateForm::FormNumber));
+    std::unique_ptr<TGotoDateForm> own;
+    if (!form) {
+        own = std::make_unique<TGotoDateForm>(this);
+        form = own.get();
+    }
+    form->exec();
+    if (form->ResultCode() == ResultDialog::kAccept) ShowDate(form->chosenDate());
+}
+
+void TScheduleForm::ScheduleOptions() {
+    if (!m_resource) return;
+    SaveData();
+    auto* form = qobject_cast<TResourceForm*>(ensure(TResourceForm::FormNumber));
+    std::unique_ptr<TResourceForm> own;
+    if (!form) {
+        own = std::make_unique<TResourceForm>(this);
+        form = own.get();
+    }
+    if (!m_resource->edit()) {
+        Messages::error(kApptInUseMessage);
+        return;
+    }
+    form->setEmployeeRow(m_resource.get());
+    form->exec();
+    if (m_resource->state() != db::CursorState::Browse) m_resource->cancel();
+    if (form->ResultCode() == ResultDialog::kAccept) ReadAppts();
+    (void)m_resource->refresh();
+    SetEmployee();
+}
+
+// ---- appointments ----
+
+void TScheduleForm::EditAppointment(int pendingStatus) {
+    if (m_book.refuseUnheld(kScheduleDayInUseMessage)) return;
+    WriteAppts();
+    auto* dialog = qobject_cast<TApptDetailForm*>(ensure(TApptDetailForm::FormNumber));
+    auto* repeat = qobject_cast<TApptRepeatForm*>(ensure(TApptRepeatForm::FormNumber));
+    if (!dialog) {
+        if (!m_ownDetail) m_ownDetail = std::make_unique<TApptDetailForm>(m_files, this);
+        dialog = static_cast<TApptDetailForm*>(m_ownDetail.get());
+    }
+    if (!repeat) {
+        repeat = dialog->findChild<TApptRepeatForm*>();
+        if (!repeat) repeat = new TApptRepeatForm(dialog);
+    }
+    const int row = currentRow();
+    const ApptSlot slot = row < m_book.rowCount() ? m_book.rows()[row] : ApptSlot{};
+    dialog->BookDate = m_book.date;
+    dialog->RowDesc = slot.desc;
+    dialog->RowTime = slot.time;
+    dialog->RecNo = slot.recno;
+    dialog->PendingStatus = pendingStatus;
+    dialog->Employee = m_book.employee;
+    dialog->SlotLength = m_book.settings.slot;
+    dialog->RepeatForm = repeat;
+    dialog->EnsureWindow = m_seams.ensureForm;
+    ReadAppts();
+    const bool wasActive = m_timer.isActive();
+    m_timer.stop();
+    if (dialog->FormSetup()) {
+        if (pendingStatus != 0)
+            dialog->BitBtnOKClick();
+        else
+            dialog->exec();
+        if (dialog->ResultCode() == ResultDialog::kAccept ||
+            dialog->ResultCode() == ResultDialog::kThirdAction) {
+            m_book.date = dialog->DateToShow();
+            refreshAll();
+            const int at = m_book.rowOfRecord(dialog->RecNo);
+            if (at >= 0) setCurrentRow(at);
+        }
+    }
+    if (wasActive) m_timer.start(1000);
+    setGridStatusText();
+}
+
+void TScheduleForm::InsertAppointment() {
+    const int row = m_book.InsertRow(currentRow());
+    if (row < 0) return;
+    m_model->reload();
+    setCurrentRow(row);
+    if (m_book.dayLocking) {
+        m_grid->setFocus();
+        return;
+    }
+    EditAppointment();
+}
+
+void TScheduleForm::DeleteAppointment() {
+    if (m_book.DeleteRow(currentRow(), true)) {
+        DrawMonth();
+        m_model->reload();
+        LoadAlarms();
+    }
+}
+
+void TScheduleForm::CutAppointment() {
+    SaveData();
+    if (m_book.Cut(currentRow())) {
+        m_model->reload();
+        LoadAlarms();
+    }
+}
+
+void TScheduleForm::CopyAppointment() {
+    SaveData();
+    m_book.Copy(currentRow());
+}
+
+void TScheduleForm::PasteAppointment() {
+    if (m_book.refuseUnheld(kApptDayInUseMessage) || !m_book.clipboard.valid) return;
+    SaveData();
+    if (QWidget* paste = m_seams.existingForm ? m_seams.existingForm(88) : nullptr) paste->close();
+    const int row = m_book.Paste(currentRow());
+    m_model->reload();
+    if (row >= 0) setCurrentRow(row);
+    LoadAlarms();
+}
+
+void TScheduleForm::ChooseStatus(int status) {
+    switch (m_book.ChooseStatus(currentRow(), status)) {
+        case ApptBook::StatusResult::NeedsDialog:
+            EditAppointment(status);
+            break;
+        case ApptBook::StatusResult::Done:
+            m_model->reload();
+            break;
+        case ApptBook::StatusResult::Refused:
+            break;
+    }
+}
+
+// ---- alarms, timer, printout ----
+
+void TScheduleForm::LoadAlarms() {
+    m_alarms = tolvenix::LoadAlarms(m_book.rows(), m_book.date, Clock::instance().now());
+}
+
+void TScheduleForm::CheckAlarms() {
+    if (m_alarms.isEmpty()) return;
+    const QList<AlarmEntry> due = DueAlarms(m_alarms, Clock::instance().now());
+    if (due.isEmpty()) return;
+    for (const AlarmEntry& alarm : due) {
+        QApplication::beep();
+        if (m_seams.showMainWindow) m_seams.showMainWindow();
+        const bool wasActive = m_timer.isActive();
+        m_timer.stop();
+        Messages::information(AlarmMessage(alarm));
+        if (wasActive) m_timer.start(1000);
+    }
+    LoadAlarms();
+}
+
+void TScheduleForm::setTimerActive(bool on) {
+    if (on)
+        m_timer.start(1000);
+    else
+        m_timer.stop();
+}
+
+void TScheduleForm::Timer1Timer() {
+    CheckAlarms();
+    const bool active = m_seams.isActiveWindow ? m_seams.isActiveWindow() : isVisible();
+    const TickPlan plan = PlanTick(Clock::instance().now(), m_markDate, active,
+                                   m_resource != nullptr, m_book.dayLocking, m_tasks != nullptr);
+    if (plan.rollOver) {
+        if (isVisible()) WriteAppts();
+        m_book.ReleaseDay();
+        m_book.date = DateToYmd(Clock::instance().now().date());
+        if (isVisible()) DrawMonth();
+        ReadAppts();
+        LoadAlarms();
+    }
+    if (plan.reload) {
+        LoadRepeatAppts();
+        DrawMonth();
+        ReadAppts();
+        LoadAlarms();
+    }
+}
+
+void TScheduleForm::PrintSchedule() {
+    SaveData();
+    if (db::Status s = m_print.write(DataDir(), m_book); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return;
+    }
+    PrintDayList(*m_print.cursor(), m_employeeName->text(), shownDate());
+}
+
+// ---- window ----
+
+void TScheduleForm::resizeEvent(QResizeEvent* event) {
+    TChildForm::resizeEvent(event);
+    layoutColumns();
+}
+
+bool TScheduleForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid) {
+        if (event->type() == QEvent::FocusIn) setGridStatusText();
+        if (event->type() == QEvent::FocusOut &&
+            !m_grid->isEditing()) {
+            m_status->showMessage(m_book.readOnlyText());
+            // Leaving the grid for another control writes what was typed and reads it back.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (m_grid->hasFocus()) return;
+                        m_book.WriteAppts();
+                        ReadAppts();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const int row = currentRow();
+            // Typing on a repeating appointment's row opens its detail, which asks whether the
+            // change is for the whole series.
+            const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();
+            if ((typing || key->key() == Qt::Key_F2) && row < m_book.rowCount() &&
+                m_book.rows()[row].occurrence && key->modifiers() == Qt::NoModifier) {
+                if (m_book.dayHeld()) EditAppointment();
+                return true;
+            }
+        }
+    } else if (watched == m_taskGrid && event->type() == QEvent::FocusOut) {
+        m_status->showMessage(m_book.readOnlyText());
+    }
+    return TChildForm::eventFilter(watched, event);
+}
+
+void TScheduleForm::closeEvent(QCloseEvent* event) {
+    m_book.EmptyClipboard();
+    SaveData();
+    m_book.ReleaseDay();
+    if (m_taskSource) m_taskSource->setCursor(nullptr);
+    m_tasks.reset();
+    TChildForm::closeEvent(event);
+}
+
+}  // namespace tolvenix::ui

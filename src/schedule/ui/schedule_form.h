@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QDate>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "core/ui/shell/child_form.h"
+#include "schedule/appt_book.h"
+#include "schedule/book_alarms.h"
+#include "schedule/day_print_table.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QStatusBar;
+class QTableView;
+class QToolButton;
+
+namespace tolvenix::ui {
+
+class CursorTableModel;
+class DataSource;
+class DayGridModel;
+class DayGridView;
+class ScheduleCalendar;
+class TApptDetailForm;
+
+inline constexpr int kScheduleHelpContext = 17;
+inline const QString kScheduleCaption = QStringLiteral("Daily Appointments & Tasks");
+inline const QString kNoPatientSelectedMessage =
+    QStringLiteral("No patient selected in appointment detail.");
+inline const QString kDeleteTaskQuestion = QStringLiteral("Delete task?");
+inline const QString kDayLockedGridText = QStringLiteral(
+    "  Press F2 to add/edit appointment.   Press F3 to zoom appointment detail.");
+inline const QString kApptLockedGridText = QStringLiteral("  Press F3 to add/edit appointments");
+
+// The appointment book's day view (window 4): one employee's day as a grid beside the month
+// calendar and the employee's open tasks. Kept for the program's life; closing hides it.
+class TScheduleForm : public TChildForm {
+    Q_OBJECT
+
+public:
+    static constexpr int FormNumber = 4;
+
+    // What the window asks of the program around it. Empty functions: not there.
+    struct Seams {
+        std::function<QWidget*(int)> ensureForm;        // the window factory
+        std::function<QWidget*(int)> existingForm;      // a numbered window when made
+        std::function<bool(int right)> hasClearance;     // the rights test
+        std::function<void()> showMainWindow;            // an alarm brings the program up
+        std::function<bool()> isActiveWindow;            // the book is the active child
+    };
+
+    TScheduleForm(TFileForm& files, Seams seams, QWidget* parent = nullptr);
+    ~TScheduleForm() override;
+
+    ApptBook& book() { return m_book; }
+    db::Cursor* Resource() { return m_resource.get(); }
+
+    void FormSetup();
+    void DrawMonth();
+    void ReadAppts();
+    void LoadRepeatAppts();
+    void WriteAppts();
+    void SaveData();
+    void SetEmployee();
+    void LoadAlarms();
+    void CheckAlarms();
+    void Timer1Timer();
+    void PrintSchedule();
+    // Maintenance, backup and Open Practice: the timer stops and the window's own cursors close
+    // (true when the book was open); the resume opens them again and starts the timer.
+    bool SuspendForMaintenance();
+    void ResumeAfterMaintenance();
+
+    // The actions of the buttons, menus and pop-ups.
+    void EditAppointment(int pendingStatus = 0);
+    void InsertAppointment();
+    void DeleteAppointment();
+    void CutAppointment();
+    void CopyAppointment();
+    void PasteAppointment();
+    void ChooseStatus(int status);
+    void ShowDate(const QDate& date);
+    void ShowToday();
+    void MoveMonths(int months);
+    void MoveYears(int years);
+    void GoToDate();
+    void ScheduleOptions();
+    void TaskCompleted();
+    void DeleteTask();
+    void CutTask();
+    void PasteTask();
+
+    int currentRow() const;
+    void setCurrentRow(int row);
+    DayGridView* grid() const { return m_grid; }
+    DayGridModel* gridModel() const { return m_model; }
+    ScheduleCalendar* calendar() const { return m_calendar; }
+    QStatusBar* statusBar() const { return m_status; }
+    QTableView* taskGrid() const { return m_taskGrid; }
+    QPlainTextEdit* notesMemo() const { return m_memo; }
+    QLineEdit* employeeName() const { return m_employeeName; }
+    QComboBox* statusFilter() const { return m_statusFilter; }
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QToolButton* button(const QString& hint) const;
+    const QList<AlarmEntry>& alarms() const { return m_alarms; }
+    bool timerActive() const { return m_timer.isActive(); }
+    void setTimerActive(bool on);
+    const DayPrintTable& printTable() const { return m_print; }
+    QDate creationDate() const { return m_creationDate; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildMenus();
+    QMenu* buildGridPopup();
+    QWidget* ensure(int number);
+    void openResource(const QString& employee);
+    void openTasks();
+    void setTaskRange();
+    void updateMemo();
+    void setGridStatusText();
+    void refreshAll();
+    void layoutColumns();
+    QDate shownDate() const;
+
+    TFileForm& m_files;
+    Seams m_seams;
+    ApptBook m_book;
+    std::unique_ptr<db::Cursor> m_resource;
+    std::unique_ptr<db::Cursor> m_tasks;
+    DataSource* m_taskSource = nullptr;
+    CursorTableModel* m_taskModel = nullptr;
+    DayPrintTable m_print;
+    QList<AlarmEntry> m_alarms;
+    QDate m_creationDate;
+    QDate m_markDate;
+    QTimer m_timer;
+    std::unique_ptr<QWidget> m_ownDetail;  // when no factory makes window 1
+
+    QWidget* m_body = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QLineEdit* m_employeeName = nullptr;
+    QComboBox* m_statusFilter = nullptr;
+    DayGridView* m_grid = nullptr;
+    DayGridModel* m_model = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
+    QLabel* m_cappedNote = nullptr;
+    QLineEdit* m_monthName = nullptr;
+    QLineEdit* m_yearText = nullptr;
+    ScheduleCalendar* m_calendar = nullptr;
+    QTableView* m_taskGrid = nullptr;
+    QStatusBar* m_status = nullptr;
+    QList<QToolButton*> m_buttons;
+};
+
+}  // namespace tolvenix::ui

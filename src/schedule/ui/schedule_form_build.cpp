@@ -1,0 +1,371 @@
+// The day view's controls, menus and pop-ups, and the grid's column layout.
+#include "schedule/ui/schedule_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
+#include "core/maintenance/practice_selection.h"
+#include "core/security/session.h"
+#include "core/shell/clock.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit/cursor_table_model.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/spin_button.h"
+#include "core/shell/help.h"
+#include "core/ui/kit/help_context.h"
+#include "core/ui/shell/child_layout.h"
+#include "core/ui/shell/main_form.h"
+#include "schedule/appt_rows.h"
+#include "schedule/ui/appt_detail_form.h"
+#include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/day_grid_model.h"
+#include "schedule/ui/goto_date_form.h"
+#include "schedule/ui/resource_form.h"
+#include "schedule/ui/schedule_calendar.h"
+#include "schedule/day_list_report.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+// The status filter's entries: n keeps STATUS n; the empty eighth keeps the Confirmed ones.
+const char* const kFilterEntries[] = {"(All Records)", "Signed In",   "Exam Room", "Out",
+                                      "Rescheduled",   "Cancelled",   "Missed",    ""};
+
+}  // namespace
+
+void TScheduleForm::buildWindow() {
+    m_body = new QWidget(this);
+    setWidget(m_body);
+    auto* outer = new QVBoxLayout(m_body);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_menuBar = new QMenuBar(m_body);
+    outer->setMenuBar(m_menuBar);
+
+    // Top bar: employee, employee list, status filter, the buttons.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(4, 4, 4, 4);
+    m_employeeName = new QLineEdit(m_body);
+    m_employeeName->setReadOnly(true);
+    m_employeeName->setObjectName(QStringLiteral("EditEmployee"));
+    m_employeeName->setAccessibleName(QStringLiteral("Employee"));
+    QFont big = m_employeeName->font();
+    big.setPixelSize(15);
+    big.setBold(true);
+    m_employeeName->setFont(big);
+    m_employeeName->setMinimumWidth(200);
+    m_employeeName->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(m_employeeName, 1);
+    auto addButton = [this, top](const QString& hint, const QString& text,
+                                 std::function<void()> action) {
+        auto* b = new QToolButton(m_body);
+        b->setToolTip(hint);
+        b->setAccessibleName(hint);
+        b->setText(text);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(false);
+        b->setMinimumHeight(26);
+        if (action)
+            connect(b, &QToolButton::clicked, this, std::move(action));
+        else
+            b->setEnabled(false);  // its window is not there yet
+        top->addWidget(b);
+        m_buttons.append(b);
+        return b;
+    };
+    // The employee list and the windows the book hands over to come with their own windows.
+    addButton(QStringLiteral("List all employees [F5]"), QStringLiteral("..."), nullptr);
+    m_statusFilter = new QComboBox(m_body);
+    m_statusFilter->setAccessibleName(QStringLiteral("Status filter"));
+    for (const char* e : kFilterEntries) m_statusFilter->addItem(QString::fromLatin1(e));
+    m_statusFilter->setFocusPolicy(Qt::NoFocus);
+    connect(m_statusFilter, &QComboBox::activated, this, [this](int entry) {
+        SaveData();
+        m_book.statusFilter = entry == 7 ? StatusConfirmed : entry;
+        ReadAppts();
+    });
+    top->addWidget(m_statusFilter);
+    top->addSpacing(8);
+    addButton(QStringLiteral("Cut appointment"), QStringLiteral("Cut"), [this] { CutAppointment(); });
+    addButton(QStringLiteral("Copy appointment"), QStringLiteral("Copy"), [this] { CopyAppointment(); });
+    addButton(QStringLiteral("Paste appointment"), QStringLiteral("Paste"), [this] { PasteAppointment(); });
+    addButton(QStringLiteral("Go to Patient"), QStringLiteral("Patient"), nullptr);
+    addButton(QStringLiteral("Search appointment"), QStringLiteral("Search"), nullptr);
+    addButton(QStringLiteral("Edit appointment detail"), QStringLiteral("Detail"),
+              [this] { EditAppointment(); });
+    addButton(QStringLiteral("Insert appointment"), QStringLiteral("Insert"),
+              [this] { InsertAppointment(); });
+    addButton(QStringLiteral("Detete appointment"), QStringLiteral("Delete"),
+              [this] { DeleteAppointment(); });
+    addButton(QStringLiteral("Print appointments & tasks"), QStringLiteral("Print"),
+              [this] { PrintSchedule(); });
+    addButton(QStringLiteral("Dial client"), QStringLiteral("Dial"), nullptr);
+    addButton(QStringLiteral("Task completed"), QStringLiteral("Done"), [this] { TaskCompleted(); });
+    outer->addLayout(top);
+
+    // Left: the day grid and the notes; right: month, calendar, tasks.
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(4, 0, 4, 4);
+    middle->setSpacing(4);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    m_grid = new DayGridView(m_body);
+    m_grid->setObjectName(QStringLiteral("DrawGrid1"));
+    m_grid->setAccessibleName(QStringLiteral("Appointments"));
+    m_model = new DayGridModel(m_book, m_grid);
+    m_grid->setModel(m_model);
+    // A reset of the rows gives the header its default sizes again.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { layoutColumns(); });
+    m_grid->setItemDelegateForColumn(0, new DayTimeDelegate(m_grid));
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->setWordWrap(false);
+    layoutColumns();
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* popup = buildGridPopup();
+        popup->exec(m_grid->viewport()->mapToGlobal(at));
+        popup->deleteLater();
+    });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { EditAppointment(); });
+    // Only the appointment column is selected: a click elsewhere selects the row's appointment.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.column() != 1)
+                    m_grid->setCurrentIndex(m_model->index(current.row(), 1));
+                updateMemo();
+            });
+    left->addWidget(m_grid, 1);
+    m_cappedNote = new QLabel(kDayCappedNote, m_body);
+    m_cappedNote->setStyleSheet(QStringLiteral("color: #a00000"));
+    m_cappedNote->hide();
+    left->addWidget(m_cappedNote);
+    m_memo = new QPlainTextEdit(m_body);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setAccessibleName(QStringLiteral("Appointment notes"));
+    m_memo->setReadOnly(true);
+    m_memo->setFixedHeight(80);
+    m_memo->hide();
+    left->addWidget(m_memo);
+    middle->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    auto* monthRow = new QHBoxLayout;
+    m_monthName = new QLineEdit(m_body);
+    m_monthName->setReadOnly(true);
+    m_monthName->setAccessibleName(QStringLiteral("Month"));
+    m_monthName->setFocusPolicy(Qt::NoFocus);
+    auto* monthSpin = new SpinButton(m_body);
+    monthSpin->setToolTip(QStringLiteral("Select previous/next month [Ctrl+PgUp/Ctrl+PgDn]"));
+    connect(monthSpin, &SpinButton::upClick, this, [this] { MoveMonths(1); });
+    connect(monthSpin, &SpinButton::downClick, this, [this] { MoveMonths(-1); });
+    m_yearText = new QLineEdit(m_body);
+    m_yearText->setReadOnly(true);
+    m_yearText->setAccessibleName(QStringLiteral("Year"));
+    m_yearText->setFocusPolicy(Qt::NoFocus);
+    m_yearText->setMaximumWidth(60);
+    auto* yearSpin = new SpinButton(m_body);
+    yearSpin->setToolTip(
+        QStringLiteral("Select previous/next year [Shift+Ctrl+PgUp/Shift+Ctrl+PgDn]"));
+    connect(yearSpin, &SpinButton::upClick, this, [this] { MoveYears(1); });
+    connect(yearSpin, &SpinButton::downClick, this, [this] { MoveYears(-1); });
+    monthRow->addWidget(m_monthName, 1);
+    monthRow->addWidget(monthSpin);
+    monthRow->addWidget(m_yearText);
+    monthRow->addWidget(yearSpin);
+    right->addLayout(monthRow);
+    m_calendar = new ScheduleCalendar(m_body);
+    m_calendar->setFixedWidth(252);
+    connect(m_calendar, &ScheduleCalendar::dateChosen, this, [this](const QDate& d) {
+        ShowDate(d);
+        m_calendar->setFocus();
+    });
+    right->addWidget(m_calendar);
+    m_taskGrid = new QTableView(m_body);
+    m_taskGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_taskGrid->setAccessibleName(QStringLiteral("Tasks"));
+    m_taskGrid->verticalHeader()->hide();
+    m_taskGrid->horizontalHeader()->setStretchLastSection(true);
+    m_taskGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_taskGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_taskGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_taskGrid->installEventFilter(this);
+    connect(m_taskGrid, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu popup;
+        popup.addAction(QStringLiteral("Cu&t Task"), QKeySequence(QStringLiteral("Shift+Ctrl+X")),
+                        this, [this] { CutTask(); });
+        popup.addAction(QStringLiteral("&Copy Task"), QKeySequence(QStringLiteral("Shift+Ctrl+C")))
+            ->setEnabled(false);
+        popup.addAction(QStringLiteral("&Paste Task"), QKeySequence(QStringLiteral("Shift+Ctrl+V")),
+                        this, [this] { PasteTask(); });
+        popup.addAction(QStringLiteral("&Delete Task"), QKeySequence(QStringLiteral("Shift+Ctrl+Del")),
+                        this, [this] { DeleteTask(); });
+        popup.addAction(QStringLiteral("&Edit Task Detail"))->setEnabled(false);
+        popup.addAction(QStringLiteral("Tas&k Completed"), QKeySequence(QStringLiteral("Shift+Ctrl+D")),
+                        this, [this] { TaskCompleted(); });
+        popup.exec(m_taskGrid->viewport()->mapToGlobal(at));
+    });
+    m_taskGrid->setFixedWidth(252);
+    right->addWidget(m_taskGrid, 1);
+    middle->addLayout(right);
+    outer->addLayout(middle, 1);
+
+    m_status = new QStatusBar(m_body);
+    m_status->setSizeGripEnabled(false);
+    outer->addWidget(m_status);
+    QWidget::setTabOrder(m_grid, m_calendar);
+    QWidget::setTabOrder(m_calendar, m_taskGrid);
+    resize(900, 600);
+}
+
+QToolButton* TScheduleForm::button(const QString& hint) const {
+    for (QToolButton* b : m_buttons)
+        if (b->toolTip() == hint) return b;
+    return nullptr;
+}
+
+void TScheduleForm::buildMenus() {
+    auto add = [this](QMenu* menu, const QString& text, const QString& keys,
+                      std::function<void()> action) {
+        QAction* a = menu->addAction(text);
+        if (!keys.isEmpty()) {
+            a->setShortcut(QKeySequence(keys));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+        if (action)
+            connect(a, &QAction::triggered, this, std::move(action));
+        else
+            a->setEnabled(false);
+        return a;
+    };
+    QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("&Schedule Options"), {}, [this] { ScheduleOptions(); });
+    add(file, QStringLiteral("&Print"), {}, [this] { PrintSchedule(); });
+    add(file, QStringLiteral("E&xit"), {}, [this] { close(); });
+    // The main window's text clipboard actions.
+    QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    const std::pair<const char*, Command> textActions[] = {
+        {"Cu&t", Command::Cut}, {"&Copy", Command::Copy}, {"&Paste", Command::Paste}};
+    for (const auto& [text, command] : textActions) {
+        const Command c = command;
+        add(edit, QString::fromLatin1(text), {}, [c] {
+            if (TMainForm* main = MainForm()) main->runCommand(c);
+        });
+    }
+    QMenu* appts = m_menuBar->addMenu(QStringLiteral("&Appointments"));
+    add(appts, QStringLiteral("&Edit Appointment Detail"), QStringLiteral("F3"),
+        [this] { EditAppointment(); });
+    add(appts, QStringLiteral("&Go to Patient"), QStringLiteral("Ctrl+P"), nullptr);
+    add(appts, QStringLiteral("Cu&t Appointment"), QStringLiteral("Shift+Ctrl+X"),
+        [this] { CutAppointment(); });
+    add(appts, QStringLiteral("&Copy Appointment"), QStringLiteral("Shift+Ctrl+C"),
+        [this] { CopyAppointment(); });
+    add(appts, QStringLiteral("&Paste Appointment"), QStringLiteral("Shift+Ctrl+V"),
+        [this] { PasteAppointment(); });
+    add(appts, QStringLiteral("&Insert Appointment"), QStringLiteral("Shift+Ctrl+Ins"),
+        [this] { InsertAppointment(); });
+    add(appts, QStringLiteral("&Delete Appointment"), QStringLiteral("Shift+Ctrl+Del"),
+        [this] { DeleteAppointment(); });
+    QMenu* dial = appts->addMenu(QStringLiteral("Dia&l Phone"));
+    add(dial, QStringLiteral("Client &Work Phone"), {}, nullptr);
+    add(dial, QStringLiteral("Client &Home Phone"), {}, nullptr);
+    add(dial, QStringLiteral("Client &Mobile Phone"), {}, nullptr);
+    QMenu* search = m_menuBar->addMenu(QStringLiteral("&Search"));
+    add(search, QStringLiteral("&Search"), QStringLiteral("Ctrl+S"), nullptr);
+    add(search, QStringLiteral("&Free Appointment Search"), QStringLiteral("Ctrl+F"), nullptr);
+    add(search, QStringLiteral("&Today"), QStringLiteral("Ctrl+Home"), [this] { ShowToday(); });
+    add(search, QStringLiteral("Go to &Date"), QStringLiteral("Ctrl+D"), [this] { GoToDate(); });
+    add(search, QStringLiteral("&Previous Month"), QStringLiteral("Ctrl+PgUp"),
+        [this] { MoveMonths(-1); });
+    add(search, QStringLiteral("&Next Month"), QStringLiteral("Ctrl+PgDown"),
+        [this] { MoveMonths(1); });
+    add(search, QStringLiteral("Previous &Year"), QStringLiteral("Shift+Ctrl+PgUp"),
+        [this] { MoveYears(-1); });
+    add(search, QStringLiteral("Ne&xt Year"), QStringLiteral("Shift+Ctrl+PgDown"),
+        [this] { MoveYears(1); });
+    QMenu* tasks = m_menuBar->addMenu(QStringLiteral("&Tasks"));
+    add(tasks, QStringLiteral("&Edit Task Detail"), QStringLiteral("F4"), nullptr);
+    add(tasks, QStringLiteral("&Delete Task"), {}, [this] { DeleteTask(); });
+    add(tasks, QStringLiteral("Task &Completed"), {}, [this] { TaskCompleted(); });
+    // The week, month and group views come with their own windows.
+    for (const char* view : {"&Week", "&Month", "&Group"})
+        m_menuBar->addAction(QString::fromLatin1(view))->setEnabled(false);
+    QAction* help = m_menuBar->addAction(QStringLiteral("&Help"));
+    help->setEnabled(HelpAvailable());
+    connect(help, &QAction::triggered, this, [] { ShowHelp(kScheduleHelpContext); });
+    SetHelpContext(this, kScheduleHelpContext);
+}
+
+QMenu* TScheduleForm::buildGridPopup() {
+    auto* popup = new QMenu(this);
+    popup->addAction(QStringLiteral("&Edit Appointment Detail"), QKeySequence(QStringLiteral("F3")),
+                     this, [this] { EditAppointment(); });
+    popup->addAction(QStringLiteral("&Go to Patient"), QKeySequence(QStringLiteral("Ctrl+P")))
+        ->setEnabled(false);
+    popup->addAction(QStringLiteral("Cu&t Appointment"), QKeySequence(QStringLiteral("Ctrl+X")),
+                     this, [this] { CutAppointment(); });
+    popup->addAction(QStringLiteral("&Copy Appointment"), QKeySequence(QStringLiteral("Ctrl+C")),
+                     this, [this] { CopyAppointment(); });
+    popup->addAction(QStringLiteral("&Paste Appointment"), QKeySequence(QStringLiteral("Ctrl+V")),
+                     this, [this] { PasteAppointment(); });
+    popup->addAction(QStringLiteral("&Insert Appointment"), QKeySequence(QStringLiteral("Ctrl+Ins")),
+                     this, [this] { InsertAppointment(); });
+    popup->addAction(QStringLiteral("&Delete Appointment"), QKeySequence(QStringLiteral("Ctrl+Del")),
+                     this, [this] { DeleteAppointment(); });
+    popup->addSeparator();
+    const std::pair<const char*, int> statuses[] = {
+        {"Con&firmed", 7},  {"&Signed In", 1},  {"E&xam Room", 2}, {"Checked &Out", 3},
+        {"&Rescheduled", 4}, {"Ca&ncelled", 5}, {"&Missed", 6}};
+    for (const auto& [text, status] : statuses) {
+        const int s = status;
+        popup->addAction(QString::fromLatin1(text), this, [this, s] { ChooseStatus(s); });
+    }
+    return popup;
+}
+
+void TScheduleForm::layoutColumns() {
+    // The time column is 90 wide and the phone columns 100 (more when the font needs it); the
+    // appointment column takes the rest. The work and home phones show from 700 pixels of screen, the mobile from 900.
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->setMinimumSectionSize(20);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    // At least as wide as the layout asks, and wide enough that the time with its am/pm and a
+    // full telephone number are never clipped in the font in use.
+    const QFontMetrics fm(m_grid->font());
+    m_grid->setColumnWidth(0, qMax(90, fm.horizontalAdvance(QStringLiteral("99999999pm")) + 22));
+    const int phone = qMax(100, fm.horizontalAdvance(QStringLiteral("(999) 999-9999")) + 12);
+    for (int c = 2; c <= 4; ++c) m_grid->setColumnWidth(c, phone);
+    const int screenWidth = window()->screen() ? window()->screen()->geometry().width() : 1024;
+    m_grid->setColumnHidden(2, screenWidth < 700);
+    m_grid->setColumnHidden(3, screenWidth < 700);
+    m_grid->setColumnHidden(4, screenWidth < 900);
+}
+
+}  // namespace tolvenix::ui

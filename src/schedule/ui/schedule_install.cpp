@@ -1,0 +1,86 @@
+#include "schedule/ui/schedule_install.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "core/data/file_form.h"
+#include "core/security/practice_clearance.h"
+#include "core/security/session.h"
+#include "core/shell/messages.h"
+#include "core/shell/schedule_employee.h"
+#include "core/text/date_helpers.h"
+#include "core/ui/maintenance/maintenance_commands.h"
+#include "core/ui/shell/main_form.h"
+#include "schedule/ui/appt_detail_form.h"
+#include "schedule/ui/appt_paste_form.h"
+#include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/goto_date_form.h"
+#include "schedule/ui/resource_form.h"
+#include "schedule/ui/day_grid_model.h"
+#include "schedule/ui/schedule_form.h"
+
+namespace tolvenix::ui {
+
+void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell& maintenance) {
+    maintenance.suspendAppointmentBook = [&main] {
+        auto* book = qobject_cast<TScheduleForm*>(main.factory().form(TScheduleForm::FormNumber));
+        return book && book->SuspendForMaintenance();
+    };
+    maintenance.resumeAppointmentBook = [&main] {
+        auto* book = qobject_cast<TScheduleForm*>(main.factory().form(TScheduleForm::FormNumber));
+        if (book) book->ResumeAfterMaintenance();
+    };
+    WindowFactory& factory = main.factory();
+    factory.setCreator(TScheduleForm::FormNumber, [&main, &files]() -> QWidget* {
+        TScheduleForm::Seams seams;
+        seams.ensureForm = [&main](int n) { return main.EnsureForm(n); };
+        seams.existingForm = [&main](int n) { return main.factory().form(n); };
+        seams.hasClearance = [&files](int right) {
+            return PracticeHasPasswordClearance(files, uint16_t(right));
+        };
+        seams.showMainWindow = [&main] {
+            main.showNormal();
+            main.raise();
+            main.activateWindow();
+        };
+        seams.isActiveWindow = [&main] {
+            QMdiSubWindow* active = main.mdiArea()->activeSubWindow();
+            return active && active->objectName() == QLatin1String("ScheduleForm") &&
+                   active->isVisible();
+        };
+        auto* form = new TScheduleForm(files, seams);
+        main.mdiArea()->addSubWindow(form);
+        form->hide();
+        return form;
+    });
+    factory.setCreator(TApptDetailForm::FormNumber,
+                       [&main, &files] { return new TApptDetailForm(files, &main); });
+    factory.setCreator(TApptRepeatForm::FormNumber, [&main] { return new TApptRepeatForm(&main); });
+    factory.setCreator(TResourceForm::FormNumber, [&main] { return new TResourceForm(&main); });
+    factory.setCreator(TGotoDateForm::FormNumber, [&main] { return new TGotoDateForm(&main); });
+    factory.setCreator(TApptPasteForm::FormNumber, [&main]() -> QWidget* {
+        auto* book = qobject_cast<TScheduleForm*>(main.EnsureForm(TScheduleForm::FormNumber));
+        return new TApptPasteForm([book] { if (book) book->PasteAppointment(); }, book, &main);
+    });
+    main.setCommandHandler(Command::Appointments, [&main, &files] { OpenAppointmentBook(main, files); });
+}
+
+void OpenAppointmentBook(TMainForm& main, TFileForm& files) {
+    auto* book = qobject_cast<TScheduleForm*>(main.EnsureForm(TScheduleForm::FormNumber));
+    if (!book || !files.Employee) return;
+    const auto employee = ScheduleEmployee(*files.Employee, DefaultProvider());
+    if (!employee) {
+        Messages::error(QString::fromLatin1(kNoScheduledEmployeeMessage));
+        return;
+    }
+    book->SaveData();
+    book->book().employee = *employee;
+    book->book().date = DateToYmd(BookToday());
+    book->FormSetup();
+    book->show();
+    book->raise();
+    main.mdiArea()->setActiveSubWindow(book);
+    book->grid()->setFocus();
+}
+
+}  // namespace tolvenix::ui

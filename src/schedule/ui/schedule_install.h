@@ -1,0 +1,22 @@
+#pragma once
+
+namespace tolvenix {
+class TFileForm;
+}
+
+namespace tolvenix::ui {
+
+class TMainForm;
+struct MaintenanceShell;
+
+// Gives the window factory the appointment book's windows (4 day view, 1 appointment detail,
+// 37 repeat, 18 schedule options, 19 go-to date, 88 paste) and the main window's Appointment
+// Book item and speed button their action, and the maintenance runs the book's pause and
+// resume. Call before the maintenance commands are installed.
+void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell& maintenance);
+
+// The main window's Appointment Book action: the day view on today for the default provider,
+// or the first employee marked for the book.
+void OpenAppointmentBook(TMainForm& main, TFileForm& files);
+
+}  // namespace tolvenix::ui

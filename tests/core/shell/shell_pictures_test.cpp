@@ -1,0 +1,69 @@
+// What a new user sees first: the program's icon and start picture, the version box, and
+// questions that are never hidden behind the start window.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+
+#include "core/data/startup_rules.h"
+#include "core/shell/messages.h"
+#include "core/ui/shell/about_form.h"
+#include "core/ui/shell/message_box_presenter.h"
+#include "core/ui/shell/program_pictures.h"
+#include "core/ui/shell/splash_form.h"
+#include "test_app.h"
+
+using namespace tolvenix;
+using namespace tolvenix::ui;
+
+namespace {
+
+TEST(ProgramPictures, TheIconAndTheStartPictureAreBuiltIn) {
+    test::EnsureTestApplication();
+    EXPECT_FALSE(ProgramIcon().pixmap(32, 32).isNull());
+    EXPECT_FALSE(ProgramIcon().pixmap(256, 256).isNull());
+    EXPECT_FALSE(SplashPicture().isNull());
+    TLogoForm splash;
+    ASSERT_TRUE(splash.picture()->pixmap().width() > 0);
+    EXPECT_LE(splash.picture()->pixmap().width(), splash.width());
+}
+
+TEST(ProgramPictures, TheVersionBoxSaysWhatTheProgramIs) {
+    test::EnsureTestApplication();
+    TAboutForm about;
+    EXPECT_EQ(about.LabelVersion()->text(), "Version " + kApplicationVersion);
+    bool said = false;
+    for (QLabel* label : about.findChildren<QLabel*>()) said = said || label->text() == kAboutWhat;
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(about.windowIcon().isNull());
+}
+
+// The first-start question comes while the splash (kept on top) still shows: the box is kept
+// on top too, above it.
+TEST(ProgramPictures, AQuestionIsNeverHiddenBehindTheSplash) {
+    test::EnsureTestApplication();
+    MessageBoxPresenter presenter;
+    bool onTop = false;
+    const auto ask = [&] {
+        test::onNextModal<QMessageBox>([&](QMessageBox* box) {
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->button(QMessageBox::Ok)->click();
+        });
+        return presenter.present({MessageKind::Confirmation, "Create data files now?",
+                                  MessageButtons::OkCancel, {}});
+    };
+    {
+        TLogoForm splash;
+        splash.showNow();
+        EXPECT_TRUE(StayOnTopWindowShown());
+        EXPECT_EQ(ask(), MessageAnswer::Ok);
+        EXPECT_TRUE(onTop);
+    }
+    EXPECT_FALSE(StayOnTopWindowShown());
+    EXPECT_EQ(ask(), MessageAnswer::Ok);
+    EXPECT_FALSE(onTop);
+}
+
+}  // namespace

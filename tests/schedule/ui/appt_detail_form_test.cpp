@@ -1,0 +1,138 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "core/ui/kit/date_edit.h"
+#include "schedule/schedule_time.h"
+#include "schedule/ui/appt_detail_form.h"
+#include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/resource_form.h"
+#include "schedule_form_fixture.h"
+
+namespace tolvenix::test {
+namespace {
+
+using ApptDetailFormTest = ScheduleFormTest;
+
+TEST_F(ApptDetailFormTest, NewAppointmentFromAFreeRow) {
+    ASSERT_TRUE(addRow(*m_files->Code, {{"CODE", "CROWN"}, {"DESC", "Crown"}, {"APPT_LEN", "45"},
+                                        {"APPT_COLOR", "65280"}})
+                    .ok());
+    setUp();
+    form().setCurrentRow(rowAt(930));
+    onNextModal<ui::TApptDetailForm>([](ui::TApptDetailForm* d) {
+        EXPECT_EQ(d->dateEdit()->dateText(), " 1/ 5/2026");
+        EXPECT_EQ(d->timeEdit()->text(), "09:30");
+        EXPECT_EQ(d->amPm()->currentText(), "AM");
+        EXPECT_EQ(d->lengthEdit()->text(), "00:00");
+        d->descEdit()->setText(QStringLiteral("Crown prep"));
+        d->procedureEdit()->setText(QStringLiteral("CROWN"));
+        d->procedureLeft();
+        EXPECT_EQ(d->lengthEdit()->text(), "00:45");
+        d->spinTime(true);  // 10:00 on the 30-minute grid
+        d->BitBtnOKClick();
+    });
+    form().EditAppointment();
+    db::Cursor& appt = *m_files->Appt;
+    ASSERT_TRUE(moveTo(appt, "DESC", "Crown prep"));
+    EXPECT_EQ(appt.asNumber("TIME"), 1000);
+    EXPECT_EQ(appt.asNumber("LENGTH"), 45);
+    EXPECT_EQ(appt.asNumber("COLOR"), 65280);
+    EXPECT_EQ(appt.asNumber("REPEAT"), 0);
+    EXPECT_EQ(YmdOfJulian(appt.asDate("DATE")), 20260105);
+    const int row = rowAt(1000, QStringLiteral("Crown prep"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(form().currentRow(), row);
+}
+
+TEST_F(ApptDetailFormTest, BadTimeIsRefusedAndCancelStoresNothing) {
+    setUp();
+    form().setCurrentRow(rowAt(930));
+    onNextModal<ui::TApptDetailForm>([this](ui::TApptDetailForm* d) {
+        d->descEdit()->setText(QStringLiteral("Typo"));
+        d->timeEdit()->setText(QStringLiteral("1375"));
+        d->BitBtnOKClick();
+        EXPECT_EQ(m_messages.lastText(), kInvalidTimeMessage);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    form().EditAppointment();
+    EXPECT_EQ(rowCount(*m_files->Appt), 0);
+}
+
+TEST_F(ApptDetailFormTest, AnOpenSeriesStaysOpenThroughTheRepeatDialog) {
+    const uint32_t series = addAppt({{"DATE", "1/1/2026"}, {"TIME", "1000"}, {"DESC", "Huddle"},
+                                     {"REPEAT", "2"}, {"FREQUENCY", "1"}, {"DAY_OF_WK", "0111110"}});
+    setUp();
+    form().setCurrentRow(rowAt(1000));
+    m_messages.answer(MessageAnswer::Yes);  // all instances
+    onNextModal<ui::TApptDetailForm>([](ui::TApptDetailForm* d) {
+        EXPECT_EQ(d->repeatRecord().end, 0);
+        EXPECT_EQ(d->dateEdit()->dateText(), " 1/ 1/2026");  // the series' start
+        onNextModal<ui::TApptRepeatForm>([](ui::TApptRepeatForm* r) {
+            EXPECT_TRUE(r->endEdit()->text().remove(QLatin1Char('/')).trimmed().isEmpty());
+            r->BitBtnOKClick();
+        });
+        d->RepeatClick();
+        d->descEdit()->setText(QStringLiteral("Team huddle"));
+        d->BitBtnOKClick();
+    });
+    form().EditAppointment();
+    db::Cursor& appt = *m_files->Appt;
+    ASSERT_TRUE(appt.goTo(series).ok());
+    EXPECT_EQ(appt.asString("DESC"), "Team huddle");
+    EXPECT_TRUE(appt.isBlank("END_DATE"));
+    EXPECT_EQ(appt.asString("DAY_OF_WK"), "0111110");
+}
+
+TEST_F(ApptDetailFormTest, WeeklySeriesWithoutWeekdaysIsRefused) {
+    setUp();
+    form().setCurrentRow(rowAt(930));
+    onNextModal<ui::TApptDetailForm>([this](ui::TApptDetailForm* d) {
+        onNextModal<ui::TApptRepeatForm>([this](ui::TApptRepeatForm* r) {
+            r->setKind(RepeatWeekly);
+            r->BitBtnOKClick();
+            EXPECT_EQ(m_messages.lastText(), kRepeatWeekdayMessage);
+            EXPECT_TRUE(r->isVisible());
+            r->everyEdit()->setText(QStringLiteral("0"));
+            r->weekdayBox(1)->setChecked(true);
+            r->BitBtnOKClick();
+            EXPECT_EQ(m_messages.lastText(), kRepeatEveryMessage);
+            r->reject();
+        });
+        d->RepeatClick();
+        d->reject();
+    });
+    form().EditAppointment();
+    EXPECT_EQ(rowCount(*m_files->Appt), 0);
+}
+
+TEST_F(ApptDetailFormTest, ScheduleOptionsTimesAndAnUnlistedLength) {
+    db::Cursor& employees = *m_files->Employee;
+    ASSERT_TRUE(moveTo(employees, "EMPLOYEE", "DR1"));
+    ASSERT_TRUE(employees.edit().ok());
+    ASSERT_TRUE(employees.setNumber("APPT_LEN", 45).ok());
+    ASSERT_TRUE(employees.post().ok());
+    setUp();
+    onNextModal<ui::TResourceForm>([this](ui::TResourceForm* r) {
+        EXPECT_EQ(r->lengthBox()->currentIndex(), -1);
+        EXPECT_EQ(r->firstEdit()->text(), "08:00");
+        r->firstEdit()->setText(QStringLiteral("00:30"));
+        r->BitBtnOKClick();
+        EXPECT_EQ(m_messages.lastText(), kInvalidTimeMessage);
+        r->firstEdit()->setText(QStringLiteral("01:30"));
+        r->firstAmPm()->setCurrentIndex(1);
+        r->lastEdit()->setText(QStringLiteral("04:00"));
+        r->lastAmPm()->setCurrentIndex(1);
+        r->BitBtnOKClick();
+    });
+    form().ScheduleOptions();
+    ASSERT_TRUE(moveTo(employees, "EMPLOYEE", "DR1"));
+    EXPECT_EQ(employees.asNumber("FIRST_APPT"), 1330);
+    EXPECT_EQ(employees.asNumber("LAST_APPT"), 1600);
+    EXPECT_EQ(employees.asNumber("APPT_LEN"), 45);
+    EXPECT_EQ(form().book().rows().first().time, 1330);
+}
+
+}  // namespace
+}  // namespace tolvenix::test
