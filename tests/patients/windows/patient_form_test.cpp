@@ -19,6 +19,7 @@
 #include "core/other_workstation.h"
 #include "core/shell/clock.h"
 #include "core/shell/file_dialogs.h"
+#include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/test_app.h"
 #include "core/ui/kit/data_source.h"
@@ -351,6 +352,21 @@ TEST_F(PatientWindow, SearchMovesToThePatientChosenInItsOwnList) {
     form->BitBtnSearchClick();
     EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK02");
     EXPECT_EQ(shared(TableNo::Patient).indexName(), "CODE");
+}
+
+TEST_F(PatientWindow, HelpShowsThePatientWindowsPage) {
+    struct Pages : HelpPresenter {
+        void showHelp(int context) override { shown = context; }
+        int shown = -1;
+    } pages;
+    SetHelpPresenter(&pages);
+    auto form = openWindow();
+    auto* help = form->findChild<QPushButton*>("BitBtnHelp");
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isEnabled());
+    help->click();
+    EXPECT_EQ(pages.shown, TPatientForm::kHelpContext);
+    SetHelpPresenter(nullptr);
 }
 
 TEST_F(PatientWindow, AnExtraInstanceHandsItsCodeBackAndFreesItself) {

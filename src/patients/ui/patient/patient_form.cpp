@@ -21,6 +21,7 @@
 #include "core/shell/messages.h"
 #include "core/data/rules_on_post.h"
 #include "core/ui/kit/auto_fill.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/kit/proper_case_edit.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/child_layout.h"
@@ -175,9 +176,9 @@ void TPatientForm::buildButtons() {
     auto* row = new QWidget(m_content);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_help = new QPushButton(QStringLiteral("&Help"), row);
+    SetHelpContext(this, kHelpContext);
+    m_help = NewHelpButton(row, kHelpContext);
     m_help->setObjectName(QStringLiteral("BitBtnHelp"));
-    m_help->setEnabled(false);  // the help pages are not there yet
     m_ok = new QPushButton(QStringLiteral("&OK"), row);
     m_ok->setObjectName(QStringLiteral("BitBtnOK"));
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), row);

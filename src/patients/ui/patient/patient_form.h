@@ -69,6 +69,7 @@ class TPatientForm : public TChildForm, public RecordWindow {
 public:
     static constexpr int FormNumber = 69;
     static constexpr int kZoomResult = 116;
+    static constexpr int kHelpContext = 1;
 
     TPatientForm(TFileForm& files, WindowFactory* factory, Lifetime lifetime,
                  QWidget* parent = nullptr);
@@ -128,6 +129,8 @@ public:
     void BitBtnNewMemberClick();
     void BitBtnUpdateAddressClick();
     void BitBtnFamilyZoomClick();
+    void BitBtnNewApptClick();
+    void BitBtnApptZoomClick();
     // Notes page
     void NotesImportClick();
     void NotesExportClick();
@@ -253,6 +256,7 @@ private:
     QPlainTextEdit* m_recallNote = nullptr;
     QPlainTextEdit* m_apptNote = nullptr;
     QPushButton* m_apptZoom = nullptr;
+    QPushButton* m_apptNew = nullptr;
     std::vector<uint32_t> m_recallRows;
     std::vector<uint32_t> m_apptRows;
     // Notes

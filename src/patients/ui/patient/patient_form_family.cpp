@@ -23,6 +23,14 @@
 #include "patients/patient/patient_texts.h"
 #include "patients/records/patient_record.h"
 #include "patients/ui/patient/patient_form.h"
+#include "patients/ui/patient_alerts.h"
+#include "schedule/appt_book.h"
+#include "schedule/ui/appt_paste_form.h"
+#include "schedule/ui/schedule_form.h"
+#include "schedule/ui/schedule_install.h"
+#include "core/text/date_helpers.h"
+#include "core/ui/shell/main_form.h"
+#include <QMdiArea>
 #include "tolvenix/db/date.h"
 
 namespace tolvenix::ui {
@@ -259,13 +267,16 @@ void TPatientForm::buildApptPage(QWidget* page) {
     m_apptGrid = list.grid;
     m_apptNote = list.note;
     m_apptPast = list.past;
-    // New and Zoom open the appointment book, which is not there yet.
     auto* newAppt = new QPushButton(QStringLiteral("&New"), page);
-    newAppt->setEnabled(false);
+    newAppt->setObjectName(QStringLiteral("BitBtnNewAppt"));
     m_apptZoom = new QPushButton(QStringLiteral("&Zoom"), page);
-    m_apptZoom->setEnabled(false);
+    m_apptZoom->setObjectName(QStringLiteral("BitBtnApptZoom"));
     list.buttons->addWidget(newAppt);
     list.buttons->addWidget(m_apptZoom);
+    m_apptNew = newAppt;
+    connect(newAppt, &QPushButton::clicked, this, &TPatientForm::BitBtnNewApptClick);
+    connect(m_apptZoom, &QPushButton::clicked, this, &TPatientForm::BitBtnApptZoomClick);
+    connect(m_apptGrid, &QTableWidget::cellDoubleClicked, this, &TPatientForm::BitBtnApptZoomClick);
     connect(m_apptPast, &QCheckBox::toggled, this, [this] { fillAppts(); });
     connect(m_apptGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_apptNote->clear();
@@ -291,6 +302,49 @@ void TPatientForm::fillAppts() {
     }
     if (!m_apptRows.empty()) m_apptGrid->setCurrentCell(0, 0);
     m_apptGrid->setFocus();
+    const bool book = m_factory && m_factory->hasWindow(TScheduleForm::FormNumber);
+    m_apptNew->setEnabled(book && m_factory->hasWindow(TApptPasteForm::FormNumber));
+    m_apptZoom->setEnabled(book && !m_apptRows.empty());
+}
+
+void TPatientForm::BitBtnNewApptClick() {
+    if (!m_tablePatient || m_tablePatient->isEmpty() || !m_factory) return;
+    ShowPatientAlerts(m_files, text(*m_tablePatient, "CODE"), QStringLiteral("A"));
+    auto* book = qobject_cast<TScheduleForm*>(m_factory->EnsureForm(TScheduleForm::FormNumber));
+    if (!book) return;
+    ApptClipboard& clipboard = book->book().clipboard;
+    clipboard.clear();
+    clipboard.record.desc = PatientApptName(text(*m_tablePatient, "FIRSTNAME"),
+                                            text(*m_tablePatient, "MIDDLE"),
+                                            text(*m_tablePatient, "LASTNAME"));
+    clipboard.record.patient = text(*m_tablePatient, "CODE");
+    clipboard.valid = true;
+    if (TMainForm* main = MainForm()) OpenAppointmentBook(*main, m_files);
+    showPageOne();
+    if (QWidget* paste = m_factory->EnsureForm(TApptPasteForm::FormNumber)) paste->show();
+}
+
+void TPatientForm::BitBtnApptZoomClick() {
+    const int row = m_apptGrid->currentRow();
+    if (row < 0 || row >= int(m_apptRows.size()) || !m_tableAppt || !m_factory) return;
+    if (!m_tableAppt->goTo(m_apptRows[size_t(row)])) return;
+    auto* book = qobject_cast<TScheduleForm*>(m_factory->EnsureForm(TScheduleForm::FormNumber));
+    if (!book) return;
+    const uint32_t record = m_tableAppt->recordNumber();
+    book->SaveData();
+    book->book().date = DateToYmd(QDate::fromJulianDay(m_tableAppt->asDate("DATE")));
+    book->book().employee = text(*m_tableAppt, "EMPLOYEE");
+    book->FormSetup();
+    // Every row of the day is searched for the appointment, however long the day.
+    for (int slot = 0; slot < book->book().rowCount(); ++slot)
+        if (book->book().rows()[slot].recno == record) {
+            book->setCurrentRow(slot);
+            break;
+        }
+    book->show();
+    book->raise();
+    if (book->mdiArea()) book->mdiArea()->setActiveSubWindow(book);
+    showPageOne();
 }
 
 }  // namespace tolvenix::ui
