@@ -23,7 +23,9 @@
 #include "core/shell/messages.h"
 #include "core/test_app.h"
 #include "core/ui/kit/data_source.h"
+#include "core/security/session.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/window_factory.h"
 #include "core/ui/kit/spin_button.h"
 #include "patients/records/party_change.h"
 #include "patients/patient/patient_texts.h"
@@ -367,6 +369,55 @@ TEST_F(PatientWindow, HelpShowsThePatientWindowsPage) {
     help->click();
     EXPECT_EQ(pages.shown, TPatientForm::kHelpContext);
     SetHelpPresenter(nullptr);
+}
+
+// A reminder window as the reminders' own will be: a record window over its own cursor.
+class ReminderWindow : public QWidget, public ui::RecordWindow {
+public:
+    explicit ReminderWindow(std::unique_ptr<db::Cursor> cursor)
+        : m_cursor(std::move(cursor)), m_source(m_cursor.get()) {}
+    void SetStartCode(const QString&) override {}
+    void FormSetup() override { ++setUps; }
+    void NewRecord() override { EXPECT_TRUE(m_source.append().ok()); }
+    bool GotoRecord(uint32_t record) override { return m_source.goTo(record).ok(); }
+    ui::TCallBack& CallBack() override { return m_callBack; }
+    ui::DataSource* RecordSource() override { return &m_source; }
+    int setUps = 0;
+
+private:
+    std::unique_ptr<db::Cursor> m_cursor;
+    ui::DataSource m_source;
+    ui::TCallBack m_callBack;
+};
+
+TEST_F(PatientWindow, RemindersPageOpensTheReminderWindowOnANewOrTheChosenReminder) {
+    add(TableNo::Recall, {{"PATIENT", "BAK01"}, {"DATE", "3/12/2026"}, {"DESC", "Cleaning"}});
+    SetDefaultProvider("DR1");
+    ui::WindowFactory factory(nullptr);
+    ReminderWindow* reminders = nullptr;
+    factory.setCreator(72, [&] {
+        reminders = new ReminderWindow(own(TableNo::Recall, "PATIENT"));
+        return reminders;
+    });
+    TPatientForm form(files, &factory, ui::TChildForm::Lifetime::Kept);
+    form.StartCode = "BAK01";
+    form.FormSetup();
+    choosePage(form, "TabSheetRecall");
+    form.reminderClick(false);
+    ASSERT_NE(reminders, nullptr);
+    EXPECT_EQ(reminders->RecordSource()->cursor()->asString("DESC"), "Cleaning");
+    EXPECT_EQ(form.pageControl()->currentIndex(), 0);
+    choosePage(form, "TabSheetRecall");
+    form.reminderClick(true);
+    db::Cursor* row = reminders->RecordSource()->cursor();
+    EXPECT_EQ(row->state(), db::CursorState::Insert);
+    EXPECT_EQ(row->asString("PATIENT"), "BAK01");
+    EXPECT_EQ(row->asString("CLIENT"), "BAK01");
+    EXPECT_EQ(row->asString("EMPLOYEE"), "DR1");
+    EXPECT_EQ(reminders->setUps, 2);
+    reminders->RecordSource()->cancel();
+    delete reminders;
+    ClearLogon();
 }
 
 TEST_F(PatientWindow, AnExtraInstanceHandsItsCodeBackAndFreesItself) {

@@ -85,6 +85,7 @@ public:
     void NewRecord() override { BitBtnNewClick(); }
     bool GotoRecord(uint32_t recordNumber) override;
     TCallBack& CallBack() override { return m_callBack; }
+    DataSource* RecordSource() override { return m_dsPatient; }
 
     QString StartCode;
     int StartRecord = 0;
@@ -130,6 +131,8 @@ public:
     void BitBtnUpdateAddressClick();
     void BitBtnFamilyZoomClick();
     void BitBtnNewApptClick();
+    // "&New" (new) and "E&dit" of the reminders page.
+    void reminderClick(bool isNew);
     void BitBtnApptZoomClick();
     // Notes page
     void NotesImportClick();
@@ -257,6 +260,8 @@ private:
     QPlainTextEdit* m_apptNote = nullptr;
     QPushButton* m_apptZoom = nullptr;
     QPushButton* m_apptNew = nullptr;
+    QPushButton* m_recallNew = nullptr;
+    QPushButton* m_recallEdit = nullptr;
     std::vector<uint32_t> m_recallRows;
     std::vector<uint32_t> m_apptRows;
     // Notes

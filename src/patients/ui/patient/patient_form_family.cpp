@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/file_form.h"
+#include "core/security/session.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
@@ -39,6 +40,7 @@ namespace {
 
 constexpr int kGuarantorWindow = 96;
 constexpr int kAddressWindow = 7;
+constexpr int kReminderWindow = 72;
 
 QTableWidget* newGrid(QWidget* parent, const char* name, const QStringList& headers) {
     auto* grid = new QTableWidget(0, int(headers.size()), parent);
@@ -229,12 +231,13 @@ void TPatientForm::buildRecallPage(QWidget* page) {
     m_recallGrid = list.grid;
     m_recallNote = list.note;
     m_recallPast = list.past;
-    // The reminder window comes with the reminders.
-    for (const char* caption : {"&New", "E&dit"}) {
-        auto* b = new QPushButton(QLatin1String(caption), page);
-        b->setEnabled(false);
-        list.buttons->addWidget(b);
-    }
+    m_recallNew = button(page, "&New", "BitBtnNewRecall");
+    m_recallEdit = button(page, "E&dit", "BitBtnEditRecall");
+    list.buttons->addWidget(m_recallNew);
+    list.buttons->addWidget(m_recallEdit);
+    connect(m_recallNew, &QPushButton::clicked, this, [this] { reminderClick(true); });
+    connect(m_recallEdit, &QPushButton::clicked, this, [this] { reminderClick(false); });
+    connect(m_recallGrid, &QTableWidget::cellDoubleClicked, this, [this] { reminderClick(false); });
     connect(m_recallPast, &QCheckBox::toggled, this, [this] { fillRecalls(); });
     connect(m_recallGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_recallNote->clear();
@@ -259,6 +262,29 @@ void TPatientForm::fillRecalls() {
         for (int c = 0; c < 4; ++c) m_recallGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     if (!m_recallRows.empty()) m_recallGrid->setCurrentCell(0, 0);
+    const bool window = m_factory && m_factory->hasWindow(kReminderWindow);
+    m_recallNew->setEnabled(window);
+    m_recallEdit->setEnabled(window && !m_recallRows.empty());
+}
+
+void TPatientForm::reminderClick(bool isNew) {
+    if (!m_factory || !m_tablePatient || m_tablePatient->isEmpty()) return;
+    const int row = m_recallGrid->currentRow();
+    if (!isNew && (row < 0 || row >= int(m_recallRows.size()))) return;
+    auto* window = dynamic_cast<RecordWindow*>(m_factory->EnsureForm(kReminderWindow));
+    if (!window) return;
+    window->FormSetup();
+    if (isNew) {
+        window->NewRecord();
+        if (DataSource* reminder = window->RecordSource()) {
+            (void)reminder->setFieldText(QStringLiteral("CLIENT"), text(*m_tablePatient, "CLIENT"));
+            (void)reminder->setFieldText(QStringLiteral("PATIENT"), text(*m_tablePatient, "CODE"));
+            (void)reminder->setFieldText(QStringLiteral("EMPLOYEE"), DefaultProvider());
+        }
+    } else {
+        window->GotoRecord(m_recallRows[size_t(row)]);
+    }
+    showPageOne();
 }
 
 void TPatientForm::buildApptPage(QWidget* page) {
