@@ -17,6 +17,8 @@
 #include <QToolButton>
 
 #include "core/other_workstation.h"
+#include "core/report_test_support.h"
+#include "core/reports/report_printer.h"
 #include "core/shell/clock.h"
 #include "core/shell/file_dialogs.h"
 #include "core/shell/help.h"
@@ -418,6 +420,20 @@ TEST_F(PatientWindow, RemindersPageOpensTheReminderWindowOnANewOrTheChosenRemind
     reminders->RecordSource()->cancel();
     delete reminders;
     ClearLogon();
+}
+
+TEST_F(PatientWindow, NotesPrintUnderTheLastName) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("notes.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    auto form = openWindow();
+    form->notesMemo()->setPlainText("Allergic to latex");
+    form->NotesPrintClick();
+    ReportPrinterDialogs::install(nullptr);
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {pdf, "-"}));
+    EXPECT_TRUE(text.contains("Baker Notes")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Allergic to latex")) << text.toStdString();
 }
 
 TEST_F(PatientWindow, AnExtraInstanceHandsItsCodeBackAndFreesItself) {

@@ -137,6 +137,7 @@ public:
     // Notes page
     void NotesImportClick();
     void NotesExportClick();
+    void NotesPrintClick();
     QPlainTextEdit* notesMemo() const { return m_notes; }
     // Header
     QLabel* clientLabel() const { return m_labelClient; }
