@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,25 @@ TEST_F(PatientWindow, HeaderShowsPartyBalancesAgeAndInsuranceCaptions) {
     EXPECT_EQ(child->ageLabel()->text(), "(1 weeks)");
     EXPECT_EQ(child->insuranceTabText(1), "&Primary Insurance - INS1");
     EXPECT_EQ(child->insuranceTabText(2), "&Secondary Insurance");
+}
+
+TEST_F(PatientWindow, TypingAPrimaryCompanySwitchesAlwaysBillOn) {
+    add(TableNo::Patient, {{"CODE", "INS01"}, {"LASTNAME", "Ins"}, {"INS1_BILL", "F"},
+                           {"INS2_BILL", "F"}, {"REF_TYPE", "D"}, {"REF_CODE", "DOC1"}});
+    auto form = openWindow("INS01");
+    choosePage(*form, "TabSheetBilling");
+    type(edit(*form, "INS2_CODE"), "INS2");
+    EXPECT_FALSE(form->TablePatient()->asBool("INS2_BILL"));
+    type(edit(*form, "INS1_CODE"), "INS1");
+    EXPECT_TRUE(form->TablePatient()->asBool("INS1_BILL"));
+    EXPECT_EQ(form->insuranceTabText(1), "&Primary Insurance - INS1");
+    // Another referral type empties the referral code.
+    choosePage(*form, "TabSheetPage2");
+    auto* referralType = form->findChild<QComboBox*>("DBComboBoxREF_TYPE");
+    referralType->setCurrentIndex(1);
+    emit referralType->activated(1);
+    EXPECT_EQ(form->TablePatient()->asString("REF_TYPE"), "P");
+    EXPECT_EQ(form->TablePatient()->asString("REF_CODE"), "");
 }
 
 TEST_F(PatientWindow, ResponsiblePartyChangeEndToEnd) {
