@@ -37,6 +37,18 @@ QGridLayout* gridOf(QWidget* parent) {
     return grid;
 }
 
+// A titled group of field rows on a page.
+struct GroupRows {
+    QGroupBox* box;
+    QGridLayout* grid;
+    FieldRows rows;
+};
+GroupRows groupRows(QWidget* page, const QString& title, DataSource* source) {
+    auto* box = new QGroupBox(title, page);
+    QGridLayout* grid = gridOf(box);
+    return {box, grid, FieldRows(box, grid, source)};
+}
+
 // A dial button beside a phone edit; the telephone line is not there yet.
 QToolButton* dialButton(QWidget* parent, const QString& what) {
     auto* button = new QToolButton(parent);
@@ -265,40 +277,32 @@ void TPatientForm::buildPageTwo(QWidget* page) {
     rows.edit(7, 2, QStringLiteral("Number"), QStringLiteral("RADIO_NO"));
     rows.edit(8, 2, QStringLiteral("Radiographs"), QStringLiteral("RADIOGRPHS"));
 
-    auto* accident = new QGroupBox(QStringLiteral("Accident"), page);
-    QGridLayout* accidentGrid = gridOf(accident);
-    FieldRows accidentRows(accident, accidentGrid, m_dsPatient);
+    GroupRows accident = groupRows(page, QStringLiteral("Accident"), m_dsPatient);
     const char* kinds[][3] = {{"Occupational", "ACC_OCCUP", "ACC_DESC1"},
                               {"Auto", "ACC_AUTO", "ACC_DESC2"},
                               {"Other", "ACC_OTHER", "ACC_DESC3"}};
     for (int i = 0; i < 3; ++i) {
-        QCheckBox* box =
-            accidentRows.check(i, 0, QLatin1String(kinds[i][0]), QLatin1String(kinds[i][1]));
-        auto* description = new QLineEdit(accident);
+        accident.rows.check(i, 0, QLatin1String(kinds[i][0]), QLatin1String(kinds[i][1]));
+        auto* description = new QLineEdit(accident.box);
         description->setObjectName(ControlName(QLatin1String(kinds[i][2])));
         description->setAccessibleName(QLatin1String(kinds[i][0]) + QStringLiteral(" description"));
         new LineEditLink(description, m_dsPatient, QLatin1String(kinds[i][2]));
-        accidentGrid->addWidget(description, i, 2);
-        (void)box;
+        accident.grid->addWidget(description, i, 2);
     }
-    accidentGrid->setColumnStretch(2, 1);
-    grid->addWidget(accident, 9, 0, 1, 4);
+    accident.grid->setColumnStretch(2, 1);
+    grid->addWidget(accident.box, 9, 0, 1, 4);
 
-    auto* prosthesis = new QGroupBox(QStringLiteral("Prosthesis"), page);
-    QGridLayout* prosthesisGrid = gridOf(prosthesis);
-    FieldRows prosthesisRows(prosthesis, prosthesisGrid, m_dsPatient);
-    prosthesisRows.check(0, 0, QStringLiteral("Initial Placement"), QStringLiteral("PROS_INIT"));
-    prosthesisRows.edit(1, 0, QStringLiteral("Reason to Replace"), QStringLiteral("PROS_REAS"));
-    prosthesisRows.date(2, 0, QStringLiteral("Date of Prior"), QStringLiteral("PROS_DATE"));
-    grid->addWidget(prosthesis, 10, 0, 1, 2);
+    GroupRows prosthesis = groupRows(page, QStringLiteral("Prosthesis"), m_dsPatient);
+    prosthesis.rows.check(0, 0, QStringLiteral("Initial Placement"), QStringLiteral("PROS_INIT"));
+    prosthesis.rows.edit(1, 0, QStringLiteral("Reason to Replace"), QStringLiteral("PROS_REAS"));
+    prosthesis.rows.date(2, 0, QStringLiteral("Date of Prior"), QStringLiteral("PROS_DATE"));
+    grid->addWidget(prosthesis.box, 10, 0, 1, 2);
 
-    auto* ortho = new QGroupBox(QStringLiteral("Orthodontics"), page);
-    QGridLayout* orthoGrid = gridOf(ortho);
-    FieldRows orthoRows(ortho, orthoGrid, m_dsPatient);
-    orthoRows.check(0, 0, QStringLiteral("Orthodontic Treatment"), QStringLiteral("ORTHO"));
-    orthoRows.date(1, 0, QStringLiteral("Date Placed"), QStringLiteral("ORTHO_DATE"));
-    orthoRows.edit(2, 0, QStringLiteral("Months Remaining"), QStringLiteral("ORTHO_MOS"));
-    grid->addWidget(ortho, 10, 2, 1, 2);
+    GroupRows ortho = groupRows(page, QStringLiteral("Orthodontics"), m_dsPatient);
+    ortho.rows.check(0, 0, QStringLiteral("Orthodontic Treatment"), QStringLiteral("ORTHO"));
+    ortho.rows.date(1, 0, QStringLiteral("Date Placed"), QStringLiteral("ORTHO_DATE"));
+    ortho.rows.edit(2, 0, QStringLiteral("Months Remaining"), QStringLiteral("ORTHO_MOS"));
+    grid->addWidget(ortho.box, 10, 2, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(11, 1);
@@ -310,32 +314,28 @@ void TPatientForm::buildPageThree(QWidget* page) {
     m_customGrid->setDataSource(m_dsPatient);
     grid->addWidget(m_customGrid, 0, 0, 2, 1);
 
-    auto* notices = new QGroupBox(QStringLiteral("Reminder Notices"), page);
-    QGridLayout* noticeGrid = gridOf(notices);
-    FieldRows noticeRows(notices, noticeGrid, m_dsPatient);
-    noticeRows.check(0, 0, QStringLiteral("Regular Ma&il"), QStringLiteral("SEND_MAIL"));
-    noticeRows.check(1, 0, QStringLiteral("E-Mail"), QStringLiteral("SEND_EMAIL"));
-    noticeRows.edit(2, 0, QStringLiteral("E-Mail Address"), QStringLiteral("EMAIL"));
-    auto* send = new QPushButton(QStringLiteral("Send E-mail"), notices);
+    GroupRows notices = groupRows(page, QStringLiteral("Reminder Notices"), m_dsPatient);
+    notices.rows.check(0, 0, QStringLiteral("Regular Ma&il"), QStringLiteral("SEND_MAIL"));
+    notices.rows.check(1, 0, QStringLiteral("E-Mail"), QStringLiteral("SEND_EMAIL"));
+    notices.rows.edit(2, 0, QStringLiteral("E-Mail Address"), QStringLiteral("EMAIL"));
+    auto* send = new QPushButton(QStringLiteral("Send E-mail"), notices.box);
     send->setObjectName(QStringLiteral("BitBtnEmail"));
     send->setEnabled(false);  // the e-mail window is not there yet
-    noticeGrid->addWidget(send, 3, 1, Qt::AlignLeft);
-    grid->addWidget(notices, 0, 1);
+    notices.grid->addWidget(send, 3, 1, Qt::AlignLeft);
+    grid->addWidget(notices.box, 0, 1);
 
-    auto* contract = new QGroupBox(QStringLiteral("Contract"), page);
-    QGridLayout* contractGrid = gridOf(contract);
-    FieldRows contractRows(contract, contractGrid, m_dsPatient);
-    contractRows.edit(0, 0, QStringLiteral("Original Contract Amount"), QStringLiteral("CONT_AMT"));
-    contractRows.edit(1, 0, QStringLiteral("Periodic Payment Amount"), QStringLiteral("CONT_PMT"));
-    contractRows.edit(2, 0, QStringLiteral("Total Payments Charged"), QStringLiteral("CONT_BILL"));
-    contractRows.edit(3, 0, QStringLiteral("Unbilled Balance"), QStringLiteral("CONT_BAL"));
+    GroupRows contract = groupRows(page, QStringLiteral("Contract"), m_dsPatient);
+    contract.rows.edit(0, 0, QStringLiteral("Original Contract Amount"), QStringLiteral("CONT_AMT"));
+    contract.rows.edit(1, 0, QStringLiteral("Periodic Payment Amount"), QStringLiteral("CONT_PMT"));
+    contract.rows.edit(2, 0, QStringLiteral("Total Payments Charged"), QStringLiteral("CONT_BILL"));
+    contract.rows.edit(3, 0, QStringLiteral("Unbilled Balance"), QStringLiteral("CONT_BAL"));
     QToolButton* list = nullptr;
     QLineEdit* type =
-        contractRows.code(4, 0, QStringLiteral("Contract Type"), QStringLiteral("CONT_TYPE"), &list);
+        contract.rows.code(4, 0, QStringLiteral("Contract Type"), QStringLiteral("CONT_TYPE"), &list);
     list->setEnabled(false);
     (void)type;
-    contractRows.date(5, 0, QStringLiteral("Date of Last Charge"), QStringLiteral("CONT_LDATE"));
-    grid->addWidget(contract, 1, 1);
+    contract.rows.date(5, 0, QStringLiteral("Date of Last Charge"), QStringLiteral("CONT_LDATE"));
+    grid->addWidget(contract.box, 1, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(2, 1);
 }
