@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "billing/ui/billing_form.h"
 #include "core/other_workstation.h"
 #include "core/report_test_support.h"
 #include "core/reports/report_printer.h"
@@ -253,6 +254,28 @@ TEST_F(PatientWindow, LedgerFiltersByDatesPaymentsUnpaidFamilyAndEstimates) {
     form->ledgerOption("CheckBoxUnpaid")->setChecked(true);
     EXPECT_EQ(lines->rowCount(), 1);
     EXPECT_EQ(bills->rowCount(), 1);
+}
+
+TEST_F(PatientWindow, LedgerEditItemOpensTheLinesBillInABillingWindow) {
+    add(TableNo::Invoice, {{"INVOICE", "7"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
+                           {"DATE", "1/5/2026"}, {"BALANCE", "50"}, {"CHARGES", "50"}});
+    add(TableNo::Tran, {{"INVOICE", "7"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
+                        {"DATE", "1/5/2026"}, {"CODE_TYPE", "SV"}, {"EXTENDED", "50"}});
+    auto form = openWindow();
+    choosePage(*form, "TabSheetHistory");
+    auto* editItem = form->findChild<QPushButton*>("BitBtnEditItem");
+    ASSERT_TRUE(editItem->isEnabled());
+    const auto before = QApplication::topLevelWidgets();
+    editItem->click();
+    ui::TBillingForm* billing = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w))
+            if (auto* b = qobject_cast<ui::TBillingForm*>(w)) billing = b;
+    ASSERT_NE(billing, nullptr);
+    EXPECT_EQ(billing->MaskEditBill->text().trimmed(), "7");
+    EXPECT_EQ(form->pageControl()->currentIndex(), 0);
+    billing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(PatientWindow, FamilyRowsAndAnAddressUpdateThatReportsAHeldRow) {

@@ -116,6 +116,9 @@ public:
     const RuleOutcome& lastRefusal() const { return m_refusal; }
 
     // Ledger page
+    enum class BillingAction { NewBill, NewPlan, EditItem };
+    // "&New Bill", "Ne&w Plan" and "Edit &Item": a billing window of their own.
+    void billingClick(BillingAction action);
     void CheckBoxEstimateClick();
     void MaskEditLedgerDate1Change();
     QTableWidget* ledgerLines() const { return m_ledgerLines; }
@@ -279,6 +282,7 @@ private:
     QCheckBox* m_family = nullptr;
     QCheckBox* m_estimates = nullptr;
     QPlainTextEdit* m_ledgerNotes = nullptr;
+    QPushButton* m_editItem = nullptr;
     QLabel* m_ledgerBalance = nullptr;
     QLabel* m_ledgerFamilyBalance = nullptr;
     QLabel* m_ledgerLastPayment = nullptr;

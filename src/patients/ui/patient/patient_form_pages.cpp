@@ -23,6 +23,9 @@
 #include "patients/ui/custom/custom_field_grid.h"
 #include "patients/ui/images/photo_frame.h"
 #include "patients/ui/images/photo_menu.h"
+#include "core/ui/shell/main_form.h"
+#include "patients/ui/mail/comms_commands.h"
+#include "patients/ui/mail/mail_form.h"
 #include "patients/ui/patient/field_rows.h"
 #include "patients/ui/patient/patient_form.h"
 
@@ -320,7 +323,13 @@ void TPatientForm::buildPageThree(QWidget* page) {
     notices.rows.edit(2, 0, QStringLiteral("E-Mail Address"), QStringLiteral("EMAIL"));
     auto* send = new QPushButton(QStringLiteral("Send E-mail"), notices.box);
     send->setObjectName(QStringLiteral("BitBtnEmail"));
-    send->setEnabled(false);  // the e-mail window is not there yet
+    send->setEnabled(MainForm() != nullptr);
+    connect(send, &QPushButton::clicked, this, [this] {
+        if (!m_tablePatient || m_tablePatient->isEmpty() || !postPatient() || !MainForm()) return;
+        OpenEmailWindow(*MainForm(), RecipientKind::Patient,
+                        QString::fromStdString(m_tablePatient->asString("CODE")).trimmed(),
+                        QString::fromStdString(m_tablePatient->asString("EMAIL")).trimmed());
+    });
     notices.grid->addWidget(send, 3, 1, Qt::AlignLeft);
     grid->addWidget(notices.box, 0, 1);
 
