@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -16,15 +17,13 @@
 #include "core/ui/kit/memo_link.h"
 #include "core/ui/shell/window_factory.h"
 #include "core/ui/spelling/spelling_form.h"
+#include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/patient/patient_form.h"
 
 namespace tolvenix::ui {
 
 namespace {
 
-constexpr int kDictationWindow = 92;
-const QString kDictationMissingMessage =
-    QStringLiteral("Dragon NaturallySpeaking(r) not installed.");
 const QString kTextFilter = QStringLiteral("Text files (*.txt);;All files (*)");
 
 }  // namespace
@@ -61,8 +60,8 @@ void TPatientForm::buildNotesPage(QWidget* page) {
             speller->CheckSpelling(m_notes);
     });
     connect(dictation, &QPushButton::clicked, this, [this] {
-        if (!m_factory || !m_factory->EnsureForm(kDictationWindow))
-            Messages::error(kDictationMissingMessage);
+        if (!m_factory) return;
+        (void)StartDictation(*m_factory, m_notes, m_status->text());
     });
 }
 

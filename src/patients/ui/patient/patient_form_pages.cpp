@@ -24,6 +24,7 @@
 #include "patients/ui/images/photo_frame.h"
 #include "patients/ui/images/photo_menu.h"
 #include "core/ui/shell/main_form.h"
+#include "patients/ui/dialing/dial_form.h"
 #include "patients/ui/mail/comms_commands.h"
 #include "patients/ui/mail/mail_form.h"
 #include "patients/ui/patient/field_rows.h"
@@ -52,13 +53,14 @@ GroupRows groupRows(QWidget* page, const QString& title, DataSource* source) {
     return {box, grid, FieldRows(box, grid, source)};
 }
 
-// A dial button beside a phone edit; the telephone line is not there yet.
-QToolButton* dialButton(QWidget* parent, const QString& what) {
+// The dial button beside a phone edit: dials the edit's text as it stands.
+QToolButton* dialButton(QWidget* parent, const QString& what, QLineEdit* phone) {
     auto* button = new QToolButton(parent);
     button->setText(QStringLiteral("Dial"));
     button->setAccessibleName(QStringLiteral("Dial ") + what);
-    button->setEnabled(false);
     button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QToolButton::clicked, phone,
+                     [phone] { DialNumber(phone->displayText()); });
     return button;
 }
 
@@ -150,12 +152,13 @@ void TPatientForm::buildPageOne(QWidget* page) {
     m_zip->installEventFilter(this);
 
     QLineEdit* home = rows.phone(8, 0, QStringLiteral("Home Phone"), QStringLiteral("PHONE_HOME"));
-    grid->addWidget(dialButton(left, QStringLiteral("Home Phone")), 8, 2);
-    rows.phone(9, 0, QStringLiteral("&Work Phone"), QStringLiteral("PHONE"));
+    grid->addWidget(dialButton(left, QStringLiteral("Home Phone"), home), 8, 2, Qt::AlignLeft);
+    QLineEdit* work = rows.phone(9, 0, QStringLiteral("&Work Phone"), QStringLiteral("PHONE"));
     rows.edit(9, 2, QStringLiteral("E&xt."), QStringLiteral("PHONE_EXT"));
-    grid->addWidget(dialButton(left, QStringLiteral("Work Phone")), 10, 2);
-    rows.phone(10, 0, QStringLiteral("Mobile Phone"), QStringLiteral("PHONE_CELL"));
-    (void)home;
+    QLineEdit* mobile = rows.phone(10, 0, QStringLiteral("Mobile Phone"), QStringLiteral("PHONE_CELL"));
+    grid->addWidget(dialButton(left, QStringLiteral("Mobile Phone"), mobile), 10, 2, Qt::AlignLeft);
+    // The work phone's button sits after its extension.
+    grid->addWidget(dialButton(left, QStringLiteral("Work Phone"), work), 9, 4, Qt::AlignLeft);
     QToolButton* providerList = nullptr;
     QLineEdit* provider =
         rows.code(11, 0, QStringLiteral("Pro&vider"), QStringLiteral("PROVIDER"), &providerList);
