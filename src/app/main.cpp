@@ -86,9 +86,9 @@ int main(int argc, char* argv[]) {
     ui::InstallAppointmentBook(mainForm, fileForm, maintenance);
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
+    ui::InstallCommsCommands(mainForm, fileForm);
     ui::InstallPatientCommands(mainForm, fileForm, logon);
     ui::InstallRecordWindows(mainForm, fileForm);
-    ui::InstallCommsCommands(mainForm, fileForm);
     ui::InstallFinancialReportCommands(mainForm, fileForm);
     ui::InstallBillingCodeCommands(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {

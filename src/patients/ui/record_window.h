@@ -25,6 +25,8 @@ public:
     virtual bool GotoRecord(uint32_t recordNumber) = 0;
     // The code the window hands back when it closes.
     virtual TCallBack& CallBack() = 0;
+    // The record the window shows (callers fill fields of a new record through it).
+    virtual DataSource* RecordSource() = 0;
 };
 
 }  // namespace tolvenix::ui

@@ -179,6 +179,29 @@ TEST_F(ListWindows, ContactListViewsAndColumns) {
     EXPECT_TRUE(list.editButton()->isEnabled());
 }
 
+TEST_F(ListWindows, ContactListDeleteKeepsAHandHeldRowHidden) {
+    add(TableNo::Contact, {{"CODE", "G2"}, {"LASTNAME", "Gray"}, {"TYPE", "G"}, {"PILOT_ID", "7"}});
+    ScriptedMessages messages;
+    ui::WindowFactory factory(nullptr);
+    ui::TContactList list(files, &factory);
+    list.show();
+    type(list, "G2");
+    ASSERT_EQ(shared(TableNo::Contact).asString("CODE"), "G2");
+    messages.answer(MessageAnswer::Yes);
+    list.deleteButton()->click();
+    EXPECT_TRUE(messages.shown().size() == 1) << messages.lastText().toStdString();
+    EXPECT_EQ(valueOf(TableNo::Contact, "CODE", "G2", "PILOT_STAT"), "2");
+    EXPECT_EQ(rows(list), 3);
+
+    type(list, "G1");
+    messages.answer(MessageAnswer::No);
+    list.deleteButton()->click();
+    EXPECT_EQ(count(TableNo::Contact), 4);
+    messages.answer(MessageAnswer::Yes);
+    list.deleteButton()->click();
+    EXPECT_EQ(count(TableNo::Contact), 3);
+}
+
 TEST_F(ListWindows, EmployeePickerGivesTheChosenCode) {
     onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) {
         EXPECT_TRUE(list->newButton()->isHidden());

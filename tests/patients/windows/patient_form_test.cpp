@@ -4,25 +4,37 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
+#include "billing/ui/billing_form.h"
 #include "core/other_workstation.h"
+#include "core/report_test_support.h"
+#include "core/reports/report_printer.h"
 #include "core/shell/clock.h"
 #include "core/shell/file_dialogs.h"
+#include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/test_app.h"
 #include "core/ui/kit/data_source.h"
+#include "core/security/session.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/window_factory.h"
+#include "core/ui/kit/spin_button.h"
 #include "patients/records/party_change.h"
+#include "patients/patient/patient_texts.h"
 #include "patients/records/patient_record.h"
+#include "patients/ui/lists/patient_list.h"
 #include "patients/ui/patient/copay_form.h"
 #include "patients/ui/patient/field_rows.h"
 #include "patients/ui/patient/patient_form.h"
@@ -135,6 +147,25 @@ TEST_F(PatientWindow, HeaderShowsPartyBalancesAgeAndInsuranceCaptions) {
     EXPECT_EQ(child->insuranceTabText(2), "&Secondary Insurance");
 }
 
+TEST_F(PatientWindow, TypingAPrimaryCompanySwitchesAlwaysBillOn) {
+    add(TableNo::Patient, {{"CODE", "INS01"}, {"LASTNAME", "Ins"}, {"INS1_BILL", "F"},
+                           {"INS2_BILL", "F"}, {"REF_TYPE", "D"}, {"REF_CODE", "DOC1"}});
+    auto form = openWindow("INS01");
+    choosePage(*form, "TabSheetBilling");
+    type(edit(*form, "INS2_CODE"), "INS2");
+    EXPECT_FALSE(form->TablePatient()->asBool("INS2_BILL"));
+    type(edit(*form, "INS1_CODE"), "INS1");
+    EXPECT_TRUE(form->TablePatient()->asBool("INS1_BILL"));
+    EXPECT_EQ(form->insuranceTabText(1), "&Primary Insurance - INS1");
+    // Another referral type empties the referral code.
+    choosePage(*form, "TabSheetPage2");
+    auto* referralType = form->findChild<QComboBox*>("DBComboBoxREF_TYPE");
+    referralType->setCurrentIndex(1);
+    emit referralType->activated(1);
+    EXPECT_EQ(form->TablePatient()->asString("REF_TYPE"), "P");
+    EXPECT_EQ(form->TablePatient()->asString("REF_CODE"), "");
+}
+
 TEST_F(PatientWindow, ResponsiblePartyChangeEndToEnd) {
     add(TableNo::Patient, {{"CODE", "NEW03"}, {"LASTNAME", "Loner"}, {"CLIENTTYPE", "S"},
                            {"CLIENT", "NEW03"}});
@@ -225,6 +256,28 @@ TEST_F(PatientWindow, LedgerFiltersByDatesPaymentsUnpaidFamilyAndEstimates) {
     EXPECT_EQ(bills->rowCount(), 1);
 }
 
+TEST_F(PatientWindow, LedgerEditItemOpensTheLinesBillInABillingWindow) {
+    add(TableNo::Invoice, {{"INVOICE", "7"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
+                           {"DATE", "1/5/2026"}, {"BALANCE", "50"}, {"CHARGES", "50"}});
+    add(TableNo::Tran, {{"INVOICE", "7"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
+                        {"DATE", "1/5/2026"}, {"CODE_TYPE", "SV"}, {"EXTENDED", "50"}});
+    auto form = openWindow();
+    choosePage(*form, "TabSheetHistory");
+    auto* editItem = form->findChild<QPushButton*>("BitBtnEditItem");
+    ASSERT_TRUE(editItem->isEnabled());
+    const auto before = QApplication::topLevelWidgets();
+    editItem->click();
+    ui::TBillingForm* billing = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w))
+            if (auto* b = qobject_cast<ui::TBillingForm*>(w)) billing = b;
+    ASSERT_NE(billing, nullptr);
+    EXPECT_EQ(billing->MaskEditBill->text().trimmed(), "7");
+    EXPECT_EQ(form->pageControl()->currentIndex(), 0);
+    billing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(PatientWindow, FamilyRowsAndAnAddressUpdateThatReportsAHeldRow) {
     add(TableNo::Patient, {{"CODE", "BAK03"}, {"LASTNAME", "Baker"}, {"FIRSTNAME", "Cy"},
                            {"CLIENTTYPE", "P"}, {"CLIENT", "BAK01"}, {"BIRTHDATE", "7/10/2022"},
@@ -293,6 +346,137 @@ TEST_F(PatientWindow, NotesImportGoesInAtTheCaretAndLeavesTheClipboard) {
     form->NotesImportClick();
     EXPECT_EQ(form->notesMemo()->toPlainText(), "aimportedb");
     EXPECT_EQ(QApplication::clipboard()->text(), "on the clipboard");
+}
+
+TEST_F(PatientWindow, DefaultSettingsEditTheTemplateWithoutTheOtherPages) {
+    TPatientForm form(files, nullptr, ui::TChildForm::Lifetime::Kept);
+    form.setDefaultSettingsMode(true);
+    form.FormSetup();
+    EXPECT_EQ(form.TablePatient()->asString("CODE"), "0");
+    EXPECT_EQ(form.windowTitle(), kDefaultPatientCaption);
+    for (const char* name : {"TabSheetFamily", "TabSheetChart", "TabSheetNotes", "TabSheetHistory",
+                             "TabSheetRecall", "TabSheetAppts", "TabSheetImages"})
+        EXPECT_FALSE(form.pageControl()->isTabVisible(
+            form.pageControl()->indexOf(form.page(QLatin1String(name)))))
+            << name;
+    EXPECT_TRUE(form.pageControl()->isTabVisible(1));
+    QTest::keyClick(edit(form, "LASTNAME"), Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(form.TablePatient()->asString("CODE"), "0");
+    type(edit(form, "CITY"), "Springfield");
+    form.BitBtnOKClick();
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "0", "CITY"), "Springfield");
+}
+
+TEST_F(PatientWindow, NavigationKeysMoveThroughThePatients) {
+    auto form = openWindow();
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(edit(*form, "LASTNAME"), Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK02");
+    QTest::keyClick(edit(*form, "LASTNAME"), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK01");
+    EXPECT_EQ(form->statusText()->text(), "Anna  Baker (BAK01)");
+}
+
+TEST_F(PatientWindow, DateSpinButtonsStepTheFieldADay) {
+    add(TableNo::Patient, {{"CODE", "SEEN1"}, {"LASTNAME", "Seen"}, {"FIRST_DATE", "3/1/2026"}});
+    auto form = openWindow("SEEN1");
+    QLineEdit* first = edit(*form, "FIRST_DATE");
+    auto* spin = first->parentWidget()->findChild<QToolButton*>();
+    ASSERT_NE(spin, nullptr);
+    emit first->parentWidget()->findChild<ui::SpinButton*>()->upClick();
+    EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Edit);
+    ASSERT_TRUE(form->postPatient());
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "SEEN1", "FIRST_DATE"), "20260302");
+}
+
+TEST_F(PatientWindow, SearchMovesToThePatientChosenInItsOwnList) {
+    auto form = openWindow();
+    onNextModal<ui::TPatientList>([](ui::TPatientList* list) {
+        EXPECT_TRUE(list->newButton()->isHidden());
+        list->findEdit()->setText("BAK02");
+        list->okButton()->click();
+    });
+    form->BitBtnSearchClick();
+    EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK02");
+    EXPECT_EQ(shared(TableNo::Patient).indexName(), "CODE");
+}
+
+TEST_F(PatientWindow, HelpShowsThePatientWindowsPage) {
+    struct Pages : HelpPresenter {
+        void showHelp(int context) override { shown = context; }
+        int shown = -1;
+    } pages;
+    SetHelpPresenter(&pages);
+    auto form = openWindow();
+    auto* help = form->findChild<QPushButton*>("BitBtnHelp");
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isEnabled());
+    help->click();
+    EXPECT_EQ(pages.shown, TPatientForm::kHelpContext);
+    SetHelpPresenter(nullptr);
+}
+
+// A reminder window as the reminders' own will be: a record window over its own cursor.
+class ReminderWindow : public QWidget, public ui::RecordWindow {
+public:
+    explicit ReminderWindow(std::unique_ptr<db::Cursor> cursor)
+        : m_cursor(std::move(cursor)), m_source(m_cursor.get()) {}
+    void SetStartCode(const QString&) override {}
+    void FormSetup() override { ++setUps; }
+    void NewRecord() override { EXPECT_TRUE(m_source.append().ok()); }
+    bool GotoRecord(uint32_t record) override { return m_source.goTo(record).ok(); }
+    ui::TCallBack& CallBack() override { return m_callBack; }
+    ui::DataSource* RecordSource() override { return &m_source; }
+    int setUps = 0;
+
+private:
+    std::unique_ptr<db::Cursor> m_cursor;
+    ui::DataSource m_source;
+    ui::TCallBack m_callBack;
+};
+
+TEST_F(PatientWindow, RemindersPageOpensTheReminderWindowOnANewOrTheChosenReminder) {
+    add(TableNo::Recall, {{"PATIENT", "BAK01"}, {"DATE", "3/12/2026"}, {"DESC", "Cleaning"}});
+    SetDefaultProvider("DR1");
+    ui::WindowFactory factory(nullptr);
+    ReminderWindow* reminders = nullptr;
+    factory.setCreator(72, [&] {
+        reminders = new ReminderWindow(own(TableNo::Recall, "PATIENT"));
+        return reminders;
+    });
+    TPatientForm form(files, &factory, ui::TChildForm::Lifetime::Kept);
+    form.StartCode = "BAK01";
+    form.FormSetup();
+    choosePage(form, "TabSheetRecall");
+    form.reminderClick(false);
+    ASSERT_NE(reminders, nullptr);
+    EXPECT_EQ(reminders->RecordSource()->cursor()->asString("DESC"), "Cleaning");
+    EXPECT_EQ(form.pageControl()->currentIndex(), 0);
+    choosePage(form, "TabSheetRecall");
+    form.reminderClick(true);
+    db::Cursor* row = reminders->RecordSource()->cursor();
+    EXPECT_EQ(row->state(), db::CursorState::Insert);
+    EXPECT_EQ(row->asString("PATIENT"), "BAK01");
+    EXPECT_EQ(row->asString("CLIENT"), "BAK01");
+    EXPECT_EQ(row->asString("EMPLOYEE"), "DR1");
+    EXPECT_EQ(reminders->setUps, 2);
+    reminders->RecordSource()->cancel();
+    delete reminders;
+    ClearLogon();
+}
+
+TEST_F(PatientWindow, NotesPrintUnderTheLastName) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("notes.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    auto form = openWindow();
+    form->notesMemo()->setPlainText("Allergic to latex");
+    form->NotesPrintClick();
+    ReportPrinterDialogs::install(nullptr);
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {pdf, "-"}));
+    EXPECT_TRUE(text.contains("Baker Notes")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Allergic to latex")) << text.toStdString();
 }
 
 TEST_F(PatientWindow, AnExtraInstanceHandsItsCodeBackAndFreesItself) {

@@ -16,7 +16,7 @@
 namespace tolvenix::ui {
 
 TEmployeeList::TEmployeeList(TFileForm& files, WindowFactory* factory, QWidget* parent)
-    : TListWindow(files, factory, QStringLiteral("List Employees"), parent) {
+    : TListWindow(files, factory, QStringLiteral("List Employees"), 5, parent) {
     setObjectName(QStringLiteral("EmployeeList"));
     sortBox()->addItem(QStringLiteral("Employee Code"));
     sortBox()->addItem(QStringLiteral("Name"));

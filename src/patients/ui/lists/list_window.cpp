@@ -17,6 +17,7 @@
 #include "core/text/edit_masks.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/grid_link.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/shell/window_factory.h"
 #include "patients/find/list_find.h"
 #include "patients/ui/lists/list_grid_model.h"
@@ -36,7 +37,7 @@ QPushButton* makeButton(QWidget* parent, const QString& text, const char* name) 
 }  // namespace
 
 TListWindow::TListWindow(TFileForm& files, WindowFactory* factory, const QString& caption,
-                         QWidget* parent)
+                         int helpContext, QWidget* parent)
     : ResultDialog(parent), m_files(files), m_factory(factory), m_source(new DataSource(this)) {
     setWindowTitle(caption);
     setModal(true);
@@ -71,8 +72,15 @@ TListWindow::TListWindow(TFileForm& files, WindowFactory* factory, const QString
     m_ok = makeButton(m_buttonFrame, QStringLiteral("&OK"), "BitBtnOK");
     m_ok->setDefault(true);
     m_cancel = makeButton(m_buttonFrame, QStringLiteral("&Cancel"), "BitBtnCancel");
-    m_help = makeButton(m_buttonFrame, QStringLiteral("&Help"), "BitBtnHelp");
-    m_help->setEnabled(false);  // the help pages are not there yet
+    if (helpContext >= 0) {
+        SetHelpContext(this, helpContext);
+        m_help = NewHelpButton(m_buttonFrame, helpContext);
+        m_help->setObjectName(QStringLiteral("BitBtnHelp"));
+        m_help->setAutoDefault(false);
+    } else {
+        m_help = makeButton(m_buttonFrame, QStringLiteral("&Help"), "BitBtnHelp");
+        m_help->setEnabled(false);
+    }
     m_new = makeButton(m_buttonFrame, QStringLiteral("&New"), "BitBtnNew");
     m_edit = makeButton(m_buttonFrame, QStringLiteral("&Edit"), "BitBtnEdit");
     m_delete = makeButton(m_buttonFrame, QStringLiteral("&Delete"), "BitBtnDelete");

@@ -32,8 +32,9 @@ public:
     static constexpr int kNewResult = 113;
     static constexpr int kEditResult = 114;
 
+    // `helpContext` -1: the list has no help page (its Help button stays disabled).
     TListWindow(TFileForm& files, WindowFactory* factory, const QString& caption,
-                QWidget* parent = nullptr);
+                int helpContext, QWidget* parent = nullptr);
 
     // A pick-only list: New, Edit and Delete hidden, the button frame ending above them.
     void setPickOnly(bool pickOnly);

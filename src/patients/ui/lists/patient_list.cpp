@@ -13,16 +13,12 @@
 #include "core/ui/shell/window_factory.h"
 #include "patients/records/patient_delete.h"
 #include "patients/ui/lists/list_grid_model.h"
+#include "patients/ui/patient_alerts.h"
 #include "patients/ui/record_window.h"
 
 namespace tolvenix::ui {
 
 namespace {
-
-TPatientList::AlertDialog& alertDialog() {
-    static TPatientList::AlertDialog dialog;
-    return dialog;
-}
 
 const char* const kSorts[] = {"Patient Code", "Name",        "Social Security", "Zip Code",
                               "Birth Date",   "Home Phone", "Address"};
@@ -38,7 +34,7 @@ QString typedPhone(const QString& text) {
 }  // namespace
 
 TPatientList::TPatientList(TFileForm& files, WindowFactory* factory, QWidget* parent)
-    : TListWindow(files, factory, QStringLiteral("Patient List"), parent), m_clientNames(files) {
+    : TListWindow(files, factory, QStringLiteral("Patient List"), -1, parent), m_clientNames(files) {
     setObjectName(QStringLiteral("PatientList"));
     for (const char* sort : kSorts) sortBox()->addItem(QLatin1String(sort));
     auto name = [](const QStringList& v) { return v[0] + ", " + v[1] + " " + v[2]; };
@@ -62,10 +58,6 @@ TPatientList::TPatientList(TFileForm& files, WindowFactory* factory, QWidget* pa
 
 TPatientList::~TPatientList() {
     m_source->setCursor(nullptr);
-}
-
-void TPatientList::setAlertDialog(AlertDialog dialog) {
-    alertDialog() = std::move(dialog);
 }
 
 PatientListSort TPatientList::sort() const {
@@ -140,9 +132,9 @@ void TPatientList::shown() {
 }
 
 void TPatientList::accepted() {
-    if (gridRowCurrent() && alertDialog())
-        (void)CheckRecall(m_files, QString::fromStdString(m_cursor->asString("CODE")).trimmed(),
-                          QStringLiteral("L"), alertDialog());
+    if (gridRowCurrent())
+        ShowPatientAlerts(m_files, QString::fromStdString(m_cursor->asString("CODE")),
+                          QStringLiteral("L"));
     if (OpenOnOK) {
         newOrEdit(false);
         return;

@@ -6,7 +6,6 @@
 #include "core/ui/kit/call_back.h"
 #include "patients/find/client_names.h"
 #include "patients/find/list_find.h"
-#include "patients/reminders/check_recall.h"
 #include "patients/ui/lists/list_window.h"
 
 namespace tolvenix::ui {
@@ -24,14 +23,11 @@ public:
 
     // Makes an extra patient window that frees itself (under "Multiple Patient Windows").
     using ExtraPatientWindow = std::function<RecordWindow*()>;
-    // The "Patient Alert" dialog of a look-up alert: whether "Remove Alert" was ticked.
-    using AlertDialog = std::function<bool(const PatientAlert&)>;
 
     TPatientList(TFileForm& files, WindowFactory* factory, QWidget* parent = nullptr);
     ~TPatientList() override;
 
     void setExtraPatientWindow(ExtraPatientWindow make) { m_extraWindow = std::move(make); }
-    static void setAlertDialog(AlertDialog dialog);
 
     // Caller modes, cleared when the list closes (KeepOrder only on instances made for a use).
     bool OpenOnOK = false;

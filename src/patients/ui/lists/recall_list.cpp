@@ -12,7 +12,7 @@
 namespace tolvenix::ui {
 
 TRecallList::TRecallList(TFileForm& files, QWidget* parent)
-    : TListWindow(files, nullptr, QStringLiteral("Reminder List"), parent) {
+    : TListWindow(files, nullptr, QStringLiteral("Reminder List"), 4, parent) {
     setObjectName(QStringLiteral("RecallList"));
     sortBox()->addItem(QStringLiteral("Client"));
     sortBox()->addItem(QStringLiteral("Patient"));

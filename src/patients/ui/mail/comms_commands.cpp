@@ -43,6 +43,15 @@ void sendEmailAction(TMainForm& main, TFileForm& files) {
         if (!active || active != main.factory().form(w.number)) continue;
         db::Cursor* cursor = recordCursor(files, w.kind);
         if (!cursor) break;
+        // The window's row: a window with a cursor of its own on the file (the patient window)
+        // shows its own row, not the shared cursor's.
+        for (DataSource* source : active->findChildren<DataSource*>()) {
+            db::Cursor* own = source->cursor();
+            if (own && own != cursor && own->table().path() == cursor->table().path()) {
+                cursor = own;
+                break;
+            }
+        }
         for (DataSource* source : active->findChildren<DataSource*>()) {
             if (source->cursor() != cursor || !source->isEditing()) continue;
             if (db::Status s = source->post(); !s) {

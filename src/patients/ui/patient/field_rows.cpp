@@ -14,6 +14,8 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/line_edit_link.h"
 #include "core/ui/kit/phone_edit.h"
+#include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/spin_button.h"
 
 namespace tolvenix::ui {
 
@@ -67,13 +69,52 @@ QLineEdit* FieldRows::code(int row, int column, const QString& text, const QStri
     return edit;
 }
 
-DateEdit* FieldRows::date(int row, int column, const QString& text, const QString& field) {
+QWidget* DateEditWithButtons(DateEdit* edit, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    edit->setParent(box);
+    auto* spin = new SpinButton(box);
+    auto* pick = new QToolButton(box);
+    pick->setText(QStringLiteral("..."));
+    pick->setFocusPolicy(Qt::NoFocus);
+    pick->setToolTip(QStringLiteral("Select Date [F5]"));
+    pick->setAccessibleName(edit->accessibleName() + QStringLiteral(" date picker"));
+    const auto changed = [edit] { emit edit->textEdited(edit->text()); };
+    QObject::connect(spin, &SpinButton::upClick, edit, [edit, changed] {
+        DateEditNextDay(edit);
+        changed();
+    });
+    QObject::connect(spin, &SpinButton::downClick, edit, [edit, changed] {
+        DateEditPrevDay(edit);
+        changed();
+    });
+    QObject::connect(pick, &QToolButton::clicked, edit, [edit, changed] {
+        edit->setFocus();
+        QString text = dateEditText(edit);
+        if (!SelectDate(text)) return;
+        setDateEditText(edit, text);
+        changed();
+    });
+    layout->addWidget(edit);
+    layout->addWidget(spin);
+    layout->addWidget(pick);
+    layout->addStretch(1);
+    return box;
+}
+
+DateEdit* FieldRows::date(int row, int column, const QString& text, const QString& field,
+                          bool withButtons) {
     auto* edit = new DateEdit(m_page);
     edit->setObjectName(ControlName(field));
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10 + 16);
     new LineEditLink(edit, m_source, field);
     caption(row, column, text, edit);
-    m_grid->addWidget(edit, row, column + 1, Qt::AlignLeft);
+    if (withButtons)
+        m_grid->addWidget(DateEditWithButtons(edit, m_page), row, column + 1);
+    else
+        m_grid->addWidget(edit, row, column + 1, Qt::AlignLeft);
     return edit;
 }
 

@@ -31,7 +31,9 @@ public:
     // A code edit (upper case, 10 characters) with its list button beside it.
     QLineEdit* code(int row, int column, const QString& caption, const QString& field,
                     QToolButton** listButton);
-    DateEdit* date(int row, int column, const QString& caption, const QString& field);
+    // A date edit; with buttons also its picker button and the day spin buttons.
+    DateEdit* date(int row, int column, const QString& caption, const QString& field,
+                   bool withButtons = false);
     QLineEdit* phone(int row, int column, const QString& caption, const QString& field);
     // A list of (stored value, shown text).
     QComboBox* combo(int row, int column, const QString& caption, const QString& field,
@@ -45,6 +47,10 @@ private:
     QGridLayout* m_grid;
     DataSource* m_source;
 };
+
+// Puts a date edit with its picker button (the date picker on the edit's text) and its spin
+// buttons (a day earlier or later) into a row of its own; each change counts as typed.
+QWidget* DateEditWithButtons(DateEdit* edit, QWidget* parent);
 
 // The object name of a field's control ("DBEdit" + the field), so tests and hints find it.
 QString ControlName(const QString& field);

@@ -21,6 +21,7 @@
 #include "core/shell/messages.h"
 #include "core/data/rules_on_post.h"
 #include "core/ui/kit/auto_fill.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/kit/proper_case_edit.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/child_layout.h"
@@ -175,9 +176,9 @@ void TPatientForm::buildButtons() {
     auto* row = new QWidget(m_content);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_help = new QPushButton(QStringLiteral("&Help"), row);
+    SetHelpContext(this, kHelpContext);
+    m_help = NewHelpButton(row, kHelpContext);
     m_help->setObjectName(QStringLiteral("BitBtnHelp"));
-    m_help->setEnabled(false);  // the help pages are not there yet
     m_ok = new QPushButton(QStringLiteral("&OK"), row);
     m_ok->setObjectName(QStringLiteral("BitBtnOK"));
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), row);
@@ -280,6 +281,8 @@ void TPatientForm::setPagesShown() {
 }
 
 void TPatientForm::FormSetup() {
+    // Set up again while open (a list's Edit): the row being changed is posted first.
+    if (m_opened && !leaveRow()) return;
     m_filling = true;
     setPagesShown();
     if (db::Status s = openTables(); !s) {
@@ -312,6 +315,7 @@ void TPatientForm::FormSetup() {
     }
     m_navigator->setEnabled(!m_defaultSettings);
     m_clientButton->setEnabled(bool(partyDialogHook()));
+    for (const auto& [hint, table] : m_hints) hint->setTable(m_files.table(table));
     m_filling = false;
     m_dsPatient->resync();
     EditMode();
@@ -569,6 +573,7 @@ void TPatientForm::TablePatientAfterScroll() {
     m_labelLastPayment->setText(hasRow ? LastPaymentText(*row) : QString());
     m_ledgerLastPayment->setText(m_labelLastPayment->text());
     m_codeText->setText(fieldText(row, "CODE").trimmed());
+    referralHintFor(fieldText(row, "REF_TYPE"));
     for (int n = 1; n <= 3; ++n) {
         m_insurance->setTabText(
             n - 1, InsuranceTabCaption(n, fieldText(row, ("INS" + std::to_string(n) + "_CODE")

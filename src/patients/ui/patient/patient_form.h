@@ -34,6 +34,7 @@ class PhotoMenu;
 
 namespace tolvenix::ui {
 
+class AutoFillHint;
 class CustomFieldGrid;
 class DataSource;
 class DateEdit;
@@ -67,6 +68,7 @@ class TPatientForm : public TChildForm, public RecordWindow {
 public:
     static constexpr int FormNumber = 69;
     static constexpr int kZoomResult = 116;
+    static constexpr int kHelpContext = 1;
 
     TPatientForm(TFileForm& files, WindowFactory* factory, Lifetime lifetime,
                  QWidget* parent = nullptr);
@@ -82,6 +84,7 @@ public:
     void NewRecord() override { BitBtnNewClick(); }
     bool GotoRecord(uint32_t recordNumber) override;
     TCallBack& CallBack() override { return m_callBack; }
+    DataSource* RecordSource() override { return m_dsPatient; }
 
     QString StartCode;
     int StartRecord = 0;
@@ -112,6 +115,9 @@ public:
     const RuleOutcome& lastRefusal() const { return m_refusal; }
 
     // Ledger page
+    enum class BillingAction { NewBill, NewPlan, EditItem };
+    // "&New Bill", "Ne&w Plan" and "Edit &Item": a billing window of their own.
+    void billingClick(BillingAction action);
     void CheckBoxEstimateClick();
     void MaskEditLedgerDate1Change();
     QTableWidget* ledgerLines() const { return m_ledgerLines; }
@@ -126,9 +132,14 @@ public:
     void BitBtnNewMemberClick();
     void BitBtnUpdateAddressClick();
     void BitBtnFamilyZoomClick();
+    void BitBtnNewApptClick();
+    // "&New" (new) and "E&dit" of the reminders page.
+    void reminderClick(bool isNew);
+    void BitBtnApptZoomClick();
     // Notes page
     void NotesImportClick();
     void NotesExportClick();
+    void NotesPrintClick();
     QPlainTextEdit* notesMemo() const { return m_notes; }
     // Header
     QLabel* clientLabel() const { return m_labelClient; }
@@ -154,7 +165,9 @@ private:
     void buildRecallPage(QWidget* page);
     void buildApptPage(QWidget* page);
     void buildButtons();
-    void wireCodeField(QLineEdit* edit, QToolButton* list, db::Cursor* table, int tableNumber,
+    // The referral code's hint for a referral type.
+    void referralHintFor(const QString& type);
+    void wireCodeField(QLineEdit* edit, QToolButton* list, int tableNumber,
                        const QString& typeFilter, std::function<void()> pick);
 
     // State
@@ -249,6 +262,9 @@ private:
     QPlainTextEdit* m_recallNote = nullptr;
     QPlainTextEdit* m_apptNote = nullptr;
     QPushButton* m_apptZoom = nullptr;
+    QPushButton* m_apptNew = nullptr;
+    QPushButton* m_recallNew = nullptr;
+    QPushButton* m_recallEdit = nullptr;
     std::vector<uint32_t> m_recallRows;
     std::vector<uint32_t> m_apptRows;
     // Notes
@@ -265,6 +281,7 @@ private:
     QCheckBox* m_family = nullptr;
     QCheckBox* m_estimates = nullptr;
     QPlainTextEdit* m_ledgerNotes = nullptr;
+    QPushButton* m_editItem = nullptr;
     QLabel* m_ledgerBalance = nullptr;
     QLabel* m_ledgerFamilyBalance = nullptr;
     QLabel* m_ledgerLastPayment = nullptr;
@@ -282,6 +299,13 @@ private:
     // F5 of a code edit opens its picker; names and addresses are proper-cased when left.
     QHash<QObject*, std::function<void()>> m_pickers;
     QList<QLineEdit*> m_properCase;
+    // The look-up hints and the table number each searches (its shared cursor is taken
+    // again at every set-up: another practice may have been opened).
+    QList<QPair<AutoFillHint*, int>> m_hints;
+    QLineEdit* m_referral = nullptr;
+    QPointer<AutoFillHint> m_referralHint;
+    db::Cursor* m_referralHintTable = nullptr;
+    bool m_referralHintOnPatients = false;
     QLineEdit* m_zip = nullptr;
     QLineEdit* m_city = nullptr;
 };

@@ -58,7 +58,7 @@ void TPatientForm::buildBillingPage(QWidget* page) {
     QToolButton* list = nullptr;
     QLineEdit* fee = rows.code(0, 0, QStringLiteral("Fee Schedule"), QStringLiteral("FEE_CODE"), &list);
     // The fee schedule list comes with billing.
-    wireCodeField(fee, list, m_files.FeeSchedule.get(), TableNo::FeeSchedule, {}, nullptr);
+    wireCodeField(fee, list, TableNo::FeeSchedule, {}, nullptr);
     rows.check(0, 2, QStringLiteral("Bill Patie&nt"), QStringLiteral("BILL_PAT"));
     rows.check(1, 0, QStringLiteral("Signature on file - Assignment of Benefits"),
                QStringLiteral("SIG_ASSIGN"));
@@ -83,7 +83,7 @@ void TPatientForm::buildBillingPage(QWidget* page) {
         QToolButton* companyList = nullptr;
         m_insCode[block - 1] = blockRows.code(0, 0, QStringLiteral("Insurance Compan&y"),
                                               field(block, "CODE"), &companyList);
-        wireCodeField(m_insCode[block - 1], companyList, m_files.Contact.get(), TableNo::Contact,
+        wireCodeField(m_insCode[block - 1], companyList, TableNo::Contact,
                       QStringLiteral("I"), [this, block] {
                           pickContact(int(ContactView::Insurance), field(block, "CODE"));
                       });

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/file_form.h"
+#include "core/security/session.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
@@ -23,6 +24,14 @@
 #include "patients/patient/patient_texts.h"
 #include "patients/records/patient_record.h"
 #include "patients/ui/patient/patient_form.h"
+#include "patients/ui/patient_alerts.h"
+#include "schedule/appt_book.h"
+#include "schedule/ui/appt_paste_form.h"
+#include "schedule/ui/schedule_form.h"
+#include "schedule/ui/schedule_install.h"
+#include "core/text/date_helpers.h"
+#include "core/ui/shell/main_form.h"
+#include <QMdiArea>
 #include "tolvenix/db/date.h"
 
 namespace tolvenix::ui {
@@ -31,6 +40,7 @@ namespace {
 
 constexpr int kGuarantorWindow = 96;
 constexpr int kAddressWindow = 7;
+constexpr int kReminderWindow = 72;
 
 QTableWidget* newGrid(QWidget* parent, const char* name, const QStringList& headers) {
     auto* grid = new QTableWidget(0, int(headers.size()), parent);
@@ -221,12 +231,13 @@ void TPatientForm::buildRecallPage(QWidget* page) {
     m_recallGrid = list.grid;
     m_recallNote = list.note;
     m_recallPast = list.past;
-    // The reminder window comes with the reminders.
-    for (const char* caption : {"&New", "E&dit"}) {
-        auto* b = new QPushButton(QLatin1String(caption), page);
-        b->setEnabled(false);
-        list.buttons->addWidget(b);
-    }
+    m_recallNew = button(page, "&New", "BitBtnNewRecall");
+    m_recallEdit = button(page, "E&dit", "BitBtnEditRecall");
+    list.buttons->addWidget(m_recallNew);
+    list.buttons->addWidget(m_recallEdit);
+    connect(m_recallNew, &QPushButton::clicked, this, [this] { reminderClick(true); });
+    connect(m_recallEdit, &QPushButton::clicked, this, [this] { reminderClick(false); });
+    connect(m_recallGrid, &QTableWidget::cellDoubleClicked, this, [this] { reminderClick(false); });
     connect(m_recallPast, &QCheckBox::toggled, this, [this] { fillRecalls(); });
     connect(m_recallGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_recallNote->clear();
@@ -251,6 +262,29 @@ void TPatientForm::fillRecalls() {
         for (int c = 0; c < 4; ++c) m_recallGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     if (!m_recallRows.empty()) m_recallGrid->setCurrentCell(0, 0);
+    const bool window = m_factory && m_factory->hasWindow(kReminderWindow);
+    m_recallNew->setEnabled(window);
+    m_recallEdit->setEnabled(window && !m_recallRows.empty());
+}
+
+void TPatientForm::reminderClick(bool isNew) {
+    if (!m_factory || !m_tablePatient || m_tablePatient->isEmpty()) return;
+    const int row = m_recallGrid->currentRow();
+    if (!isNew && (row < 0 || row >= int(m_recallRows.size()))) return;
+    auto* window = dynamic_cast<RecordWindow*>(m_factory->EnsureForm(kReminderWindow));
+    if (!window) return;
+    window->FormSetup();
+    if (isNew) {
+        window->NewRecord();
+        if (DataSource* reminder = window->RecordSource()) {
+            (void)reminder->setFieldText(QStringLiteral("CLIENT"), text(*m_tablePatient, "CLIENT"));
+            (void)reminder->setFieldText(QStringLiteral("PATIENT"), text(*m_tablePatient, "CODE"));
+            (void)reminder->setFieldText(QStringLiteral("EMPLOYEE"), DefaultProvider());
+        }
+    } else {
+        window->GotoRecord(m_recallRows[size_t(row)]);
+    }
+    showPageOne();
 }
 
 void TPatientForm::buildApptPage(QWidget* page) {
@@ -259,13 +293,16 @@ void TPatientForm::buildApptPage(QWidget* page) {
     m_apptGrid = list.grid;
     m_apptNote = list.note;
     m_apptPast = list.past;
-    // New and Zoom open the appointment book, which is not there yet.
     auto* newAppt = new QPushButton(QStringLiteral("&New"), page);
-    newAppt->setEnabled(false);
+    newAppt->setObjectName(QStringLiteral("BitBtnNewAppt"));
     m_apptZoom = new QPushButton(QStringLiteral("&Zoom"), page);
-    m_apptZoom->setEnabled(false);
+    m_apptZoom->setObjectName(QStringLiteral("BitBtnApptZoom"));
     list.buttons->addWidget(newAppt);
     list.buttons->addWidget(m_apptZoom);
+    m_apptNew = newAppt;
+    connect(newAppt, &QPushButton::clicked, this, &TPatientForm::BitBtnNewApptClick);
+    connect(m_apptZoom, &QPushButton::clicked, this, &TPatientForm::BitBtnApptZoomClick);
+    connect(m_apptGrid, &QTableWidget::cellDoubleClicked, this, &TPatientForm::BitBtnApptZoomClick);
     connect(m_apptPast, &QCheckBox::toggled, this, [this] { fillAppts(); });
     connect(m_apptGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_apptNote->clear();
@@ -291,6 +328,49 @@ void TPatientForm::fillAppts() {
     }
     if (!m_apptRows.empty()) m_apptGrid->setCurrentCell(0, 0);
     m_apptGrid->setFocus();
+    const bool book = m_factory && m_factory->hasWindow(TScheduleForm::FormNumber);
+    m_apptNew->setEnabled(book && m_factory->hasWindow(TApptPasteForm::FormNumber));
+    m_apptZoom->setEnabled(book && !m_apptRows.empty());
+}
+
+void TPatientForm::BitBtnNewApptClick() {
+    if (!m_tablePatient || m_tablePatient->isEmpty() || !m_factory) return;
+    ShowPatientAlerts(m_files, text(*m_tablePatient, "CODE"), QStringLiteral("A"));
+    auto* book = qobject_cast<TScheduleForm*>(m_factory->EnsureForm(TScheduleForm::FormNumber));
+    if (!book) return;
+    ApptClipboard& clipboard = book->book().clipboard;
+    clipboard.clear();
+    clipboard.record.desc = PatientApptName(text(*m_tablePatient, "FIRSTNAME"),
+                                            text(*m_tablePatient, "MIDDLE"),
+                                            text(*m_tablePatient, "LASTNAME"));
+    clipboard.record.patient = text(*m_tablePatient, "CODE");
+    clipboard.valid = true;
+    if (TMainForm* main = MainForm()) OpenAppointmentBook(*main, m_files);
+    showPageOne();
+    if (QWidget* paste = m_factory->EnsureForm(TApptPasteForm::FormNumber)) paste->show();
+}
+
+void TPatientForm::BitBtnApptZoomClick() {
+    const int row = m_apptGrid->currentRow();
+    if (row < 0 || row >= int(m_apptRows.size()) || !m_tableAppt || !m_factory) return;
+    if (!m_tableAppt->goTo(m_apptRows[size_t(row)])) return;
+    auto* book = qobject_cast<TScheduleForm*>(m_factory->EnsureForm(TScheduleForm::FormNumber));
+    if (!book) return;
+    const uint32_t record = m_tableAppt->recordNumber();
+    book->SaveData();
+    book->book().date = DateToYmd(QDate::fromJulianDay(m_tableAppt->asDate("DATE")));
+    book->book().employee = text(*m_tableAppt, "EMPLOYEE");
+    book->FormSetup();
+    // Every row of the day is searched for the appointment, however long the day.
+    for (int slot = 0; slot < book->book().rowCount(); ++slot)
+        if (book->book().rows()[slot].recno == record) {
+            book->setCurrentRow(slot);
+            break;
+        }
+    book->show();
+    book->raise();
+    if (book->mdiArea()) book->mdiArea()->setActiveSubWindow(book);
+    showPageOne();
 }
 
 }  // namespace tolvenix::ui

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -14,10 +15,14 @@
 #include "core/text/field_text.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/select_date_form.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 #include "patients/patient/ledger.h"
 #include "patients/patient/patient_texts.h"
+#include "billing/ui/billing_windows.h"
+#include "core/maintenance/practice_selection.h"
+#include "patients/ui/patient/field_rows.h"
 #include "patients/ui/patient/patient_form.h"
 
 namespace tolvenix::ui {
@@ -104,15 +109,23 @@ void TPatientForm::buildLedgerPage(QWidget* page) {
     m_ledgerFrom->setObjectName(QStringLiteral("MaskEditLedgerDate1"));
     m_ledgerTo = new DateEdit(m_ledgerDates);
     m_ledgerTo->setObjectName(QStringLiteral("MaskEditLedgerDate2"));
-    for (DateEdit* edit : {m_ledgerFrom, m_ledgerTo}) edit->setKeyDownHandled(false);
+    // Shift+Up and Shift+Down do nothing here; F5 opens the picker.
+    for (DateEdit* edit : {m_ledgerFrom, m_ledgerTo}) {
+        edit->setKeyDownHandled(false);
+        edit->installEventFilter(this);
+        m_pickers.insert(edit, [edit] {
+            QString text = edit->dateText();
+            if (SelectDate(text)) edit->setDateText(text);
+        });
+    }
     auto* fromLabel = new QLabel(QStringLiteral("From:"), m_ledgerDates);
     fromLabel->setBuddy(m_ledgerFrom);
     auto* toLabel = new QLabel(QStringLiteral("To:"), m_ledgerDates);
     toLabel->setBuddy(m_ledgerTo);
     dates->addWidget(fromLabel, 0, 0);
-    dates->addWidget(m_ledgerFrom, 0, 1);
+    dates->addWidget(DateEditWithButtons(m_ledgerFrom, m_ledgerDates), 0, 1);
     dates->addWidget(toLabel, 1, 0);
-    dates->addWidget(m_ledgerTo, 1, 1);
+    dates->addWidget(DateEditWithButtons(m_ledgerTo, m_ledgerDates), 1, 1);
     top->addWidget(m_ledgerDates);
 
     auto* balances = new QGroupBox(QStringLiteral("Balances"), page);
@@ -150,15 +163,25 @@ void TPatientForm::buildLedgerPage(QWidget* page) {
     notesLabel->setBuddy(m_ledgerNotes);
     bottom->addWidget(notesLabel);
     bottom->addWidget(m_ledgerNotes, 1);
-    // The billing window and the ledger printer come with billing and statements.
-    for (const char* caption : {"&New Bill", "Ne&w Plan", "Edit &Item", "&Print"}) {
+    const auto add = [&](const char* caption, const char* name) {
         auto* button = new QPushButton(QLatin1String(caption), page);
-        button->setEnabled(false);
+        button->setObjectName(QLatin1String(name));
         bottom->addWidget(button);
-    }
+        return button;
+    };
+    QPushButton* newBill = add("&New Bill", "BitBtnNewBill");
+    QPushButton* newPlan = add("Ne&w Plan", "BitBtnNewPlan");
+    m_editItem = add("Edit &Item", "BitBtnEditItem");
+    QPushButton* print = add("&Print", "BitBtnPrintLedger");
+    print->setEnabled(false);  // the statement and ledger printer comes with statements
     layout->addLayout(bottom);
+    connect(newBill, &QPushButton::clicked, this, [this] { billingClick(BillingAction::NewBill); });
+    connect(newPlan, &QPushButton::clicked, this, [this] { billingClick(BillingAction::NewPlan); });
+    connect(m_editItem, &QPushButton::clicked, this,
+            [this] { billingClick(BillingAction::EditItem); });
 
     connect(m_summary, &QCheckBox::toggled, this, [this](bool on) {
+        m_editItem->setEnabled(on ? !m_billRows.empty() : !m_lineRows.empty());
         m_ledgerBills->setVisible(on);
         m_ledgerLines->setVisible(!on);
         m_ledgerDates->setVisible(!on);
@@ -274,10 +297,45 @@ void TPatientForm::SetLedgerRange() {
             m_ledgerBills->setItem(r, 7, money(bill.asNumber("BALANCE")));
         }
     }
+    m_editItem->setEnabled(m_summary->isChecked() ? !m_billRows.empty() : !m_lineRows.empty());
     // The last line and the last bill are current.
     if (!m_lineRows.empty()) m_ledgerLines->setCurrentCell(int(m_lineRows.size()) - 1, 0);
     if (!m_billRows.empty()) m_ledgerBills->setCurrentCell(int(m_billRows.size()) - 1, 0);
     fillLedgerNotes();
+}
+
+void TPatientForm::billingClick(BillingAction action) {
+    if (!m_tablePatient || m_tablePatient->isEmpty() || !postPatient()) return;
+    // The billing window changes the patient's totals: the window shows them again after it.
+    const auto returned = [self = QPointer<TPatientForm>(this)] {
+        if (!self || !self->m_tablePatient) return;
+        (void)self->m_tablePatient->refresh();
+        self->m_dsPatient->resync();
+        self->TablePatientAfterScroll();
+    };
+    const bool estimates = m_estimates->isChecked();
+    if (action == BillingAction::EditItem) {
+        double bill = 0;
+        uint32_t line = 0;
+        if (m_summary->isChecked()) {
+            const int row = m_ledgerBills->currentRow();
+            if (row < 0 || row >= int(m_billRows.size()) || !m_tableInvoice->goTo(m_billRows[size_t(row)]))
+                return;
+            bill = m_tableInvoice->asNumber("INVOICE");
+        } else {
+            const int row = m_ledgerLines->currentRow();
+            if (row < 0 || row >= int(m_lineRows.size()) || !m_tableTran->goTo(m_lineRows[size_t(row)]))
+                return;
+            bill = m_tableTran->asNumber("INVOICE");
+            // A tax line is not a line of its own in the billing grid.
+            if (text(*m_tableTran, "TAXFLAG") != QLatin1String("Y")) line = m_tableTran->recordNumber();
+        }
+        OpenBillingForBill(m_files, estimates, bill, line, returned);
+    } else {
+        StartBillingForPatient(m_files, action == BillingAction::NewPlan,
+                               text(*m_tablePatient, "CODE"), SystemDate().date(), returned);
+    }
+    showPageOne();
 }
 
 void TPatientForm::fillLedgerNotes() {

@@ -2,26 +2,28 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include "core/reports/report_printer.h"
 #include "core/shell/file_dialogs.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/memo_link.h"
 #include "core/ui/shell/window_factory.h"
 #include "core/ui/spelling/spelling_form.h"
+#include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/patient/patient_form.h"
 
 namespace tolvenix::ui {
 
 namespace {
 
-constexpr int kDictationWindow = 92;
-const QString kDictationMissingMessage =
-    QStringLiteral("Dragon NaturallySpeaking(r) not installed.");
 const QString kTextFilter = QStringLiteral("Text files (*.txt);;All files (*)");
 
 }  // namespace
@@ -44,12 +46,12 @@ void TPatientForm::buildNotesPage(QWidget* page) {
     QPushButton* exportButton = add("E&xport", "BitBtnExport");
     QPushButton* spelling = add("&Spelling", "BitBtnSpelling");
     QPushButton* print = add("&Print", "BitBtnPrintNotes");
-    print->setEnabled(false);  // printed through the custom print window, not there yet
     QPushButton* dictation = add("Voice Dictation", "BitBtnDictation");
     buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(import, &QPushButton::clicked, this, &TPatientForm::NotesImportClick);
     connect(exportButton, &QPushButton::clicked, this, &TPatientForm::NotesExportClick);
+    connect(print, &QPushButton::clicked, this, &TPatientForm::NotesPrintClick);
     connect(spelling, &QPushButton::clicked, this, [this] {
         if (!m_dsPatient->edit() || m_dsPatient->state() != DataSetState::Edit || !m_factory)
             return;
@@ -58,8 +60,8 @@ void TPatientForm::buildNotesPage(QWidget* page) {
             speller->CheckSpelling(m_notes);
     });
     connect(dictation, &QPushButton::clicked, this, [this] {
-        if (!m_factory || !m_factory->EnsureForm(kDictationWindow))
-            Messages::error(kDictationMissingMessage);
+        if (!m_factory) return;
+        (void)StartDictation(*m_factory, m_notes, m_status->text());
     });
 }
 
@@ -82,6 +84,24 @@ void TPatientForm::NotesImportClick() {
     // Inserted at the caret as typed text, leaving the clipboard as it was.
     m_notes->setFocus();
     m_notes->insertPlainText(text);
+}
+
+void TPatientForm::NotesPrintClick() {
+    ReportPrinterDialogs* dialogs = ReportPrinterDialogs::instance();
+    std::unique_ptr<QPagedPaintDevice> printer = dialogs ? dialogs->setupPrinter() : nullptr;
+    if (!printer || !m_tablePatient) return;
+    // The memo under its title, "LASTNAME Notes".
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat title;
+    title.setFontWeight(QFont::Bold);
+    title.setFontPointSize(14);
+    cursor.insertText(QString::fromStdString(m_tablePatient->asString("LASTNAME")).trimmed() +
+                          QStringLiteral(" Notes"),
+                      title);
+    cursor.insertBlock();
+    cursor.insertText(m_notes->toPlainText(), QTextCharFormat());
+    document.print(printer.get());
 }
 
 void TPatientForm::NotesExportClick() {

@@ -23,6 +23,10 @@
 #include "patients/ui/custom/custom_field_grid.h"
 #include "patients/ui/images/photo_frame.h"
 #include "patients/ui/images/photo_menu.h"
+#include "core/ui/shell/main_form.h"
+#include "patients/ui/dialing/dial_form.h"
+#include "patients/ui/mail/comms_commands.h"
+#include "patients/ui/mail/mail_form.h"
 #include "patients/ui/patient/field_rows.h"
 #include "patients/ui/patient/patient_form.h"
 
@@ -37,23 +41,36 @@ QGridLayout* gridOf(QWidget* parent) {
     return grid;
 }
 
-// A dial button beside a phone edit; the telephone line is not there yet.
-QToolButton* dialButton(QWidget* parent, const QString& what) {
+// A titled group of field rows on a page.
+struct GroupRows {
+    QGroupBox* box;
+    QGridLayout* grid;
+    FieldRows rows;
+};
+GroupRows groupRows(QWidget* page, const QString& title, DataSource* source) {
+    auto* box = new QGroupBox(title, page);
+    QGridLayout* grid = gridOf(box);
+    return {box, grid, FieldRows(box, grid, source)};
+}
+
+// The dial button beside a phone edit: dials the edit's text as it stands.
+QToolButton* dialButton(QWidget* parent, const QString& what, QLineEdit* phone) {
     auto* button = new QToolButton(parent);
     button->setText(QStringLiteral("Dial"));
     button->setAccessibleName(QStringLiteral("Dial ") + what);
-    button->setEnabled(false);
     button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QToolButton::clicked, phone,
+                     [phone] { DialNumber(phone->displayText()); });
     return button;
 }
 
 }  // namespace
 
-void TPatientForm::wireCodeField(QLineEdit* edit, QToolButton* list, db::Cursor* table,
-                                 int tableNumber, const QString& typeFilter,
-                                 std::function<void()> pick) {
-    auto* hint = new AutoFillHint(edit, table, tableNumber, m_autoFill, AutoFillRight, typeFilter);
-    (void)hint;
+void TPatientForm::wireCodeField(QLineEdit* edit, QToolButton* list, int tableNumber,
+                                 const QString& typeFilter, std::function<void()> pick) {
+    auto* hint = new AutoFillHint(edit, m_files.table(tableNumber), tableNumber, m_autoFill,
+                                  AutoFillRight, typeFilter);
+    m_hints.append({hint, tableNumber});
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::editingFinished, this, [this] { refreshInsuranceNames(); });
     if (pick) {
@@ -65,6 +82,20 @@ void TPatientForm::wireCodeField(QLineEdit* edit, QToolButton* list, db::Cursor*
     } else {
         list->setEnabled(false);
     }
+}
+
+void TPatientForm::referralHintFor(const QString& type) {
+    // Patients for the type "P", the other contacts of type "P" (physicians) otherwise.
+    const bool patients = type.trimmed() == QLatin1String("P");
+    if (m_referralHint && m_referralHintOnPatients == patients &&
+        m_referralHintTable == (patients ? m_files.Patient.get() : m_files.Contact.get()))
+        return;
+    delete m_referralHint;
+    m_referralHintOnPatients = patients;
+    m_referralHintTable = patients ? m_files.Patient.get() : m_files.Contact.get();
+    m_referralHint = new AutoFillHint(m_referral, m_referralHintTable,
+                                      patients ? TableNo::Patient : TableNo::Contact, m_autoFill,
+                                      AutoFillRight, patients ? QString() : QStringLiteral("P"));
 }
 
 void TPatientForm::buildPageOne(QWidget* page) {
@@ -121,16 +152,17 @@ void TPatientForm::buildPageOne(QWidget* page) {
     m_zip->installEventFilter(this);
 
     QLineEdit* home = rows.phone(8, 0, QStringLiteral("Home Phone"), QStringLiteral("PHONE_HOME"));
-    grid->addWidget(dialButton(left, QStringLiteral("Home Phone")), 8, 2);
-    rows.phone(9, 0, QStringLiteral("&Work Phone"), QStringLiteral("PHONE"));
+    grid->addWidget(dialButton(left, QStringLiteral("Home Phone"), home), 8, 2, Qt::AlignLeft);
+    QLineEdit* work = rows.phone(9, 0, QStringLiteral("&Work Phone"), QStringLiteral("PHONE"));
     rows.edit(9, 2, QStringLiteral("E&xt."), QStringLiteral("PHONE_EXT"));
-    grid->addWidget(dialButton(left, QStringLiteral("Work Phone")), 10, 2);
-    rows.phone(10, 0, QStringLiteral("Mobile Phone"), QStringLiteral("PHONE_CELL"));
-    (void)home;
+    QLineEdit* mobile = rows.phone(10, 0, QStringLiteral("Mobile Phone"), QStringLiteral("PHONE_CELL"));
+    grid->addWidget(dialButton(left, QStringLiteral("Mobile Phone"), mobile), 10, 2, Qt::AlignLeft);
+    // The work phone's button sits after its extension.
+    grid->addWidget(dialButton(left, QStringLiteral("Work Phone"), work), 9, 4, Qt::AlignLeft);
     QToolButton* providerList = nullptr;
     QLineEdit* provider =
         rows.code(11, 0, QStringLiteral("Pro&vider"), QStringLiteral("PROVIDER"), &providerList);
-    wireCodeField(provider, providerList, m_files.Employee.get(), TableNo::Employee, {},
+    wireCodeField(provider, providerList, TableNo::Employee, {},
                   [this] { pickProvider(); });
     rows.edit(12, 0, QStringLiteral("Social Sec&urity"), QStringLiteral("SS"),
               QStringLiteral("###\\-##\\-####;1; "));
@@ -195,15 +227,15 @@ void TPatientForm::buildPageOne(QWidget* page) {
 void TPatientForm::buildPageTwo(QWidget* page) {
     QGridLayout* grid = gridOf(page);
     FieldRows rows(page, grid, m_dsPatient);
-    rows.date(0, 0, QStringLiteral("First &Seen"), QStringLiteral("FIRST_DATE"));
-    rows.date(0, 2, QStringLiteral("Last See&n"), QStringLiteral("LAST_DATE"));
+    rows.date(0, 0, QStringLiteral("First &Seen"), QStringLiteral("FIRST_DATE"), true);
+    rows.date(0, 2, QStringLiteral("Last See&n"), QStringLiteral("LAST_DATE"), true);
     QToolButton* list = nullptr;
     QLineEdit* employer =
         rows.code(1, 0, QStringLiteral("Em&ployer"), QStringLiteral("EMPLOYER"), &list);
-    wireCodeField(employer, list, m_files.Contact.get(), TableNo::Contact, QStringLiteral("B"),
+    wireCodeField(employer, list, TableNo::Contact, QStringLiteral("B"),
                   [this] { pickContact(int(ContactView::Businesses), QStringLiteral("EMPLOYER")); });
     QLineEdit* school = rows.code(1, 2, QStringLiteral("School"), QStringLiteral("SCHOOL"), &list);
-    wireCodeField(school, list, m_files.Contact.get(), TableNo::Contact, QStringLiteral("S"),
+    wireCodeField(school, list, TableNo::Contact, QStringLiteral("S"),
                   [this] { pickContact(int(ContactView::Schools), QStringLiteral("SCHOOL")); });
     rows.check(2, 0, QStringLiteral("F&ull Time"), QStringLiteral("FULL_TIME"));
     rows.combo(2, 2, QStringLiteral("Locat&ion"), QStringLiteral("LOCATION"),
@@ -213,11 +245,11 @@ void TPatientForm::buildPageTwo(QWidget* page) {
                 {QStringLiteral("X"), QStringLiteral("Other")}});
     QLineEdit* type1 =
         rows.code(3, 0, QStringLiteral("Patient T&ype 1"), QStringLiteral("TYPE1"), &list);
-    wireCodeField(type1, list, m_files.Lookup.get(), TableNo::Lookup, QStringLiteral("1"),
+    wireCodeField(type1, list, TableNo::Lookup, QStringLiteral("1"),
                   [this] { pickLookup(QStringLiteral("1"), QStringLiteral("TYPE1")); });
     QLineEdit* type2 =
         rows.code(3, 2, QStringLiteral("Patient Type 2"), QStringLiteral("TYPE2"), &list);
-    wireCodeField(type2, list, m_files.Lookup.get(), TableNo::Lookup, QStringLiteral("2"),
+    wireCodeField(type2, list, TableNo::Lookup, QStringLiteral("2"),
                   [this] { pickLookup(QStringLiteral("2"), QStringLiteral("TYPE2")); });
     m_refType = rows.combo(4, 0, QStringLiteral("&Referral Type"), QStringLiteral("REF_TYPE"),
                            {{QStringLiteral("D"), QStringLiteral("Physician")},
@@ -225,24 +257,21 @@ void TPatientForm::buildPageTwo(QWidget* page) {
                             {QStringLiteral("O"), QStringLiteral("Other")}});
     QLineEdit* referral =
         rows.code(4, 2, QStringLiteral("Referral Co&de"), QStringLiteral("REF_CODE"), &list);
-    // The hint follows the referral type: patients for "P", other contacts otherwise.
-    auto* hint = new AutoFillHint(referral, m_files.Contact.get(), TableNo::Contact, m_autoFill,
-                                  AutoFillRight, QStringLiteral("P"));
+    m_referral = referral;
     referral->installEventFilter(this);
     m_pickers.insert(referral, [this] { pickReferral(); });
     connect(list, &QToolButton::clicked, this, [this, referral] {
         referral->setFocus();
         pickReferral();
     });
-    connect(m_refType, &QComboBox::activated, this, [this, hint] {
-        const bool patient = m_refType->currentData().toString() == QLatin1String("P");
-        hint->setTable(patient ? m_files.Patient.get() : m_files.Contact.get());
+    connect(m_refType, &QComboBox::activated, this, [this] {
+        referralHintFor(m_refType->currentData().toString());
         (void)m_dsPatient->setFieldText(QStringLiteral("REF_CODE"), QString());
     });
     rows.edit(5, 0, QStringLiteral("Referral ID"), QStringLiteral("REF_ID"));
     QLineEdit* attorney =
         rows.code(5, 2, QStringLiteral("Attorney Code"), QStringLiteral("ATTY_CODE"), &list);
-    wireCodeField(attorney, list, m_files.Contact.get(), TableNo::Contact, QStringLiteral("A"),
+    wireCodeField(attorney, list, TableNo::Contact, QStringLiteral("A"),
                   [this] { pickContact(int(ContactView::Attorneys), QStringLiteral("ATTY_CODE")); });
     rows.combo(6, 0, QStringLiteral("Marital Status"), QStringLiteral("STATUS"),
                {{QStringLiteral(" "), QString()},
@@ -250,44 +279,36 @@ void TPatientForm::buildPageTwo(QWidget* page) {
                 {QStringLiteral("M"), QStringLiteral("Married")},
                 {QStringLiteral("D"), QStringLiteral("Divorced")},
                 {QStringLiteral("W"), QStringLiteral("Widowed")}});
-    rows.date(7, 0, QStringLiteral("Current Series"), QStringLiteral("CURR_DATE"));
+    rows.date(7, 0, QStringLiteral("Current Series"), QStringLiteral("CURR_DATE"), true);
     rows.edit(7, 2, QStringLiteral("Number"), QStringLiteral("RADIO_NO"));
     rows.edit(8, 2, QStringLiteral("Radiographs"), QStringLiteral("RADIOGRPHS"));
 
-    auto* accident = new QGroupBox(QStringLiteral("Accident"), page);
-    QGridLayout* accidentGrid = gridOf(accident);
-    FieldRows accidentRows(accident, accidentGrid, m_dsPatient);
+    GroupRows accident = groupRows(page, QStringLiteral("Accident"), m_dsPatient);
     const char* kinds[][3] = {{"Occupational", "ACC_OCCUP", "ACC_DESC1"},
                               {"Auto", "ACC_AUTO", "ACC_DESC2"},
                               {"Other", "ACC_OTHER", "ACC_DESC3"}};
     for (int i = 0; i < 3; ++i) {
-        QCheckBox* box =
-            accidentRows.check(i, 0, QLatin1String(kinds[i][0]), QLatin1String(kinds[i][1]));
-        auto* description = new QLineEdit(accident);
+        accident.rows.check(i, 0, QLatin1String(kinds[i][0]), QLatin1String(kinds[i][1]));
+        auto* description = new QLineEdit(accident.box);
         description->setObjectName(ControlName(QLatin1String(kinds[i][2])));
         description->setAccessibleName(QLatin1String(kinds[i][0]) + QStringLiteral(" description"));
         new LineEditLink(description, m_dsPatient, QLatin1String(kinds[i][2]));
-        accidentGrid->addWidget(description, i, 2);
-        (void)box;
+        accident.grid->addWidget(description, i, 2);
     }
-    accidentGrid->setColumnStretch(2, 1);
-    grid->addWidget(accident, 9, 0, 1, 4);
+    accident.grid->setColumnStretch(2, 1);
+    grid->addWidget(accident.box, 9, 0, 1, 4);
 
-    auto* prosthesis = new QGroupBox(QStringLiteral("Prosthesis"), page);
-    QGridLayout* prosthesisGrid = gridOf(prosthesis);
-    FieldRows prosthesisRows(prosthesis, prosthesisGrid, m_dsPatient);
-    prosthesisRows.check(0, 0, QStringLiteral("Initial Placement"), QStringLiteral("PROS_INIT"));
-    prosthesisRows.edit(1, 0, QStringLiteral("Reason to Replace"), QStringLiteral("PROS_REAS"));
-    prosthesisRows.date(2, 0, QStringLiteral("Date of Prior"), QStringLiteral("PROS_DATE"));
-    grid->addWidget(prosthesis, 10, 0, 1, 2);
+    GroupRows prosthesis = groupRows(page, QStringLiteral("Prosthesis"), m_dsPatient);
+    prosthesis.rows.check(0, 0, QStringLiteral("Initial Placement"), QStringLiteral("PROS_INIT"));
+    prosthesis.rows.edit(1, 0, QStringLiteral("Reason to Replace"), QStringLiteral("PROS_REAS"));
+    prosthesis.rows.date(2, 0, QStringLiteral("Date of Prior"), QStringLiteral("PROS_DATE"));
+    grid->addWidget(prosthesis.box, 10, 0, 1, 2);
 
-    auto* ortho = new QGroupBox(QStringLiteral("Orthodontics"), page);
-    QGridLayout* orthoGrid = gridOf(ortho);
-    FieldRows orthoRows(ortho, orthoGrid, m_dsPatient);
-    orthoRows.check(0, 0, QStringLiteral("Orthodontic Treatment"), QStringLiteral("ORTHO"));
-    orthoRows.date(1, 0, QStringLiteral("Date Placed"), QStringLiteral("ORTHO_DATE"));
-    orthoRows.edit(2, 0, QStringLiteral("Months Remaining"), QStringLiteral("ORTHO_MOS"));
-    grid->addWidget(ortho, 10, 2, 1, 2);
+    GroupRows ortho = groupRows(page, QStringLiteral("Orthodontics"), m_dsPatient);
+    ortho.rows.check(0, 0, QStringLiteral("Orthodontic Treatment"), QStringLiteral("ORTHO"));
+    ortho.rows.date(1, 0, QStringLiteral("Date Placed"), QStringLiteral("ORTHO_DATE"));
+    ortho.rows.edit(2, 0, QStringLiteral("Months Remaining"), QStringLiteral("ORTHO_MOS"));
+    grid->addWidget(ortho.box, 10, 2, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(11, 1);
@@ -299,32 +320,34 @@ void TPatientForm::buildPageThree(QWidget* page) {
     m_customGrid->setDataSource(m_dsPatient);
     grid->addWidget(m_customGrid, 0, 0, 2, 1);
 
-    auto* notices = new QGroupBox(QStringLiteral("Reminder Notices"), page);
-    QGridLayout* noticeGrid = gridOf(notices);
-    FieldRows noticeRows(notices, noticeGrid, m_dsPatient);
-    noticeRows.check(0, 0, QStringLiteral("Regular Ma&il"), QStringLiteral("SEND_MAIL"));
-    noticeRows.check(1, 0, QStringLiteral("E-Mail"), QStringLiteral("SEND_EMAIL"));
-    noticeRows.edit(2, 0, QStringLiteral("E-Mail Address"), QStringLiteral("EMAIL"));
-    auto* send = new QPushButton(QStringLiteral("Send E-mail"), notices);
+    GroupRows notices = groupRows(page, QStringLiteral("Reminder Notices"), m_dsPatient);
+    notices.rows.check(0, 0, QStringLiteral("Regular Ma&il"), QStringLiteral("SEND_MAIL"));
+    notices.rows.check(1, 0, QStringLiteral("E-Mail"), QStringLiteral("SEND_EMAIL"));
+    notices.rows.edit(2, 0, QStringLiteral("E-Mail Address"), QStringLiteral("EMAIL"));
+    auto* send = new QPushButton(QStringLiteral("Send E-mail"), notices.box);
     send->setObjectName(QStringLiteral("BitBtnEmail"));
-    send->setEnabled(false);  // the e-mail window is not there yet
-    noticeGrid->addWidget(send, 3, 1, Qt::AlignLeft);
-    grid->addWidget(notices, 0, 1);
+    send->setEnabled(MainForm() != nullptr);
+    connect(send, &QPushButton::clicked, this, [this] {
+        if (!m_tablePatient || m_tablePatient->isEmpty() || !postPatient() || !MainForm()) return;
+        OpenEmailWindow(*MainForm(), RecipientKind::Patient,
+                        QString::fromStdString(m_tablePatient->asString("CODE")).trimmed(),
+                        QString::fromStdString(m_tablePatient->asString("EMAIL")).trimmed());
+    });
+    notices.grid->addWidget(send, 3, 1, Qt::AlignLeft);
+    grid->addWidget(notices.box, 0, 1);
 
-    auto* contract = new QGroupBox(QStringLiteral("Contract"), page);
-    QGridLayout* contractGrid = gridOf(contract);
-    FieldRows contractRows(contract, contractGrid, m_dsPatient);
-    contractRows.edit(0, 0, QStringLiteral("Original Contract Amount"), QStringLiteral("CONT_AMT"));
-    contractRows.edit(1, 0, QStringLiteral("Periodic Payment Amount"), QStringLiteral("CONT_PMT"));
-    contractRows.edit(2, 0, QStringLiteral("Total Payments Charged"), QStringLiteral("CONT_BILL"));
-    contractRows.edit(3, 0, QStringLiteral("Unbilled Balance"), QStringLiteral("CONT_BAL"));
+    GroupRows contract = groupRows(page, QStringLiteral("Contract"), m_dsPatient);
+    contract.rows.edit(0, 0, QStringLiteral("Original Contract Amount"), QStringLiteral("CONT_AMT"));
+    contract.rows.edit(1, 0, QStringLiteral("Periodic Payment Amount"), QStringLiteral("CONT_PMT"));
+    contract.rows.edit(2, 0, QStringLiteral("Total Payments Charged"), QStringLiteral("CONT_BILL"));
+    contract.rows.edit(3, 0, QStringLiteral("Unbilled Balance"), QStringLiteral("CONT_BAL"));
     QToolButton* list = nullptr;
     QLineEdit* type =
-        contractRows.code(4, 0, QStringLiteral("Contract Type"), QStringLiteral("CONT_TYPE"), &list);
+        contract.rows.code(4, 0, QStringLiteral("Contract Type"), QStringLiteral("CONT_TYPE"), &list);
     list->setEnabled(false);
     (void)type;
-    contractRows.date(5, 0, QStringLiteral("Date of Last Charge"), QStringLiteral("CONT_LDATE"));
-    grid->addWidget(contract, 1, 1);
+    contract.rows.date(5, 0, QStringLiteral("Date of Last Charge"), QStringLiteral("CONT_LDATE"));
+    grid->addWidget(contract.box, 1, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(2, 1);
 }
