@@ -2,6 +2,7 @@
 // the header, the billing alerts of a new bill, "&Recall..." and the line notes' dictation.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 
 #include "bill_session_fixture.h"
 #include "billing/ui/billing_form.h"
+#include "billing/ui/item_pay_form.h"
 #include "core/data/file_form.h"
 #include "core/test_app.h"
 #include "core/ui/shell/default_form.h"
@@ -111,6 +113,39 @@ TEST_F(BillingHandoffs, HeaderListsPutTheChosenCodesIntoTheEdits) {
     });
     QTest::keyClick(form->MaskEditPatient, Qt::Key_F5);
     EXPECT_EQ(form->MaskEditPatient->text(), "SMITH2");
+}
+
+TEST_F(BillingHandoffs, ItemPaymentProviderComesFromTheEmployeeList) {
+    form->MaskEditPatient->setText("SMITH1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    ASSERT_TRUE(line(*form->session(), "EXAM"));
+    ui::TItemPayForm dialog(*form->session(), practice.files,
+                            form->session()->lines().recordNumber(), 1, "DDS", form);
+    dialog.show();
+    QPushButton* providers = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->toolTip() == QLatin1String("List all providers [F5]")) providers = b;
+    ASSERT_NE(providers, nullptr);
+    ASSERT_TRUE(providers->isEnabled());
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) {
+        EXPECT_TRUE(list->newButton()->isHidden());
+        list->sortBox()->setCurrentIndex(int(EmployeeListSort::Code));
+        list->findEdit()->setText("RDH");
+        list->okButton()->click();
+    });
+    providers->click();
+    EXPECT_EQ(dialog.EditProvider->text(), "RDH");
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) {
+        list->sortBox()->setCurrentIndex(int(EmployeeListSort::Code));
+        list->findEdit()->setText("DDS");
+        list->okButton()->click();
+    });
+    QApplication::setActiveWindow(&dialog);
+    dialog.EditProvider->setFocus();
+    QTest::keyClick(dialog.EditProvider, Qt::Key_F5);
+    EXPECT_EQ(dialog.EditProvider->text(), "DDS");
+    dialog.reject();
 }
 
 TEST_F(BillingHandoffs, ANewBillShowsTheBillingAlertsAndRecallStartsAReminder) {
