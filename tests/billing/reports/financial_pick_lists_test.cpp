@@ -12,6 +12,7 @@
 #include "core/ui/shell/default_form.h"
 #include "core/ui/shell/main_form.h"
 #include "financial_practice.h"
+#include "patients/next_list_choice.h"
 #include "patients/ui/lists/contact_list.h"
 #include "patients/ui/lists/employee_list.h"
 #include "patients/ui/lists/patient_list.h"
@@ -46,16 +47,6 @@ protected:
         main->runCommand(command);
         return qobject_cast<TTranJournalForm*>(main->factory().form(TTranJournalForm::FormNumber));
     }
-    // The one row of a list whose find box is typed into, chosen with OK.
-    template <class List>
-    static void chooseNext(const QString& find, int sort) {
-        onNextModal<List>([find, sort](List* list) {
-            list->sortBox()->setCurrentIndex(sort);
-            list->findEdit()->setText(find);
-            list->okButton()->click();
-        });
-    }
-
     ScriptedMessages messages;
     std::unique_ptr<ui::TMainForm> main;
 };
@@ -68,17 +59,17 @@ TEST_F(FinancialPickLists, EmployeePatientAndGuarantorListsFillTheRanges) {
         EXPECT_TRUE(b->isEnabled()) << b->toolTip().toStdString();
 
     // A choice in "From" fills a blank "To" too.
-    chooseNext<ui::TEmployeeList>("HYGCOLE", int(EmployeeListSort::Code));
+    ChooseInNextList<ui::TEmployeeList>("HYGCOLE", int(EmployeeListSort::Code));
     form->Employees.fromButton->click();
     EXPECT_EQ(form->Employees.from->text(), "HYGCOLE");
     EXPECT_EQ(form->Employees.to->text(), "HYGCOLE");
 
-    chooseNext<ui::TEmployeeList>("DRADAMS", int(EmployeeListSort::Code));
+    ChooseInNextList<ui::TEmployeeList>("DRADAMS", int(EmployeeListSort::Code));
     form->Providers.toButton->click();
     EXPECT_EQ(form->Providers.to->text(), "DRADAMS");
     EXPECT_TRUE(form->Providers.from->text().isEmpty());
 
-    chooseNext<ui::TPatientList>("JONES00001", int(PatientListSort::Code));
+    ChooseInNextList<ui::TPatientList>("JONES00001", int(PatientListSort::Code));
     form->Patients.fromButton->click();
     EXPECT_EQ(form->Patients.from->text(), "JONES00001");
 

@@ -20,6 +20,7 @@
 #include "core/test_app.h"
 #include "core/ui/shell/default_form.h"
 #include "core/ui/shell/main_form.h"
+#include "patients/next_list_choice.h"
 #include "patients/ui/dictation/dictation_form.h"
 #include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/lists/employee_list.h"
@@ -85,32 +86,20 @@ TEST_F(BillingHandoffs, HeaderListsPutTheChosenCodesIntoTheEdits) {
     EXPECT_TRUE(providers->isEnabled());
     EXPECT_FALSE(headerButton("List all bills [F7]")->isEnabled()) << "no bill list yet";
 
-    onNextModal<ui::TPatientList>([](ui::TPatientList* list) {
-        list->sortBox()->setCurrentIndex(int(PatientListSort::Code));
-        list->findEdit()->setText("JONES1");
-        list->okButton()->click();
-    });
+    ChooseInNextList<ui::TPatientList>("JONES1", int(PatientListSort::Code));
     patients->click();
     EXPECT_EQ(form->MaskEditPatient->text(), "JONES1");
 
     // F5 in the provider edit does the same as its button; a list closed without a choice
     // leaves the edit alone.
-    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) {
-        list->sortBox()->setCurrentIndex(int(EmployeeListSort::Code));
-        list->findEdit()->setText("RDH");
-        list->okButton()->click();
-    });
+    ChooseInNextList<ui::TEmployeeList>("RDH", int(EmployeeListSort::Code));
     QTest::keyClick(form->MaskEditProvider, Qt::Key_F5);
     EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
     onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) { list->reject(); });
     providers->click();
     EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
 
-    onNextModal<ui::TPatientList>([](ui::TPatientList* list) {
-        list->sortBox()->setCurrentIndex(int(PatientListSort::Code));
-        list->findEdit()->setText("SMITH2");
-        list->okButton()->click();
-    });
+    ChooseInNextList<ui::TPatientList>("SMITH2", int(PatientListSort::Code));
     QTest::keyClick(form->MaskEditPatient, Qt::Key_F5);
     EXPECT_EQ(form->MaskEditPatient->text(), "SMITH2");
 }
@@ -136,11 +125,7 @@ TEST_F(BillingHandoffs, ItemPaymentProviderComesFromTheEmployeeList) {
     });
     providers->click();
     EXPECT_EQ(dialog.EditProvider->text(), "RDH");
-    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) {
-        list->sortBox()->setCurrentIndex(int(EmployeeListSort::Code));
-        list->findEdit()->setText("DDS");
-        list->okButton()->click();
-    });
+    ChooseInNextList<ui::TEmployeeList>("DDS", int(EmployeeListSort::Code));
     QApplication::setActiveWindow(&dialog);
     dialog.EditProvider->setFocus();
     QTest::keyClick(dialog.EditProvider, Qt::Key_F5);
