@@ -25,6 +25,7 @@
 #include "billing/ui/tran_detail_form.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/kit/hourglass_cursor.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/practice_clearance.h"
@@ -50,6 +51,7 @@ namespace {
 constexpr int kRightEditPosted = 14;
 constexpr int kRightDeletePosted = 15;
 constexpr int kRightAudit = 124;
+constexpr int kRightPatients = 6;
 
 const char* const kBalanceTitles[] = {"Tax:",           "Insurance Resp.", "Patient Resp.",
                                       "Bill Balance",   "Patient Balance", "Family Balance"};
@@ -512,6 +514,28 @@ void TBillingForm::listProviders() {
     if (const auto code = ChosenCode(links.chooseEmployee(this, true))) MaskEditProvider->setText(*code);
 }
 
+void TBillingForm::OpenPatientWindow() {
+    const RecordWindowLinks& links = recordWindowLinks();
+    if (m_phase != Phase::BillOpen || !links.openPatient) return;
+    if (!PracticeHasPasswordClearance(m_files, kRightPatients)) {
+        Messages::error(kNoClearanceMessage);
+        return;
+    }
+    HourglassCursor hourglass;
+    db::Cursor* patients = m_files.Patient.get();
+    if (!patients || !FindText(*patients, "CODE", MaskEditPatient->text().trimmed())) return;
+    const uint32_t recno = patients->recordNumber();
+    // The bill is closed with its header kept, so that entering the grid opens it again.
+    const QString bill = MaskEditBill->text();
+    const QString date = MaskEditDate->dateText();
+    const QString provider = MaskEditProvider->text();
+    if (!BitBtnNewClick()) return;
+    MaskEditBill->setText(bill);
+    MaskEditDate->setDateText(date);
+    MaskEditProvider->setText(provider);
+    links.openPatient(recno);
+}
+
 void TBillingForm::NewRecall() {
     TMainForm* main = MainForm();
     if (!main || m_phase != Phase::BillOpen) return;
@@ -824,6 +848,11 @@ bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TBillingForm::keyPressEvent(QKeyEvent* event) {
+    if (m_phase == Phase::BillOpen && event->key() == Qt::Key_F6 &&
+        event->modifiers() == Qt::NoModifier) {
+        OpenPatientWindow();
+        return;
+    }
     if (m_phase == Phase::BillOpen && event->key() == Qt::Key_F8) {
         if (event->modifiers() & Qt::ControlModifier)
             DeleteEntireBill();

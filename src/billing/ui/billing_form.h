@@ -67,6 +67,9 @@ public:
     void DeleteEntireBill();
     void LineDetail();
     void PayItem();
+    // F6 while a bill is open: the bill is closed with its header kept and the patient window
+    // opens on the bill's patient (right 6).
+    void OpenPatientWindow();
     // "&Recall...": a new reminder of the open bill's patient in the reminder window.
     void NewRecall();
 

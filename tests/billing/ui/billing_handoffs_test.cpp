@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,6 +26,7 @@
 #include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/lists/employee_list.h"
 #include "patients/ui/lists/patient_list.h"
+#include "patients/ui/patient/patient_form.h"
 #include "patients/ui/record/record_links.h"
 #include "patients/ui/record/record_windows.h"
 #include "patients/ui/reminders/alert_form.h"
@@ -162,6 +164,31 @@ TEST_F(BillingHandoffs, ANewBillShowsTheBillingAlertsAndRecallStartsAReminder) {
     EXPECT_EQ(recall->table()->asString("CLIENT"), "G1");
     EXPECT_TRUE(messages.shown().isEmpty());
     recall->CancelClick();
+}
+
+TEST_F(BillingHandoffs, F6ClosesTheBillKeepingItsHeaderAndOpensThePatientWindow) {
+    main->factory().setCreator(ui::TPatientForm::FormNumber, [this] {
+        auto* window = new ui::TPatientForm(practice.files, &main->factory(),
+                                            ui::TChildForm::Lifetime::Kept);
+        main->mdiArea()->addSubWindow(window);
+        return window;
+    });
+    form->MaskEditPatient->setText("JONES1");
+    form->MaskEditProvider->setText("RDH");
+    ASSERT_TRUE(form->OpenBill());
+    const QString bill = form->MaskEditBill->text();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F6);
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(form->MaskEditPatient->text(), "JONES1");
+    EXPECT_EQ(form->MaskEditBill->text(), bill);
+    EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
+    auto* patient =
+        qobject_cast<ui::TPatientForm*>(main->factory().form(ui::TPatientForm::FormNumber));
+    ASSERT_NE(patient, nullptr);
+    EXPECT_TRUE(patient->isVisible());
+    ASSERT_NE(patient->TablePatient(), nullptr);
+    EXPECT_EQ(patient->TablePatient()->asString("CODE"), "JONES1");
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_F(BillingHandoffs, DictationAddsToTheLineNotesOrSaysTheEngineIsMissing) {
