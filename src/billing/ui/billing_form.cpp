@@ -511,7 +511,8 @@ void TBillingForm::listProviders() {
     const RecordWindowLinks& links = recordWindowLinks();
     if (!links.chooseEmployee) return;
     MaskEditProvider->setFocus();
-    if (const auto code = ChosenCode(links.chooseEmployee(this, true))) MaskEditProvider->setText(*code);
+    if (const auto code = ChosenCode(links.chooseEmployee(this, true)))
+        MaskEditProvider->setText(*code);
 }
 
 void TBillingForm::OpenPatientWindow() {

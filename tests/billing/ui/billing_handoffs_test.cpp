@@ -9,8 +9,8 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -156,7 +156,8 @@ TEST_F(BillingHandoffs, ANewBillShowsTheBillingAlertsAndRecallStartsAReminder) {
 
     ASSERT_TRUE(form->BitBtnRecall->isEnabled());
     form->BitBtnRecall->click();
-    auto* recall = qobject_cast<ui::TRecallForm*>(main->factory().form(ui::TRecallForm::FormNumber));
+    auto* recall =
+        qobject_cast<ui::TRecallForm*>(main->factory().form(ui::TRecallForm::FormNumber));
     ASSERT_NE(recall, nullptr);
     EXPECT_TRUE(recall->isVisible());
     EXPECT_TRUE(recall->InsertMode());
@@ -168,8 +169,8 @@ TEST_F(BillingHandoffs, ANewBillShowsTheBillingAlertsAndRecallStartsAReminder) {
 
 TEST_F(BillingHandoffs, F6ClosesTheBillKeepingItsHeaderAndOpensThePatientWindow) {
     main->factory().setCreator(ui::TPatientForm::FormNumber, [this] {
-        auto* window = new ui::TPatientForm(practice.files, &main->factory(),
-                                            ui::TChildForm::Lifetime::Kept);
+        auto* window =
+            new ui::TPatientForm(practice.files, &main->factory(), ui::TChildForm::Lifetime::Kept);
         main->mdiArea()->addSubWindow(window);
         return window;
     });

@@ -53,11 +53,15 @@ protected:
         RecordWindows::SetUp();
         m_previousFiles = FileForm;
         FileForm = &files;
-        add(TableNo::Contact, {{"CODE", "DRX"}, {"TYPE", "P"}, {"LASTNAME", "West"},
-                               {"EMAIL", "drx@clinic.test"}, {"PHONE", "(555)123-4567"},
-                               {"PHONE_HOME", "(555)765-4321"}, {"PHONE_CELL", "(503)555-0100"}});
-        add(TableNo::Employee, {{"EMPLOYEE", "DOC"}, {"LASTNAME", "Doe"},
-                                {"EMAIL", "doc@practice.test"}});
+        add(TableNo::Contact, {{"CODE", "DRX"},
+                               {"TYPE", "P"},
+                               {"LASTNAME", "West"},
+                               {"EMAIL", "drx@clinic.test"},
+                               {"PHONE", "(555)123-4567"},
+                               {"PHONE_HOME", "(555)765-4321"},
+                               {"PHONE_CELL", "(503)555-0100"}});
+        add(TableNo::Employee,
+            {{"EMPLOYEE", "DOC"}, {"LASTNAME", "Doe"}, {"EMAIL", "doc@practice.test"}});
         install();
     }
     void TearDown() override {
@@ -117,8 +121,8 @@ TEST_F(RecordHandoffs, SendEmailPostsTheRecordAndOpensTheMailWindowOnIt) {
     mail.reset();
 
     // The guarantor window gives its contact code.
-    add(TableNo::Contact, {{"CODE", "SMITH"}, {"TYPE", "G"}, {"LASTNAME", "Smith"},
-                           {"EMAIL", "ann@home.test"}});
+    add(TableNo::Contact,
+        {{"CODE", "SMITH"}, {"TYPE", "G"}, {"LASTNAME", "Smith"}, {"EMAIL", "ann@home.test"}});
     auto* guarantor = open<ui::TGuarantorForm>();
     ASSERT_NE(guarantor, nullptr);
     sendButton(*guarantor)->click();
@@ -153,8 +157,8 @@ TEST_F(RecordHandoffs, DialButtonsDialTheirOwnNumberAfterThePracticeRules) {
     address->close();
 
     // The insurance-company window's work phone.
-    add(TableNo::Contact, {{"CODE", "AETNA"}, {"TYPE", "I"}, {"COMPANY", "Aetna"},
-                           {"PHONE", "(800)555-0199"}});
+    add(TableNo::Contact,
+        {{"CODE", "AETNA"}, {"TYPE", "I"}, {"COMPANY", "Aetna"}, {"PHONE", "(800)555-0199"}});
     ui::TInsCoForm* company = ui::NewInsuranceCompanyWindow(*main, files);
     ASSERT_NE(company, nullptr);
     devices.dialed.clear();

@@ -58,7 +58,8 @@ void InstallFinancialReportCommands(TMainForm& main, TFileForm& files) {
             });
         }
         if (auto choose = links.choosePatient) {
-            picks.patients = ListPicker([choose](QWidget* p) { return choose(p, QString(), false); });
+            picks.patients =
+                ListPicker([choose](QWidget* p) { return choose(p, QString(), false); });
         }
         auto graph = [&main] {
             return qobject_cast<TGraphForm*>(main.EnsureForm(TGraphForm::FormNumber));
