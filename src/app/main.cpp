@@ -26,6 +26,7 @@
 #include "core/ui/shell/program_pictures.h"
 #include "core/ui/shell/splash_form.h"
 #include "patients/ui/mail/comms_commands.h"
+#include "patients/ui/mail/recipient_lists.h"
 #include "patients/ui/patient_commands.h"
 #include "patients/ui/record/record_windows.h"
 #include "platform/help/help_window.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
     ui::InstallCommsCommands(mainForm, fileForm);
     ui::InstallPatientCommands(mainForm, fileForm, logon);
     ui::InstallRecordWindows(mainForm, fileForm);
+    ui::InstallRecipientLists();
     ui::InstallFinancialReportCommands(mainForm, fileForm);
     ui::InstallBillingCodeCommands(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {

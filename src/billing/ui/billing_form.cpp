@@ -25,6 +25,7 @@
 #include "billing/ui/tran_detail_form.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/kit/hourglass_cursor.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/practice_clearance.h"
@@ -38,6 +39,10 @@
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
+#include "patients/ui/dictation/dictation_start.h"
+#include "patients/ui/record/record_links.h"
+#include "patients/ui/reminders/alert_form.h"
+#include "patients/ui/reminders/recall_form.h"
 
 namespace tolvenix::ui {
 
@@ -46,6 +51,7 @@ namespace {
 constexpr int kRightEditPosted = 14;
 constexpr int kRightDeletePosted = 15;
 constexpr int kRightAudit = 124;
+constexpr int kRightPatients = 6;
 
 const char* const kBalanceTitles[] = {"Tax:",           "Insurance Resp.", "Patient Resp.",
                                       "Bill Balance",   "Patient Balance", "Family Balance"};
@@ -158,10 +164,14 @@ QWidget* TBillingForm::buildHeader() {
     auto* billList =
         button(QStringLiteral("..."), QStringLiteral("List all bills [F7]"), m_headerEdits);
     auto* providerList = NewEmployeeListButton(m_headerEdits, QStringLiteral("SpeedButtonProvider"));
-    // Their windows (patient list, bill list, employee list) are not part of the program yet.
-    patientList->setEnabled(false);
+    // The bill list is not part of the program yet; the patient and employee lists are given
+    // by the record windows' links.
     billList->setEnabled(false);
-    providerList->setEnabled(false);
+    const RecordWindowLinks& links = recordWindowLinks();
+    patientList->setEnabled(bool(links.choosePatient));
+    providerList->setEnabled(bool(links.chooseEmployee));
+    connect(patientList, &QPushButton::clicked, this, &TBillingForm::listPatients);
+    connect(providerList, &QToolButton::clicked, this, &TBillingForm::listProviders);
     for (QWidget* b : {static_cast<QWidget*>(patientList), static_cast<QWidget*>(billList)})
         b->setFocusPolicy(Qt::NoFocus);
     auto* dateButton =
@@ -247,9 +257,10 @@ QWidget* TBillingForm::buildButtons() {
         button(QStringLiteral("&Line Detail..."), QStringLiteral("Item detail options"), bar);
     auto* dictation =
         button(QStringLiteral("Voice Dictation"), QStringLiteral("Voice Dictation"), bar);
-    // The bill options, the printers and the reminder window are not part of the program yet.
-    for (QPushButton* waiting : {BitBtnBilling, BitBtnPrint, BitBtnRecall})
-        waiting->setEnabled(false);
+    // The bill options and the printers are not part of the program yet.
+    for (QPushButton* waiting : {BitBtnBilling, BitBtnPrint}) waiting->setEnabled(false);
+    TMainForm* main = MainForm();
+    BitBtnRecall->setEnabled(main && main->factory().hasWindow(TRecallForm::FormNumber));
     int at = 0;
     for (QPushButton* b : {BitBtnNew, BitBtnBilling, BitBtnNotes, BitBtnDelete, BitBtnPrint,
                            BitBtnPayItem, BitBtnRecall, BitBtnLineDetail, dictation}) {
@@ -275,6 +286,7 @@ QWidget* TBillingForm::buildButtons() {
     connect(BitBtnNew, &QPushButton::clicked, this, [this] { (void)BitBtnNewClick(); });
     connect(BitBtnLineDetail, &QPushButton::clicked, this, &TBillingForm::LineDetail);
     connect(BitBtnPayItem, &QPushButton::clicked, this, &TBillingForm::PayItem);
+    connect(BitBtnRecall, &QPushButton::clicked, this, &TBillingForm::NewRecall);
     connect(BitBtnNotes, &QPushButton::clicked, this, [this] {
         if (BitBtnNotes->text() == QLatin1String("D&etail")) {
             DBGrid1->setFocus();
@@ -284,7 +296,10 @@ QWidget* TBillingForm::buildButtons() {
         m_notes->setFocus();
         BitBtnNotes->setText(QStringLiteral("D&etail"));
     });
-    connect(dictation, &QPushButton::clicked, this, [] { Messages::error(kDictationMissing); });
+    connect(dictation, &QPushButton::clicked, this, [this] {
+        if (m_phase != Phase::BillOpen) return;
+        if (StartDictation(m_notes, m_status->currentMessage())) saveNotes();
+    });
     connect(close, &QPushButton::clicked, this, &TBillingForm::close);
     connect(CheckBoxItem, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_session) return;
@@ -475,7 +490,65 @@ bool TBillingForm::OpenBill() {
     SetBillingDescriptions();
     showLine();
     DBGrid1->setFocus();
+    // A bill just made shows the patient's billing alerts.
+    if (!m_session->postedBill() && AlertForm())
+        AlertForm()->CheckRecall(header.patient, QStringLiteral("B"));
     return true;
+}
+
+void TBillingForm::listPatients() {
+    const RecordWindowLinks& links = recordWindowLinks();
+    if (!links.choosePatient) return;
+    MaskEditPatient->setFocus();
+    const ListChoice choice = links.choosePatient(this, MaskEditPatient->text().trimmed(), false);
+    if (const auto code = ChosenCode(choice)) {
+        MaskEditPatient->setText(*code);
+        MaskEditBill->setFocus();
+    }
+}
+
+void TBillingForm::listProviders() {
+    const RecordWindowLinks& links = recordWindowLinks();
+    if (!links.chooseEmployee) return;
+    MaskEditProvider->setFocus();
+    if (const auto code = ChosenCode(links.chooseEmployee(this, true)))
+        MaskEditProvider->setText(*code);
+}
+
+void TBillingForm::OpenPatientWindow() {
+    const RecordWindowLinks& links = recordWindowLinks();
+    if (m_phase != Phase::BillOpen || !links.openPatient) return;
+    if (!PracticeHasPasswordClearance(m_files, kRightPatients)) {
+        Messages::error(kNoClearanceMessage);
+        return;
+    }
+    HourglassCursor hourglass;
+    db::Cursor* patients = m_files.Patient.get();
+    if (!patients || !FindText(*patients, "CODE", MaskEditPatient->text().trimmed())) return;
+    const uint32_t recno = patients->recordNumber();
+    // The bill is closed with its header kept, so that entering the grid opens it again.
+    const QString bill = MaskEditBill->text();
+    const QString date = MaskEditDate->dateText();
+    const QString provider = MaskEditProvider->text();
+    if (!BitBtnNewClick()) return;
+    MaskEditBill->setText(bill);
+    MaskEditDate->setDateText(date);
+    MaskEditProvider->setText(provider);
+    links.openPatient(recno);
+}
+
+void TBillingForm::NewRecall() {
+    TMainForm* main = MainForm();
+    if (!main || m_phase != Phase::BillOpen) return;
+    const QString patient = MaskEditPatient->text().trimmed();
+    QString client;
+    if (db::Cursor* patients = m_files.Patient.get();
+        patients && FindText(*patients, "CODE", patient))
+        client = Text(*patients, "CLIENT");
+    if (auto* form = qobject_cast<TRecallForm*>(main->EnsureForm(TRecallForm::FormNumber))) {
+        form->FormSetup();
+        form->NewForPatient(patient, client);
+    }
 }
 
 bool TBillingForm::settleLine() {
@@ -749,6 +822,17 @@ bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     if (watched == m_notes && event->type() == QEvent::FocusOut) saveNotes();
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        if (watched == MaskEditPatient && recordWindowLinks().choosePatient) {
+            listPatients();
+            return true;
+        }
+        if (watched == MaskEditProvider && recordWindowLinks().chooseEmployee) {
+            listProviders();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         if (watched == MaskEditPatient) patientLeft();
         if (watched == MaskEditBill) billLeft();
@@ -765,6 +849,11 @@ bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TBillingForm::keyPressEvent(QKeyEvent* event) {
+    if (m_phase == Phase::BillOpen && event->key() == Qt::Key_F6 &&
+        event->modifiers() == Qt::NoModifier) {
+        OpenPatientWindow();
+        return;
+    }
     if (m_phase == Phase::BillOpen && event->key() == Qt::Key_F8) {
         if (event->modifiers() & Qt::ControlModifier)
             DeleteEntireBill();

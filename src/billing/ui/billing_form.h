@@ -34,8 +34,6 @@ inline const QString kDeleteLineQuestion = QStringLiteral("Delete the selected t
 inline const QString kDeleteBillQuestion = QStringLiteral("Delete entire bill?");
 inline const QString kBillEstimateQuestion =
     QStringLiteral("Bill completed items from estimate?");
-inline const QString kDictationMissing =
-    QStringLiteral("Dragon NaturallySpeaking(r) not installed.");
 inline constexpr int kBillingWindowNumber = 91;
 
 // The billing window: header entry, then the open bill's lines under the line rules, its
@@ -69,6 +67,11 @@ public:
     void DeleteEntireBill();
     void LineDetail();
     void PayItem();
+    // F6 while a bill is open: the bill is closed with its header kept and the patient window
+    // opens on the bill's patient (right 6).
+    void OpenPatientWindow();
+    // "&Recall...": a new reminder of the open bill's patient in the reminder window.
+    void NewRecall();
 
     QLineEdit* MaskEditPatient = nullptr;
     QLineEdit* MaskEditBill = nullptr;
@@ -104,6 +107,9 @@ private:
     void gridKey(QKeyEvent* event);
     void saveNotes();
     void spellNotes();
+    // The patient and provider lists (button or F5); a chosen code goes into the edit.
+    void listPatients();
+    void listProviders();
     void patientLeft();
     void billLeft();
     void dateEntered();

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "billing/ledger/bill_session.h"
@@ -16,12 +17,16 @@
 #include "core/text/field_text.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
+#include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
 
 namespace {
 
-QWidget* withButton(QWidget* edit, const QString& hint, QWidget* parent) {
+// The edit with its list button; F5 in the edit does the same. A list that is not there keeps
+// the button disabled.
+QWidget* withButton(QLineEdit* edit, const QString& hint, QWidget* parent,
+                    std::function<void()> pick = {}) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,8 +34,13 @@ QWidget* withButton(QWidget* edit, const QString& hint, QWidget* parent) {
     auto* list = new QPushButton(QStringLiteral("..."), row);
     list->setToolTip(hint);
     list->setAccessibleName(hint);
-    // The code and employee lists are not part of the program yet.
-    list->setEnabled(false);
+    list->setEnabled(bool(pick));
+    if (pick) {
+        QObject::connect(list, &QPushButton::clicked, row, pick);
+        auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), edit);
+        f5->setContext(Qt::WidgetShortcut);
+        QObject::connect(f5, &QShortcut::activated, row, pick);
+    }
     layout->addWidget(list);
     return row;
 }
@@ -68,8 +78,16 @@ TItemPayForm::TItemPayForm(BillSession& session, TFileForm& files, uint32_t char
                  withButton(EditCode, QStringLiteral("List all codes [F5]"), this));
     form->addRow(QStringLiteral("Payment &Date"), EditPaymentDate);
     form->addRow(QStringLiteral("Patient A&ging Date"), EditAgingDate);
+    std::function<void()> pickProvider;
+    if (auto choose = recordWindowLinks().chooseEmployee) {
+        pickProvider = [this, choose] {
+            EditProvider->setFocus();
+            if (const auto code = ChosenCode(choose(this, true))) EditProvider->setText(*code);
+        };
+    }
     form->addRow(QStringLiteral("P&rovider"),
-                 withButton(EditProvider, QStringLiteral("List all providers [F5]"), this));
+                 withButton(EditProvider, QStringLiteral("List all providers [F5]"), this,
+                            pickProvider));
     layout->addLayout(form);
     RadioFull = new QRadioButton(QStringLiteral("&Full Payment"), this);
     RadioPartial = new QRadioButton(QStringLiteral("&Partial Payment"), this);

@@ -8,6 +8,7 @@
 #include "core/shell/help.h"
 #include "core/ui/lookup/lookup_list.h"
 #include "core/ui/shell/main_form.h"
+#include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -23,6 +24,11 @@ RangePicker LookupPicker(TFileForm& files, const QString& type) {
     };
 }
 
+// A list of the record windows' links as a range edit's pick list.
+RangePicker ListPicker(std::function<ListChoice(QWidget*)> choose) {
+    return [choose = std::move(choose)](QWidget* parent) { return ChosenCode(choose(parent)); };
+}
+
 }  // namespace
 
 void InstallFinancialReportCommands(TMainForm& main, TFileForm& files) {
@@ -36,6 +42,25 @@ void InstallFinancialReportCommands(TMainForm& main, TFileForm& files) {
         TranJournalPickLists picks;
         picks.patientType1 = LookupPicker(files, QStringLiteral("1"));
         picks.patientType2 = LookupPicker(files, QStringLiteral("2"));
+        // The employee, contact and patient lists the record windows open; a list that is not
+        // there leaves its buttons disabled.
+        const RecordWindowLinks& links = recordWindowLinks();
+        if (auto choose = links.chooseEmployee) {
+            picks.employees = ListPicker([choose](QWidget* p) { return choose(p, true); });
+            picks.providers = picks.employees;
+        }
+        if (auto choose = links.chooseContact) {
+            picks.guarantors = ListPicker([choose](QWidget* p) {
+                return choose(p, ContactView::Guarantors, false, false, false);
+            });
+            picks.insurers = ListPicker([choose](QWidget* p) {
+                return choose(p, ContactView::Insurance, false, false, false);
+            });
+        }
+        if (auto choose = links.choosePatient) {
+            picks.patients =
+                ListPicker([choose](QWidget* p) { return choose(p, QString(), false); });
+        }
         auto graph = [&main] {
             return qobject_cast<TGraphForm*>(main.EnsureForm(TGraphForm::FormNumber));
         };

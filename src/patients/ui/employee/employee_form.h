@@ -47,6 +47,7 @@ protected:
     QWidget* firstControl() const override;
     QString rowStatusText() const override;
     void searchClick() override;
+    RecipientKind emailRecipientKind() const override { return RecipientKind::Employee; }
     void cancelPending() override;
     void closeTables() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -42,8 +42,10 @@
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/records/photo_fit.h"
 #include "patients/ui/custom/custom_field_grid.h"
+#include "patients/ui/dialing/dial_form.h"
 #include "patients/ui/images/photo_frame.h"
 #include "patients/ui/images/photo_menu.h"
+#include "patients/ui/mail/comms_commands.h"
 #include "patients/ui/record/contact_pages.h"
 #include "patients/ui/record/record_links.h"
 
@@ -276,13 +278,13 @@ QWidget* TRecordForm::withDialButton(QWidget* parent, QLineEdit* edit, const QSt
     edit->setParent(box);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("(000)000-0000")) + 16);
     row->addWidget(edit, 1);
-    // No telephone line is driven yet: the dial button waits for it.
+    // The number goes to the dialer as it stands in the edit.
     auto* dial = new QToolButton(box);
     dial->setText(QStringLiteral("Dial"));
     dial->setToolTip(hint);
     dial->setAccessibleName(hint);
-    dial->setEnabled(false);
     dial->setFocusPolicy(Qt::NoFocus);
+    connect(dial, &QToolButton::clicked, this, [edit] { DialNumber(edit->text()); });
     row->addWidget(dial);
     return box;
 }
@@ -293,12 +295,24 @@ QWidget* TRecordForm::withSendEmail(QWidget* parent, QLineEdit* edit) {
     row->setContentsMargins(0, 0, 0, 0);
     edit->setParent(box);
     row->addWidget(edit, 1);
-    // The e-mail window is not there yet.
     auto* send = Button(box, QStringLiteral("Send E-mail"), "BitBtnEmail");
-    send->setEnabled(false);
     send->setFocusPolicy(Qt::NoFocus);
+    send->setEnabled(MainForm() != nullptr);
+    connect(send, &QPushButton::clicked, this, &TRecordForm::sendEmail);
     row->addWidget(send);
     return box;
+}
+
+void TRecordForm::sendEmail() {
+    TMainForm* main = MainForm();
+    if (!main || !postPending()) return;
+    const bool employee = emailRecipientKind() == RecipientKind::Employee;
+    QString code, address;
+    if (m_table && !m_table->isEmpty()) {
+        code = QString::fromStdString(m_table->asString(employee ? "EMPLOYEE" : "CODE")).trimmed();
+        address = QString::fromStdString(m_table->asString("EMAIL")).trimmed();
+    }
+    OpenEmailWindow(*main, emailRecipientKind(), code, address);
 }
 
 QWidget* TRecordForm::withListButton(QWidget* parent, QLineEdit* edit, const QString& hint,

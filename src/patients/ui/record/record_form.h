@@ -10,6 +10,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/child_form.h"
 #include "patients/records/rule_outcome.h"
+#include "patients/ui/mail/mail_form.h"
 #include "patients/ui/record_window.h"
 #include "tolvenix/db/cursor.h"
 
@@ -120,6 +121,8 @@ protected:
     // Closing: the window's own cursors are closed here.
     virtual void closeTables();
     virtual void searchClick() {}
+    // Who the record is to the mail window: a contact, unless the window says otherwise.
+    virtual RecipientKind emailRecipientKind() const { return RecipientKind::Address; }
 
     // Opening the window's cursor on the file of a shared table, with a tag and a filter; the
     // before-post hook runs postRules. False after the error was shown.
@@ -142,7 +145,7 @@ protected:
     QWidget* buildNotesPage(const QString& caption, const QString& printTitleField);
     // Search, Photo (disabled until the photo menu exists), New, Delete: the page-1 buttons.
     QWidget* buildRecordButtons(QWidget* parent, bool withPhoto, const QString& photoCaption);
-    // A dial button beside a telephone edit (no telephone line yet: disabled) and the e-mail one.
+    // A dial button beside a telephone edit and the Send E-mail one beside the address.
     QWidget* withDialButton(QWidget* parent, QLineEdit* edit, const QString& hint);
     QWidget* withSendEmail(QWidget* parent, QLineEdit* edit);
     // A code edit with its list button (F5 does the same) and the look-up hint over `table`.
@@ -197,6 +200,8 @@ private:
     db::Status beforePost(db::Cursor& row);
     void pageChanged(int index);
     void importNotes();
+    // Send E-mail: posts a pending edit, then a new mail window to this record's code and address.
+    void sendEmail();
     void exportNotes();
     void printNotes();
 

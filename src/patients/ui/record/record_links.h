@@ -3,7 +3,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "core/ui/kit/result_dialog.h"
 #include "patients/find/list_find.h"
 
 class QWidget;
@@ -20,6 +22,12 @@ struct ListChoice {
     QString code;
     uint32_t recno = 0;
 };
+
+// The chosen code of a list closed with 13; nothing otherwise.
+inline std::optional<QString> ChosenCode(const ListChoice& choice) {
+    if (choice.result != ResultDialog::kAccept || choice.code.isEmpty()) return std::nullopt;
+    return choice.code;
+}
 
 
 // The windows the record windows open but do not own: the lists and the patient window.

@@ -1,0 +1,225 @@
+// The billing window's hand-offs to the patients' windows: the patient and employee lists of
+// the header, the billing alerts of a new bill, "&Recall..." and the line notes' dictation.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "bill_session_fixture.h"
+#include "billing/ui/billing_form.h"
+#include "billing/ui/item_pay_form.h"
+#include "core/data/file_form.h"
+#include "core/test_app.h"
+#include "core/ui/shell/default_form.h"
+#include "core/ui/shell/main_form.h"
+#include "patients/next_list_choice.h"
+#include "patients/ui/dictation/dictation_form.h"
+#include "patients/ui/dictation/dictation_start.h"
+#include "patients/ui/lists/employee_list.h"
+#include "patients/ui/lists/patient_list.h"
+#include "patients/ui/patient/patient_form.h"
+#include "patients/ui/record/record_links.h"
+#include "patients/ui/record/record_windows.h"
+#include "patients/ui/reminders/alert_form.h"
+#include "patients/ui/reminders/recall_form.h"
+#include "platform/dictation/pocketsphinx_engine.h"
+
+namespace tolvenix::test {
+namespace {
+
+using ui::TBillingForm;
+
+class BillingHandoffs : public ::testing::Test, public BillPractice {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        m_previousFiles = FileForm;
+        FileForm = &practice.files;
+        ui::recordWindowLinks() = ui::RecordWindowLinks{};
+        main = std::make_unique<ui::TMainForm>(ui::MainFormSeams{});
+        new ui::TDefaultForm(main->mdiArea());
+        main->resize(1100, 800);
+        main->show();
+        ui::InstallRecordWindows(*main, practice.files);
+        form = new TBillingForm(practice.files, ui::TChildForm::Lifetime::FreedOnClose);
+        form->FormSetup();
+        form->show();
+    }
+    void TearDown() override {
+        form->session()->CancelLine();
+        (void)form->BitBtnNewClick();
+        delete form;
+        main.reset();
+        ui::recordWindowLinks() = ui::RecordWindowLinks{};
+        SpeechEngine::install(nullptr);
+        FileForm = m_previousFiles;
+    }
+    QAbstractButton* headerButton(const QString& hint) {
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->toolTip() == hint) return b;
+        return nullptr;
+    }
+    QPushButton* dictationButton() {
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Voice Dictation")) return b;
+        return nullptr;
+    }
+
+    std::unique_ptr<ui::TMainForm> main;
+    TBillingForm* form = nullptr;
+    TFileForm* m_previousFiles = nullptr;
+};
+
+TEST_F(BillingHandoffs, HeaderListsPutTheChosenCodesIntoTheEdits) {
+    QAbstractButton* patients = headerButton("List all patients [F5]");
+    QAbstractButton* providers = form->findChild<QToolButton*>("SpeedButtonProvider");
+    ASSERT_NE(patients, nullptr);
+    ASSERT_NE(providers, nullptr);
+    EXPECT_TRUE(patients->isEnabled());
+    EXPECT_TRUE(providers->isEnabled());
+    EXPECT_FALSE(headerButton("List all bills [F7]")->isEnabled()) << "no bill list yet";
+
+    ChooseInNextList<ui::TPatientList>("JONES1", int(PatientListSort::Code));
+    patients->click();
+    EXPECT_EQ(form->MaskEditPatient->text(), "JONES1");
+
+    // F5 in the provider edit does the same as its button; a list closed without a choice
+    // leaves the edit alone.
+    ChooseInNextList<ui::TEmployeeList>("RDH", int(EmployeeListSort::Code));
+    QTest::keyClick(form->MaskEditProvider, Qt::Key_F5);
+    EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) { list->reject(); });
+    providers->click();
+    EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
+
+    ChooseInNextList<ui::TPatientList>("SMITH2", int(PatientListSort::Code));
+    QTest::keyClick(form->MaskEditPatient, Qt::Key_F5);
+    EXPECT_EQ(form->MaskEditPatient->text(), "SMITH2");
+}
+
+TEST_F(BillingHandoffs, ItemPaymentProviderComesFromTheEmployeeList) {
+    form->MaskEditPatient->setText("SMITH1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    ASSERT_TRUE(line(*form->session(), "EXAM"));
+    ui::TItemPayForm dialog(*form->session(), practice.files,
+                            form->session()->lines().recordNumber(), 1, "DDS", form);
+    dialog.show();
+    QPushButton* providers = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->toolTip() == QLatin1String("List all providers [F5]")) providers = b;
+    ASSERT_NE(providers, nullptr);
+    ASSERT_TRUE(providers->isEnabled());
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) {
+        EXPECT_TRUE(list->newButton()->isHidden());
+        list->sortBox()->setCurrentIndex(int(EmployeeListSort::Code));
+        list->findEdit()->setText("RDH");
+        list->okButton()->click();
+    });
+    providers->click();
+    EXPECT_EQ(dialog.EditProvider->text(), "RDH");
+    ChooseInNextList<ui::TEmployeeList>("DDS", int(EmployeeListSort::Code));
+    QApplication::setActiveWindow(&dialog);
+    dialog.EditProvider->setFocus();
+    QTest::keyClick(dialog.EditProvider, Qt::Key_F5);
+    EXPECT_EQ(dialog.EditProvider->text(), "DDS");
+    dialog.reject();
+}
+
+TEST_F(BillingHandoffs, ANewBillShowsTheBillingAlertsAndRecallStartsAReminder) {
+    ASSERT_TRUE(addRow(practice[TableNo::Recall], {{"PATIENT", "JONES1"},
+                                                   {"CLIENT", "G1"},
+                                                   {"RCL_TYPE", "B"},
+                                                   {"DATE", "3/1/2024"},
+                                                   {"DESC", "Collect the deductible"}})
+                    .ok());
+    ASSERT_NE(ui::AlertForm(), nullptr);
+    QString alerted;
+    onNextModal<ui::TAlertForm>([&alerted](ui::TAlertForm* alert) {
+        alerted = alert->LabelCode->text() + " " + alert->Memo1->toPlainText();
+        alert->reject();
+    });
+    form->MaskEditPatient->setText("JONES1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    EXPECT_TRUE(alerted.contains("JONES1")) << alerted.toStdString();
+    EXPECT_TRUE(alerted.contains("Collect the deductible")) << alerted.toStdString();
+
+    ASSERT_TRUE(form->BitBtnRecall->isEnabled());
+    form->BitBtnRecall->click();
+    auto* recall =
+        qobject_cast<ui::TRecallForm*>(main->factory().form(ui::TRecallForm::FormNumber));
+    ASSERT_NE(recall, nullptr);
+    EXPECT_TRUE(recall->isVisible());
+    EXPECT_TRUE(recall->InsertMode());
+    EXPECT_EQ(recall->table()->asString("PATIENT"), "JONES1");
+    EXPECT_EQ(recall->table()->asString("CLIENT"), "G1");
+    EXPECT_TRUE(messages.shown().isEmpty());
+    recall->CancelClick();
+}
+
+TEST_F(BillingHandoffs, F6ClosesTheBillKeepingItsHeaderAndOpensThePatientWindow) {
+    main->factory().setCreator(ui::TPatientForm::FormNumber, [this] {
+        auto* window =
+            new ui::TPatientForm(practice.files, &main->factory(), ui::TChildForm::Lifetime::Kept);
+        main->mdiArea()->addSubWindow(window);
+        return window;
+    });
+    form->MaskEditPatient->setText("JONES1");
+    form->MaskEditProvider->setText("RDH");
+    ASSERT_TRUE(form->OpenBill());
+    const QString bill = form->MaskEditBill->text();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F6);
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(form->MaskEditPatient->text(), "JONES1");
+    EXPECT_EQ(form->MaskEditBill->text(), bill);
+    EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
+    auto* patient =
+        qobject_cast<ui::TPatientForm*>(main->factory().form(ui::TPatientForm::FormNumber));
+    ASSERT_NE(patient, nullptr);
+    EXPECT_TRUE(patient->isVisible());
+    ASSERT_NE(patient->TablePatient(), nullptr);
+    EXPECT_EQ(patient->TablePatient()->asString("CODE"), "JONES1");
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(BillingHandoffs, DictationAddsToTheLineNotesOrSaysTheEngineIsMissing) {
+    ui::InstallDictationWindow(main->factory(), main.get());
+    form->MaskEditPatient->setText("SMITH1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    ASSERT_TRUE(line(*form->session(), "EXAM"));
+    QPushButton* dictation = dictationButton();
+    ASSERT_NE(dictation, nullptr);
+
+    QTemporaryDir dir;
+    PocketSphinxEngine absent(dir.filePath("no-model"), {});
+    SpeechEngine::install(&absent);
+    dictation->click();
+    EXPECT_EQ(messages.lastText(), ui::kDictationNotInstalledMessage);
+    EXPECT_EQ(form->session()->lines().asString("NOTES"), "");
+
+    // With the engine: what the window holds on OK goes into the line's notes.
+    PocketSphinxEngine engine(kSpeechModelDir, {}, dir.filePath("speaker.txt"));
+    SpeechEngine::install(&engine);
+    onNextModal<ui::TDictationForm>([](ui::TDictationForm* window) {
+        window->memo()->setPlainText("Sealant advised");
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("&OK")) b->click();
+    });
+    dictation->click();
+    EXPECT_EQ(form->session()->lines().asString("NOTES"), "Sealant advised");
+    delete main->factory().form(ui::TDictationForm::FormNumber);
+}
+
+}  // namespace
+}  // namespace tolvenix::test
