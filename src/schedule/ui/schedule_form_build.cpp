@@ -37,6 +37,7 @@
 #include "schedule/ui/goto_date_form.h"
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/schedule_calendar.h"
+#include "schedule/ui/views/view_switch.h"
 #include "schedule/day_list_report.h"
 
 namespace tolvenix::ui {
@@ -313,9 +314,20 @@ void TScheduleForm::buildMenus() {
     add(tasks, QStringLiteral("&Edit Task Detail"), QStringLiteral("F4"), nullptr);
     add(tasks, QStringLiteral("&Delete Task"), {}, [this] { DeleteTask(); });
     add(tasks, QStringLiteral("Task &Completed"), {}, [this] { TaskCompleted(); });
-    // The week, month and group views come with their own windows.
-    for (const char* view : {"&Week", "&Month", "&Group"})
-        m_menuBar->addAction(QString::fromLatin1(view))->setEnabled(false);
+    // The other views open on the shown employee and day, the copied appointment handed over.
+    const ViewSeams views{m_seams.ensureForm, {}};
+    connect(m_menuBar->addAction(QStringLiteral("&Week")), &QAction::triggered, this, [this, views] {
+        SaveData();
+        OpenWeekView(views, m_book.employee, m_book.date, m_book.clipboard);
+    });
+    connect(m_menuBar->addAction(QStringLiteral("&Month")), &QAction::triggered, this, [this, views] {
+        SaveData();
+        OpenMonthView(views, m_book.employee, m_book.date);
+    });
+    connect(m_menuBar->addAction(QStringLiteral("&Group")), &QAction::triggered, this, [this, views] {
+        SaveData();
+        OpenGroupView(views, m_book.date, m_book.clipboard);
+    });
     QAction* help = m_menuBar->addAction(QStringLiteral("&Help"));
     help->setEnabled(HelpAvailable());
     connect(help, &QAction::triggered, this, [] { ShowHelp(kScheduleHelpContext); });

@@ -18,6 +18,9 @@
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/day_grid_model.h"
 #include "schedule/ui/schedule_form.h"
+#include "schedule/ui/views/appt_month_form.h"
+#include "schedule/ui/views/appt_week_form.h"
+#include "schedule/ui/views/group_appt_form.h"
 
 namespace tolvenix::ui {
 
@@ -61,6 +64,23 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
     factory.setCreator(TApptPasteForm::FormNumber, [&main]() -> QWidget* {
         auto* book = qobject_cast<TScheduleForm*>(main.EnsureForm(TScheduleForm::FormNumber));
         return new TApptPasteForm([book] { if (book) book->PasteAppointment(); }, book, &main);
+    });
+    const ViewSeams views{[&main](int n) { return main.EnsureForm(n); }, [&main](QWidget* w) {
+                              return w->isVisible() && main.mdiArea()->activeSubWindow() == w;
+                          }};
+    auto addView = [&main](QWidget* form) {
+        main.mdiArea()->addSubWindow(form);
+        form->hide();
+        return form;
+    };
+    factory.setCreator(TApptWeekForm::FormNumber, [&files, views, addView]() -> QWidget* {
+        return addView(new TApptWeekForm(files, views));
+    });
+    factory.setCreator(TApptMonthForm::FormNumber, [&files, views, addView]() -> QWidget* {
+        return addView(new TApptMonthForm(files, views));
+    });
+    factory.setCreator(TGroupApptForm::FormNumber, [&files, views, addView]() -> QWidget* {
+        return addView(new TGroupApptForm(files, views));
     });
     main.setCommandHandler(Command::Appointments, [&main, &files] { OpenAppointmentBook(main, files); });
 }

@@ -74,14 +74,13 @@ db::Status readTasks(db::Cursor& task, const QString& employee, int ymd, QString
 
 }  // namespace
 
-db::Result<QStringList> ReadMonthDay(TFileForm& files, const QString& employee, int ymd,
-                                     const QList<RepeatAppt>& series) {
+db::Result<QStringList> ReadMonthDay(db::Cursor* task, db::Cursor& appt, const QString& employee,
+                                     int ymd, const QList<RepeatAppt>& series) {
     QStringList lines;
-    if (files.Task) {
-        if (db::Status s = readTasks(*files.Task, employee, ymd, lines); !s) return s;
+    if (task) {
+        if (db::Status s = readTasks(*task, employee, ymd, lines); !s) return s;
     }
-    if (files.Appt) {
-        db::Cursor& appt = *files.Appt;
+    {
         auto singles = ReadDaySingles(appt, nullptr, employee, ymd);
         if (!singles) return singles.status();
         for (const ApptSlot& row : *singles) lines.append(MonthApptLine(row.time, row.desc));

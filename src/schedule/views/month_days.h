@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <array>
 
-#include "core/data/file_form.h"
+#include "tolvenix/db/cursor.h"
 #include "schedule/appt_slot.h"
 
 namespace tolvenix {
@@ -34,7 +34,7 @@ void SortMonthLines(QStringList& lines);
 // The lines of one employee's day: its open tasks, every single appointment whatever its
 // status, and the occurrences of the loaded series. The Task cursor is put on the order the
 // read needs each time.
-db::Result<QStringList> ReadMonthDay(TFileForm& files, const QString& employee, int ymd,
-                                     const QList<RepeatAppt>& series);
+db::Result<QStringList> ReadMonthDay(db::Cursor* task, db::Cursor& appt, const QString& employee,
+                                     int ymd, const QList<RepeatAppt>& series);
 
 }  // namespace tolvenix

@@ -55,13 +55,13 @@ TEST_F(MonthDaysTest, DayListsUntimedThenTasksThenByTime) {
     ASSERT_TRUE(series.ok());
     // Another order left on the task cursor does not change what is read.
     ASSERT_TRUE(task.setIndex("DATE").ok());
-    auto lines = ReadMonthDay(m_files.files, QStringLiteral("DR1"), 20260105, *series);
+    auto lines = ReadMonthDay(&task, appt(), QStringLiteral("DR1"), 20260105, *series);
     ASSERT_TRUE(lines.ok());
     EXPECT_EQ(*lines, (QStringList{"0 Untimed", "1 Call lab", "1 order gloves", "2 0905 Morning",
                                    "2 1200 Mondays", "2 1430 Afternoon"}));
-    lines = ReadMonthDay(m_files.files, QStringLiteral("DR1"), 20260112, *series);
+    lines = ReadMonthDay(&task, appt(), QStringLiteral("DR1"), 20260112, *series);
     EXPECT_TRUE(lines->isEmpty());  // the exception
-    lines = ReadMonthDay(m_files.files, QStringLiteral("DR1"), 20261228, *series);
+    lines = ReadMonthDay(&task, appt(), QStringLiteral("DR1"), 20261228, *series);
     EXPECT_EQ(*lines, QStringList{"2 1200 Mondays"});  // no end
 }
 
