@@ -92,6 +92,9 @@ public:
     void MoveYears(int years);
     void GoToDate();
     void ScheduleOptions();
+    // The text search (windows 20 and 21) and the free-time search (windows 93 and 94).
+    void SearchAppointments();
+    void FreeAppointmentSearch();
     void TaskCompleted();
     void DeleteTask();
     void CutTask();

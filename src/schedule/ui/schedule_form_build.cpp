@@ -107,7 +107,8 @@ void TScheduleForm::buildWindow() {
     addButton(QStringLiteral("Copy appointment"), QStringLiteral("Copy"), [this] { CopyAppointment(); });
     addButton(QStringLiteral("Paste appointment"), QStringLiteral("Paste"), [this] { PasteAppointment(); });
     addButton(QStringLiteral("Go to Patient"), QStringLiteral("Patient"), nullptr);
-    addButton(QStringLiteral("Search appointment"), QStringLiteral("Search"), nullptr);
+    addButton(QStringLiteral("Search appointment"), QStringLiteral("Search"),
+              [this] { SearchAppointments(); });
     addButton(QStringLiteral("Edit appointment detail"), QStringLiteral("Detail"),
               [this] { EditAppointment(); });
     addButton(QStringLiteral("Insert appointment"), QStringLiteral("Insert"),
@@ -298,8 +299,9 @@ void TScheduleForm::buildMenus() {
     add(dial, QStringLiteral("Client &Home Phone"), {}, nullptr);
     add(dial, QStringLiteral("Client &Mobile Phone"), {}, nullptr);
     QMenu* search = m_menuBar->addMenu(QStringLiteral("&Search"));
-    add(search, QStringLiteral("&Search"), QStringLiteral("Ctrl+S"), nullptr);
-    add(search, QStringLiteral("&Free Appointment Search"), QStringLiteral("Ctrl+F"), nullptr);
+    add(search, QStringLiteral("&Search"), QStringLiteral("Ctrl+S"), [this] { SearchAppointments(); });
+    add(search, QStringLiteral("&Free Appointment Search"), QStringLiteral("Ctrl+F"),
+        [this] { FreeAppointmentSearch(); });
     add(search, QStringLiteral("&Today"), QStringLiteral("Ctrl+Home"), [this] { ShowToday(); });
     add(search, QStringLiteral("Go to &Date"), QStringLiteral("Ctrl+D"), [this] { GoToDate(); });
     add(search, QStringLiteral("&Previous Month"), QStringLiteral("Ctrl+PgUp"),

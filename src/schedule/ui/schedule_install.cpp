@@ -18,6 +18,10 @@
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/day_grid_model.h"
 #include "schedule/ui/schedule_form.h"
+#include "schedule/ui/search/appt_book_form.h"
+#include "schedule/ui/search/appt_search_form.h"
+#include "schedule/ui/search/appt_search_pause_form.h"
+#include "schedule/ui/search/search_free_appt_form.h"
 #include "schedule/ui/views/appt_month_form.h"
 #include "schedule/ui/views/appt_week_form.h"
 #include "schedule/ui/views/group_appt_form.h"
@@ -82,6 +86,12 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
     factory.setCreator(TGroupApptForm::FormNumber, [&files, views, addView]() -> QWidget* {
         return addView(new TGroupApptForm(files, views));
     });
+    factory.setCreator(TApptSearchForm::FormNumber, [&main] { return new TApptSearchForm(&main); });
+    factory.setCreator(TApptSearchPauseForm::FormNumber,
+                       [&main] { return new TApptSearchPauseForm(&main); });
+    factory.setCreator(TSearchFreeApptForm::FormNumber,
+                       [&main] { return new TSearchFreeApptForm(&main); });
+    factory.setCreator(TApptBookForm::FormNumber, [&main] { return new TApptBookForm(&main); });
     main.setCommandHandler(Command::Appointments, [&main, &files] { OpenAppointmentBook(main, files); });
 }
 

@@ -10,7 +10,8 @@ class TMainForm;
 struct MaintenanceShell;
 
 // Gives the window factory the appointment book's windows (4 day view, 1 appointment detail,
-// 37 repeat, 18 schedule options, 19 go-to date, 88 paste) and the main window's Appointment
+// 37 repeat, 18 schedule options, 19 go-to date, 88 paste, 62 week, 61 group, 55 month,
+// 20 and 21 text search, 93 and 94 free-time search) and the main window's Appointment
 // Book item and speed button their action, and the maintenance runs the book's pause and
 // resume. Call before the maintenance commands are installed.
 void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell& maintenance);
