@@ -1,5 +1,8 @@
 #include "schedule/tasks/task_rules.h"
 
+#include "schedule/appt_rows.h"
+#include "schedule/views/view_book.h"
+
 namespace tolvenix {
 
 TaskPriority NormalizePriority(const QString& typed) {
@@ -9,6 +12,23 @@ TaskPriority NormalizePriority(const QString& typed) {
     if (first == QLatin1Char('M')) return {QStringLiteral("Medium"), QStringLiteral("C")};
     if (first == QLatin1Char('L')) return {QStringLiteral("Low"), QStringLiteral("D")};
     return {QString(), QStringLiteral("Z")};
+}
+
+TaskProblem CheckTask(TFileForm& files, db::Cursor& task, bool copyClient) {
+    if (QString::fromStdString(task.asString("TASK")).trimmed().isEmpty())
+        return TaskProblem::MissingDescription;
+    const QString employee = QString::fromStdString(task.asString("EMPLOYEE")).trimmed();
+    if (!employee.isEmpty() && !SeekEmployee(files.Employee.get(), employee))
+        return TaskProblem::InvalidEmployee;
+    const QString patient = QString::fromStdString(task.asString("PATIENT")).trimmed();
+    if (!patient.isEmpty()) {
+        if (!SeekCode(files.Patient.get(), patient)) return TaskProblem::InvalidPatient;
+        if (copyClient) {
+            (void)task.setString("CLIENT", files.Patient->asString("CLIENT"));
+            (void)task.setString("CLIENTTYPE", files.Patient->asString("CLIENTTYPE"));
+        }
+    }
+    return TaskProblem::None;
 }
 
 db::Status ApplyTaskPostRules(db::Cursor& task) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/data/file_form.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
@@ -19,6 +20,11 @@ TaskPriority NormalizePriority(const QString& typed);
 // (or both emptied when there is no reminder). A reminder needs a due date to count from:
 // without one the reminder is switched off. The row is in edit or insert.
 db::Status ApplyTaskPostRules(db::Cursor& task);
+
+// The checks of a task before its post: a description, an employee and a patient that are on
+// file when given. With `copyClient` a found patient's CLIENT and CLIENTTYPE go into the task.
+enum class TaskProblem { None, MissingDescription, InvalidEmployee, InvalidPatient };
+TaskProblem CheckTask(TFileForm& files, db::Cursor& task, bool copyClient);
 
 inline const QString kInvalidEmployeeMessage = QStringLiteral("Invalid employee entered.");
 inline const QString kInvalidPatientMessage = QStringLiteral("Invalid patient entered.");
