@@ -99,6 +99,8 @@ public:
     void DeleteTask();
     void CutTask();
     void PasteTask();
+    // The task detail dialog (window 63) on the pane's task, or a new one when it has none.
+    void EditTaskDetail();
 
     int currentRow() const;
     void setCurrentRow(int row);

@@ -227,11 +227,12 @@ void TScheduleForm::buildWindow() {
                         this, [this] { PasteTask(); });
         popup.addAction(QStringLiteral("&Delete Task"), QKeySequence(QStringLiteral("Shift+Ctrl+Del")),
                         this, [this] { DeleteTask(); });
-        popup.addAction(QStringLiteral("&Edit Task Detail"))->setEnabled(false);
+        popup.addAction(QStringLiteral("&Edit Task Detail"), this, [this] { EditTaskDetail(); });
         popup.addAction(QStringLiteral("Tas&k Completed"), QKeySequence(QStringLiteral("Shift+Ctrl+D")),
                         this, [this] { TaskCompleted(); });
         popup.exec(m_taskGrid->viewport()->mapToGlobal(at));
     });
+    connect(m_taskGrid, &QTableView::doubleClicked, this, [this] { EditTaskDetail(); });
     m_taskGrid->setFixedWidth(252);
     right->addWidget(m_taskGrid, 1);
     middle->addLayout(right);
@@ -313,7 +314,7 @@ void TScheduleForm::buildMenus() {
     add(search, QStringLiteral("Ne&xt Year"), QStringLiteral("Shift+Ctrl+PgDown"),
         [this] { MoveYears(1); });
     QMenu* tasks = m_menuBar->addMenu(QStringLiteral("&Tasks"));
-    add(tasks, QStringLiteral("&Edit Task Detail"), QStringLiteral("F4"), nullptr);
+    add(tasks, QStringLiteral("&Edit Task Detail"), QStringLiteral("F4"), [this] { EditTaskDetail(); });
     add(tasks, QStringLiteral("&Delete Task"), {}, [this] { DeleteTask(); });
     add(tasks, QStringLiteral("Task &Completed"), {}, [this] { TaskCompleted(); });
     // The other views open on the shown employee and day, the copied appointment handed over.
