@@ -26,8 +26,8 @@ db::Status ApplyTaskPostRules(db::Cursor& task);
 enum class TaskProblem { None, MissingDescription, InvalidEmployee, InvalidPatient };
 TaskProblem CheckTask(TFileForm& files, db::Cursor& task, bool copyClient);
 
-inline const QString kInvalidEmployeeMessage = QStringLiteral("Invalid employee entered.");
-inline const QString kInvalidPatientMessage = QStringLiteral("Invalid patient entered.");
+inline const QString kTaskInvalidEmployeeMessage = QStringLiteral("Invalid employee entered.");
+inline const QString kTaskInvalidPatientMessage = QStringLiteral("Invalid patient entered.");
 inline const QString kMissingTaskDescriptionMessage = QStringLiteral("Missing task description.");
 
 }  // namespace tolvenix

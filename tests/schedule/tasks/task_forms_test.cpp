@@ -69,7 +69,7 @@ TEST_F(TaskFormsTest, DetailStartsANewTaskAndChecksItBeforePosting) {
     detail.descEdit()->setText(QStringLiteral("Call the lab"));
     detail.providerEdit()->setText(QStringLiteral("NOBODY"));
     EXPECT_FALSE(detail.Save());
-    EXPECT_EQ(m_messages.lastText(), kInvalidEmployeeMessage);
+    EXPECT_EQ(m_messages.lastText(), kTaskInvalidEmployeeMessage);
     detail.providerEdit()->setText(QStringLiteral("DR1"));
     detail.patientEdit()->setText(QStringLiteral("P1"));
     detail.priorityBox()->setCurrentText(QStringLiteral("High"));

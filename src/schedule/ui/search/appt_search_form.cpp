@@ -42,8 +42,8 @@ TApptSearchForm::TApptSearchForm(QWidget* parent)
     m_search->setMinimumWidth(240);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Search for"), m_search);
-    form->addRow(QStringLiteral("&From"), DateEditRow(this, m_from, QStringLiteral("From")));
-    form->addRow(QStringLiteral("&To"), DateEditRow(this, m_to, QStringLiteral("To")));
+    AddBuddyRow(form, QStringLiteral("&From"), m_from, DateEditRow(this, m_from, QStringLiteral("From")));
+    AddBuddyRow(form, QStringLiteral("&To"), m_to, DateEditRow(this, m_to, QStringLiteral("To")));
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     ok->setDefault(true);

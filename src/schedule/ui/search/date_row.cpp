@@ -1,5 +1,7 @@
 #include "schedule/ui/search/date_row.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 
 #include "core/ui/kit/date_edit.h"
@@ -7,6 +9,12 @@
 #include "core/ui/kit/spin_button.h"
 
 namespace tolvenix::ui {
+
+void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLayout* field) {
+    auto* label = new QLabel(caption, buddy->parentWidget());
+    label->setBuddy(buddy);
+    form->addRow(label, field);
+}
 
 QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name) {
     edit->setAccessibleName(name);
@@ -28,6 +36,7 @@ QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name) {
     row->addWidget(edit);
     row->addWidget(spin);
     row->addWidget(pick);
+    row->addStretch();
     return row;
 }
 

@@ -100,15 +100,19 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
     };
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Description"), m_desc);
-    form->addRow(QStringLiteral("Date &From"), DateEditRow(this, m_from, QStringLiteral("Date From")));
-    form->addRow(QStringLiteral("Date &To"), DateEditRow(this, m_to, QStringLiteral("Date To")));
-    form->addRow(QStringLiteral("T&ime From"), timeRow(m_timeFrom, m_fromAmPm, QStringLiteral("Time From")));
-    form->addRow(QStringLiteral("Ti&me To"), timeRow(m_timeTo, m_toAmPm, QStringLiteral("Time To")));
-    form->addRow(QStringLiteral("&Length"), lengthRow);
+    AddBuddyRow(form, QStringLiteral("Date &From"), m_from,
+                DateEditRow(this, m_from, QStringLiteral("Date From")));
+    AddBuddyRow(form, QStringLiteral("Date &To"), m_to, DateEditRow(this, m_to, QStringLiteral("Date To")));
+    AddBuddyRow(form, QStringLiteral("T&ime From"), m_timeFrom,
+                timeRow(m_timeFrom, m_fromAmPm, QStringLiteral("Time From")));
+    AddBuddyRow(form, QStringLiteral("Ti&me To"), m_timeTo,
+                timeRow(m_timeTo, m_toAmPm, QStringLiteral("Time To")));
+    AddBuddyRow(form, QStringLiteral("&Length"), m_length, lengthRow);
     form->addRow(QStringLiteral("&Employee"), m_employee);
-    form->addRow(QStringLiteral("&Patient"), codeRow(m_patient, QStringLiteral("List all patients [F5]")));
-    form->addRow(QStringLiteral("P&rocedure"),
-                 codeRow(m_procedure, QStringLiteral("List all procedure codes  [F5]")));
+    AddBuddyRow(form, QStringLiteral("&Patient"), m_patient,
+                codeRow(m_patient, QStringLiteral("List all patients [F5]")));
+    AddBuddyRow(form, QStringLiteral("P&rocedure"), m_procedure,
+                codeRow(m_procedure, QStringLiteral("List all procedure codes  [F5]")));
     m_patient->setAccessibleName(QStringLiteral("Patient"));
     m_procedure->setAccessibleName(QStringLiteral("Procedure"));
     auto* days = new QGroupBox(QStringLiteral("Week Days to Search"), this);

@@ -65,7 +65,7 @@ TTaskDetailForm::TTaskDetailForm(TFileForm& files, QWidget* parent)
     m_remindDays->setAccessibleName(QStringLiteral("Days before to remind"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Description"), m_desc);
-    form->addRow(QStringLiteral("D&ue Date"), DateEditRow(this, m_date, QStringLiteral("Due Date")));
+    AddBuddyRow(form, QStringLiteral("D&ue Date"), m_date, DateEditRow(this, m_date, QStringLiteral("Due Date")));
     form->addRow(QStringLiteral("P&riority"), m_priority);
     // The employee and patient lists are not part of this program yet.
     form->addRow(QStringLiteral("Pro&vider"), m_provider);
@@ -190,11 +190,11 @@ bool TTaskDetailForm::Save() {
         return false;
     case TaskProblem::InvalidEmployee:
         m_provider->setFocus();
-        Messages::error(kInvalidEmployeeMessage);
+        Messages::error(kTaskInvalidEmployeeMessage);
         return false;
     case TaskProblem::InvalidPatient:
         m_patient->setFocus();
-        Messages::error(kInvalidPatientMessage);
+        Messages::error(kTaskInvalidPatientMessage);
         return false;
     case TaskProblem::None:
         break;

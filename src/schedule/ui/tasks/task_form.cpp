@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,6 +25,7 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/grid_link.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/shell/child_layout.h"
 #include "schedule/appt_rows.h"
 #include "schedule/tasks/task_list_query.h"
 #include "schedule/tasks/task_rules.h"
@@ -41,6 +44,17 @@ QLineEdit* codeEdit(QWidget* parent, const QString& name) {
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")) + 12);
     return edit;
 }
+
+// The completed column: a check mark for a done task instead of its letter.
+class DoneDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = index.data().toString() == QLatin1String("Y") ? QString(QChar(0x2713)) : QString();
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
 
 }  // namespace
 
@@ -62,6 +76,7 @@ void TTaskForm::build() {
     m_patient = codeEdit(body, QStringLiteral("Patient"));
     m_employee = codeEdit(body, QStringLiteral("Employee"));
     m_date = new DateEdit(body);
+    m_date->setFixedWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99999")) + 14);
     m_showCompleted = new QCheckBox(QStringLiteral("Show Completed"), body);
     for (QLineEdit* e : {static_cast<QLineEdit*>(m_patient), static_cast<QLineEdit*>(m_employee)})
         e->installEventFilter(this);
@@ -106,6 +121,7 @@ void TTaskForm::build() {
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->horizontalHeader()->setStretchLastSection(false);
     m_grid->installEventFilter(this);
+    m_grid->setItemDelegateForColumn(0, new DoneDelegate(m_grid));
     new GridLink(m_grid, m_model);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DetailClick(); });
 
@@ -141,6 +157,22 @@ void TTaskForm::build() {
     resize(760, 460);
 }
 
+void TTaskForm::sizeColumns() {
+    // The completed mark is narrow; provider, patient, priority and the date share an eighth
+    // each of the room, and the description takes the rest.
+    const int scroll = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 11;
+    const int client = m_grid->viewport()->width();
+    const int eighth = int(std::lround((client - scroll) / 8.0));
+    m_grid->setColumnWidth(0, 18);
+    for (int c : {1, 3, 4, 5}) m_grid->setColumnWidth(c, eighth);
+    m_grid->setColumnWidth(2, std::max(80, client - 18 - 4 * eighth - scroll - 7));
+}
+
+void TTaskForm::resizeEvent(QResizeEvent* event) {
+    TChildForm::resizeEvent(event);
+    sizeColumns();
+}
+
 bool TTaskForm::open() {
     if (m_table) return true;
     auto opened = db::Cursor::open(
@@ -170,10 +202,10 @@ db::Status TTaskForm::beforePost(db::Cursor& row) {
         return {db::ErrorKind::Invalid, kMissingTaskDescriptionMessage.toStdString()};
     case TaskProblem::InvalidEmployee:
         m_grid->setCurrentIndex(m_model->index(m_grid->currentIndex().row(), 3));
-        return {db::ErrorKind::Invalid, kInvalidEmployeeMessage.toStdString()};
+        return {db::ErrorKind::Invalid, kTaskInvalidEmployeeMessage.toStdString()};
     case TaskProblem::InvalidPatient:
         m_grid->setCurrentIndex(m_model->index(m_grid->currentIndex().row(), 4));
-        return {db::ErrorKind::Invalid, kInvalidPatientMessage.toStdString()};
+        return {db::ErrorKind::Invalid, kTaskInvalidPatientMessage.toStdString()};
     case TaskProblem::None:
         break;
     }
@@ -187,8 +219,10 @@ void TTaskForm::FormSetup() {
     m_date->setDateText(QString());
     m_showCompleted->setChecked(false);
     SetData();
+    SizeChildForm(this, nullptr, nullptr);
     show();
     raise();
+    sizeColumns();
     m_patient->setFocus();
 }
 

@@ -48,8 +48,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void sizeColumns();
     void build();
     bool open();
     db::Status beforePost(db::Cursor& row);

@@ -22,6 +22,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
+#include "core/ui/shell/child_layout.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/ui/schedule_form.h"
@@ -252,6 +253,7 @@ void TApptMonthForm::Open(const QString& employee, int date) {
     m_employee = employee;
     m_date = date;
     FormSetup();
+    SizeChildForm(this, nullptr, nullptr);
     show();
     raise();
     if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);

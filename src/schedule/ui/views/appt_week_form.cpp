@@ -13,6 +13,7 @@
 
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/select_date_form.h"
+#include "core/ui/shell/child_layout.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/ui/views/view_grid_model.h"
@@ -84,8 +85,10 @@ void TApptWeekForm::Open(const QString& employee, int date, const ApptClipboard&
     m_date = date;
     if (clipboard.valid) m_view.clipboard = clipboard;
     FormSetUp();
+    SizeChildForm(this, nullptr, nullptr);
     show();
     raise();
+    layoutColumns();
     if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
     m_grid->setFocus();
 }
@@ -166,11 +169,14 @@ void TApptWeekForm::layoutColumns() {
     m_grid->setColumnWidth(0, 75);
     m_grid->setColumnHidden(1, m_fiveDay);
     m_grid->setColumnHidden(7, m_fiveDay);
+    // The shown days share the width; the last shown day takes what the rounding leaves.
     const int shown = m_fiveDay ? 5 : 7;
     const int room = m_grid->viewport()->width() - 75;
-    const int width = std::max(60, room / shown - 2);
+    const int width = std::max(60, int(std::lround(double(room) / shown)) - 2);
+    const int last = m_fiveDay ? 6 : 7;
     for (int c = 1; c <= 7; ++c) m_grid->setColumnWidth(c, width);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setColumnWidth(last, std::max(60, room - width * (shown - 1)));
+    m_grid->horizontalHeader()->setStretchLastSection(false);
 }
 
 void TApptWeekForm::resizeEvent(QResizeEvent* event) {

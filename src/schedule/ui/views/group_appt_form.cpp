@@ -19,6 +19,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "core/ui/shell/child_layout.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/ui/views/view_grid_model.h"
@@ -106,8 +107,10 @@ void TGroupApptForm::Open(int date, const ApptClipboard& clipboard) {
     m_date = date;
     if (clipboard.valid) m_view.clipboard = clipboard;
     FormSetup(false);
+    SizeChildForm(this, nullptr, nullptr);
     show();
     raise();
+    if (!m_customWidths) standardWidths();
     if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
     m_grid->setFocus();
 }
