@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
 #include "schedule/appt_rows.h"
 #include "schedule/day_lock.h"
 #include "schedule/search/free_time.h"
@@ -10,26 +11,14 @@
 
 namespace tolvenix {
 
-namespace {
-
-QDate dateOf(int ymd) {
-    return QDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
-}
-
-int ymdOf(const QDate& d) {
-    return d.year() * 10000 + d.month() * 100 + d.day();
-}
-
-}  // namespace
-
 TextSearchOutcome RunTextSearch(ApptBook& book, const QString& text, int from, int to,
                                 const std::function<SearchHitAnswer(int row)>& onHit,
                                 const std::function<bool()>& stopRequested) {
     const QString key = SearchKey(text);
     if (from <= 0 || to <= 0) return {};
-    for (QDate day = dateOf(from); ymdOf(day) <= to; day = day.addDays(1)) {
+    for (QDate day = DateOfYmd(from); DateToYmd(day) <= to; day = day.addDays(1)) {
         if (stopRequested && stopRequested()) return {TextSearchOutcome::Stopped, 0, -1};
-        book.date = ymdOf(day);
+        book.date = DateToYmd(day);
         if (!book.ReadAppts()) continue;
         for (int i = 0; i < book.rowCount(); ++i) {
             if (!DescriptionMatches(book.rows()[i].desc, key)) continue;
@@ -98,9 +87,9 @@ bool bookSlot(ApptBook& book, const FreeSearchRequest& request, int date, int ti
 FreeSearchOutcome RunFreeSearch(ApptBook& book, const FreeSearchRequest& request,
                                 const std::function<FreeAnswer(int date, int time)>& onCandidate) {
     if (request.from <= 0 || request.to <= 0) return {};
-    for (QDate day = dateOf(request.from); ymdOf(day) <= request.to; day = day.addDays(1)) {
+    for (QDate day = DateOfYmd(request.from); DateToYmd(day) <= request.to; day = day.addDays(1)) {
         if (!request.weekdays[day.dayOfWeek() % 7]) continue;
-        const int date = ymdOf(day);
+        const int date = DateToYmd(day);
         book.date = date;
         auto rows = ReadFreeSearchDay(book.files(), book.employee, date, book.settings, book.series());
         if (!rows) continue;

@@ -60,8 +60,7 @@ QString FreeTimeText(int hhmm) {
 }
 
 QString FreeDateText(int ymd) {
-    const QDate date(ymd / 10000, ymd / 100 % 100, ymd % 100);
-    return QLocale::c().toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
+    return QLocale::c().toString(DateOfYmd(ymd), QStringLiteral("dddd, MMMM d, yyyy"));
 }
 
 }  // namespace tolvenix

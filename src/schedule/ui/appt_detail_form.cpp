@@ -246,6 +246,15 @@ void TApptDetailForm::closeTable() {
     m_table.reset();
 }
 
+bool TApptDetailForm::Run() {
+    if (!FormSetup()) return false;
+    if (PendingStatus != 0)
+        BitBtnOKClick();
+    else
+        exec();
+    return true;
+}
+
 bool TApptDetailForm::FormSetup() {
     closeTable();
     auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Appt)).toStdString(),

@@ -333,11 +333,7 @@ void TScheduleForm::EditAppointment(int pendingStatus) {
     ReadAppts();
     const bool wasActive = m_timer.isActive();
     m_timer.stop();
-    if (dialog->FormSetup()) {
-        if (pendingStatus != 0)
-            dialog->BitBtnOKClick();
-        else
-            dialog->exec();
+    if (dialog->Run()) {
         if (dialog->ResultCode() == ResultDialog::kAccept ||
             dialog->ResultCode() == ResultDialog::kThirdAction) {
             m_book.date = dialog->DateToShow();

@@ -33,6 +33,7 @@
 #include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/book_menus.h"
 #include "schedule/ui/day_grid_model.h"
 #include "schedule/ui/goto_date_form.h"
 #include "schedule/ui/resource_form.h"
@@ -271,16 +272,7 @@ void TScheduleForm::buildMenus() {
     add(file, QStringLiteral("&Schedule Options"), {}, [this] { ScheduleOptions(); });
     add(file, QStringLiteral("&Print"), {}, [this] { PrintSchedule(); });
     add(file, QStringLiteral("E&xit"), {}, [this] { close(); });
-    // The main window's text clipboard actions.
-    QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
-    const std::pair<const char*, Command> textActions[] = {
-        {"Cu&t", Command::Cut}, {"&Copy", Command::Copy}, {"&Paste", Command::Paste}};
-    for (const auto& [text, command] : textActions) {
-        const Command c = command;
-        add(edit, QString::fromLatin1(text), {}, [c] {
-            if (TMainForm* main = MainForm()) main->runCommand(c);
-        });
-    }
+    AddTextEditMenu(m_menuBar);
     QMenu* appts = m_menuBar->addMenu(QStringLiteral("&Appointments"));
     add(appts, QStringLiteral("&Edit Appointment Detail"), QStringLiteral("F3"),
         [this] { EditAppointment(); });
@@ -354,10 +346,7 @@ QMenu* TScheduleForm::buildGridPopup() {
     popup->addAction(QStringLiteral("&Delete Appointment"), QKeySequence(QStringLiteral("Ctrl+Del")),
                      this, [this] { DeleteAppointment(); });
     popup->addSeparator();
-    const std::pair<const char*, int> statuses[] = {
-        {"Con&firmed", 7},  {"&Signed In", 1},  {"E&xam Room", 2}, {"Checked &Out", 3},
-        {"&Rescheduled", 4}, {"Ca&ncelled", 5}, {"&Missed", 6}};
-    for (const auto& [text, status] : statuses) {
+    for (const auto& [text, status] : kStatusChoices) {
         const int s = status;
         popup->addAction(QString::fromLatin1(text), this, [this, s] { ChooseStatus(s); });
     }

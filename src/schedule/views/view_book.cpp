@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/day_lock.h"
@@ -41,13 +42,10 @@ bool SeekEmployee(db::Cursor* employee, const QString& code) {
 }
 
 QList<int> WeekDates(int ymd) {
-    const QDate day(ymd / 10000, ymd / 100 % 100, ymd % 100);
+    const QDate day = DateOfYmd(ymd);
     const QDate sunday = day.addDays(-(day.dayOfWeek() % 7));
     QList<int> dates;
-    for (int d = 0; d < 7; ++d) {
-        const QDate date = sunday.addDays(d);
-        dates.append(date.year() * 10000 + date.month() * 100 + date.day());
-    }
+    for (int d = 0; d < 7; ++d) dates.append(DateToYmd(sunday.addDays(d)));
     return dates;
 }
 

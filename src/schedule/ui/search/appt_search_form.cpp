@@ -12,6 +12,7 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/reports/report_process_form.h"
+#include "schedule/appt_rows.h"
 #include "schedule/search/text_search.h"
 #include "schedule/ui/search/appt_search_pause_form.h"
 #include "schedule/ui/search/date_row.h"
@@ -91,8 +92,7 @@ SearchHitAnswer TApptSearchForm::showHit(int row) {
         own = std::make_unique<TApptSearchPauseForm>(this);
         pause = own.get();
     }
-    const QDate day(Book->date / 10000, Book->date / 100 % 100, Book->date % 100);
-    pause->setHit(SearchHitText(shortDateText(day), slot.time, slot.desc));
+    pause->setHit(SearchHitText(shortDateText(DateOfYmd(Book->date)), slot.time, slot.desc));
     pause->exec();
     switch (pause->ResultCode()) {
     case TApptSearchPauseForm::kGoTo: return SearchHitAnswer::GoTo;

@@ -12,6 +12,7 @@
 
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
@@ -43,8 +44,8 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
       m_to(new DateEdit(this)), m_timeFrom(new QLineEdit(this)),
       m_fromAmPm(amPmBox(this, QStringLiteral("Time From AM/PM"))), m_timeTo(new QLineEdit(this)),
       m_toAmPm(amPmBox(this, QStringLiteral("Time To AM/PM"))), m_length(new QLineEdit(this)),
-      m_employee(new QLineEdit(this)), m_patient(new QLineEdit(this)),
-      m_procedure(new QLineEdit(this)) {
+      m_employee(new QLineEdit(this)), m_patient(NewCodeEdit(this, QStringLiteral("Patient"))),
+      m_procedure(NewCodeEdit(this, QStringLiteral("Procedure"))) {
     setObjectName(QStringLiteral("SearchFreeApptForm"));
     setWindowTitle(kSearchFreeCaption);
     m_desc->setObjectName(QStringLiteral("EditDesc"));
@@ -56,15 +57,6 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
     }
     m_employee->setReadOnly(true);
     m_employee->setFocusPolicy(Qt::NoFocus);
-    for (QLineEdit* e : {m_patient, m_procedure}) {
-        e->setMaxLength(10);
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")) + 12);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
-            const int at = e->cursorPosition();
-            e->setText(text.toUpper());
-            e->setCursorPosition(at);
-        });
-    }
     auto timeRow = [this](QLineEdit* edit, QComboBox* ampm, const QString& name) {
         edit->setAccessibleName(name);
         auto* spin = new SpinButton(this);

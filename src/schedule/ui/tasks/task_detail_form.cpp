@@ -16,6 +16,7 @@
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/spelling/spelling_form.h"
@@ -29,16 +30,10 @@ namespace tolvenix::ui {
 
 namespace {
 
+// A code edit (letters and digits, upper-cased) named for screen readers.
 QLineEdit* codeEdit(QWidget* parent, const QString& name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(10);
+    QLineEdit* edit = NewCodeEdit(parent, name);
     edit->setAccessibleName(name);
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")) + 12);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int at = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(at);
-    });
     return edit;
 }
 
@@ -141,7 +136,7 @@ void TTaskDetailForm::load() {
     m_desc->setText(QString::fromStdString(t.asString("TASK")));
     const int due = YmdOfJulian(t.asDate("DATE"));
     m_date->setDateText(due == 0 ? QString()
-                                 : shortDateText(QDate(due / 10000, due / 100 % 100, due % 100)));
+                                 : shortDateText(DateOfYmd(due)));
     const TaskPriority p = NormalizePriority(QString::fromStdString(t.asString("PRIORITY")));
     m_priority->setCurrentIndex(std::max(0, m_priority->findText(p.priority.isEmpty() ? QStringLiteral(" ") : p.priority)));
     m_provider->setText(QString::fromStdString(t.asString("EMPLOYEE")));

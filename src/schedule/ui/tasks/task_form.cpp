@@ -20,6 +20,7 @@
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
@@ -37,11 +38,10 @@ namespace tolvenix::ui {
 
 namespace {
 
+// A code edit (letters and digits, upper-cased) named for screen readers.
 QLineEdit* codeEdit(QWidget* parent, const QString& name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(10);
+    QLineEdit* edit = NewCodeEdit(parent, name);
     edit->setAccessibleName(name);
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")) + 12);
     return edit;
 }
 

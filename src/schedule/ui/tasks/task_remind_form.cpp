@@ -58,7 +58,7 @@ void TTaskRemindForm::showTask(db::Cursor& task, std::function<void()> editDetai
     m_provider->setText(QString::fromStdString(task.asString("EMPLOYEE")));
     const int due = YmdOfJulian(task.asDate("DATE"));
     m_due->setText(due == 0 ? QString()
-                            : shortDateText(QDate(due / 10000, due / 100 % 100, due % 100)));
+                            : shortDateText(DateOfYmd(due)));
     m_patient->setText(QString::fromStdString(task.asString("PATIENT")));
 }
 

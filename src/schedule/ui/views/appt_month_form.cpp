@@ -33,10 +33,6 @@ namespace tolvenix::ui {
 
 namespace {
 
-QDate dateOf(int ymd) {
-    return QDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
-}
-
 const QColor kSelectedColor(0x00, 0xFF, 0xFF);  // aqua
 const QColor kOtherMonthColor(0xC0, 0xC0, 0xC0);
 
@@ -319,7 +315,7 @@ void TApptMonthForm::ChangeMonth(int position) {
 }
 
 void TApptMonthForm::keyMove(int key) {
-    const QDate date = dateOf(m_date);
+    const QDate date = DateOfYmd(m_date);
     switch (key) {
     case Qt::Key_Left: setDate(date.addDays(-1)); break;
     case Qt::Key_Right: setDate(date.addDays(1)); break;
@@ -331,12 +327,12 @@ void TApptMonthForm::keyMove(int key) {
 }
 
 void TApptMonthForm::MoveMonths(int months) {
-    m_date = DateToYmd(dateOf(m_date).addMonths(months));
+    m_date = DateToYmd(DateOfYmd(m_date).addMonths(months));
     SetMonth();
 }
 
 void TApptMonthForm::MoveYears(int years) {
-    m_date = DateToYmd(dateOf(m_date).addYears(years));
+    m_date = DateToYmd(DateOfYmd(m_date).addYears(years));
     SetMonth();
 }
 

@@ -13,10 +13,11 @@
 
 #include "core/shell/help.h"
 #include "core/ui/kit/help_context.h"
-#include "core/ui/shell/main_form.h"
 #include "schedule/appt_book.h"
+#include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/book_menus.h"
 #include "schedule/ui/schedule_form.h"
 #include "schedule/ui/views/view_grid_model.h"
 #include "schedule/ui/views/view_switch.h"
@@ -124,16 +125,7 @@ QAction* TApptViewForm::addItem(QMenu* menu, const QString& text, const QString&
 }
 
 void TApptViewForm::addAppointmentMenu(const QString& insertText) {
-    // The menu bar's Edit menu runs the main window's text clipboard actions.
-    QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
-    const std::pair<const char*, Command> textActions[] = {
-        {"Cu&t", Command::Cut}, {"&Copy", Command::Copy}, {"&Paste", Command::Paste}};
-    for (const auto& [text, command] : textActions) {
-        const Command c = command;
-        addItem(edit, QString::fromLatin1(text), {}, [c] {
-            if (TMainForm* main = MainForm()) main->runCommand(c);
-        });
-    }
+    AddTextEditMenu(m_menuBar);
     QMenu* appts = m_menuBar->addMenu(QStringLiteral("&Appointment"));
     addItem(appts, QStringLiteral("&Edit Appointment Detail"), QStringLiteral("F3"),
             [this] { EditAppointment(); });
@@ -170,10 +162,7 @@ QMenu* TApptViewForm::buildPopup() {
     popup->addAction(QStringLiteral("&Insert new appointment"), this, [this] { InsertAppointment(); });
     popup->addAction(QStringLiteral("&Delete appointment"), this, [this] { DeleteAppointment(); });
     popup->addSeparator();
-    const std::pair<const char*, int> statuses[] = {
-        {"Con&firmed", 7},   {"&Signed In", 1},  {"E&xam Room", 2}, {"Checked &Out", 3},
-        {"&Rescheduled", 4}, {"Ca&ncelled", 5}, {"&Missed", 6}};
-    for (const auto& [text, status] : statuses) {
+    for (const auto& [text, status] : kStatusChoices) {
         const int s = status;
         popup->addAction(QString::fromLatin1(text), this, [this, s] { SetStatus(s); });
     }
@@ -203,6 +192,13 @@ void TApptViewForm::setTimerActive(bool on) {
 
 void TApptViewForm::showCapped() {
     m_capped->setVisible(m_view.grid().capped);
+}
+
+QString TApptViewForm::printName(int column, int row, int width) {
+    if (m_view.gotoCell(column, row) &&
+        SeekCode(m_files.Patient.get(), QString::fromStdString(m_files.Appt->asString("PATIENT"))))
+        return QString::fromStdString(m_files.Patient->asString("LASTNAME")).left(width);
+    return m_view.grid().cell(column, row).desc.left(width);
 }
 
 void TApptViewForm::refresh() {
@@ -252,12 +248,7 @@ void TApptViewForm::EditAppointment(int pendingStatus, bool newAppointment) {
     dialog->EnsureWindow = m_seams.ensureForm;
     const bool wasActive = m_timer.isActive();
     m_timer.stop();
-    if (dialog->FormSetup()) {
-        if (pendingStatus != 0)
-            dialog->BitBtnOKClick();
-        else
-            dialog->exec();
-    }
+    dialog->Run();
     m_view.ReleaseDay();
     Reload();
     if (wasActive) m_timer.start();

@@ -85,6 +85,9 @@ protected:
     void addAppointmentMenu(const QString& insertText);
     void addViewItems(bool day, bool week, bool month, bool group);
     void showCapped();
+    // The printouts' cell text: the LASTNAME of the cell's patient, or the description when
+    // the patient is not on file, cut to `width` characters.
+    QString printName(int column, int row, int width);
     QWidget* ensure(int number);
     TScheduleForm* dayView();
     // After a view closes by itself, the day view reads its own day again.

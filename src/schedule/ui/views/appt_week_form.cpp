@@ -21,14 +21,6 @@
 
 namespace tolvenix::ui {
 
-namespace {
-
-QDate dateOf(int ymd) {
-    return QDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
-}
-
-}  // namespace
-
 TApptWeekForm::TApptWeekForm(TFileForm& files, ViewSeams seams, QWidget* parent)
     : TApptViewForm(files, std::move(seams), parent) {
     setObjectName(QStringLiteral("ApptWeekForm"));
@@ -131,7 +123,7 @@ void TApptWeekForm::refresh() {
     TApptViewForm::refresh();
     QStringList titles;
     for (const ViewColumn& c : m_view.columns)
-        titles.append(QLocale::c().toString(dateOf(c.date), QStringLiteral("ddd MMM d")));
+        titles.append(QLocale::c().toString(DateOfYmd(c.date), QStringLiteral("ddd MMM d")));
     m_model->setTitles(QString(), titles);
     layoutColumns();
 }
@@ -142,13 +134,13 @@ int TApptWeekForm::handOverDate() const {
 }
 
 void TApptWeekForm::MoveWeeks(int weeks) {
-    m_date = DateToYmd(dateOf(m_date).addDays(7 * weeks));
+    m_date = DateToYmd(DateOfYmd(m_date).addDays(7 * weeks));
     SetDates();
     ReadAppts();
 }
 
 void TApptWeekForm::SelectWeekDate() {
-    QString text = shortDateText(dateOf(m_date));
+    QString text = shortDateText(DateOfYmd(m_date));
     if (!SelectDate(text)) return;
     auto chosen = readShortDate(text);
     if (!chosen) return;
@@ -196,16 +188,8 @@ void TApptWeekForm::PrintWeek(bool preview) {
         report.columns.append(c);
         report.headings.append(m_model->headerData(c + 1, Qt::Horizontal, Qt::DisplayRole).toString());
     }
-    const ViewGrid& grid = m_view.grid();
-    report.cellText = [this, &grid](int c, int r) {
-        // The patient's last name, or the description when the patient is not on file.
-        if (m_view.gotoCell(c, r) &&
-            SeekCode(m_files.Patient.get(),
-                     QString::fromStdString(m_files.Appt->asString("PATIENT"))))
-            return QString::fromStdString(m_files.Patient->asString("LASTNAME")).left(15);
-        return grid.cell(c, r).desc.left(15);
-    };
-    if (WriteViewReport(writer, grid, report)) writer.EndReport();
+    report.cellText = [this](int c, int r) { return printName(c, r, 15); };
+    if (WriteViewReport(writer, m_view.grid(), report)) writer.EndReport();
 }
 
 void TApptWeekForm::closeView() {

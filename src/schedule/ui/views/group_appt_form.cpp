@@ -29,10 +29,6 @@ namespace tolvenix::ui {
 
 namespace {
 
-QDate dateOf(int ymd) {
-    return QDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
-}
-
 constexpr int kTimeColumnWidth = 75;
 
 }  // namespace
@@ -135,7 +131,7 @@ void TGroupApptForm::FormSetup(bool reset) {
         m_view.dayLocking = DayLockingOf(QString::fromStdString(m_files.Firm->asString("OPTIONS")));
     m_view.options.descWidth = 60;
     m_view.options.earlyRow = true;
-    m_dateEdit->setText(shortDateText(dateOf(m_date)));
+    m_dateEdit->setText(shortDateText(DateOfYmd(m_date)));
     setColumns();
     m_view.LoadRepeatAppts();
     ReadAppts();
@@ -161,7 +157,7 @@ void TGroupApptForm::refresh() {
         if (m_table && SeekEmployee(m_table.get(), c.employee)) c.name = EmployeeName(*m_table);
         titles.append(c.name);
     }
-    m_model->setTitles(QLocale::c().dayName(dateOf(m_date).dayOfWeek()), titles);
+    m_model->setTitles(QLocale::c().dayName(DateOfYmd(m_date).dayOfWeek()), titles);
     m_grid->setColumnWidth(0, kTimeColumnWidth);
     for (int i = 0; i < m_employees.size(); ++i)
         if (m_employees[i].width > 0) m_grid->setColumnWidth(i + 1, m_employees[i].width);
@@ -205,8 +201,8 @@ QString TGroupApptForm::handOverEmployee() const {
 }
 
 void TGroupApptForm::MoveDays(int days) {
-    m_date = DateToYmd(dateOf(m_date).addDays(days));
-    m_dateEdit->setText(shortDateText(dateOf(m_date)));
+    m_date = DateToYmd(DateOfYmd(m_date).addDays(days));
+    m_dateEdit->setText(shortDateText(DateOfYmd(m_date)));
     setColumns();
     ReadAppts();
 }
@@ -216,7 +212,7 @@ void TGroupApptForm::SelectGroupDate() {
     if (!SelectDate(text)) return;
     auto chosen = readShortDate(text);
     if (!chosen) return;
-    MoveDays(int(dateOf(m_date).daysTo(*chosen)));
+    MoveDays(int(DateOfYmd(m_date).daysTo(*chosen)));
 }
 
 void TGroupApptForm::RemoveEmployee() {
@@ -251,22 +247,17 @@ void TGroupApptForm::PrintGroup(bool preview) {
     SetGroupReportFonts(writer);
     ViewReport report;
     report.title = kGroupScheduleTitle;
-    report.subtitle = QLocale::c().toString(dateOf(m_date), QStringLiteral("MMMM d, yyyy"));
+    report.subtitle = QLocale::c().toString(DateOfYmd(m_date), QStringLiteral("MMMM d, yyyy"));
     report.weekWidths = false;
     const bool few = m_employees.size() <= 3;
     for (int i = 0; i < m_employees.size(); ++i) {
         report.columns.append(i);
         report.headings.append(few ? m_employees[i].name : m_employees[i].employee);
     }
-    const ViewGrid& grid = m_view.grid();
-    report.cellText = [this, &grid, few](int c, int r) {
-        if (few) return grid.cell(c, r).desc.left(20);
-        if (m_view.gotoCell(c, r) &&
-            SeekCode(m_files.Patient.get(), QString::fromStdString(m_files.Appt->asString("PATIENT"))))
-            return QString::fromStdString(m_files.Patient->asString("LASTNAME")).left(10);
-        return grid.cell(c, r).desc.left(10);
+    report.cellText = [this, few](int c, int r) {
+        return few ? m_view.grid().cell(c, r).desc.left(20) : printName(c, r, 10);
     };
-    if (WriteViewReport(writer, grid, report)) writer.EndReport();
+    if (WriteViewReport(writer, m_view.grid(), report)) writer.EndReport();
 }
 
 void TGroupApptForm::closeView() {
