@@ -1,9 +1,19 @@
 #include "schedule/tasks/task_rules.h"
 
+#include <QFile>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
+
 #include "schedule/appt_rows.h"
 #include "schedule/views/view_book.h"
 
 namespace tolvenix {
+
+db::Result<std::unique_ptr<db::Cursor>> OpenTaskCursor(TFileForm& files) {
+    return db::Cursor::open(QFile::encodeName(AssignTableFile(files, TableNo::Task)).toStdString(),
+                            db::AccessMode::Shared);
+}
 
 TaskPriority NormalizePriority(const QString& typed) {
     const QChar first = typed.trimmed().isEmpty() ? QChar() : typed.trimmed().at(0).toUpper();

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "core/data/file_form.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
+
+// A cursor of its own on the Task file (the data module keeps none open), shared.
+db::Result<std::unique_ptr<db::Cursor>> OpenTaskCursor(TFileForm& files);
 
 // PRIORITY as stored and its sort key PRT_KEY, from the first letter in any case:
 // C Critical "A", H High "B", M Medium "C", L Low "D", anything else empty "Z".

@@ -33,6 +33,7 @@
 #include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/book_fields.h"
 #include "schedule/ui/book_menus.h"
 #include "schedule/ui/day_grid_model.h"
 #include "schedule/ui/goto_date_form.h"
@@ -256,17 +257,7 @@ QToolButton* TScheduleForm::button(const QString& hint) const {
 void TScheduleForm::buildMenus() {
     auto add = [this](QMenu* menu, const QString& text, const QString& keys,
                       std::function<void()> action) {
-        QAction* a = menu->addAction(text);
-        if (!keys.isEmpty()) {
-            a->setShortcut(QKeySequence(keys));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        if (action)
-            connect(a, &QAction::triggered, this, std::move(action));
-        else
-            a->setEnabled(false);
-        return a;
+        return AddWindowMenuItem(this, menu, text, keys, std::move(action));
     };
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("&Schedule Options"), {}, [this] { ScheduleOptions(); });

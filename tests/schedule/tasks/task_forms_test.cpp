@@ -29,9 +29,7 @@ protected:
         ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "P1"}, {"CLIENT", "C1"},
                                                {"CLIENTTYPE", "R"}}).ok());
         // The data module keeps no Task cursor open: each window opens its own.
-        auto opened = db::Cursor::open(
-            QFile::encodeName(AssignTableFile(*m_files, TableNo::Task)).toStdString(),
-            db::AccessMode::Shared);
+        auto opened = OpenTaskCursor(*m_files);
         ASSERT_TRUE(opened.ok());
         m_task = std::move(*opened);
     }

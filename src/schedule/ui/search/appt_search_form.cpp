@@ -15,7 +15,7 @@
 #include "schedule/appt_rows.h"
 #include "schedule/search/text_search.h"
 #include "schedule/ui/search/appt_search_pause_form.h"
-#include "schedule/ui/search/date_row.h"
+#include "schedule/ui/book_fields.h"
 
 namespace tolvenix::ui {
 

@@ -19,7 +19,7 @@
 #include "schedule/schedule_time.h"
 #include "schedule/search/free_time.h"
 #include "schedule/ui/search/appt_book_form.h"
-#include "schedule/ui/search/date_row.h"
+#include "schedule/ui/book_fields.h"
 
 namespace tolvenix::ui {
 

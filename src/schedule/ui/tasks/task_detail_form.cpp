@@ -16,33 +16,21 @@
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
-#include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/tasks/task_rules.h"
-#include "schedule/ui/search/date_row.h"
+#include "schedule/ui/book_fields.h"
 #include "schedule/ui/schedule_form.h"
 
 namespace tolvenix::ui {
 
-namespace {
-
-// A code edit (letters and digits, upper-cased) named for screen readers.
-QLineEdit* codeEdit(QWidget* parent, const QString& name) {
-    QLineEdit* edit = NewCodeEdit(parent, name);
-    edit->setAccessibleName(name);
-    return edit;
-}
-
-}  // namespace
-
 TTaskDetailForm::TTaskDetailForm(TFileForm& files, QWidget* parent)
     : ResultDialog(parent), m_files(files), m_desc(new QLineEdit(this)), m_date(new DateEdit(this)),
-      m_priority(new QComboBox(this)), m_provider(codeEdit(this, QStringLiteral("Provider"))),
-      m_patient(codeEdit(this, QStringLiteral("Patient"))), m_notes(new QPlainTextEdit(this)),
+      m_priority(new QComboBox(this)), m_provider(NamedCodeEdit(this, QStringLiteral("Provider"))),
+      m_patient(NamedCodeEdit(this, QStringLiteral("Patient"))), m_notes(new QPlainTextEdit(this)),
       m_completed(new QCheckBox(QStringLiteral("Completed"), this)),
       m_reminder(new QCheckBox(QStringLiteral("Reminder"), this)), m_remindDays(new QSpinBox(this)) {
     setObjectName(QStringLiteral("TaskDetailForm"));
@@ -103,8 +91,7 @@ TTaskDetailForm::~TTaskDetailForm() = default;
 bool TTaskDetailForm::FormSetup() {
     m_saved = 0;
     closeTable();
-    auto opened = db::Cursor::open(
-        QFile::encodeName(AssignTableFile(m_files, TableNo::Task)).toStdString(), db::AccessMode::Shared);
+    auto opened = OpenTaskCursor(m_files);
     if (!opened) {
         Messages::error(QString::fromStdString(opened.status().message()));
         return false;

@@ -20,7 +20,6 @@
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
-#include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
@@ -31,19 +30,12 @@
 #include "schedule/tasks/task_list_query.h"
 #include "schedule/tasks/task_rules.h"
 #include "schedule/ui/schedule_form.h"
-#include "schedule/ui/search/date_row.h"
+#include "schedule/ui/book_fields.h"
 #include "schedule/ui/tasks/task_detail_form.h"
 
 namespace tolvenix::ui {
 
 namespace {
-
-// A code edit (letters and digits, upper-cased) named for screen readers.
-QLineEdit* codeEdit(QWidget* parent, const QString& name) {
-    QLineEdit* edit = NewCodeEdit(parent, name);
-    edit->setAccessibleName(name);
-    return edit;
-}
 
 // The completed column: a check mark for a done task instead of its letter.
 class DoneDelegate : public QStyledItemDelegate {
@@ -73,8 +65,8 @@ TTaskForm::~TTaskForm() {
 void TTaskForm::build() {
     auto* body = new QWidget(this);
     setWidget(body);
-    m_patient = codeEdit(body, QStringLiteral("Patient"));
-    m_employee = codeEdit(body, QStringLiteral("Employee"));
+    m_patient = NamedCodeEdit(body, QStringLiteral("Patient"));
+    m_employee = NamedCodeEdit(body, QStringLiteral("Employee"));
     m_date = new DateEdit(body);
     m_date->setFixedWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99999")) + 14);
     m_showCompleted = new QCheckBox(QStringLiteral("Show Completed"), body);
@@ -175,8 +167,7 @@ void TTaskForm::resizeEvent(QResizeEvent* event) {
 
 bool TTaskForm::open() {
     if (m_table) return true;
-    auto opened = db::Cursor::open(
-        QFile::encodeName(AssignTableFile(m_files, TableNo::Task)).toStdString(), db::AccessMode::Shared);
+    auto opened = OpenTaskCursor(m_files);
     if (!opened) {
         Messages::error(QString::fromStdString(opened.status().message()));
         return false;

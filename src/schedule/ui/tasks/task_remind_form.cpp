@@ -15,6 +15,7 @@
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "schedule/appt_rows.h"
+#include "schedule/tasks/task_rules.h"
 #include "schedule/ui/tasks/task_detail_form.h"
 
 namespace tolvenix::ui {
@@ -64,8 +65,7 @@ void TTaskRemindForm::showTask(db::Cursor& task, std::function<void()> editDetai
 
 void ShowTaskReminder(TFileForm& files, const std::function<QWidget*(int)>& ensureForm,
                       uint32_t taskRecord, QWidget* parent) {
-    auto opened = db::Cursor::open(
-        QFile::encodeName(AssignTableFile(files, TableNo::Task)).toStdString(), db::AccessMode::Shared);
+    auto opened = OpenTaskCursor(files);
     if (!opened || !(*opened)->goTo(taskRecord)) return;
     db::Cursor& task = **opened;
     auto* remind = ensureForm ? qobject_cast<TTaskRemindForm*>(ensureForm(TTaskRemindForm::FormNumber))

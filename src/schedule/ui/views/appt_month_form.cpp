@@ -25,6 +25,7 @@
 #include "core/ui/shell/child_layout.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
+#include "schedule/tasks/task_rules.h"
 #include "schedule/ui/schedule_form.h"
 #include "schedule/ui/views/view_switch.h"
 #include "schedule/views/view_book.h"
@@ -258,9 +259,7 @@ void TApptMonthForm::Open(const QString& employee, int date) {
 
 void TApptMonthForm::FormSetup() {
     if (!m_tasks) {
-        auto opened = db::Cursor::open(
-            QFile::encodeName(AssignTableFile(m_files, TableNo::Task)).toStdString(),
-            db::AccessMode::Shared);
+        auto opened = OpenTaskCursor(m_files);
         if (opened) m_tasks = std::move(*opened);
     }
     SetEmployee();

@@ -17,6 +17,7 @@
 #include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/book_fields.h"
 #include "schedule/ui/book_menus.h"
 #include "schedule/ui/schedule_form.h"
 #include "schedule/ui/views/view_grid_model.h"
@@ -111,17 +112,7 @@ QToolButton* TApptViewForm::button(const QString& hint) const {
 
 QAction* TApptViewForm::addItem(QMenu* menu, const QString& text, const QString& keys,
                                 std::function<void()> action) {
-    QAction* a = menu->addAction(text);
-    if (!keys.isEmpty()) {
-        a->setShortcut(QKeySequence(keys));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    if (action)
-        connect(a, &QAction::triggered, this, std::move(action));
-    else
-        a->setEnabled(false);
-    return a;
+    return AddWindowMenuItem(this, menu, text, keys, std::move(action));
 }
 
 void TApptViewForm::addAppointmentMenu(const QString& insertText) {

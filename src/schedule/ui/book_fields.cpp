@@ -1,14 +1,38 @@
-#include "schedule/ui/search/date_row.h"
+#include "schedule/ui/book_fields.h"
 
+#include <QAction>
 #include <QFormLayout>
+#include <QMenu>
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 
 namespace tolvenix::ui {
+
+QAction* AddWindowMenuItem(QWidget* window, QMenu* menu, const QString& text, const QString& keys,
+                           std::function<void()> action) {
+    QAction* a = menu->addAction(text);
+    if (!keys.isEmpty()) {
+        a->setShortcut(QKeySequence(keys));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        window->addAction(a);
+    }
+    if (action)
+        QObject::connect(a, &QAction::triggered, window, std::move(action));
+    else
+        a->setEnabled(false);
+    return a;
+}
+
+QLineEdit* NamedCodeEdit(QWidget* parent, const QString& name) {
+    QLineEdit* edit = NewCodeEdit(parent, name);
+    edit->setAccessibleName(name);
+    return edit;
+}
 
 void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLayout* field) {
     auto* label = new QLabel(caption, buddy->parentWidget());
