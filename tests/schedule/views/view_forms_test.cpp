@@ -1,5 +1,6 @@
 // The week, month and group windows over a practice in a temporary folder.
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTableView>
@@ -63,6 +64,41 @@ TEST_F(ViewFormsTest, WeekViewShowsTheEmployeesWeek) {
     EXPECT_TRUE(m_files->Firm->asBool("WEEK5DAY"));
     week.Open(QStringLiteral("DR1"), 20260107);
     EXPECT_TRUE(week.fiveDay());
+}
+
+TEST_F(ViewFormsTest, CopyInTheWeekPastesInTheDayView) {
+    ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "P1"}, {"LASTNAME", "Baker"}}).ok());
+    addAppt({{"DATE", "1/6/2026"}, {"TIME", "900"}, {"DESC", "Baker"}, {"PATIENT", "P1"},
+             {"PROCEDURE", "D1110"}});
+    ui::ViewSeams seams;
+    seams.ensureForm = [this](int n) -> QWidget* {
+        return n == ui::TScheduleForm::FormNumber ? &form() : nullptr;
+    };
+    setUp();
+    ui::TApptWeekForm week(*m_files, seams);
+    week.Open(QStringLiteral("DR1"), 20260106);
+    week.setCurrent(2, rowOf(week, 2, "Baker"));
+    week.CopyAppointment();
+    week.ShowDayView();
+    EXPECT_FALSE(week.isVisible());
+    EXPECT_EQ(form().book().date, 20260106);
+    ASSERT_TRUE(form().book().clipboard.valid);
+    EXPECT_EQ(form().book().clipboard.record.patient, "P1");
+    EXPECT_EQ(form().book().clipboard.record.procedure, "D1110");
+    form().ShowDate(QDate(2026, 1, 7));
+    form().setCurrentRow(rowAt(1000));
+    form().PasteAppointment();
+    ASSERT_GE(rowAt(1000, QStringLiteral("Baker")), 0);
+    EXPECT_EQ(form().book().rows()[rowAt(1000, QStringLiteral("Baker"))].patient, "P1");
+}
+
+TEST_F(ViewFormsTest, AFullWeekShowsItsNote) {
+    for (int i = 0; i < 420; ++i) addAppt({{"DATE", "1/6/2026"}, {"TIME", "900"}, {"DESC", "Booked"}});
+    ui::TApptWeekForm week(*m_files, {});
+    week.Open(QStringLiteral("DR1"), 20260106);
+    EXPECT_EQ(week.view().grid().rowCount(), kMaxViewRows);
+    EXPECT_FALSE(week.cappedNote()->isHidden());
+    EXPECT_EQ(week.cappedNote()->text(), kViewCappedNote);
 }
 
 TEST_F(ViewFormsTest, MonthViewListsTheDaysAndMovesAcrossMonths) {
