@@ -112,6 +112,13 @@ TEST_F(ViewFormsTest, MonthViewListsTheDaysAndMovesAcrossMonths) {
     EXPECT_EQ(month.lines()[month.layout().positionOf(5)],
               (QStringList{"2 0900 Morning", "2 1430 Afternoon"}));
     EXPECT_EQ(month.grid()->selected(), month.layout().positionOf(5));
+    month.grid()->resize(700, 500);
+    QTest::mouseClick(month.grid(), Qt::LeftButton, {}, month.grid()->scrollButton(false).center());
+    EXPECT_EQ(month.grid()->scrollOffset(), 1);
+    QTest::mouseClick(month.grid(), Qt::LeftButton, {}, month.grid()->scrollButton(false).center());
+    EXPECT_EQ(month.grid()->scrollOffset(), 1);  // the last line stays in view
+    QTest::keyClick(month.grid(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(month.grid()->scrollOffset(), 0);
 
     month.ChangeMonth(0);  // December 28 in grey
     EXPECT_EQ(month.selectedDate(), 20251228);

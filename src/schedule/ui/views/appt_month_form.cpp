@@ -80,6 +80,14 @@ int MonthGrid::positionAt(const QPoint& at) const {
     return r * 7 + c;
 }
 
+QRect MonthGrid::scrollButton(bool up) const {
+    // The down button against the selected cell's right edge, the up button just left of it.
+    const QRect cell = cellRect(m_selected);
+    const int size = fontMetrics().height();
+    const QRect down(cell.right() - size, cell.top() + 2, size, size);
+    return up ? down.translated(-size - 1, 0) : down;
+}
+
 void MonthGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QFontMetrics fm(font());
@@ -121,15 +129,23 @@ void MonthGrid::paintEvent(QPaintEvent*) {
             }
         }
         p.restore();
-        if (pos == m_selected && hasFocus()) {
-            p.drawRect(cell.adjusted(1, 1, -2, -2));
-        }
+        if (pos == m_selected && hasFocus()) p.drawRect(cell.adjusted(1, 1, -2, -2));
+    }
+    for (const bool up : {true, false}) {
+        const QRect button = scrollButton(up);
+        p.fillRect(button, palette().button());
+        p.setPen(palette().buttonText().color());
+        p.drawRect(button.adjusted(0, 0, -1, -1));
+        p.drawText(button, Qt::AlignCenter, up ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
     }
 }
 
 void MonthGrid::mousePressEvent(QMouseEvent* event) {
     setFocus();
-    emit clicked(positionAt(event->position().toPoint()));
+    const QPoint at = event->position().toPoint();
+    if (scrollButton(true).contains(at)) return scrollLines(-1);
+    if (scrollButton(false).contains(at)) return scrollLines(1);
+    emit clicked(positionAt(at));
 }
 
 void MonthGrid::mouseDoubleClickEvent(QMouseEvent* event) {

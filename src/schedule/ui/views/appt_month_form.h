@@ -28,6 +28,8 @@ public:
     int scrollOffset() const { return m_offset; }
     void scrollLines(int delta);
     QRect cellRect(int position) const;
+    // The two small buttons at the selected cell's top right that scroll its lines.
+    QRect scrollButton(bool up) const;
     int positionAt(const QPoint& at) const;
 
 signals:
