@@ -9,6 +9,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
+#include "core/data/rules_on_post.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"
@@ -54,7 +55,7 @@ QString DuplicateBillLine(long long invoice, const QString& patient) {
 }
 
 double BillTax(double taxRate, double taxable) {
-    return std::nearbyint(taxRate * taxable) / 100.0;
+    return RoundMoney(taxRate * taxable / 100.0);
 }
 
 BalanceReset::BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
@@ -253,6 +254,8 @@ void BalanceReset::postLines() {
     m_progress.showStep(MaintenanceText::kProcessingDetail);
     const std::vector<uint32_t> rows = rowsInOrder(lines);
     m_progress.setBarMaximum(int(rows.size()));
+    // The totals were zeroed: each line goes in whole.
+    const TranLinesAddedInFull inFull;
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));

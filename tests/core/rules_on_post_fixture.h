@@ -48,6 +48,15 @@ inline bool moveTo(db::Cursor& c, const std::string& field, const std::string& t
     return false;
 }
 
+// A field of the first row whose key field has the text, read through a cursor of its own so
+// that the shared cursors stay put; "<missing>" when there is no such row.
+inline std::string readField(const std::string& path, const char* keyField,
+                             const std::string& key, const char* field) {
+    auto c = db::Cursor::open(path, db::AccessMode::ReadOnly);
+    if (!c.ok() || !moveTo(**c, keyField, key)) return "<missing>";
+    return (*c)->asString(field);
+}
+
 inline int rowCount(db::Cursor& c) {
     int n = 0;
     for (db::Status s = c.first(); s && !c.eof(); s = c.next()) ++n;

@@ -64,6 +64,13 @@ db::Status UpdateInvoiceStatus(db::Cursor& bill) {
         bill.asNumber("CHARGES") + bill.asNumber("TAX") + bill.asNumber("PAYMENTS");
     if (db::Status s = SetMoney(bill, "BALANCE", balance); !s) return s;
 
+    // An insurer without a code cannot be billed, so it leaves no claim pending either.
+    for (int n = 1; n <= 3; ++n) {
+        if (QString::fromStdString(bill.asString(insField(n, "_CODE"))).trimmed().isEmpty()) {
+            if (db::Status s = bill.setBool(insField(n, "_BILL"), false); !s) return s;
+            if (db::Status s = bill.setBool(insField(n, "_RESUB"), false); !s) return s;
+        }
+    }
     bool pending = false;
     for (int n = 1; n <= 3; ++n) {
         if (bill.asBool(insField(n, "_RESUB")) ||
@@ -75,13 +82,6 @@ db::Status UpdateInvoiceStatus(db::Cursor& bill) {
     for (int n = 1; n <= 3; ++n) {
         if (db::Status s = bill.setBool(insField(n, "_MED"), typeNumber(bill, n) != 0); !s)
             return s;
-    }
-    // An insurer without a code cannot be billed; the pending flag above already counted it.
-    for (int n = 1; n <= 3; ++n) {
-        if (QString::fromStdString(bill.asString(insField(n, "_CODE"))).trimmed().isEmpty()) {
-            if (db::Status s = bill.setBool(insField(n, "_BILL"), false); !s) return s;
-            if (db::Status s = bill.setBool(insField(n, "_RESUB"), false); !s) return s;
-        }
     }
     return updateAging(bill);
 }

@@ -13,8 +13,18 @@ namespace tolvenix {
 // row stays in edit then. Each rule leaves the other shared cursors on the rows it touched.
 
 // A bill line: rounds EXTENDED to cents and adds it to the totals of its bill (created when
-// missing), its patient and its responsible party. Every post adds; nothing is ever subtracted.
+// missing), its patient and its responsible party. An edit of a stored line first takes the
+// line as stored out of those totals, so only its change is added.
 db::Status TranBeforePost(TFileForm& files, db::Cursor& row);
+// While one lives, every post of a line adds the line in full, an edit included: the balance
+// reset posts each line again after zeroing the totals.
+class TranLinesAddedInFull {
+public:
+    TranLinesAddedInFull();
+    ~TranLinesAddedInFull();
+    TranLinesAddedInFull(const TranLinesAddedInFull&) = delete;
+    TranLinesAddedInFull& operator=(const TranLinesAddedInFull&) = delete;
+};
 // A bill: balance, pending-claim flag and aging fields (UpdateInvoiceStatus).
 db::Status InvoiceBeforePost(TFileForm& files, db::Cursor& row);
 // A patient: balances and balance flag from the running totals; learns the zip code.

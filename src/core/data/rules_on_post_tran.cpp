@@ -59,13 +59,17 @@ struct Line {
     double invoice = 0;
     bool taxable = false;
     bool taxLine = false;  // the bill's sales-tax line: not in the bill's charges or payments
+    std::string code;
+    bool takenOut = false;  // the line as it was before an edit, its amount negated
 };
+
+int addedInFull = 0;
 
 // A payment exactly when the line's code is a patient or insurance payment; a line whose code
 // is not on file is a payment when its amount is negative.
-db::Result<bool> isPayment(TFileForm& files, db::Cursor& row, double amount) {
+db::Result<bool> isPayment(TFileForm& files, const std::string& code, double amount) {
     if (files.Code) {
-        auto found = FindByText(*files.Code, "CODE", row.asString("CODE"));
+        auto found = FindByText(*files.Code, "CODE", code);
         if (!found) return found.status();
         if (*found != 0) {
             const std::string type = files.Code->asString("CODE_TYPE");
@@ -100,6 +104,7 @@ db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const L
 db::Status addToPatient(db::Cursor& patient, uint32_t recno, const Line& line, bool payment) {
     if (db::Status s = patient.goTo(recno); !s) return s;
     if (db::Status s = patient.edit(); !s) return s;
+    if (line.takenOut) return add(patient, payment ? "PAYMENTS" : "CHARGES", line.amount);
     if (payment) {
         if (db::Status s = add(patient, "PAYMENTS", line.amount); !s) return s;
         const int32_t lastPaid = patient.asDate("LAST_PDATE");
@@ -147,7 +152,7 @@ struct Rows {
     bool payment = false;
 };
 
-db::Result<Rows> findRows(TFileForm& files, db::Cursor& row, const Line& line) {
+db::Result<Rows> findRows(TFileForm& files, const Line& line) {
     Rows rows;
     rows.patients = files.Patient.get();
     auto patient = FindByText(*rows.patients, "CODE", line.patient);
@@ -163,12 +168,14 @@ db::Result<Rows> findRows(TFileForm& files, db::Cursor& row, const Line& line) {
                           ? db::Result<bool>(false)
                           : rules_detail::NumberKeyOnFile(*files.Invoice, "INVOICE", line.invoice);
         if (!hidden) return hidden.status();
-        if (!*hidden) rows.bills = files.Invoice.get();
+        // Taking a line out never makes its bill.
+        if (!*hidden && !(line.takenOut && *bill == 0)) rows.bills = files.Invoice.get();
     }
 
-    auto payment = isPayment(files, row, line.amount);
+    auto payment = isPayment(files, line.code, line.amount);
     if (!payment) return payment.status();
-    rows.payment = *payment;
+    // The bill's tax is part of its charges, whatever its sign.
+    rows.payment = *payment && !line.taxLine;
 
     if (line.clientType == "G" || line.clientType == "P") {
         rows.party = line.clientType == "G" ? files.Contact.get() : rows.patients;
@@ -243,18 +250,9 @@ void takeBack(RowSnapshots& saved, const Line& line) {
         Messages::error(TranTotalsNotTakenBackText.arg(QString::number(line.invoice, 'f', 0)));
 }
 
-}  // namespace
-
-db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
+Line readLine(db::Cursor& row) {
     Line line;
     line.amount = RoundMoney(row.asNumber("EXTENDED"));
-    if (db::Status s = SetMoney(row, "EXTENDED", line.amount); !s) return s;
-    if (!files.Patient) return {};
-    if (db::Status s =
-            CopyFieldValue(row, row.fieldIndex("INVENTORY"), row, row.fieldIndex("UNITS"));
-        !s)
-        return s;
-
     line.date = row.asDate("DATE");
     line.patient = row.asString("PATIENT");
     line.client = row.asString("CLIENT");
@@ -262,24 +260,71 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
     line.invoice = row.asNumber("INVOICE");
     line.taxable = row.asBool("TAXABLE");
     line.taxLine = row.asString("TAXFLAG") == "Y";
+    line.code = row.asString("CODE");
+    return line;
+}
 
-    auto rows = findRows(files, row, line);
-    if (!rows) return rows.status();
+// An edited line as it is stored, to be taken out of the totals before the line as it is now
+// goes in, so an edit adds only its change.
+db::Result<Line> storedLine(db::Cursor& row) {
+    auto stored =
+        db::Cursor::open(row.table().path(), db::AccessMode::ReadOnly, row.table().fileSystem());
+    if (!stored) return stored.status();
+    if (db::Status s = (*stored)->goTo(row.recordNumber()); !s) return s;
+    Line line = readLine(**stored);
+    line.amount = -line.amount;
+    line.takenOut = true;
+    return line;
+}
+
+}  // namespace
+
+TranLinesAddedInFull::TranLinesAddedInFull() { ++addedInFull; }
+TranLinesAddedInFull::~TranLinesAddedInFull() { --addedInFull; }
+
+db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
+    if (db::Status s = SetMoney(row, "EXTENDED", RoundMoney(row.asNumber("EXTENDED"))); !s)
+        return s;
+    if (!files.Patient) return {};
+    if (db::Status s =
+            CopyFieldValue(row, row.fieldIndex("INVENTORY"), row, row.fieldIndex("UNITS"));
+        !s)
+        return s;
+
+    std::vector<Line> lines;
+    if (row.state() == db::CursorState::Edit && addedInFull == 0) {
+        auto before = storedLine(row);
+        if (!before) return before.status();
+        lines.push_back(*before);
+    }
+    lines.push_back(readLine(row));
+    const Line& line = lines.back();
+
+    std::vector<Rows> rowsOf;
+    for (const Line& each : lines) {
+        auto rows = findRows(files, each);
+        if (!rows) return rows.status();
+        rowsOf.push_back(*rows);
+    }
     // Held, and remembered as they were, until the line itself is written.
     auto held = std::make_shared<HeldRows>();
     auto saved = std::make_shared<RowSnapshots>();
-    for (auto [cursor, recno] :
-         {std::pair{rows->patients, rows->patient}, std::pair{rows->bills, rows->bill},
-          std::pair{rows->party, rows->partyRow}}) {
-        if (db::Status s = held->hold(cursor, recno); !s) return s;
-        if (!cursor || recno == 0) continue;
-        if (db::Status s = saved->take(*cursor, recno); !s) return s;
+    for (const Rows& rows : rowsOf) {
+        for (auto [cursor, recno] :
+             {std::pair{rows.patients, rows.patient}, std::pair{rows.bills, rows.bill},
+              std::pair{rows.party, rows.partyRow}}) {
+            if (db::Status s = held->hold(cursor, recno); !s) return s;
+            if (!cursor || recno == 0) continue;
+            if (db::Status s = saved->take(*cursor, recno); !s) return s;
+        }
     }
-    if (db::Status s = addLine(files, line, *rows, *saved); !s) {
-        takeBack(*saved, line);
-        return s;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (db::Status s = addLine(files, lines[i], rowsOf[i], *saved); !s) {
+            takeBack(*saved, line);
+            return s;
+        }
     }
-    reportRowsNotOnFile(line, *rows);
+    reportRowsNotOnFile(line, rowsOf.back());
     row.setPostOutcome([held, saved, line](bool stored) {
         if (!stored) takeBack(*saved, line);
     });

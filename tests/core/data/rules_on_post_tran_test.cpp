@@ -58,11 +58,8 @@ protected:
         return tran.post();
     }
 
-    // A field of a row read through a cursor of its own, so the shared cursors stay put.
     std::string read(int table, const char* keyField, const std::string& key, const char* field) {
-        auto c = db::Cursor::open(practice.path(table), db::AccessMode::ReadOnly);
-        if (!c.ok() || !moveTo(**c, keyField, key)) return "<missing>";
-        return (*c)->asString(field);
+        return readField(practice.path(table), keyField, key, field);
     }
     std::string patient(const std::string& code, const char* field) {
         return read(TableNo::Patient, "CODE", code, field);
@@ -148,6 +145,14 @@ const LineCase kLineCases[] = {
      "6.50",
      "",
      ""},
+    {"a negative tax line is still a charge of the patient",
+     {{"CODE", "TAX"}, {"TAXFLAG", "Y"}, {"EXTENDED", "-1.2"}},
+     "-1.20",
+     "",
+     "",
+     "-1.20",
+     "",
+     ""},
     {"a taxable line adds to the bill's taxable amount",
      {{"CODE", "EXAM"}, {"TAXABLE", "T"}, {"EXTENDED", "100"}},
      "100.00",
@@ -217,18 +222,51 @@ TEST(TranRuleRounding, AmountsAreRoundedToCentsWithTiesToEven) {
     EXPECT_EQ(tran.asString("EXTENDED"), "1.12");
 }
 
-TEST_F(TranRule, EveryPostAddsTheLineAgainAndNothingIsTakenBack) {
+TEST_F(TranRule, AnEditAddsOnlyTheChangeOfTheLine) {
     ASSERT_TRUE(postLine({{"CODE", "EXAM"}, {"EXTENDED", "100"}, {"UNITS", "2.5"}}).ok());
     db::Cursor& tran = practice[TableNo::Tran];
     EXPECT_EQ(tran.asNumber("INVENTORY"), 2.5);
     ASSERT_TRUE(tran.edit().ok());
     ASSERT_TRUE(setValues(tran, {{"EXTENDED", "120"}}).ok());
     ASSERT_TRUE(tran.post().ok());
-    // The balance reset rebuilds totals from the lines; the rule itself only ever adds.
-    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "220.00");
-    EXPECT_EQ(bill("100", "CHARGES"), "220.00");
-    EXPECT_EQ(bill("100", "BALANCE"), "220.00") << "the bill's own rule ran";
-    EXPECT_EQ(patient("SMITH00001", "BALANCE"), "220.00") << "the patient's own rule ran";
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "120.00");
+    EXPECT_EQ(bill("100", "CHARGES"), "120.00");
+    EXPECT_EQ(bill("100", "BALANCE"), "120.00") << "the bill's own rule ran";
+    EXPECT_EQ(patient("SMITH00001", "BALANCE"), "120.00") << "the patient's own rule ran";
+
+    // A line that becomes a taxable payment moves between the totals.
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(setValues(tran, {{"CODE", "PAY"}, {"EXTENDED", "-30"}, {"TAXABLE", "T"}}).ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(bill("100", "CHARGES"), "0.00");
+    EXPECT_EQ(bill("100", "PAYMENTS"), "-30.00");
+    EXPECT_EQ(bill("100", "TAXABLE"), "-30.00");
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "0.00");
+    EXPECT_EQ(patient("SMITH00001", "PAYMENTS"), "-30.00");
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_PAY"), "-30.00");
+
+    // A line moved to another bill and family leaves the first and joins the second.
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(setValues(tran, {{"INVOICE", "101"},
+                                 {"PATIENT", "JONES00001"},
+                                 {"CLIENTTYPE", "G"},
+                                 {"CLIENT", "G00001"}})
+                    .ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(bill("100", "PAYMENTS"), "0.00");
+    EXPECT_EQ(patient("SMITH00001", "FAMILY_PAY"), "0.00");
+    EXPECT_EQ(bill("101", "PAYMENTS"), "-30.00");
+    EXPECT_EQ(guarantor("FAMILY_PAY"), "-30.00");
+}
+
+TEST_F(TranRule, WhileLinesAreAddedInFullAnEditAddsTheWholeLine) {
+    ASSERT_TRUE(postLine({{"CODE", "EXAM"}, {"EXTENDED", "100"}}).ok());
+    db::Cursor& tran = practice[TableNo::Tran];
+    const TranLinesAddedInFull inFull;
+    ASSERT_TRUE(tran.edit().ok());
+    ASSERT_TRUE(tran.post().ok());
+    EXPECT_EQ(patient("SMITH00001", "CHARGES"), "200.00");
+    EXPECT_EQ(bill("100", "CHARGES"), "200.00");
 }
 
 TEST_F(TranRule, ResponsiblePartiesGetTheFamilyTotals) {

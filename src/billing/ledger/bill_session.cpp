@@ -1,0 +1,551 @@
+// Opening and closing a bill: the header checks, the holds, the new bill row, the totals of the
+// bill, the family and the patient, and the tax line.
+#include "billing/ledger/bill_session.h"
+
+#include <cmath>
+
+#include "billing/ledger/bill_texts.h"
+#include "billing/lines/chart_marks.h"
+#include "billing/ledger/bill_session_detail.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/invoice_status.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/maintenance/practice_selection.h"
+#include "core/shell/messages.h"
+#include "core/text/money.h"
+
+namespace tolvenix {
+
+using bill_detail::DateOf;
+using bill_detail::JulianOf;
+using bill_detail::OpenOwn;
+using bill_detail::Str10;
+
+BillSession::BillSession(TFileForm& files, bool estimateMode, LockWait wait)
+    : m_files(files),
+      m_estimate(estimateMode),
+      m_lock(AssignTableFile(files, TableNo::MultiUserLocks), std::move(wait)) {
+    m_patient = OpenOwn(files, TableNo::Patient, "CODE");
+    m_invoice = OpenOwn(files, m_estimate ? TableNo::Estimate : TableNo::Invoice, "INVOICE");
+    m_tran = OpenOwn(files, m_estimate ? TableNo::EstimateDetail : TableNo::Tran, "ITEM");
+    m_tran1 = OpenOwn(files, m_estimate ? TableNo::EstimateDetail : TableNo::Tran, "ITEM");
+    m_codes = OpenOwn(files, TableNo::Code, "CODE");
+    m_fees = OpenOwn(files, TableNo::FeeDetail, "BILL_CODE");
+    m_employees = OpenOwn(files, TableNo::Employee, "EMPLOYEE");
+    if (m_invoice) {
+        // Every post of the bill row keeps its mode and its status fields.
+        m_invoice->setBeforePost([this](db::Cursor& bill) {
+            if (db::Status s = bill.setBool("ESTIMATE", m_estimate); !s) return s;
+            return UpdateInvoiceStatus(bill);
+        });
+    }
+    if (m_tran) {
+        (void)m_tran->setFilter("TAXFLAG <> 'Y'");
+        m_tran->setOnNewRecord([this](db::Cursor& row) { newRecord(row); });
+        m_tran->setBeforePost([this](db::Cursor& row) { return beforePostHook(row); });
+    }
+}
+
+BillSession::~BillSession() {
+    if (m_tran) m_tran->cancel();
+    releaseHolds();
+}
+
+void BillSession::setRights(bool editPosted, bool deletePosted, bool audit) {
+    m_editPostedRight = editPosted;
+    m_deletePostedRight = deletePosted;
+    m_auditOn = audit;
+}
+
+void BillSession::setShowItemBalances(bool on) {
+    m_showItems = on;
+    if (m_open) openLines();
+}
+
+void BillSession::refuse(const QString& text, HeaderField field, HeaderField* focus) {
+    m_lock.Unlock();
+    Messages::error(text);
+    if (focus) *focus = field;
+}
+
+bool BillSession::isEmployee(const QString& code) {
+    if (!m_employees || code.trimmed().isEmpty()) return false;
+    return FindText(*m_employees, "EMPLOYEE", code) &&
+           std::lround(m_employees->asNumber("PILOT_STAT")) != 2;
+}
+
+bool BillSession::Open(BillHeader& header, HeaderField* focus) {
+    if (focus) *focus = HeaderField::None;
+    if (m_open) return true;
+    if (!m_patient || !m_invoice || !m_tran || !m_tran1) {
+        Messages::error(BillText::kInvalidPatient);
+        return false;
+    }
+    const QString patient = header.patient.trimmed().toUpper();
+    if (patient.isEmpty() || patient == QLatin1String("0") ||
+        !FindText(*m_patient, "CODE", patient)) {
+        refuse(BillText::kInvalidPatient, HeaderField::Patient, focus);
+        return false;
+    }
+    const uint32_t patientRecord = m_patient->recordNumber();
+    m_clientType = Text(*m_patient, "CLIENTTYPE");
+    m_clientCode = Text(*m_patient, "CLIENT");
+
+    bool ok = false;
+    double number = header.bill.trimmed().toDouble(&ok);
+    if (!ok || number <= 0 || number != std::floor(number)) {
+        if (header.bill.trimmed().isEmpty() && m_lock.Lock()) {
+            (void)m_invoice->setIndex("INVOICE");
+            (void)m_invoice->table().refresh();
+            (void)m_invoice->last();
+            number = m_invoice->eof() || m_invoice->isEmpty()
+                         ? 1
+                         : m_invoice->asNumber("INVOICE") + 1;
+            header.bill = QString::number(number, 'f', 0);
+        } else {
+            header.bill.clear();
+            number = 0;
+        }
+    }
+    if (number <= 0) {
+        refuse(BillText::kMissingInvoiceNumber, HeaderField::Bill, focus);
+        return false;
+    }
+    if (!header.date.isValid()) {
+        refuse(BillText::kMissingDate, HeaderField::Date, focus);
+        return false;
+    }
+    if (!isEmployee(header.provider)) {
+        refuse(BillText::kInvalidProvider, HeaderField::Provider, focus);
+        return false;
+    }
+
+    m_client = OpenOwn(m_files, m_clientType == QLatin1String("G") ? TableNo::Contact
+                                                                   : TableNo::Patient,
+                       "CODE");
+    const QString partyCode = m_clientType == QLatin1String("S") ? patient : m_clientCode;
+    if (!m_client || !FindText(*m_client, "CODE", partyCode)) {
+        refuse(BillText::kPartyNotOnFile.arg(partyCode), HeaderField::Patient, focus);
+        return false;
+    }
+    m_clientRecord = m_client->recordNumber();
+    if (!m_estimate && !m_client->table().lockRecord(m_clientRecord).ok()) {
+        m_clientRecord = 0;
+        refuse(BillText::kPartyInUse, HeaderField::Patient, focus);
+        return false;
+    }
+
+    m_billDate = JulianOf(header.date);
+    m_headerProvider = header.provider.trimmed().toUpper();
+    m_lineProvider = m_headerProvider;
+    m_lineDate = JulianOf(SystemDate().date());
+    m_feeSchedule = Text(*m_patient, "FEE_CODE");
+    if (m_feeSchedule.isEmpty() || !bill_detail::FeeScheduleExists(m_files, m_feeSchedule))
+        m_feeSchedule = QStringLiteral("0");
+    m_patientCode = patient;
+    m_billNumber = number;
+
+    if (FindNumber(*m_invoice, "INVOICE", number)) {
+        m_postedBill = true;
+        header.patient = Text(*m_invoice, "PATIENT");
+    } else {
+        m_postedBill = false;
+        // A typed number is checked and used under the billing lock too, so two workstations
+        // never make the same bill.
+        if (!m_lock.Lock()) {
+            releaseHolds();
+            if (focus) *focus = HeaderField::Bill;
+            return false;
+        }
+        if (FindNumber(*m_invoice, "INVOICE", number)) {
+            m_postedBill = true;
+            header.patient = Text(*m_invoice, "PATIENT");
+        } else if (!openNewBill(header)) {
+            releaseHolds();
+            refuse(BillText::kBillInUse, HeaderField::Bill, focus);
+            return false;
+        }
+    }
+    if (Text(*m_invoice, "PATIENT").toUpper() != patient) {
+        releaseHolds();
+        refuse(BillText::kNotThisPatientsBill, HeaderField::Bill, focus);
+        return false;
+    }
+    m_billRecord = m_invoice->recordNumber();
+    if (!m_invoice->table().lockRecord(m_billRecord).ok()) {
+        m_billRecord = 0;
+        releaseHolds();
+        refuse(BillText::kBillInUse, HeaderField::Bill, focus);
+        return false;
+    }
+
+    (void)m_patient->goTo(patientRecord);
+    m_values = {};
+    m_values.firstVisit = m_patient->asDate("FIRST_DATE");
+    m_values.lastVisit = m_patient->asDate("LAST_DATE");
+    m_values.lastPaymentDate = m_patient->asDate("LAST_PDATE");
+    m_values.lastPayment = m_patient->asNumber("LAST_PMT");
+    m_lastPaymentBlank = m_patient->isBlank("LAST_PMT");
+    m_paymentMoved = false;
+    m_paidFlags = {};
+    m_billPatientFlag = false;
+    m_chartMarks.clear();
+    m_open = true;
+    openLines();
+    m_lastItem = highestItem();
+    CalcBalances();
+    m_openCharges = m_values.totals.charges + m_values.totals.tax;
+    m_openPayments = m_values.totals.payments;
+    if (!m_estimate) {
+        m_values.priorPatientCharges = m_patient->asNumber("CHARGES") - m_openCharges;
+        m_values.priorPatientPayments = m_patient->asNumber("PAYMENTS") - m_openPayments;
+        (void)m_client->goTo(m_clientRecord);
+        m_values.priorFamilyCharges = m_client->asNumber("FAMILY_FEE") - m_openCharges;
+        m_values.priorFamilyPayments = m_client->asNumber("FAMILY_PAY") - m_openPayments;
+    } else {
+        m_values.priorPatientCharges = m_patient->asNumber("CHARGES");
+        m_values.priorPatientPayments = m_patient->asNumber("PAYMENTS");
+        (void)m_client->goTo(m_clientRecord);
+        m_values.priorFamilyCharges = m_client->asNumber("FAMILY_FEE");
+        m_values.priorFamilyPayments = m_client->asNumber("FAMILY_PAY");
+    }
+    m_lock.Unlock();
+    return true;
+}
+
+bool BillSession::openNewBill(const BillHeader& header) {
+    db::Cursor& bill = *m_invoice;
+    if (!bill.append().ok()) return false;
+    auto set = [&](db::Status s) { return s.ok(); };
+    bool ok = set(CopyInsuranceFields(bill, *m_patient)) &&
+              set(bill.setString("EMPLOYEE", m_headerProvider.toStdString())) &&
+              set(bill.setNumber("CHARGES", 0)) && set(bill.setNumber("PAYMENTS", 0)) &&
+              set(bill.setNumber("BALANCE", 0)) && set(bill.setNumber("INVOICE", m_billNumber)) &&
+              set(bill.setString("CLIENT", m_clientCode.toStdString())) &&
+              set(bill.setString("CLIENTTYPE", m_clientType.toStdString())) &&
+              set(bill.setString("PATIENT", m_patientCode.toStdString()));
+    double deductible = m_patient->asNumber("COPAY") + m_patient->asNumber("INS1_DED") -
+                        m_patient->asNumber("INS1_DEDPD");
+    if (deductible < 0.001) deductible = 0;
+    const double taxRate = m_files.Firm ? m_files.Firm->asNumber("TAX_RATE") : 0.0;
+    ok = ok && set(bill.setNumber("DEDUCTIBLE", deductible)) &&
+         set(bill.setDate("DATE", m_billDate)) && set(bill.setNumber("TAX_RATE", taxRate)) &&
+         set(bill.setBool("BILL_PAT", m_patient->asBool("BILL_PAT")));
+    for (const char* field : {"INS1_PAID", "INS2_PAID", "INS3_PAID", "INS1_RESUB", "INS2_RESUB",
+                              "INS3_RESUB"})
+        ok = ok && set(bill.setBool(field, false));
+    if (!ok || !bill.post().ok()) {
+        bill.cancel();
+        return false;
+    }
+    (void)header;
+    if (NewBillMade) NewBillMade(m_patientCode);
+    return true;
+}
+
+void BillSession::releaseHolds() {
+    m_lock.Unlock();
+    if (m_invoice && m_billRecord) m_invoice->table().unlockRecord(m_billRecord);
+    if (m_client && m_clientRecord && !m_estimate) m_client->table().unlockRecord(m_clientRecord);
+    m_billRecord = 0;
+    m_clientRecord = 0;
+}
+
+void BillSession::openLines() {
+    const char* tag = (m_estimate || m_showItems) ? "ITEM" : "INVOICE";
+    if (m_tran->indexName() != tag) (void)m_tran->setIndex(tag);
+    rangeLines(*m_tran, tag);
+}
+
+void BillSession::rangeLines(db::Cursor& c, const char* tag) {
+    if (c.indexName() != tag) (void)c.setIndex(tag);
+    const std::string prefix = Str10(m_billNumber).toStdString();
+    (void)c.setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+}
+
+bool BillSession::hasLines() {
+    if (!m_open) return false;
+    rangeLines(*m_tran1, "ITEM");
+    for (db::Status s = m_tran1->first(); s.ok() && !m_tran1->eof(); s = m_tran1->next())
+        if (Text(*m_tran1, "TAXFLAG") != QLatin1String("Y")) return true;
+    return false;
+}
+
+double BillSession::highestItem() {
+    rangeLines(*m_tran1, "ITEM");
+    double highest = 0;
+    for (db::Status s = m_tran1->first(); s.ok() && !m_tran1->eof(); s = m_tran1->next())
+        highest = std::max(highest, m_tran1->asNumber("ITEM"));
+    return highest;
+}
+
+BillBalances BillSession::balances() const {
+    const BillTotals& t = m_values.totals;
+    BillBalances b;
+    b.showTax = !IsZeroMoney(t.taxable) && !IsZeroMoney(m_values.taxRate);
+    b.tax = b.showTax ? t.tax : 0;
+    b.insurance = t.insurancePortion;
+    b.patient = t.patientPortion + b.tax;
+    b.bill = t.charges + t.payments + b.tax;
+    b.patientBalance = m_values.priorPatientCharges + m_values.priorPatientPayments;
+    b.familyBalance = m_values.priorFamilyCharges + m_values.priorFamilyPayments;
+    if (!m_estimate && m_open) {
+        b.patientBalance += b.bill;
+        b.familyBalance += b.bill;
+    }
+    return b;
+}
+
+bool BillSession::Close() {
+    if (!m_open) return true;
+    if (!SettleLine()) return false;
+    CalcBalances();
+    if (!writeTotals()) return false;
+    if (!m_estimate && !writeFamilyAndPatient()) return false;
+    UpdateInvoice();
+    (void)m_tran->setRange(db::IndexKey::text(Str10(-1).toStdString()),
+                           db::IndexKey::text(Str10(-1).toStdString()));
+    releaseHolds();
+    m_open = false;
+    m_values = {};
+    return true;
+}
+
+bool BillSession::writeTotals() {
+    db::Cursor& bill = *m_invoice;
+    if (!bill.goTo(m_billRecord).ok()) return false;
+    if (!hasLines()) {
+        m_values.totals = {};
+        return bill.deleteRecord().ok();
+    }
+    SetInvoicePaid();
+    if (!bill.goTo(m_billRecord).ok() || !bill.edit().ok()) return false;
+    const BillTotals& t = m_values.totals;
+    bool ok = bill.setString("EMPLOYEE", m_headerProvider.toStdString()).ok() &&
+              bill.setDate("DATE", m_billDate).ok() && bill.setNumber("CHARGES", t.charges).ok() &&
+              bill.setNumber("PAYMENTS", t.payments).ok() &&
+              bill.setNumber("TAX_RATE", m_values.taxRate).ok() &&
+              bill.setNumber("TAX", t.tax).ok() && bill.setNumber("TAXABLE", t.taxable).ok() &&
+              bill.setNumber("BALANCE", t.charges + t.payments + t.tax).ok();
+    if (ok) {
+        for (int n = 0; n < 3 && ok; ++n) {
+            const std::string field = "INS" + std::to_string(n + 1) + "_PAID";
+            if (m_paidFlags[size_t(n)]) ok = bill.setBool(field, true).ok();
+        }
+        if (ok && m_billPatientFlag) ok = bill.setBool("BILL_PAT", true).ok();
+    }
+    if (!ok || !bill.post().ok()) {
+        bill.cancel();
+        return false;
+    }
+    return true;
+}
+
+// The family's and the patient's totals change by what this session changed of the bill's
+// contribution, on the rows as they are now: another window's change in between stays.
+bool BillSession::writeFamilyAndPatient() {
+    const double charges = m_values.totals.charges + m_values.totals.tax - m_openCharges;
+    const double payments = m_values.totals.payments - m_openPayments;
+    auto add = [](db::Cursor& c, const char* field, double amount) {
+        return c.setNumber(field, RoundMoney(c.asNumber(field) + amount)).ok();
+    };
+    db::Cursor& party = *m_client;
+    if (!party.goTo(m_clientRecord).ok() || !party.edit().ok()) return false;
+    bool ok = add(party, "FAMILY_FEE", charges) && add(party, "FAMILY_PAY", payments) &&
+              party.setNumber("FAMILY_BAL", RoundMoney(party.asNumber("FAMILY_FEE") +
+                                                       party.asNumber("FAMILY_PAY")))
+                  .ok();
+    if (!ok || !party.post().ok()) {
+        party.cancel();
+        return false;
+    }
+
+    db::Cursor& patient = *m_patient;
+    if (!FindText(patient, "CODE", m_patientCode) || !patient.edit().ok()) return false;
+    ok = add(patient, "CHARGES", charges) && add(patient, "PAYMENTS", payments);
+    const double balance = RoundMoney(patient.asNumber("CHARGES") + patient.asNumber("PAYMENTS"));
+    ok = ok && patient.setNumber("BALANCE", balance).ok();
+    const int32_t first = patient.asDate("FIRST_DATE");
+    if (ok && m_values.firstVisit > 0 && (first == 0 || m_values.firstVisit < first))
+        ok = patient.setDate("FIRST_DATE", m_values.firstVisit).ok();
+    if (ok && m_values.lastVisit > patient.asDate("LAST_DATE"))
+        ok = patient.setDate("LAST_DATE", m_values.lastVisit).ok();
+    if (ok && m_paymentMoved &&
+        (patient.isBlank("LAST_PMT") ||
+         m_values.lastPaymentDate >= patient.asDate("LAST_PDATE"))) {
+        ok = patient.setDate("LAST_PDATE", m_values.lastPaymentDate).ok() &&
+             patient.setNumber("LAST_PMT", m_values.lastPayment).ok();
+    }
+    ok = ok && patient.setBool("BAL_FLAG", !IsZeroMoney(balance)).ok() && writeCharts(patient);
+    if (!ok || !patient.post().ok()) {
+        patient.cancel();
+        return false;
+    }
+    return true;
+}
+
+// The session's chart marks go onto the charts as the patient's row holds them now.
+bool BillSession::writeCharts(db::Cursor& patient) {
+    if (m_chartMarks.empty()) return true;
+    auto permanent = patient.memoBytes("CHART_PERM");
+    auto primary = patient.memoBytes("CHART_PRIM");
+    if (!permanent || !primary) return false;
+    chart::ChartValues perm = chart::DecodeChart(QByteArray::fromStdString(*permanent),
+                                                 chart::ShortChart::Ignore);
+    chart::ChartValues prim = chart::DecodeChart(QByteArray::fromStdString(*primary),
+                                                 chart::ShortChart::Ignore);
+    for (const ChartMark& mark : m_chartMarks)
+        MarkChart(perm, prim, mark.tooth, mark.surface, mark.chartCode);
+    // The stored chart picture would now show the old chart: it goes, as the patient rule on
+    // post does with it, and is drawn again from the charts when it is next needed.
+    return patient.setMemoBytes("CHART_PERM", chart::EncodeChart(perm).toStdString()).ok() &&
+           patient.setMemoBytes("CHART_PRIM", chart::EncodeChart(prim).toStdString()).ok() &&
+           patient.setBlank("CHART").ok();
+}
+
+std::vector<BillLineFacts> BillSession::readLineFacts() {
+    std::vector<BillLineFacts> facts;
+    db::Cursor& c = *m_tran1;
+    rangeLines(c, "ITEM");
+    for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+        if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
+        BillLineFacts f;
+        f.item = c.asNumber("ITEM");
+        f.extended = c.asNumber("EXTENDED");
+        f.taxable = c.asBool("TAXABLE");
+        f.billPatient = c.asBool("BILL_PAT");
+        f.patientShare = c.asNumber("PAT_RESP");
+        f.deductible = c.asBool("DEDUCT");
+        if (findCode(Text(c, "CODE"))) {
+            f.codeOnFile = true;
+            f.codeType = Text(*m_codes, "CODE_TYPE");
+            f.insurerPayment = {m_codes->asBool("INS1_PMT"), m_codes->asBool("INS2_PMT"),
+                                m_codes->asBool("INS3_PMT")};
+            f.patientStatement = m_codes->asBool("PAT_STMT");
+        }
+        facts.push_back(f);
+    }
+    return facts;
+}
+
+void BillSession::CalcBalances() {
+    if (!m_open) return;
+    db::Cursor& c = *m_tran1;
+    rangeLines(c, "ITEM");
+    // Lines of another patient are put right; lines without an item get the next numbers.
+    for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+        if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
+        if (Text(c, "PATIENT").toUpper() != m_patientCode && c.edit().ok()) {
+            const bool ok = c.setString("PATIENT", m_patientCode.toStdString()).ok() &&
+                            c.setString("CLIENT", m_clientCode.toStdString()).ok() &&
+                            c.setString("CLIENTTYPE", m_clientType.toStdString()).ok();
+            if (!ok || !c.post().ok()) c.cancel();
+        }
+    }
+    for (bool renumbered = true; renumbered;) {
+        renumbered = false;
+        double largest = 0;
+        for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next())
+            if (Text(c, "TAXFLAG") != QLatin1String("Y"))
+                largest = std::max(largest, c.asNumber("ITEM"));
+        for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+            if (Text(c, "TAXFLAG") == QLatin1String("Y") || c.asNumber("ITEM") > 0) continue;
+            if (c.edit().ok() && c.setNumber("ITEM", largest + 1).ok() && c.post().ok()) {
+                renumbered = true;
+                break;
+            }
+            c.cancel();
+        }
+    }
+
+    double deductible = 0;
+    bool insurerDue = false;
+    if (m_invoice->goTo(m_billRecord).ok()) {
+        deductible = m_invoice->asNumber("DEDUCTIBLE");
+        m_values.taxRate = m_invoice->asNumber("TAX_RATE");
+        for (int n = 1; n <= 3; ++n) {
+            const std::string ins = "INS" + std::to_string(n);
+            if (m_invoice->asBool(ins + "_BILL") && !m_invoice->asBool(ins + "_PAID"))
+                insurerDue = true;
+        }
+    }
+    const std::vector<BillLineFacts> facts = readLineFacts();
+    m_values.totals = SumBillLines(facts, deductible, insurerDue, m_values.taxRate);
+    m_values.totals.taxable = RoundMoney(m_values.totals.taxable);
+    m_values.totals.charges = RoundMoney(m_values.totals.charges);
+    m_values.totals.payments = RoundMoney(m_values.totals.payments);
+    m_lastItem = std::max(m_lastItem, m_values.totals.largestItem);
+
+    if (m_showItems && !m_estimate) {
+        std::vector<std::pair<double, double>> items;
+        for (const BillLineFacts& f : facts) items.emplace_back(f.item, f.extended);
+        const std::vector<double> balances = ItemBalances(items);
+        size_t i = 0;
+        for (db::Status s = c.first(); s.ok() && !c.eof() && i < balances.size(); s = c.next()) {
+            if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
+            const double wanted = balances[i++];
+            if (c.asNumber("ITEM_BAL") == wanted) continue;
+            if (!c.edit().ok()) continue;
+            if (!c.setNumber("ITEM_BAL", wanted).ok() || !c.post().ok()) c.cancel();
+        }
+    }
+}
+
+void BillSession::SetInvoicePaid() {
+    const BillTotals& t = m_values.totals;
+    if (!m_open || !m_invoice->goTo(m_billRecord).ok()) return;
+    bool allPaid = true;
+    for (int n = 0; n < 3; ++n) {
+        const std::string ins = "INS" + std::to_string(n + 1);
+        const bool billed = m_invoice->asBool(ins + "_BILL");
+        if (t.insurerPaymentSeen[size_t(n)] && billed) m_paidFlags[size_t(n)] = true;
+        const bool paid = m_invoice->asBool(ins + "_PAID") || m_paidFlags[size_t(n)];
+        if (billed && !paid) allPaid = false;
+    }
+    if (t.patientStatementSeen && allPaid) m_billPatientFlag = true;
+}
+
+void BillSession::UpdateInvoice() {
+    db::Cursor& c = *m_tran1;
+    rangeLines(c, "ITEM");
+    QString provider;
+    std::vector<uint32_t> taxLines;
+    for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+        if (Text(c, "TAXFLAG") == QLatin1String("Y"))
+            taxLines.push_back(c.recordNumber());
+        else if (provider.isEmpty())
+            provider = Text(c, "EMPLOYEE");
+    }
+    if (provider.isEmpty()) provider = m_headerProvider;
+    const double tax = m_values.totals.tax;
+    size_t keep = 0;
+    if (!IsZeroMoney(tax)) {
+        const bool existing = !taxLines.empty();
+        const bool placed = existing ? c.goTo(taxLines.front()).ok() && c.edit().ok()
+                                     : c.append().ok();
+        if (placed) {
+            if (!existing) (void)c.setDate("DATE", m_billDate);
+            bool ok = true;
+            auto text = [&](const char* f, const QString& v) {
+                ok = ok && c.setString(f, v.toStdString()).ok();
+            };
+            text("CLIENT", m_clientCode);
+            text("CLIENTTYPE", m_clientType);
+            text("PATIENT", m_patientCode.trimmed().toUpper());
+            text("EMPLOYEE", provider);
+            text("CODE", BillText::kTaxCode);
+            text("TAXFLAG", QStringLiteral("Y"));
+            ok = ok && c.setNumber("INVOICE", m_billNumber).ok() &&
+                 c.setDate("AGE_DATE", m_billDate).ok() && c.setDate("USER_DATE", m_billDate).ok() &&
+                 c.setNumber("AMOUNT", tax).ok() && c.setNumber("UNITS", 1).ok() &&
+                 c.setNumber("EXTENDED", tax).ok() && c.setBool("TAXABLE", false).ok();
+            if (!ok || !c.post().ok()) c.cancel();
+        }
+        keep = existing ? 1 : 0;
+    }
+    for (size_t i = keep; i < taxLines.size(); ++i)
+        if (c.goTo(taxLines[i]).ok()) (void)c.deleteRecord();
+}
+
+}  // namespace tolvenix

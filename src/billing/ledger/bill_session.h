@@ -1,0 +1,222 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "billing/ledger/bill_totals.h"
+#include "billing/ledger/billing_lock.h"
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+class TFileForm;
+
+// The header the user typed: patient, bill number (blank for a new bill), date, provider.
+struct BillHeader {
+    QString patient;
+    QString bill;
+    QDate date;
+    QString provider;
+};
+
+// Where a refused opening puts the focus.
+enum class HeaderField { None, Patient, Bill, Date, Provider };
+// The grid column a refused line post selects.
+enum class LineColumn { None, Date, Provider, BillingCode };
+
+// The working values of the open bill, as the balances panel and the closing use them.
+struct BillWorkingValues {
+    BillTotals totals;
+    double taxRate = 0;
+    double priorPatientCharges = 0;
+    double priorPatientPayments = 0;
+    double priorFamilyCharges = 0;
+    double priorFamilyPayments = 0;
+    int32_t firstVisit = 0;  // Julian days, 0 when none
+    int32_t lastVisit = 0;
+    int32_t lastPaymentDate = 0;
+    double lastPayment = 0;
+};
+
+// What the balances panel shows, in amounts (the window formats them).
+struct BillBalances {
+    double tax = 0;  // 0 also when there is none to show
+    bool showTax = false;
+    double insurance = 0;
+    double patient = 0;
+    double bill = 0;
+    double patientBalance = 0;
+    double familyBalance = 0;
+};
+
+// An item payment as typed into its dialog.
+struct ItemPayment {
+    uint32_t chargeRecord = 0;
+    double item = 0;
+    QString amountText;
+    QString code;
+    QDate paymentDate;
+    QDate agingDate;
+    QString provider;
+    bool fullPayment = true;
+    QString notes;
+};
+
+// One bill (or estimate) open for entry, headless: opening under the billing lock with its holds
+// on the bill and the responsible party, the line rules, the totals, and the closing that writes
+// the bill's, the family's and the patient's totals and the tax line. The billing window drives
+// it; every rule a test must reach is here.
+class BillSession {
+public:
+    BillSession(TFileForm& files, bool estimateMode, LockWait wait = DefaultLockWait());
+    ~BillSession();
+    BillSession(const BillSession&) = delete;
+    BillSession& operator=(const BillSession&) = delete;
+
+    bool estimateMode() const { return m_estimate; }
+    // Rights 14, 15 and 124 of the logged-on employee.
+    void setRights(bool editPosted, bool deletePosted, bool audit);
+    // Whether item balances are written (the window's "Show Item Balances"); the line order
+    // follows it in bill mode (by item when on, else by date).
+    void setShowItemBalances(bool on);
+    // Called once a new bill row is made (the window shows the patient's billing alerts).
+    std::function<void(const QString& patient)> NewBillMade;
+
+    // `SetData`: checks the header, numbers a new bill under the billing lock, holds the bill
+    // and (bills) the responsible party, creates a new bill row and loads the working values.
+    // A refusal shows its message and gives the field to focus; `header` gets the number and,
+    // for a bill of another patient, that patient.
+    bool Open(BillHeader& header, HeaderField* focus = nullptr);
+    bool isOpen() const { return m_open; }
+    // `BitBtnNewClick` minus the window: posts a pending line (an untouched new line is
+    // dropped), writes the totals or deletes an empty bill, the family and patient totals and
+    // the tax line, and releases the holds. False when a pending line was refused.
+    bool Close();
+
+    double billNumber() const { return m_billNumber; }
+    const QString& patientCode() const { return m_patientCode; }
+    bool postedBill() const { return m_postedBill; }
+    const BillWorkingValues& values() const { return m_values; }
+    BillBalances balances() const;
+
+    // The line cursor of the grid (the bill's lines, tax line hidden) and the bill row.
+    db::Cursor& lines() { return *m_tran; }
+    db::Cursor& bill() { return *m_invoice; }
+    bool hasLines();
+
+    // Line commands, each under the line rules.
+    bool NewLine();
+    // `TableTranBeforeEdit` then edit; false when refused.
+    bool EditLine();
+    // Posts the line in edit or insert (a compound code becomes its parts); on refusal the
+    // message is shown, the line stays in edit and `column` names the column to select.
+    bool PostLine(LineColumn* column = nullptr);
+    void CancelLine();
+    // Drops an untouched new line, posts a pending one.
+    bool SettleLine();
+    // Deletes the current line (`TableTranBeforeDelete`, `TableTranAfterDelete`).
+    bool DeleteLine(LineColumn* column = nullptr);
+    // Deletes every line from the first; the bill is then empty.
+    bool DeleteAllLines();
+    // `SetCodeDefaults` on the current line: fee, co-pay and notes from its code.
+    bool SetCodeDefaults();
+    // `GetFee`: the fee and co-pay of a code under this window's fee schedule.
+    void GetFee(const QString& code, double* fee, double* coPay);
+    // The item payment dialog's OK: false with the message shown and the field to focus.
+    enum class PayField { None, Code, Provider };
+    bool PayItem(const ItemPayment& payment, PayField* focus = nullptr);
+    // Copies the estimate's done, unbilled lines into this (new) bill and marks them billed.
+    bool CopyEstimateLines(double estimateNumber);
+
+    // `CalcBalances`: the working values from the lines (correcting lines of another patient,
+    // numbering lines without an item, writing item balances when shown).
+    void CalcBalances();
+    // `UpdateInvoice`: writes or removes the bill's tax line.
+    void UpdateInvoice();
+    // `SetInvoicePaid`: insurer-paid and bill-patient flags from the codes seen on the lines.
+    void SetInvoicePaid();
+    // The fee schedule of this session (its own, never another window's).
+    const QString& feeScheduleCode() const { return m_feeSchedule; }
+
+private:
+    struct PendingPost;
+    db::Status beforePostHook(db::Cursor& row);
+    bool lineRulesBeforePost(db::Cursor& row, PendingPost& pending, LineColumn* column);
+    void lineRulesAfterStore(const PendingPost& pending);
+    void afterPost(const PendingPost& pending);
+    void newRecord(db::Cursor& row);
+    bool expandCompound(const QString& code, int32_t date, const QString& provider);
+    bool autoWriteOff(const QString& code, double extended);
+    bool takeStock(db::Cursor& row, PendingPost& pending);
+    void releaseStock(PendingPost& pending);
+    void writeAudit(const QString& kind);
+    bool findCode(const QString& code);
+    bool findFeeRow(const QString& code);
+    bool isEmployee(const QString& code);
+    void openLines();
+    void rangeLines(db::Cursor& c, const char* tag);
+    double highestItem();
+    std::vector<BillLineFacts> readLineFacts();
+    void releaseHolds();
+    bool openNewBill(const BillHeader& header);
+    bool writeTotals();
+    bool writeFamilyAndPatient();
+    bool writeCharts(db::Cursor& patient);
+    void refuse(const QString& text, HeaderField field, HeaderField* focus);
+
+    TFileForm& m_files;
+    bool m_estimate;
+    BillingLock m_lock;
+    std::unique_ptr<db::Cursor> m_client;
+    std::unique_ptr<db::Cursor> m_patient;
+    std::unique_ptr<db::Cursor> m_invoice;
+    std::unique_ptr<db::Cursor> m_tran;
+    std::unique_ptr<db::Cursor> m_tran1;
+    std::unique_ptr<db::Cursor> m_codes;
+    std::unique_ptr<db::Cursor> m_fees;
+    std::unique_ptr<db::Cursor> m_employees;
+
+    bool m_editPostedRight = true;
+    bool m_deletePostedRight = true;
+    bool m_auditOn = false;
+    bool m_showItems = false;
+
+    bool m_open = false;
+    bool m_postedBill = false;
+    bool m_copyingEstimate = false;
+    bool m_inWriteOff = false;
+    double m_billNumber = 0;
+    uint32_t m_billRecord = 0;
+    uint32_t m_clientRecord = 0;
+    QString m_patientCode;
+    QString m_clientType;
+    QString m_clientCode;
+    int32_t m_billDate = 0;
+    QString m_headerProvider;
+    int32_t m_lineDate = 0;
+    QString m_lineProvider;
+    double m_lastItem = 0;
+    QString m_feeSchedule = QStringLiteral("0");
+    double m_openCharges = 0;   // the bill's charges and tax when it was opened
+    double m_openPayments = 0;  // and its payments
+    bool m_lastPaymentBlank = true;
+    bool m_paymentMoved = false;
+    std::array<bool, 3> m_paidFlags = {};
+    bool m_billPatientFlag = false;
+    BillWorkingValues m_values;
+    // The tooth-chart marks of this session's new lines, put on the patient's charts as they
+    // are at the close.
+    struct ChartMark {
+        QString tooth;
+        QString surface;
+        int chartCode = 0;
+    };
+    std::vector<ChartMark> m_chartMarks;
+    std::shared_ptr<PendingPost> m_lastPost;  // what the rules learnt of the latest post
+};
+
+}  // namespace tolvenix

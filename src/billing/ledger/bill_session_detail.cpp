@@ -1,0 +1,43 @@
+#include "billing/ledger/bill_session_detail.h"
+
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "tolvenix/db/date.h"
+
+namespace tolvenix::bill_detail {
+
+std::unique_ptr<db::Cursor> OpenOwn(TFileForm& files, int table, const char* tag) {
+    const QString path = AssignTableFile(files, table);
+    if (path.isEmpty()) return nullptr;
+    auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Shared);
+    if (!opened) return nullptr;
+    if (tag) (void)(*opened)->setIndex(tag);
+    return std::move(*opened);
+}
+
+QString Str10(double number) {
+    return QString::number(number, 'f', 0).rightJustified(10, QLatin1Char(' '));
+}
+
+int32_t JulianOf(const QDate& date) {
+    return date.isValid() ? db::julianDay(date.year(), date.month(), date.day()) : 0;
+}
+
+QDate DateOf(int32_t julian) {
+    if (julian <= 0) return {};
+    int y = 0, m = 0, d = 0;
+    db::civilFromJulian(julian, &y, &m, &d);
+    return QDate(y, m, d);
+}
+
+bool FeeScheduleExists(TFileForm& files, const QString& code) {
+    auto c = OpenOwn(files, TableNo::FeeSchedule, "CODE");
+    return c && FindText(*c, "CODE", code);
+}
+
+QString ClockText(const QTime& time) {
+    return time.toString(QStringLiteral("hh:mm AP"));
+}
+
+}  // namespace tolvenix::bill_detail

@@ -1,0 +1,576 @@
+// The rules of the bill's line cursor: a new line's defaults, the checks and values of a post,
+// the side effects once the line is stored, compound codes, the automatic write-off, rights
+// and audit rows before an edit or a deletion.
+#include <cmath>
+
+#include "billing/ledger/bill_session.h"
+#include "billing/ledger/bill_session_detail.h"
+#include "billing/ledger/bill_texts.h"
+#include "billing/lines/compound_codes.h"
+#include "billing/lines/recall_date.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/field_copy.h"
+#include "core/data/file_form.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/maintenance/practice_selection.h"
+#include "core/security/session.h"
+#include "core/shell/clock.h"
+#include "core/shell/messages.h"
+#include "core/text/money.h"
+#include "core/text/text_helpers.h"
+
+namespace tolvenix {
+
+using bill_detail::ClockText;
+using bill_detail::DateOf;
+using bill_detail::JulianOf;
+
+namespace {
+
+constexpr int kStockTries = 11;
+constexpr int kDescriptionWidth = 40;
+
+}  // namespace
+
+// What a post learnt for the steps that follow once the line is stored.
+struct BillSession::PendingPost {
+    bool isNew = false;
+    bool compound = false;
+    bool refused = false;
+    LineColumn column = LineColumn::None;
+    QString code;
+    QString provider;
+    int32_t date = 0;
+    double extended = 0;
+    bool payment = false;
+    bool createTaxCode = false;
+    std::vector<std::pair<uint32_t, double>> stock;  // code rows held, and the change of ON_HAND
+    bool recall = false;
+    QString recallCode, recallType, recallDesc;
+    QDate recallDate;
+    int chartCode = 0;
+    QString tooth, surface;
+};
+
+bool BillSession::findCode(const QString& code) {
+    return m_codes && !code.trimmed().isEmpty() && FindText(*m_codes, "CODE", code);
+}
+
+bool BillSession::findFeeRow(const QString& code) {
+    if (!m_fees || code.trimmed().isEmpty()) return false;
+    const QString key = code.trimmed().leftJustified(10, QLatin1Char(' ')) + m_feeSchedule;
+    if (m_fees->indexName() != "BILL_CODE") (void)m_fees->setIndex("BILL_CODE");
+    auto found = m_fees->seek(db::IndexKey::text(key.toStdString()), db::SeekMode::Exact);
+    return found.ok() && *found;
+}
+
+void BillSession::GetFee(const QString& code, double* fee, double* coPay) {
+    *fee = 0;
+    *coPay = 0;
+    if (!findCode(code) || !findFeeRow(code)) return;
+    *fee = m_fees->asNumber("AMOUNT");
+    if (IsZeroRate(*fee)) return;
+    *coPay = m_fees->asNumber("CO_PAY");
+    if (std::fabs(*coPay) < 0.0001) {
+        const double percent = m_fees->asNumber("PERCENT");
+        if (std::fabs(percent) > 0.0001) *coPay = RoundMoney(percent * *fee / 100.0);
+    }
+}
+
+void BillSession::newRecord(db::Cursor& row) {
+    m_lastItem = highestItem() + 1;
+    const QDateTime now = Clock::instance().now();
+    auto text = [&](const char* field, const QString& value) {
+        (void)row.setString(field, value.toStdString());
+    };
+    (void)row.setNumber("ITEM", m_lastItem);
+    text("CLIENT", m_clientCode);
+    text("CLIENTTYPE", m_clientType);
+    text("USER_CODE", LogonEmployee());
+    (void)row.setDate("USER_DATE", JulianOf(now.date()));
+    text("USER_TIME", ClockText(now.time()));
+    text("PATIENT", m_patientCode.trimmed());
+    (void)row.setNumber("INVOICE", m_billNumber);
+    text("EMPLOYEE", m_lineProvider);
+    (void)row.setDate("DATE", m_lineDate ? m_lineDate : JulianOf(SystemDate().date()));
+    (void)row.setNumber("UNITS", 1);
+    for (const char* field : {"BILL_PAT", "BILL_INS", "NOTE_INS", "NOTE_STMT", "TAXABLE",
+                              "POSTED", "EST_BILLED", "EST_DONE", "INV_POSTED"})
+        (void)row.setBool(field, false);
+    (void)row.setBool("DEDUCT", true);
+}
+
+bool BillSession::NewLine() {
+    if (!m_open) return false;
+    if (m_tran->state() != db::CursorState::Browse && !SettleLine()) return false;
+    return m_tran->append().ok();
+}
+
+void BillSession::writeAudit(const QString& kind) {
+    db::Cursor* audit = m_files.Audit.get();
+    if (!m_auditOn || !audit || !audit->append().ok()) return;
+    for (int f = 0; f < audit->fieldCount(); ++f) {
+        const int source = m_tran->fieldIndex(audit->fieldDef(f).name);
+        if (source >= 0) (void)CopyFieldValue(*audit, f, *m_tran, source);
+    }
+    const QDateTime now = Clock::instance().now();
+    const double sequence = QDate(1899, 12, 30).daysTo(now.date()) +
+                            now.time().msecsSinceStartOfDay() / 86400000.0;
+    const bool ok = audit->setString("AUDIT_USER", LogonEmployee().toStdString()).ok() &&
+                    audit->setDate("AUDIT_DATE", JulianOf(now.date())).ok() &&
+                    audit->setString("AUDIT_TIME", ClockText(now.time()).toStdString()).ok() &&
+                    audit->setNumber("AUDIT_SEQ", std::floor(sequence)).ok() &&
+                    audit->setString("AUDIT_DESC", kind.toStdString()).ok();
+    if (!ok || !audit->post().ok()) audit->cancel();
+}
+
+bool BillSession::EditLine() {
+    if (!m_open) return false;
+    if (m_tran->state() != db::CursorState::Browse) return true;
+    if (m_tran->isEmpty() || m_tran->eof()) return false;
+    if (!m_estimate && m_postedBill && !m_editPostedRight) {
+        Messages::error(BillText::kNoEditRight);
+        return false;
+    }
+    writeAudit(BillText::kAuditEdited);
+    return m_tran->edit().ok();
+}
+
+void BillSession::CancelLine() { m_tran->cancel(); }
+
+bool BillSession::SettleLine() {
+    if (!m_tran || m_tran->state() == db::CursorState::Browse) return true;
+    // A new line without a code was never typed in.
+    if (m_tran->state() == db::CursorState::Insert &&
+        QString::fromStdString(m_tran->asString("CODE")).trimmed().isEmpty()) {
+        m_tran->cancel();
+        return true;
+    }
+    return PostLine();
+}
+
+db::Status BillSession::beforePostHook(db::Cursor& row) {
+    auto pending = std::make_shared<PendingPost>();
+    m_lastPost = pending;
+    LineColumn column = LineColumn::None;
+    if (!lineRulesBeforePost(row, *pending, &column)) {
+        pending->refused = true;
+        pending->column = column;
+        releaseStock(*pending);
+        return {db::ErrorKind::Invalid, "The line rules refused the line."};
+    }
+    row.setPostOutcome([this, pending](bool stored) {
+        if (stored)
+            lineRulesAfterStore(*pending);
+        else
+            releaseStock(*pending);
+    });
+    return {};
+}
+
+bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
+                                      LineColumn* column) {
+    auto refuse = [&](const QString& text, LineColumn at) {
+        Messages::error(text);
+        *column = at;
+        return false;
+    };
+    pending.isNew = row.state() == db::CursorState::Insert;
+    (void)row.setString("CLIENT", m_clientCode.toStdString());
+    (void)row.setString("CLIENTTYPE", m_clientType.toStdString());
+    (void)row.setString("PATIENT", m_patientCode.toStdString());
+    const QString code = QString::fromStdString(row.asString("CODE")).trimmed();
+    (void)row.setString("CODE", code.toStdString());
+
+    pending.date = row.asDate("DATE");
+    if (!m_estimate) {
+        const QDate date = DateOf(pending.date);
+        if (!date.isValid() || date.year() < 1900)
+            return refuse(BillText::kInvalidDate, LineColumn::Date);
+    }
+    pending.provider = QString::fromStdString(row.asString("EMPLOYEE")).trimmed();
+    if (!isEmployee(pending.provider))
+        return refuse(BillText::kInvalidEmployee, LineColumn::Provider);
+    m_lineProvider = pending.provider;
+
+    const bool onFile = findCode(code);
+    if (!onFile && code.toUpper() != BillText::kTaxCode)
+        return refuse(BillText::kInvalidBillingCode, LineColumn::BillingCode);
+    pending.createTaxCode = !onFile;
+    pending.code = code;
+    const QString type = onFile ? Text(*m_codes, "CODE_TYPE") : QStringLiteral("PC");
+    (void)row.setString("CODE_TYPE", type.toStdString());
+    pending.payment = type == QLatin1String("IP") || type == QLatin1String("PP");
+
+    if (onFile && m_codes->asBool("COMPOUND")) {
+        pending.compound = true;
+        return false;
+    }
+    if (!m_estimate && pending.isNew && onFile && row.isBlank("NOTES")) {
+        auto notes = m_codes->memoText("NOTES");
+        if (notes && !notes->empty()) (void)row.setMemoText("NOTES", *notes);
+    }
+    if (!m_estimate && pending.isNew && onFile && m_codes->asBool("RECALL")) {
+        pending.recall = true;
+        pending.recallCode = Text(*m_codes, "RCL_CODE");
+        pending.recallType = Text(*m_codes, "RCL_TYPE");
+        if (pending.recallType.isEmpty()) pending.recallType = QStringLiteral("R");
+        pending.recallDesc = Text(*m_codes, "DESC").left(kDescriptionWidth);
+        const QString frequency = Text(*m_codes, "RCL_FREQ");
+        pending.recallDate =
+            RecallDate(DateOf(pending.date), frequency.isEmpty() ? QChar() : frequency.at(0),
+                       int(std::lround(m_codes->asNumber("RCL_VALUE"))));
+    }
+    if (!m_estimate && !takeStock(row, pending))
+        return refuse(BillText::kCodeLocked, LineColumn::BillingCode);
+    (void)findCode(code);  // the stock step may have moved the code cursor
+
+    (void)row.setNumber("INVENTORY", row.asNumber("UNITS"));
+    const QString desc = onFile ? Text(*m_codes, "DESC") : BillText::kTaxCodeDesc;
+    (void)row.setString("DESC", desc.left(kDescriptionWidth).toStdString());
+    if (row.isBlank("AMOUNT")) (void)row.setNumber("AMOUNT", 0);
+    pending.extended = ExtendedAmount(type, row.asNumber("UNITS"), row.asNumber("AMOUNT"));
+    (void)row.setNumber("EXTENDED", pending.extended);
+
+    if (pending.isNew) {
+        if (onFile) {
+            for (const char* field : {"BILL_PAT", "BILL_INS", "BILL_NEVER", "TAXABLE"})
+                (void)row.setBool(field, m_codes->asBool(field));
+        } else {
+            (void)row.setBool("TAXABLE", false);
+        }
+        if (findFeeRow(code)) (void)row.setBool("DEDUCT", m_fees->asBool("DEDUCT"));
+        if (onFile && findCode(code)) {
+            pending.chartCode = int(std::lround(m_codes->asNumber("CHART_CODE")));
+            pending.tooth = QString::fromStdString(row.asString("TOOTH")).trimmed();
+            pending.surface = QString::fromStdString(row.asString("SURFACE")).trimmed().toUpper();
+        }
+        if (FindText(*m_patient, "CODE", m_patientCode) && m_patient->asBool("CP_PATIENT")) {
+            static const char* const kShares[] = {"CP_PREV", "CP_BASIC", "CP_MAJOR", "CP_ORTHO",
+                                                  "CP_OTHER"};
+            const int category = onFile && findCode(code)
+                                     ? int(std::lround(m_codes->asNumber("CODE_CAT1")))
+                                     : 0;
+            const double percent =
+                category >= 1 && category <= 5 ? m_patient->asNumber(kShares[category - 1]) : 0;
+            (void)row.setNumber("PAT_RESP", std::fabs(percent) > 0.0001
+                                                ? RoundMoney(pending.extended * percent / 100.0)
+                                                : 0.0);
+        }
+    }
+    return true;
+}
+
+// Stock goes with the line: a new or edited line takes its units from its code, a line whose
+// code changed gives its earlier units back to the earlier code. The code rows are locked now
+// and changed only once the line is stored.
+bool BillSession::takeStock(db::Cursor& row, PendingPost& pending) {
+    double stored = row.asNumber("INVENTORY");
+    if (row.state() == db::CursorState::Edit && m_tran1->goTo(row.recordNumber()).ok()) {
+        const QString before = Text(*m_tran1, "CODE");
+        if (before.compare(pending.code, Qt::CaseInsensitive) != 0) {
+            if (findCode(before) && m_codes->asBool("INVENTORY"))
+                pending.stock.emplace_back(m_codes->recordNumber(), m_tran1->asNumber("INVENTORY"));
+            stored = 0;
+        }
+    }
+    if (findCode(pending.code) && m_codes->asBool("INVENTORY")) {
+        pending.stock.emplace_back(m_codes->recordNumber(), stored - row.asNumber("UNITS"));
+        (void)row.setBool("INV_POSTED", true);
+    }
+    std::vector<std::pair<uint32_t, double>> held;
+    for (const auto& [record, change] : pending.stock) {
+        bool locked = false;
+        for (int attempt = 0; attempt < kStockTries && !locked; ++attempt)
+            locked = m_codes->table().lockRecord(record).ok();
+        if (!locked) {
+            pending.stock = held;
+            releaseStock(pending);
+            return false;
+        }
+        held.emplace_back(record, change);
+    }
+    return true;
+}
+
+void BillSession::releaseStock(PendingPost& pending) {
+    for (const auto& [record, change] : pending.stock) m_codes->table().unlockRecord(record);
+    pending.stock.clear();
+}
+
+void BillSession::lineRulesAfterStore(const PendingPost& pending) {
+    if (pending.createTaxCode && !findCode(pending.code) && m_files.Code &&
+        m_files.Code->append().ok()) {
+        db::Cursor& code = *m_files.Code;
+        const bool ok = code.setString("CODE", BillText::kTaxCode.toStdString()).ok() &&
+                        code.setString("DESC", BillText::kTaxCodeDesc.toStdString()).ok() &&
+                        code.setString("CODE_TYPE", "PC").ok() &&
+                        code.setBool("TAXABLE", false).ok() &&
+                        code.setBool("INVENTORY", false).ok() &&
+                        code.setBool("RX_LABEL", false).ok() && code.setBool("RECALL", false).ok();
+        if (!ok || !code.post().ok()) code.cancel();
+    }
+    for (const auto& [record, change] : pending.stock) {
+        if (change != 0 && m_codes->goTo(record).ok() && m_codes->edit().ok()) {
+            if (!m_codes->setNumber("ON_HAND", m_codes->asNumber("ON_HAND") + change).ok() ||
+                !m_codes->post().ok())
+                m_codes->cancel();
+        }
+        m_codes->table().unlockRecord(record);
+    }
+    if (pending.recall && m_files.Recall && m_files.Recall->append().ok()) {
+        db::Cursor& recall = *m_files.Recall;
+        bool ok = recall.setString("CLIENT", m_patientCode.toStdString()).ok() &&
+                  recall.setString("PATIENT", m_patientCode.toStdString()).ok() &&
+                  recall.setString("EMPLOYEE", pending.provider.toStdString()).ok() &&
+                  recall.setString("PROCEDURE", pending.recallCode.toStdString()).ok() &&
+                  recall.setString("RCL_TYPE", pending.recallType.toStdString()).ok() &&
+                  recall.setString("DESC", pending.recallDesc.toStdString()).ok();
+        if (ok && pending.recallDate.isValid())
+            ok = recall.setDate("DATE", JulianOf(pending.recallDate)).ok();
+        if (!ok || !recall.post().ok()) recall.cancel();
+    }
+    if (pending.chartCode > 0 && !m_estimate)
+        m_chartMarks.push_back({pending.tooth, pending.surface, pending.chartCode});
+    // The visit and payment dates the closing gives the patient.
+    BillWorkingValues& v = m_values;
+    if (pending.payment) {
+        if (m_lastPaymentBlank || pending.date > v.lastPaymentDate) {
+            v.lastPaymentDate = pending.date;
+            v.lastPayment = pending.extended;
+            m_lastPaymentBlank = false;
+            m_paymentMoved = true;
+        }
+    } else if (pending.date > 0) {
+        if (v.firstVisit == 0 || pending.date < v.firstVisit) v.firstVisit = pending.date;
+        if (v.lastVisit == 0 || pending.date > v.lastVisit) v.lastVisit = pending.date;
+    }
+}
+
+bool BillSession::PostLine(LineColumn* column) {
+    if (column) *column = LineColumn::None;
+    if (!m_open || m_tran->state() == db::CursorState::Browse) return true;
+    m_lastPost.reset();
+    const db::Status posted = m_tran->post();
+    const std::shared_ptr<PendingPost> pending = m_lastPost;
+    if (posted.ok()) {
+        if (pending) afterPost(*pending);
+        return true;
+    }
+    if (pending && pending->compound) {
+        m_tran->cancel();
+        const bool expanded = expandCompound(pending->code, pending->date, pending->provider);
+        CalcBalances();
+        return expanded;
+    }
+    if (pending && pending->refused) {
+        if (column) *column = pending->column;
+        return false;
+    }
+    Messages::error(QString::fromStdString(posted.message()));
+    return false;
+}
+
+void BillSession::afterPost(const PendingPost& pending) {
+    m_lineDate = pending.date;
+    if (pending.isNew && !m_copyingEstimate && !m_inWriteOff)
+        (void)autoWriteOff(pending.code, pending.extended);
+    CalcBalances();
+}
+
+// The fee schedule's automatic write-off after a new line; never after a write-off it made.
+bool BillSession::autoWriteOff(const QString& code, double extended) {
+    if (!findFeeRow(code)) return true;
+    const QString writeOff = Text(*m_fees, "WO_CODE").toUpper();
+    if (writeOff.isEmpty()) return true;
+    double amount = m_fees->asNumber("WO_AMOUNT");
+    if (std::fabs(amount) < 0.001)
+        amount = RoundMoney(extended * m_fees->asNumber("WO_PERCENT") / 100.0);
+    if (!NewLine()) return false;
+    (void)m_tran->setNumber("AMOUNT", amount);
+    (void)m_tran->setString("CODE", writeOff.toStdString());
+    m_inWriteOff = true;
+    const bool posted = PostLine();
+    m_inWriteOff = false;
+    if (!posted) m_tran->cancel();
+    return posted;
+}
+
+bool BillSession::expandCompound(const QString& code, int32_t date, const QString& provider) {
+    const auto parts = ExpandCompoundCode(code, [this](const QString& part)
+                                                    -> std::optional<QList<CompoundPart>> {
+        if (!findCode(part) || !m_codes->asBool("COMPOUND")) return std::nullopt;
+        QList<CompoundPart> list;
+        for (int n = 1; n <= 5; ++n) {
+            const std::string suffix = std::to_string(n);
+            const QString inner = Text(*m_codes, ("CODE" + suffix).c_str());
+            if (!inner.isEmpty()) list.append({inner, m_codes->asNumber("UNITS" + suffix)});
+        }
+        return list;
+    });
+    if (!parts) {
+        Messages::error(BillText::kCompoundTooLong);
+        return false;
+    }
+    for (const CompoundPart& part : *parts) {
+        if (!NewLine()) return false;
+        (void)m_tran->setDate("DATE", date);
+        (void)m_tran->setString("EMPLOYEE", provider.toStdString());
+        (void)m_tran->setString("PATIENT", m_patientCode.toStdString());
+        (void)m_tran->setString("CODE", part.code.toStdString());
+        (void)m_tran->setNumber("UNITS", part.units);
+        (void)SetCodeDefaults();
+        if (!PostLine()) return false;
+    }
+    return true;
+}
+
+bool BillSession::SetCodeDefaults() {
+    if (!m_open) return false;
+    if (m_tran->state() == db::CursorState::Browse) {
+        if (m_tran->isEmpty() ? !m_tran->append().ok() : !EditLine()) return false;
+    }
+    const QString code = QString::fromStdString(m_tran->asString("CODE")).trimmed();
+    if (!findCode(code)) return false;
+    if (m_codes->asBool("COMPOUND")) return PostLine();
+    if (m_tran->isBlank("NOTES")) {
+        auto notes = m_codes->memoText("NOTES");
+        if (notes && !notes->empty()) (void)m_tran->setMemoText("NOTES", *notes);
+    }
+    double fee = 0, coPay = 0;
+    GetFee(code, &fee, &coPay);
+    (void)m_tran->setNumber("AMOUNT", fee);
+    (void)m_tran->setNumber("PAT_RESP", coPay);
+    return true;
+}
+
+bool BillSession::DeleteLine(LineColumn* column) {
+    if (column) *column = LineColumn::None;
+    if (!m_open) return false;
+    if (m_tran->state() == db::CursorState::Insert) {
+        m_tran->cancel();
+        return true;
+    }
+    m_tran->cancel();
+    if (m_tran->isEmpty() || m_tran->eof()) return false;
+    if (!m_estimate && m_postedBill && !m_deletePostedRight) {
+        Messages::error(BillText::kNoDeleteRight);
+        return false;
+    }
+    writeAudit(BillText::kAuditDeleted);
+    // Stock comes back once the line is gone; its code row is taken first, in one attempt.
+    uint32_t stockRow = 0;
+    const double inventory = m_tran->asNumber("INVENTORY");
+    if (!m_estimate && findCode(QString::fromStdString(m_tran->asString("CODE"))) &&
+        m_codes->asBool("INVENTORY")) {
+        stockRow = m_codes->recordNumber();
+        if (!m_codes->table().lockRecord(stockRow).ok()) {
+            Messages::error(BillText::kCodeLocked);
+            if (column) *column = LineColumn::BillingCode;
+            return false;
+        }
+    }
+    const db::Status deleted = m_tran->deleteRecord();
+    if (stockRow) {
+        if (deleted.ok() && m_codes->goTo(stockRow).ok() && m_codes->edit().ok()) {
+            if (!m_codes->setNumber("ON_HAND", m_codes->asNumber("ON_HAND") + inventory).ok() ||
+                !m_codes->post().ok())
+                m_codes->cancel();
+        }
+        m_codes->table().unlockRecord(stockRow);
+    }
+    if (!deleted.ok()) {
+        Messages::error(QString::fromStdString(deleted.message()));
+        return false;
+    }
+    SetInvoicePaid();
+    CalcBalances();
+    return true;
+}
+
+bool BillSession::DeleteAllLines() {
+    if (!m_open) return false;
+    m_tran->cancel();
+    for (db::Status s = m_tran->first(); s.ok() && !m_tran->eof() && !m_tran->isEmpty();
+         s = m_tran->first()) {
+        if (!DeleteLine()) return false;
+    }
+    return true;
+}
+
+bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
+    if (focus) *focus = PayField::None;
+    if (!m_open) return false;
+    if (!findCode(payment.code)) {
+        Messages::error(BillText::kInvalidPaymentCode);
+        if (focus) *focus = PayField::Code;
+        return false;
+    }
+    if (!isEmployee(payment.provider)) {
+        Messages::error(BillText::kInvalidProvider);
+        if (focus) *focus = PayField::Provider;
+        return false;
+    }
+    if (!SettleLine() || !m_tran->goTo(payment.chargeRecord).ok() || !EditLine()) return false;
+    (void)m_tran->setDate("AGE_DATE", JulianOf(payment.agingDate));
+    if (payment.fullPayment) (void)m_tran->setNumber("PAT_RESP", m_tran->asNumber("EXTENDED"));
+    if (!PostLine()) return false;
+    if (!NewLine()) return false;
+    (void)m_tran->setNumber("ITEM", payment.item);
+    (void)m_tran->setDate("DATE", JulianOf(payment.paymentDate));
+    (void)m_tran->setString("EMPLOYEE", payment.provider.trimmed().toUpper().toStdString());
+    (void)m_tran->setString("CODE", payment.code.trimmed().toUpper().toStdString());
+    (void)m_tran->setNumber("AMOUNT", StrToAmount(payment.amountText));
+    if (!payment.notes.isEmpty()) (void)m_tran->setMemoText("NOTES", payment.notes.toStdString());
+    return PostLine();
+}
+
+bool BillSession::CopyEstimateLines(double estimateNumber) {
+    if (!m_open || m_estimate) return false;
+    auto estimate = bill_detail::OpenOwn(m_files, TableNo::EstimateDetail, "ITEM");
+    if (!estimate) return false;
+    const std::string prefix = bill_detail::Str10(estimateNumber).toStdString();
+    (void)estimate->setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+    std::vector<uint32_t> rows;
+    for (db::Status s = estimate->first(); s.ok() && !estimate->eof(); s = estimate->next()) {
+        if (estimate->asBool("EST_DONE") && !estimate->asBool("EST_BILLED") &&
+            Text(*estimate, "TAXFLAG") != QLatin1String("Y"))
+            rows.push_back(estimate->recordNumber());
+    }
+    m_copyingEstimate = true;
+    bool ok = true;
+    for (uint32_t recno : rows) {
+        if (!estimate->goTo(recno).ok() || !NewLine()) {
+            ok = false;
+            break;
+        }
+        for (int f = 0; f < m_tran->fieldCount(); ++f) {
+            const std::string name = m_tran->fieldDef(f).name;
+            if (name == "INVOICE" || name == "ITEM") continue;
+            const int source = estimate->fieldIndex(name);
+            if (source >= 0) (void)CopyFieldValue(*m_tran, f, *estimate, source);
+        }
+        // The estimate took no stock: the bill's line takes it.
+        (void)m_tran->setNumber("INVENTORY", 0);
+        (void)m_tran->setBool("INV_POSTED", false);
+        (void)m_tran->setBool("EST_DONE", false);
+        (void)m_tran->setBool("EST_BILLED", false);
+        if (!PostLine()) {
+            m_tran->cancel();
+            ok = false;
+            break;
+        }
+        // Marked billed only once its copy is stored, so a stop leaves both sides consistent.
+        if (!estimate->goTo(recno).ok() || !estimate->edit().ok() ||
+            !estimate->setBool("EST_BILLED", true).ok() || !estimate->post().ok()) {
+            estimate->cancel();
+            ok = false;
+            break;
+        }
+    }
+    m_copyingEstimate = false;
+    CalcBalances();
+    return ok;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace tolvenix {
+class TFileForm;
+}
+
+namespace tolvenix::ui {
+
+class TAutoFillPanel;
+
+// The cell editors of the bill lines grid: upper-case codes, and in the "Provider" and
+// "Billing Code" columns the as-you-type hint on the employee or billing-code file, whose
+// proposal the cell takes when it is left with the hint shown.
+class BillGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    BillGridDelegate(TFileForm& files, TAutoFillPanel* hint, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+
+private:
+    TFileForm& m_files;
+    TAutoFillPanel* m_hint;
+};
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,189 @@
+#include "billing/ui/bill_lines_model.h"
+
+#include <QLocale>
+
+#include "core/text/field_text.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+const char* const kFields[] = {"DATE",  "ITEM",     "EMPLOYEE", "CODE",     "TOOTH",    "SURFACE",
+                               "AMOUNT", "UNITS",   "EXTENDED", "ITEM_BAL", "EST_DONE", "EST_BILLED"};
+const char* const kTitles[] = {"Date",    "Item",     "Provider",     "Billing Code",
+                               "Tooth",   "Surface",  "Amount",       "Units",
+                               "Extended", "Item Balance", "Done",    "Billed"};
+
+}  // namespace
+
+QString MoneyText(double amount) {
+    // The C locale has no currency format of its own: dollars as in the United States.
+    QLocale locale;
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.toCurrencyString(amount, locale.currencySymbol(), 2);
+}
+
+QString BillLinesModel::fieldOf(int column) { return QString::fromLatin1(kFields[column]); }
+QString BillLinesModel::titleOf(int column) { return QString::fromLatin1(kTitles[column]); }
+
+BillLinesModel::BillLinesModel(BillSession* session, QObject* parent)
+    : QAbstractTableModel(parent), m_session(session) {}
+
+BillLinesModel::Row BillLinesModel::readRow() {
+    db::Cursor& c = m_session->lines();
+    Row row;
+    row.recno = c.recordNumber();
+    for (int col = 0; col < ColumnCount; ++col) {
+        const int field = c.fieldIndex(kFields[col]);
+        QString text = field >= 0 ? fieldText(c, field) : QString();
+        if (col == Done || col == Billed) text = c.asBool(field) ? "Yes" : "No";
+        row.values << text;
+    }
+    row.notes = !QString::fromStdString(c.asString("NOTES")).trimmed().isEmpty();
+    return row;
+}
+
+void BillLinesModel::reload() {
+    db::Cursor& c = m_session->lines();
+    beginResetModel();
+    if (m_session->isOpen() && c.state() != db::CursorState::Browse) {
+        // The line in edit stays where it is; it is shown from the cursor's buffer.
+        m_newRow = c.state() == db::CursorState::Insert;
+        endResetModel();
+        return;
+    }
+    m_rows.clear();
+    m_newRow = false;
+    if (m_session->isOpen()) {
+        const uint32_t here = c.recordNumber();
+        for (db::Status s = c.first(); s.ok() && !c.eof() && !c.isEmpty(); s = c.next())
+            m_rows.push_back(readRow());
+        if (here != 0) (void)c.goTo(here);
+    }
+    endResetModel();
+}
+
+void BillLinesModel::refreshCurrent() {
+    const int row = currentRow();
+    if (row < 0) return;
+    if (row < int(m_rows.size())) m_rows[size_t(row)] = readRow();
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+int BillLinesModel::rowOf(uint32_t recno) const {
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].recno == recno) return int(i);
+    return -1;
+}
+
+uint32_t BillLinesModel::recordAt(int row) const {
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].recno : 0;
+}
+
+int BillLinesModel::currentRow() const {
+    db::Cursor& c = m_session->lines();
+    if (!m_session->isOpen()) return -1;
+    if (c.state() == db::CursorState::Insert) return int(m_rows.size());
+    return rowOf(c.recordNumber());
+}
+
+bool BillLinesModel::moveTo(int row, LineColumn* column) {
+    if (column) *column = LineColumn::None;
+    if (row == currentRow()) return true;
+    db::Cursor& c = m_session->lines();
+    if (c.state() != db::CursorState::Browse) {
+        const bool wasNew = c.state() == db::CursorState::Insert;
+        const bool dropped = wasNew && QString::fromStdString(c.asString("CODE")).trimmed().isEmpty();
+        if (dropped)
+            m_session->CancelLine();
+        else if (!m_session->PostLine(column))
+            return false;
+        reload();
+    }
+    if (row >= int(m_rows.size())) return true;
+    return c.goTo(recordAt(row)).ok();
+}
+
+bool BillLinesModel::newLine() {
+    if (!m_session->NewLine()) return false;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
+    m_newRow = true;
+    endInsertRows();
+    return true;
+}
+
+int BillLinesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size()) + (m_newRow ? 1 : 0);
+}
+
+int BillLinesModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant BillLinesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int col = index.column();
+    if (role == Qt::TextAlignmentRole && (col == Amount || col == Extended || col == ItemBalance))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    QString text;
+    bool notes = false;
+    const bool current = index.row() == currentRow() &&
+                         m_session->lines().state() != db::CursorState::Browse;
+    if (current) {
+        db::Cursor& c = m_session->lines();
+        const int field = c.fieldIndex(kFields[col]);
+        text = field >= 0 ? fieldText(c, field) : QString();
+        if (col == Done || col == Billed) text = c.asBool(field) ? "Yes" : "No";
+        notes = !QString::fromStdString(c.asString("NOTES")).trimmed().isEmpty();
+    } else if (index.row() < int(m_rows.size())) {
+        text = m_rows[size_t(index.row())].values[col];
+        notes = m_rows[size_t(index.row())].notes;
+    }
+    if (role == Qt::DisplayRole) {
+        if ((col == Amount || col == Extended) && !text.isEmpty())
+            return MoneyText(text.toDouble());
+        if (col == Date && notes) return text + QStringLiteral(" *");
+    }
+    return text;
+}
+
+QVariant BillLinesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < ColumnCount)
+        return titleOf(section);
+    return {};
+}
+
+Qt::ItemFlags BillLinesModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.column() != Extended && index.column() != Billed && m_session->isOpen())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    db::Cursor& c = m_session->lines();
+    if (index.row() != currentRow()) {
+        LineColumn refused = LineColumn::None;
+        if (!moveTo(index.row(), &refused)) return false;
+    }
+    if (c.state() == db::CursorState::Browse) {
+        if (c.isEmpty() || c.eof()) {
+            if (!newLine()) return false;
+        } else if (!m_session->EditLine()) {
+            return false;
+        }
+    }
+    QString text = value.toString();
+    const int col = index.column();
+    if (col == Done) text = text.trimmed().startsWith('Y', Qt::CaseInsensitive) ? "T" : "F";
+    if (col == Code || col == Provider || col == Surface) text = text.trimmed().toUpper();
+    const int field = c.fieldIndex(kFields[col]);
+    if (field < 0 || !setFieldFromText(c, field, text).ok()) return false;
+    refreshCurrent();
+    emit dataChanged(index, index);
+    return true;
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "billing/ledger/bill_session.h"
+#include "core/ui/shell/child_form.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QToolButton;
+
+namespace tolvenix {
+class TFileForm;
+}
+
+namespace tolvenix::ui {
+
+class BillLinesModel;
+class DateEdit;
+class TAutoFillPanel;
+
+inline const QString kBillingCaption = QStringLiteral("Patient Billing");
+inline const QString kEstimateCaption = QStringLiteral("Patient Estimate");
+inline const QString kDeleteLineQuestion = QStringLiteral("Delete the selected transaction line?");
+inline const QString kDeleteBillQuestion = QStringLiteral("Delete entire bill?");
+inline const QString kBillEstimateQuestion =
+    QStringLiteral("Bill completed items from estimate?");
+inline const QString kDictationMissing =
+    QStringLiteral("Dragon NaturallySpeaking(r) not installed.");
+inline constexpr int kBillingWindowNumber = 91;
+
+// The billing window: header entry, then the open bill's lines under the line rules, its
+// balances and commands. The opening is an explicit sequence of phases, started when the
+// grid is entered in header entry; the bill session does the work.
+class TBillingForm : public TChildForm {
+    Q_OBJECT
+public:
+    enum class Phase { HeaderEntry, Opening, BillOpen, Closing };
+
+    TBillingForm(TFileForm& files, Lifetime lifetime, QWidget* parent = nullptr);
+    ~TBillingForm() override;
+
+    // Set by the opener before FormSetup.
+    bool EstimateMode = false;
+    bool OpenBillOnSetup = false;
+    double BillToOpen = 0;
+    uint32_t LineToOpen = 0;
+    // Called with the window's closing (the opener's callback).
+    std::function<void()> ReturnHandler;
+
+    void FormSetup();
+    Phase phase() const { return m_phase; }
+    BillSession* session() const { return m_session.get(); }
+
+    // `SetData`: opens the bill named by the header; false (header entry stays) on refusal.
+    bool OpenBill();
+    // `BitBtnNewClick`: closes the open bill and returns to header entry.
+    bool BitBtnNewClick();
+    void DeleteLine();
+    void DeleteEntireBill();
+    void LineDetail();
+    void PayItem();
+
+    QLineEdit* MaskEditPatient = nullptr;
+    QLineEdit* MaskEditBill = nullptr;
+    DateEdit* MaskEditDate = nullptr;
+    QLineEdit* MaskEditProvider = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QCheckBox* CheckBoxItem = nullptr;
+    QPushButton* BitBtnNew = nullptr;
+    QPushButton* BitBtnLineDetail = nullptr;
+    QPushButton* BitBtnPayItem = nullptr;
+    QPushButton* BitBtnDelete = nullptr;
+    QPushButton* BitBtnNotes = nullptr;
+    QPushButton* BitBtnBilling = nullptr;
+    QPushButton* BitBtnPrint = nullptr;
+    QPushButton* BitBtnRecall = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildBalances();
+    QWidget* buildButtons();
+    void showPhase();
+    void WriteBalances();
+    void SetBillingDescriptions();
+    void showLine();
+    void reloadLines();
+    bool settleLine();
+    void selectColumn(LineColumn column);
+    void gridKey(QKeyEvent* event);
+    void saveNotes();
+    void spellNotes();
+    void patientLeft();
+    void billLeft();
+    void dateEntered();
+    void applyColumns();
+    bool requireLines();
+    void billEstimate(double estimate, const QString& patient, const QString& provider);
+
+    TFileForm& m_files;
+    std::unique_ptr<BillSession> m_session;
+    BillLinesModel* m_model = nullptr;
+    Phase m_phase = Phase::HeaderEntry;
+    bool m_returnToEstimate = false;
+    QWidget* m_headerEdits = nullptr;
+    QLabel* m_headerLabel = nullptr;
+    QGroupBox* m_billTo = nullptr;
+    QLabel* m_billToRows[4][2] = {};
+    QLabel* m_balances[6] = {};
+    QLabel* m_desc = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    QWidget* m_billButtons = nullptr;
+    QStatusBar* m_status = nullptr;
+    QMenu* m_deleteMenu = nullptr;
+    TAutoFillPanel* m_hint = nullptr;
+};
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,77 @@
+#include "billing/ui/billing_windows.h"
+
+#include <QMdiArea>
+
+#include "billing/ui/billing_form.h"
+#include "billing/ui/calc_form.h"
+#include "core/data/file_form.h"
+#include "core/text/date_helpers.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/main_form.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+TBillingForm* newBillingWindow(TFileForm& files, bool estimate, std::function<void()> returned) {
+    auto* form = new TBillingForm(files, TChildForm::Lifetime::FreedOnClose);
+    if (TMainForm* main = MainForm()) main->mdiArea()->addSubWindow(form);
+    form->EstimateMode = estimate;
+    form->ReturnHandler = std::move(returned);
+    return form;
+}
+
+}  // namespace
+
+TBillingForm* OpenBillingForBill(TFileForm& files, bool estimate, double bill, uint32_t line,
+                                 std::function<void()> returned) {
+    TBillingForm* form = newBillingWindow(files, estimate, std::move(returned));
+    form->OpenBillOnSetup = true;
+    form->BillToOpen = bill;
+    form->LineToOpen = line;
+    form->show();
+    form->FormSetup();
+    return form;
+}
+
+TBillingForm* StartBillingForPatient(TFileForm& files, bool estimate, const QString& patient,
+                                     const QDate& date, std::function<void()> returned) {
+    TBillingForm* form = newBillingWindow(files, estimate, std::move(returned));
+    form->show();
+    form->FormSetup();
+    form->MaskEditPatient->setText(patient.trimmed().toUpper());
+    form->MaskEditBill->clear();
+    form->MaskEditDate->setDateText(shortDateText(date));
+    form->MaskEditDate->setFocus();
+    return form;
+}
+
+void InstallBillingWindows(TFileForm& files) {
+    TMainForm* main = MainForm();
+    if (!main) return;
+    main->factory().setCreator(kBillingWindowNumber, [&files, main] {
+        auto* form = new TBillingForm(files, TChildForm::Lifetime::Kept);
+        main->mdiArea()->addSubWindow(form);
+        return form;
+    });
+    // The menu asks the billing right before it runs these.
+    auto open = [&files, main](bool estimate) {
+        TBillingForm* form = nullptr;
+        if (files.Firm && files.Firm->asBool("MULTI_BILL")) {
+            form = new TBillingForm(files, TChildForm::Lifetime::FreedOnClose);
+            main->mdiArea()->addSubWindow(form);
+        } else {
+            form = qobject_cast<TBillingForm*>(main->EnsureForm(kBillingWindowNumber));
+        }
+        if (!form) return;
+        form->EstimateMode = estimate;
+        form->FormSetup();
+        form->show();
+        form->raise();
+    };
+    main->setCommandHandler(Command::TransactionEntry, [open] { open(false); });
+    main->setCommandHandler(Command::Estimates, [open] { open(true); });
+    InstallCalculator();
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,128 @@
+#include "billing/ui/tran_detail_form.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "billing/ledger/bill_session.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/text/field_text.h"
+
+namespace tolvenix::ui {
+
+TTranDetailForm::TTranDetailForm(BillSession& session, QWidget* parent)
+    : QDialog(parent), m_session(session) {
+    setWindowTitle(kTranDetailCaption);
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QFormLayout;
+    EditPatResp = lineEdit("PAT_RESP", 15);
+    top->addRow(QStringLiteral("&Patient Responsibility for this Item"), EditPatResp);
+    layout->addLayout(top);
+
+    auto* medical = new QGroupBox(QStringLiteral("Medical Claim Information"), this);
+    auto* form = new QFormLayout(medical);
+    EditDiag = lineEdit("DIAG", 4);
+    EditDiag->setInputMask(QStringLiteral("9999;_"));
+    form->addRow(QStringLiteral("&Diagnosis for this Item (1-4)"), EditDiag);
+    form->addRow(QStringLiteral("Procedure Modifier &1"), lineEdit("MOD1", 10));
+    form->addRow(QStringLiteral("Procedure Modifier &2"), lineEdit("MOD2", 10));
+    form->addRow(QStringLiteral("Place of &Service"), lineEdit("MED_POS", 10));
+    form->addRow(QStringLiteral("&Type of Service"), lineEdit("MED_TOS", 10));
+    auto* billDiag = new QGroupBox(QStringLiteral("Diagnosis for this Bill"), medical);
+    auto* diagForm = new QFormLayout(billDiag);
+    db::Cursor& bill = m_session.bill();
+    (void)FindNumber(bill, "INVOICE", m_session.billNumber());
+    for (int n = 0; n < 4; ++n) {
+        m_billDiag[n] = new QLineEdit(billDiag);
+        m_billDiag[n]->setMaxLength(10);
+        m_billDiag[n]->setText(Text(bill, ("DIAG" + std::to_string(n + 1)).c_str()));
+        diagForm->addRow(QStringLiteral("&%1.").arg(n + 1), m_billDiag[n]);
+    }
+    form->addRow(billDiag);
+    layout->addWidget(medical);
+
+    db::Cursor& line = m_session.lines();
+    auto check = [&](const QString& text, const char* field) {
+        auto* box = new QCheckBox(text, this);
+        box->setChecked(line.asBool(field));
+        m_checks.append({box, QString::fromLatin1(field)});
+        layout->addWidget(box);
+        return box;
+    };
+    CheckBillPat = check(QStringLiteral("Bill Patient &Only"), "BILL_PAT");
+    CheckBillIns = check(QStringLiteral("Bill &Insurance Only"), "BILL_INS");
+    CheckBillNever = check(QStringLiteral("&Never Bill"), "BILL_NEVER");
+    CheckDeduct = check(QStringLiteral("Consider Dedu&ctible"), "DEDUCT");
+    CheckTaxable = check(QStringLiteral("T&axable"), "TAXABLE");
+    check(QStringLiteral("Note on &Statement"), "NOTE_STMT");
+    check(QStringLiteral("Note on Ins&urance"), "NOTE_INS");
+    connect(CheckBillPat, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) CheckBillIns->setChecked(false);
+    });
+    connect(CheckBillIns, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) CheckBillPat->setChecked(false);
+    });
+    connect(CheckBillNever, &QCheckBox::clicked, this, [this] {
+        if (CheckBillIns->isChecked()) CheckBillPat->setChecked(false);
+    });
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    // The help file has no page for this dialog.
+    buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole)->setEnabled(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TTranDetailForm::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TTranDetailForm::reject);
+    layout->addWidget(buttons);
+}
+
+QLineEdit* TTranDetailForm::lineEdit(const char* field, int width) {
+    auto* edit = new QLineEdit(this);
+    edit->setMaxLength(width);
+    db::Cursor& line = m_session.lines();
+    edit->setText(fieldText(line, line.fieldIndex(field)));
+    m_lineEdits.append({edit, QString::fromLatin1(field)});
+    return edit;
+}
+
+void TTranDetailForm::accept() {
+    db::Cursor& line = m_session.lines();
+    bool changed = false;
+    auto same = [&](const QString& field, const QString& text) {
+        return fieldText(line, line.fieldIndex(field.toStdString())) == text;
+    };
+    for (const auto& [edit, field] : m_lineEdits) {
+        QString text = edit->text().trimmed();
+        if (edit == EditDiag) text.remove(QLatin1Char('_'));
+        changed = changed || !same(field, text);
+    }
+    for (const auto& [box, field] : m_checks)
+        changed = changed || line.asBool(field.toStdString()) != box->isChecked();
+    if (changed && (line.state() != db::CursorState::Browse || m_session.EditLine())) {
+        for (const auto& [edit, field] : m_lineEdits) {
+            QString text = edit->text().trimmed();
+            if (edit == EditDiag) text.remove(QLatin1Char('_'));
+            (void)setFieldFromText(line, line.fieldIndex(field.toStdString()), text);
+        }
+        for (const auto& [box, field] : m_checks)
+            (void)line.setBool(field.toStdString(), box->isChecked());
+        if (!m_session.PostLine()) m_session.CancelLine();
+    }
+    db::Cursor& bill = m_session.bill();
+    if (FindNumber(bill, "INVOICE", m_session.billNumber()) && bill.edit().ok()) {
+        bool ok = true;
+        for (int n = 0; n < 4; ++n)
+            ok = ok && bill.setString("DIAG" + std::to_string(n + 1),
+                                      m_billDiag[n]->text().trimmed().toStdString())
+                           .ok();
+        if (!ok || !bill.post().ok()) bill.cancel();
+    }
+    QDialog::accept();
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+
+namespace tolvenix::ui {
+
+inline const QString kUpdateSpeechCaption = QStringLiteral("Update Speech Engine");
+
+// The note shown while the speech engine saves what it learnt from a dictation.
+class TUpdateSpeechForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TUpdateSpeechForm(QWidget* parent = nullptr);
+};
+
+}  // namespace tolvenix::ui

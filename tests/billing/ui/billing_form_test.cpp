@@ -1,0 +1,278 @@
+// The billing window: opening from the header when the grid is entered, typing lines in the
+// grid under the line rules, New, the deletions and the item payment dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "bill_session_fixture.h"
+#include "billing/ledger/bill_texts.h"
+#include "billing/ui/bill_lines_model.h"
+#include "billing/ui/billing_form.h"
+#include "billing/ui/billing_windows.h"
+#include "billing/ui/calc_form.h"
+#include "billing/ui/item_pay_form.h"
+#include "core/test_app.h"
+#include "core/ui/kit/date_edit.h"
+
+namespace tolvenix::test {
+namespace {
+
+using ui::BillLinesModel;
+using ui::TBillingForm;
+
+class BillingWindow : public ::testing::Test, public BillPractice {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        form = new TBillingForm(practice.files, ui::TChildForm::Lifetime::FreedOnClose);
+        form->FormSetup();
+        form->show();
+    }
+    void TearDown() override {
+        form->session()->CancelLine();
+        (void)form->BitBtnNewClick();
+        delete form;
+    }
+    void typeHeader(const QString& patient, const QString& bill = {}) {
+        form->MaskEditPatient->setText(patient);
+        form->MaskEditBill->setText(bill);
+        form->MaskEditProvider->setText("DDS");
+    }
+    QAbstractItemModel* grid() { return form->DBGrid1->model(); }
+    void type(int row, int column, const QString& text) {
+        ASSERT_TRUE(grid()->setData(grid()->index(row, column), text));
+    }
+    // A new bill of SMITH1 with a charge of 20.00 typed into the grid and a payment of 5.00.
+    void openWithChargeAndPayment() {
+        typeHeader("SMITH1");
+        ASSERT_TRUE(form->OpenBill());
+        type(0, BillLinesModel::Code, "EXAM");
+        type(0, BillLinesModel::Amount, "20");
+        ASSERT_TRUE(form->session()->PostLine());
+        ASSERT_TRUE(line(*form->session(), "PAY", {{"AMOUNT", "5"}}));
+    }
+
+    TBillingForm* form = nullptr;
+};
+
+TEST_F(BillingWindow, EnteringTheGridOpensTheBillAndTheLinesFollowTheRules) {
+    EXPECT_EQ(form->windowTitle(), "Patient Billing");
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::BillOpen);
+    EXPECT_EQ(form->MaskEditBill->text(), "1");
+    EXPECT_TRUE(form->BitBtnNew->isVisibleTo(form));
+    EXPECT_FALSE(form->MaskEditPatient->isVisibleTo(form));
+    ASSERT_EQ(grid()->rowCount(), 1) << "an empty bill starts a new line";
+
+    type(0, BillLinesModel::Code, "exam");
+    type(0, BillLinesModel::Amount, "100");
+    ASSERT_TRUE(form->session()->PostLine());
+    form->session()->CalcBalances();
+    EXPECT_EQ(bill("1", "CHARGES"), "0.00") << "the bill's totals come at the close";
+    EXPECT_EQ(form->session()->values().totals.charges, 100);
+
+    ASSERT_TRUE(form->BitBtnNewClick());
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(form->MaskEditBill->text(), "");
+    EXPECT_EQ(form->MaskEditPatient->text(), "SMITH1") << "the patient edit keeps the patient";
+    EXPECT_EQ(bill("1", "CHARGES"), "100.00");
+    EXPECT_EQ(patient("SMITH1", "BALANCE"), "100.00");
+}
+
+TEST_F(BillingWindow, ARefusedOpeningStaysInHeaderEntry) {
+    typeHeader("NOBODY");
+    EXPECT_FALSE(form->OpenBill());
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(messages.lastText(), BillText::kInvalidPatient);
+    EXPECT_EQ(rows(TableNo::Invoice), 0);
+}
+
+TEST_F(BillingWindow, ARefusedLineKeepsTheGridOnItsColumn) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "NOCODE");
+    ASSERT_TRUE(form->session()->lines().state() == db::CursorState::Insert);
+    ui::BillLinesModel* model = static_cast<BillLinesModel*>(grid());
+    LineColumn column = LineColumn::None;
+    EXPECT_FALSE(model->moveTo(5, &column));
+    EXPECT_EQ(column, LineColumn::BillingCode);
+    EXPECT_EQ(messages.lastText(), BillText::kInvalidBillingCode);
+    form->session()->CancelLine();
+}
+
+TEST_F(BillingWindow, CommandsOnABillWithoutLinesAskForABillingCode) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    form->LineDetail();
+    EXPECT_EQ(messages.lastText(), BillText::kInvalidBillingCode);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), BillLinesModel::Code);
+}
+
+TEST_F(BillingWindow, DeletingTheEntireBillClosesAndRemovesIt) {
+    ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
+    messages.answer(MessageAnswer::Yes);
+    form->DeleteEntireBill();
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(rows(TableNo::Invoice), 0);
+    EXPECT_EQ(rows(TableNo::Tran), 0);
+    EXPECT_EQ(patient("SMITH1", "BALANCE"), "0.00");
+}
+
+TEST_F(BillingWindow, TheItemPaymentDialogStaysOpenOnABadCode) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "120");
+    ASSERT_TRUE(form->session()->PostLine());
+    db::Cursor& lines = form->session()->lines();
+    ui::TItemPayForm dialog(*form->session(), practice.files, lines.recordNumber(), 1, "DDS",
+                            form);
+    dialog.EditAmount->setText("(25.00)");
+    dialog.EditCode->setText("BOGUS");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(messages.lastText(), BillText::kInvalidPaymentCode);
+    dialog.EditCode->setText("ADJ");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(form->session()->values().totals.charges, 95);
+}
+
+TEST_F(BillingWindow, AnEstimateWindowWorksOnTheEstimateFilesOnly) {
+    form->session()->CancelLine();
+    form->EstimateMode = true;
+    form->FormSetup();
+    EXPECT_EQ(form->windowTitle(), "Patient Estimate");
+    EXPECT_FALSE(form->CheckBoxItem->isVisibleTo(form));
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "50");
+    type(0, BillLinesModel::Done, "yes");
+    ASSERT_TRUE(form->session()->PostLine());
+    messages.answer(MessageAnswer::No);
+    ASSERT_TRUE(form->BitBtnNewClick());
+    EXPECT_EQ(messages.lastText(), ui::kBillEstimateQuestion);
+    EXPECT_EQ(rows(TableNo::Estimate), 1);
+    EXPECT_EQ(rows(TableNo::Invoice), 0);
+}
+
+TEST_F(BillingWindow, TheCalculatorPastesIntoTheLineAmountAndNeverIntoADate) {
+    ui::TCalcForm calc;
+    calc.prepare(form->MaskEditDate);
+    EXPECT_FALSE(calc.BitBtnPaste->isEnabled());
+    QLineEdit plain;
+    calc.prepare(&plain);
+    EXPECT_TRUE(calc.BitBtnPaste->isEnabled());
+    for (const char* key : {"4", "0", "x", "3", "="}) calc.press(key);
+    calc.paste();
+    EXPECT_EQ(plain.text(), "120.00");
+
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    calc.prepare(form->DBGrid1);
+    for (const char* key : {"1", "2", "+", "3", "="}) calc.press(key);
+    EXPECT_EQ(calc.Display->text(), "15.00");
+    calc.paste();
+    EXPECT_EQ(form->session()->lines().asNumber("AMOUNT"), 15);
+    ASSERT_TRUE(form->session()->PostLine());
+}
+
+TEST_F(BillingWindow, BillingAnEstimateOpensANewBillAndClosingItReturnsToEstimates) {
+    form->EstimateMode = true;
+    form->FormSetup();
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "50");
+    type(0, BillLinesModel::Done, "Yes");
+    ASSERT_TRUE(form->session()->PostLine());
+    ASSERT_TRUE(form->session()->NewLine());
+    ASSERT_TRUE(form->session()->lines().setString("CODE", "GOODS").ok());
+    ASSERT_TRUE(form->session()->PostLine()) << "not done: stays on the estimate";
+    messages.answer(MessageAnswer::Yes);
+    ASSERT_TRUE(form->BitBtnNewClick());
+    EXPECT_FALSE(form->EstimateMode);
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::BillOpen);
+    EXPECT_EQ(form->windowTitle(), "Patient Billing");
+    EXPECT_EQ(form->session()->values().totals.charges, 50);
+
+    form->close();
+    EXPECT_TRUE(form->EstimateMode) << "the window went back to estimates";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(bill("1", "CHARGES"), "50.00");
+    auto estimate =
+        db::Cursor::open(practice.path(TableNo::EstimateDetail), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(moveTo(**estimate, "CODE", "EXAM"));
+    EXPECT_TRUE((*estimate)->asBool("EST_BILLED"));
+}
+
+TEST_F(BillingWindow, ClosingAnEstimateThatIsBilledKeepsTheWindowOnTheNewBill) {
+    form->EstimateMode = true;
+    form->FormSetup();
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "50");
+    type(0, BillLinesModel::Done, "Yes");
+    ASSERT_TRUE(form->session()->PostLine());
+    messages.answer(MessageAnswer::Yes);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->EstimateMode);
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::BillOpen);
+}
+
+TEST_F(BillingWindow, OtherWindowsOpenABillOrStartOneForAPatient) {
+    ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
+    const uint32_t payment = form->session()->lines().recordNumber();
+    ASSERT_TRUE(form->BitBtnNewClick());
+
+    int returned = 0;
+    TBillingForm* opened =
+        ui::OpenBillingForBill(practice.files, false, 1, payment, [&] { ++returned; });
+    EXPECT_EQ(opened->phase(), TBillingForm::Phase::BillOpen);
+    EXPECT_EQ(opened->session()->lines().recordNumber(), payment) << "on the chosen line";
+    EXPECT_EQ(opened->MaskEditPatient->text(), "SMITH1");
+    opened->close();
+    EXPECT_EQ(returned, 1);
+
+    TBillingForm* started =
+        ui::StartBillingForPatient(practice.files, true, "smith2", QDate(2024, 5, 6));
+    EXPECT_EQ(started->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(started->MaskEditPatient->text(), "SMITH2");
+    EXPECT_EQ(started->MaskEditDate->dateText(), " 5/ 6/2024");
+    EXPECT_EQ(started->windowTitle(), "Patient Estimate");
+    started->close();
+}
+
+TEST_F(BillingWindow, TheCodeCellProposesTheCodeAsItIsTyped) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    QApplication::setActiveWindow(form);
+    const QModelIndex cell = grid()->index(0, BillLinesModel::Code);
+    form->DBGrid1->setCurrentIndex(cell);
+    form->DBGrid1->edit(cell);
+    auto* editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(editor, "cle");
+    EXPECT_EQ(editor->text(), "CLE");
+    form->DBGrid1->itemDelegate()->setModelData(editor, grid(), cell);
+    EXPECT_EQ(form->session()->lines().asString("CODE"), "CLEAN");
+    form->session()->CancelLine();
+}
+
+}  // namespace
+}  // namespace tolvenix::test
