@@ -269,7 +269,7 @@ bool TApptDetailForm::FormSetup() {
         const db::Status s = m_table->edit();
         if (!s) {
             // Nothing is held, so nothing could be saved: the dialog is not shown.
-            Messages::error(s.kind() == db::ErrorKind::Locked ? kApptInUseMessage
+            Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                               : QString::fromStdString(s.message()));
             closeTable();
             return false;
@@ -483,7 +483,7 @@ void TApptDetailForm::BitBtnOKClick(int resultWord) {
         }
     }
     if (db::Status s = StoreApptDetail(m_files, *m_table, v); !s) {
-        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptInUseMessage
+        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                           : QString::fromStdString(s.message()));
         return;
     }

@@ -191,7 +191,7 @@ void TScheduleForm::WriteAppts() {
     // Leaving the in-place editor hands its text to the model first.
     m_grid->finishEditing();
     if (db::Status s = m_book.WriteAppts(); !s)
-        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptInUseMessage
+        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                           : QString::fromStdString(s.message()));
 }
 
@@ -293,7 +293,7 @@ void TScheduleForm::ScheduleOptions() {
         form = own.get();
     }
     if (!m_resource->edit()) {
-        Messages::error(kApptInUseMessage);
+        Messages::error(kApptRecordInUseMessage);
         return;
     }
     form->setEmployeeRow(m_resource.get());

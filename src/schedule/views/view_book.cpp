@@ -125,7 +125,7 @@ bool ApptViewBook::gotoCell(int column, int row) {
 namespace {
 
 void showFailure(const db::Status& s) {
-    Messages::error(s.kind() == db::ErrorKind::Locked ? kApptInUseMessage
+    Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                       : QString::fromStdString(s.message()));
 }
 
