@@ -85,6 +85,7 @@ int main(int argc, char* argv[]) {
     maintenance.hasEmployees = seams.hasEmployees;
     maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
     ui::InstallAppointmentBook(mainForm, fileForm, maintenance);
+    logon.setShowTaskReminder(ui::TaskReminderShower(mainForm, fileForm));
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
     ui::InstallCommsCommands(mainForm, fileForm);

@@ -225,7 +225,7 @@ bool ApptBook::DeleteRow(int row, bool ask) {
     }
     if (!result) {
         Messages::error(result.kind() == db::ErrorKind::Locked
-                            ? kApptInUseMessage
+                            ? kApptRecordInUseMessage
                             : QString::fromStdString(result.message()));
         return false;
     }
@@ -251,7 +251,7 @@ ApptBook::StatusResult ApptBook::ChooseStatus(int row, int status) {
     if (r) r = appt.post();
     if (!r) {
         appt.cancel();
-        Messages::error(r.kind() == db::ErrorKind::Locked ? kApptInUseMessage
+        Messages::error(r.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                           : QString::fromStdString(r.message()));
         return StatusResult::Refused;
     }

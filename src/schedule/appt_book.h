@@ -17,7 +17,7 @@ inline const QString kDeleteSeriesQuestion = QStringLiteral(
     "You have chosen to delete a repeating appointment.  Do you wish to delete all instances "
     "of this repeating appointment?  Choose 'Yes' to delete all instances; 'No' to delete only "
     "this appointment");
-inline const QString kApptInUseMessage =
+inline const QString kApptRecordInUseMessage =
     QStringLiteral("Appointment in use on another workstation.");
 inline const QString kCopayNote = QStringLiteral("Co-pay of %1");
 

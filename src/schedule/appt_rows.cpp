@@ -16,6 +16,10 @@ int32_t JulianOfYmd(int ymd) {
     return db::julianDay(ymd / 10000, ymd / 100 % 100, ymd % 100);
 }
 
+QDate DateOfYmd(int ymd) {
+    return ymd <= 0 ? QDate() : QDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
+}
+
 std::string ScheduleKey(int repeat, const QString& employee, int ymd) {
     const QString key = QStringLiteral("%1%2%3")
                             .arg(repeat, 10)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -14,6 +15,8 @@ namespace tolvenix {
 // YYYYMMDD of a Julian day number and back (0 for the empty date).
 int YmdOfJulian(int32_t julian);
 int32_t JulianOfYmd(int ymd);
+// The date of a YYYYMMDD integer (a null date for 0).
+QDate DateOfYmd(int ymd);
 
 // The key of the Appt tag MASTER and the ScheduleLock tag KEY:
 // STR(REPEAT) + EMPLOYEE + DTOS(DATE), and for MASTER + STR(TIME,4) when a time is given.

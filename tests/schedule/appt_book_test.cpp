@@ -146,7 +146,7 @@ TEST_F(ApptBookTest, AppointmentLockingPastesAndRefusesAHeldRow) {
     ASSERT_TRUE(other.hold(path(TableNo::Appt), held));
     EXPECT_EQ(m_book.ChooseStatus(rowAt(900, QStringLiteral("Smith")), StatusSignedIn),
               ApptBook::StatusResult::Refused);
-    EXPECT_EQ(m_messages.lastText(), kApptInUseMessage);
+    EXPECT_EQ(m_messages.lastText(), kApptRecordInUseMessage);
     other.releaseAll();
     EXPECT_EQ(m_book.ChooseStatus(rowAt(900, QStringLiteral("Smith")), StatusSignedIn),
               ApptBook::StatusResult::Done);

@@ -246,6 +246,15 @@ void TApptDetailForm::closeTable() {
     m_table.reset();
 }
 
+bool TApptDetailForm::Run() {
+    if (!FormSetup()) return false;
+    if (PendingStatus != 0)
+        BitBtnOKClick();
+    else
+        exec();
+    return true;
+}
+
 bool TApptDetailForm::FormSetup() {
     closeTable();
     auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Appt)).toStdString(),
@@ -260,7 +269,7 @@ bool TApptDetailForm::FormSetup() {
         const db::Status s = m_table->edit();
         if (!s) {
             // Nothing is held, so nothing could be saved: the dialog is not shown.
-            Messages::error(s.kind() == db::ErrorKind::Locked ? kApptInUseMessage
+            Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                               : QString::fromStdString(s.message()));
             closeTable();
             return false;
@@ -474,7 +483,7 @@ void TApptDetailForm::BitBtnOKClick(int resultWord) {
         }
     }
     if (db::Status s = StoreApptDetail(m_files, *m_table, v); !s) {
-        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptInUseMessage
+        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                           : QString::fromStdString(s.message()));
         return;
     }

@@ -52,6 +52,9 @@ public:
     // Loads the dialog; false when the row is held by another workstation (the message has
     // been shown and nothing is held: the dialog is not to be shown).
     bool FormSetup();
+    // Set-up, then the dialog shown, or with a pending status saved at once; false when
+    // set-up refused.
+    bool Run();
     // The date the book shows afterwards.
     int DateToShow() const { return m_dateToShow; }
     const RepeatRule& repeatRecord() const { return m_rule; }

@@ -191,7 +191,7 @@ void TScheduleForm::WriteAppts() {
     // Leaving the in-place editor hands its text to the model first.
     m_grid->finishEditing();
     if (db::Status s = m_book.WriteAppts(); !s)
-        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptInUseMessage
+        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                           : QString::fromStdString(s.message()));
 }
 
@@ -293,7 +293,7 @@ void TScheduleForm::ScheduleOptions() {
         form = own.get();
     }
     if (!m_resource->edit()) {
-        Messages::error(kApptInUseMessage);
+        Messages::error(kApptRecordInUseMessage);
         return;
     }
     form->setEmployeeRow(m_resource.get());
@@ -333,11 +333,7 @@ void TScheduleForm::EditAppointment(int pendingStatus) {
     ReadAppts();
     const bool wasActive = m_timer.isActive();
     m_timer.stop();
-    if (dialog->FormSetup()) {
-        if (pendingStatus != 0)
-            dialog->BitBtnOKClick();
-        else
-            dialog->exec();
+    if (dialog->Run()) {
         if (dialog->ResultCode() == ResultDialog::kAccept ||
             dialog->ResultCode() == ResultDialog::kThirdAction) {
             m_book.date = dialog->DateToShow();

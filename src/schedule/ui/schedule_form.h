@@ -92,10 +92,15 @@ public:
     void MoveYears(int years);
     void GoToDate();
     void ScheduleOptions();
+    // The text search (windows 20 and 21) and the free-time search (windows 93 and 94).
+    void SearchAppointments();
+    void FreeAppointmentSearch();
     void TaskCompleted();
     void DeleteTask();
     void CutTask();
     void PasteTask();
+    // The task detail dialog (window 63) on the pane's task, or a new one when it has none.
+    void EditTaskDetail();
 
     int currentRow() const;
     void setCurrentRow(int row);

@@ -33,10 +33,13 @@
 #include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/book_fields.h"
+#include "schedule/ui/book_menus.h"
 #include "schedule/ui/day_grid_model.h"
 #include "schedule/ui/goto_date_form.h"
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/schedule_calendar.h"
+#include "schedule/ui/views/view_switch.h"
 #include "schedule/day_list_report.h"
 
 namespace tolvenix::ui {
@@ -106,7 +109,8 @@ void TScheduleForm::buildWindow() {
     addButton(QStringLiteral("Copy appointment"), QStringLiteral("Copy"), [this] { CopyAppointment(); });
     addButton(QStringLiteral("Paste appointment"), QStringLiteral("Paste"), [this] { PasteAppointment(); });
     addButton(QStringLiteral("Go to Patient"), QStringLiteral("Patient"), nullptr);
-    addButton(QStringLiteral("Search appointment"), QStringLiteral("Search"), nullptr);
+    addButton(QStringLiteral("Search appointment"), QStringLiteral("Search"),
+              [this] { SearchAppointments(); });
     addButton(QStringLiteral("Edit appointment detail"), QStringLiteral("Detail"),
               [this] { EditAppointment(); });
     addButton(QStringLiteral("Insert appointment"), QStringLiteral("Insert"),
@@ -225,11 +229,12 @@ void TScheduleForm::buildWindow() {
                         this, [this] { PasteTask(); });
         popup.addAction(QStringLiteral("&Delete Task"), QKeySequence(QStringLiteral("Shift+Ctrl+Del")),
                         this, [this] { DeleteTask(); });
-        popup.addAction(QStringLiteral("&Edit Task Detail"))->setEnabled(false);
+        popup.addAction(QStringLiteral("&Edit Task Detail"), this, [this] { EditTaskDetail(); });
         popup.addAction(QStringLiteral("Tas&k Completed"), QKeySequence(QStringLiteral("Shift+Ctrl+D")),
                         this, [this] { TaskCompleted(); });
         popup.exec(m_taskGrid->viewport()->mapToGlobal(at));
     });
+    connect(m_taskGrid, &QTableView::doubleClicked, this, [this] { EditTaskDetail(); });
     m_taskGrid->setFixedWidth(252);
     right->addWidget(m_taskGrid, 1);
     middle->addLayout(right);
@@ -252,32 +257,13 @@ QToolButton* TScheduleForm::button(const QString& hint) const {
 void TScheduleForm::buildMenus() {
     auto add = [this](QMenu* menu, const QString& text, const QString& keys,
                       std::function<void()> action) {
-        QAction* a = menu->addAction(text);
-        if (!keys.isEmpty()) {
-            a->setShortcut(QKeySequence(keys));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        if (action)
-            connect(a, &QAction::triggered, this, std::move(action));
-        else
-            a->setEnabled(false);
-        return a;
+        return AddWindowMenuItem(this, menu, text, keys, std::move(action));
     };
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("&Schedule Options"), {}, [this] { ScheduleOptions(); });
     add(file, QStringLiteral("&Print"), {}, [this] { PrintSchedule(); });
     add(file, QStringLiteral("E&xit"), {}, [this] { close(); });
-    // The main window's text clipboard actions.
-    QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
-    const std::pair<const char*, Command> textActions[] = {
-        {"Cu&t", Command::Cut}, {"&Copy", Command::Copy}, {"&Paste", Command::Paste}};
-    for (const auto& [text, command] : textActions) {
-        const Command c = command;
-        add(edit, QString::fromLatin1(text), {}, [c] {
-            if (TMainForm* main = MainForm()) main->runCommand(c);
-        });
-    }
+    AddTextEditMenu(m_menuBar);
     QMenu* appts = m_menuBar->addMenu(QStringLiteral("&Appointments"));
     add(appts, QStringLiteral("&Edit Appointment Detail"), QStringLiteral("F3"),
         [this] { EditAppointment(); });
@@ -297,8 +283,9 @@ void TScheduleForm::buildMenus() {
     add(dial, QStringLiteral("Client &Home Phone"), {}, nullptr);
     add(dial, QStringLiteral("Client &Mobile Phone"), {}, nullptr);
     QMenu* search = m_menuBar->addMenu(QStringLiteral("&Search"));
-    add(search, QStringLiteral("&Search"), QStringLiteral("Ctrl+S"), nullptr);
-    add(search, QStringLiteral("&Free Appointment Search"), QStringLiteral("Ctrl+F"), nullptr);
+    add(search, QStringLiteral("&Search"), QStringLiteral("Ctrl+S"), [this] { SearchAppointments(); });
+    add(search, QStringLiteral("&Free Appointment Search"), QStringLiteral("Ctrl+F"),
+        [this] { FreeAppointmentSearch(); });
     add(search, QStringLiteral("&Today"), QStringLiteral("Ctrl+Home"), [this] { ShowToday(); });
     add(search, QStringLiteral("Go to &Date"), QStringLiteral("Ctrl+D"), [this] { GoToDate(); });
     add(search, QStringLiteral("&Previous Month"), QStringLiteral("Ctrl+PgUp"),
@@ -310,12 +297,23 @@ void TScheduleForm::buildMenus() {
     add(search, QStringLiteral("Ne&xt Year"), QStringLiteral("Shift+Ctrl+PgDown"),
         [this] { MoveYears(1); });
     QMenu* tasks = m_menuBar->addMenu(QStringLiteral("&Tasks"));
-    add(tasks, QStringLiteral("&Edit Task Detail"), QStringLiteral("F4"), nullptr);
+    add(tasks, QStringLiteral("&Edit Task Detail"), QStringLiteral("F4"), [this] { EditTaskDetail(); });
     add(tasks, QStringLiteral("&Delete Task"), {}, [this] { DeleteTask(); });
     add(tasks, QStringLiteral("Task &Completed"), {}, [this] { TaskCompleted(); });
-    // The week, month and group views come with their own windows.
-    for (const char* view : {"&Week", "&Month", "&Group"})
-        m_menuBar->addAction(QString::fromLatin1(view))->setEnabled(false);
+    // The other views open on the shown employee and day, the copied appointment handed over.
+    const ViewSeams views{m_seams.ensureForm, {}};
+    connect(m_menuBar->addAction(QStringLiteral("&Week")), &QAction::triggered, this, [this, views] {
+        SaveData();
+        OpenWeekView(views, m_book.employee, m_book.date, m_book.clipboard);
+    });
+    connect(m_menuBar->addAction(QStringLiteral("&Month")), &QAction::triggered, this, [this, views] {
+        SaveData();
+        OpenMonthView(views, m_book.employee, m_book.date);
+    });
+    connect(m_menuBar->addAction(QStringLiteral("&Group")), &QAction::triggered, this, [this, views] {
+        SaveData();
+        OpenGroupView(views, m_book.date, m_book.clipboard);
+    });
     QAction* help = m_menuBar->addAction(QStringLiteral("&Help"));
     help->setEnabled(HelpAvailable());
     connect(help, &QAction::triggered, this, [] { ShowHelp(kScheduleHelpContext); });
@@ -339,10 +337,7 @@ QMenu* TScheduleForm::buildGridPopup() {
     popup->addAction(QStringLiteral("&Delete Appointment"), QKeySequence(QStringLiteral("Ctrl+Del")),
                      this, [this] { DeleteAppointment(); });
     popup->addSeparator();
-    const std::pair<const char*, int> statuses[] = {
-        {"Con&firmed", 7},  {"&Signed In", 1},  {"E&xam Room", 2}, {"Checked &Out", 3},
-        {"&Rescheduled", 4}, {"Ca&ncelled", 5}, {"&Missed", 6}};
-    for (const auto& [text, status] : statuses) {
+    for (const auto& [text, status] : kStatusChoices) {
         const int s = status;
         popup->addAction(QString::fromLatin1(text), this, [this, s] { ChooseStatus(s); });
     }

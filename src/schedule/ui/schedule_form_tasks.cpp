@@ -36,6 +36,8 @@
 #include "schedule/ui/goto_date_form.h"
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/schedule_calendar.h"
+#include "schedule/ui/tasks/task_detail_form.h"
+#include "schedule/tasks/task_rules.h"
 #include "schedule/day_list_report.h"
 
 namespace tolvenix::ui {
@@ -118,17 +120,34 @@ void TScheduleForm::PasteTask() {
     if (s) s = m_tasks->setDate("DATE", JulianOfYmd(m_book.date));
     if (s) s = m_tasks->setString("DONE", "N");
     if (s) s = m_tasks->setString("REMINDER", "N");
-    if (s) s = m_tasks->setString("PRT_KEY", "C");
     if (s) s = m_tasks->setString("PRIORITY", "Medium");
     if (s) s = m_tasks->setString("TASK", m_book.clipboard.record.desc.toStdString());
     if (s) s = m_tasks->setString("PATIENT", m_book.clipboard.record.patient.toStdString());
     if (s && m_book.clipboard.notes)
         s = m_tasks->setMemoText("NOTES", m_book.clipboard.notes->toStdString());
+    if (s) s = ApplyTaskPostRules(*m_tasks);
     if (s) s = m_tasks->post();
     if (!s) {
         m_tasks->cancel();
         Messages::error(QString::fromStdString(s.message()));
     }
+    setTaskRange();
+}
+
+void TScheduleForm::EditTaskDetail() {
+    SaveData();
+    openTasks();
+    if (!m_tasks) return;
+    auto* detail = qobject_cast<TTaskDetailForm*>(ensure(TTaskDetailForm::FormNumber));
+    std::unique_ptr<TTaskDetailForm> own;
+    if (!detail) {
+        own = std::make_unique<TTaskDetailForm>(m_files, this);
+        detail = own.get();
+    }
+    // An empty pane starts a new task.
+    detail->CallerCursor = m_tasks.get();
+    detail->EnsureWindow = m_seams.ensureForm;
+    if (detail->FormSetup()) detail->exec();
     setTaskRange();
 }
 

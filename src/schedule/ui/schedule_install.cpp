@@ -18,6 +18,16 @@
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/day_grid_model.h"
 #include "schedule/ui/schedule_form.h"
+#include "schedule/ui/search/appt_book_form.h"
+#include "schedule/ui/search/appt_search_form.h"
+#include "schedule/ui/search/appt_search_pause_form.h"
+#include "schedule/ui/search/search_free_appt_form.h"
+#include "schedule/ui/tasks/task_detail_form.h"
+#include "schedule/ui/tasks/task_form.h"
+#include "schedule/ui/tasks/task_remind_form.h"
+#include "schedule/ui/views/appt_month_form.h"
+#include "schedule/ui/views/appt_week_form.h"
+#include "schedule/ui/views/group_appt_form.h"
 
 namespace tolvenix::ui {
 
@@ -62,7 +72,48 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
         auto* book = qobject_cast<TScheduleForm*>(main.EnsureForm(TScheduleForm::FormNumber));
         return new TApptPasteForm([book] { if (book) book->PasteAppointment(); }, book, &main);
     });
+    const ViewSeams views{[&main](int n) { return main.EnsureForm(n); }, [&main](QWidget* w) {
+                              return w->isVisible() && main.mdiArea()->activeSubWindow() == w;
+                          }};
+    auto addView = [&main](QWidget* form) {
+        main.mdiArea()->addSubWindow(form);
+        form->hide();
+        return form;
+    };
+    factory.setCreator(TApptWeekForm::FormNumber, [&files, views, addView]() -> QWidget* {
+        return addView(new TApptWeekForm(files, views));
+    });
+    factory.setCreator(TApptMonthForm::FormNumber, [&files, views, addView]() -> QWidget* {
+        return addView(new TApptMonthForm(files, views));
+    });
+    factory.setCreator(TGroupApptForm::FormNumber, [&files, views, addView]() -> QWidget* {
+        return addView(new TGroupApptForm(files, views));
+    });
+    factory.setCreator(TApptSearchForm::FormNumber, [&main] { return new TApptSearchForm(&main); });
+    factory.setCreator(TApptSearchPauseForm::FormNumber,
+                       [&main] { return new TApptSearchPauseForm(&main); });
+    factory.setCreator(TSearchFreeApptForm::FormNumber,
+                       [&main] { return new TSearchFreeApptForm(&main); });
+    factory.setCreator(TApptBookForm::FormNumber, [&main] { return new TApptBookForm(&main); });
+    factory.setCreator(TTaskDetailForm::FormNumber,
+                       [&main, &files] { return new TTaskDetailForm(files, &main); });
+    factory.setCreator(TTaskRemindForm::FormNumber, [&main] { return new TTaskRemindForm(&main); });
+    factory.setCreator(TTaskForm::FormNumber, [&main, &files, addView]() -> QWidget* {
+        return addView(new TTaskForm(files, [&main](int n) { return main.EnsureForm(n); }));
+    });
+    main.setCommandHandler(Command::ListTasks, [&main] {
+        if (auto* tasks = qobject_cast<TTaskForm*>(main.EnsureForm(TTaskForm::FormNumber))) {
+            tasks->FormSetup();
+            main.mdiArea()->setActiveSubWindow(tasks);
+        }
+    });
     main.setCommandHandler(Command::Appointments, [&main, &files] { OpenAppointmentBook(main, files); });
+}
+
+std::function<void(uint32_t)> TaskReminderShower(TMainForm& main, TFileForm& files) {
+    return [&main, &files](uint32_t taskRecord) {
+        ShowTaskReminder(files, [&main](int n) { return main.EnsureForm(n); }, taskRecord, &main);
+    };
 }
 
 void OpenAppointmentBook(TMainForm& main, TFileForm& files) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace tolvenix {
 class TFileForm;
 }
@@ -10,10 +13,15 @@ class TMainForm;
 struct MaintenanceShell;
 
 // Gives the window factory the appointment book's windows (4 day view, 1 appointment detail,
-// 37 repeat, 18 schedule options, 19 go-to date, 88 paste) and the main window's Appointment
-// Book item and speed button their action, and the maintenance runs the book's pause and
-// resume. Call before the maintenance commands are installed.
+// 37 repeat, 18 schedule options, 19 go-to date, 88 paste, 62 week, 61 group, 55 month,
+// 20 and 21 text search, 93 and 94 free-time search, 17 task list, 63 task detail, 66 task
+// reminder), the main window's Appointment Book and Tasks items and speed buttons their
+// action, and the maintenance runs the book's pause and resume. Call before the maintenance
+// commands are installed.
 void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell& maintenance);
+
+// What the sign-on calls for each due task reminder: the reminder window (66) on the task.
+std::function<void(uint32_t taskRecord)> TaskReminderShower(TMainForm& main, TFileForm& files);
 
 // The main window's Appointment Book action: the day view on today for the default provider,
 // or the first employee marked for the book.

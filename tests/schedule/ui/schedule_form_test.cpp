@@ -69,7 +69,7 @@ TEST_F(ScheduleFormTest, AHeldRowShowsNoDialogUnderAppointmentLocking) {
     bool shown = false;
     onNextModal<ui::TApptDetailForm>([&](ui::TApptDetailForm*) { shown = true; });
     form().EditAppointment();
-    EXPECT_EQ(m_messages.lastText(), kApptInUseMessage);
+    EXPECT_EQ(m_messages.lastText(), kApptRecordInUseMessage);
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown);
 }

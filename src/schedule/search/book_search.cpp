@@ -1,0 +1,122 @@
+#include "schedule/search/book_search.h"
+
+#include <QDate>
+
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "schedule/appt_rows.h"
+#include "schedule/day_lock.h"
+#include "schedule/search/free_time.h"
+#include "schedule/search/text_search.h"
+
+namespace tolvenix {
+
+TextSearchOutcome RunTextSearch(ApptBook& book, const QString& text, int from, int to,
+                                const std::function<SearchHitAnswer(int row)>& onHit,
+                                const std::function<bool()>& stopRequested) {
+    const QString key = SearchKey(text);
+    if (from <= 0 || to <= 0) return {};
+    for (QDate day = DateOfYmd(from); DateToYmd(day) <= to; day = day.addDays(1)) {
+        if (stopRequested && stopRequested()) return {TextSearchOutcome::Stopped, 0, -1};
+        book.date = DateToYmd(day);
+        if (!book.ReadAppts()) continue;
+        for (int i = 0; i < book.rowCount(); ++i) {
+            if (!DescriptionMatches(book.rows()[i].desc, key)) continue;
+            switch (onHit(i)) {
+            case SearchHitAnswer::Cancel:
+                return {TextSearchOutcome::Cancelled, 0, -1};
+            case SearchHitAnswer::GoTo:
+                return {TextSearchOutcome::GoTo, book.date, i};
+            case SearchHitAnswer::Continue:
+                break;
+            }
+        }
+    }
+    return {};
+}
+
+namespace {
+
+db::Status writeBooking(ApptBook& book, const FreeSearchRequest& request, int date, int time,
+                        uint32_t* recno) {
+    TFileForm& files = book.files();
+    db::Cursor& appt = *files.Appt;
+    db::Status s = appt.append();
+    if (s) s = appt.setString("EMPLOYEE", book.employee.toStdString());
+    if (s) s = appt.setDate("DATE", JulianOfYmd(date));
+    if (s) s = appt.setNumber("TIME", time);
+    if (s) s = appt.setNumber("LENGTH", request.length);
+    if (s) s = appt.setString("DESC", request.description.left(40).toStdString());
+    const QString patient = request.patient.trimmed();
+    if (s && !patient.isEmpty() && CopyPatientClient(files, appt, patient))
+        s = appt.setString("PATIENT", patient.toUpper().toStdString());
+    if (s) s = appt.setString("PROCEDURE", request.procedure.trimmed().toStdString());
+    if (s) s = appt.post();
+    if (!s) {
+        appt.cancel();
+        return s;
+    }
+    *recno = appt.recordNumber();
+    return {};
+}
+
+// Books under the day's lock when the book locks by day.
+bool bookSlot(ApptBook& book, const FreeSearchRequest& request, int date, int time, uint32_t* recno) {
+    TFileForm& files = book.files();
+    if (!files.Appt) return false;
+    const bool lock = book.dayLocking && files.ScheduleLock;
+    if (lock) {
+        book.ReleaseDay();
+        const db::Status held = HoldDay(*files.ScheduleLock, book.employee, date);
+        if (!held) {
+            ReleaseDayHold(*files.ScheduleLock);
+            Messages::error(held.kind() == db::ErrorKind::Locked
+                                ? kScheduleDayInUseMessage
+                                : QString::fromStdString(held.message()));
+            return false;
+        }
+    }
+    const db::Status s = writeBooking(book, request, date, time, recno);
+    if (lock) ReleaseDayHold(*files.ScheduleLock);
+    if (!s) Messages::error(QString::fromStdString(s.message()));
+    return bool(s);
+}
+
+}  // namespace
+
+FreeSearchOutcome RunFreeSearch(ApptBook& book, const FreeSearchRequest& request,
+                                const std::function<FreeAnswer(int date, int time)>& onCandidate) {
+    if (request.from <= 0 || request.to <= 0) return {};
+    for (QDate day = DateOfYmd(request.from); DateToYmd(day) <= request.to; day = day.addDays(1)) {
+        if (!request.weekdays[day.dayOfWeek() % 7]) continue;
+        const int date = DateToYmd(day);
+        book.date = date;
+        auto rows = ReadFreeSearchDay(book.files(), book.employee, date, book.settings, book.series());
+        if (!rows) continue;
+        bool nextDay = false;
+        for (int i = NextFreeSlot(*rows, 0, request.windowStart, request.windowEnd, request.length);
+             i >= 0 && !nextDay;
+             i = NextFreeSlot(*rows, i + 1, request.windowStart, request.windowEnd, request.length)) {
+            const int time = (*rows)[i].time;
+            switch (onCandidate(date, time)) {
+            case FreeAnswer::Book: {
+                uint32_t recno = 0;
+                if (bookSlot(book, request, date, time, &recno))
+                    return {FreeSearchOutcome::Booked, date, time, recno};
+                nextDay = true;  // the day is refused: the scan goes on with the next one
+                break;
+            }
+            case FreeAnswer::NextTime:
+                break;
+            case FreeAnswer::NextDay:
+                nextDay = true;
+                break;
+            case FreeAnswer::Cancel:
+                return {FreeSearchOutcome::Cancelled, date, 0, 0};
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,67 @@
+#include "schedule/ui/book_fields.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QMenu>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/ui/kit/code_edit.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/spin_button.h"
+
+namespace tolvenix::ui {
+
+QAction* AddWindowMenuItem(QWidget* window, QMenu* menu, const QString& text, const QString& keys,
+                           std::function<void()> action) {
+    QAction* a = menu->addAction(text);
+    if (!keys.isEmpty()) {
+        a->setShortcut(QKeySequence(keys));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        window->addAction(a);
+    }
+    if (action)
+        QObject::connect(a, &QAction::triggered, window, std::move(action));
+    else
+        a->setEnabled(false);
+    return a;
+}
+
+QLineEdit* NamedCodeEdit(QWidget* parent, const QString& name) {
+    QLineEdit* edit = NewCodeEdit(parent, name);
+    edit->setAccessibleName(name);
+    return edit;
+}
+
+void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLayout* field) {
+    auto* label = new QLabel(caption, buddy->parentWidget());
+    label->setBuddy(buddy);
+    form->addRow(label, field);
+}
+
+QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name) {
+    edit->setAccessibleName(name);
+    auto* spin = new SpinButton(parent);
+    spin->setToolTip(QStringLiteral("Select next/previous date [Shift-Up/Shift-Down]"));
+    spin->setAccessibleNames(name + QStringLiteral(" next day"), name + QStringLiteral(" previous day"));
+    auto* pick = new QPushButton(QStringLiteral("..."), parent);
+    pick->setToolTip(QStringLiteral("Select date [F5]"));
+    pick->setAccessibleName(name + QStringLiteral(" select date"));
+    pick->setFixedWidth(28);
+    pick->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(spin, &SpinButton::upClick, edit, [edit] { DateEditNextDay(edit); });
+    QObject::connect(spin, &SpinButton::downClick, edit, [edit] { DateEditPrevDay(edit); });
+    QObject::connect(pick, &QPushButton::clicked, edit, [edit] {
+        QString text = edit->dateText();
+        if (SelectDate(text)) edit->setDateText(text);
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(spin);
+    row->addWidget(pick);
+    row->addStretch();
+    return row;
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHBoxLayout>
+#include <functional>
+
+class QAction;
+class QFormLayout;
+class QLineEdit;
+class QMenu;
+
+namespace tolvenix::ui {
+
+class DateEdit;
+
+// The fields and menu items the appointment book's windows build alike.
+
+// A menu item of a window: its keys act while the focus is anywhere in the window; without an
+// action it is disabled (its window is not there yet).
+QAction* AddWindowMenuItem(QWidget* window, QMenu* menu, const QString& text, const QString& keys,
+                           std::function<void()> action);
+
+// A code edit (letters and digits, upper-cased) with its name for screen readers.
+QLineEdit* NamedCodeEdit(QWidget* parent, const QString& name);
+
+// A form row whose field is a layout: the caption becomes a label with the buddy, so its
+// mnemonic works and the field carries the caption's name.
+void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLayout* field);
+
+// A date edit with its spin buttons (a day back or forward) and its picker button, as the
+// search windows lay them out.
+QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
+
+}  // namespace tolvenix::ui

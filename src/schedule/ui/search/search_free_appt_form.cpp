@@ -1,0 +1,228 @@
+#include "schedule/ui/search/search_free_appt_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "core/ui/kit/code_edit.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/help_context.h"
+#include "core/ui/kit/spin_button.h"
+#include "schedule/schedule_time.h"
+#include "schedule/search/free_time.h"
+#include "schedule/ui/search/appt_book_form.h"
+#include "schedule/ui/book_fields.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+QComboBox* amPmBox(QWidget* parent, const QString& name) {
+    auto* box = new QComboBox(parent);
+    box->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
+    box->setAccessibleName(name);
+    return box;
+}
+
+void showTime(QLineEdit* edit, QComboBox* ampm, const TwelveHourTime& t) {
+    edit->setText(t.digits);
+    ampm->setCurrentIndex(t.pm ? 1 : 0);
+}
+
+}  // namespace
+
+TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
+    : ResultDialog(parent), m_desc(new QLineEdit(this)), m_from(new DateEdit(this)),
+      m_to(new DateEdit(this)), m_timeFrom(new QLineEdit(this)),
+      m_fromAmPm(amPmBox(this, QStringLiteral("Time From AM/PM"))), m_timeTo(new QLineEdit(this)),
+      m_toAmPm(amPmBox(this, QStringLiteral("Time To AM/PM"))), m_length(new QLineEdit(this)),
+      m_employee(new QLineEdit(this)), m_patient(NewCodeEdit(this, QStringLiteral("Patient"))),
+      m_procedure(NewCodeEdit(this, QStringLiteral("Procedure"))) {
+    setObjectName(QStringLiteral("SearchFreeApptForm"));
+    setWindowTitle(kSearchFreeCaption);
+    m_desc->setObjectName(QStringLiteral("EditDesc"));
+    m_desc->setMaxLength(40);
+    m_desc->setMinimumWidth(260);
+    for (QLineEdit* e : {m_timeFrom, m_timeTo, m_length}) {
+        e->setInputMask(QStringLiteral("99:99;_"));
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("99:999")) + 14);
+    }
+    m_employee->setReadOnly(true);
+    m_employee->setFocusPolicy(Qt::NoFocus);
+    auto timeRow = [this](QLineEdit* edit, QComboBox* ampm, const QString& name) {
+        edit->setAccessibleName(name);
+        auto* spin = new SpinButton(this);
+        connect(spin, &SpinButton::upClick, this, [this, edit, ampm] { spinTime(edit, ampm, true); });
+        connect(spin, &SpinButton::downClick, this, [this, edit, ampm] { spinTime(edit, ampm, false); });
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(spin);
+        row->addWidget(ampm);
+        row->addStretch();
+        return row;
+    };
+    auto* lengthSpin = new SpinButton(this);
+    connect(lengthSpin, &SpinButton::upClick, this, [this] { spinLength(true); });
+    connect(lengthSpin, &SpinButton::downClick, this, [this] { spinLength(false); });
+    auto* lengthRow = new QHBoxLayout;
+    m_length->setAccessibleName(QStringLiteral("Length"));
+    lengthRow->addWidget(m_length);
+    lengthRow->addWidget(lengthSpin);
+    lengthRow->addStretch();
+    // The pick lists of patients and procedure codes are not part of this program yet.
+    auto codeRow = [this](QLineEdit* edit, const QString& hint) {
+        auto* button = new QPushButton(QStringLiteral("..."), this);
+        button->setToolTip(hint);
+        button->setAccessibleName(hint);
+        button->setFixedWidth(28);
+        button->setEnabled(false);
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(button);
+        row->addStretch();
+        return row;
+    };
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Description"), m_desc);
+    AddBuddyRow(form, QStringLiteral("Date &From"), m_from,
+                DateEditRow(this, m_from, QStringLiteral("Date From")));
+    AddBuddyRow(form, QStringLiteral("Date &To"), m_to, DateEditRow(this, m_to, QStringLiteral("Date To")));
+    AddBuddyRow(form, QStringLiteral("T&ime From"), m_timeFrom,
+                timeRow(m_timeFrom, m_fromAmPm, QStringLiteral("Time From")));
+    AddBuddyRow(form, QStringLiteral("Ti&me To"), m_timeTo,
+                timeRow(m_timeTo, m_toAmPm, QStringLiteral("Time To")));
+    AddBuddyRow(form, QStringLiteral("&Length"), m_length, lengthRow);
+    form->addRow(QStringLiteral("&Employee"), m_employee);
+    AddBuddyRow(form, QStringLiteral("&Patient"), m_patient,
+                codeRow(m_patient, QStringLiteral("List all patients [F5]")));
+    AddBuddyRow(form, QStringLiteral("P&rocedure"), m_procedure,
+                codeRow(m_procedure, QStringLiteral("List all procedure codes  [F5]")));
+    m_patient->setAccessibleName(QStringLiteral("Patient"));
+    m_procedure->setAccessibleName(QStringLiteral("Procedure"));
+    auto* days = new QGroupBox(QStringLiteral("Week Days to Search"), this);
+    auto* daysRow = new QHBoxLayout(days);
+    for (const char* name : {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}) {
+        auto* box = new QCheckBox(QString::fromLatin1(name), days);
+        daysRow->addWidget(box);
+        m_days.append(box);
+    }
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TSearchFreeApptForm::BitBtnOKClick);
+    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(0); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(NewHelpButton(this, 17));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(days);
+    layout->addLayout(buttons);
+}
+
+void TSearchFreeApptForm::showEvent(QShowEvent* event) {
+    ResultDialog::showEvent(event);
+    m_outcome = {};
+    m_desc->clear();
+    m_patient->clear();
+    m_procedure->clear();
+    m_from->setDateText(shortDateText(BookToday()));
+    m_to->setDateText(QString());
+    for (int d = 0; d < 7; ++d) m_days[d]->setChecked(d >= 1 && d <= 5);
+    showTime(m_timeFrom, m_fromAmPm, ToTwelveHour(WindowStart));
+    showTime(m_timeTo, m_toAmPm, ToTwelveHour(WindowEnd));
+    m_length->setText(LengthDigits(0));
+    m_employee->setText(EmployeeName);
+    m_desc->setFocus();
+}
+
+void TSearchFreeApptForm::spinTime(QLineEdit* edit, QComboBox* ampm, bool up) {
+    const int slot = Book ? Book->settings.slot : 15;
+    const int t = FromTwelveHour(edit->text(), ampm->currentIndex() == 1).value_or(0);
+    showTime(edit, ampm, SpunTwelveHour(SpinTime(t, slot, up)));
+}
+
+void TSearchFreeApptForm::spinLength(bool up) {
+    const int slot = Book ? Book->settings.slot : 15;
+    QString digits = m_length->text();
+    digits.remove(QLatin1Char(':'));
+    m_length->setText(LengthDigits(LengthMinutes(SpinLength(digits.toInt(), slot, up))));
+}
+
+std::optional<int> TSearchFreeApptForm::windowTime(QLineEdit* edit, QComboBox* ampm) {
+    QString digits = edit->text();
+    digits.remove(QLatin1Char(':'));
+    const std::optional<int> t = FromTwelveHour(digits, ampm->currentIndex() == 1);
+    if (!t) {
+        Messages::error(kInvalidTimeMessage);
+        edit->setFocus();
+    }
+    return t;
+}
+
+FreeAnswer TSearchFreeApptForm::offer(int date, int time) {
+    std::unique_ptr<TApptBookForm> own;
+    TApptBookForm* form = BookForm;
+    if (!form) {
+        own = std::make_unique<TApptBookForm>(this);
+        form = own.get();
+    }
+    form->setCandidate(FreeDateText(date), FreeTimeText(time));
+    form->exec();
+    switch (form->ResultCode()) {
+    case ResultDialog::kAccept: return FreeAnswer::Book;
+    case TApptBookForm::kNextTime: return FreeAnswer::NextTime;
+    case TApptBookForm::kNextDay: return FreeAnswer::NextDay;
+    default: return FreeAnswer::Cancel;
+    }
+}
+
+void TSearchFreeApptForm::BitBtnOKClick() {
+    FreeSearchRequest request;
+    const std::optional<int> start = windowTime(m_timeFrom, m_fromAmPm);
+    if (!start) return;
+    const std::optional<int> end = windowTime(m_timeTo, m_toAmPm);
+    if (!end) return;
+    request.windowStart = *start;
+    request.windowEnd = *end;
+    QString length = m_length->text();
+    length.remove(QLatin1Char(':'));
+    request.length = LengthMinutes(length.toInt());
+    const QDate today = BookToday();
+    auto readDate = [this](DateEdit* edit, const QDate& empty) -> std::optional<QDate> {
+        if (edit->dateText().trimmed().remove(QLatin1Char('/')).trimmed().isEmpty()) return empty;
+        auto date = readShortDate(edit->dateText());
+        if (!date) {
+            Messages::error(QString::fromStdString(date.status().message()));
+            edit->setFocus();
+            return std::nullopt;
+        }
+        return *date;
+    };
+    const std::optional<QDate> from = readDate(m_from, today);
+    if (!from) return;
+    const std::optional<QDate> to = readDate(m_to, today.addDays(365));
+    if (!to) return;
+    request.from = DateToYmd(*from);
+    request.to = DateToYmd(*to);
+    for (int d = 0; d < 7; ++d) request.weekdays[d] = m_days[d]->isChecked();
+    request.description = m_desc->text();
+    request.patient = m_patient->text().trimmed();
+    request.procedure = m_procedure->text().trimmed();
+    if (Book)
+        m_outcome = RunFreeSearch(*Book, request,
+                                  [this](int date, int time) { return offer(date, time); });
+    closeWith(kAccept);
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,340 @@
+#include "schedule/ui/tasks/task_form.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
+#include "core/security/session.h"
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "core/ui/kit/cursor_table_model.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/grid_link.h"
+#include "core/ui/kit/help_context.h"
+#include "core/ui/shell/child_layout.h"
+#include "schedule/appt_rows.h"
+#include "schedule/tasks/task_list_query.h"
+#include "schedule/tasks/task_rules.h"
+#include "schedule/ui/schedule_form.h"
+#include "schedule/ui/book_fields.h"
+#include "schedule/ui/tasks/task_detail_form.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+// The completed column: a check mark for a done task instead of its letter.
+class DoneDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = index.data().toString() == QLatin1String("Y") ? QString(QChar(0x2713)) : QString();
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
+}  // namespace
+
+TTaskForm::TTaskForm(TFileForm& files, std::function<QWidget*(int)> ensureForm, QWidget* parent)
+    : TChildForm(Lifetime::Kept, parent), m_files(files), m_ensureForm(std::move(ensureForm)) {
+    setObjectName(QStringLiteral("TaskForm"));
+    setWindowTitle(kTaskListCaption);
+    SetHelpContext(this, kTasksHelpContext);
+    build();
+}
+
+TTaskForm::~TTaskForm() {
+    if (m_source) m_source->setCursor(nullptr);
+}
+
+void TTaskForm::build() {
+    auto* body = new QWidget(this);
+    setWidget(body);
+    m_patient = NamedCodeEdit(body, QStringLiteral("Patient"));
+    m_employee = NamedCodeEdit(body, QStringLiteral("Employee"));
+    m_date = new DateEdit(body);
+    m_date->setFixedWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99999")) + 14);
+    m_showCompleted = new QCheckBox(QStringLiteral("Show Completed"), body);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(m_patient), static_cast<QLineEdit*>(m_employee)})
+        e->installEventFilter(this);
+    connect(m_date, &QLineEdit::textChanged, this, [this] {
+        // Only an emptied edit or a whole date rebuilds the list; a partly typed date waits.
+        const QString text = m_date->dateText();
+        if (text.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty() || readShortDate(text))
+            SetData();
+    });
+    connect(m_showCompleted, &QCheckBox::clicked, this, [this] { SetData(); });
+    auto* filters = new QHBoxLayout;
+    auto addLabelled = [body, filters](const QString& caption, QWidget* field, QLayout* row = nullptr) {
+        auto* label = new QLabel(caption, body);
+        label->setBuddy(field);
+        filters->addWidget(label);
+        if (row)
+            filters->addLayout(row);
+        else
+            filters->addWidget(field);
+    };
+    addLabelled(QStringLiteral("&Patient"), m_patient);
+    addLabelled(QStringLiteral("&Employee"), m_employee);
+    addLabelled(QStringLiteral("Due &Date"), m_date, DateEditRow(body, m_date, QStringLiteral("Due Date")));
+    filters->addWidget(m_showCompleted);
+    filters->addStretch();
+
+    m_source = new DataSource(this);
+    m_model = new CursorTableModel(
+        m_source,
+        {{QStringLiteral("DONE"), QStringLiteral(" "), true},
+         {QStringLiteral("DATE"), QStringLiteral("Due Date"), false},
+         {QStringLiteral("TASK"), QStringLiteral("Task Description"), false},
+         {QStringLiteral("EMPLOYEE"), QStringLiteral("Provider"), false},
+         {QStringLiteral("PATIENT"), QStringLiteral("Patient"), false},
+         {QStringLiteral("PRIORITY"), QStringLiteral("Priority"), false}},
+        this);
+    m_grid = new QTableView(body);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setAccessibleName(QStringLiteral("Tasks"));
+    m_grid->setModel(m_model);
+    m_grid->verticalHeader()->hide();
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->installEventFilter(this);
+    m_grid->setItemDelegateForColumn(0, new DoneDelegate(m_grid));
+    new GridLink(m_grid, m_model);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { DetailClick(); });
+
+    auto* buttons = new QHBoxLayout;
+    auto addButton = [this, body, buttons](const QString& text, const QString& hint,
+                                           void (TTaskForm::*action)()) {
+        auto* b = new QPushButton(text, body);
+        if (!hint.isEmpty()) b->setToolTip(hint);
+        connect(b, &QPushButton::clicked, this, action);
+        buttons->addWidget(b);
+        return b;
+    };
+    addButton(QStringLiteral("&Reset"), {}, &TTaskForm::ResetClick);
+    addButton(QStringLiteral("C&ompleted"), QStringLiteral("Toggle completed - [Ctrl+Enter]"),
+              &TTaskForm::CompletedClick);
+    addButton(QStringLiteral("D&etail"), QStringLiteral("Edit task detail - [Double Click]"),
+              &TTaskForm::DetailClick);
+    addButton(QStringLiteral("&New"), QStringLiteral("New task [Ins]"), &TTaskForm::NewTask);
+    addButton(QStringLiteral("&Delete"), QStringLiteral("Delete selected task"), &TTaskForm::DeleteClick);
+    buttons->addStretch();
+    auto* close = new QPushButton(QStringLiteral("&Close"), body);
+    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+    buttons->addWidget(close);
+    buttons->addWidget(NewHelpButton(body, kTasksHelpContext));
+    auto* layout = new QVBoxLayout(body);
+    layout->addLayout(filters);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    setTabOrder(m_patient, m_employee);
+    setTabOrder(m_employee, m_date);
+    setTabOrder(m_date, m_showCompleted);
+    setTabOrder(m_showCompleted, m_grid);
+    resize(760, 460);
+}
+
+void TTaskForm::sizeColumns() {
+    // The completed mark is narrow; provider, patient, priority and the date share an eighth
+    // each of the room, and the description takes the rest.
+    const int scroll = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 11;
+    const int client = m_grid->viewport()->width();
+    const int eighth = int(std::lround((client - scroll) / 8.0));
+    m_grid->setColumnWidth(0, 18);
+    for (int c : {1, 3, 4, 5}) m_grid->setColumnWidth(c, eighth);
+    m_grid->setColumnWidth(2, std::max(80, client - 18 - 4 * eighth - scroll - 7));
+}
+
+void TTaskForm::resizeEvent(QResizeEvent* event) {
+    TChildForm::resizeEvent(event);
+    sizeColumns();
+}
+
+bool TTaskForm::open() {
+    if (m_table) return true;
+    auto opened = OpenTaskCursor(m_files);
+    if (!opened) {
+        Messages::error(QString::fromStdString(opened.status().message()));
+        return false;
+    }
+    m_table = std::move(*opened);
+    m_table->setBeforePost([this](db::Cursor& row) { return beforePost(row); });
+    m_table->setOnNewRecord([this](db::Cursor& row) {
+        (void)row.setString("DONE", "N");
+        (void)row.setString("REMINDER", "N");
+        (void)row.setString("PATIENT", m_patient->text().trimmed().toUpper().toStdString());
+        (void)row.setString("EMPLOYEE", m_employee->text().trimmed().toUpper().toStdString());
+        if (auto date = readShortDate(m_date->dateText()))
+            (void)row.setDate("DATE", JulianOfYmd(DateToYmd(*date)));
+    });
+    m_source->setCursor(m_table.get());
+    return true;
+}
+
+db::Status TTaskForm::beforePost(db::Cursor& row) {
+    switch (CheckTask(m_files, row, false)) {
+    case TaskProblem::MissingDescription:
+        m_grid->setCurrentIndex(m_model->index(m_grid->currentIndex().row(), 2));
+        return {db::ErrorKind::Invalid, kMissingTaskDescriptionMessage.toStdString()};
+    case TaskProblem::InvalidEmployee:
+        m_grid->setCurrentIndex(m_model->index(m_grid->currentIndex().row(), 3));
+        return {db::ErrorKind::Invalid, kTaskInvalidEmployeeMessage.toStdString()};
+    case TaskProblem::InvalidPatient:
+        m_grid->setCurrentIndex(m_model->index(m_grid->currentIndex().row(), 4));
+        return {db::ErrorKind::Invalid, kTaskInvalidPatientMessage.toStdString()};
+    case TaskProblem::None:
+        break;
+    }
+    return ApplyTaskPostRules(row);
+}
+
+void TTaskForm::FormSetup() {
+    if (!open()) return;
+    m_patient->clear();
+    m_employee->setText(DefaultProvider());
+    m_date->setDateText(QString());
+    m_showCompleted->setChecked(false);
+    SetData();
+    SizeChildForm(this, nullptr, nullptr);
+    show();
+    raise();
+    sizeColumns();
+    m_patient->setFocus();
+}
+
+void TTaskForm::SetData() {
+    if (!m_table) return;
+    if (m_table->state() != db::CursorState::Browse && !postPending()) return;
+    m_patient->setText(m_patient->text().trimmed().toUpper());
+    m_employee->setText(m_employee->text().trimmed().toUpper());
+    int date = 0;
+    if (auto d = readShortDate(m_date->dateText())) date = DateToYmd(*d);
+    const TaskListQuery query =
+        BuildTaskListQuery(m_patient->text(), m_employee->text(), date, m_showCompleted->isChecked());
+    if (db::Status s = ApplyTaskListQuery(*m_table, query); !s && s.kind() != db::ErrorKind::NotFound)
+        Messages::error(QString::fromStdString(s.message()));
+    m_source->refresh();
+    m_grid->setCurrentIndex(m_model->index(0, 1));
+}
+
+bool TTaskForm::postPending() {
+    if (!m_table || m_table->state() == db::CursorState::Browse) return true;
+    if (db::Status s = m_source->post(); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return false;
+    }
+    return true;
+}
+
+void TTaskForm::ResetClick() {
+    m_patient->clear();
+    m_employee->clear();
+    {
+        const QSignalBlocker block(m_date);
+        m_date->setDateText(QString());
+    }
+    m_showCompleted->setChecked(false);
+    m_patient->setFocus();
+    SetData();
+}
+
+void TTaskForm::NewTask() {
+    if (!m_table || !postPending()) return;
+    if (db::Status s = m_source->append(); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return;
+    }
+    m_grid->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 2));
+    m_grid->setFocus();
+}
+
+void TTaskForm::CompletedClick() {
+    if (!m_table) return;
+    if (m_table->isEmpty() && !m_source->append()) return;
+    m_grid->setCurrentIndex(m_model->index(std::max(m_grid->currentIndex().row(), 0), 1));
+    db::Status s = m_source->edit();
+    if (s) s = m_source->setFieldText(QStringLiteral("DONE"),
+                                      m_table->asString("DONE") == "Y" ? QStringLiteral("N")
+                                                                       : QStringLiteral("Y"));
+    if (!s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return;
+    }
+    // Without completed tasks shown the change is posted at once.
+    if (!m_showCompleted->isChecked()) postPending();
+}
+
+void TTaskForm::DetailClick() {
+    if (!m_table || !postPending()) return;
+    auto* detail = m_ensureForm ? qobject_cast<TTaskDetailForm*>(m_ensureForm(TTaskDetailForm::FormNumber))
+                                : nullptr;
+    std::unique_ptr<TTaskDetailForm> own;
+    if (!detail) {
+        own = std::make_unique<TTaskDetailForm>(m_files, this);
+        detail = own.get();
+    }
+    detail->CallerCursor = m_table.get();
+    detail->EnsureWindow = m_ensureForm;
+    if (detail->FormSetup()) detail->exec();
+    m_source->refresh();
+}
+
+void TTaskForm::DeleteClick() {
+    if (!m_table || m_table->isEmpty()) return;
+    if (Messages::confirm(kDeleteTaskQuestion, MessageButtons::YesNo) != MessageAnswer::Yes) return;
+    if (m_table->state() == db::CursorState::Insert) {
+        m_source->cancel();
+        return;
+    }
+    m_source->cancel();
+    if (db::Status s = DeleteOrMark(*m_table); !s) Messages::error(QString::fromStdString(s.message()));
+    m_source->refresh();
+}
+
+bool TTaskForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == m_patient || watched == m_employee))
+        m_enteredText = static_cast<QLineEdit*>(watched)->text();
+    if (event->type() == QEvent::FocusOut && (watched == m_patient || watched == m_employee) &&
+        static_cast<QLineEdit*>(watched)->text() != m_enteredText)
+        SetData();
+    if (event->type() == QEvent::KeyPress && watched == m_grid) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() & Qt::ControlModifier) {
+            CompletedClick();
+            return true;
+        }
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            NewTask();
+            return true;
+        }
+    }
+    return TChildForm::eventFilter(watched, event);
+}
+
+void TTaskForm::closeEvent(QCloseEvent* event) {
+    if (!postPending()) {
+        event->ignore();
+        return;
+    }
+    m_source->setCursor(nullptr);
+    m_table.reset();
+    TChildForm::closeEvent(event);
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,172 @@
+// The week, month and group windows over a practice in a temporary folder.
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+
+#include "schedule/ui/schedule_form_fixture.h"
+#include "schedule/ui/views/appt_month_form.h"
+#include "schedule/ui/views/appt_week_form.h"
+#include "schedule/ui/views/group_appt_form.h"
+#include "schedule/ui/views/view_grid_model.h"
+
+namespace tolvenix::test {
+namespace {
+
+class ViewFormsTest : public ScheduleFormTest {
+protected:
+    int rowOf(ui::TApptViewForm& form, int column, const QString& desc) {
+        const ViewGrid& grid = form.view().grid();
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (grid.cell(column, r).desc == desc) return r;
+        return -1;
+    }
+    QStringList menuTexts(QMenuBar* bar) {
+        QStringList texts;
+        for (QAction* a : bar->actions()) texts.append(a->text());
+        return texts;
+    }
+};
+
+TEST_F(ViewFormsTest, WeekViewShowsTheEmployeesWeek) {
+    addAppt({{"DATE", "1/6/2026"}, {"TIME", "900"}, {"DESC", "Baker"}, {"STATUS", "1"}});
+    addAppt({{"DATE", "1/1/2026"}, {"TIME", "1000"}, {"DESC", "Huddle"}, {"REPEAT", "2"},
+             {"FREQUENCY", "1"}, {"DAY_OF_WK", "0101010"}});
+    ui::TApptWeekForm week(*m_files, {});
+    week.Open(QStringLiteral("DR1"), 20260107);
+    EXPECT_EQ(week.windowTitle(), ui::kWeekCaption);
+    EXPECT_EQ(week.employeeName()->text(), "Helen Adams");
+    EXPECT_EQ(week.view().grid().rowCount(), 9);  // 8:00 to 12:00 every 30 minutes
+    ui::ViewGridModel* model = week.gridModel();
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Mon Jan 5");
+    EXPECT_EQ(model->cellText(2, rowOf(week, 2, "Baker")), "Baker (Signed In)");
+    EXPECT_EQ(model->timeText(0), "8:00 am");
+    EXPECT_EQ(model->timeText(1), "8:30");
+    for (int d : {1, 3, 5}) EXPECT_GE(rowOf(week, d, "Huddle"), 0) << d;
+    EXPECT_EQ(rowOf(week, 2, "Huddle"), -1);
+    EXPECT_EQ(menuTexts(week.menuBar()),
+              (QStringList{"&File", "&Edit", "&Appointment", "&Day", "&Month", "&Group", "&Help"}));
+
+    week.MoveWeeks(1);
+    EXPECT_EQ(week.view().columns.first().date, 20260111);
+    EXPECT_EQ(rowOf(week, 2, "Baker"), -1);
+    EXPECT_GE(rowOf(week, 1, "Huddle"), 0);
+
+    // The five-day week hides Sunday and Saturday and is kept in the practice record on close.
+    week.SetFiveDay(true);
+    EXPECT_TRUE(week.grid()->isColumnHidden(1));
+    EXPECT_TRUE(week.grid()->isColumnHidden(7));
+    EXPECT_FALSE(week.grid()->isColumnHidden(2));
+    week.close();
+    ASSERT_TRUE(m_files->Firm->first().ok());
+    EXPECT_TRUE(m_files->Firm->asBool("WEEK5DAY"));
+    week.Open(QStringLiteral("DR1"), 20260107);
+    EXPECT_TRUE(week.fiveDay());
+}
+
+TEST_F(ViewFormsTest, CopyInTheWeekPastesInTheDayView) {
+    ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "P1"}, {"LASTNAME", "Baker"}}).ok());
+    addAppt({{"DATE", "1/6/2026"}, {"TIME", "900"}, {"DESC", "Baker"}, {"PATIENT", "P1"},
+             {"PROCEDURE", "D1110"}});
+    ui::ViewSeams seams;
+    seams.ensureForm = [this](int n) -> QWidget* {
+        return n == ui::TScheduleForm::FormNumber ? &form() : nullptr;
+    };
+    setUp();
+    ui::TApptWeekForm week(*m_files, seams);
+    week.Open(QStringLiteral("DR1"), 20260106);
+    week.setCurrent(2, rowOf(week, 2, "Baker"));
+    week.CopyAppointment();
+    week.ShowDayView();
+    EXPECT_FALSE(week.isVisible());
+    EXPECT_EQ(form().book().date, 20260106);
+    ASSERT_TRUE(form().book().clipboard.valid);
+    EXPECT_EQ(form().book().clipboard.record.patient, "P1");
+    EXPECT_EQ(form().book().clipboard.record.procedure, "D1110");
+    form().ShowDate(QDate(2026, 1, 7));
+    form().setCurrentRow(rowAt(1000));
+    form().PasteAppointment();
+    ASSERT_GE(rowAt(1000, QStringLiteral("Baker")), 0);
+    EXPECT_EQ(form().book().rows()[rowAt(1000, QStringLiteral("Baker"))].patient, "P1");
+}
+
+TEST_F(ViewFormsTest, AFullWeekShowsItsNote) {
+    for (int i = 0; i < 420; ++i) addAppt({{"DATE", "1/6/2026"}, {"TIME", "900"}, {"DESC", "Booked"}});
+    ui::TApptWeekForm week(*m_files, {});
+    week.Open(QStringLiteral("DR1"), 20260106);
+    EXPECT_EQ(week.view().grid().rowCount(), kMaxViewRows);
+    EXPECT_FALSE(week.cappedNote()->isHidden());
+    EXPECT_EQ(week.cappedNote()->text(), kViewCappedNote);
+}
+
+TEST_F(ViewFormsTest, MonthViewListsTheDaysAndMovesAcrossMonths) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "1430"}, {"DESC", "Afternoon"}});
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Morning"}});
+    ui::TApptMonthForm month(*m_files, {});
+    month.Open(QStringLiteral("DR1"), 20260105);
+    EXPECT_EQ(month.windowTitle(), ui::kMonthCaption);
+    EXPECT_EQ(month.monthName()->text(), "January");
+    EXPECT_EQ(month.yearText()->text(), "2026");
+    EXPECT_EQ(month.lines()[month.layout().positionOf(5)],
+              (QStringList{"2 0900 Morning", "2 1430 Afternoon"}));
+    EXPECT_EQ(month.grid()->selected(), month.layout().positionOf(5));
+    month.grid()->resize(700, 500);
+    QTest::mouseClick(month.grid(), Qt::LeftButton, {}, month.grid()->scrollButton(false).center());
+    EXPECT_EQ(month.grid()->scrollOffset(), 1);
+    QTest::mouseClick(month.grid(), Qt::LeftButton, {}, month.grid()->scrollButton(false).center());
+    EXPECT_EQ(month.grid()->scrollOffset(), 1);  // the last line stays in view
+    QTest::keyClick(month.grid(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(month.grid()->scrollOffset(), 0);
+
+    month.ChangeMonth(0);  // December 28 in grey
+    EXPECT_EQ(month.selectedDate(), 20251228);
+    EXPECT_EQ(month.monthName()->text(), "December");
+    month.Open(QStringLiteral("DR1"), 20260131);
+    month.MoveMonths(1);
+    EXPECT_EQ(month.selectedDate(), 20260228);
+    QTest::keyClick(month.grid(), Qt::Key_Up);
+    EXPECT_EQ(month.selectedDate(), 20260221);
+}
+
+TEST_F(ViewFormsTest, GroupViewKeepsItsLayout) {
+    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "HYG"}, {"FIRSTNAME", "Ann"},
+                                            {"MIDDLE", "B"}, {"LASTNAME", "Cole"},
+                                            {"SCHEDULE", "T"}, {"APPT_LEN", "15"},
+                                            {"FIRST_APPT", "730"}, {"LAST_APPT", "1300"}})
+                    .ok());
+    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "OFF"}, {"FIRSTNAME", "Not"},
+                                            {"LASTNAME", "Shown"}})
+                    .ok());
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "700"}, {"DESC", "Early"}});
+    ui::TGroupApptForm group(*m_files, {});
+    group.resize(900, 500);
+    group.Open(20260105);
+    EXPECT_EQ(group.windowTitle(), ui::kGroupCaption);
+    ASSERT_EQ(group.employees().size(), 2);
+    EXPECT_EQ(group.employees()[1].name, "Ann B. Cole");
+    const ViewGrid& grid = group.view().grid();
+    EXPECT_EQ(grid.rowTimes[0], 700);  // a row of its own before 7:30
+    EXPECT_EQ(grid.rowTimes[1], 730);
+    EXPECT_EQ(grid.rowTimes.last(), 1300);
+    EXPECT_EQ(group.gridModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Monday");
+
+    group.DrawGrid1ColumnMoved(0, 1);
+    EXPECT_EQ(group.employees()[0].employee, "HYG");
+    EXPECT_EQ(rowOf(group, 1, "Early"), 0);
+    group.close();
+    group.Open(20260105);
+    ASSERT_EQ(group.employees().size(), 2);
+    EXPECT_EQ(group.employees()[0].employee, "HYG");
+    EXPECT_GT(group.employees()[0].width, 0);
+
+    group.ClearAll();
+    group.close();
+    group.Open(20260105);
+    EXPECT_EQ(group.employees().size(), 2);  // every SCHEDULE employee again
+    EXPECT_EQ(group.employees()[0].employee, "DR1");
+}
+
+}  // namespace
+}  // namespace tolvenix::test
