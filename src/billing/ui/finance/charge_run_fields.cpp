@@ -1,0 +1,68 @@
+#include "billing/ui/finance/charge_run_fields.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "billing/ledger/bill_session_detail.h"
+#include "core/text/field_text.h"
+#include "core/ui/kit/code_edit.h"
+#include "core/ui/kit/date_edit.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+// "From" and "To" side by side, each with its label as buddy.
+QWidget* Range(QWidget* parent, const QString& name, QLineEdit** from, QLineEdit** to) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    *from = NewCodeEdit(row, QStringLiteral("Edit%1From").arg(name));
+    *to = NewCodeEdit(row, QStringLiteral("Edit%1To").arg(name));
+    auto* fromLabel = new QLabel(QStringLiteral("From"), row);
+    auto* toLabel = new QLabel(QStringLiteral("To"), row);
+    fromLabel->setBuddy(*from);
+    toLabel->setBuddy(*to);
+    (*from)->setAccessibleName(name + QStringLiteral(" From"));
+    (*to)->setAccessibleName(name + QStringLiteral(" To"));
+    layout->addWidget(fromLabel);
+    layout->addWidget(*from);
+    layout->addWidget(toLabel);
+    layout->addWidget(*to);
+    return row;
+}
+
+}  // namespace
+
+void ChargeRunFields::build(QWidget* parent, QFormLayout* codeForm, QFormLayout* selectionForm) {
+    EditCode = NewCodeEdit(parent, QStringLiteral("EditCode"));
+    codeForm->addRow(QStringLiteral("&Billing Code"), EditCode);
+    EditType1 = NewCodeEdit(parent, QStringLiteral("EditType1"));
+    EditType2 = NewCodeEdit(parent, QStringLiteral("EditType2"));
+    selectionForm->addRow(QStringLiteral("Patient Type &1"), EditType1);
+    selectionForm->addRow(QStringLiteral("Patient Type &2"), EditType2);
+    selectionForm->addRow(QStringLiteral("Range of &Patients"),
+                          Range(parent, QStringLiteral("Patient"), &EditPatientFrom,
+                                &EditPatientTo));
+    selectionForm->addRow(QStringLiteral("Range of P&roviders"),
+                          Range(parent, QStringLiteral("Provider"), &EditProviderFrom,
+                                &EditProviderTo));
+}
+
+PatientSelection ChargeRunFields::selection() const {
+    return {EditPatientFrom->text(), EditPatientTo->text(),    EditType1->text(),
+            EditType2->text(),       EditProviderFrom->text(), EditProviderTo->text()};
+}
+
+QDate DateOfEdit(const DateEdit* edit) {
+    auto date = readDateText(edit->dateText());
+    return date.ok() ? bill_detail::DateOf(*date) : QDate();
+}
+
+bool DateEditEmpty(const DateEdit* edit) {
+    return edit->dateText().trimmed().remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
+}  // namespace tolvenix::ui

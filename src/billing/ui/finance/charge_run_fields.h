@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "billing/finance/patient_selection.h"
+
+class QFormLayout;
+class QLineEdit;
+class QWidget;
+
+namespace tolvenix::ui {
+
+class DateEdit;
+
+// The inputs the finance-charge and contract windows share: the billing code, the patient
+// types and the ranges of patients and providers.
+struct ChargeRunFields {
+    QLineEdit* EditCode = nullptr;
+    QLineEdit* EditType1 = nullptr;
+    QLineEdit* EditType2 = nullptr;
+    QLineEdit* EditPatientFrom = nullptr;
+    QLineEdit* EditPatientTo = nullptr;
+    QLineEdit* EditProviderFrom = nullptr;
+    QLineEdit* EditProviderTo = nullptr;
+
+    // Adds "Billing Code" to `codeForm` and the selection rows to `selectionForm`.
+    void build(QWidget* parent, QFormLayout* codeForm, QFormLayout* selectionForm);
+    PatientSelection selection() const;
+};
+
+// The date of a date edit; null when empty or not a date.
+QDate DateOfEdit(const DateEdit* edit);
+// Whether the edit is empty ("  /  /    ").
+bool DateEditEmpty(const DateEdit* edit);
+
+}  // namespace tolvenix::ui
