@@ -15,7 +15,9 @@
 #include "billing/ui/export/quickbooks_post_form.h"
 #include "billing/ui/finance/finance_charge_form.h"
 #include "billing/ui/finance/run_progress_dialog.h"
+#include "billing/ui/inventory/item_list_form.h"
 #include "billing/ui/inventory/receive_inventory_form.h"
+#include "core/reports/report_writer.h"
 #include "billing/ui/payments/apply_payments_form.h"
 #include "core/data/paths.h"
 #include "core/test_app.h"
@@ -168,6 +170,25 @@ TEST_F(PaymentWindows, ReceiveAndDeposit) {
     EXPECT_TRUE(built.endsWith("DEP00.dbf"));
     EXPECT_EQ(read(TableNo::Firm, "BANK_NAME", "First Bank", "BANK_NAME"), "First Bank");
     SetDataDir(oldDataDir);
+}
+
+TEST_F(PaymentWindows, ItemListPrintsTheStock) {
+    auto* form = new ui::TItemListForm(practice.files, ui::kItemListMode);
+    const QString file = QString::fromStdString(practice.path(TableNo::Code)) + ".txt";
+    TReportForm writer;
+    writer.SpoolMode = true;
+    writer.TextFileMode = true;
+    writer.TextFileName = file;
+    form->Run(false, &writer);
+    ASSERT_TRUE(writer.EndReport());
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString printed = QString::fromLatin1(text.readAll());
+    EXPECT_TRUE(printed.contains("Inventory Listing")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("STOCK")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("10.00")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("EXAM")) << printed.toStdString();
+    delete form;
 }
 
 }  // namespace

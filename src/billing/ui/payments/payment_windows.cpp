@@ -6,6 +6,7 @@
 #include "billing/ui/deposit/bank_deposit_form.h"
 #include "billing/ui/export/quickbooks_post_form.h"
 #include "billing/ui/finance/finance_charge_form.h"
+#include "billing/ui/inventory/item_list_form.h"
 #include "billing/ui/inventory/receive_inventory_form.h"
 #include "billing/ui/payments/apply_payments_form.h"
 #include "core/ui/shell/main_form.h"
@@ -51,6 +52,12 @@ void InstallPaymentWindows(TFileForm& files) {
     });
     main->setCommandHandler(Command::ReceiveInventory, [&files, main] {
         ShowOnce(new TReceiveInventoryForm(files, main), false);
+    });
+    main->setCommandHandler(Command::InventoryItemList, [&files, main] {
+        ShowOnce(new TItemListForm(files, kItemListMode, main), false);
+    });
+    main->setCommandHandler(Command::InventoryReorderReport, [&files, main] {
+        ShowOnce(new TItemListForm(files, kReorderMode, main), false);
     });
     main->setCommandHandler(Command::BankDepositSheet, [&files, main] {
         ShowOnce(new TBankDepositForm(files, main), true);
