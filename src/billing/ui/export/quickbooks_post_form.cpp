@@ -66,6 +66,7 @@ TQuickBooksPostForm::TQuickBooksPostForm(TFileForm& files, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &TQuickBooksPostForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TQuickBooksPostForm::reject);
     layout->addWidget(buttons);
+    setMinimumWidth(440);
     FormSetup();
 }
 

@@ -101,9 +101,13 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addLayout(header);
     auto* totals = new QFormLayout;
+    LabelPatient = new QLabel(this);
+    LabelPatient->setObjectName(QStringLiteral("LabelPatient"));
+    LabelPatient->setAccessibleName(QStringLiteral("Patient name"));
     LabelApplied = new QLabel(this);
     LabelUnapplied = new QLabel(this);
     LabelWriteOff = new QLabel(this);
+    totals->addRow(LabelPatient);
     totals->addRow(QStringLiteral("Applied:"), LabelApplied);
     totals->addRow(QStringLiteral("Unapplied:"), LabelUnapplied);
     totals->addRow(QStringLiteral("Write Off:"), LabelWriteOff);
@@ -181,6 +185,7 @@ void TApplyPaymentsForm::FormSetup() {
     ComboReference->clear();
     ComboReference->setEditText(QString());
     EditAmount->clear();
+    LabelPatient->clear();
     LabelApplied->clear();
     LabelUnapplied->clear();
     LabelWriteOff->clear();
@@ -229,7 +234,7 @@ bool TApplyPaymentsForm::SetData() {
         target->setFocus();
         return false;
     }
-    EditPatient->setText(m_batch->patientText());
+    LabelPatient->setText(m_batch->patientText());
     EditAmount->setText(MoneyText(header.amount));
     showStarted(true);
     refreshBills();

@@ -48,6 +48,7 @@ public:
     QComboBox* ComboReference = nullptr;
     QLineEdit* EditAmount = nullptr;
     QLineEdit* EditProvider = nullptr;
+    QLabel* LabelPatient = nullptr;  // code and name of the started payment's patient
     QLabel* LabelApplied = nullptr;
     QLabel* LabelUnapplied = nullptr;
     QLabel* LabelWriteOff = nullptr;
