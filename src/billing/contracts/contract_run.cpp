@@ -119,63 +119,31 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
         return outcome;
     }
     db::Cursor& patient = *patients;
-    auto fail = [&](const QString& who, const db::Status& s) {
-        outcome.kind = RunOutcome::Kind::Failed;
-        outcome.stoppedAt = who;
-        outcome.message = QString::fromStdString(s.message());
-    };
-    auto selected = SelectPatients(patient, input.patients);
-    if (!selected) {
-        fail({}, selected.status());
-        reopen();
-        return outcome;
-    }
-    m_progress.start(int(selected->size()));
-    for (size_t i = 0; i < selected->size(); ++i) {
-        db::Status s = patient.goTo((*selected)[i]);
-        const QString who = s ? Text(patient, "CODE") : QString();
-        m_progress.step(int(i), who);
-        if (m_progress.cancelled()) {
-            outcome.kind = RunOutcome::Kind::Cancelled;
-            outcome.stoppedAt = who;
-            break;
-        }
-        if (!s) {
-            fail(who, s);
-            break;
-        }
+    auto step = [&](const QString& who) -> db::Result<PatientCharge> {
         const int32_t lastDate = patient.asDate("CONT_LDATE");
         const double balance = patient.asNumber("CONT_BAL");
-        if ((lastDate != 0 && lastDate > lastBefore) || balance < 0.001) continue;
+        if ((lastDate != 0 && lastDate > lastBefore) || balance < 0.001) return PatientCharge{};
         auto charged = AlreadyCharged(*lines, who, line.code, line.date);
-        if (!charged) {
-            fail(who, charged.status());
-            break;
-        }
-        if (*charged) continue;
+        if (!charged) return charged.status();
+        if (*charged) return PatientCharge{};
 
         const double amount = RoundMoney(std::min(patient.asNumber("CONT_PMT"), balance));
         line.employee = Text(patient, "PROVIDER");
         if (line.employee.isEmpty()) line.employee = firstEmployee;
         line.amount = amount;
         auto number = AppendContractBill(*bills, patient, line.employee, line.date, amount);
-        if (!number) s = number.status();
-        if (s) {
-            line.invoice = *number;
-            s = AppendChargeLine(*lines, patient, line);
-        }
+        if (!number) return number.status();
+        line.invoice = *number;
+        db::Status s = AppendChargeLine(*lines, patient, line);
         if (s) s = BillContract(patient, amount, line.date);
         if (s) {
             s = ChargeResponsibleParty(m_files, patient, amount);
             if (s.kind() == db::ErrorKind::NotFound) s = {};
         }
-        if (!s) {
-            fail(who, s);
-            break;
-        }
-        ++outcome.written;
-        outcome.total = RoundMoney(outcome.total + amount);
-    }
+        if (!s) return s;
+        return PatientCharge{true, amount};
+    };
+    outcome = ForEachPatient(patient, input.patients, m_progress, step);
     reopen();
     return outcome;
 }

@@ -115,4 +115,35 @@ db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const
     return found;
 }
 
+RunOutcome ForEachPatient(db::Cursor& patients, const PatientSelection& selection,
+                          RunProgress& progress, const PatientStep& step) {
+    RunOutcome outcome;
+    auto fail = [&](const QString& who, const db::Status& s) {
+        outcome.kind = RunOutcome::Kind::Failed;
+        outcome.stoppedAt = who;
+        outcome.message = QString::fromStdString(s.message());
+        return outcome;
+    };
+    auto selected = SelectPatients(patients, selection);
+    if (!selected) return fail({}, selected.status());
+    progress.start(int(selected->size()));
+    for (size_t i = 0; i < selected->size(); ++i) {
+        db::Status s = patients.goTo((*selected)[i]);
+        const QString code = s ? Text(patients, "CODE") : QString();
+        progress.step(int(i), code);
+        if (progress.cancelled()) {
+            outcome.kind = RunOutcome::Kind::Cancelled;
+            outcome.stoppedAt = code;
+            return outcome;
+        }
+        if (!s) return fail(code, s);
+        auto done = step(code);
+        if (!done) return fail(code, done.status());
+        if (!done->written) continue;
+        ++outcome.written;
+        outcome.total = RoundMoney(outcome.total + done->amount);
+    }
+    return outcome;
+}
+
 }  // namespace tolvenix

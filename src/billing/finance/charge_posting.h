@@ -2,7 +2,10 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
+#include "billing/finance/patient_selection.h"
+#include "billing/finance/run_progress.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
@@ -42,5 +45,18 @@ db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const Charg
 // `lines`): a run that charged it for this period and stopped later.
 db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const QString& code,
                                 int32_t date);
+
+// What one patient's step of a run wrote: nothing, or a charge of `amount`.
+struct PatientCharge {
+    bool written = false;
+    double amount = 0;
+};
+using PatientStep = std::function<db::Result<PatientCharge>(const QString& patient)>;
+
+// Walks the selected patients in code order with `patients` on each in turn: tells `progress`,
+// stops at its cancel before the next patient, and runs `step`. A failing step ends the walk;
+// the outcome names the patient where a failure or a cancel stopped it.
+RunOutcome ForEachPatient(db::Cursor& patients, const PatientSelection& selection,
+                          RunProgress& progress, const PatientStep& step);
 
 }  // namespace tolvenix

@@ -66,6 +66,24 @@ db::Result<OpenAmount> SumOpenAmount(db::Cursor& bills, db::Cursor& lines, const
     return open;
 }
 
+// Raises CHARGES and BALANCE of the bill by the charge; its status follows.
+db::Status ChargeBill(db::Cursor& bill, double invoice, double charge) {
+    bill.clearRange();
+    db::Status s = bill.setIndex("INVOICE");
+    auto found = s ? bill.seek(db::IndexKey::number(invoice)) : db::Result<bool>(s);
+    if (!found) s = found.status();
+    if (s && *found) {
+        s = bill.edit();
+        if (s) s = SetMoney(bill, "CHARGES", bill.asNumber("CHARGES") + charge);
+        if (s) s = SetMoney(bill, "BALANCE", bill.asNumber("BALANCE") + charge);
+        if (s) s = UpdateInvoiceStatus(bill);
+        if (s) s = bill.post();
+        if (!s) bill.cancel();
+    }
+    if (db::Status back = bill.setIndex("PATIENT"); s) s = back;
+    return s;
+}
+
 }  // namespace
 
 FinanceChargeRun::FinanceChargeRun(TFileForm& files, RunProgress& progress)
@@ -111,49 +129,15 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
     db::Cursor& patient = **patients;
     db::Cursor& bill = **bills;
     db::Cursor& tran = **lines;
-
-    auto fail = [&](const QString& who, const db::Status& s) {
-        outcome.kind = RunOutcome::Kind::Failed;
-        outcome.stoppedAt = who;
-        outcome.message = QString::fromStdString(s.message());
-    };
-    auto selected = SelectPatients(patient, input.patients);
-    if (!selected) {
-        fail({}, selected.status());
-        reopen();
-        return outcome;
-    }
-    m_progress.start(int(selected->size()));
-    for (size_t i = 0; i < selected->size(); ++i) {
-        db::Status s = patient.goTo((*selected)[i]);
-        const QString code = s ? Text(patient, "CODE") : QString();
-        m_progress.step(int(i), code);
-        if (m_progress.cancelled()) {
-            outcome.kind = RunOutcome::Kind::Cancelled;
-            outcome.stoppedAt = code;
-            break;
-        }
-        if (!s) {
-            fail(code, s);
-            break;
-        }
+    auto step = [&](const QString& code) -> db::Result<PatientCharge> {
         auto charged = AlreadyCharged(tran, code, line.code, line.date);
-        if (!charged) {
-            fail(code, charged.status());
-            break;
-        }
-        if (*charged) continue;
-        if (db::Status r = tran.setIndex("INVOICE"); !r) {
-            fail(code, r);
-            break;
-        }
+        if (!charged) return charged.status();
+        if (*charged) return PatientCharge{};
+        if (db::Status s = tran.setIndex("INVOICE"); !s) return s;
         auto open = SumOpenAmount(bill, tran, code, line.date, through);
-        if (!open) {
-            fail(code, open.status());
-            break;
-        }
+        if (!open) return open.status();
         const double amount = open->amount;
-        if (amount <= 0 || amount - input.minimumBalance <= 0.001) continue;
+        if (amount <= 0 || amount - input.minimumBalance <= 0.001) return PatientCharge{};
         double charge = RoundMoney(rate * amount);
         if (input.minimumCharge > charge) charge = RoundMoney(input.minimumCharge);
 
@@ -161,34 +145,17 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
         line.amount = charge;
         line.employee = Text(patient, "PROVIDER");
         if (line.employee.isEmpty()) line.employee = open->lastLineProvider;
-        s = AppendChargeLine(tran, patient, line);
-        if (s) {
-            bill.clearRange();
-            s = bill.setIndex("INVOICE");
-            auto found = s ? bill.seek(db::IndexKey::number(line.invoice)) : db::Result<bool>(s);
-            if (!found) s = found.status();
-            if (s && *found) {
-                s = bill.edit();
-                if (s) s = SetMoney(bill, "CHARGES", bill.asNumber("CHARGES") + charge);
-                if (s) s = SetMoney(bill, "BALANCE", bill.asNumber("BALANCE") + charge);
-                if (s) s = UpdateInvoiceStatus(bill);
-                if (s) s = bill.post();
-                if (!s) bill.cancel();
-            }
-            (void)bill.setIndex("PATIENT");
-        }
+        db::Status s = AppendChargeLine(tran, patient, line);
+        if (s) s = ChargeBill(bill, line.invoice, charge);
         if (s) s = ChargePatient(patient, charge);
         if (s) {
             s = ChargeResponsibleParty(m_files, patient, charge);
             if (s.kind() == db::ErrorKind::NotFound) s = {};
         }
-        if (!s) {
-            fail(code, s);
-            break;
-        }
-        ++outcome.written;
-        outcome.total = RoundMoney(outcome.total + charge);
-    }
+        if (!s) return s;
+        return PatientCharge{true, charge};
+    };
+    outcome = ForEachPatient(patient, input.patients, m_progress, step);
     reopen();
     return outcome;
 }

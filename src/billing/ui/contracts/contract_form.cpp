@@ -69,16 +69,7 @@ void TContractForm::accept() {
     input.effectiveDate = DateOfEdit(EditEffective);
     input.lastChargeBefore = DateOfEdit(EditLastCharge);
     // An effective date left empty is today; the last-charge date must be a date.
-    if ((!DateEditEmpty(EditEffective) && !input.effectiveDate.isValid())) {
-        Messages::error(InvalidDateText.arg(EditEffective->dateText()));
-        EditEffective->setFocus();
-        return;
-    }
-    if (!input.lastChargeBefore.isValid()) {
-        Messages::error(InvalidDateText.arg(EditLastCharge->dateText()));
-        EditLastCharge->setFocus();
-        return;
-    }
+    if (!DateEditsValid({EditEffective}) || !DateEditsValid({EditLastCharge}, false)) return;
     input.patients = Fields.selection();
     RunProgressDialog progress(this, kContractCaption);
     const RunOutcome outcome = ContractRun(m_files, progress).Process(input);

@@ -56,12 +56,8 @@ TBankDepositForm::TBankDepositForm(TFileForm& files, QWidget* parent)
 
 void TBankDepositForm::accept() {
     StoreBankDetails(m_files, EditBankName->text(), EditAccount->text());
+    if (!DateEditsValid({EditDate}, false)) return;
     const QDate date = DateOfEdit(EditDate);
-    if (!date.isValid()) {
-        Messages::error(InvalidDateText.arg(EditDate->dateText()));
-        EditDate->setFocus();
-        return;
-    }
     auto table = BuildDepositTable(m_files, {StrToAmount(EditCash->text()), date, DataDir()});
     if (!table) {
         Messages::error(QString::fromStdString(table.status().message()));

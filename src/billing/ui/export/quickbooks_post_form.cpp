@@ -88,13 +88,7 @@ void TQuickBooksPostForm::accept() {
     input.accounts = {EditReceivable->text(), EditIncome->text(), EditBank->text()};
     input.from = DateOfEdit(EditFrom);
     input.to = DateOfEdit(EditTo);
-    for (auto [edit, date] : {std::pair{EditFrom, input.from}, {EditTo, input.to}}) {
-        if (!DateEditEmpty(edit) && !date.isValid()) {
-            Messages::error(InvalidDateText.arg(edit->dateText()));
-            edit->setFocus();
-            return;
-        }
-    }
+    if (!DateEditsValid({EditFrom, EditTo})) return;
     const QString name = EditFile->text().trimmed();
     // A name without a folder goes into the data folder, which every workstation shares.
     input.fileName = QFileInfo(name).isAbsolute() ? name : QDir(DataDir()).filePath(name);

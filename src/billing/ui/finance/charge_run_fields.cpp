@@ -6,6 +6,8 @@
 #include <QLineEdit>
 
 #include "billing/ledger/bill_session_detail.h"
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
@@ -63,6 +65,16 @@ QDate DateOfEdit(const DateEdit* edit) {
 
 bool DateEditEmpty(const DateEdit* edit) {
     return edit->dateText().trimmed().remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
+bool DateEditsValid(std::initializer_list<DateEdit*> edits, bool allowEmpty) {
+    for (DateEdit* edit : edits) {
+        if (DateOfEdit(edit).isValid() || (allowEmpty && DateEditEmpty(edit))) continue;
+        Messages::error(InvalidDateText.arg(edit->dateText()));
+        edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tolvenix::ui

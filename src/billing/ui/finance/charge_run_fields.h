@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <initializer_list>
 
 #include "billing/finance/patient_selection.h"
 
@@ -33,5 +34,8 @@ struct ChargeRunFields {
 QDate DateOfEdit(const DateEdit* edit);
 // Whether the edit is empty ("  /  /    ").
 bool DateEditEmpty(const DateEdit* edit);
+// Whether each edit holds a date (or, with `allowEmpty`, nothing); the first that does not gets
+// the not-a-date error and the focus.
+bool DateEditsValid(std::initializer_list<DateEdit*> edits, bool allowEmpty = true);
 
 }  // namespace tolvenix::ui

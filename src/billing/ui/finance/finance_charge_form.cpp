@@ -75,14 +75,7 @@ void TFinanceChargeForm::accept() {
     input.billingCode = Fields.EditCode->text();
     input.effectiveDate = DateOfEdit(EditEffective);
     input.chargesThrough = DateOfEdit(EditThrough);
-    for (auto [edit, date] : {std::pair{EditEffective, input.effectiveDate},
-                              {EditThrough, input.chargesThrough}}) {
-        if (!DateEditEmpty(edit) && !date.isValid()) {
-            Messages::error(InvalidDateText.arg(edit->dateText()));
-            edit->setFocus();
-            return;
-        }
-    }
+    if (!DateEditsValid({EditEffective, EditThrough})) return;
     input.ratePercent = StrToAmount(EditRate->text());
     input.minimumBalance = StrToAmount(EditMinimumBalance->text());
     input.minimumCharge = StrToAmount(EditMinimumCharge->text());
