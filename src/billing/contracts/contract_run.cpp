@@ -136,10 +136,7 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
         line.invoice = *number;
         db::Status s = AppendChargeLine(*lines, patient, line);
         if (s) s = BillContract(patient, amount, line.date);
-        if (s) {
-            s = ChargeResponsibleParty(m_files, patient, amount);
-            if (s.kind() == db::ErrorKind::NotFound) s = {};
-        }
+        if (s) s = ChargeResponsibleParty(m_files, patient, amount);
         if (!s) return s;
         return PatientCharge{true, amount};
     };

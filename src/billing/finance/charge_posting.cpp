@@ -51,12 +51,12 @@ db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double
     if (type == QLatin1String("G")) {
         db::Cursor* contacts = files.Contact.get();
         if (!contacts || client.isEmpty() || !FindText(*contacts, "CODE", client))
-            return {db::ErrorKind::NotFound, "guarantor not on file"};
+            return {};
         return RaiseFamily(*contacts, amount);
     }
     if (type != QLatin1String("P")) return {};
     const uint32_t own = patients.recordNumber();
-    db::Status s{db::ErrorKind::NotFound, "responsible patient not on file"};
+    db::Status s;
     auto found = FindCode(patients, "CODE", "CODE", client);
     if (!client.isEmpty() && found.ok() && *found) s = RaiseFamily(patients, amount);
     if (db::Status back = patients.goTo(own); !back) return back;

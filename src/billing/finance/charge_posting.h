@@ -21,8 +21,8 @@ db::Status ChargePatient(db::Cursor& patients, double amount);
 
 // Raises FAMILY_FEE and FAMILY_BAL of the responsible party of the patient under `patients`
 // (its own row for "S", the patient row of CLIENT for "P", the guarantor's row of the shared
-// Contact component for "G") by `amount`. A party that is not on file is left alone: nothing is
-// written then and the result is NotFound. `patients` is back on the patient row afterwards.
+// Contact component for "G") by `amount`. A party that is not on file is left alone (nothing is
+// written to any other row). `patients` is back on the patient row afterwards.
 db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double amount);
 
 // What a run's new charge line carries besides its bill, amount and date.

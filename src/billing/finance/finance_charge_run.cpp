@@ -148,10 +148,7 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
         db::Status s = AppendChargeLine(tran, patient, line);
         if (s) s = ChargeBill(bill, line.invoice, charge);
         if (s) s = ChargePatient(patient, charge);
-        if (s) {
-            s = ChargeResponsibleParty(m_files, patient, charge);
-            if (s.kind() == db::ErrorKind::NotFound) s = {};
-        }
+        if (s) s = ChargeResponsibleParty(m_files, patient, charge);
         if (!s) return s;
         return PatientCharge{true, charge};
     };

@@ -1,10 +1,7 @@
 #include "billing/ui/contracts/contract_form.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -12,7 +9,6 @@
 #include "billing/ui/finance/finance_charge_form.h"
 #include "billing/ui/finance/run_progress_dialog.h"
 #include "core/maintenance/practice_selection.h"
-#include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
@@ -50,16 +46,7 @@ TContractForm::TContractForm(TFileForm& files, QWidget* parent) : QDialog(parent
         QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,10}")), EditContractType));
     selection->addRow(QStringLiteral("Patient C&ontract Type"), EditContractType);
     layout->addLayout(form);
-    auto* box = new QGroupBox(QStringLiteral("Selection"), this);
-    box->setLayout(selection);
-    layout->addWidget(box);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    buttons->addButton(NewHelpButton(this, kContractHelp), QDialogButtonBox::HelpRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TContractForm::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TContractForm::reject);
-    layout->addWidget(buttons);
+    AddSelectionAndButtons(this, layout, selection, kContractHelp);
     Fields.EditCode->setFocus();
 }
 

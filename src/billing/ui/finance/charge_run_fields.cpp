@@ -1,6 +1,11 @@
 #include "billing/ui/finance/charge_run_fields.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +16,7 @@
 #include "core/text/field_text.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/help_context.h"
 
 namespace tolvenix::ui {
 
@@ -56,6 +62,20 @@ void ChargeRunFields::build(QWidget* parent, QFormLayout* codeForm, QFormLayout*
 PatientSelection ChargeRunFields::selection() const {
     return {EditPatientFrom->text(), EditPatientTo->text(),    EditType1->text(),
             EditType2->text(),       EditProviderFrom->text(), EditProviderTo->text()};
+}
+
+void AddSelectionAndButtons(QDialog* dialog, QVBoxLayout* layout, QFormLayout* selection,
+                            int help) {
+    auto* box = new QGroupBox(QStringLiteral("Selection"), dialog);
+    box->setLayout(selection);
+    layout->addWidget(box);
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(NewHelpButton(dialog, help), QDialogButtonBox::HelpRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
 }
 
 QDate DateOfEdit(const DateEdit* edit) {

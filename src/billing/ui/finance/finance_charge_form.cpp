@@ -1,16 +1,12 @@
 #include "billing/ui/finance/finance_charge_form.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "billing/finance/finance_charge_run.h"
 #include "billing/ui/finance/run_progress_dialog.h"
 #include "core/maintenance/practice_selection.h"
-#include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/kit/date_edit.h"
@@ -57,16 +53,7 @@ TFinanceChargeForm::TFinanceChargeForm(TFileForm& files, QWidget* parent)
     form->addRow(QStringLiteral("Minimum B&alance"), EditMinimumBalance);
     form->addRow(QStringLiteral("Minimum C&harge"), EditMinimumCharge);
     layout->addLayout(form);
-    auto* box = new QGroupBox(QStringLiteral("Selection"), this);
-    box->setLayout(selection);
-    layout->addWidget(box);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    buttons->addButton(NewHelpButton(this, kFinanceHelp), QDialogButtonBox::HelpRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFinanceChargeForm::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TFinanceChargeForm::reject);
-    layout->addWidget(buttons);
+    AddSelectionAndButtons(this, layout, selection, kFinanceHelp);
     Fields.EditCode->setFocus();
 }
 
