@@ -242,5 +242,24 @@ TEST_F(ChargeRuns, ContractInstalmentsMakeNewBills) {
     expectResetKeepsTotals();
 }
 
+TEST_F(ChargeRuns, ContractRefusalsWriteNothing) {
+    setPatient("SMITH1", {{"CONT_AMT", "100"}, {"CONT_PMT", "50"}, {"CONT_BAL", "100"}});
+    ContractInput in;
+    in.billingCode = "NOPE";
+    in.lastChargeBefore = QDate(2024, 3, 3);
+    EXPECT_EQ(runContracts(in).message, InvalidBillingCodeText);
+    in.billingCode = "CONT";
+    {
+        auto other = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::Shared);
+        ASSERT_TRUE(other.ok());
+        const RunOutcome out = runContracts(in);
+        EXPECT_EQ(out.kind, RunOutcome::Kind::Refused);
+        EXPECT_EQ(out.message, ContractExclusiveText);
+    }
+    EXPECT_TRUE(linesOf("CONT").empty());
+    EXPECT_NE(practice.files.Patient, nullptr);
+    EXPECT_EQ(runContracts(in).written, 1);
+}
+
 }  // namespace
 }  // namespace tolvenix::test

@@ -169,6 +169,31 @@ TEST_F(BatchPayments, OverApplyWarnsAndWriteOffsLeaveUnappliedAlone) {
     batch.Cancel();
 }
 
+TEST_F(BatchPayments, PaymentCodesMarkInsurersPaidAndTheStatement) {
+    addCode("PST", "PP", {{"PAT_STMT", "T"}, {"INS2_PMT", "T"}});
+    db::Cursor& bills = practice[TableNo::Invoice];
+    ASSERT_TRUE(moveTo(bills, "INVOICE", "1"));
+    ASSERT_TRUE(bills.edit().ok());
+    ASSERT_TRUE(setValues(bills, {{"INS1_CODE", "DELTA"}, {"INS1_BILL", "T"}, {"INS2_CODE", "DELTA"},
+                                  {"INS2_BILL", "T"}, {"BILL_PAT", "F"}})
+                    .ok());
+    ASSERT_TRUE(bills.post().ok());
+    {
+        BatchPayment batch(practice.files);
+        BatchHeader h = header(30);
+        h.paymentCode = "PST";
+        ASSERT_TRUE(batch.SetData(h));
+        const auto rows = batch.bills(false);
+        ASSERT_TRUE(batch.SetBillAmounts(rows[0].recno, 10, 0));  // insurer 1 billed, not paid
+        ASSERT_TRUE(batch.SetBillAmounts(rows[1].recno, 20, 0));  // no insurer billed
+        batch.Cancel();
+    }
+    EXPECT_EQ(bill("1", "INS2_PAID"), "T");
+    EXPECT_NE(bill("1", "INS1_PAID"), "T");
+    EXPECT_EQ(bill("1", "BILL_PAT"), "F");  // insurer 1 is still due
+    EXPECT_EQ(bill("2", "BILL_PAT"), "T");
+}
+
 TEST_F(BatchPayments, HeaderRefusals) {
     struct Case {
         BatchHeader header;
