@@ -296,21 +296,24 @@ db::Status BatchPayment::billRule() {
         if (s) s = SetMoney(bill, "VALUE6", 0);
         if (!s) return s;
     }
-    if (Counts(v1)) {
-        bool allPaid = true;
-        for (int i = 1; i <= 3; ++i) {
-            const std::string billed = "INS" + std::to_string(i) + "_BILL";
-            const std::string paid = "INS" + std::to_string(i) + "_PAID";
-            if (m_insurerPayment[size_t(i - 1)] && bill.asBool(billed))
-                if (!(s = bill.setBool(paid, true))) return s;
-            if (bill.asBool(billed) && !bill.asBool(paid)) allPaid = false;
-        }
-        if (m_patientStatement && allPaid)
-            if (!(s = bill.setBool("BILL_PAT", true))) return s;
-    }
     if (!m_c->finishing && m_warnOverApplied && m_paymentAmount - m_applied < -0.0001)
         Messages::warning(OverAppliedText);
     return {};
+}
+
+db::Status BatchPayment::markPaid() {
+    db::Cursor& bill = *m_c->bills;
+    db::Status s;
+    bool allPaid = true;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string billed = "INS" + std::to_string(i) + "_BILL";
+        const std::string paid = "INS" + std::to_string(i) + "_PAID";
+        if (m_insurerPayment[size_t(i - 1)] && bill.asBool(billed))
+            if (!(s = bill.setBool(paid, true))) return s;
+        if (bill.asBool(billed) && !bill.asBool(paid)) allPaid = false;
+    }
+    if (m_patientStatement && allPaid) s = bill.setBool("BILL_PAT", true);
+    return s;
 }
 
 db::Status BatchPayment::postBill() {

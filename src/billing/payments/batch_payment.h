@@ -122,6 +122,9 @@ private:
     db::Status clearStaging();
     db::Status postBill();
     db::Status billRule();
+    // The insurers the payment code pays are marked paid on the bill in edit, and the bill goes
+    // to the patient when no billed insurer is still due.
+    db::Status markPaid();
     db::Status postLine();
     db::Status gotoBill(uint32_t recno);
     db::Status gotoBillNumber(double invoice);

@@ -138,6 +138,8 @@ db::Status BatchPayment::addPayment(double item, double payment, double writeOff
     db::Status s = bill.edit();
     if (s) s = SetMoney(bill, "PAYMENTS", bill.asNumber("PAYMENTS") - payments);
     if (s) s = SetMoney(bill, "CHARGES", bill.asNumber("CHARGES") - others);
+    // Only a payment actually written marks its insurers paid (a cancelled one leaves no mark).
+    if (s && Counts(payment)) s = markPaid();
     if (!(s = PostOrCancel(bill, s ? billRule() : s))) return s;
     return chargeParty(payments, others);
 }

@@ -187,6 +187,11 @@ TEST_F(BatchPayments, PaymentCodesMarkInsurersPaidAndTheStatement) {
         ASSERT_TRUE(batch.SetBillAmounts(rows[0].recno, 10, 0));  // insurer 1 billed, not paid
         ASSERT_TRUE(batch.SetBillAmounts(rows[1].recno, 20, 0));  // no insurer billed
         batch.Cancel();
+        EXPECT_NE(bill("1", "INS2_PAID"), "T");  // a cancelled payment marks nothing
+        ASSERT_TRUE(batch.SetData(h));
+        ASSERT_TRUE(batch.SetBillAmounts(rows[0].recno, 10, 0));
+        ASSERT_TRUE(batch.SetBillAmounts(rows[1].recno, 20, 0));
+        ASSERT_TRUE(batch.Finish());
     }
     EXPECT_EQ(bill("1", "INS2_PAID"), "T");
     EXPECT_NE(bill("1", "INS1_PAID"), "T");
