@@ -19,6 +19,8 @@
 #include "billing/ui/inventory/receive_inventory_form.h"
 #include "core/reports/report_writer.h"
 #include "billing/ui/payments/apply_payments_form.h"
+#include "billing/ui/payments/payment_windows.h"
+#include "core/ui/shell/main_form.h"
 #include "core/data/paths.h"
 #include "core/test_app.h"
 #include "core/ui/kit/date_edit.h"
@@ -189,6 +191,35 @@ TEST_F(PaymentWindows, ItemListPrintsTheStock) {
     EXPECT_TRUE(printed.contains("10.00")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("EXAM")) << printed.toStdString();
     delete form;
+}
+
+TEST_F(PaymentWindows, MainWindowItemsOpenTheirWindows) {
+    ui::MainFormSeams seams;
+    seams.hasPasswordClearance = [](int) { return true; };
+    seams.hasEmployees = [] { return true; };
+    ui::TMainForm main(seams);
+    ui::InstallPaymentWindows(practice.files);
+    const std::pair<ui::Command, const char*> items[] = {
+        {ui::Command::BatchPayments, "TApplyPaymentsForm"},
+        {ui::Command::GenerateFinanceCharges, "TFinanceChargeForm"},
+        {ui::Command::GenerateContractPayments, "TContractForm"},
+        {ui::Command::PostToQuickBooks, "TQuickBooksPostForm"},
+        {ui::Command::ReceiveInventory, "TReceiveInventoryForm"},
+        {ui::Command::InventoryItemList, "TItemListForm"},
+        {ui::Command::InventoryReorderReport, "TItemListForm"},
+        {ui::Command::BankDepositSheet, "TBankDepositForm"},
+    };
+    for (const auto& [command, name] : items) {
+        main.runCommand(command);
+        QWidget* opened = nullptr;
+        for (QWidget* w : main.findChildren<QWidget*>())
+            if (w->isVisible() && QString(w->metaObject()->className()).endsWith(name))
+                opened = w;
+        ASSERT_NE(opened, nullptr) << name;
+        opened->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
 }
 
 }  // namespace
