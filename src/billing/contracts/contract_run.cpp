@@ -92,16 +92,15 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
     line.codeType = Text(*codes, "CODE_TYPE");
     line.description = Text(*codes, "DESC");
     line.date = JulianOf(input.effectiveDate.isValid() ? input.effectiveDate
-                                                        : Clock::instance().now().date());
+                                                       : Clock::instance().now().date());
     const int32_t lastBefore = JulianOf(input.lastChargeBefore);
     // The provider of patients without one: the first employee in the shared list's order.
     QString firstEmployee;
-    if (db::Cursor* employees = m_files.Employee.get(); employees && employees->first() &&
-                                                          !employees->eof())
+    if (db::Cursor* employees = m_files.Employee.get();
+        employees && employees->first() && !employees->eof())
         firstEmployee = Text(*employees, "EMPLOYEE");
 
-    for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Tran})
-        m_files.closeTable(table);
+    for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Tran}) m_files.closeTable(table);
     auto patients = OpenExclusive(m_files, TableNo::Patient, "CODE");
     auto bills = OpenExclusive(m_files, TableNo::Invoice, "INVOICE");
     auto lines = OpenExclusive(m_files, TableNo::Tran, "INVOICE");

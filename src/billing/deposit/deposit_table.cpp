@@ -64,8 +64,8 @@ QString ChequeKey(const QString& note) {
 
 bool IsDepositCode(db::Cursor& code) {
     const QString type = Text(code, "CODE_TYPE");
-    const bool kind = Text(code, "DESC").toUpper().contains(QLatin1String("CHECK")) ||
-                      code.asBool("DEPOSIT");
+    const bool kind =
+        Text(code, "DESC").toUpper().contains(QLatin1String("CHECK")) || code.asBool("DEPOSIT");
     return kind && (type == QLatin1String("PP") || type == QLatin1String("IP"));
 }
 
@@ -126,8 +126,7 @@ db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput&
     for (db::Status s = lines->first(); !lines->eof(); s = lines->next()) {
         if (!s) return s;
         const QString code = Text(*lines, "CODE");
-        if (code.isEmpty() || !FindText(*codes, "CODE", code) || !IsDepositCode(*codes))
-            continue;
+        if (code.isEmpty() || !FindText(*codes, "CODE", code) || !IsDepositCode(*codes)) continue;
         auto note = lines->memoText("NOTES");
         const QString text = note ? QString::fromStdString(*note).trimmed() : QString();
         const QString key = ChequeKey(text);

@@ -37,16 +37,15 @@ QString Field(const QString& text) {
     return out;
 }
 
-QString JournalGroup(const QDate& date, const QString& debitAccount,
-                     const QString& creditAccount, double amount, const QString& memo) {
+QString JournalGroup(const QDate& date, const QString& debitAccount, const QString& creditAccount,
+                     double amount, const QString& memo) {
     const QString day = date.toString(QStringLiteral("MM/dd/yy"));
     return Line({"TRNS", kType, day, Field(debitAccount), Amount(amount), Field(memo)}) +
            Line({"SPL", kType, day, Field(creditAccount), Amount(-amount), Field(memo)}) +
            Line({"ENDTRNS"});
 }
 
-QString Memo(const QString& client, double invoice, const QString& employee,
-             const QString& code) {
+QString Memo(const QString& client, double invoice, const QString& employee, const QString& code) {
     return QStringLiteral("Tolvenix Client: %1, Invoice %2, Employee: %3, Bill Code: %4")
         .arg(client, QString::number(invoice, 'f', 0), employee, code);
 }

@@ -44,8 +44,8 @@ LineAccounts AccountsOf(db::Cursor* codes, db::Cursor& line, const PostingAccoun
     out.costOfGoods = Text(*codes, "GL_COGS");
     const double unitCost = codes->asNumber(averageCost ? "AVG_COST" : "STD_COST");
     out.cost = RoundMoney(line.asNumber("UNITS") * unitCost);
-    out.inventoryGroup = !out.inventory.isEmpty() && !out.costOfGoods.isEmpty() &&
-                         std::fabs(out.cost) >= 0.0001;
+    out.inventoryGroup =
+        !out.inventory.isEmpty() && !out.costOfGoods.isEmpty() && std::fabs(out.cost) >= 0.0001;
     return out;
 }
 
@@ -126,8 +126,7 @@ RunOutcome QuickBooksPost::Run(const QuickBooksInput& input) {
     }
 
     QFile file(input.fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(file.errorString());
     const QByteArray bytes = text.toLatin1();  // the accounting program reads ANSI text
     const bool full = file.write(bytes) == bytes.size() && file.flush();
     file.close();

@@ -50,8 +50,7 @@ db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double
     if (type == QLatin1String("S")) return RaiseFamily(patients, amount);
     if (type == QLatin1String("G")) {
         db::Cursor* contacts = files.Contact.get();
-        if (!contacts || client.isEmpty() || !FindText(*contacts, "CODE", client))
-            return {};
+        if (!contacts || client.isEmpty() || !FindText(*contacts, "CODE", client)) return {};
         return RaiseFamily(*contacts, amount);
     }
     if (type != QLatin1String("P")) return {};

@@ -33,7 +33,7 @@ db::Result<std::vector<uint32_t>> SelectPatients(db::Cursor& patients,
     if (db::Status s = SetKeyRange(patients, low, high); !s) return s;
     if (db::Status s = patients.first(); !s) return s;
     std::vector<uint32_t> rows;
-    for (; !patients.eof(); ) {
+    for (; !patients.eof();) {
         if (Text(patients, "CODE") != QLatin1String("0") && selection.matches(patients))
             rows.push_back(patients.recordNumber());
         if (db::Status s = patients.next(); !s) return s;

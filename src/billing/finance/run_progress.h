@@ -20,10 +20,10 @@ public:
 struct RunOutcome {
     enum class Kind { Done, Cancelled, Refused, Failed };
     Kind kind = Kind::Done;
-    int written = 0;     // patients charged (or rows written)
-    double total = 0;    // the sum of what was written
-    QString stoppedAt;   // the patient (or row) at which a failure or cancel stopped the run
-    QString message;     // the failure or refusal, as shown
+    int written = 0;    // patients charged (or rows written)
+    double total = 0;   // the sum of what was written
+    QString stoppedAt;  // the patient (or row) at which a failure or cancel stopped the run
+    QString message;    // the failure or refusal, as shown
     bool ok() const { return kind == Kind::Done || kind == Kind::Cancelled; }
 };
 

@@ -27,7 +27,8 @@ ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double qua
     const QString item = code.trimmed();
     if (!codes || item.isEmpty() || !FindText(*codes, "CODE", item))
         return refuse(InvalidItemCodeText, ReceiptResult::Field::Item);
-    if (!codes->asBool("INVENTORY")) return refuse(NotInventoryItemText, ReceiptResult::Field::Item);
+    if (!codes->asBool("INVENTORY"))
+        return refuse(NotInventoryItemText, ReceiptResult::Field::Item);
     if (quantity < 0.00001) return refuse(InvalidQuantityText, ReceiptResult::Field::Quantity);
     if (db::Status s = codes->edit(); !s) return refuse(ItemInUseText, ReceiptResult::Field::Item);
 

@@ -30,7 +30,6 @@ struct ReceiptResult {
 // Adds `quantity` units of the inventory item `code` at the total `cost` (re-averaging
 // AVG_COST) through the shared Code component, whose rule on post runs. Refusals change
 // nothing.
-ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double quantity,
-                               double cost);
+ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double quantity, double cost);
 
 }  // namespace tolvenix

@@ -37,8 +37,7 @@ using batch_detail::RangeBill;
 
 namespace {
 
-constexpr const char* kBillValues[] = {"VALUE1", "VALUE2", "VALUE3", "VALUE4", "VALUE5",
-                                       "VALUE6"};
+constexpr const char* kBillValues[] = {"VALUE1", "VALUE2", "VALUE3", "VALUE4", "VALUE5", "VALUE6"};
 constexpr const char* kLineValues[] = {"VALUE1", "VALUE2", "VALUE3", "VALUE4"};
 
 bool Staged(db::Cursor& row, int count) {
@@ -54,8 +53,7 @@ db::Status ClearValues(db::Cursor& row, int count) {
 }
 
 bool ByLine(db::Cursor& bill) {
-    return std::fabs(bill.asNumber("VALUE5")) > 0.001 ||
-           std::fabs(bill.asNumber("VALUE6")) > 0.001;
+    return std::fabs(bill.asNumber("VALUE5")) > 0.001 || std::fabs(bill.asNumber("VALUE6")) > 0.001;
 }
 
 db::Status PostOrCancel(db::Cursor& row, db::Status s) {
@@ -100,8 +98,8 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     const double number = header.bill.trimmed().toDouble(&numeric);
     if (numeric && number > 0) {
         auto bill = bill_detail::OpenOwn(m_files, TableNo::Invoice, "INVOICE");
-        auto found = bill ? bill->seek(db::IndexKey::number(std::floor(number)))
-                          : db::Result<bool>(false);
+        auto found =
+            bill ? bill->seek(db::IndexKey::number(std::floor(number))) : db::Result<bool>(false);
         // Only a bill with an open balance can be chosen, as in the bill grid.
         if (!found.ok() || !*found || std::fabs(bill->asNumber("BALANCE")) <= 0.001)
             return refuse(InvalidBillNumberText, BatchField::Bill, focus);
@@ -186,7 +184,8 @@ db::Status BatchPayment::clearStaging() {
         }
         const double invoice = bill.asNumber("INVOICE");
         db::Cursor& lines = *m_c->lines;
-        for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof(); l = lines.next()) {
+        for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof();
+             l = lines.next()) {
             if (!(s = l)) break;
             if (!Staged(lines, 4)) continue;
             s = lines.edit();
@@ -353,8 +352,12 @@ bool BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double wri
     }
     const double v1 = RoundMoney(bill.asNumber("VALUE1") + dp);
     const double v2 = RoundMoney(bill.asNumber("VALUE2") + dw);
-    for (auto [field, value] : {std::pair{"VALUE1", v1}, {"VALUE3", v1}, {"VALUE5", v1},
-                                {"VALUE2", v2}, {"VALUE4", v2}, {"VALUE6", v2}})
+    for (auto [field, value] : {std::pair{"VALUE1", v1},
+                                {"VALUE3", v1},
+                                {"VALUE5", v1},
+                                {"VALUE2", v2},
+                                {"VALUE4", v2},
+                                {"VALUE6", v2}})
         if (s) s = SetMoney(bill, field, value);
     m_warnOverApplied = false;
     s = PostOrCancel(bill, s ? billRule() : s);

@@ -21,8 +21,7 @@ inline const QString InvalidPaymentCodeText = QStringLiteral("Invalid payment co
 inline const QString InvalidEmployeeText = QStringLiteral("Invalid employee entered.");
 inline const QString InvalidDateEnteredText = QStringLiteral("Invalid date entered.");
 inline const QString ClientInUseText = QStringLiteral("Client in use on another workstation.");
-inline const QString OverAppliedText =
-    QStringLiteral("You have over-applied the payment amount.");
+inline const QString OverAppliedText = QStringLiteral("You have over-applied the payment amount.");
 
 // The header of a payment as typed.
 struct BatchHeader {

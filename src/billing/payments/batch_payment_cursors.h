@@ -17,7 +17,7 @@ struct BatchPayment::Cursors {
     std::unique_ptr<db::Cursor> items;      // Tran on ITEM (a bill's lines by item)
     std::unique_ptr<db::Cursor> codes;      // Code on CODE
     std::unique_ptr<db::Cursor> employees;  // Employee on EMPLOYEE
-    bool finishing = false;  // the bill rule leaves the window's totals alone
+    bool finishing = false;                 // the bill rule leaves the window's totals alone
 };
 
 namespace batch_detail {

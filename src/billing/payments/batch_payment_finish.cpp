@@ -176,7 +176,8 @@ bool BatchPayment::Finish(double* remainder) {
         // Applied by line: each charge line's amounts on its own item.
         std::vector<uint32_t> staged;
         db::Cursor& lines = *m_c->lines;
-        for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof(); l = lines.next()) {
+        for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof();
+             l = lines.next()) {
             if (!(s = l)) break;
             if (lines.asNumber("EXTENDED") > 0.001) staged.push_back(lines.recordNumber());
         }
@@ -207,11 +208,10 @@ bool BatchPayment::Finish(double* remainder) {
         if (s) s = postBill();
     }
     m_c->finishing = false;
-    if (db::Cursor* firm = m_files.Firm.get(); firm && firm->first() && !firm->eof() &&
-                                                firm->edit()) {
-        const bool ok =
-            firm->setString("APPLY_PMT", m_header.paymentCode.toStdString()).ok() &&
-            firm->setString("APPLY_WO", m_header.writeOffCode.toStdString()).ok();
+    if (db::Cursor* firm = m_files.Firm.get();
+        firm && firm->first() && !firm->eof() && firm->edit()) {
+        const bool ok = firm->setString("APPLY_PMT", m_header.paymentCode.toStdString()).ok() &&
+                        firm->setString("APPLY_WO", m_header.writeOffCode.toStdString()).ok();
         if (!ok || !firm->post()) firm->cancel();
     }
     ReleaseHold();

@@ -55,8 +55,8 @@ protected:
     std::vector<std::string> rows(db::Cursor& c) {
         std::vector<std::string> out;
         for (db::Status s = c.first(); s && !c.eof(); s = c.next())
-            out.push_back(QString::fromStdString(c.asString("KEY")).trimmed().toStdString() +
-                          "|" + c.asString("AMOUNT") + "|" + c.asString("EXTENDED") + "|" +
+            out.push_back(QString::fromStdString(c.asString("KEY")).trimmed().toStdString() + "|" +
+                          c.asString("AMOUNT") + "|" + c.asString("EXTENDED") + "|" +
                           c.asString("CODE_TYPE"));
         return out;
     }

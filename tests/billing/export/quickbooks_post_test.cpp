@@ -24,9 +24,17 @@ protected:
         code({{"CODE", "PAY"}, {"CODE_TYPE", "PP"}});
         code({{"CODE", "INSP"}, {"CODE_TYPE", "IP"}});
         code({{"CODE", "ADJ"}, {"CODE_TYPE", "CA"}});
-        code({{"CODE", "STOCK"}, {"CODE_TYPE", "CH"}, {"INVENTORY", "T"}, {"GL_INV", "1300"},
-              {"GL_COGS", "5000"}, {"AVG_COST", "2.50"}, {"STD_COST", "2.00"}});
-        code({{"CODE", "NOCOGS"}, {"CODE_TYPE", "CH"}, {"INVENTORY", "T"}, {"GL_INV", "1300"},
+        code({{"CODE", "STOCK"},
+              {"CODE_TYPE", "CH"},
+              {"INVENTORY", "T"},
+              {"GL_INV", "1300"},
+              {"GL_COGS", "5000"},
+              {"AVG_COST", "2.50"},
+              {"STD_COST", "2.00"}});
+        code({{"CODE", "NOCOGS"},
+              {"CODE_TYPE", "CH"},
+              {"INVENTORY", "T"},
+              {"GL_INV", "1300"},
               {"AVG_COST", "1"}});
         line("12/15/2003", "SMITH", "7", "DDS", "EXAM", "1", "85");
         line("12/16/2003", "SMITH", "7", "DDS", "PAY", "1", "-20");
@@ -54,8 +62,7 @@ protected:
                         .ok());
     }
     QuickBooksInput input(const QString& file) {
-        return {LoadPostingAccounts(practice.files), QDate(2003, 12, 1), QDate(2003, 12, 31),
-                file};
+        return {LoadPostingAccounts(practice.files), QDate(2003, 12, 1), QDate(2003, 12, 31), file};
     }
     RunOutcome post(const QString& file) {
         RunProgress quiet;
@@ -82,9 +89,8 @@ TEST_F(QuickBooksPosting, FileMatchesTheGoldenFileAndLinesAreWrittenOnce) {
     const RunOutcome first = post(file);
     ASSERT_EQ(first.kind, RunOutcome::Kind::Done) << first.message.toStdString();
     EXPECT_EQ(first.written, 7);
-    EXPECT_EQ(contents(file),
-              contents(QStringLiteral(TOLVENIX_SOURCE_DIR
-                                      "/tests/billing/export/posting_golden.iif")));
+    EXPECT_EQ(contents(file), contents(QStringLiteral(TOLVENIX_SOURCE_DIR
+                                                      "/tests/billing/export/posting_golden.iif")));
     EXPECT_EQ(postedCount(), 8);
 
     const RunOutcome second = post(file);
@@ -93,8 +99,8 @@ TEST_F(QuickBooksPosting, FileMatchesTheGoldenFileAndLinesAreWrittenOnce) {
 }
 
 TEST_F(QuickBooksPosting, AFailedWriteMarksNothing) {
-    for (const QString& bad : {QStringLiteral("/dev/full"),
-                               QString::fromStdString(out.path("missing/dir/x.IIF"))}) {
+    for (const QString& bad :
+         {QStringLiteral("/dev/full"), QString::fromStdString(out.path("missing/dir/x.IIF"))}) {
         const RunOutcome outcome = post(bad);
         EXPECT_EQ(outcome.kind, RunOutcome::Kind::Failed) << bad.toStdString();
         EXPECT_FALSE(outcome.message.isEmpty());

@@ -151,18 +151,24 @@ TEST_P(FinanceAmounts, ChargeFollowsRateMinimumsAndThroughDate) {
     EXPECT_EQ(linesOf("FIN"), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FinanceAmounts,
-    ::testing::Values(
-        // No rate: nothing at all, whatever the minimum charge.
-        FinanceCase{0.0, 0.01, 5.00, QDate(2024, 2, 3), {}},
-        FinanceCase{1.5, 75.00, 0.00, QDate(2024, 2, 3), {"JONES1 3 2 1.20 CH DDS"}},
-        FinanceCase{1.5, 0.01, 2.00, QDate(2024, 2, 3),
-                    {"JONES1 3 2 2.00 CH DDS", "SMITH1 1 3 2.00 CH DDS"}},
-        // Through the effective date SMITH2's 200.00 counts too: 3.00.
-        FinanceCase{1.5, 0.01, 0.00, QDate(2024, 3, 4),
-                    {"JONES1 3 2 1.20 CH DDS", "SMITH1 1 3 1.05 CH DDS",
-                     "SMITH2 2 2 3.00 CH DDS"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, FinanceAmounts,
+                         ::testing::Values(
+                             // No rate: nothing at all, whatever the minimum charge.
+                             FinanceCase{0.0, 0.01, 5.00, QDate(2024, 2, 3), {}},
+                             FinanceCase{
+                                 1.5, 75.00, 0.00, QDate(2024, 2, 3), {"JONES1 3 2 1.20 CH DDS"}},
+                             FinanceCase{1.5,
+                                         0.01,
+                                         2.00,
+                                         QDate(2024, 2, 3),
+                                         {"JONES1 3 2 2.00 CH DDS", "SMITH1 1 3 2.00 CH DDS"}},
+                             // Through the effective date SMITH2's 200.00 counts too: 3.00.
+                             FinanceCase{1.5,
+                                         0.01,
+                                         0.00,
+                                         QDate(2024, 3, 4),
+                                         {"JONES1 3 2 1.20 CH DDS", "SMITH1 1 3 1.05 CH DDS",
+                                          "SMITH2 2 2 3.00 CH DDS"}}));
 
 TEST_F(ChargeRuns, TypedSelectionsAreValuesNotExpressions) {
     FinanceChargeInput in = finance();
@@ -213,11 +219,12 @@ TEST_F(ChargeRuns, RefusalsAndCancel) {
 }
 
 TEST_F(ChargeRuns, ContractInstalmentsMakeNewBills) {
-    setPatient("SMITH1", {{"CONT_AMT", "100"}, {"CONT_PMT", "50"}, {"CONT_BILL", "60"},
-                          {"CONT_BAL", "40"}});
+    setPatient("SMITH1",
+               {{"CONT_AMT", "100"}, {"CONT_PMT", "50"}, {"CONT_BILL", "60"}, {"CONT_BAL", "40"}});
     setPatient("SMITH2", {{"CONT_AMT", "300"}, {"CONT_PMT", "0"}, {"CONT_BAL", "300"}});
-    setPatient("JONES1", {{"CONT_AMT", "500"}, {"CONT_PMT", "50"}, {"CONT_BAL", "500"},
-                          {"CONT_LDATE", "3/4/2024"}});
+    setPatient(
+        "JONES1",
+        {{"CONT_AMT", "500"}, {"CONT_PMT", "50"}, {"CONT_BAL", "500"}, {"CONT_LDATE", "3/4/2024"}});
     ContractInput in;
     in.billingCode = "CONT";
     in.effectiveDate = QDate(2024, 3, 4);

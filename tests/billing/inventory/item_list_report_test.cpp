@@ -19,7 +19,7 @@ protected:
                                                          {"REORDER", reorder}})
                             .ok());
         };
-        code("A1", "CH", true, "3", "3");    // at the reorder point: listed
+        code("A1", "CH", true, "3", "3");     // at the reorder point: listed
         code("A10", "CH", true, "3.5", "3");  // above it: not
         code("B", "CH", false, "0", "0");
         code("PAY", "PP", false, "0", "0");

@@ -38,8 +38,7 @@ protected:
     std::string field(const char* name) {
         return readField(practice.path(TableNo::Code), "CODE", "FLOSS", name);
     }
-    PracticeFiles practice{TableNo::Firm, TableNo::Code, TableNo::FeeSchedule,
-                           TableNo::FeeDetail};
+    PracticeFiles practice{TableNo::Firm, TableNo::Code, TableNo::FeeSchedule, TableNo::FeeDetail};
 };
 
 TEST_F(Receiving, PostsStockAndAverageOrRefusesWithoutChange) {

@@ -174,8 +174,11 @@ TEST_F(BatchPayments, PaymentCodesMarkInsurersPaidAndTheStatement) {
     db::Cursor& bills = practice[TableNo::Invoice];
     ASSERT_TRUE(moveTo(bills, "INVOICE", "1"));
     ASSERT_TRUE(bills.edit().ok());
-    ASSERT_TRUE(setValues(bills, {{"INS1_CODE", "DELTA"}, {"INS1_BILL", "T"}, {"INS2_CODE", "DELTA"},
-                                  {"INS2_BILL", "T"}, {"BILL_PAT", "F"}})
+    ASSERT_TRUE(setValues(bills, {{"INS1_CODE", "DELTA"},
+                                  {"INS1_BILL", "T"},
+                                  {"INS2_CODE", "DELTA"},
+                                  {"INS2_BILL", "T"},
+                                  {"BILL_PAT", "F"}})
                     .ok());
     ASSERT_TRUE(bills.post().ok());
     {

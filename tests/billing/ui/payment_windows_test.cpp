@@ -17,13 +17,13 @@
 #include "billing/ui/finance/run_progress_dialog.h"
 #include "billing/ui/inventory/item_list_form.h"
 #include "billing/ui/inventory/receive_inventory_form.h"
-#include "core/reports/report_writer.h"
 #include "billing/ui/payments/apply_payments_form.h"
 #include "billing/ui/payments/payment_windows.h"
-#include "core/ui/shell/main_form.h"
 #include "core/data/paths.h"
+#include "core/reports/report_writer.h"
 #include "core/test_app.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/main_form.h"
 
 namespace tolvenix::test {
 namespace {
@@ -213,8 +213,7 @@ TEST_F(PaymentWindows, MainWindowItemsOpenTheirWindows) {
         main.runCommand(command);
         QWidget* opened = nullptr;
         for (QWidget* w : main.findChildren<QWidget*>())
-            if (w->isVisible() && QString(w->metaObject()->className()).endsWith(name))
-                opened = w;
+            if (w->isVisible() && QString(w->metaObject()->className()).endsWith(name)) opened = w;
         ASSERT_NE(opened, nullptr) << name;
         opened->close();
         QCoreApplication::processEvents();

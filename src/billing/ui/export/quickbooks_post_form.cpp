@@ -78,8 +78,7 @@ void TQuickBooksPostForm::FormSetup() {
     const QDate today = Clock::instance().now().date();
     EditFile->setText(iif::DefaultFileName(today));
     EditFrom->setDateText(shortDateText(QDate(today.year(), today.month(), 1)));
-    EditTo->setDateText(
-        shortDateText(QDate(today.year(), today.month(), today.daysInMonth())));
+    EditTo->setDateText(shortDateText(QDate(today.year(), today.month(), today.daysInMonth())));
     EditReceivable->setFocus();
 }
 

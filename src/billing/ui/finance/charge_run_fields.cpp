@@ -4,11 +4,11 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "billing/ledger/bill_session_detail.h"
 #include "core/shell/messages.h"
@@ -51,12 +51,12 @@ void ChargeRunFields::build(QWidget* parent, QFormLayout* codeForm, QFormLayout*
     EditType2 = NewCodeEdit(parent, QStringLiteral("EditType2"));
     selectionForm->addRow(QStringLiteral("Patient Type &1"), EditType1);
     selectionForm->addRow(QStringLiteral("Patient Type &2"), EditType2);
-    selectionForm->addRow(QStringLiteral("Range of &Patients"),
-                          Range(parent, QStringLiteral("Patient"), &EditPatientFrom,
-                                &EditPatientTo));
-    selectionForm->addRow(QStringLiteral("Range of P&roviders"),
-                          Range(parent, QStringLiteral("Provider"), &EditProviderFrom,
-                                &EditProviderTo));
+    selectionForm->addRow(
+        QStringLiteral("Range of &Patients"),
+        Range(parent, QStringLiteral("Patient"), &EditPatientFrom, &EditPatientTo));
+    selectionForm->addRow(
+        QStringLiteral("Range of P&roviders"),
+        Range(parent, QStringLiteral("Provider"), &EditProviderFrom, &EditProviderTo));
 }
 
 PatientSelection ChargeRunFields::selection() const {

@@ -34,8 +34,7 @@ struct ChargeRunFields {
 
 // Ends the layout of a run window: the "Selection" box around `selection`, then "&OK" (the
 // dialog's accept), "&Cancel" and "&Help" on `help`.
-void AddSelectionAndButtons(QDialog* dialog, QVBoxLayout* layout, QFormLayout* selection,
-                            int help);
+void AddSelectionAndButtons(QDialog* dialog, QVBoxLayout* layout, QFormLayout* selection, int help);
 
 // The date of a date edit; null when empty or not a date.
 QDate DateOfEdit(const DateEdit* edit);

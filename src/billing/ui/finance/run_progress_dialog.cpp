@@ -32,10 +32,8 @@ void RunProgressDialog::start(int count) {
 }
 
 void RunProgressDialog::step(int position, const QString& name) {
-    m_dialog->setLabelText(QStringLiteral("%1 (%2 of %3)")
-                               .arg(name)
-                               .arg(position + 1)
-                               .arg(m_dialog->maximum()));
+    m_dialog->setLabelText(
+        QStringLiteral("%1 (%2 of %3)").arg(name).arg(position + 1).arg(m_dialog->maximum()));
     m_dialog->setValue(position);
     QCoreApplication::processEvents();
 }
@@ -50,9 +48,8 @@ bool ReportRunOutcome(const RunOutcome& outcome, QWidget* focusOnRefusal) {
         case RunOutcome::Kind::Done:
             return true;
         case RunOutcome::Kind::Cancelled:
-            Messages::information(
-                QStringLiteral("Stopped before patient %1; run again to finish.")
-                    .arg(outcome.stoppedAt));
+            Messages::information(QStringLiteral("Stopped before patient %1; run again to finish.")
+                                      .arg(outcome.stoppedAt));
             return false;
         case RunOutcome::Kind::Refused:
             Messages::error(outcome.message);
@@ -62,10 +59,11 @@ bool ReportRunOutcome(const RunOutcome& outcome, QWidget* focusOnRefusal) {
             }
             return true;
         case RunOutcome::Kind::Failed:
-            Messages::error(outcome.message +
-                            (outcome.stoppedAt.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral("\nStopped at patient %1.").arg(outcome.stoppedAt)));
+            Messages::error(
+                outcome.message +
+                (outcome.stoppedAt.isEmpty()
+                     ? QString()
+                     : QStringLiteral("\nStopped at patient %1.").arg(outcome.stoppedAt)));
             return false;
     }
     return false;

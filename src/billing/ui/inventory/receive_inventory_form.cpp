@@ -42,9 +42,9 @@ TReceiveInventoryForm::TReceiveInventoryForm(TFileForm& files, QWidget* parent)
 }
 
 void TReceiveInventoryForm::BitBtnPostClick() {
-    const ReceiptResult result = ReceiveInventory(m_files, EditItem->text(),
-                                                  StrToAmount(EditQuantity->text()),
-                                                  StrToAmount(EditCost->text()));
+    const ReceiptResult result =
+        ReceiveInventory(m_files, EditItem->text(), StrToAmount(EditQuantity->text()),
+                         StrToAmount(EditCost->text()));
     if (!result.ok) {
         Messages::error(result.message);
         (result.focus == ReceiptResult::Field::Quantity ? EditQuantity : EditItem)->setFocus();

@@ -33,11 +33,10 @@ namespace tolvenix::ui {
 namespace {
 
 constexpr int kApplyPaymentsHelp = 32;
-const QStringList kBillTitles = {"Bill No.",          "Date",        "Provider",
-                                 "Charges",           "Previous Payments", "New Payment",
-                                 "Write-Off",         "Balance"};
-const QStringList kLineTitles = {"Bill No.", "Date",    "Provider",  "Procedure", "Charge",
-                                 "Previous Payments",   "Payment",   "Write-Off", "Balance"};
+const QStringList kBillTitles = {"Bill No.",          "Date",        "Provider",  "Charges",
+                                 "Previous Payments", "New Payment", "Write-Off", "Balance"};
+const QStringList kLineTitles = {"Bill No.",          "Date",    "Provider",  "Procedure", "Charge",
+                                 "Previous Payments", "Payment", "Write-Off", "Balance"};
 
 QTableWidget* Grid(QWidget* parent, const QString& name, const QStringList& titles, int wide) {
     auto* grid = new QTableWidget(0, int(titles.size()), parent);
@@ -134,9 +133,9 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     BitBtnDetail = new QPushButton(QStringLiteral("&Open Bill..."), this);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     BitBtnClose = new QPushButton(QStringLiteral("C&lose"), this);
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew,
-                                                      BitBtnNext, BitBtnDetail, BitBtnCancel,
-                                                      BitBtnClose})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew, BitBtnNext,
+                                         BitBtnDetail, BitBtnCancel, BitBtnClose})
         buttons->addWidget(w);
     buttons->addWidget(NewHelpButton(this, kApplyPaymentsHelp));
     layout->addLayout(buttons);
@@ -200,8 +199,8 @@ void TApplyPaymentsForm::FormSetup() {
 }
 
 void TApplyPaymentsForm::showStarted(bool started) {
-    for (QLineEdit* edit : {EditPatient, EditBill, EditPaymentCode, EditWriteOffCode, EditAmount,
-                            EditProvider})
+    for (QLineEdit* edit :
+         {EditPatient, EditBill, EditPaymentCode, EditWriteOffCode, EditAmount, EditProvider})
         edit->setReadOnly(started);
     EditDate->setReadOnly(started);
     ComboReference->setEnabled(!started);

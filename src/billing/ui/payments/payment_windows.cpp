@@ -35,7 +35,8 @@ void InstallPaymentWindows(TFileForm& files) {
     main->factory().setCreator(kApplyPaymentsWindowNumber,
                                [&files, main] { return new TApplyPaymentsForm(files, main); });
     main->setCommandHandler(Command::BatchPayments, [main] {
-        auto* form = qobject_cast<TApplyPaymentsForm*>(main->EnsureForm(kApplyPaymentsWindowNumber));
+        auto* form =
+            qobject_cast<TApplyPaymentsForm*>(main->EnsureForm(kApplyPaymentsWindowNumber));
         if (!form) return;
         if (!form->started()) form->FormSetup();
         form->show();
@@ -44,9 +45,8 @@ void InstallPaymentWindows(TFileForm& files) {
     main->setCommandHandler(Command::GenerateFinanceCharges, [&files, main] {
         ShowOnce(new TFinanceChargeForm(files, main), false);
     });
-    main->setCommandHandler(Command::GenerateContractPayments, [&files, main] {
-        ShowOnce(new TContractForm(files, main), false);
-    });
+    main->setCommandHandler(Command::GenerateContractPayments,
+                            [&files, main] { ShowOnce(new TContractForm(files, main), false); });
     main->setCommandHandler(Command::PostToQuickBooks, [&files, main] {
         ShowOnce(new TQuickBooksPostForm(files, main), true);
     });
@@ -59,9 +59,8 @@ void InstallPaymentWindows(TFileForm& files) {
     main->setCommandHandler(Command::InventoryReorderReport, [&files, main] {
         ShowOnce(new TItemListForm(files, kReorderMode, main), false);
     });
-    main->setCommandHandler(Command::BankDepositSheet, [&files, main] {
-        ShowOnce(new TBankDepositForm(files, main), true);
-    });
+    main->setCommandHandler(Command::BankDepositSheet,
+                            [&files, main] { ShowOnce(new TBankDepositForm(files, main), true); });
 }
 
 }  // namespace tolvenix::ui
