@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "billing/ledger/bill_session_detail.h"
+#include "billing/ledger/bill_totals.h"
 #include "billing/payments/batch_payment.h"
 #include "billing/payments/batch_payment_cursors.h"
 #include "core/data/file_form.h"
@@ -19,10 +20,6 @@ using batch_detail::RangeBill;
 using bill_detail::JulianOf;
 
 namespace {
-
-bool IsPaymentType(const QString& type) {
-    return type == QLatin1String("PP") || type == QLatin1String("IP");
-}
 
 db::Status PostOrCancel(db::Cursor& row, db::Status s) {
     if (s) s = row.post();
@@ -45,12 +42,15 @@ db::Status BatchPayment::writeLine(const QString& code, double item, double amou
     db::Cursor& bill = *m_c->bills;
     db::Cursor& out = *m_c->items;
     QString type, description;
-    if (FindText(*m_c->codes, "CODE", code)) {
+    const bool onFile = FindText(*m_c->codes, "CODE", code);
+    if (onFile) {
         type = Text(*m_c->codes, "CODE_TYPE");
         description = Text(*m_c->codes, "DESC");
     }
-    *isPayment = IsPaymentType(type);
-    const bool positive = *isPayment || type == QLatin1String("WO");
+    // Counted as the bill totals and the balance reset count the line.
+    *isPayment = IsPaymentLine(onFile, type, -amount);
+    const bool positive = type == QLatin1String("PP") || type == QLatin1String("IP") ||
+                          type == QLatin1String("WO");
     const QString provider =
         m_header.provider.isEmpty() ? Text(bill, "EMPLOYEE") : m_header.provider;
     const QDateTime now = Clock::instance().now();
