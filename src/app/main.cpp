@@ -6,8 +6,9 @@
 #include "billing/balance_reset.h"
 #include "billing/ui/bill_warning_form.h"
 #include "billing/ui/billing_windows.h"
-#include "billing/ui/reports/financial_report_commands.h"
 #include "billing/ui/codes/billing_code_commands.h"
+#include "billing/ui/payments/payment_windows.h"
+#include "billing/ui/reports/financial_report_commands.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
@@ -99,6 +100,7 @@ int main(int argc, char* argv[]) {
         return form.ask(earlier, later);
     });
     ui::InstallBillingWindows(fileForm);
+    ui::InstallPaymentWindows(fileForm);
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());

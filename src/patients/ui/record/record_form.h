@@ -73,6 +73,7 @@ public:
     bool GotoRecord(uint32_t recordNumber) override { return GotoRecNo(recordNumber); }
     // The pick-list return target the window hands its code to when it closes.
     TCallBack& CallBack() override { return m_callBack; }
+    DataSource* RecordSource() override { return m_source; }
 
     // An extra instance frees itself when closed.
     bool FreeOnClose = false;

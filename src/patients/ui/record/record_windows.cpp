@@ -16,6 +16,7 @@
 #include "patients/ui/lists/patient_list.h"
 #include "patients/ui/lists/recall_list.h"
 #include "patients/ui/patient/patient_form.h"
+#include "patients/ui/patient_alerts.h"
 #include "patients/ui/reminders/alert_form.h"
 #include "patients/ui/reminders/recall_form.h"
 
@@ -112,7 +113,7 @@ void InstallRecordWindows(TMainForm& main, TFileForm& files) {
     AddCreator<TRecallForm>(main, files);
     LinkLists(main, files);
     if (!AlertForm()) SetAlertForm(new TAlertForm(files, &main));
-    TPatientList::setAlertDialog(
+    SetPatientAlertDialog(
         [](const PatientAlert& alert) { return AlertForm() && AlertForm()->ShowAlert(alert); });
     TPatientForm::setPartyDialog([&files](const PartyDialogUse& use, QWidget* parent) {
         TGuarantorSelectForm dialog(files, use.record, use.typeField, use.codeField, parent);

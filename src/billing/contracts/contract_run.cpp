@@ -1,0 +1,147 @@
+#include "billing/contracts/contract_run.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "billing/finance/charge_posting.h"
+#include "billing/finance/finance_charge_run.h"
+#include "billing/ledger/bill_session_detail.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/invoice_status.h"
+#include "core/data/money_field.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/shell/clock.h"
+#include "core/text/money.h"
+
+namespace tolvenix {
+
+namespace {
+
+using bill_detail::JulianOf;
+
+std::unique_ptr<db::Cursor> OpenExclusive(TFileForm& files, int table, const char* tag) {
+    const QString path = AssignTableFile(files, table);
+    if (path.isEmpty()) return nullptr;
+    auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive);
+    if (!opened || !(*opened)->setIndex(tag)) return nullptr;
+    return std::move(*opened);
+}
+
+db::Status Put(db::Cursor& row, const char* field, const QString& text) {
+    return row.setString(field, text.toStdString());
+}
+
+// The new bill of an instalment, numbered after the highest bill of the file.
+db::Result<double> AppendContractBill(db::Cursor& bills, db::Cursor& patient,
+                                      const QString& provider, int32_t date, double amount) {
+    double number = 1;
+    if (db::Status s = bills.last(); s && !bills.eof() && !bills.isEmpty())
+        number = bills.asNumber("INVOICE") + 1;
+    if (db::Status s = bills.append(); !s) return s;
+    db::Status s = CopyInsuranceFields(bills, patient);
+    if (s) s = Put(bills, "CLIENT", Text(patient, "CLIENT"));
+    if (s) s = Put(bills, "CLIENTTYPE", Text(patient, "CLIENTTYPE"));
+    if (s) s = Put(bills, "PATIENT", Text(patient, "CODE"));
+    if (s) s = bills.setNumber("INVOICE", number);
+    if (s) s = Put(bills, "EMPLOYEE", provider);
+    if (s) s = bills.setDate("DATE", date);
+    if (s) s = bills.setBool("BILL_PAT", patient.asBool("BILL_PAT"));
+    if (s) s = SetMoney(bills, "PAYMENTS", 0);
+    if (s) s = SetMoney(bills, "CHARGES", amount);
+    if (s) s = SetMoney(bills, "BALANCE", amount);
+    if (s) s = UpdateInvoiceStatus(bills);
+    if (s) s = bills.post();
+    if (!s) {
+        bills.cancel();
+        return s;
+    }
+    return number;
+}
+
+db::Status BillContract(db::Cursor& patient, double amount, int32_t date) {
+    if (db::Status s = patient.edit(); !s) return s;
+    const double billed = RoundMoney(patient.asNumber("CONT_BILL") + amount);
+    db::Status s = SetMoney(patient, "CHARGES", patient.asNumber("CHARGES") + amount);
+    if (s) s = SetMoney(patient, "BALANCE", patient.asNumber("BALANCE") + amount);
+    if (s) s = SetMoney(patient, "CONT_BILL", billed);
+    if (s) s = SetMoney(patient, "CONT_BAL", patient.asNumber("CONT_AMT") - billed);
+    if (s) s = patient.setDate("CONT_LDATE", date);
+    if (s) s = SetBalanceFlag(patient);
+    if (s) s = patient.post();
+    if (!s) patient.cancel();
+    return s;
+}
+
+}  // namespace
+
+ContractRun::ContractRun(TFileForm& files, RunProgress& progress)
+    : m_files(files), m_progress(progress) {}
+
+RunOutcome ContractRun::Process(const ContractInput& input) {
+    RunOutcome outcome;
+    const QString code = input.billingCode.trimmed();
+    db::Cursor* codes = m_files.Code.get();
+    if (code.isEmpty() || !codes || !FindText(*codes, "CODE", code)) {
+        outcome.kind = RunOutcome::Kind::Refused;
+        outcome.message = InvalidBillingCodeText;
+        return outcome;
+    }
+    ChargeLine line;
+    line.code = code;
+    line.codeType = Text(*codes, "CODE_TYPE");
+    line.description = Text(*codes, "DESC");
+    line.date = JulianOf(input.effectiveDate.isValid() ? input.effectiveDate
+                                                       : Clock::instance().now().date());
+    const int32_t lastBefore = JulianOf(input.lastChargeBefore);
+    // The provider of patients without one: the first employee in the shared list's order.
+    QString firstEmployee;
+    if (db::Cursor* employees = m_files.Employee.get();
+        employees && employees->first() && !employees->eof())
+        firstEmployee = Text(*employees, "EMPLOYEE");
+
+    for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Tran}) m_files.closeTable(table);
+    auto patients = OpenExclusive(m_files, TableNo::Patient, "CODE");
+    auto bills = OpenExclusive(m_files, TableNo::Invoice, "INVOICE");
+    auto lines = OpenExclusive(m_files, TableNo::Tran, "INVOICE");
+    auto reopen = [&] {
+        patients.reset();
+        bills.reset();
+        lines.reset();
+        for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Tran})
+            (void)m_files.openTable(table);
+    };
+    if (!patients || !bills || !lines) {
+        reopen();
+        outcome.kind = RunOutcome::Kind::Refused;
+        outcome.message = ContractExclusiveText;
+        return outcome;
+    }
+    db::Cursor& patient = *patients;
+    auto step = [&](const QString& who) -> db::Result<PatientCharge> {
+        const int32_t lastDate = patient.asDate("CONT_LDATE");
+        const double balance = patient.asNumber("CONT_BAL");
+        if ((lastDate != 0 && lastDate > lastBefore) || balance < 0.001) return PatientCharge{};
+        auto charged = AlreadyCharged(*lines, who, line.code, line.date);
+        if (!charged) return charged.status();
+        if (*charged) return PatientCharge{};
+
+        const double amount = RoundMoney(std::min(patient.asNumber("CONT_PMT"), balance));
+        line.employee = Text(patient, "PROVIDER");
+        if (line.employee.isEmpty()) line.employee = firstEmployee;
+        line.amount = amount;
+        auto number = AppendContractBill(*bills, patient, line.employee, line.date, amount);
+        if (!number) return number.status();
+        line.invoice = *number;
+        db::Status s = AppendChargeLine(*lines, patient, line);
+        if (s) s = BillContract(patient, amount, line.date);
+        if (s) s = ChargeResponsibleParty(m_files, patient, amount);
+        if (!s) return s;
+        return PatientCharge{true, amount};
+    };
+    outcome = ForEachPatient(patient, input.patients, m_progress, step);
+    reopen();
+    return outcome;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,148 @@
+#include "billing/finance/charge_posting.h"
+
+#include <cmath>
+
+#include "billing/ledger/bill_session_detail.h"
+#include "core/data/file_form.h"
+#include "core/data/money_field.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/security/session.h"
+#include "core/shell/clock.h"
+#include "core/text/money.h"
+#include "patients/keys/key_builder.h"
+
+namespace tolvenix {
+
+namespace {
+
+db::Status RaiseFamily(db::Cursor& party, double amount) {
+    if (db::Status s = party.edit(); !s) return s;
+    db::Status s = SetMoney(party, "FAMILY_FEE", party.asNumber("FAMILY_FEE") + amount);
+    if (s) s = SetMoney(party, "FAMILY_BAL", party.asNumber("FAMILY_BAL") + amount);
+    if (s) s = party.post();
+    if (!s) party.cancel();
+    return s;
+}
+
+db::Status Put(db::Cursor& row, const char* field, const QString& text) {
+    return row.setString(field, text.toStdString());
+}
+
+}  // namespace
+
+db::Status SetBalanceFlag(db::Cursor& patient) {
+    return patient.setBool("BAL_FLAG", std::fabs(patient.asNumber("BALANCE")) > 0.001);
+}
+
+db::Status ChargePatient(db::Cursor& patients, double amount) {
+    if (db::Status s = patients.edit(); !s) return s;
+    db::Status s = SetMoney(patients, "CHARGES", patients.asNumber("CHARGES") + amount);
+    if (s) s = SetMoney(patients, "BALANCE", patients.asNumber("BALANCE") + amount);
+    if (s) s = SetBalanceFlag(patients);
+    if (s) s = patients.post();
+    if (!s) patients.cancel();
+    return s;
+}
+
+db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double amount) {
+    const QString type = Text(patients, "CLIENTTYPE");
+    const QString client = Text(patients, "CLIENT");
+    if (type == QLatin1String("S")) return RaiseFamily(patients, amount);
+    if (type == QLatin1String("G")) {
+        db::Cursor* contacts = files.Contact.get();
+        if (!contacts || client.isEmpty() || !FindText(*contacts, "CODE", client)) return {};
+        return RaiseFamily(*contacts, amount);
+    }
+    if (type != QLatin1String("P")) return {};
+    const uint32_t own = patients.recordNumber();
+    db::Status s;
+    auto found = FindCode(patients, "CODE", "CODE", client);
+    if (!client.isEmpty() && found.ok() && *found) s = RaiseFamily(patients, amount);
+    if (db::Status back = patients.goTo(own); !back) return back;
+    return s;
+}
+
+db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const ChargeLine& line) {
+    // The next item number of the bill: one past the last on tag ITEM.
+    double item = 1;
+    if (db::Status s = lines.setIndex("ITEM"); !s) return s;
+    KeyBuilder bill;
+    bill.number(line.invoice);
+    if (db::Status s = SetKeyRange(lines, bill); !s) return s;
+    if (db::Status s = lines.last(); s && !lines.eof() && !lines.isEmpty())
+        item = lines.asNumber("ITEM") + 1;
+    lines.clearRange();
+
+    const QDateTime now = Clock::instance().now();
+    if (db::Status s = lines.append(); !s) return s;
+    db::Status s = Put(lines, "PATIENT", Text(patients, "CODE"));
+    if (s) s = Put(lines, "CLIENT", Text(patients, "CLIENT"));
+    if (s) s = Put(lines, "CLIENTTYPE", Text(patients, "CLIENTTYPE"));
+    if (s) s = lines.setNumber("INVOICE", line.invoice);
+    if (s) s = Put(lines, "EMPLOYEE", line.employee);
+    if (s) s = lines.setDate("DATE", line.date);
+    if (s) s = lines.setDate("AGE_DATE", line.date);
+    if (s) s = Put(lines, "CODE", line.code);
+    if (s) s = Put(lines, "CODE_TYPE", line.codeType);
+    if (s) s = Put(lines, "DESC", line.description);
+    if (s) s = SetMoney(lines, "AMOUNT", line.amount);
+    if (s) s = lines.setNumber("UNITS", 1);
+    if (s) s = SetMoney(lines, "EXTENDED", line.amount);
+    if (s) s = lines.setNumber("ITEM", item);
+    if (s) s = Put(lines, "USER_CODE", LogonEmployee());
+    if (s) s = lines.setDate("USER_DATE", bill_detail::JulianOf(now.date()));
+    if (s) s = Put(lines, "USER_TIME", bill_detail::ClockText(now.time()));
+    for (const char* field : {"TAXABLE", "POSTED", "INV_POSTED"})
+        if (s) s = lines.setBool(field, false);
+    if (s) s = lines.post();
+    if (!s) lines.cancel();
+    return s;
+}
+
+db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const QString& code,
+                                int32_t date) {
+    if (db::Status s = lines.setIndex("PATIENT"); !s) return s;
+    KeyBuilder key;
+    key.code(patient.toStdString()).date(date);
+    if (db::Status s = SetKeyRange(lines, key); !s) return s;
+    bool found = false;
+    for (db::Status s = lines.first(); !found && !lines.eof(); s = lines.next()) {
+        if (!s) return s;
+        found = Text(lines, "CODE") == code.trimmed();
+    }
+    lines.clearRange();
+    return found;
+}
+
+RunOutcome ForEachPatient(db::Cursor& patients, const PatientSelection& selection,
+                          RunProgress& progress, const PatientStep& step) {
+    RunOutcome outcome;
+    auto fail = [&](const QString& who, const db::Status& s) {
+        outcome.kind = RunOutcome::Kind::Failed;
+        outcome.stoppedAt = who;
+        outcome.message = QString::fromStdString(s.message());
+        return outcome;
+    };
+    auto selected = SelectPatients(patients, selection);
+    if (!selected) return fail({}, selected.status());
+    progress.start(int(selected->size()));
+    for (size_t i = 0; i < selected->size(); ++i) {
+        db::Status s = patients.goTo((*selected)[i]);
+        const QString code = s ? Text(patients, "CODE") : QString();
+        progress.step(int(i), code);
+        if (progress.cancelled()) {
+            outcome.kind = RunOutcome::Kind::Cancelled;
+            outcome.stoppedAt = code;
+            return outcome;
+        }
+        if (!s) return fail(code, s);
+        auto done = step(code);
+        if (!done) return fail(code, done.status());
+        if (!done->written) continue;
+        ++outcome.written;
+        outcome.total = RoundMoney(outcome.total + done->amount);
+    }
+    return outcome;
+}
+
+}  // namespace tolvenix

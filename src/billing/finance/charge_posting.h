@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "billing/finance/patient_selection.h"
+#include "billing/finance/run_progress.h"
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+class TFileForm;
+
+// Sets BAL_FLAG of the patient row in edit from its BALANCE, as every post of a run's own
+// patient cursor must (the financial reports find open balances by that flag).
+db::Status SetBalanceFlag(db::Cursor& patient);
+
+// Raises CHARGES and BALANCE of the patient row under the cursor by `amount` and posts it.
+db::Status ChargePatient(db::Cursor& patients, double amount);
+
+// Raises FAMILY_FEE and FAMILY_BAL of the responsible party of the patient under `patients`
+// (its own row for "S", the patient row of CLIENT for "P", the guarantor's row of the shared
+// Contact component for "G") by `amount`. A party that is not on file is left alone (nothing is
+// written to any other row). `patients` is back on the patient row afterwards.
+db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double amount);
+
+// What a run's new charge line carries besides its bill, amount and date.
+struct ChargeLine {
+    double invoice = 0;
+    QString employee;
+    QString code;
+    QString codeType;
+    QString description;
+    double amount = 0;
+    int32_t date = 0;
+};
+
+// Appends and posts a charge line for the patient under `patients` into `lines`: the patient's
+// codes, the code's type, the next item number of the bill, one unit, the aging date and the
+// user stamp of the logged-on employee.
+db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const ChargeLine& line);
+
+// Whether the patient already has a line of `code` dated `date` (sought on tag PATIENT of
+// `lines`): a run that charged it for this period and stopped later.
+db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const QString& code,
+                                int32_t date);
+
+// What one patient's step of a run wrote: nothing, or a charge of `amount`.
+struct PatientCharge {
+    bool written = false;
+    double amount = 0;
+};
+using PatientStep = std::function<db::Result<PatientCharge>(const QString& patient)>;
+
+// Walks the selected patients in code order with `patients` on each in turn: tells `progress`,
+// stops at its cancel before the next patient, and runs `step`. A failing step ends the walk;
+// the outcome names the patient where a failure or a cancel stopped it.
+RunOutcome ForEachPatient(db::Cursor& patients, const PatientSelection& selection,
+                          RunProgress& progress, const PatientStep& step);
+
+}  // namespace tolvenix

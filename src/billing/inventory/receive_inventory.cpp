@@ -1,0 +1,49 @@
+#include "billing/inventory/receive_inventory.h"
+
+#include <cmath>
+
+#include "core/data/file_form.h"
+#include "core/data/money_field.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/text/money.h"
+
+namespace tolvenix {
+
+double AverageCostAfterReceipt(double onHand, double averageCost, double quantity, double cost) {
+    const double stock = onHand + quantity;
+    if (std::fabs(stock) < 0.00001) return RoundMoney(cost / quantity);
+    return RoundMoney((cost + averageCost * onHand) / stock);
+}
+
+ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double quantity,
+                               double cost) {
+    ReceiptResult result;
+    auto refuse = [&](const QString& text, ReceiptResult::Field field) {
+        result.message = text;
+        result.focus = field;
+        return result;
+    };
+    db::Cursor* codes = files.Code.get();
+    const QString item = code.trimmed();
+    if (!codes || item.isEmpty() || !FindText(*codes, "CODE", item))
+        return refuse(InvalidItemCodeText, ReceiptResult::Field::Item);
+    if (!codes->asBool("INVENTORY"))
+        return refuse(NotInventoryItemText, ReceiptResult::Field::Item);
+    if (quantity < 0.00001) return refuse(InvalidQuantityText, ReceiptResult::Field::Quantity);
+    if (db::Status s = codes->edit(); !s) return refuse(ItemInUseText, ReceiptResult::Field::Item);
+
+    const double onHand = codes->asNumber("ON_HAND");
+    const double average =
+        AverageCostAfterReceipt(onHand, codes->asNumber("AVG_COST"), quantity, cost);
+    db::Status s = SetMoney(*codes, "AVG_COST", average);
+    if (s) s = codes->setNumber("ON_HAND", onHand + quantity);
+    if (s) s = codes->post();
+    if (!s) {
+        codes->cancel();
+        return refuse(QString::fromStdString(s.message()), ReceiptResult::Field::Item);
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,387 @@
+#include "billing/payments/batch_payment.h"
+
+#include <cmath>
+
+#include "billing/ledger/bill_session_detail.h"
+#include "billing/payments/batch_payment_cursors.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/invoice_status.h"
+#include "core/data/money_field.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/shell/messages.h"
+#include "core/text/money.h"
+#include "patients/keys/key_builder.h"
+
+namespace tolvenix {
+
+using bill_detail::DateOf;
+
+namespace batch_detail {
+
+db::Status RangeBill(db::Cursor& lines, double invoice) {
+    KeyBuilder key;
+    key.number(invoice);
+    if (db::Status s = SetKeyRange(lines, key); !s) return s;
+    return lines.first();
+}
+
+bool Counts(double amount) {
+    return std::fabs(amount) >= 0.001;
+}
+
+}  // namespace batch_detail
+
+using batch_detail::Counts;
+using batch_detail::RangeBill;
+
+namespace {
+
+constexpr const char* kBillValues[] = {"VALUE1", "VALUE2", "VALUE3", "VALUE4", "VALUE5", "VALUE6"};
+constexpr const char* kLineValues[] = {"VALUE1", "VALUE2", "VALUE3", "VALUE4"};
+
+bool Staged(db::Cursor& row, int count) {
+    for (int i = 0; i < count; ++i)
+        if (Counts(row.asNumber(kBillValues[i]))) return true;
+    return false;
+}
+
+db::Status ClearValues(db::Cursor& row, int count) {
+    db::Status s;
+    for (int i = 0; s && i < count; ++i) s = SetMoney(row, kBillValues[i], 0);
+    return s;
+}
+
+bool ByLine(db::Cursor& bill) {
+    return std::fabs(bill.asNumber("VALUE5")) > 0.001 || std::fabs(bill.asNumber("VALUE6")) > 0.001;
+}
+
+db::Status PostOrCancel(db::Cursor& row, db::Status s) {
+    if (s) s = row.post();
+    if (!s) row.cancel();
+    return s;
+}
+
+}  // namespace
+
+BatchPayment::BatchPayment(TFileForm& files) : m_files(files), m_c(std::make_unique<Cursors>()) {
+    m_c->patients = bill_detail::OpenOwn(files, TableNo::Patient, "CODE");
+    m_c->bills = bill_detail::OpenOwn(files, TableNo::Invoice, "CLIENT");
+    m_c->lines = bill_detail::OpenOwn(files, TableNo::Tran, "INVOICE");
+    m_c->items = bill_detail::OpenOwn(files, TableNo::Tran, "ITEM");
+    m_c->codes = bill_detail::OpenOwn(files, TableNo::Code, "CODE");
+    m_c->employees = bill_detail::OpenOwn(files, TableNo::Employee, "EMPLOYEE");
+}
+
+BatchPayment::~BatchPayment() {
+    ReleaseHold();
+}
+
+bool BatchPayment::refuse(const QString& text, BatchField field, BatchField* focus) {
+    Messages::error(text);
+    if (focus) *focus = field;
+    return false;
+}
+
+bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
+    if (focus) *focus = BatchField::None;
+    if (!m_c->patients || !m_c->bills || !m_c->lines || !m_c->items || !m_c->codes)
+        return refuse(InvalidPatientText, BatchField::Patient, focus);
+    BatchHeader header = typed;
+    header.patient = header.patient.trimmed().toUpper();
+    db::Cursor& patient = *m_c->patients;
+    if (header.patient.isEmpty() || !FindText(patient, "CODE", header.patient))
+        return refuse(InvalidPatientText, BatchField::Patient, focus);
+
+    m_startBill = 0;
+    bool numeric = false;
+    const double number = header.bill.trimmed().toDouble(&numeric);
+    if (numeric && number > 0) {
+        auto bill = bill_detail::OpenOwn(m_files, TableNo::Invoice, "INVOICE");
+        auto found =
+            bill ? bill->seek(db::IndexKey::number(std::floor(number))) : db::Result<bool>(false);
+        // Only a bill with an open balance can be chosen, as in the bill grid.
+        if (!found.ok() || !*found || std::fabs(bill->asNumber("BALANCE")) <= 0.001)
+            return refuse(InvalidBillNumberText, BatchField::Bill, focus);
+        if (Text(*bill, "PATIENT") != header.patient)
+            return refuse(BillOfAnotherPatientText, BatchField::Bill, focus);
+        m_startBill = bill->recordNumber();
+    }
+    header.paymentCode = header.paymentCode.trimmed().toUpper();
+    if (header.paymentCode.isEmpty() || !FindText(*m_c->codes, "CODE", header.paymentCode))
+        return refuse(InvalidPaymentCodeText, BatchField::PaymentCode, focus);
+    header.writeOffCode = header.writeOffCode.trimmed().toUpper();
+    header.provider = header.provider.trimmed();
+    if (!header.provider.isEmpty() &&
+        (!m_c->employees || !FindText(*m_c->employees, "EMPLOYEE", header.provider)))
+        return refuse(InvalidEmployeeText, BatchField::Provider, focus);
+
+    m_clientIsContact = Text(patient, "CLIENTTYPE") == QLatin1String("G");
+    m_clientCode = Text(patient, "CLIENT");
+    m_c->client = bill_detail::OpenOwn(
+        m_files, m_clientIsContact ? TableNo::Contact : TableNo::Patient, "CODE");
+    if (!m_c->client || m_clientCode.isEmpty() || !FindText(*m_c->client, "CODE", m_clientCode))
+        return refuse(InvalidPatientText, BatchField::Patient, focus);
+    if (!header.date.isValid()) return refuse(InvalidDateEnteredText, BatchField::Date, focus);
+    if (!holdParty()) return refuse(ClientInUseText, BatchField::Patient, focus);
+
+    m_patientText = header.patient + QStringLiteral(" - ") + Text(patient, "LASTNAME") +
+                    QStringLiteral(", ") + Text(patient, "FIRSTNAME") + QLatin1Char(' ') +
+                    Text(patient, "MIDDLE");
+    m_header = header;
+    KeyBuilder party;
+    party.code(m_clientCode.toStdString());
+    if (db::Status s = SetKeyRange(*m_c->bills, party); !s || !clearStaging()) {
+        ReleaseHold();
+        return refuse(QString::fromStdString(s.message()), BatchField::Patient, focus);
+    }
+    readPaymentFlags();
+    m_paymentAmount = header.amount;
+    m_applied = 0;
+    m_writeOff = 0;
+    m_started = true;
+    return true;
+}
+
+bool BatchPayment::holdParty() {
+    return m_c->client->edit().ok();
+}
+
+void BatchPayment::ReleaseHold() {
+    if (m_c && m_c->client && m_c->client->state() != db::CursorState::Browse)
+        m_c->client->cancel();
+}
+
+void BatchPayment::readPaymentFlags() {
+    m_insurerPayment = {};
+    m_patientStatement = false;
+    if (!FindText(*m_c->codes, "CODE", m_header.paymentCode)) return;
+    for (int i = 0; i < 3; ++i)
+        m_insurerPayment[size_t(i)] =
+            m_c->codes->asBool(QStringLiteral("INS%1_PMT").arg(i + 1).toStdString());
+    m_patientStatement = m_c->codes->asBool("PAT_STMT");
+}
+
+std::vector<uint32_t> BatchPayment::partyBills() {
+    std::vector<uint32_t> out;
+    db::Cursor& bills = *m_c->bills;
+    for (db::Status s = bills.first(); s && !bills.eof(); s = bills.next())
+        out.push_back(bills.recordNumber());
+    return out;
+}
+
+db::Status BatchPayment::clearStaging() {
+    m_c->finishing = true;
+    db::Status s;
+    for (uint32_t recno : partyBills()) {
+        if (s) s = gotoBill(recno);
+        if (!s) break;
+        db::Cursor& bill = *m_c->bills;
+        if (Staged(bill, 6)) {
+            s = bill.edit();
+            if (s) s = ClearValues(bill, 6);
+            s = PostOrCancel(bill, s ? billRule() : s);
+        }
+        const double invoice = bill.asNumber("INVOICE");
+        db::Cursor& lines = *m_c->lines;
+        for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof();
+             l = lines.next()) {
+            if (!(s = l)) break;
+            if (!Staged(lines, 4)) continue;
+            s = lines.edit();
+            if (s) s = ClearValues(lines, 4);
+            s = PostOrCancel(lines, s);
+        }
+    }
+    m_c->finishing = false;
+    return s;
+}
+
+db::Status BatchPayment::gotoBill(uint32_t recno) {
+    return m_c->bills->goTo(recno);
+}
+
+db::Status BatchPayment::gotoBillNumber(double invoice) {
+    db::Cursor& bills = *m_c->bills;
+    for (db::Status s = bills.first(); s && !bills.eof(); s = bills.next())
+        if (bills.asNumber("INVOICE") == invoice) return {};
+    return {db::ErrorKind::NotFound, "bill not of this party"};
+}
+
+std::vector<BatchBill> BatchPayment::bills(bool showPaid) const {
+    std::vector<BatchBill> out;
+    if (!m_started) return out;
+    db::Cursor& bills = *m_c->bills;
+    for (db::Status s = bills.first(); s && !bills.eof(); s = bills.next()) {
+        BatchBill row;
+        row.recno = bills.recordNumber();
+        row.invoice = bills.asNumber("INVOICE");
+        row.date = DateOf(bills.asDate("DATE"));
+        row.employee = Text(bills, "EMPLOYEE");
+        row.patient = Text(bills, "PATIENT");
+        row.charges = RoundMoney(bills.asNumber("CHARGES") + bills.asNumber("TAX"));
+        row.payments = bills.asNumber("PAYMENTS");
+        row.payment = bills.asNumber("VALUE1");
+        row.writeOff = bills.asNumber("VALUE2");
+        row.balance = RoundMoney(row.charges + row.payments - row.payment - row.writeOff);
+        row.storedBalance = bills.asNumber("BALANCE");
+        row.byLine = ByLine(bills);
+        if (showPaid || std::fabs(row.storedBalance) > 0.001) out.push_back(row);
+    }
+    return out;
+}
+
+std::vector<BatchLine> BatchPayment::lines(uint32_t billRecno) {
+    std::vector<BatchLine> out;
+    if (!m_started || !gotoBill(billRecno)) return out;
+    const double invoice = m_c->bills->asNumber("INVOICE");
+    // The open balance of each item: the sum over its lines (kept in memory; the billing
+    // window writes ITEM_BAL its own way).
+    std::map<double, double> itemBalance;
+    db::Cursor& items = *m_c->items;
+    for (db::Status s = RangeBill(items, invoice); s && !items.eof(); s = items.next())
+        itemBalance[items.asNumber("ITEM")] += items.asNumber("EXTENDED");
+    db::Cursor& lines = *m_c->lines;
+    for (db::Status s = RangeBill(lines, invoice); s && !lines.eof(); s = lines.next()) {
+        const double extended = lines.asNumber("EXTENDED");
+        if (extended <= 0.001 || Text(lines, "TAXFLAG") == QLatin1String("Y")) continue;
+        BatchLine row;
+        row.recno = lines.recordNumber();
+        row.invoice = invoice;
+        row.date = DateOf(lines.asDate("DATE"));
+        row.employee = Text(lines, "EMPLOYEE");
+        row.code = Text(lines, "CODE");
+        row.patient = Text(lines, "PATIENT");
+        row.charge = extended;
+        const double open = RoundMoney(itemBalance[lines.asNumber("ITEM")]);
+        row.previousPayments = RoundMoney(extended - open);
+        row.payment = lines.asNumber("VALUE1");
+        row.writeOff = lines.asNumber("VALUE2");
+        row.balance = RoundMoney(open - row.payment - row.writeOff);
+        out.push_back(row);
+    }
+    return out;
+}
+
+db::Status BatchPayment::billRule() {
+    db::Cursor& bill = *m_c->bills;
+    db::Status s = UpdateInvoiceStatus(bill);
+    if (!s) return s;
+    double v1 = bill.asNumber("VALUE1"), v2 = bill.asNumber("VALUE2");
+    if (!Counts(v1)) v1 = 0;
+    if (!Counts(v2)) v2 = 0;
+    if (!m_c->finishing) {
+        m_applied = RoundMoney(m_applied + v1 - bill.asNumber("VALUE3"));
+        m_writeOff = RoundMoney(m_writeOff + v2 - bill.asNumber("VALUE4"));
+    }
+    s = SetMoney(bill, "VALUE1", v1);
+    if (s) s = SetMoney(bill, "VALUE2", v2);
+    if (s) s = SetMoney(bill, "VALUE3", v1);
+    if (s) s = SetMoney(bill, "VALUE4", v2);
+    if (!s) return s;
+    // New amounts typed for a bill applied by line: the bill is applied as a whole again.
+    if (ByLine(bill) && (std::fabs(v1 - bill.asNumber("VALUE5")) > 0.001 ||
+                         std::fabs(v2 - bill.asNumber("VALUE6")) > 0.001)) {
+        db::Cursor& lines = *m_c->lines;
+        for (db::Status l = RangeBill(lines, bill.asNumber("INVOICE")); !lines.eof();
+             l = lines.next()) {
+            if (!(s = l)) return s;
+            if (!Staged(lines, 4)) continue;
+            s = lines.edit();
+            if (s) s = ClearValues(lines, 4);
+            if (!(s = PostOrCancel(lines, s))) return s;
+        }
+        s = SetMoney(bill, "VALUE5", 0);
+        if (s) s = SetMoney(bill, "VALUE6", 0);
+        if (!s) return s;
+    }
+    if (!m_c->finishing && m_warnOverApplied && m_paymentAmount - m_applied < -0.0001)
+        Messages::warning(OverAppliedText);
+    return {};
+}
+
+db::Status BatchPayment::markPaid() {
+    db::Cursor& bill = *m_c->bills;
+    db::Status s;
+    bool allPaid = true;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string billed = "INS" + std::to_string(i) + "_BILL";
+        const std::string paid = "INS" + std::to_string(i) + "_PAID";
+        if (m_insurerPayment[size_t(i - 1)] && bill.asBool(billed))
+            if (!(s = bill.setBool(paid, true))) return s;
+        if (bill.asBool(billed) && !bill.asBool(paid)) allPaid = false;
+    }
+    if (m_patientStatement && allPaid) s = bill.setBool("BILL_PAT", true);
+    return s;
+}
+
+db::Status BatchPayment::postBill() {
+    return PostOrCancel(*m_c->bills, billRule());
+}
+
+bool BatchPayment::SetBillAmounts(uint32_t billRecno, double payment, double writeOff) {
+    if (!m_started || !gotoBill(billRecno)) return false;
+    db::Cursor& bill = *m_c->bills;
+    db::Status s = bill.edit();
+    if (s) s = SetMoney(bill, "VALUE1", payment);
+    if (s) s = SetMoney(bill, "VALUE2", writeOff);
+    if (!s) {
+        bill.cancel();
+        return false;
+    }
+    return postBill().ok();
+}
+
+bool BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double writeOff) {
+    if (!m_started) return false;
+    db::Cursor& line = *m_c->lines;
+    if (!line.goTo(lineRecno) || !gotoBillNumber(line.asNumber("INVOICE"))) return false;
+    double p = RoundMoney(payment), w = RoundMoney(writeOff);
+    if (!Counts(p)) p = 0;
+    if (!Counts(w)) w = 0;
+    const double dp = p - line.asNumber("VALUE3"), dw = w - line.asNumber("VALUE4");
+
+    db::Cursor& bill = *m_c->bills;
+    db::Status s = bill.edit();
+    if (s && !ByLine(bill)) {
+        // The bill's own amounts give way to the amounts of its lines.
+        m_applied = RoundMoney(m_applied - bill.asNumber("VALUE3"));
+        m_writeOff = RoundMoney(m_writeOff - bill.asNumber("VALUE4"));
+        for (const char* field : {"VALUE1", "VALUE2", "VALUE3", "VALUE4"})
+            if (s) s = SetMoney(bill, field, 0);
+    }
+    const double v1 = RoundMoney(bill.asNumber("VALUE1") + dp);
+    const double v2 = RoundMoney(bill.asNumber("VALUE2") + dw);
+    for (auto [field, value] : {std::pair{"VALUE1", v1},
+                                {"VALUE3", v1},
+                                {"VALUE5", v1},
+                                {"VALUE2", v2},
+                                {"VALUE4", v2},
+                                {"VALUE6", v2}})
+        if (s) s = SetMoney(bill, field, value);
+    m_warnOverApplied = false;
+    s = PostOrCancel(bill, s ? billRule() : s);
+    m_warnOverApplied = true;
+    if (!s) return false;
+
+    m_applied = RoundMoney(m_applied + dp);
+    m_writeOff = RoundMoney(m_writeOff + dw);
+    s = line.edit();
+    for (auto [field, value] :
+         {std::pair{"VALUE1", p}, {"VALUE3", p}, {"VALUE2", w}, {"VALUE4", w}})
+        if (s) s = SetMoney(line, field, value);
+    if (!PostOrCancel(line, s)) return false;
+    // The insurer flags and the over-apply warning follow on the bill.
+    if (!gotoBillNumber(line.asNumber("INVOICE")) || !bill.edit()) return false;
+    return postBill().ok();
+}
+
+void BatchPayment::Cancel() {
+    if (m_started) (void)clearStaging();
+    ReleaseHold();
+    m_started = false;
+    m_applied = 0;
+    m_writeOff = 0;
+}
+
+}  // namespace tolvenix

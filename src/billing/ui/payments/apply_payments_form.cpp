@@ -1,0 +1,424 @@
+#include "billing/ui/payments/apply_payments_form.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "billing/ui/bill_lines_model.h"
+#include "billing/ui/billing_windows.h"
+#include "billing/ui/finance/charge_run_fields.h"
+#include "core/data/file_form.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/maintenance/practice_selection.h"
+#include "core/security/session.h"
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "core/text/text_helpers.h"
+#include "core/ui/kit/code_edit.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/help_context.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+constexpr int kApplyPaymentsHelp = 32;
+const QStringList kBillTitles = {"Bill No.",          "Date",        "Provider",  "Charges",
+                                 "Previous Payments", "New Payment", "Write-Off", "Balance"};
+const QStringList kLineTitles = {"Bill No.",          "Date",    "Provider",  "Procedure", "Charge",
+                                 "Previous Payments", "Payment", "Write-Off", "Balance"};
+
+QTableWidget* Grid(QWidget* parent, const QString& name, const QStringList& titles, int wide) {
+    auto* grid = new QTableWidget(0, int(titles.size()), parent);
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setSectionResizeMode(wide, QHeaderView::Stretch);
+    return grid;
+}
+
+QTableWidgetItem* Cell(const QString& text, bool editable, Qt::Alignment align = Qt::AlignLeft) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(int(align | Qt::AlignVCenter));
+    item->setFlags(editable ? item->flags() | Qt::ItemIsEditable
+                            : item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+QString Amount(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+QString Name(db::Cursor& row) {
+    return Text(row, "LASTNAME") + QStringLiteral(", ") + Text(row, "FIRSTNAME") +
+           QLatin1Char(' ') + Text(row, "MIDDLE");
+}
+
+}  // namespace
+
+TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
+    : QDialog(parent), m_files(files) {
+    setWindowTitle(kApplyPaymentsCaption);
+    setObjectName(QStringLiteral("TApplyPaymentsForm"));
+    SetHelpContext(this, kApplyPaymentsHelp);
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QFormLayout;
+    EditPatient = NewCodeEdit(this, QStringLiteral("EditPatient"));
+    EditPatient->setMaxLength(15);
+    EditBill = new QLineEdit(this);
+    EditBill->setObjectName(QStringLiteral("EditBill"));
+    EditPaymentCode = NewCodeEdit(this, QStringLiteral("EditPaymentCode"));
+    EditWriteOffCode = NewCodeEdit(this, QStringLiteral("EditWriteOffCode"));
+    EditDate = new DateEdit(this);
+    EditDate->setObjectName(QStringLiteral("EditDate"));
+    ComboReference = new QComboBox(this);
+    ComboReference->setObjectName(QStringLiteral("ComboReference"));
+    ComboReference->setEditable(true);
+    EditAmount = new QLineEdit(this);
+    EditAmount->setObjectName(QStringLiteral("EditAmount"));
+    EditProvider = NewCodeEdit(this, QStringLiteral("EditProvider"));
+    header->addRow(QStringLiteral("&Patient"), EditPatient);
+    header->addRow(QStringLiteral("&Bill No."), EditBill);
+    header->addRow(QStringLiteral("Payment &Code"), EditPaymentCode);
+    header->addRow(QStringLiteral("&Write-Off Code"), EditWriteOffCode);
+    header->addRow(QStringLiteral("&Date"), EditDate);
+    header->addRow(QStringLiteral("&Reference"), ComboReference);
+    header->addRow(QStringLiteral("Payment &Amount"), EditAmount);
+    header->addRow(QStringLiteral("Pro&vider"), EditProvider);
+    auto* top = new QHBoxLayout;
+    top->addLayout(header);
+    auto* totals = new QFormLayout;
+    LabelPatient = new QLabel(this);
+    LabelPatient->setObjectName(QStringLiteral("LabelPatient"));
+    LabelPatient->setAccessibleName(QStringLiteral("Patient name"));
+    LabelApplied = new QLabel(this);
+    LabelUnapplied = new QLabel(this);
+    LabelWriteOff = new QLabel(this);
+    totals->addRow(LabelPatient);
+    totals->addRow(QStringLiteral("Applied:"), LabelApplied);
+    totals->addRow(QStringLiteral("Unapplied:"), LabelUnapplied);
+    totals->addRow(QStringLiteral("Write Off:"), LabelWriteOff);
+    top->addLayout(totals);
+    layout->addLayout(top);
+
+    GridBills = Grid(this, QStringLiteral("GridBills"), kBillTitles, 4);
+    GridLines = Grid(this, QStringLiteral("GridLines"), kLineTitles, 5);
+    m_grids = new QStackedWidget(this);
+    m_grids->addWidget(GridBills);
+    m_grids->addWidget(GridLines);
+    layout->addWidget(m_grids, 1);
+    GridBills->installEventFilter(this);
+    GridLines->installEventFilter(this);
+    connect(GridBills, &QTableWidget::cellChanged, this, &TApplyPaymentsForm::billEdited);
+    connect(GridLines, &QTableWidget::cellChanged, this, &TApplyPaymentsForm::lineEdited);
+    connect(EditPatient, &QLineEdit::textChanged, this, &TApplyPaymentsForm::fillReferences);
+
+    auto* buttons = new QHBoxLayout;
+    CheckBoxDetail = new QCheckBox(QStringLiteral("&View Detail"), this);
+    CheckBoxPaid = new QCheckBox(QStringLiteral("&Show Paid"), this);
+    BitBtnNew = new QPushButton(QStringLiteral("&New"), this);
+    BitBtnNext = new QPushButton(QStringLiteral("Ne&xt"), this);
+    BitBtnDetail = new QPushButton(QStringLiteral("&Open Bill..."), this);
+    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnClose = new QPushButton(QStringLiteral("C&lose"), this);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew, BitBtnNext,
+                                         BitBtnDetail, BitBtnCancel, BitBtnClose})
+        buttons->addWidget(w);
+    buttons->addWidget(NewHelpButton(this, kApplyPaymentsHelp));
+    layout->addLayout(buttons);
+    connect(BitBtnNew, &QPushButton::clicked, this, &TApplyPaymentsForm::BitBtnNewClick);
+    connect(BitBtnNext, &QPushButton::clicked, this, &TApplyPaymentsForm::BitBtnNextClick);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &TApplyPaymentsForm::BitBtnCancelClick);
+    connect(BitBtnClose, &QPushButton::clicked, this, &TApplyPaymentsForm::BitBtnCloseClick);
+    connect(CheckBoxPaid, &QCheckBox::toggled, this, [this] { refreshBills(); });
+    connect(CheckBoxDetail, &QCheckBox::toggled, this, [this](bool on) {
+        CheckBoxPaid->setEnabled(!on);
+        if (on) refreshLines();
+        m_grids->setCurrentWidget(on ? GridLines : GridBills);
+    });
+    connect(BitBtnDetail, &QPushButton::clicked, this, [this] {
+        if (!started()) return;
+        const uint32_t bill = currentBill();
+        double number = 0;
+        for (const BatchBill& b : m_batch->bills(true))
+            if (b.recno == bill) number = b.invoice;
+        if (number <= 0) return;
+        m_batch->ReleaseHold();
+        OpenBillingForBill(m_files, false, number, 0, [] {});
+    });
+    setTabOrder(EditProvider, GridBills);
+    FormSetup();
+    resize(900, 600);
+}
+
+TApplyPaymentsForm::~TApplyPaymentsForm() {
+    if (started()) m_batch->Cancel();
+}
+
+bool TApplyPaymentsForm::started() const {
+    return m_batch && m_batch->started();
+}
+
+void TApplyPaymentsForm::FormSetup() {
+    EditPatient->clear();
+    EditBill->clear();
+    EditDate->setDateText(shortDateText(SystemDate().date()));
+    if (db::Cursor* firm = m_files.Firm.get(); firm && firm->first() && !firm->eof()) {
+        EditPaymentCode->setText(Text(*firm, "APPLY_PMT"));
+        EditWriteOffCode->setText(Text(*firm, "APPLY_WO"));
+    }
+    EditProvider->setText(DefaultProvider());
+    ComboReference->clear();
+    ComboReference->setEditText(QString());
+    EditAmount->clear();
+    LabelPatient->clear();
+    LabelApplied->clear();
+    LabelUnapplied->clear();
+    LabelWriteOff->clear();
+    CheckBoxDetail->setChecked(false);
+    CheckBoxPaid->setChecked(false);
+    m_filling = true;
+    GridBills->setRowCount(0);
+    GridLines->setRowCount(0);
+    m_filling = false;
+    showStarted(false);
+    EditPatient->setFocus();
+}
+
+void TApplyPaymentsForm::showStarted(bool started) {
+    for (QLineEdit* edit :
+         {EditPatient, EditBill, EditPaymentCode, EditWriteOffCode, EditAmount, EditProvider})
+        edit->setReadOnly(started);
+    EditDate->setReadOnly(started);
+    ComboReference->setEnabled(!started);
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew,
+                                                      BitBtnNext, BitBtnDetail, BitBtnCancel})
+        w->setVisible(started);
+}
+
+bool TApplyPaymentsForm::SetData() {
+    BatchHeader header;
+    header.patient = EditPatient->text();
+    header.bill = EditBill->text();
+    header.paymentCode = EditPaymentCode->text();
+    header.writeOffCode = EditWriteOffCode->text();
+    header.date = DateOfEdit(EditDate);
+    header.reference = ComboReference->currentText();
+    header.amount = StrToAmount(EditAmount->text());
+    header.provider = EditProvider->text();
+    BatchField focus = BatchField::None;
+    // The payment's cursors live only while it is started, so that runs needing the bill
+    // files exclusively are not kept out by an idle window.
+    m_batch = std::make_unique<BatchPayment>(m_files);
+    if (!m_batch->SetData(header, &focus)) {
+        m_batch.reset();
+        QWidget* target = EditPatient;
+        if (focus == BatchField::Bill) target = EditBill;
+        if (focus == BatchField::PaymentCode) target = EditPaymentCode;
+        if (focus == BatchField::Provider) target = EditProvider;
+        if (focus == BatchField::Date) target = EditDate;
+        target->setFocus();
+        return false;
+    }
+    LabelPatient->setText(m_batch->patientText());
+    EditAmount->setText(MoneyText(header.amount));
+    showStarted(true);
+    refreshBills();
+    refreshTotals();
+    return true;
+}
+
+bool TApplyPaymentsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == GridBills || watched == GridLines) &&
+        !started()) {
+        if (!SetData()) return true;
+        QTableWidget* grid = static_cast<QTableWidget*>(watched);
+        if (grid->rowCount() > 0) grid->setCurrentCell(0, grid == GridBills ? 5 : 6);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+uint32_t TApplyPaymentsForm::currentBill() const {
+    const int row = std::max(0, GridBills->currentRow());
+    if (row >= GridBills->rowCount()) return 0;
+    return GridBills->item(row, 0)->data(Qt::UserRole).toUInt();
+}
+
+void TApplyPaymentsForm::refreshBills() {
+    if (!started()) return;
+    const uint32_t keep = currentBill() ? currentBill() : m_batch->startingBill();
+    m_filling = true;
+    const auto bills = m_batch->bills(CheckBoxPaid->isChecked());
+    GridBills->setRowCount(int(bills.size()));
+    int current = 0;
+    for (int r = 0; r < int(bills.size()); ++r) {
+        const BatchBill& b = bills[size_t(r)];
+        auto* number = Cell(QString::number(b.invoice, 'f', 0), false, Qt::AlignRight);
+        number->setData(Qt::UserRole, b.recno);
+        GridBills->setItem(r, 0, number);
+        GridBills->setItem(r, 1, Cell(shortDateText(b.date), false));
+        GridBills->setItem(r, 2, Cell(b.employee, false));
+        GridBills->setItem(r, 3, Cell(Amount(b.charges), false, Qt::AlignRight));
+        GridBills->setItem(r, 4, Cell(Amount(b.payments), false, Qt::AlignRight));
+        GridBills->setItem(r, 5, Cell(Amount(b.payment), true, Qt::AlignRight));
+        GridBills->setItem(r, 6, Cell(Amount(b.writeOff), true, Qt::AlignRight));
+        GridBills->setItem(r, 7, Cell(Amount(b.balance), false, Qt::AlignRight));
+        if (b.recno == keep) current = r;
+    }
+    if (!bills.empty()) GridBills->setCurrentCell(current, std::max(GridBills->currentColumn(), 5));
+    m_filling = false;
+}
+
+void TApplyPaymentsForm::refreshLines() {
+    if (!started()) return;
+    m_filling = true;
+    const auto lines = m_batch->lines(currentBill());
+    GridLines->setRowCount(int(lines.size()));
+    for (int r = 0; r < int(lines.size()); ++r) {
+        const BatchLine& l = lines[size_t(r)];
+        auto* number = Cell(QString::number(l.invoice, 'f', 0), false, Qt::AlignRight);
+        number->setData(Qt::UserRole, l.recno);
+        GridLines->setItem(r, 0, number);
+        GridLines->setItem(r, 1, Cell(shortDateText(l.date), false));
+        GridLines->setItem(r, 2, Cell(l.employee, false));
+        GridLines->setItem(r, 3, Cell(l.code, false));
+        GridLines->setItem(r, 4, Cell(Amount(l.charge), false, Qt::AlignRight));
+        GridLines->setItem(r, 5, Cell(Amount(l.previousPayments), false, Qt::AlignRight));
+        GridLines->setItem(r, 6, Cell(Amount(l.payment), true, Qt::AlignRight));
+        GridLines->setItem(r, 7, Cell(Amount(l.writeOff), true, Qt::AlignRight));
+        GridLines->setItem(r, 8, Cell(Amount(l.balance), false, Qt::AlignRight));
+    }
+    m_filling = false;
+}
+
+void TApplyPaymentsForm::refreshTotals() {
+    if (!started()) return;
+    LabelApplied->setText(MoneyText(m_batch->applied()));
+    LabelUnapplied->setText(MoneyText(m_batch->unapplied()));
+    LabelWriteOff->setText(MoneyText(m_batch->writeOffTotal()));
+}
+
+void TApplyPaymentsForm::billEdited(int row, int column) {
+    if (m_filling || !started() || (column != 5 && column != 6)) return;
+    const uint32_t recno = GridBills->item(row, 0)->data(Qt::UserRole).toUInt();
+    (void)m_batch->SetBillAmounts(recno, StrToAmount(GridBills->item(row, 5)->text()),
+                                  StrToAmount(GridBills->item(row, 6)->text()));
+    refreshBills();
+    refreshTotals();
+}
+
+void TApplyPaymentsForm::lineEdited(int row, int column) {
+    if (m_filling || !started() || (column != 6 && column != 7)) return;
+    const uint32_t recno = GridLines->item(row, 0)->data(Qt::UserRole).toUInt();
+    (void)m_batch->SetLineAmounts(recno, StrToAmount(GridLines->item(row, 6)->text()),
+                                  StrToAmount(GridLines->item(row, 7)->text()));
+    refreshLines();
+    refreshBills();
+    refreshTotals();
+}
+
+void TApplyPaymentsForm::fillReferences() {
+    if (started() || !ComboReference->currentText().trimmed().isEmpty()) return;
+    db::Cursor* patients = m_files.Patient.get();
+    const QString code = EditPatient->text().trimmed().toUpper();
+    if (!patients || code.isEmpty() || !FindText(*patients, "CODE", code)) return;
+    QStringList entries{QString(), Name(*patients)};
+    const QString type = Text(*patients, "CLIENTTYPE");
+    const QString client = Text(*patients, "CLIENT");
+    QString party = Name(*patients);
+    QStringList insurers;
+    for (const char* field : {"INS1_CODE", "INS2_CODE", "INS3_CODE"})
+        insurers << Text(*patients, field);
+    if (type == QLatin1String("P") && FindText(*patients, "CODE", client)) party = Name(*patients);
+    db::Cursor* contacts = m_files.Contact.get();
+    if (type == QLatin1String("G") && contacts && FindText(*contacts, "CODE", client)) {
+        party = Name(*contacts);
+        entries << party;
+    }
+    for (const QString& insurer : insurers)
+        if (contacts && !insurer.isEmpty() && FindText(*contacts, "CODE", insurer))
+            entries << Text(*contacts, "COMPANY");
+    ComboReference->clear();
+    ComboReference->addItems(entries);
+    ComboReference->setEditText(party);
+}
+
+void TApplyPaymentsForm::finish(bool keepReference) {
+    const QString reference = ComboReference->currentText();
+    double remainder = 0;
+    if (!m_batch->Finish(&remainder))
+        Messages::error(QStringLiteral("The payment could not be written completely."));
+    m_batch.reset();
+    m_lastUnapplied = remainder;
+    FormSetup();
+    if (std::fabs(remainder) > 0.001) EditAmount->setText(MoneyText(remainder));
+    if (keepReference) ComboReference->setEditText(reference);
+}
+
+void TApplyPaymentsForm::BitBtnNewClick() {
+    if (started()) finish(false);
+}
+
+void TApplyPaymentsForm::BitBtnNextClick() {
+    if (started()) finish(true);
+}
+
+void TApplyPaymentsForm::BitBtnCancelClick() {
+    if (!started()) return;
+    if (Messages::confirm(CancelPaymentsText, MessageButtons::YesNoCancel) != MessageAnswer::Yes)
+        return;
+    m_batch->Cancel();
+    m_batch.reset();
+    FormSetup();
+}
+
+void TApplyPaymentsForm::BitBtnCloseClick() {
+    const double open = started() ? m_batch->unapplied() : m_lastUnapplied;
+    if (std::fabs(open) > 0.001 &&
+        Messages::confirm(NotFullyAppliedText, MessageButtons::YesNoCancel) != MessageAnswer::Yes)
+        return;
+    if (started()) finish(false);
+    m_lastUnapplied = 0;
+    QDialog::reject();
+}
+
+void TApplyPaymentsForm::reject() {
+    if (started()) {
+        if (Messages::confirm(CancelPaymentsText, MessageButtons::YesNoCancel) !=
+            MessageAnswer::Yes)
+            return;
+        m_batch->Cancel();
+        m_batch.reset();
+        FormSetup();
+    }
+    QDialog::reject();
+}
+
+void TApplyPaymentsForm::closeEvent(QCloseEvent* event) {
+    if (started()) {
+        if (Messages::confirm(CancelPaymentsText, MessageButtons::YesNoCancel) !=
+            MessageAnswer::Yes) {
+            event->ignore();
+            return;
+        }
+        m_batch->Cancel();
+        m_batch.reset();
+        FormSetup();
+    }
+    QDialog::closeEvent(event);
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "billing/payments/batch_payment.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+namespace tolvenix {
+class TFileForm;
+}
+
+namespace tolvenix::ui {
+
+class DateEdit;
+
+inline const QString kApplyPaymentsCaption = QStringLiteral("Apply Batch Payments");
+inline const QString CancelPaymentsText = QStringLiteral("Cancel payments?");
+inline const QString NotFullyAppliedText = QStringLiteral(
+    "The full payment has not yet been applied.\n\rDo you still wish to close this form?");
+
+// "Apply Batch Payments": one payment spread over a responsible party's bills, as a whole or by
+// charge line. Entering the grid starts the payment; "&New" and "Ne&xt" write it, "&Cancel"
+// drops it (nothing stays staged).
+class TApplyPaymentsForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TApplyPaymentsForm(TFileForm& files, QWidget* parent = nullptr);
+    ~TApplyPaymentsForm() override;
+
+    // Prepares a new payment: defaults, header editable, payment buttons hidden.
+    void FormSetup();
+    // Starts the payment from the header; false (message shown, focus moved) when refused.
+    bool SetData();
+
+    QLineEdit* EditPatient = nullptr;
+    QLineEdit* EditBill = nullptr;
+    QLineEdit* EditPaymentCode = nullptr;
+    QLineEdit* EditWriteOffCode = nullptr;
+    DateEdit* EditDate = nullptr;
+    QComboBox* ComboReference = nullptr;
+    QLineEdit* EditAmount = nullptr;
+    QLineEdit* EditProvider = nullptr;
+    QLabel* LabelPatient = nullptr;  // code and name of the started payment's patient
+    QLabel* LabelApplied = nullptr;
+    QLabel* LabelUnapplied = nullptr;
+    QLabel* LabelWriteOff = nullptr;
+    QTableWidget* GridBills = nullptr;
+    QTableWidget* GridLines = nullptr;
+    QCheckBox* CheckBoxDetail = nullptr;
+    QCheckBox* CheckBoxPaid = nullptr;
+    QPushButton* BitBtnNew = nullptr;
+    QPushButton* BitBtnNext = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    QPushButton* BitBtnDetail = nullptr;
+    QPushButton* BitBtnClose = nullptr;
+
+    void BitBtnNewClick();
+    void BitBtnNextClick();
+    void BitBtnCancelClick();
+    void BitBtnCloseClick();
+
+    // The started payment, nullptr while none is.
+    BatchPayment* batch() { return m_batch.get(); }
+    bool started() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void finish(bool keepReference);
+    void showStarted(bool started);
+    void refreshBills();
+    void refreshLines();
+    void refreshTotals();
+    void billEdited(int row, int column);
+    void lineEdited(int row, int column);
+    void fillReferences();
+    uint32_t currentBill() const;
+
+    TFileForm& m_files;
+    std::unique_ptr<BatchPayment> m_batch;
+    QStackedWidget* m_grids = nullptr;
+    bool m_filling = false;
+    double m_lastUnapplied = 0;
+};
+
+}  // namespace tolvenix::ui

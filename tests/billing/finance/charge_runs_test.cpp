@@ -1,0 +1,272 @@
+// Finance-charge and contract runs over a small practice whose bills were entered through the
+// bill session; afterwards the balance reset must rebuild exactly the totals the runs wrote.
+#include <gtest/gtest.h>
+
+#include "bill_session_fixture.h"
+#include "billing/balance_reset.h"
+#include "billing/contracts/contract_run.h"
+#include "billing/finance/finance_charge_run.h"
+#include "core/data/file_form_tables.h"
+
+namespace tolvenix::test {
+namespace {
+
+class StopAfter : public RunProgress {
+public:
+    explicit StopAfter(int rows) : m_rows(rows) {}
+    void step(int position, const QString&) override { m_position = position; }
+    bool cancelled() override { return m_position >= m_rows; }
+
+private:
+    int m_rows;
+    int m_position = 0;
+};
+
+class ChargeRuns : public ::testing::Test, public BillPractice {
+protected:
+    void SetUp() override {
+        addCode("FIN", "CH", {{"DESC", "Finance Charge"}});
+        addCode("CONT", "CH", {{"DESC", "Contract Payment"}});
+        enter("SMITH1", {{"EXAM", "1/10/2024", "100"}, {"PAY", "2/20/2024", "30"}});
+        enter("SMITH2", {{"EXAM", "3/1/2024", "200"}});
+        enter("JONES1", {{"EXAM", "1/5/2024", "80"}});
+    }
+    struct Entry {
+        const char* code;
+        const char* date;
+        const char* amount;
+    };
+    void enter(const QString& patient, std::initializer_list<Entry> entries) {
+        auto s = session();
+        ASSERT_TRUE(open(*s, patient));
+        for (const Entry& e : entries)
+            ASSERT_TRUE(line(*s, e.code, {{"DATE", e.date}, {"AMOUNT", e.amount}}))
+                << messages.lastText().toStdString();
+        ASSERT_TRUE(s->Close());
+    }
+    void setPatient(const char* code, const Values& values) {
+        db::Cursor& p = practice[TableNo::Patient];
+        ASSERT_TRUE(moveTo(p, "CODE", code));
+        ASSERT_TRUE(p.edit().ok());
+        ASSERT_TRUE(setValues(p, values).ok());
+        ASSERT_TRUE(p.post().ok());
+    }
+    FinanceChargeInput finance() {
+        FinanceChargeInput in;
+        in.billingCode = "FIN";
+        in.effectiveDate = QDate(2024, 3, 4);
+        in.chargesThrough = QDate(2024, 2, 3);
+        in.ratePercent = 1.5;
+        return in;
+    }
+    RunOutcome runFinance(const FinanceChargeInput& in, RunProgress* progress = nullptr) {
+        RunProgress quiet;
+        return FinanceChargeRun(practice.files, progress ? *progress : quiet).Process(in);
+    }
+    RunOutcome runContracts(const ContractInput& in) {
+        RunProgress quiet;
+        return ContractRun(practice.files, quiet).Process(in);
+    }
+    // The totals the balance reset rebuilds, one line per row.
+    std::string totals() {
+        auto dump = [&](int table, const char* key, std::initializer_list<const char*> fields) {
+            std::string out;
+            auto c = db::Cursor::open(practice.path(table), db::AccessMode::ReadOnly);
+            EXPECT_TRUE(c.ok());
+            for (db::Status s = (*c)->first(); s && !(*c)->eof(); s = (*c)->next()) {
+                out += (*c)->asString(key) + ":";
+                for (const char* f : fields) {
+                    const int i = (*c)->fieldIndex(f);
+                    out += std::string(" ") + f + "=" +
+                           ((*c)->fieldDef(i).type == db::FieldType::Numeric
+                                ? QString::number((*c)->asNumber(i), 'f', 2).toStdString()
+                                : (*c)->asString(i));
+                }
+                out += "\n";
+            }
+            return out;
+        };
+        return dump(TableNo::Invoice, "INVOICE", {"CHARGES", "PAYMENTS", "BALANCE"}) +
+               dump(TableNo::Patient, "CODE",
+                    {"CHARGES", "PAYMENTS", "BALANCE", "BAL_FLAG", "FAMILY_FEE", "FAMILY_PAY",
+                     "FAMILY_BAL"}) +
+               dump(TableNo::Contact, "CODE", {"FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL"});
+    }
+    void expectResetKeepsTotals() {
+        const std::string before = totals();
+        FileFormTables tables(practice.files);
+        MaintenanceProgress progress;
+        ASSERT_TRUE(BalanceReset(tables, progress, nullptr).Run(false));
+        EXPECT_EQ(totals(), before);
+    }
+    // The lines of the code, as "patient bill item extended type user".
+    std::vector<std::string> linesOf(const char* code) {
+        std::vector<std::string> out;
+        auto c = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::ReadOnly);
+        for (db::Status s = (*c)->first(); s && !(*c)->eof(); s = (*c)->next())
+            if ((*c)->asString("CODE") == code)
+                out.push_back((*c)->asString("PATIENT") + " " + (*c)->asString("INVOICE") + " " +
+                              (*c)->asString("ITEM") + " " + (*c)->asString("EXTENDED") + " " +
+                              (*c)->asString("CODE_TYPE") + " " + (*c)->asString("USER_CODE"));
+        return out;
+    }
+};
+
+TEST_F(ChargeRuns, FinanceChargesCountOpenAmountsAndTheResetAgrees) {
+    const RunOutcome out = runFinance(finance());
+    ASSERT_EQ(out.kind, RunOutcome::Kind::Done) << out.message.toStdString();
+    // SMITH1: 100 - 30 = 70 -> 1.05; SMITH2's charge is after the through date; JONES1 80 -> 1.20.
+    EXPECT_EQ(out.written, 2);
+    EXPECT_DOUBLE_EQ(out.total, 2.25);
+    EXPECT_EQ(linesOf("FIN"),
+              (std::vector<std::string>{"JONES1 3 2 1.20 CH DDS", "SMITH1 1 3 1.05 CH DDS"}));
+    EXPECT_EQ(bill("1", "BALANCE"), "71.05");
+    EXPECT_EQ(patient("SMITH1", "FAMILY_FEE"), "301.05");  // SMITH2's 200.00 included
+    EXPECT_EQ(read(TableNo::Contact, "CODE", "G1", "FAMILY_BAL"), "81.20");
+    EXPECT_NE(practice.files.Invoice, nullptr);  // the shared components are back
+    EXPECT_NE(practice.files.Tran, nullptr);
+
+    // A second run for the same period charges nobody again.
+    EXPECT_EQ(runFinance(finance()).written, 0);
+    EXPECT_EQ(linesOf("FIN").size(), 2u);
+    expectResetKeepsTotals();
+}
+
+struct FinanceCase {
+    double rate, minimumBalance, minimumCharge;
+    QDate through;
+    std::vector<std::string> lines;
+};
+
+class FinanceAmounts : public ChargeRuns, public ::testing::WithParamInterface<FinanceCase> {};
+
+TEST_P(FinanceAmounts, ChargeFollowsRateMinimumsAndThroughDate) {
+    const FinanceCase& c = GetParam();
+    FinanceChargeInput in = finance();
+    in.ratePercent = c.rate;
+    in.minimumBalance = c.minimumBalance;
+    in.minimumCharge = c.minimumCharge;
+    in.chargesThrough = c.through;
+    EXPECT_TRUE(runFinance(in).ok());
+    EXPECT_EQ(linesOf("FIN"), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FinanceAmounts,
+                         ::testing::Values(
+                             // No rate: nothing at all, whatever the minimum charge.
+                             FinanceCase{0.0, 0.01, 5.00, QDate(2024, 2, 3), {}},
+                             FinanceCase{
+                                 1.5, 75.00, 0.00, QDate(2024, 2, 3), {"JONES1 3 2 1.20 CH DDS"}},
+                             FinanceCase{1.5,
+                                         0.01,
+                                         2.00,
+                                         QDate(2024, 2, 3),
+                                         {"JONES1 3 2 2.00 CH DDS", "SMITH1 1 3 2.00 CH DDS"}},
+                             // Through the effective date SMITH2's 200.00 counts too: 3.00.
+                             FinanceCase{1.5,
+                                         0.01,
+                                         0.00,
+                                         QDate(2024, 3, 4),
+                                         {"JONES1 3 2 1.20 CH DDS", "SMITH1 1 3 1.05 CH DDS",
+                                          "SMITH2 2 2 3.00 CH DDS"}}));
+
+TEST_F(ChargeRuns, TypedSelectionsAreValuesNotExpressions) {
+    FinanceChargeInput in = finance();
+    in.patients.type1 = "X' OR TYPE1 <> 'X";
+    EXPECT_EQ(runFinance(in).written, 0);
+    in.patients.type1.clear();
+    in.patients.from = "SMITH1";
+    in.patients.to = "SMITH1";  // not SMITH2, though its code begins the same
+    in.chargesThrough = QDate(2024, 3, 4);
+    EXPECT_EQ(runFinance(in).written, 1);
+    EXPECT_EQ(linesOf("FIN"), std::vector<std::string>{"SMITH1 1 3 1.05 CH DDS"});
+}
+
+TEST_F(ChargeRuns, AMissingGuarantorIsSkippedNotWrittenElsewhere) {
+    setPatient("JONES1", {{"CLIENT", "NOBODY"}});
+    const std::string delta = read(TableNo::Contact, "CODE", "DELTA", "FAMILY_FEE");
+    const std::string g1 = read(TableNo::Contact, "CODE", "G1", "FAMILY_FEE");
+    ASSERT_TRUE(runFinance(finance()).ok());
+    EXPECT_EQ(read(TableNo::Contact, "CODE", "DELTA", "FAMILY_FEE"), delta);
+    EXPECT_EQ(read(TableNo::Contact, "CODE", "G1", "FAMILY_FEE"), g1);
+    EXPECT_EQ(patient("JONES1", "CHARGES"), "81.20");
+}
+
+TEST_F(ChargeRuns, RefusalsAndCancel) {
+    FinanceChargeInput in = finance();
+    in.billingCode = "NOPE";
+    EXPECT_EQ(runFinance(in).message, InvalidBillingCodeText);
+
+    {
+        // Another cursor on the line file: the run refuses before writing anything.
+        auto other = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::Shared);
+        ASSERT_TRUE(other.ok());
+        const RunOutcome out = runFinance(finance());
+        EXPECT_EQ(out.kind, RunOutcome::Kind::Refused);
+        EXPECT_EQ(out.message, FinanceChargeExclusiveText);
+        EXPECT_TRUE(linesOf("FIN").empty());
+        EXPECT_NE(practice.files.Tran, nullptr);
+    }
+
+    StopAfter stop(1);
+    const RunOutcome out = runFinance(finance(), &stop);
+    EXPECT_EQ(out.kind, RunOutcome::Kind::Cancelled);
+    EXPECT_EQ(out.stoppedAt, "SMITH1");  // code order: JONES1, SMITH1, SMITH2
+    EXPECT_EQ(linesOf("FIN"), std::vector<std::string>{"JONES1 3 2 1.20 CH DDS"});
+    // Started again, the run finishes the rest.
+    EXPECT_EQ(runFinance(finance()).written, 1);
+    expectResetKeepsTotals();
+}
+
+TEST_F(ChargeRuns, ContractInstalmentsMakeNewBills) {
+    setPatient("SMITH1",
+               {{"CONT_AMT", "100"}, {"CONT_PMT", "50"}, {"CONT_BILL", "60"}, {"CONT_BAL", "40"}});
+    setPatient("SMITH2", {{"CONT_AMT", "300"}, {"CONT_PMT", "0"}, {"CONT_BAL", "300"}});
+    setPatient(
+        "JONES1",
+        {{"CONT_AMT", "500"}, {"CONT_PMT", "50"}, {"CONT_BAL", "500"}, {"CONT_LDATE", "3/4/2024"}});
+    ContractInput in;
+    in.billingCode = "CONT";
+    in.effectiveDate = QDate(2024, 3, 4);
+    in.lastChargeBefore = QDate(2024, 3, 3);
+    const RunOutcome out = runContracts(in);
+    ASSERT_EQ(out.kind, RunOutcome::Kind::Done) << out.message.toStdString();
+    EXPECT_EQ(out.written, 2);  // JONES1 was billed today already
+    EXPECT_EQ(linesOf("CONT"),
+              (std::vector<std::string>{"SMITH1 4 1 40.00 CH DDS", "SMITH2 5 1 0.00 CH DDS"}));
+    EXPECT_EQ(patient("SMITH1", "CONT_BAL"), "0.00");
+    EXPECT_EQ(patient("SMITH1", "CONT_BILL"), "100.00");
+    EXPECT_EQ(patient("SMITH1", "CONT_LDATE"), "20240304");
+    EXPECT_EQ(bill("4", "BALANCE"), "40.00");
+    EXPECT_EQ(bill("4", "EMPLOYEE"), "DDS");
+    EXPECT_EQ(bill("5", "EMPLOYEE"), "DDS");  // SMITH2 has no provider: the first employee
+    EXPECT_NE(practice.files.Patient, nullptr);
+
+    // Up to today: JONES1 is now due, SMITH2's instalment of today is not billed twice.
+    in.lastChargeBefore = QDate(2024, 3, 4);
+    EXPECT_EQ(runContracts(in).written, 1);
+    EXPECT_EQ(linesOf("CONT").back(), "JONES1 6 1 50.00 CH DDS");
+    expectResetKeepsTotals();
+}
+
+TEST_F(ChargeRuns, ContractRefusalsWriteNothing) {
+    setPatient("SMITH1", {{"CONT_AMT", "100"}, {"CONT_PMT", "50"}, {"CONT_BAL", "100"}});
+    ContractInput in;
+    in.billingCode = "NOPE";
+    in.lastChargeBefore = QDate(2024, 3, 3);
+    EXPECT_EQ(runContracts(in).message, InvalidBillingCodeText);
+    in.billingCode = "CONT";
+    {
+        auto other = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::Shared);
+        ASSERT_TRUE(other.ok());
+        const RunOutcome out = runContracts(in);
+        EXPECT_EQ(out.kind, RunOutcome::Kind::Refused);
+        EXPECT_EQ(out.message, ContractExclusiveText);
+    }
+    EXPECT_TRUE(linesOf("CONT").empty());
+    EXPECT_NE(practice.files.Patient, nullptr);
+    EXPECT_EQ(runContracts(in).written, 1);
+}
+
+}  // namespace
+}  // namespace tolvenix::test

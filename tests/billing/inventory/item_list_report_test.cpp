@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "billing/inventory/item_list_report.h"
+#include "core/rules_on_post_fixture.h"
+
+namespace tolvenix::test {
+namespace {
+
+class ItemList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto code = [&](const char* c, const char* type, bool stock, const char* onHand,
+                        const char* reorder) {
+            ASSERT_TRUE(addRow(practice[TableNo::Code], {{"CODE", c},
+                                                         {"CODE_TYPE", type},
+                                                         {"DESC", QString(c) + " desc"},
+                                                         {"INVENTORY", stock ? "T" : "F"},
+                                                         {"ON_HAND", onHand},
+                                                         {"REORDER", reorder}})
+                            .ok());
+        };
+        code("A1", "CH", true, "3", "3");     // at the reorder point: listed
+        code("A10", "CH", true, "3.5", "3");  // above it: not
+        code("B", "CH", false, "0", "0");
+        code("PAY", "PP", false, "0", "0");
+        code("Z", "CH", true, "1", "0");
+    }
+    std::string codes(const ItemListOptions& options) {
+        std::string out;
+        for (const ItemListRow& row : ItemListRows(practice[TableNo::Code], options))
+            out += row.code.toStdString() + ":" + row.kind.toStdString() + " ";
+        return out;
+    }
+    PracticeFiles practice{TableNo::Code};
+};
+
+TEST_F(ItemList, RowsFollowTheRangeAndTheReport) {
+    ItemListOptions list;
+    EXPECT_EQ(codes(list), "A1:Inventory A10:Inventory Z:Inventory ");
+    list.inventoryOnly = false;
+    EXPECT_EQ(codes(list), "A1:Inventory A10:Inventory B:Service PAY:Payment Z:Inventory ");
+    list.from = "A10";
+    list.to = "PAY";
+    EXPECT_EQ(codes(list), "A10:Inventory B:Service PAY:Payment ");
+    list.from = "A1";
+    list.to = "A1";  // not A10
+    EXPECT_EQ(codes(list), "A1:Inventory ");
+    ItemListOptions reorder;
+    reorder.reorder = true;
+    reorder.inventoryOnly = false;  // the reorder report lists stock only, whatever the choice
+    EXPECT_EQ(codes(reorder), "A1:Inventory ");
+    EXPECT_EQ(ItemListTitle(reorder), "Inventory Reorder Report");
+    EXPECT_EQ(ItemListTitle(list), "Billing Code List");
+}
+
+}  // namespace
+}  // namespace tolvenix::test

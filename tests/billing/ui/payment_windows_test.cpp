@@ -1,0 +1,225 @@
+// The batch windows: each runs from its buttons on a small practice.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "bill_session_fixture.h"
+#include "billing/deposit/deposit_table.h"
+#include "billing/ui/contracts/contract_form.h"
+#include "billing/ui/deposit/bank_deposit_form.h"
+#include "billing/ui/export/quickbooks_post_form.h"
+#include "billing/ui/finance/finance_charge_form.h"
+#include "billing/ui/finance/run_progress_dialog.h"
+#include "billing/ui/inventory/item_list_form.h"
+#include "billing/ui/inventory/receive_inventory_form.h"
+#include "billing/ui/payments/apply_payments_form.h"
+#include "billing/ui/payments/payment_windows.h"
+#include "core/data/paths.h"
+#include "core/reports/report_writer.h"
+#include "core/test_app.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/main_form.h"
+
+namespace tolvenix::test {
+namespace {
+
+class PaymentWindows : public ::testing::Test, public BillPractice {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        addCode("FIN", "CH", {});
+        auto s = session();
+        ASSERT_TRUE(open(*s, "SMITH1"));
+        ASSERT_TRUE(line(*s, "EXAM", {{"DATE", "1/10/2024"}, {"AMOUNT", "100"}}));
+        ASSERT_TRUE(s->Close());
+    }
+    int linesOf(const char* code) {
+        int n = 0;
+        auto c = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::ReadOnly);
+        for (db::Status st = (*c)->first(); st && !(*c)->eof(); st = (*c)->next())
+            n += (*c)->asString("CODE") == code ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(PaymentWindows, BatchPaymentStartsInTheGridAndWritesOnNew) {
+    ui::TApplyPaymentsForm form(practice.files);
+    form.show();
+    form.EditPatient->setText("SMITH1");
+    form.EditPaymentCode->setText("PAY");
+    form.EditWriteOffCode->setText("WO");
+    form.EditAmount->setText("40");
+    EXPECT_EQ(form.ComboReference->currentText(), "Smith, Ann ");
+    EXPECT_FALSE(form.BitBtnNew->isVisible());
+    ASSERT_TRUE(form.SetData());
+    EXPECT_TRUE(form.BitBtnNew->isVisible());
+    ASSERT_EQ(form.GridBills->rowCount(), 1);
+    form.GridBills->item(0, 5)->setText("40");
+    EXPECT_EQ(form.GridBills->item(0, 7)->text(), "60.00");
+    form.BitBtnNewClick();
+    EXPECT_FALSE(form.started());
+    EXPECT_EQ(linesOf("PAY"), 1);
+    EXPECT_EQ(bill("1", "BALANCE"), "60.00");
+    EXPECT_TRUE(form.EditAmount->text().isEmpty());  // nothing left to carry
+}
+
+TEST_F(PaymentWindows, BatchPaymentCancelAsksAndWritesNothing) {
+    ui::TApplyPaymentsForm form(practice.files);
+    form.EditPatient->setText("SMITH1");
+    form.EditPaymentCode->setText("PAY");
+    ASSERT_TRUE(form.SetData());
+    form.GridBills->item(0, 5)->setText("10");
+    messages.answer(MessageAnswer::No);
+    form.BitBtnCancelClick();
+    EXPECT_TRUE(form.started());
+    messages.answer(MessageAnswer::Yes);
+    form.BitBtnCancelClick();
+    EXPECT_EQ(messages.lastText(), ui::CancelPaymentsText);
+    EXPECT_FALSE(form.started());
+    EXPECT_EQ(linesOf("PAY"), 0);
+    EXPECT_EQ(bill("1", "VALUE1"), "0.00");
+}
+
+TEST_F(PaymentWindows, FinanceChargeRunsFromOk) {
+    ui::TFinanceChargeForm form(practice.files);
+    EXPECT_EQ(form.EditRate->text(), "0.000");
+    form.Fields.EditCode->setText("NOPE");
+    form.EditRate->setText("1.5");
+    form.accept();
+    EXPECT_EQ(messages.lastText(), "Invalid billing code.");
+    EXPECT_EQ(form.result(), 0);
+    form.Fields.EditCode->setText("FIN");
+    form.accept();
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(linesOf("FIN"), 1);
+}
+
+TEST_F(PaymentWindows, ContractRunsFromOk) {
+    db::Cursor& p = practice[TableNo::Patient];
+    ASSERT_TRUE(moveTo(p, "CODE", "SMITH1"));
+    ASSERT_TRUE(p.edit().ok());
+    ASSERT_TRUE(setValues(p, {{"CONT_PMT", "25"}, {"CONT_BAL", "100"}, {"CONT_AMT", "100"}}).ok());
+    ASSERT_TRUE(p.post().ok());
+    ui::TContractForm* form = new ui::TContractForm(practice.files);
+    form->Fields.EditCode->setText("FIN");
+    form->accept();
+    EXPECT_EQ(form->result(), int(QDialog::Accepted)) << messages.lastText().toStdString();
+    EXPECT_EQ(linesOf("FIN"), 1);
+    delete form;
+}
+
+TEST_F(PaymentWindows, ProgressCancelStopsTheRun) {
+    QWidget parent;
+    ui::RunProgressDialog progress(&parent, "Run");
+    progress.start(3);
+    progress.step(0, "A");
+    EXPECT_FALSE(progress.cancelled());
+    progress.dialog()->cancel();
+    EXPECT_TRUE(progress.cancelled());
+}
+
+TEST_F(PaymentWindows, QuickBooksAsksBeforeReplacing) {
+    ui::TQuickBooksPostForm form(practice.files);
+    const QString file = QString::fromStdString(practice.path(TableNo::Tran)) + ".IIF";
+    QFile existing(file);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep");
+    existing.close();
+    form.EditFile->setText(file);
+    form.EditFrom->setDateText("  /  /    ");
+    form.EditReceivable->setText("1200");
+    messages.answer(MessageAnswer::Cancel);
+    form.accept();
+    EXPECT_TRUE(messages.lastText().startsWith("The file "));
+    QFile check(file);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), "keep");
+    messages.answer(MessageAnswer::Ok);
+    form.accept();
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(read(TableNo::Tran, "CODE", "EXAM", "POSTED"), "T");
+    EXPECT_EQ(read(TableNo::Firm, "GL_AR", "1200", "GL_AR"), "1200");
+}
+
+TEST_F(PaymentWindows, ReceiveAndDeposit) {
+    ui::TReceiveInventoryForm receive(practice.files);
+    receive.EditItem->setText("STOCK");
+    receive.EditQuantity->setText("5");
+    receive.EditCost->setText("10");
+    receive.BitBtnPostClick();
+    EXPECT_EQ(code("STOCK", "ON_HAND"), "15.00000");
+    EXPECT_TRUE(receive.EditItem->text().isEmpty());
+    receive.EditItem->setText("EXAM");
+    receive.EditQuantity->setText("1");
+    receive.BitBtnPostClick();
+    EXPECT_EQ(messages.lastText(), "Billing code entered is not an inventory item.");
+
+    const QString dir = QString::fromStdString(practice.path(TableNo::Tran)).section('/', 0, -2);
+    const QString oldDataDir = DataDir();
+    SetDataDir(dir + "/");
+    ui::TBankDepositForm deposit(practice.files);
+    deposit.EditCash->setText("12.50");
+    deposit.EditBankName->setText("First Bank");
+    QString built;
+    deposit.Built = [&](DepositTable& table) { built = table.path; };
+    deposit.accept();
+    EXPECT_EQ(deposit.result(), int(QDialog::Accepted)) << messages.lastText().toStdString();
+    EXPECT_TRUE(built.endsWith("DEP00.dbf"));
+    EXPECT_EQ(read(TableNo::Firm, "BANK_NAME", "First Bank", "BANK_NAME"), "First Bank");
+    SetDataDir(oldDataDir);
+}
+
+TEST_F(PaymentWindows, ItemListPrintsTheStock) {
+    auto* form = new ui::TItemListForm(practice.files, ui::kItemListMode);
+    const QString file = QString::fromStdString(practice.path(TableNo::Code)) + ".txt";
+    TReportForm writer;
+    writer.SpoolMode = true;
+    writer.TextFileMode = true;
+    writer.TextFileName = file;
+    form->Run(false, &writer);
+    ASSERT_TRUE(writer.EndReport());
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString printed = QString::fromLatin1(text.readAll());
+    EXPECT_TRUE(printed.contains("Inventory Listing")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("STOCK")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("10.00")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("EXAM")) << printed.toStdString();
+    delete form;
+}
+
+TEST_F(PaymentWindows, MainWindowItemsOpenTheirWindows) {
+    ui::MainFormSeams seams;
+    seams.hasPasswordClearance = [](int) { return true; };
+    seams.hasEmployees = [] { return true; };
+    ui::TMainForm main(seams);
+    ui::InstallPaymentWindows(practice.files);
+    const std::pair<ui::Command, const char*> items[] = {
+        {ui::Command::BatchPayments, "TApplyPaymentsForm"},
+        {ui::Command::GenerateFinanceCharges, "TFinanceChargeForm"},
+        {ui::Command::GenerateContractPayments, "TContractForm"},
+        {ui::Command::PostToQuickBooks, "TQuickBooksPostForm"},
+        {ui::Command::ReceiveInventory, "TReceiveInventoryForm"},
+        {ui::Command::InventoryItemList, "TItemListForm"},
+        {ui::Command::InventoryReorderReport, "TItemListForm"},
+        {ui::Command::BankDepositSheet, "TBankDepositForm"},
+    };
+    for (const auto& [command, name] : items) {
+        main.runCommand(command);
+        QWidget* opened = nullptr;
+        for (QWidget* w : main.findChildren<QWidget*>())
+            if (w->isVisible() && QString(w->metaObject()->className()).endsWith(name)) opened = w;
+        ASSERT_NE(opened, nullptr) << name;
+        opened->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+}
+
+}  // namespace
+}  // namespace tolvenix::test
