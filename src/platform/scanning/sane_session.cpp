@@ -4,8 +4,10 @@
 #include <sane/saneopts.h>
 
 #include <QObject>
+#include <chrono>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/scanning/frame_assembler.h"
@@ -259,6 +261,10 @@ ScanOutcome SaneSession::scanPages(bool feeder, const std::function<void(int)>& 
         }
         break;
     }
+    // Backends run a reader thread that sane_cancel cancels asynchronously; cancelled while it is
+    // still starting or already ending (inside the allocator) it can leave the allocator locked
+    // and the cancel waits for it forever. Give it time to finish or reach its blocking write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     sane_cancel(handleOf(m_handle));  // ends the batch (and a scan stopped part-way)
     return outcome;
 }
