@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "tolvenix/db/cursor.h"
 
@@ -30,6 +31,24 @@ struct CopyRules {
 };
 bool CopyRecordFields(db::Cursor& from, db::Cursor& to, const CopyRules& rules,
                       FieldCopyFailure* failure);
+
+// The same copy with the field pairs resolved once for a whole table: which old field feeds
+// each new one and how its amount is checked. Made from cursors on the two tables.
+class RecordCopyPlan {
+public:
+    RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules& rules);
+    bool copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* failure) const;
+
+private:
+    struct FieldPair {
+        int src;
+        int dst;
+        bool floating;
+        bool blankStays;
+    };
+    CopyRules m_rules;
+    std::vector<FieldPair> m_pairs;
+};
 
 // Whether field `name` of table `table` holds a floating-point value in the current layout
 // (a whole-number field does not).
