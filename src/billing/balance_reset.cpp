@@ -129,8 +129,8 @@ bool BalanceReset::Run(bool ask) {
         writeBills();
         if (!missing.isEmpty()) Messages::warning(missing.summary());
     }
-    writePatients();
-    writeGuarantors();
+    writePeople(TableNo::Patient, MaintenanceText::kResettingPatients);
+    writePeople(TableNo::Contact, MaintenanceText::kResettingGuarantors);
     m_totals.reset();
     restore();
     if (m_failedRows == 0) return true;
@@ -526,47 +526,32 @@ void BalanceReset::writeBills() {
     }
 }
 
-void BalanceReset::writePatients() {
-    db::Cursor& c = *m_tables.cursor(TableNo::Patient);
-    m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(TableNo::Patient)),
-                        FileDescription(TableNo::Patient));
-    m_progress.showStep(MaintenanceText::kResettingPatients);
+// Each patient (with the dates of the last charge and payment) or guarantor row once.
+void BalanceReset::writePeople(int table, const QString& step) {
+    db::Cursor& c = *m_tables.cursor(table);
+    const bool patients = table == TableNo::Patient;
+    auto& totals = patients ? m_totals->patients : m_totals->guarantors;
+    m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(table)), FileDescription(table));
+    m_progress.showStep(step);
     const std::vector<uint32_t> rows = rowsInOrder(c);
     m_progress.setBarMaximum(int(rows.size()));
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));
-        const PersonTotals p = m_totals->patients[recno];
+        const PersonTotals p = totals[recno];
         db::Status s = c.goTo(recno);
         if (s) s = c.edit();
-        if (s) s = SetMoney(c, "CHARGES", p.charges);
-        if (s) s = SetMoney(c, "PAYMENTS", p.payments);
+        if (s && patients) s = SetMoney(c, "CHARGES", p.charges);
+        if (s && patients) s = SetMoney(c, "PAYMENTS", p.payments);
         if (s) s = SetMoney(c, "FAMILY_FEE", p.familyFee);
         if (s) s = SetMoney(c, "FAMILY_PAY", p.familyPay);
-        if (s) s = p.lastDate ? c.setDate("LAST_DATE", p.lastDate) : c.setBlank("LAST_DATE");
-        if (s) s = p.paid ? c.setDate("LAST_PDATE", p.lastPaidDate) : c.setBlank("LAST_PDATE");
-        if (s) s = p.paid ? SetMoney(c, "LAST_PMT", p.lastPayment) : c.setBlank("LAST_PMT");
-        if (s && p.firstDateSet) s = c.setDate("FIRST_DATE", p.firstDate);
-        failed(TableNo::Patient, recno, postOrCancel(c, s));
-    }
-}
-
-void BalanceReset::writeGuarantors() {
-    db::Cursor& c = *m_tables.cursor(TableNo::Contact);
-    m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(TableNo::Contact)),
-                        FileDescription(TableNo::Contact));
-    m_progress.showStep(MaintenanceText::kResettingGuarantors);
-    const std::vector<uint32_t> rows = rowsInOrder(c);
-    m_progress.setBarMaximum(int(rows.size()));
-    int counter = 0;
-    for (uint32_t recno : rows) {
-        showCount(++counter, int(rows.size()));
-        const PersonTotals g = m_totals->guarantors[recno];
-        db::Status s = c.goTo(recno);
-        if (s) s = c.edit();
-        if (s) s = SetMoney(c, "FAMILY_FEE", g.familyFee);
-        if (s) s = SetMoney(c, "FAMILY_PAY", g.familyPay);
-        failed(TableNo::Contact, recno, postOrCancel(c, s));
+        if (patients) {
+            if (s) s = p.lastDate ? c.setDate("LAST_DATE", p.lastDate) : c.setBlank("LAST_DATE");
+            if (s) s = p.paid ? c.setDate("LAST_PDATE", p.lastPaidDate) : c.setBlank("LAST_PDATE");
+            if (s) s = p.paid ? SetMoney(c, "LAST_PMT", p.lastPayment) : c.setBlank("LAST_PMT");
+            if (s && p.firstDateSet) s = c.setDate("FIRST_DATE", p.firstDate);
+        }
+        failed(table, recno, postOrCancel(c, s));
     }
 }
 

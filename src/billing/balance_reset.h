@@ -58,8 +58,7 @@ private:
     void addUpLines();
     void addLine(const Line& line);
     void writeBills();
-    void writePatients();
-    void writeGuarantors();
+    void writePeople(int table, const QString& step);
     // The row of `table` whose CODE is `code` (0: none), remembered per run.
     uint32_t findCode(int table, const std::string& code);
     uint32_t findOrMakeBill(const Line& line, bool* onFile);
