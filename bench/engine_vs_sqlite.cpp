@@ -141,6 +141,9 @@ class Sql {
 public:
     explicit Sql(const std::string& path) {
         if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("sqlite open " + path);
+        // The same durability as our posts: every change survives a killed program, none is
+        // synced one by one. The log mode stays with the file; synchronous is per connection.
+        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
     }
     ~Sql() {
         for (auto* s : m_statements) sqlite3_finalize(s);
@@ -407,14 +410,18 @@ double updateOurs(const Paths& p, const std::vector<Update>& work) {
     });
 }
 
-double updateSqlite(const Paths& p, const std::vector<Update>& work) {
+// `defaults`: SQLite's own durability (rollback journal, synchronous=FULL: safe against power
+// loss, which our posts are not) instead of the write-ahead log with synchronous=NORMAL (safe
+// against a killed program, as ours are), for the report.
+double updateSqlite(const Paths& p, const std::vector<Update>& work, bool defaults) {
     Sql db(p.sqlite);
+    if (defaults) db.exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
     auto* q = db.prepare("UPDATE lines SET code = ? WHERE rowid = ?");
     return milliseconds([&] {
         for (const Update& u : work) {
             text(q, 1, u.code);
             sqlite3_bind_int(q, 2, int(u.recno));
-            Sql::done(q);  // autocommit: one durable transaction per update
+            Sql::done(q);  // autocommit: one transaction per update
         }
     });
 }
@@ -444,8 +451,9 @@ int main(int argc, char** argv) {
     Paths p{dir + "/PATIENTS.dbf", dir + "/LINES.dbf", dir + "/practice.sqlite"};
     std::printf(
         "engine_vs_sqlite: %d patients, %d bill lines in %s\n"
-        "SQLite %s in its defaults: rollback journal (journal_mode=DELETE), synchronous=FULL, "
-        "autocommit per update; bulk load in one transaction\n",
+        "SQLite %s with the durability of our posts: write-ahead log, synchronous=NORMAL, "
+        "autocommit per update; bulk load in one transaction; locked_updates_sqlite_defaults "
+        "repeats the updates with SQLite's defaults (rollback journal, synchronous=FULL)\n",
         sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion());
 
     Generator gen(sizes);
@@ -480,8 +488,10 @@ int main(int argc, char** argv) {
 
     auto work = updates(sizes);
     ours = updateOurs(p, work);
-    theirs = updateSqlite(p, work);
+    theirs = updateSqlite(p, work, false);
     result("locked_updates", ours, theirs);
+    theirs = updateSqlite(p, work, true);
+    result("locked_updates_sqlite_defaults", ours, theirs);
 
     std::filesystem::remove_all(dir);
     return 0;

@@ -6,6 +6,7 @@
 #include "billing/balance_reset.h"
 #include "billing/ui/bill_warning_form.h"
 #include "billing/ui/billing_windows.h"
+#include "billing/ui/reports/financial_report_commands.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
@@ -24,6 +25,8 @@
 #include "core/ui/shell/program_pictures.h"
 #include "core/ui/shell/splash_form.h"
 #include "patients/ui/mail/comms_commands.h"
+#include "patients/ui/patient_commands.h"
+#include "patients/ui/record/record_windows.h"
 #include "platform/help/help_window.h"
 #include "schedule/ui/schedule_install.h"
 
@@ -82,7 +85,10 @@ int main(int argc, char* argv[]) {
     ui::InstallAppointmentBook(mainForm, fileForm, maintenance);
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
+    ui::InstallPatientCommands(mainForm, fileForm, logon);
+    ui::InstallRecordWindows(mainForm, fileForm);
     ui::InstallCommsCommands(mainForm, fileForm);
+    ui::InstallFinancialReportCommands(mainForm, fileForm);
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);
         return form.ask(earlier, later);

@@ -1,5 +1,7 @@
 #include "tolvenix/db/fault_injecting_file_system.h"
 
+#include <unistd.h>
+
 namespace tolvenix::db {
 namespace {
 
@@ -26,7 +28,11 @@ public:
         return {};
     }
     Result<uint64_t> size() override { return m_real->size(); }
-    Status truncate(uint64_t length) override { return m_real->truncate(length); }
+    Status truncate(uint64_t length) override {
+        m_fs.change();
+        return m_real->truncate(length);
+    }
+    Status sync() override { return m_real->sync(); }
     Status lockRange(uint64_t offset, uint64_t length, LockMode mode) override {
         return m_real->lockRange(offset, length, mode);
     }
@@ -54,7 +60,12 @@ void FaultInjectingFileSystem::clear() {
     m_sticky = false;
 }
 
+void FaultInjectingFileSystem::change() {
+    if (++m_changes == m_crashAt) ::_exit(0);
+}
+
 FaultInjectingFileSystem::Fault FaultInjectingFileSystem::nextWrite() {
+    change();
     ++m_writes;
     if (m_fault == Fault::None) return Fault::None;
     if (m_writes == m_faultAt || (m_sticky && m_writes > m_faultAt)) return m_fault;

@@ -73,6 +73,11 @@ public:
         return {};
     }
 
+    Status sync() override {
+        if (::fdatasync(m_fd) != 0) return errnoStatus("Cannot sync " + m_path, errno);
+        return {};
+    }
+
     Status lockRange(uint64_t offset, uint64_t length, LockMode mode) override {
         struct flock fl {};
         fl.l_type = mode == LockMode::Shared ? F_RDLCK : F_WRLCK;
@@ -135,6 +140,7 @@ public:
             case OpenMode::ReadOnly: flags |= O_RDONLY; break;
             case OpenMode::ReadWrite: flags |= O_RDWR; break;
             case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+            case OpenMode::OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
         }
         int fd = ::open(path.c_str(), flags, 0666);
         if (fd < 0) return errnoStatus("Cannot open " + path, errno);
@@ -153,6 +159,17 @@ public:
     }
 
     bool exists(const std::string& path) override { return ::access(path.c_str(), F_OK) == 0; }
+
+    Status syncDirectory(const std::string& directory) override {
+        int fd =
+            ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return errnoStatus("Cannot open " + directory, errno);
+        int r = ::fsync(fd);
+        int err = errno;
+        ::close(fd);
+        if (r != 0) return errnoStatus("Cannot sync " + directory, err);
+        return {};
+    }
 
     Result<std::vector<std::string>> list(const std::string& directory) override {
         DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());

@@ -210,7 +210,7 @@ TEST(IndexMaintenance, PackDropsDeletedRowsAndDeadMemoBlocksKeepingTags) {
     auto again = openCursor(path);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->table().checkIndex().ok());
-    EXPECT_FALSE(std::filesystem::exists(path + ".pack"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("PATIENTS~pack.dbf")));
 }
 
 TEST(IndexMaintenance, TagsAreAddedReplacedAndDroppedOnlyWithExclusiveUse) {

@@ -184,7 +184,7 @@ TEST(TableValues, WrittenTablesReadBackHereAndInDbfread) {
     EXPECT_EQ(theirs[2]["AMOUNT"], "F:100");
 }
 
-TEST(Memo, RewritesInPlaceWhenTheValueFitsAndAppendsOtherwise) {
+TEST(Memo, ChangedValuesGoToNewBlocksNeverOverTheOldOnes) {
     TempDir dir;
     std::string path = dir.path("m.dbf");
     ASSERT_TRUE(createTable(path, *parseFieldList("NOTES,Memo;")).ok());
@@ -196,17 +196,14 @@ TEST(Memo, RewritesInPlaceWhenTheValueFitsAndAppendsOtherwise) {
     ASSERT_TRUE(c->post().ok());
     EXPECT_EQ(fptSize(), 512u + 128u);
     ASSERT_TRUE(c->edit().ok());
-    ASSERT_TRUE(c->setMemoText("NOTES", std::string(120, 'b')).ok());  // still 2 blocks
+    ASSERT_TRUE(c->setMemoText("NOTES", std::string(120, 'b')).ok());  // would fit the old two
     ASSERT_TRUE(c->post().ok());
-    EXPECT_EQ(fptSize(), 512u + 128u);
-    ASSERT_TRUE(c->edit().ok());
-    ASSERT_TRUE(c->setMemoText("NOTES", std::string(200, 'c')).ok());  // 4 blocks: appended
-    ASSERT_TRUE(c->post().ok());
-    EXPECT_EQ(fptSize(), 512u + 128u + 256u);
+    EXPECT_EQ(fptSize(), 512u + 128u + 128u);
     std::string fpt = readFile(dir.path("m.fpt"));
-    EXPECT_EQ(uint8_t(fpt[3]), 8u + 2 + 4) << "header next free block";
+    EXPECT_EQ(fpt.substr(512 + 8, 100), std::string(100, 'a')) << "the old value is untouched";
+    EXPECT_EQ(uint8_t(fpt[3]), 8u + 2 + 2) << "header next free block";
     ASSERT_TRUE(c->first().ok());
-    EXPECT_EQ(*c->memoText("NOTES"), std::string(200, 'c'));
+    EXPECT_EQ(*c->memoText("NOTES"), std::string(120, 'b'));
     ASSERT_TRUE(c->edit().ok());
     ASSERT_TRUE(c->setBlank("NOTES").ok());
     ASSERT_TRUE(c->post().ok());

@@ -269,7 +269,7 @@ private:
                         {"CITY", "Springfield"},
                         {"STATE", "IL"},
                         {"ZIP", "62701"},
-                        {"PHONE", "(217) 555-0100"},
+                        {"PHONE", "(217)555-0100"},
                         {"AREA_CODE", "217"},
                         {"OPTIONS", withPasswordSecurity(firm->asString("OPTIONS"))}},
                        "practice record"))
@@ -644,7 +644,7 @@ private:
         return QStringLiteral("%1 %2").arg(m_random.between(10, 2999)).arg(m_random.pick(kStreets));
     }
     QString phone(const Town& town) {
-        return QStringLiteral("(%1) 555-%2").arg(town.area).arg(m_random.between(1000, 9999));
+        return QStringLiteral("(%1)555-%2").arg(town.area).arg(m_random.between(1000, 9999));
     }
 
     TFileForm& m_files;

@@ -8,6 +8,7 @@
 #include "core/data/startup_rules.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/maintenance/maintenance_seams.h"
+#include "core/maintenance/maintenance_work_files.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 
@@ -73,6 +74,19 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
             setTableFile(TableNo::ReportHeader + i, ExistingFileCase(DataDir() + forms[i]));
     };
     bindPracticeFiles();
+
+    // A maintenance run interrupted by a crash is undone or finished before anything opens.
+    auto settled = WorkFiles::SettleInterruptedRun(DataDir(), DataPrefix());
+    if (!settled.ok()) {
+        releaseSplash();
+        showError(settled.status());
+        StartupFailed = true;
+        return;
+    }
+    if (!settled->isEmpty()) {
+        releaseSplash();
+        Messages::information(*settled);
+    }
 
     // An older dBase set is converted once.
     if (fileExists(DataDir() + DataPrefix() + "02.MDX") &&

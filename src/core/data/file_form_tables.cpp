@@ -13,9 +13,4 @@ db::Status FileFormTables::createTableAndIndexes(int table) {
     return CreateTableAndIndexes(m_files.tableFile(table), table);
 }
 
-db::Status FileFormTables::dropProductionIndex(int table) {
-    DropProductionIndex(m_files.tableFile(table));
-    return {};
-}
-
 }  // namespace tolvenix

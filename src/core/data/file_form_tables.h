@@ -16,7 +16,6 @@ public:
     db::Status open(int table, const SharedOpen& how) override;
     void close(int table) override { m_files.closeTable(table); }
     db::Status createTableAndIndexes(int table) override;
-    db::Status dropProductionIndex(int table) override;
 
     TFileForm& files() { return m_files; }
 

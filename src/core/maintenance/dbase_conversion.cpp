@@ -83,8 +83,7 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
         return false;
     };
     QString kept, keptTarget;
-    const auto putBack = [&] {
-        if (!kept.isEmpty()) (void)WorkFiles::RenameSet(kept, dbaseBase);
+    const auto putBackTarget = [&] {
         if (!keptTarget.isEmpty()) (void)WorkFiles::RenameSet(keptTarget, targetBase);
     };
     // A target of another name that is already there (FORMSETUP's FORMS1/FORMS2) is kept aside
@@ -93,30 +92,45 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
     if (targetBase.compare(dbaseBase, Qt::CaseInsensitive) != 0 &&
         !WorkFiles::ExistingFiles(targetBase).isEmpty())
         ok = moveAside(target, &keptTarget);
-    if (ok) ok = moveAside(dbasePath, &kept);
-    if (!ok) putBack();
+    // The originals move aside under a marker, so a crash before the new table is complete is
+    // undone by the next opening (and the conversion then runs again).
     if (ok) {
-        if (db::Status s = m_tables.createTableAndIndexes(table); !s) {
-            (void)WorkFiles::DeleteSet(targetBase);
-            putBack();
-            Messages::error(QString::fromStdString(s.message()));
+        auto aside = WorkFiles::FreeAsideName(dbaseBase, QStringLiteral(".DBASE"));
+        db::Status s =
+            aside.ok() ? WorkFiles::BeginReplacement(*aside, dbasePath, true) : aside.status();
+        if (s) {
+            kept = *aside;
+            s = WorkFiles::RenameSet(dbaseBase, kept);
+            if (!s) (void)WorkFiles::UndoReplacement(kept, dbasePath);
+        }
+        if (!s) {
+            Messages::error(MaintenanceText::RenameFailedMessage(
+                WorkFiles::FileNameOf(dbasePath), QString::fromStdString(s.message())));
+            putBackTarget();
             ok = false;
         }
     }
+    // Without a complete new table the original files come back in place.
+    const auto undo = [&](const db::Status& s) {
+        if (targetBase.compare(dbaseBase, Qt::CaseInsensitive) != 0)
+            (void)WorkFiles::DeleteSet(targetBase);
+        (void)WorkFiles::UndoReplacement(kept, dbasePath);
+        putBackTarget();
+        Messages::error(QString::fromStdString(s.message()));
+        return false;
+    };
+    if (ok)
+        if (db::Status s = m_tables.createTableAndIndexes(table); !s) ok = undo(s);
     if (ok) {
         auto from = OpenWorkTable(kept + ".dbf");
         auto to = db::Cursor::open(target.toStdString(), db::AccessMode::Exclusive);
         db::Status s = !from.ok() ? from.status() : !to.ok() ? to.status() : db::Status();
         if (s) s = copyRows(table, **from, **to);
-        if (!s) {
-            // The half-written new table goes; the original files come back in place.
-            if (from.ok()) from->reset();
-            if (to.ok()) to->reset();
-            (void)WorkFiles::DeleteSet(targetBase);
-            putBack();
-            Messages::error(QString::fromStdString(s.message()));
-            ok = false;
-        }
+        if (from.ok()) from->reset();
+        if (to.ok()) to->reset();
+        if (s) s = WorkFiles::CompleteReplacement(kept, target);
+        if (s) s = WorkFiles::FinishReplacement(kept);
+        if (!s) ok = undo(s);
     }
     if (table == TableNo::Tran && !billsWereOpen) m_tables.close(TableNo::Invoice);
     return ok;

@@ -4,6 +4,7 @@
 
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
+#include "core/maintenance/maintenance_work_table.h"
 #include "core/shell/messages.h"
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/table_files.h"
@@ -115,14 +116,26 @@ MaintenanceRun::Outcome MaintenanceRun::processTable(int table) {
     return outcome;
 }
 
+// The new index is built under the table's own name while the old one waits in the work set,
+// so a crash leaves one complete index or the other (see WorkFiles::BeginReplacement).
 MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
     m_progress.setBusy(true);
     m_tables.close(table);
-    const QString base = WorkFiles::BaseOf(m_tables.tableFile(table));
-    db::Status s;
+    const QString path = m_tables.tableFile(table);
+    const QString base = WorkFiles::BaseOf(path);
+    const QString work = workBase(table);
+    db::Status s = settleLeftoverWorkSet(work);
     const std::string cdx = db::findTableFile(db::FileSystem::posix(), base.toStdString(), "cdx");
-    if (!cdx.empty()) s = db::FileSystem::posix().remove(cdx);
+    if (s && !cdx.empty()) {
+        s = WorkFiles::BeginReplacement(work, path);
+        if (s)
+            s = db::FileSystem::posix().rename(cdx, (work + QStringLiteral(".cdx")).toStdString());
+    }
     if (s) s = m_tables.createTableAndIndexes(table);
+    if (s && !cdx.empty()) s = CheckNewTable(path);
+    if (s && !cdx.empty()) s = WorkFiles::CompleteReplacement(work, path);
+    if (!s && !cdx.empty()) (void)WorkFiles::UndoReplacement(work, path);
+    if (s && !cdx.empty()) s = WorkFiles::FinishReplacement(work);
     m_progress.setBusy(false);
     if (!s) {
         Messages::error(QString::fromStdString(s.message()));
@@ -146,8 +159,7 @@ void MaintenanceRun::restoreTable(int table, bool wasOpen, const std::string& fi
 }
 
 QString MaintenanceRun::workBase(int table) const {
-    const QString path = m_tables.tableFile(table);
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + MaintenanceText::kRebuildWorkName;
+    return WorkFiles::WorkBase(m_tables.tableFile(table));
 }
 
 }  // namespace tolvenix

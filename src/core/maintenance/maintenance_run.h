@@ -44,6 +44,8 @@ private:
     QList<int> openHelperTables(int table);
     void restoreTable(int table, bool wasOpen, const std::string& filter);
     QString workBase(int table) const;
+    // A work set an earlier run left: settled by its marker (with a message), else moved aside.
+    db::Status settleLeftoverWorkSet(const QString& work);
 
     PracticeTables& m_tables;
     MaintenanceProgress& m_progress;
@@ -51,6 +53,7 @@ private:
     MaintenanceMode m_mode = MaintenanceMode::Reindex;
     bool m_barVisible = false;
     bool m_billLinesRebuilt = false;
+    db::Status m_writeFailure;  // the new table could not be written: the copy stops
 };
 
 }  // namespace tolvenix

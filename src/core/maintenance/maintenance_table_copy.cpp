@@ -45,6 +45,26 @@ QList<int> MaintenanceRun::openHelperTables(int table) {
     return opened;
 }
 
+db::Status MaintenanceRun::settleLeftoverWorkSet(const QString& work) {
+    auto settled = WorkFiles::SettleWorkSet(work);
+    if (!settled.ok()) return settled.status();
+    if (!settled->isEmpty()) Messages::information(*settled);
+    // A work set without a marker (an older program's) may be the only copy of some data.
+    if (WorkFiles::ExistingFiles(work).isEmpty()) return {};
+    auto kept = WorkFiles::MoveAside(work);
+    if (!kept.ok()) {
+        return {kept.status().kind(),
+                MaintenanceText::RenameFailedMessage(
+                    WorkFiles::FileNameOf(work), QString::fromStdString(kept.status().message()))
+                    .toStdString()};
+    }
+    Messages::information(MaintenanceText::LeftoverMovedMessage(*kept));
+    return {};
+}
+
+// The old set moves to the work base and the new table is built under the table's own name
+// (the rules on post write through the practice's own component); the run's marker makes every
+// crash point recoverable, and a copy that cannot write puts the old set back.
 MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int rowCount) {
     const QString path = m_tables.tableFile(table);
     const QString base = WorkFiles::BaseOf(path);
@@ -54,77 +74,80 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     m_progress.setBarMaximum(rowCount);
     m_progress.setBarPosition(0);
 
-    // A work set left by an interrupted run may be the only copy of some table's data.
-    if (!WorkFiles::ExistingFiles(work).isEmpty()) {
-        auto kept = WorkFiles::MoveAside(work);
-        if (!kept.ok()) {
-            Messages::error(MaintenanceText::RenameFailedMessage(
-                WorkFiles::FileNameOf(work), QString::fromStdString(kept.status().message())));
-            return Outcome::Failed;
-        }
-        Messages::information(MaintenanceText::LeftoverMovedMessage(*kept));
+    if (db::Status s = settleLeftoverWorkSet(work); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return Outcome::Failed;
     }
-    if (rebuild) {
-        if (db::Status s = m_tables.dropProductionIndex(table); !s) {
-            Messages::error(QString::fromStdString(s.message()));
-            return Outcome::Failed;
-        }
+    // The old index moves with the old data (never deleted first), so the set an undo puts
+    // back is whole; the work copy is read without it.
+    if (db::Status s = WorkFiles::BeginReplacement(work, path); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return Outcome::Failed;
     }
     if (db::Status s = WorkFiles::RenameSet(base, work); !s) {
+        (void)WorkFiles::UndoReplacement(work, path);
         Messages::error(MaintenanceText::RenameFailedMessage(WorkFiles::FileNameOf(path),
                                                              QString::fromStdString(s.message())));
         return Outcome::Failed;
     }
-    if (db::Status s = m_tables.createTableAndIndexes(table); !s) {
-        // Without a new file the old data goes back where it was.
-        (void)WorkFiles::DeleteSet(base);
-        (void)WorkFiles::RenameSet(work, base);
-        Messages::error(QString::fromStdString(s.message()));
+    // Without a complete new table the old data goes back where it was.
+    const auto undo = [&](const QString& message) {
+        m_tables.close(table);
+        (void)WorkFiles::UndoReplacement(work, path);
+        Messages::error(message);
         return Outcome::Failed;
-    }
+    };
+    if (db::Status s = m_tables.createTableAndIndexes(table); !s)
+        return undo(QString::fromStdString(s.message()));
 
     uint32_t declared = 0;
     auto old = OpenDamagedWorkTable(work + ".dbf", &declared);
-    if (!old.ok()) {
-        // Nothing could be read: the old files go back in place of the empty new one.
-        (void)WorkFiles::DeleteSet(base);
-        (void)WorkFiles::RenameSet(work, base);
-        Messages::error(QString::fromStdString(old.status().message()));
-        return Outcome::Failed;
-    }
+    if (!old.ok()) return undo(QString::fromStdString(old.status().message()));
     const int held = (*old)->recordCount().ok() ? int(*(*old)->recordCount()) : 0;
     if (rowCount == 0) rowCount = int(declared);
     bool complete = false;
+    m_writeFailure = {};
     if (rebuild) {
         if (db::Status s = m_tables.open(table, {db::AccessMode::Exclusive, false}); !s) {
-            Messages::error(QString::fromStdString(s.message()));
-            return Outcome::Failed;  // the old data stays in the work set
+            old->reset();
+            return undo(QString::fromStdString(s.message()));
         }
         const QList<int> helpers = openHelperTables(table);
         complete = copyRecords(table, **old, *m_tables.cursor(table), damaged, rowCount) &&
                    held == int(declared);
         for (int helper : helpers) m_tables.close(helper);
-        if (table == TableNo::Tran) m_billLinesRebuilt = true;
     } else {
         auto fresh = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive);
         if (!fresh.ok()) {
-            Messages::error(QString::fromStdString(fresh.status().message()));
-            return Outcome::Failed;
+            old->reset();
+            return undo(QString::fromStdString(fresh.status().message()));
         }
         complete = copyRecords(table, **old, **fresh, damaged, rowCount) && held == int(declared);
     }
     const int stoppedAt = held < int(declared) ? held + 1 : int((*old)->recordNumber()) + 1;
     old->reset();
     m_tables.close(table);
+    if (!m_writeFailure.ok()) {
+        return undo(MaintenanceText::CopyFailedMessage(
+            WorkFiles::FileNameOf(path), QString::fromStdString(m_writeFailure.message())));
+    }
+    db::Status checked = CheckNewTable(path);
+    if (checked) checked = WorkFiles::CompleteReplacement(work, path);
+    if (db::Status s = checked; !s)
+        return undo(MaintenanceText::CopyFailedMessage(WorkFiles::FileNameOf(path),
+                                                       QString::fromStdString(s.message())));
+    if (rebuild && table == TableNo::Tran) m_billLinesRebuilt = true;
 
     if (!complete) {
         // The rows after the unreadable one exist only in the old data: keep it aside.
         auto kept = WorkFiles::MoveAside(work);
+        (void)WorkFiles::FinishReplacement(work);
         Messages::error(MaintenanceText::CopyStoppedMessage(
             WorkFiles::FileNameOf(path), stoppedAt, int(declared), kept.ok() ? *kept : work));
         return Outcome::Done;
     }
-    (void)WorkFiles::DeleteSet(work);
+    if (db::Status s = WorkFiles::FinishReplacement(work); !s)
+        Messages::error(QString::fromStdString(s.message()));
     return Outcome::Done;
 }
 
@@ -149,6 +172,7 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
             m_progress.setProgressText(QStringLiteral("%1 ").arg(counter));
         }
         (void)copyOneRecord(table, old, fresh, &reported);
+        if (!m_writeFailure.ok()) return false;
         moved = old.next();
     }
     return moved.ok();
@@ -156,7 +180,17 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
 
 bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh, bool* reported) {
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
-    if (!fresh.append().ok()) return false;
+    // A row the new table cannot take for want of space or a failed write stops the copy; a row
+    // the rules refuse is only skipped.
+    const auto writeFailed = [this](const db::Status& s) {
+        if (s.kind() != db::ErrorKind::DiskFull && s.kind() != db::ErrorKind::Io) return false;
+        m_writeFailure = s;
+        return true;
+    };
+    if (db::Status s = fresh.append(); !s) {
+        writeFailed(s);
+        return false;
+    }
     FieldCopyFailure failure;
     const CopyRules rules{table, rebuild, table == TableNo::Tran};
     bool ok = CopyRecordFields(old, fresh, rules, &failure);
@@ -165,7 +199,12 @@ bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh
         return false;
     }
     if (ok) {
-        if (fresh.post().ok()) return true;
+        const db::Status posted = fresh.post();
+        if (posted.ok()) return true;
+        if (writeFailed(posted)) {
+            fresh.cancel();
+            return false;
+        }
         failure.field.clear();
         ok = false;
     }

@@ -34,8 +34,6 @@ public:
 
     // Creates a missing table and the missing tags of its index from the data dictionary.
     virtual db::Status createTableAndIndexes(int table) = 0;
-    // Clears the table's production-index mark and deletes its index file.
-    virtual db::Status dropProductionIndex(int table) = 0;
 };
 
 }  // namespace tolvenix

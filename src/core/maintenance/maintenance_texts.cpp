@@ -63,6 +63,27 @@ QString CopyStoppedMessage(const QString& fileName, int record, int count,
         .arg(keptBase);
 }
 
+QString CopyFailedMessage(const QString& fileName, const QString& reason) {
+    return QStringLiteral(
+               "%1 could not be rebuilt: %2\n\nThe table has been left as it was before the "
+               "run.")
+        .arg(fileName, reason);
+}
+
+QString InterruptedRunUndoneMessage(const QString& fileName) {
+    return QStringLiteral(
+               "A maintenance run on %1 was interrupted before its new table was complete. The "
+               "table has been put back as it was before the run.")
+        .arg(fileName);
+}
+
+QString InterruptedRunFinishedMessage(const QString& fileName) {
+    return QStringLiteral(
+               "A maintenance run on %1 was interrupted after its new table was complete. The "
+               "run has been finished: the new table is in place.")
+        .arg(fileName);
+}
+
 QString LeftoverMovedMessage(const QString& keptBase) {
     return QStringLiteral(
                "Work files left by an interrupted rebuild were found; they have been kept as "

@@ -35,6 +35,12 @@ QString DamagedRecordWarning(const QString& description, int record, const QStri
 QString CopyStoppedMessage(const QString& fileName, int record, int count, const QString& keptBase);
 // A work set of an earlier, interrupted run was found and moved aside.
 QString LeftoverMovedMessage(const QString& keptBase);
+// The copy could not write the new table (a full disk, a failed write): the old data is back.
+QString CopyFailedMessage(const QString& fileName, const QString& reason);
+// The opening found a maintenance run interrupted before its new table was complete: undone.
+QString InterruptedRunUndoneMessage(const QString& fileName);
+// The opening found a maintenance run interrupted after its new table was complete: finished.
+QString InterruptedRunFinishedMessage(const QString& fileName);
 // The old files could not be renamed; nothing was deleted.
 QString RenameFailedMessage(const QString& fileName, const QString& reason);
 

@@ -1,9 +1,12 @@
 #include "core/maintenance/maintenance_work_files.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <utility>
 #include <vector>
 
+#include "core/maintenance/maintenance_texts.h"
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/table_files.h"
 
@@ -15,10 +18,171 @@ db::FileSystem& fs() {
     return db::FileSystem::posix();
 }
 
+constexpr char kCopying[] = "copying";
+constexpr char kComplete[] = "complete";
+constexpr char kKeepOld[] = "keep";
+constexpr char kDeleteOld[] = "delete";
+
+QString markerOf(const QString& work) {
+    return work + QStringLiteral(".run");
+}
+
+QString folderOf(const QString& path) {
+    return QFileInfo(path).path();
+}
+
+db::Status syncFile(const QString& path) {
+    auto file = fs().open(path.toStdString(), db::OpenMode::ReadWrite);
+    if (!file.ok()) return file.status();
+    return (*file)->sync();
+}
+
+struct Marker {
+    QString tableFile;
+    QString state;
+    QStringList extensions;
+    bool keepOld = false;
+};
+
+// The marker: the table's file name, the state, the old set's extensions, what becomes of the
+// old set; written whole and synced with its folder, so a crash leaves the old marker or the
+// new one.
+db::Status writeMarker(const QString& work, const Marker& marker) {
+    const QString path = markerOf(work);
+    const QString fresh = path + QStringLiteral(".new");
+    const QByteArray text =
+        (marker.tableFile + QLatin1Char('\n') + marker.state + QLatin1Char('\n') +
+         marker.extensions.join(QLatin1Char(' ')) + QLatin1Char('\n') +
+         QString::fromLatin1(marker.keepOld ? kKeepOld : kDeleteOld) + QLatin1Char('\n'))
+            .toUtf8();
+    (void)fs().remove(fresh.toStdString());
+    auto file = fs().open(fresh.toStdString(), db::OpenMode::CreateNew);
+    if (!file.ok()) return file.status();
+    db::Status s = (*file)->write(0, text.constData(), size_t(text.size()));
+    if (s) s = (*file)->sync();
+    file->reset();
+    if (s) s = fs().rename(fresh.toStdString(), path.toStdString());
+    if (s) s = fs().syncDirectory(folderOf(path).toStdString());
+    if (!s) (void)fs().remove(fresh.toStdString());
+    return s;
+}
+
+bool readMarker(const QString& work, Marker* marker) {
+    QFile file(markerOf(work));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (lines.size() < 4) return false;
+    marker->tableFile = lines[0];
+    marker->state = lines[1];
+    marker->extensions = lines[2].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    marker->keepOld = lines[3] == QLatin1String(kKeepOld);
+    return true;
+}
+
+QStringList extensionsOf(const QString& base) {
+    QStringList extensions;
+    for (const QString& ext : TableExtensions())
+        if (!db::findTableFile(fs(), base.toStdString(), ext.toStdString()).empty())
+            extensions << ext;
+    return extensions;
+}
+
 }  // namespace
 
+QString WorkBase(const QString& tablePath) {
+    const QString name = QFileInfo(tablePath).completeBaseName();
+    // A practice table is the prefix + two digits.
+    return folderOf(tablePath) + QLatin1Char('/') + name.left(name.size() - 2) +
+           MaintenanceText::kRebuildWorkName;
+}
+
+db::Status BeginReplacement(const QString& work, const QString& tablePath, bool keepOld) {
+    return writeMarker(work, {FileNameOf(tablePath), QString::fromLatin1(kCopying),
+                              extensionsOf(BaseOf(tablePath)), keepOld});
+}
+
+db::Status CompleteReplacement(const QString& work, const QString& tablePath) {
+    const QString base = BaseOf(tablePath);
+    for (const QString& file : ExistingFiles(base))
+        if (db::Status s = syncFile(file); !s) return s;
+    Marker marker;
+    if (!readMarker(work, &marker))
+        return {db::ErrorKind::NotFound, markerOf(work).toStdString() + " is missing"};
+    marker.state = QString::fromLatin1(kComplete);
+    return writeMarker(work, marker);
+}
+
+db::Status UndoReplacement(const QString& work, const QString& tablePath) {
+    const QString base = BaseOf(tablePath);
+    Marker marker;
+    const bool known = readMarker(work, &marker);
+    // The new files go (those of extensions the old set had are replaced below), then each old
+    // file moves back.
+    for (const QString& ext : TableExtensions()) {
+        const std::string mine = db::findTableFile(fs(), base.toStdString(), ext.toStdString());
+        const std::string old = db::findTableFile(fs(), work.toStdString(), ext.toStdString());
+        if (!mine.empty() && (!old.empty() || (known && !marker.extensions.contains(ext))))
+            if (db::Status s = fs().remove(mine); !s) return s;
+        if (!old.empty())
+            if (db::Status s = fs().rename(old, (base + QLatin1Char('.') + ext).toStdString()); !s)
+                return s;
+    }
+    if (db::Status s = fs().syncDirectory(folderOf(base).toStdString()); !s) return s;
+    (void)fs().remove(markerOf(work).toStdString());
+    return {};
+}
+
+db::Status FinishReplacement(const QString& work) {
+    Marker marker;
+    if (!readMarker(work, &marker) || !marker.keepOld)
+        if (db::Status s = DeleteSet(work); !s) return s;
+    if (db::Status s = fs().syncDirectory(folderOf(work).toStdString()); !s) return s;
+    return fs().remove(markerOf(work).toStdString());
+}
+
+db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix) {
+    QString dir = dataDir;
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    QStringList messages;
+    const QString suffix = QStringLiteral(".run");
+    for (const QString& name :
+         QDir(dir).entryList({prefix + QLatin1Char('*') + suffix}, QDir::Files, QDir::Name)) {
+        // This practice's own: its work base, or a table of its own (two digits) set aside.
+        const QString rest = name.mid(prefix.size());
+        const bool mine = rest.startsWith(MaintenanceText::kRebuildWorkName + suffix) ||
+                          (rest.size() > 3 && rest[0].isDigit() && rest[1].isDigit() &&
+                           rest[2] == QLatin1Char('.'));
+        if (!mine) continue;
+        auto settled = SettleWorkSet(dir + name.left(name.size() - suffix.size()));
+        if (!settled.ok()) return settled.status();
+        if (!settled->isEmpty()) messages << *settled;
+    }
+    // A marker torn before it was complete: nothing had moved yet.
+    (void)fs().remove(
+        (markerOf(dir + prefix + MaintenanceText::kRebuildWorkName) + QStringLiteral(".new"))
+            .toStdString());
+    return messages.join(QStringLiteral("\n\n"));
+}
+
+db::Result<QString> SettleWorkSet(const QString& work) {
+    const QString dir = folderOf(work) + QLatin1Char('/');
+    Marker marker;
+    if (!readMarker(work, &marker)) {
+        (void)fs().remove((markerOf(work) + QStringLiteral(".new")).toStdString());
+        return QString();
+    }
+    const QString tablePath = dir + marker.tableFile;
+    if (marker.state == QLatin1String(kComplete)) {
+        if (db::Status s = FinishReplacement(work); !s) return s;
+        return MaintenanceText::InterruptedRunFinishedMessage(marker.tableFile);
+    }
+    if (db::Status s = UndoReplacement(work, tablePath); !s) return s;
+    return MaintenanceText::InterruptedRunUndoneMessage(marker.tableFile);
+}
+
 const QStringList& TableExtensions() {
-    static const QStringList extensions = {"dbf", "fpt", "cdx", "dbt", "mdx"};
+    // "tjl": the journal of the table's posts goes wherever the table goes.
+    static const QStringList extensions = {"dbf", "fpt", "cdx", "dbt", "mdx", "tjl"};
     return extensions;
 }
 
@@ -50,14 +214,19 @@ db::Status RenameSet(const QString& base, const QString& newBase) {
     return {};
 }
 
-db::Result<QString> MoveAside(const QString& base, const QString& suffix) {
+db::Result<QString> FreeAsideName(const QString& base, const QString& suffix) {
     for (int n = 1; n < 1000; ++n) {
         const QString kept = base + suffix + (n > 1 ? QString::number(n) : QString());
-        if (!ExistingFiles(kept).isEmpty()) continue;
-        if (db::Status s = RenameSet(base, kept); !s) return s;
-        return kept;
+        if (ExistingFiles(kept).isEmpty() && !QFile::exists(markerOf(kept))) return kept;
     }
     return db::Status(db::ErrorKind::Exists, "no free name to keep the old files");
+}
+
+db::Result<QString> MoveAside(const QString& base, const QString& suffix) {
+    auto kept = FreeAsideName(base, suffix);
+    if (!kept.ok()) return kept;
+    if (db::Status s = RenameSet(base, *kept); !s) return s;
+    return kept;
 }
 
 db::Status DeleteSet(const QString& base) {

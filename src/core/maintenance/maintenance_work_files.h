@@ -13,6 +13,32 @@ namespace tolvenix {
 // been copied in full.
 namespace WorkFiles {
 
+// The work set's base for a table of a practice: the table's folder + the practice prefix +
+// "REBUILD", so two practices in one folder never touch each other's work files.
+QString WorkBase(const QString& tablePath);
+
+// A whole-table replacement (rebuild, pack, reindex) that survives a crash at any point: the
+// old set moves to the work base and the new one is built under the table's own name, with a
+// marker (work base + ".run") naming the table and saying whether the new set is complete. The
+// next opening of the practice undoes a run whose new set was not complete and finishes one
+// whose new set was (SettleInterruptedRun).
+// Writes the marker (synced, naming the old set's files) before the old set moves. `keepOld`:
+// the old set stays under the work name once the new one is complete (a conversion's originals)
+// instead of being deleted.
+db::Status BeginReplacement(const QString& work, const QString& tablePath, bool keepOld = false);
+// The new set is complete: synced to disk, then the marker says so.
+db::Status CompleteReplacement(const QString& work, const QString& tablePath);
+// Puts the old set back in place of the new one and drops the marker.
+db::Status UndoReplacement(const QString& work, const QString& tablePath);
+// Deletes the old set (unless it is kept) and then the marker.
+db::Status FinishReplacement(const QString& work);
+// Settles every interrupted run (maintenance or conversion) of the practice whose tables start
+// with `prefix` in `dataDir`: the message to show (undone or finished), empty when there was
+// none.
+db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix);
+// The same for one work base.
+db::Result<QString> SettleWorkSet(const QString& work);
+
 // Every extension a table of ours or of the older dBase set may have.
 const QStringList& TableExtensions();
 
@@ -24,6 +50,8 @@ QStringList ExistingFiles(const QString& base);
 // back, so the set is never left half renamed.
 db::Status RenameSet(const QString& base, const QString& newBase);
 
+// The name MoveAside would give a set now: base + suffix (+ n from 2 when that is taken).
+db::Result<QString> FreeAsideName(const QString& base, const QString& suffix);
 // Moves a set aside to base + suffix (+ n from 2 when that is taken) and gives the new base.
 db::Result<QString> MoveAside(const QString& base, const QString& suffix = QStringLiteral(".OLD"));
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "tolvenix/db/table.h"
+
 namespace tolvenix {
 
 namespace {
@@ -50,6 +52,12 @@ db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfP
         return opened;
     }
     return OpenWorkTable(dbfPath);
+}
+
+db::Status CheckNewTable(const QString& dbfPath) {
+    auto table = db::Table::open(dbfPath.toStdString(), db::AccessMode::Exclusive);
+    if (!table.ok()) return table.status();
+    return (*table)->checkIndex();
 }
 
 }  // namespace tolvenix

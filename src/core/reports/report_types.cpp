@@ -13,7 +13,8 @@ QFont MakeReportFont(const QString& name, double points, int style) {
     } kMetricTwins[] = {
         {"arial", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
         {"ms sans serif", "Liberation Sans"}, {"times new roman", "Liberation Serif"},
-        {"times", "Liberation Serif"},        {"courier new", "Liberation Mono"},
+        {"times", "Liberation Serif"},        {"times roman", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},
         {"courier", "Liberation Mono"},
     };
     QString family = name.trimmed();

@@ -113,37 +113,111 @@ Status CdxFile::enterLock(LockMode mode) {
 Status CdxFile::unlock() {
     if (m_lockDepth == 0) return {ErrorKind::Invalid, "Index file " + path() + " is not locked"};
     if (--m_lockDepth > 0) return {};
-    Status result;
-    if (m_dirty) {
-        m_dirty = false;
-        uint8_t page[kPageSize];
-        result = m_pager.readAny(0, page);
-        if (result) {
-            m_counter = readBe32(page + kHeaderCounterOffset) + 1;
-            m_freeHead = readLe32(page + kHeaderFreeListOffset);
-            writeBe32(page + kHeaderCounterOffset, m_counter);
-            result = m_pager.writePage(0, page);
-        }
-    }
+    Status result = finishChanges();
     Status s = m_pager.file().unlockRange(kLockOffset, 1);
     return result.ok() ? s : result;
 }
 
-Status CdxFile::acquire(LockMode mode) {
-    auto deadline = std::chrono::steady_clock::now() + m_lockWait;
-    for (;;) {
-        Status s = m_pager.file().lockRange(kLockOffset, 1, mode);
-        if (s) break;
-        if (s.kind() != ErrorKind::Locked || std::chrono::steady_clock::now() >= deadline)
-            return s.kind() == ErrorKind::Locked
-                       ? Status(ErrorKind::Locked,
-                                "Index file " + path() + " is locked by another workstation")
-                       : s;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+Status CdxFile::settleMarkedPost() {
+    if (m_lockDepth > 0 || !m_deadWriterHandler) return {};
+    const uint8_t* view = m_pager.file().headView();
+    if (!view) return {};
+    uint32_t mark = __atomic_load_n(reinterpret_cast<const uint32_t*>(view + kHeaderPostMarkOffset),
+                                    __ATOMIC_ACQUIRE);
+    if (readLe32(reinterpret_cast<const uint8_t*>(&mark)) != kPostMark) return {};
+    if (Status s = lockRead(); !s) return s;
+    return unlock();
+}
+
+Status CdxFile::markPostInProgress() {
+    uint8_t page[kPageSize];
+    Status s = m_pager.readAny(0, page);
+    if (!s) return s;
+    m_counter = readBe32(page + kHeaderCounterOffset) + 1;
+    writeBe32(page + kHeaderCounterOffset, m_counter);
+    writeLe32(page + kHeaderPostMarkOffset, kPostMark);
+    if (!(s = m_pager.writePage(0, page))) return s;
+    m_postMarked = true;
+    m_dirty = false;
+    ++m_generation;
+    return {};
+}
+
+Status CdxFile::endPost() {
+    if (!m_postMarked) return finishChanges();
+    m_postMarked = false;
+    m_dirty = false;
+    return clearPostMark();
+}
+
+Status CdxFile::clearPostMark() {
+    uint8_t page[kPageSize];
+    Status s = m_pager.readAny(0, page);
+    if (!s || readLe32(page + kHeaderPostMarkOffset) != kPostMark) return s;
+    writeLe32(page + kHeaderPostMarkOffset, 0);
+    m_freeHead = readLe32(page + kHeaderFreeListOffset);
+    return m_pager.writePage(0, page);
+}
+
+Status CdxFile::finishChanges() {
+    if (!m_dirty) return {};
+    uint8_t page[kPageSize];
+    Status result = m_pager.readAny(0, page);
+    if (result) {
+        m_counter = readBe32(page + kHeaderCounterOffset) + 1;
+        m_freeHead = readLe32(page + kHeaderFreeListOffset);
+        writeBe32(page + kHeaderCounterOffset, m_counter);
+        writeLe32(page + kHeaderPostMarkOffset, 0);
+        result = m_pager.writePage(0, page);
     }
-    Status s = sync();
-    if (!s) m_pager.file().unlockRange(kLockOffset, 1);
-    return s;
+    if (result) m_dirty = false;
+    return result;
+}
+
+Status CdxFile::rollBack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& pages,
+                         uint64_t size) {
+    File& file = m_pager.file();
+    for (const auto& [offset, bytes] : pages)
+        if (Status s = file.write(offset, bytes.data(), bytes.size()); !s) return s;
+    if (auto now = file.size(); now && *now > size)
+        if (Status s = file.truncate(size); !s) return s;
+    m_pager.dropCache();
+    if (Status s = m_pager.refreshSize(); !s) return s;
+    // Everyone's cached pages may be stale now: the counter moves on when the lock goes.
+    m_postMarked = false;
+    m_dirty = true;
+    ++m_generation;
+    uint8_t head[kPageSize];
+    if (Status s = m_pager.readAny(0, head); !s) return s;
+    m_freeHead = readLe32(head + kHeaderFreeListOffset);
+    return loadDirectory();
+}
+
+Status CdxFile::acquire(LockMode mode) {
+    for (int attempt = 0;; ++attempt) {
+        auto deadline = std::chrono::steady_clock::now() + m_lockWait;
+        for (;;) {
+            Status s = m_pager.file().lockRange(kLockOffset, 1, mode);
+            if (s) break;
+            if (s.kind() != ErrorKind::Locked || std::chrono::steady_clock::now() >= deadline)
+                return s.kind() == ErrorKind::Locked
+                           ? Status(ErrorKind::Locked,
+                                    "Index file " + path() + " is locked by another workstation")
+                           : s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        bool marked = false;
+        Status s = sync(&marked);
+        // A mark seen under a read lock is a dead writer's (a live one would hold the write
+        // lock): its post is undone before anything is read.
+        if (s && marked && mode == LockMode::Shared && m_deadWriterHandler && attempt < 3) {
+            m_pager.file().unlockRange(kLockOffset, 1);
+            if (Status undone = m_deadWriterHandler(); !undone) return undone;
+            continue;
+        }
+        if (!s) m_pager.file().unlockRange(kLockOffset, 1);
+        return s;
+    }
 }
 
 Result<bool> CdxFile::unchangedSinceLock() {
@@ -167,11 +241,20 @@ Result<bool> CdxFile::unchangedSinceLock() {
 }
 
 // Drops what is cached when another process wrote since this one last looked.
-Status CdxFile::sync() {
-    uint8_t head[16] = {};
+Status CdxFile::sync(bool* postMarked) {
+    // The mark from the shared view where there is one (no system call), else read with the rest.
+    const uint8_t* view = m_pager.file().headView();
+    uint8_t head[kHeaderPostMarkOffset + 4] = {};
     size_t got = 0;
-    Status s = m_pager.file().read(0, head, sizeof head, &got);
+    Status s = m_pager.file().read(0, head, view ? 16 : sizeof head, &got);
     if (!s) return s;
+    if (view) {
+        uint32_t mark = __atomic_load_n(
+            reinterpret_cast<const uint32_t*>(view + kHeaderPostMarkOffset), __ATOMIC_ACQUIRE);
+        std::memcpy(head + kHeaderPostMarkOffset, &mark, sizeof mark);
+        got = sizeof head;
+    }
+    *postMarked = got == sizeof head && readLe32(head + kHeaderPostMarkOffset) == kPostMark;
     uint32_t counter = readBe32(head + kHeaderCounterOffset);
     uint32_t freeHead = readLe32(head + kHeaderFreeListOffset);
     if (m_loaded && counter == m_counter && freeHead == m_freeHead) return {};
@@ -260,7 +343,7 @@ const CdxTagInfo* CdxFile::find(std::string_view name) const {
 }
 
 void CdxFile::changed() {
-    m_dirty = true;
+    if (!m_postMarked) m_dirty = true;
     ++m_generation;
 }
 

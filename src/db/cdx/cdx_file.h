@@ -91,6 +91,34 @@ public:
     // An iterator over one tag; it must not outlive this file.
     Result<CdxTagIterator> iterate(std::string_view tag);
 
+    // The journal of the table's posts (see CdxPager::setJournal).
+    void setJournal(PostJournal* journal) { m_pager.setJournal(journal); }
+    // The file's length now (under the write lock: before a post changes it).
+    Result<uint64_t> currentSize() { return m_pager.file().size(); }
+    // Under the write lock: marks the file as being changed by a post and moves the change
+    // counter on (once for the whole post), for readers that come after a writer that died.
+    Status markPostInProgress();
+    // Under the write lock: the post's journal is let go; the mark goes.
+    Status endPost();
+    // Under the write lock: clears the mark a writer left when it died after its post was
+    // complete.
+    Status clearPostMark();
+    // Without a lock, from the file's shared view: when a post's mark is there, takes the read
+    // lock once (waiting for a live writer, undoing a dead one's post).
+    Status settleMarkedPost();
+    // Under the write lock: bumps the change counter now when anything changed, so a post's
+    // last write to the index is done before its journal is let go.
+    Status finishChanges();
+    // Called when a read lock finds the mark of a writer that died: undoes its post (taking the
+    // write lock itself); the read lock is then taken again.
+    void setDeadWriterHandler(std::function<Status()> handler) {
+        m_deadWriterHandler = std::move(handler);
+    }
+    // Under the write lock: puts back pages saved by a post that did not finish and cuts the
+    // file to its length before it.
+    Status rollBack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& pages,
+                    uint64_t size);
+
     // Nested calls count; a write lock cannot be taken inside a read lock.
     Status lockRead();
     Status lockWrite();
@@ -147,7 +175,7 @@ private:
     CdxFile(std::unique_ptr<File> file, std::string path, bool readOnly, size_t cachePages);
     Status acquire(LockMode mode);
     Status enterLock(LockMode mode);
-    Status sync();
+    Status sync(bool* postMarked);
     Status loadDirectory();
     KeyType guessKeyType(const CdxTagInfo& info);
     const CdxTagInfo* find(std::string_view name) const;
@@ -175,7 +203,9 @@ private:
     int m_lockDepth = 0;
     LockMode m_lockMode = LockMode::Shared;
     bool m_dirty = false;
+    bool m_postMarked = false;  // the counter moved on when the post began
     std::chrono::milliseconds m_lockWait{2000};
+    std::function<Status()> m_deadWriterHandler;
 };
 
 }  // namespace tolvenix::db::cdx

@@ -124,6 +124,10 @@ bool decodeTagHeader(const uint8_t* bytes, TagHeader* header, std::string* why);
 constexpr uint32_t kHeaderRootOffset = 0;
 constexpr uint32_t kHeaderFreeListOffset = 4;
 constexpr uint32_t kHeaderCounterOffset = 8;
+// In the reserved part of the file header: set while a post is changing the index, so a reader
+// that finds it under its read lock knows the writer died half way (see CdxFile::acquire).
+constexpr uint32_t kHeaderPostMarkOffset = 480;
+constexpr uint32_t kPostMark = 0x4C4E4A54;  // "TJNL"
 
 uint32_t readLe32(const uint8_t* p);
 void writeLe32(uint8_t* p, uint32_t v);

@@ -1,8 +1,10 @@
 #include "cdx_pager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cdx_format.h"
+#include "dbf/post_journal.h"
 
 namespace tolvenix::db::cdx {
 
@@ -17,6 +19,7 @@ Status CdxPager::refreshSize() {
     auto size = m_file->size();
     if (!size) return size.status();
     m_fileSize = *size;
+    m_allocated = m_fileSize;
     return {};
 }
 
@@ -65,7 +68,20 @@ Status CdxPager::readAny(uint32_t offset, uint8_t* page) {
     return {};
 }
 
+Status CdxPager::saveBefore(uint32_t offset, size_t bytes) {
+    if (!m_journal || !m_journal->active()) return {};
+    for (size_t at = 0; at < bytes; at += kPageSize) {
+        uint32_t page = offset + uint32_t(at);
+        if (m_journal->savedOrNew(page)) continue;
+        uint8_t old[kPageSize];
+        if (Status s = readAny(page, old); !s) return s;
+        if (Status s = m_journal->savePage(page, old, kPageSize); !s) return s;
+    }
+    return {};
+}
+
 Status CdxPager::writePage(uint32_t offset, const uint8_t* page) {
+    if (Status s = saveBefore(offset, kPageSize); !s) return s;
     Status s = m_file->write(offset, page, kPageSize);
     if (!s) {
         dropCache();
@@ -83,6 +99,7 @@ Status CdxPager::readHeader(uint32_t offset, uint8_t* bytes) {
 }
 
 Status CdxPager::writeHeader(uint32_t offset, const uint8_t* bytes) {
+    if (Status s = saveBefore(offset, kHeaderSize); !s) return s;
     Status s = m_file->write(offset, bytes, kHeaderSize);
     if (!s) {
         dropCache();
@@ -108,14 +125,16 @@ Result<uint32_t> CdxPager::allocatePage() {
         if (!s) return s;
         return head;
     }
-    uint32_t offset = static_cast<uint32_t>(m_fileSize);
-    m_fileSize += kPageSize;
+    m_allocated = std::max(m_allocated, m_fileSize);
+    uint32_t offset = static_cast<uint32_t>(m_allocated);
+    m_allocated += kPageSize;
     return offset;
 }
 
 uint32_t CdxPager::allocateHeader() {
-    uint32_t offset = static_cast<uint32_t>(m_fileSize);
-    m_fileSize += kHeaderSize;
+    m_allocated = std::max(m_allocated, m_fileSize);
+    uint32_t offset = static_cast<uint32_t>(m_allocated);
+    m_allocated += kHeaderSize;
     return offset;
 }
 
@@ -133,6 +152,7 @@ Status CdxPager::freePage(uint32_t offset) {
 }
 
 void CdxPager::dropCache() {
+    m_allocated = m_fileSize;
     m_lru.clear();
     m_index.clear();
 }

@@ -9,6 +9,10 @@
 
 #include "tolvenix/db/file_system.h"
 
+namespace tolvenix::db {
+class PostJournal;
+}
+
 namespace tolvenix::db::cdx {
 
 // Reads and writes the 512-byte pages of one .cdx file. Writes go straight to the file
@@ -35,7 +39,12 @@ public:
     Status readHeader(uint32_t offset, uint8_t* bytes);
     Status writeHeader(uint32_t offset, const uint8_t* bytes);
 
-    // A page from the free list, else a new one at the end of the file.
+    // The journal of the table's post in progress: every page is saved in it before a post
+    // first overwrites it.
+    void setJournal(PostJournal* journal) { m_journal = journal; }
+
+    // A page from the free list, else a new one at the end of the file. A new page becomes part
+    // of the file only once its write succeeded.
     Result<uint32_t> allocatePage();
     // Two adjacent pages at the end of the file for a tag header.
     uint32_t allocateHeader();
@@ -49,12 +58,15 @@ private:
         std::array<uint8_t, 512> bytes;
     };
     Status readRaw(uint32_t offset, uint8_t* page);
+    Status saveBefore(uint32_t offset, size_t bytes);
     void remember(uint32_t offset, const uint8_t* page);
 
     std::unique_ptr<File> m_file;
     std::string m_path;
     size_t m_cachePages;
     uint64_t m_fileSize = 0;
+    uint64_t m_allocated = 0;  // end of the pages handed out, written or not
+    PostJournal* m_journal = nullptr;
     std::list<Cached> m_lru;  // most recently used first
     std::unordered_map<uint32_t, std::list<Cached>::iterator> m_index;
 };

@@ -256,9 +256,11 @@ Status Cursor::edit() {
         return {ErrorKind::ReadOnly, "Table " + m_table->path() + " is open read-only"};
     if (m_recno == 0) return {ErrorKind::Invalid, "There is no current row"};
     if (Status s = m_table->lockRecord(m_recno); !s) return s;
-    // Another program may have changed the row since it was read.
+    // Another program may have changed the row since it was read (or died half way through a
+    // post of it, which is undone first).
     std::vector<uint8_t> fresh(m_record.size());
-    Status s = m_table->readRecord(m_recno, fresh.data());
+    Status s = m_table->settleJournal();
+    if (s) s = m_table->readRecord(m_recno, fresh.data());
     if (s && fresh[0] == '*')
         s = {ErrorKind::NotFound, "The row has been deleted on another workstation"};
     if (!s) {
@@ -294,10 +296,7 @@ Status Cursor::writeRow(bool* stored) {
     const RecordLayout& l = layout();
     for (auto& [field, memo] : m_pendingMemos) {
         const FieldDef& def = l.fields[size_t(field)];
-        uint32_t old = m_state == CursorState::Edit
-                           ? fc::readMemoBlock(def, m_saved.data() + l.offsets[size_t(field)])
-                           : 0;
-        auto block = m_table->writeMemo(old, memo.bytes, memo.binary);
+        auto block = m_table->writeMemo(memo.bytes, memo.binary);
         if (!block) return block.status();
         if (Status s = fc::writeMemoBlock(def, m_record.data() + l.offsets[size_t(field)], *block);
             !s)

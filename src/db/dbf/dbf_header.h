@@ -26,6 +26,8 @@ namespace dbf {
 constexpr uint64_t kCountOffset = 4;
 constexpr uint64_t kFlagsOffset = 28;
 constexpr uint8_t kEof = 0x1A;
+// Locked for appends (and, on a table without an index, for every post); record n at this - n.
+constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
 
 bool isVisualFoxPro(uint8_t version);
 

@@ -125,7 +125,7 @@ Result<std::string> MemoFile::readDbt(uint32_t block, uint64_t fileSize) {
     return data;
 }
 
-Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data, MemoType type) {
+Result<uint32_t> MemoFile::write(std::string_view data, MemoType type) {
     if (m_kind != MemoKind::Fpt)
         return Status(ErrorKind::ReadOnly, "Memo file " + m_path + " is a dBase memo file");
     if (data.empty()) return uint32_t(0);
@@ -159,22 +159,6 @@ Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data, MemoT
     uint64_t first = (kHeaderSize + m_blockSize - 1) / m_blockSize;
     uint64_t endBlock = std::max<uint64_t>(first, (*size + m_blockSize - 1) / m_blockSize);
 
-    // In place when the old value's blocks are big enough.
-    if (oldBlock >= first && oldBlock < endBlock) {
-        uint8_t h[8];
-        bool complete = false;
-        if (readExact(*m_file, uint64_t(oldBlock) * m_blockSize, h, 8, &complete).ok() &&
-            complete) {
-            uint64_t oldBlocks = (8 + uint64_t(be32(h + 4)) + m_blockSize - 1) / m_blockSize;
-            if (blocksNeeded <= oldBlocks && oldBlock + oldBlocks <= endBlock) {
-                Status s =
-                    m_file->write(uint64_t(oldBlock) * m_blockSize, out.data(), 8 + data.size());
-                unlock();
-                if (!s) return s;
-                return oldBlock;
-            }
-        }
-    }
     if (endBlock + blocksNeeded > 0xFFFFFFFFu) {
         unlock();
         return Status(ErrorKind::Overflow, "Memo file " + m_path + " is full");

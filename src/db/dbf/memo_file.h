@@ -27,10 +27,11 @@ public:
 
     // The value stored at `block`; Corrupt when the pointer or the block chain is broken.
     Result<std::string> read(uint32_t block, MemoType* type = nullptr);
-    // Stores a value and gives its block (0 for an empty value). Rewrites the old blocks in place
-    // when the value fits them, otherwise appends at the end of the file under the memo
-    // allocation lock and sets the header's next free block.
-    Result<uint32_t> write(uint32_t oldBlock, std::string_view data, MemoType type);
+    // Stores a value and gives its block (0 for an empty value): always in new blocks at the end
+    // of the file (under the memo allocation lock, then the header's next free block), never
+    // over the old value, so a post that fails or is killed before its row is written leaves
+    // the row's memo as it was. Pack reclaims the old blocks.
+    Result<uint32_t> write(std::string_view data, MemoType type);
 
 private:
     MemoFile(std::unique_ptr<File> file, MemoKind kind, std::string path, bool exclusive)

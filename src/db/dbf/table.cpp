@@ -8,6 +8,7 @@
 
 #include "dbf/dbf_header.h"
 #include "dbf/memo_file.h"
+#include "dbf/post_journal.h"
 #include "dbf/record_cache.h"
 #include "dbf/short_lock.h"
 #include "index/structural_index.h"
@@ -15,7 +16,6 @@
 namespace tolvenix::db {
 namespace {
 
-constexpr uint64_t kHeaderLock = 0x7FFFFFFE;
 // Small enough that a long scan's recycled blocks stay in the processor's cache; the operating
 // system's page cache holds the rest of the file.
 CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
@@ -81,9 +81,15 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessM
         }
         r.tables.erase(it);
     }
+    if (Status s = settleReplacement(fs, path); !s) return s;
     std::shared_ptr<Table> table(new Table(fs, path));
     if (Status s = table->load(mode); !s) return s;
+    if (table->m_writable)
+        if (Status s = table->removeReplacementLeftovers(); !s) return s;
     if (Status s = table->openIndex(index); !s) return s;
+    if (Status s = table->settleJournal(); !s) return s;
+    if (table->m_index && table->m_writable && !table->m_exclusive)
+        if (Status s = table->m_index->file().settleMarkedPost(); !s) return s;
     r.tables[key] = table;
     return table;
 }
@@ -128,6 +134,7 @@ Status Table::load(AccessMode mode) {
         if (!memo) return memo.status();
         m_memo = std::move(*memo);
     }
+    if (m_writable) m_journal = std::make_unique<PostJournal>(m_fs, PostJournal::pathFor(m_path));
     m_cache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget);
     m_pointCache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget, 2048);
     return {};
@@ -144,6 +151,9 @@ Status Table::readHeaderCount(uint32_t* count) {
 
 Result<uint32_t> Table::refreshRecordCount() {
     if (Status s = flushBulk(); !s) return s;
+    // A post another program left half done (it died) is undone before its rows are counted.
+    if (m_index && !m_exclusive)
+        if (Status s = m_index->file().settleMarkedPost(); !s) return s;
     uint32_t count = 0;
     if (Status s = readHeaderCount(&count); !s) return s;
     auto size = m_file->size();
@@ -200,136 +210,25 @@ Status Table::readRecord(uint32_t recno, uint8_t* out) {
     return {};
 }
 
-Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after,
-                          bool* stored) {
-    if (stored) *stored = false;
-    if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
-    if (Status s = flushBulk(); !s) return s;
-    if (recno == 0 || recno > m_recordCount)
-        return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
-    // The delete mark is left alone: only setDeleted changes it, so a cursor of this process
-    // posting a row another one deleted meanwhile does not bring it back.
-    uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength + 1;
-    size_t length = m_layout.recordLength - 1;
-    Status s = m_file->write(offset, after + 1, length);
-    if (!s) {
-        // A partly written row is put back as it was, so a failed post loses nothing stored.
-        m_file->write(offset, before + 1, length);
-        cacheDrop(recno);
-        return s;
-    }
-    cacheUpdate(recno, after, 1);
-    if (m_index) {
-        if (Status is = m_index->recordChanged(recno, before, after); !is) {
-            // The index refused the new keys (and put its old ones back): so does the row.
-            m_file->write(offset, before + 1, length);
-            cacheDrop(recno);
-            return is;
-        }
-    }
-    if (stored) *stored = true;
-    Status result;
-    for (TableObserver* o : m_observers)
-        if (Status os = o->recordChanged(recno, before, after); !os && result.ok()) result = os;
-    return result;
-}
-
-Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
-    *recno = 0;
-    if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
-    if (m_bulk) {
-        constexpr size_t kBulkBytes = 1 << 20;
-        if (m_recordCount == 0xFFFFFFFFu)
-            return Status(ErrorKind::Overflow, "Table " + m_path + " is full");
-        m_bulkRows.insert(m_bulkRows.end(), record, record + m_layout.recordLength);
-        ++m_recordCount;
-        *recno = m_recordCount;
-        if (m_bulkRows.size() >= kBulkBytes) return flushBulk();
-        return {};
-    }
-    if (!m_exclusive)
-        if (Status s = lockBriefly(*m_file, kHeaderLock, 1); !s) return s;
-    std::function<void()> unlock = [this] {
-        if (!m_exclusive) m_file->unlockRange(kHeaderLock, 1);
-    };
-    uint32_t count = m_recordCount;
-    if (!m_exclusive) {
-        if (Status s = readHeaderCount(&count); !s) {
-            unlock();
-            return s;
-        }
-    }
-    if (count == 0xFFFFFFFFu) {
-        unlock();
-        return Status(ErrorKind::Overflow, "Table " + m_path + " is full");
-    }
-    size_t length = m_layout.recordLength;
-    uint64_t offset = m_headerLength + uint64_t(count) * length;
-    if (offset + length + 1 > 0x7FFFFFFEu - uint64_t(count) - 1) {
-        unlock();
-        return Status(ErrorKind::Overflow, "Table " + m_path + " has reached its size limit");
-    }
-    // The new row is locked until its keys are in, so another program that sees the new count
-    // cannot edit the row before the index knows it.
-    if (m_index) {
-        if (Status s = lockRecord(count + 1); !s) {
-            unlock();
-            return s;
-        }
-        auto headerUnlock = unlock;
-        unlock = [this, count, headerUnlock] {
-            unlockRecord(count + 1);
-            headerUnlock();
-        };
-    }
-    std::vector<uint8_t> out(length + 1);
-    std::memcpy(out.data(), record, length);
-    out[length] = dbf::kEof;
-    Status s = m_file->write(offset, out.data(), out.size());
-    if (s) s = writeHeaderCount(count + 1);
-    // The keys go in while the header lock keeps other appends out; when they cannot, the row
-    // is taken back so the table and its index stay in step.
-    if (s && m_index) s = m_index->recordAppended(count + 1, record);
-    if (!s) {
-        rollBackAppend(count, offset);
-        unlock();
-        return s;
-    }
-    unlock();
-    m_recordCount = count + 1;
-    m_fileSize = std::max<uint64_t>(m_fileSize, offset + length + 1);
-    cacheDrop(m_recordCount);
-    *recno = m_recordCount;
-    Status result;
-    for (TableObserver* o : m_observers)
-        if (Status os = o->recordAppended(m_recordCount, record); !os && result.ok()) result = os;
-    return result;
-}
-
-// Leaves the file as it was before an append: the old count and the EOF mark after the last row.
-Status Table::rollBackAppend(uint32_t count, uint64_t offset) {
-    uint8_t old[4];
-    for (int i = 0; i < 4; ++i) old[i] = uint8_t(count >> (8 * i));
-    Status s = m_file->write(dbf::kCountOffset, old, sizeof old);
-    if (Status t = m_file->truncate(offset); s) s = t;
-    uint8_t eof = dbf::kEof;
-    if (Status w = m_file->write(offset, &eof, 1); s) s = w;
-    return s;
-}
-
 Status Table::setDeleted(uint32_t recno, bool deleted) {
     if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
     if (Status s = flushBulk(); !s) return s;
     if (Status s = lockRecord(recno); !s) return s;
+    // Under the post lock, so a dead writer's post of this row is undone before, never after.
     std::vector<uint8_t> rec(m_layout.recordLength);
-    Status s = readRecord(recno, rec.data());
+    Status s = lockPost(false);
     if (s) {
-        uint8_t flag = deleted ? '*' : ' ';
-        s = m_file->write(m_headerLength + uint64_t(recno - 1) * m_layout.recordLength, &flag, 1);
+        s = readRecord(recno, rec.data());
         if (s) {
-            rec[0] = flag;
-            cacheUpdate(recno, rec.data());
+            uint8_t flag = deleted ? '*' : ' ';
+            uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength;
+            s = m_file->write(offset, &flag, 1);
+            if (s) {
+                rec[0] = flag;
+                cacheUpdate(recno, rec.data());
+            }
         }
+        unlockPost(false);
     }
     unlockRecord(recno);
     if (!s) return s;
@@ -346,7 +245,7 @@ Status Table::lockRecord(uint32_t recno) {
         return {};
     }
     if (!m_exclusive) {
-        Status s = m_file->lockRange(kHeaderLock - recno, 1, LockMode::Exclusive);
+        Status s = m_file->lockRange(dbf::kHeaderLock - recno, 1, LockMode::Exclusive);
         if (s.kind() == ErrorKind::Locked)
             return {ErrorKind::Locked, "Record " + std::to_string(recno) + " of " + m_path +
                                            " is in use on another workstation"};
@@ -361,7 +260,7 @@ void Table::unlockRecord(uint32_t recno) {
     if (it == m_recordLocks.end()) return;
     if (--it->second > 0) return;
     m_recordLocks.erase(it);
-    if (!m_exclusive) m_file->unlockRange(kHeaderLock - recno, 1);
+    if (!m_exclusive) m_file->unlockRange(dbf::kHeaderLock - recno, 1);
 }
 
 Result<std::string> Table::readMemo(uint32_t block, bool* binary) {
@@ -374,10 +273,10 @@ Result<std::string> Table::readMemo(uint32_t block, bool* binary) {
     return data;
 }
 
-Result<uint32_t> Table::writeMemo(uint32_t oldBlock, std::string_view bytes, bool binary) {
+Result<uint32_t> Table::writeMemo(std::string_view bytes, bool binary) {
     if (!m_memo) return Status(ErrorKind::Invalid, "Table " + m_path + " has no memo file");
     if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
-    return m_memo->write(oldBlock, bytes, binary ? MemoType::Picture : MemoType::Text);
+    return m_memo->write(bytes, binary ? MemoType::Picture : MemoType::Text);
 }
 
 Status Table::setStructuralIndexFlag(bool on) {
@@ -405,36 +304,6 @@ Status Table::beginBulkAppend() {
 Status Table::endBulkAppend() {
     Status s = flushBulk();
     m_bulk = false;
-    return s;
-}
-
-// Writes the gathered rows in one piece, then the count, then their keys; on failure the file
-// goes back to the rows it had, and the gathered ones are dropped.
-Status Table::flushBulk() {
-    if (m_bulkRows.empty()) return {};
-    const size_t length = m_layout.recordLength;
-    std::vector<uint8_t>& rows = m_bulkRows;  // kept with its capacity for the next rows
-    uint32_t added = uint32_t(rows.size() / length);
-    uint32_t count = m_recordCount - added;
-    uint64_t offset = m_headerLength + uint64_t(count) * length;
-    rows.push_back(dbf::kEof);
-    Status s = m_file->write(offset, rows.data(), rows.size());
-    if (s) s = writeHeaderCount(m_recordCount);
-    for (uint32_t i = 0; s && m_index && i < added; ++i)
-        s = m_index->recordAppended(count + 1 + i, rows.data() + size_t(i) * length);
-    if (!s) {
-        rollBackAppend(count, offset);
-        m_recordCount = count;
-        rows.clear();
-        return s;
-    }
-    m_fileSize = std::max<uint64_t>(m_fileSize, offset + rows.size());
-    cacheDrop(count + 1);
-    cacheDrop(m_recordCount);
-    for (uint32_t i = 0; s && i < added; ++i)
-        for (TableObserver* o : m_observers)
-            if (s) s = o->recordAppended(count + 1 + i, rows.data() + size_t(i) * length);
-    rows.clear();
     return s;
 }
 

@@ -181,7 +181,7 @@ std::string findTableFile(FileSystem& fs, const std::string& base, std::string_v
 
 Status deleteTableFiles(const std::string& base, FileSystem& fs) {
     Status result;
-    for (const char* ext : {"dbf", "dbt", "fpt", "mdx", "cdx"}) {
+    for (const char* ext : {"dbf", "dbt", "fpt", "mdx", "cdx", "tjl"}) {
         std::string path = findTableFile(fs, base, ext);
         if (path.empty()) continue;
         if (Status s = fs.remove(path); !s && result.ok()) result = s;
@@ -191,7 +191,7 @@ Status deleteTableFiles(const std::string& base, FileSystem& fs) {
 
 Status renameTableFiles(const std::string& oldBase, const std::string& newBase, FileSystem& fs) {
     Status result;
-    for (const char* ext : {"dbf", "fpt", "cdx"}) {
+    for (const char* ext : {"dbf", "fpt", "cdx", "tjl"}) {
         std::string from = findTableFile(fs, oldBase, ext);
         if (from.empty() || !findTableFile(fs, newBase, ext).empty()) continue;
         if (Status s = fs.rename(from, newBase + "." + ext); !s && result.ok()) result = s;

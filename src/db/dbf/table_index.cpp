@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "dbf/file_swap.h"
 #include "index/structural_index.h"
 #include "tolvenix/db/table.h"
 
@@ -85,16 +86,36 @@ Status Table::reindex() {
         if (!(m_flags & 0x01)) return {};
         if (Status s = openIndex(IndexOpen::Structural); !s) return s;
     }
-    // Written afresh into a new file: whatever damage the old one had goes with it.
+    // Written afresh into a new file beside the old one (whatever damage the old one had goes
+    // with it), synced, and renamed over it: a crash or a full disk leaves the whole old index
+    // or the whole new one.
     std::vector<IndexTagInfo> tags = indexTags();
     std::string path = m_index->path();
-    m_index->close();
-    m_index.reset();
-    if (Status s = m_fs.remove(path); !s) return s;
-    auto created = StructuralIndex::create(*this, path);
-    if (!created) return created.status();
-    m_index = std::move(*created);
-    return m_index->build(tags);
+    std::string fresh = replacementBase(m_path) + ".cdx";
+    if (m_fs.exists(fresh))
+        if (Status s = m_fs.remove(fresh); !s) return s;
+    Status s;
+    {
+        auto created = StructuralIndex::create(*this, fresh);
+        if (!created) return created.status();
+        s = (*created)->build(tags);
+        if (s) s = (*created)->check();
+        if (Status c = (*created)->close(); s) s = c;
+    }
+    if (s) {
+        auto written = m_fs.open(fresh, OpenMode::ReadWrite);
+        s = written ? (*written)->sync() : written.status();
+    }
+    if (s) {
+        m_index->close();
+        m_index.reset();
+        s = m_fs.rename(fresh, path);
+        if (s) s = m_fs.syncDirectory(std::filesystem::path(path).parent_path().string());
+    }
+    if (!s) m_fs.remove(fresh);
+    if (!m_index)
+        if (Status o = openIndex(IndexOpen::Structural); s) s = o;
+    return s;
 }
 
 Status Table::checkIndex() {

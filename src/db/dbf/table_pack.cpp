@@ -3,32 +3,47 @@
 
 #include "dbf/dbf_header.h"
 #include "dbf/field_codec.h"
+#include "dbf/file_swap.h"
 #include "dbf/memo_file.h"
 #include "dbf/record_cache.h"
+#include "index/structural_index.h"
 #include "tolvenix/db/table.h"
 
-// Pack: the live rows (and the memo values they use) are written to new files beside the old
-// ones, which replace the old ones by rename only when complete; a failure on the way leaves
-// the table as it was. The index is then rebuilt for the new record numbers.
+// Pack: the live rows, the memo values they use and an index of them are written complete to
+// new files beside the old ones (base name + "~pack"), synced, and swapped in by renames that
+// the next opening finishes if a crash cuts them short (file_swap.h). A failure before the swap
+// leaves the table as it was.
 namespace tolvenix::db {
 namespace {
 
 namespace fc = field_codec;
 
 constexpr size_t kWriteChunk = 1 << 20;
+const char* const kPackExtensions[] = {".dbf", ".fpt", ".cdx"};
 
-// A scratch file beside the one it will replace, locked like an exclusive open from the start.
-Result<std::unique_ptr<File>> createBeside(FileSystem& fs, const std::string& path) {
-    std::string scratch = path + ".pack";
-    if (fs.exists(scratch))
-        if (Status s = fs.remove(scratch); !s) return s;
-    auto file = fs.open(scratch, OpenMode::CreateNew);
+Status removePackFiles(FileSystem& fs, const std::string& dbfPath) {
+    const std::string base = replacementBase(dbfPath);
+    for (const char* ext : kPackExtensions)
+        if (fs.exists(base + ext))
+            if (Status s = fs.remove(base + ext); !s) return s;
+    return {};
+}
+
+Status syncPath(FileSystem& fs, const std::string& path) {
+    auto file = fs.open(path, OpenMode::ReadWrite);
     if (!file) return file.status();
-    if (Status s = (*file)->lockOpenMode(LockMode::Exclusive); !s) return s;
-    return file;
+    return (*file)->sync();
 }
 
 }  // namespace
+
+Status Table::settleReplacement(FileSystem& fs, const std::string& dbfPath) {
+    return finishInterruptedSwap(fs, replacementBase(dbfPath) + ".swp");
+}
+
+Status Table::removeReplacementLeftovers() {
+    return removePackFiles(m_fs, m_path);
+}
 
 Status Table::pack() {
     if (Status s = requireExclusive("Packing"); !s) return s;
@@ -38,30 +53,31 @@ Status Table::pack() {
     size_t got = 0;
     if (Status s = m_file->read(0, header.data(), header.size(), &got); !s) return s;
 
-    auto rows = createBeside(m_fs, m_path);
-    if (!rows) return rows.status();
-    std::string rowsPath = m_path + ".pack";
+    const std::string base = replacementBase(m_path);
+    const std::string rowsPath = base + ".dbf";
+    if (Status s = removePackFiles(m_fs, m_path); !s) return s;
     // Only FoxPro memo files are rebuilt; the rows of a dBase table keep their memo pointers.
-    bool rebuildMemo = m_memo && m_memo->kind() == MemoKind::Fpt;
+    const bool rebuildMemo = m_memo && m_memo->kind() == MemoKind::Fpt;
     std::string memoPath;
+    std::unique_ptr<File> rows;
     std::unique_ptr<MemoFile> memo;
     auto discard = [&](Status s) {
-        rows->reset();
-        m_fs.remove(rowsPath);
-        if (rebuildMemo) {
-            memo.reset();
-            m_fs.remove(memoPath + ".pack");
-        }
+        rows.reset();
+        memo.reset();
+        removePackFiles(m_fs, m_path);
         return s;
     };
+    auto created = m_fs.open(rowsPath, OpenMode::CreateNew);
+    if (!created) return created.status();
+    rows = std::move(*created);
     if (rebuildMemo) {
         std::filesystem::path p(m_path);
         memoPath = resolvePathCase(m_fs, p.parent_path().string(), p.stem().string() + ".fpt");
-        auto file = createBeside(m_fs, memoPath);
+        auto file = m_fs.open(base + ".fpt", OpenMode::CreateNew);
         if (!file) return discard(file.status());
         std::string empty = MemoFile::emptyFpt(uint16_t(m_memo->blockSize()));
         if (Status s = (*file)->write(0, empty.data(), empty.size()); !s) return discard(s);
-        auto opened = MemoFile::open(std::move(*file), MemoKind::Fpt, memoPath + ".pack", true);
+        auto opened = MemoFile::open(std::move(*file), MemoKind::Fpt, base + ".fpt", true);
         if (!opened) return discard(opened.status());
         memo = std::move(*opened);
     }
@@ -90,35 +106,88 @@ Status Table::pack() {
                 MemoType type = MemoType::Text;
                 auto value = m_memo->read(old, &type);
                 if (!value) return discard(value.status());
-                auto moved = memo->write(0, *value, type);
+                auto moved = memo->write(*value, type);
                 if (!moved) return discard(moved.status());
                 if (Status s = fc::writeMemoBlock(def, field, *moved); !s) return discard(s);
             }
         }
         if (out.size() >= kWriteChunk || r > m_recordCount) {
             if (r > m_recordCount) out.push_back(dbf::kEof);
-            if (Status s = (*rows)->write(offset, out.data(), out.size()); !s) return discard(s);
+            if (Status s = rows->write(offset, out.data(), out.size()); !s) return discard(s);
             offset += out.size();
             out.clear();
         }
     }
     if (m_recordCount == 0) {
         uint8_t eof = dbf::kEof;
-        if (Status s = (*rows)->write(offset, &eof, 1); !s) return discard(s);
+        if (Status s = rows->write(offset, &eof, 1); !s) return discard(s);
     }
     dbf::stampToday(header.data() + 1);
     for (int i = 0; i < 4; ++i) header[dbf::kCountOffset + i] = uint8_t(live >> (8 * i));
-    if (Status s = (*rows)->write(0, header.data(), header.size()); !s) return discard(s);
+    if (Status s = rows->write(0, header.data(), header.size()); !s) return discard(s);
+    if (Status s = rows->sync(); !s) return discard(s);
+    if (memo)
+        if (Status s = memo->file().sync(); !s) return discard(s);
+    rows.reset();
+    memo.reset();
 
-    if (rebuildMemo)
-        if (Status s = m_fs.rename(memoPath + ".pack", memoPath); !s) return discard(s);
-    if (Status s = m_fs.rename(rowsPath, m_path); !s) return discard(s);
-    m_file = std::move(*rows);
-    if (rebuildMemo) m_memo = std::move(memo);
+    FileMoves moves{{rowsPath, m_path}};
+    if (rebuildMemo) moves.emplace_back(base + ".fpt", memoPath);
+    if (m_index) {
+        // The index of the packed rows, built from the new files themselves.
+        std::vector<IndexTagInfo> tags = indexTags();
+        auto packed = Table::open(rowsPath, AccessMode::Exclusive, m_fs, IndexOpen::Ignore);
+        if (!packed) return discard(packed.status());
+        auto index = StructuralIndex::create(**packed, base + ".cdx");
+        Status s = index ? (*index)->build(tags) : index.status();
+        if (s) s = (*index)->check();
+        if (index)
+            if (Status c = (*index)->close(); s) s = c;
+        if (s) s = syncPath(m_fs, base + ".cdx");
+        if (!s) {
+            index = Status();
+            packed = Status();
+            return discard(s);
+        }
+        moves.emplace_back(base + ".cdx", m_index->path());
+    }
+
+    // This program keeps its hold of the table across the swap: the new files are open and
+    // locked before they take the table's names.
+    auto heldRows = m_fs.open(rowsPath, OpenMode::ReadWrite);
+    if (!heldRows) return discard(heldRows.status());
+    if (Status s = (*heldRows)->lockOpenMode(LockMode::Exclusive); !s) return discard(s);
+    std::unique_ptr<File> heldMemo;
+    if (rebuildMemo) {
+        auto file = m_fs.open(base + ".fpt", OpenMode::ReadWrite);
+        if (!file) return discard(file.status());
+        if (Status s = (*file)->lockOpenMode(LockMode::Exclusive); !s) return discard(s);
+        heldMemo = std::move(*file);
+    }
+    if (m_index) {
+        m_index->close();
+        m_index.reset();
+    }
+    Status swapped = swapInFiles(m_fs, base + ".swp", moves);
+    if (!swapped && m_fs.exists(rowsPath)) {
+        // Nothing was renamed: the old files stay, with their index.
+        heldRows->reset();
+        heldMemo.reset();
+        removePackFiles(m_fs, m_path);
+        openIndex(IndexOpen::Structural);
+        return swapped;
+    }
+    m_file = std::move(*heldRows);
+    if (rebuildMemo) {
+        auto opened = MemoFile::open(std::move(heldMemo), MemoKind::Fpt, memoPath, true);
+        if (!opened) return opened.status();
+        m_memo = std::move(*opened);
+    }
     m_recordCount = live;
     m_fileSize = m_headerLength + uint64_t(live) * length + 1;
     cacheClear();
-    return reindex();
+    Status opened = openIndex(IndexOpen::Structural);
+    return swapped ? opened : swapped;
 }
 
 }  // namespace tolvenix::db

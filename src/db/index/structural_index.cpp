@@ -47,9 +47,11 @@ StructuralIndex::~StructuralIndex() {
     close();
 }
 
-void StructuralIndex::close() {
-    if (m_heldForExclusive && m_file) m_file->unlock();
+Status StructuralIndex::close() {
+    Status s;
+    if (m_heldForExclusive && m_file) s = m_file->unlock();
     m_heldForExclusive = false;
+    return s;
 }
 
 Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,
@@ -58,6 +60,8 @@ Result<std::shared_ptr<StructuralIndex>> StructuralIndex::open(Table& table,
     if (!file) return file.status();
     std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
     cdx::CdxFile& cdx = *index->m_file;
+    cdx.setJournal(table.postJournal());
+    if (table.writable()) cdx.setDeadWriterHandler([t = &table] { return t->settleDeadWriter(); });
     if (Status s = cdx.lockOpenMode(table.exclusive() ? LockMode::Exclusive : LockMode::Shared); !s)
         return s;
     if (table.exclusive() && table.writable()) {
@@ -74,6 +78,7 @@ Result<std::shared_ptr<StructuralIndex>> StructuralIndex::create(Table& table,
     if (!file) return file.status();
     std::shared_ptr<StructuralIndex> index(new StructuralIndex(table, std::move(*file)));
     cdx::CdxFile& cdx = *index->m_file;
+    cdx.setJournal(table.postJournal());
     if (Status s = cdx.lockOpenMode(table.exclusive() ? LockMode::Exclusive : LockMode::Shared); !s)
         return s;
     if (table.exclusive()) {
@@ -191,6 +196,14 @@ Status StructuralIndex::build(const std::vector<IndexTagInfo>& definitions) {
 }
 
 Status StructuralIndex::check() {
+    // The rows and the keys are compared as of one moment: no post lands (or is undone) between.
+    if (Status s = m_file->lockRead(); !s) return s;
+    Status s = checkLocked();
+    Status u = m_file->unlock();
+    return s ? u : s;
+}
+
+Status StructuralIndex::checkLocked() {
     std::map<std::string, std::vector<cdx::CdxEntry>> expected;
     for (const auto& tag : m_tags) expected[tag->name];
     uint8_t key[cdx::kMaxKeyLength];
@@ -221,23 +234,13 @@ Status StructuralIndex::recordAppended(uint32_t recno, const uint8_t* record) {
     Status s = m_file->lockWrite();
     if (!s) return s;
     uint8_t key[cdx::kMaxKeyLength];
-    size_t done = 0;
-    for (; done < m_tags.size(); ++done) {
-        const IndexTag& tag = *m_tags[done];
-        if (!tag.holds(record)) continue;
-        tag.keyOf(record, key);
-        s = m_file->insertKey(tag.name, bytes(key, tag.keyLength), recno);
+    for (const auto& tag : m_tags) {
+        if (!tag->holds(record)) continue;
+        tag->keyOf(record, key);
+        s = m_file->insertKey(tag->name, bytes(key, tag->keyLength), recno);
         // Invalid: the very entry is there already.
         if (!s && s.kind() != ErrorKind::Invalid) break;
         s = {};
-    }
-    if (!s) {
-        for (size_t i = 0; i < done; ++i) {
-            const IndexTag& tag = *m_tags[i];
-            if (!tag.holds(record)) continue;
-            tag.keyOf(record, key);
-            m_file->deleteKey(tag.name, bytes(key, tag.keyLength), recno);
-        }
     }
     Status u = m_file->unlock();
     return s ? u : s;
@@ -245,12 +248,6 @@ Status StructuralIndex::recordAppended(uint32_t recno, const uint8_t* record) {
 
 Status StructuralIndex::recordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after) {
     if (m_tags.empty()) return {};
-    struct Undo {
-        const IndexTag* tag;
-        std::string removed;   // old key taken out, empty when none
-        std::string inserted;  // new key put in, empty when none
-    };
-    std::vector<Undo> undo;
     Status s;
     bool locked = false;
     uint8_t oldKey[cdx::kMaxKeyLength];
@@ -266,37 +263,19 @@ Status StructuralIndex::recordChanged(uint32_t recno, const uint8_t* before, con
             if (!(s = m_file->lockWrite())) return s;
             locked = true;
         }
-        Undo step{tag.get(), {}, {}};
+        // NotFound: the old entry was missing already (a reindex mends that); Invalid: the new
+        // one is there already. Either way the tag ends as it should.
         if (was) {
-            std::string_view k = bytes(oldKey, tag->keyLength);
-            s = m_file->deleteKey(tag->name, k, recno);
-            // NotFound: the entry was missing already (a reindex mends that); carry on.
-            if (s)
-                step.removed = k;
-            else if (s.kind() != ErrorKind::NotFound)
-                break;
-            s = {};
+            s = m_file->deleteKey(tag->name, bytes(oldKey, tag->keyLength), recno);
+            if (!s && s.kind() != ErrorKind::NotFound) break;
         }
         if (is) {
-            std::string_view k = bytes(newKey, tag->keyLength);
-            s = m_file->insertKey(tag->name, k, recno);
-            if (s)
-                step.inserted = k;
-            else if (s.kind() != ErrorKind::Invalid) {
-                undo.push_back(step);
-                break;
-            }
-            s = {};
+            s = m_file->insertKey(tag->name, bytes(newKey, tag->keyLength), recno);
+            if (!s && s.kind() != ErrorKind::Invalid) break;
         }
-        undo.push_back(step);
+        s = {};
     }
-    if (!locked) return {};
-    if (!s) {
-        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
-            if (!it->inserted.empty()) m_file->deleteKey(it->tag->name, it->inserted, recno);
-            if (!it->removed.empty()) m_file->insertKey(it->tag->name, it->removed, recno);
-        }
-    }
+    if (!locked) return s;
     Status u = m_file->unlock();
     return s ? u : s;
 }

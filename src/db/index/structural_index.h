@@ -59,16 +59,18 @@ public:
     Status check();
 
     // Key maintenance for one written record, all tags under one write lock. On failure the
-    // keys already changed are put back (as far as the file lets us) and the error returned.
+    // error is returned; the post's journal puts back what was changed.
     Status recordAppended(uint32_t recno, const uint8_t* record);
     Status recordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after);
 
     // Closes the file (before it is deleted or replaced); the object is unusable afterwards.
-    void close();
+    // Fails when the index's last write (its change counter) fails.
+    Status close();
 
 private:
     StructuralIndex(Table& table, std::unique_ptr<cdx::CdxFile> file);
     Status loadTags();
+    Status checkLocked();
     Result<std::shared_ptr<IndexTag>> compile(const std::string& name, const std::string& key,
                                               const std::string& condition, bool descending);
     // Walks every row of the table (deleted ones included).

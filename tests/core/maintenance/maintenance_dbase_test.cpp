@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/maintenance/dbase_conversion.h"
+#include "core/maintenance/maintenance_texts.h"
 #include "core/shell/messages.h"
 #include "maintenance_test_support.h"
 
@@ -176,6 +177,55 @@ TEST(DBaseConversion, UnderFormSetupTheReportTablesConvertIntoTheMasterDefinitio
     EXPECT_TRUE(files.contains("FORMS1.DBASE.dbf")) << files.join(' ').toStdString();
     EXPECT_TRUE(files.contains("DATA13.DBASE.dbf"));
     EXPECT_FALSE(files.contains("DATA13.dbf"));
+}
+
+}  // namespace
+
+namespace {
+
+// A conversion cut short by a crash: before its new table is complete the next opening puts
+// the dBase originals back (and the conversion is due again); after, it keeps the new table
+// and the originals under their backup name.
+TEST(DBaseConversion, AnInterruptedConversionIsUndoneOrFinishedByTheNextOpening) {
+    for (bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "complete" : "cut short");
+        TestPractice practice;
+        const QString base = practice.dir() + "DATA";
+        writeDBase(base + "01", {{"NAME", 'C', 40, 0}}, {{"Old Dental"}});
+        writeDBase(base + "02", {{"EMPLOYEE", 'C', 10, 0}}, {{"E1"}});
+        ASSERT_TRUE(DBaseConversion::Pending(practice.dir(), "DATA"));
+        const auto originals = practice.snapshot();
+        const QString dbase = base + "02.DBF";
+
+        // The conversion's own steps up to the crash.
+        const QString table = practice.tableFile(TableNo::Employee);
+        auto aside = WorkFiles::FreeAsideName(base + "02", ".DBASE");
+        ASSERT_TRUE(aside.ok());
+        ASSERT_TRUE(WorkFiles::BeginReplacement(*aside, dbase, true).ok());
+        ASSERT_TRUE(WorkFiles::RenameSet(base + "02", *aside).ok());
+        ASSERT_TRUE(practice.createTableAndIndexes(TableNo::Employee).ok());
+        if (complete) ASSERT_TRUE(WorkFiles::CompleteReplacement(*aside, table).ok());
+
+        auto settled = WorkFiles::SettleInterruptedRun(practice.dir(), "DATA");
+        ASSERT_TRUE(settled.ok()) << settled.status().message();
+        if (complete) {
+            EXPECT_EQ(*settled, MaintenanceText::InterruptedRunFinishedMessage("DATA02.DBF"));
+            EXPECT_FALSE(DBaseConversion::Pending(practice.dir(), "DATA"));
+            EXPECT_FALSE(WorkFiles::ExistingFiles(*aside).isEmpty()) << "the originals are kept";
+        } else {
+            EXPECT_EQ(*settled, MaintenanceText::InterruptedRunUndoneMessage("DATA02.DBF"));
+            EXPECT_TRUE(DBaseConversion::Pending(practice.dir(), "DATA"));
+            // Back byte for byte (the extensions in lower case, as every set moves).
+            QMap<QString, QByteArray> now;
+            const auto snapshot = practice.snapshot();
+            for (auto it = snapshot.begin(); it != snapshot.end(); ++it)
+                now[it.key().toLower()] = it.value();
+            for (auto it = originals.begin(); it != originals.end(); ++it)
+                EXPECT_EQ(now.value(it.key().toLower()), it.value()) << it.key().toStdString();
+            EXPECT_TRUE(WorkFiles::ExistingFiles(*aside).isEmpty());
+        }
+        EXPECT_FALSE(QFile::exists(*aside + ".run"));
+    }
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(MaintenancePack, KeepsTheLiveRowsShrinksTheMemoFileAndKeepsEveryTag) {
     EXPECT_LT(QFile(practice.path("DATA12.fpt")).size(), memoBefore - 3 * 3000);
     practice.closeAll();
     expectSoundIndex(practice, TableNo::Tran);
-    EXPECT_TRUE(WorkFiles::ExistingFiles(practice.path("REBUILD")).isEmpty());
+    EXPECT_TRUE(WorkFiles::ExistingFiles(practice.path("DATAREBUILD")).isEmpty());
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(RebuildRepairs, EachTableGetsItsRepairs) {
     EXPECT_EQ(lines[1]["AGE_DATE"], dbfDate(2026, 3, 5)) << "the recreated bill's date";
 
     // No work files are left behind, and the shared components are open again.
-    EXPECT_TRUE(WorkFiles::ExistingFiles(practice.path("REBUILD")).isEmpty());
+    EXPECT_TRUE(WorkFiles::ExistingFiles(practice.path("DATAREBUILD")).isEmpty());
     for (int t = 1; t <= TableNo::Count; ++t) EXPECT_TRUE(practice.isOpen(t)) << t;
 }
 
@@ -209,16 +209,16 @@ TEST_F(RebuildRepairs, TickingOnlyThePracticeRecordProcessesNothing) {
 }
 
 TEST_F(RebuildRepairs, ALeftoverWorkSetIsKeptAsideNeverDeleted) {
-    QFile leftover(practice.path("REBUILD.dbf"));
+    QFile leftover(practice.path("DATAREBUILD.dbf"));
     ASSERT_TRUE(QFile::copy(practice.tableFile(TableNo::Patient), leftover.fileName()));
-    const auto before = practice.snapshot()["REBUILD.dbf"];
+    const auto before = practice.snapshot()["DATAREBUILD.dbf"];
 
     MaintenanceRun run(practice, progress);
     ASSERT_TRUE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Employee)));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.lastText(),
-              MaintenanceText::LeftoverMovedMessage(practice.path("REBUILD.OLD")));
-    EXPECT_EQ(practice.snapshot()["REBUILD.OLD.dbf"], before);
+              MaintenanceText::LeftoverMovedMessage(practice.path("DATAREBUILD.OLD")));
+    EXPECT_EQ(practice.snapshot()["DATAREBUILD.OLD.dbf"], before);
     EXPECT_EQ(practice.rows(TableNo::Employee).size(), 1);
 }
 
@@ -256,11 +256,11 @@ TEST(RebuildDamage, ATableCutShortIsRepairedAsFarAsItCanBeRead) {
         }
         ASSERT_EQ(messages.shown().size(), 2);
         EXPECT_EQ(messages.lastText(), MaintenanceText::CopyStoppedMessage(
-                                           "DATA17.dbf", 3, 5, practice.path("REBUILD.OLD")));
+                                           "DATA17.dbf", 3, 5, practice.path("DATAREBUILD.OLD")));
         const auto recalls = practice.rows(TableNo::Recall);
         ASSERT_EQ(recalls.size(), 2);
         EXPECT_EQ(recalls[1]["DESC"], "Recall 2");
-        EXPECT_TRUE(QFile::exists(practice.path("REBUILD.OLD.dbf")));
+        EXPECT_TRUE(QFile::exists(practice.path("DATAREBUILD.OLD.dbf")));
         EXPECT_TRUE(practice.isOpen(TableNo::Recall));
     }
 }

@@ -123,7 +123,7 @@ TEST_F(MaintenanceRoads, ADamagedTableIsRepairedAndThePracticeOpens) {
     EXPECT_EQ(m_messages.shown()[1].text,
               MaintenanceText::DamagedFileWarning("Billing Item Detail"));
     EXPECT_EQ(m_messages.shown()[2].text,
-              MaintenanceText::CopyStoppedMessage("DATA12.dbf", 4, 5, dataFile("REBUILD.OLD")));
+              MaintenanceText::CopyStoppedMessage("DATA12.dbf", 4, 5, dataFile("DATAREBUILD.OLD")));
     EXPECT_EQ(rows(*files->Tran), 3);
     ASSERT_TRUE(files->Patient->seek(db::IndexKey::text("P1")).value());
     EXPECT_EQ(files->Patient->asNumber("CHARGES"), 60) << "the totals follow the kept lines";

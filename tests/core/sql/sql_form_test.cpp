@@ -5,16 +5,15 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QTimer>
 
 #include "core/reports/report_printer.h"
-#include "core/ui/reports/report_process_form.h"
 #include "core/shell/file_dialogs.h"
 #include "core/sql/sql_word_check.h"
 #include "core/ui/sql/sql_form.h"
 #include "core/ui/sql/sql_result_model.h"
 #include "core/ui/sql/sql_result_print.h"
 #include "file_form_test_util.h"
+#include "progress_cancel.h"
 #include "report_test_support.h"
 #include "test_app.h"
 
@@ -154,20 +153,7 @@ TEST_F(SqlFormTest, CancelInTheProgressWindowEndsThePrintWithItsNotice) {
     execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
             "SELECT i FROM n");
     QString caption;
-    auto* poll = new QTimer;
-    poll->setInterval(1);
-    QObject::connect(poll, &QTimer::timeout, [poll, &caption] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* progress = qobject_cast<ui::TReportProcessForm*>(w);
-            if (!progress || !progress->isVisible()) continue;
-            caption = progress->windowTitle();
-            progress->CancelButton()->click();
-            poll->stop();
-            poll->deleteLater();
-            return;
-        }
-    });
-    poll->start();
+    CancelProgressWhenShown(&caption);
     m_form->BitBtnPrint->click();
     ReportPrinterDialogs::install(nullptr);
     EXPECT_EQ(caption, ui::kSqlCaption);  // the window's own caption

@@ -5,13 +5,7 @@
 
 namespace tolvenix::ui {
 
-QLineEdit* NewCodeEdit(QWidget* parent, const QString& objectName, bool password) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setMaxLength(10);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), edit));
-    if (password) edit->setEchoMode(QLineEdit::Password);
+void UpperCaseAsTyped(QLineEdit* edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         const QString upper = text.toUpper();
         if (upper == text) return;
@@ -19,6 +13,16 @@ QLineEdit* NewCodeEdit(QWidget* parent, const QString& objectName, bool password
         edit->setText(upper);
         edit->setCursorPosition(cursor);
     });
+}
+
+QLineEdit* NewCodeEdit(QWidget* parent, const QString& objectName, bool password) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setMaxLength(10);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), edit));
+    if (password) edit->setEchoMode(QLineEdit::Password);
+    UpperCaseAsTyped(edit);
     return edit;
 }
 

@@ -8,6 +8,9 @@ class QToolButton;
 
 namespace tolvenix::ui {
 
+// Upper-cases what is typed into the edit, keeping the cursor where it was.
+void UpperCaseAsTyped(QLineEdit* edit);
+
 // An employee code or password edit: up to 10 letters or digits, upper-cased as they are typed.
 // A password edit shows "*" for each character.
 QLineEdit* NewCodeEdit(QWidget* parent, const QString& objectName, bool password = false);

@@ -90,6 +90,8 @@ TMainForm::~TMainForm() {
     // The focus moves while the window's widgets go; the edit commands no longer follow it.
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    // Nor does a child window that clears its focused edit while it is destroyed.
+    for (const QMetaObject::Connection& c : m_focusConnections) disconnect(c);
     if (m_hook) qApp->removeEventFilter(m_hook);
     if (g_mainForm == this) g_mainForm = nullptr;
 }

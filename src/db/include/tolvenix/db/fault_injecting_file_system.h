@@ -27,13 +27,26 @@ public:
     void injectAt(int nth, Fault fault, bool sticky = false);
     void clear();
     int writes() const { return m_writes; }
+    // The `nth` change to any file from now (a write, truncation, rename or deletion) ends the
+    // process on the spot, before it is made: a kill at that point, for crash tests run in a
+    // child process.
+    void crashAtChange(int nth) { m_crashAt = m_changes + nth; }
+    // Counts a change and ends the process when it is the one chosen.
+    void change();
 
     Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
-    Status remove(const std::string& path) override { return m_real.remove(path); }
+    Status remove(const std::string& path) override {
+        change();
+        return m_real.remove(path);
+    }
     Status rename(const std::string& from, const std::string& to) override {
+        change();
         return m_real.rename(from, to);
     }
     bool exists(const std::string& path) override { return m_real.exists(path); }
+    Status syncDirectory(const std::string& directory) override {
+        return m_real.syncDirectory(directory);
+    }
     Result<std::vector<std::string>> list(const std::string& directory) override {
         return m_real.list(directory);
     }
@@ -47,6 +60,8 @@ private:
     int m_faultAt = 0;
     Fault m_fault = Fault::None;
     bool m_sticky = false;
+    int m_changes = 0;
+    int m_crashAt = 0;
 };
 
 }  // namespace tolvenix::db

@@ -16,6 +16,7 @@ enum class OpenMode {
     ReadOnly,
     ReadWrite,
     CreateNew,  // fails with Exists when the file is there
+    OpenOrCreate,
 };
 
 // One open file. Byte-range locks belong to this open (open-file-description locks), so two
@@ -30,6 +31,8 @@ public:
     virtual Status write(uint64_t offset, const void* data, size_t n) = 0;
     virtual Result<uint64_t> size() = 0;
     virtual Status truncate(uint64_t length) = 0;
+    // Forces what was written to the disk (whole-file replacements, before their renames).
+    virtual Status sync() { return {}; }
 
     // Byte-range lock, never waiting; Locked when another open holds a conflicting lock.
     virtual Status lockRange(uint64_t offset, uint64_t length, LockMode mode) = 0;
@@ -54,6 +57,8 @@ public:
     virtual Status remove(const std::string& path) = 0;
     virtual Status rename(const std::string& from, const std::string& to) = 0;
     virtual bool exists(const std::string& path) = 0;
+    // Forces a directory's entries (renames, new and deleted files) to the disk.
+    virtual Status syncDirectory(const std::string& /*directory*/) { return {}; }
     // Names (not paths) of the entries of a directory.
     virtual Result<std::vector<std::string>> list(const std::string& directory) = 0;
 

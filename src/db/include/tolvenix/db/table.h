@@ -15,6 +15,9 @@
 namespace tolvenix::db {
 
 class MemoFile;
+class PostJournal;
+struct PostJournalImage;
+enum class PostKind : uint32_t;
 class RecordCache;
 class StructuralIndex;
 struct RecordBlock;
@@ -124,7 +127,17 @@ public:
 
     // Memo values by block number (0 = empty). Corrupt when the pointer or chain is broken.
     Result<std::string> readMemo(uint32_t block, bool* binary = nullptr);
-    Result<uint32_t> writeMemo(uint32_t oldBlock, std::string_view bytes, bool binary);
+    // Stores a value in new blocks (never over an old value) and gives the first.
+    Result<uint32_t> writeMemo(std::string_view bytes, bool binary);
+
+    // The journal of this table's posts (null when opened read-only).
+    PostJournal* postJournal() { return m_journal.get(); }
+    // Undoes a post that a killed program (or a failed write) left half done, if any. Opening
+    // does this; so does every post before it changes anything.
+    Status settleJournal();
+    // For a reader of the index that found a dead writer's mark: undoes its post, if the
+    // journal still holds it, and clears the mark.
+    Status settleDeadWriter();
 
     // Header byte 28 bit 0x01: the table has a structural compound index.
     Status setStructuralIndexFlag(bool on);
@@ -152,7 +165,9 @@ public:
     // Writes the index afresh from the rows with the tags it has. Needs exclusive use.
     Status reindex();
     // Removes deleted rows for good: copies the live rows together, rebuilds the memo file
-    // without the blocks nothing uses any more, and rebuilds every tag. Needs exclusive use.
+    // without the blocks nothing uses any more, and rebuilds every tag, all in new files that
+    // replace the old ones only when complete (a crash leaves the old table or the new one).
+    // Needs exclusive use.
     Status pack();
     // Proves every tag sound and holding exactly the rows' keys (recomputed from the table,
     // deleted rows included, FOR conditions applied). IndexCorrupt naming the first fault.
@@ -163,7 +178,24 @@ private:
     Status openIndex(IndexOpen index);
     std::string indexPath() const;
     Status requireExclusive(const char* what) const;
-    Status rollBackAppend(uint32_t count, uint64_t offset);
+    // The post lock makes this program the table's only writer for one post: the index's write
+    // lock when the table has an index, else the header lock (`headerHeld`: already taken).
+    Status lockPost(bool headerHeld);
+    void unlockPost(bool headerHeld);
+    Status lockIndexFile();
+    Status openIndexLockFile();
+    // Under the post lock: rolls back the journal of a post that did not finish.
+    Status undoPendingPost();
+    // Starts a post under the post lock: its journal, then the index's in-progress mark.
+    Status beginPost(PostKind kind, uint32_t count, uint32_t recno, const uint8_t* row);
+    // Ends a post: its last index write, then the journal is let go. A failed post is undone.
+    Status finishPost(Status result);
+    Status rollBack(const PostJournalImage& image);
+    // Finishes a pack's swap of files that a crash cut short (before the table is loaded).
+    static Status settleReplacement(FileSystem& fs, const std::string& dbfPath);
+    // Deletes a pack's new files that never took the table's place (with the table held).
+    Status removeReplacementLeftovers();
+    Status rollBackIndexFile(const PostJournalImage& image);
     // Keep both record caches in step with this process's writes.
     void cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from = 0);
     void cacheDrop(uint32_t recno);
@@ -176,6 +208,8 @@ private:
     std::string m_path;
     std::unique_ptr<File> m_file;
     std::unique_ptr<MemoFile> m_memo;
+    std::unique_ptr<PostJournal> m_journal;
+    std::unique_ptr<File> m_indexLock;  // the index file while the table is open without it
     std::unique_ptr<RecordCache> m_cache;
     std::unique_ptr<RecordCache> m_pointCache;
     RecordLayout m_layout;

@@ -25,10 +25,11 @@ constexpr uint16_t kDefaultMemoBlockSize = 64;
 // `base` + "." + `extension` found in any letter case; empty when none exists.
 std::string findTableFile(FileSystem& fs, const std::string& base, std::string_view extension);
 
-// Deletes base.dbf, .dbt, .fpt, .mdx and .cdx (any letter case), each where it exists.
+// Deletes base.dbf, .dbt, .fpt, .mdx, .cdx and the post journal .tjl (any letter case), each
+// where it exists.
 Status deleteTableFiles(const std::string& base, FileSystem& fs = FileSystem::posix());
 
-// Renames base.dbf, .fpt and .cdx to the new base with the same (lower-case) extension, each
+// Renames base.dbf, .fpt, .cdx and .tjl to the new base with the same (lower-case) extension, each
 // where the old file exists; a file whose target already exists is left alone.
 Status renameTableFiles(const std::string& oldBase, const std::string& newBase,
                         FileSystem& fs = FileSystem::posix());

@@ -1,0 +1,32 @@
+#include "billing/reports/code_book.h"
+
+namespace tolvenix {
+
+CodeBook::CodeBook(std::unique_ptr<db::Cursor> codes) : m_codes(std::move(codes)) {
+    if (m_codes) (void)m_codes->setIndex("CODE");
+}
+
+const CodeInfo& CodeBook::find(const std::string& code) {
+    auto known = m_known.find(code);
+    if (known != m_known.end()) return known->second;
+    CodeInfo info;
+    if (m_codes && !code.empty()) {
+        auto found = m_codes->seek(db::IndexKey::text(code));
+        if (found.ok() && *found) {
+            db::Cursor& c = *m_codes;
+            info.found = true;
+            info.type = c.asString("CODE_TYPE");
+            info.desc = QString::fromStdString(c.asString("DESC"));
+            info.gl = QString::fromStdString(c.asString("GL"));
+            info.glInventory = QString::fromStdString(c.asString("GL_INV"));
+            info.glCogs = QString::fromStdString(c.asString("GL_COGS"));
+            info.stdCost = c.asNumber("STD_COST");
+            info.avgCost = c.asNumber("AVG_COST");
+            info.inventory = c.asBool("INVENTORY");
+            info.graphCategory = int(c.asNumber("GRAPH_CAT"));
+        }
+    }
+    return m_known.emplace(code, std::move(info)).first->second;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,61 @@
+#include "billing/reports/financial_reports.h"
+
+#include "billing/reports/financial_run.h"
+#include "core/reports/report_writer.h"
+
+namespace tolvenix {
+
+FinancialRunResult RunFinancialReport(TFileForm& files, const TranJournalOptions& options,
+                                      const ReportDestination& destination,
+                                      ReportRunProgress* progress) {
+    FinancialRunResult result;
+    auto lines = FinancialLines::Open(files, options);
+    if (!lines.ok()) {
+        result.status = lines.status();
+        return result;
+    }
+    const PracticeReportSettings practice = PracticeReportSettings::FromFirm(files);
+    FinancialRunContext run{**lines, options, practice, progress};
+    if (options.accountsReceivable) {
+        auto receivable = (*lines)->ReceivableTotal();
+        if (!receivable.ok()) {
+            result.status = receivable.status();
+            return result;
+        }
+        run.receivable = *receivable;
+    }
+    TReportForm report;
+    FinancialReportFrame frame(report, options, practice);
+    const bool oneInch = options.report == FinancialReport::InsurancePaymentAnalysis;
+    if (!frame.Begin(destination, oneInch)) return result;
+    result.begun = true;
+    BodyOutcome body;
+    switch (options.report) {
+        case FinancialReport::DaySheet:
+            body = PrintTranJournal(frame, run);
+            if (!body.cancelled && body.status.ok()) body = PrintPracticeAnalysis(frame, run, true);
+            break;
+        case FinancialReport::TransactionJournal:
+            body = PrintTranJournal(frame, run);
+            break;
+        case FinancialReport::PracticeAnalysis:
+            body = PrintPracticeAnalysis(frame, run, false);
+            break;
+        case FinancialReport::CostOfGoodsSold:
+            body = PrintCOGS(frame, run);
+            break;
+        case FinancialReport::InsurancePaymentAnalysis:
+            body = PrintReimbursementAnalysis(frame, run);
+            break;
+        default:
+            break;
+    }
+    result.cancelled = body.cancelled;
+    result.status = body.status;
+    // A report that cannot be finished shows its own error.
+    (void)frame.End(body.cancelled);
+    result.document = report.Document();
+    return result;
+}
+
+}  // namespace tolvenix

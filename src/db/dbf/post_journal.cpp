@@ -1,0 +1,152 @@
+#include "dbf/post_journal.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace tolvenix::db {
+namespace {
+
+constexpr uint32_t kMagic = 0x314C4A54;  // "TJL1"
+constexpr size_t kHeaderFixed = 40;      // magic kind sequence count recno rowLength indexSize
+constexpr size_t kEntryFixed = 16;       // sequence offset length
+
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+void put64(std::vector<uint8_t>& b, uint64_t v) {
+    for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+uint32_t get32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint64_t get64(const uint8_t* p) {
+    return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32;
+}
+
+// FNV-1a: a record torn by a kill in the middle of its own write must not be taken for whole.
+uint64_t checksum(const uint8_t* p, size_t n) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+}  // namespace
+
+std::string PostJournal::pathFor(const std::string& dbfPath) {
+    std::filesystem::path p(dbfPath);
+    return (p.parent_path() / (p.stem().string() + ".tjl")).string();
+}
+
+Status PostJournal::openFile(bool create) {
+    if (m_file) return {};
+    auto file = m_fs.open(m_path, create ? OpenMode::OpenOrCreate : OpenMode::ReadWrite);
+    if (!file) return file.status();
+    m_file = std::move(*file);
+    return {};
+}
+
+Status PostJournal::begin(Kind kind, uint32_t count, uint32_t recno, const uint8_t* row,
+                          size_t rowLength, uint64_t indexSize) {
+    if (Status s = openFile(true); !s) return s;
+    // Numbers follow on from the last post of any program (read under the same lock), so the
+    // entries of older posts further on in the file never pass for this one's.
+    m_sequence = m_lastSequence + 1;
+    std::vector<uint8_t> b;
+    b.reserve(kHeaderFixed + rowLength + 8);
+    put32(b, kMagic);
+    put32(b, uint32_t(kind));
+    put64(b, m_sequence);
+    put32(b, count);
+    put32(b, recno);
+    put32(b, uint32_t(row ? rowLength : 0));
+    put64(b, indexSize);
+    put32(b, 0);
+    if (row) b.insert(b.end(), row, row + rowLength);
+    put64(b, checksum(b.data(), b.size()));
+    if (Status s = m_file->write(0, b.data(), b.size()); !s) return s;
+    m_lastSequence = m_sequence;
+    m_end = b.size();
+    m_indexSize = indexSize;
+    m_saved.clear();
+    m_active = true;
+    return {};
+}
+
+Status PostJournal::savePage(uint32_t offset, const uint8_t* bytes, size_t n) {
+    if (!m_active || savedOrNew(offset)) return {};
+    std::vector<uint8_t> b;
+    b.reserve(kEntryFixed + n + 8);
+    put64(b, m_sequence);
+    put32(b, offset);
+    put32(b, uint32_t(n));
+    b.insert(b.end(), bytes, bytes + n);
+    put64(b, checksum(b.data(), b.size()));
+    if (Status s = m_file->write(m_end, b.data(), b.size()); !s) return s;
+    m_end += b.size();
+    m_saved.insert(offset);
+    return {};
+}
+
+Status PostJournal::end() {
+    if (!m_active) return {};
+    return discard();
+}
+
+Status PostJournal::discard() {
+    if (Status s = openFile(true); !s) return s;
+    // One byte of the mark: a write that fails leaves the journal whole (and valid).
+    const uint8_t zero = 0;
+    Status s = m_file->write(0, &zero, 1);
+    if (s) m_active = false;
+    return s;
+}
+
+Result<bool> PostJournal::mayBePending() {
+    if (!m_file) {
+        if (!m_fs.exists(m_path)) return false;
+        if (Status s = openFile(false); !s) return s;
+    }
+    uint8_t head[16] = {};
+    size_t got = 0;
+    if (Status s = m_file->read(0, head, sizeof head, &got); !s) return s;
+    m_lastSequence = got == sizeof head ? get64(head + 8) : 0;
+    return got == sizeof head && get32(head) == kMagic;
+}
+
+Result<std::optional<PostJournal::Image>> PostJournal::pending() {
+    if (!m_file) {
+        if (!m_fs.exists(m_path)) return std::optional<Image>();
+        if (Status s = openFile(false); !s) return s;
+    }
+    auto size = m_file->size();
+    if (!size) return size.status();
+    if (*size < kHeaderFixed + 8) return std::optional<Image>();
+    std::vector<uint8_t> all(*size);
+    size_t got = 0;
+    if (Status s = m_file->read(0, all.data(), all.size(), &got); !s) return s;
+    all.resize(got);
+    if (got < kHeaderFixed + 8 || get32(all.data()) != kMagic) return std::optional<Image>();
+    Image image;
+    image.kind = Kind(get32(all.data() + 4));
+    uint64_t sequence = get64(all.data() + 8);
+    image.count = get32(all.data() + 16);
+    image.recno = get32(all.data() + 20);
+    uint32_t rowLength = get32(all.data() + 24);
+    image.indexSize = get64(all.data() + 28);
+    size_t headerEnd = kHeaderFixed + size_t(rowLength);
+    if (headerEnd + 8 > got || get64(all.data() + headerEnd) != checksum(all.data(), headerEnd))
+        return std::optional<Image>();
+    image.row.assign(all.begin() + kHeaderFixed, all.begin() + long(headerEnd));
+    for (size_t at = headerEnd + 8; at + kEntryFixed + 8 <= got;) {
+        const uint8_t* e = all.data() + at;
+        uint32_t length = get32(e + 12);
+        if (get64(e) != sequence || length > got - at - kEntryFixed - 8) break;
+        if (get64(e + kEntryFixed + length) != checksum(e, kEntryFixed + length)) break;
+        image.pages.emplace_back(get32(e + 8),
+                                 std::vector<uint8_t>(e + kEntryFixed, e + kEntryFixed + length));
+        at += kEntryFixed + length + 8;
+    }
+    return std::optional<Image>(std::move(image));
+}
+
+}  // namespace tolvenix::db

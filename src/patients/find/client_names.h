@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <memory>
+
+#include "core/data/file_form.h"
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+// The patient list's "Responsible Party" names looked up for the rows the grid shows, through
+// cursors of its own (the shared ones stay where the windows put them), remembered per party.
+class ClientNameLookup {
+public:
+    explicit ClientNameLookup(TFileForm& files) : m_files(files) {}
+
+    // "(Self)" for "S"; for "P" and "G" the responsible patient's or guarantor's list name;
+    // blank when not on file or of another kind.
+    QString name(const QString& clientType, const QString& client);
+    // Forgets what was looked up (the files may have changed).
+    void clear();
+
+private:
+    db::Cursor* cursor(int table);
+
+    TFileForm& m_files;
+    std::unique_ptr<db::Cursor> m_patients;
+    std::unique_ptr<db::Cursor> m_contacts;
+    QHash<QString, QString> m_names;
+};
+
+}  // namespace tolvenix

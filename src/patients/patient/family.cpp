@@ -1,0 +1,144 @@
+#include "patients/patient/family.h"
+
+#include "core/shell/clock.h"
+#include "core/text/field_text.h"
+#include "patients/keys/key_builder.h"
+#include "patients/keys/shared_cursor_use.h"
+#include "patients/patient/patient_texts.h"
+
+namespace tolvenix {
+
+namespace {
+
+constexpr const char* kAddressFields[] = {"ADDRESS1", "ADDRESS2", "CITY",
+                                          "STATE",    "ZIP",      "PHONE_HOME"};
+
+QString text(db::Cursor& row, const char* field) {
+    return QString::fromStdString(row.asString(field));
+}
+
+bool hiddenForHandHeld(db::Cursor& row) {
+    const int field = row.fieldIndex("PILOT_STAT");
+    return field >= 0 && int(row.asNumber(field)) == 2;
+}
+
+FamilyRow rowOf(db::Cursor& person, const QString& recordType, const QDate& today) {
+    FamilyRow row;
+    row.code = text(person, "CODE").trimmed();
+    row.name = text(person, "LASTNAME") + ", " + text(person, "FIRSTNAME") + " " +
+               text(person, "MIDDLE");
+    row.recordType = recordType;
+    if (const int32_t birth = person.asDate("BIRTHDATE"); birth != 0) {
+        row.birthDate = dateText(birth);
+        row.age = FamilyAgeText(QDate::fromJulianDay(birth), today);
+    }
+    const QString sex = text(person, "SEX").trimmed();
+    row.sex = sex == QLatin1String("M")   ? QStringLiteral("Male")
+              : sex == QLatin1String("F") ? QStringLiteral("Female")
+                                          : QString();
+    row.record = person.recordNumber();
+    return row;
+}
+
+// The family's rows on the shared patient cursor, put back on CODE afterwards.
+template <class Each>
+db::Status forEachMember(TFileForm& files, const QString& client, Each each) {
+    db::Cursor* patients = files.Patient.get();
+    if (!patients) return {};
+    if (db::Status s = patients->setIndex("CLIENT"); !s) return s;
+    KeyBuilder key;
+    key.code(client.toStdString());
+    db::Status s = SetKeyRange(*patients, key);
+    std::vector<uint32_t> members;
+    while (s && !patients->eof() && !patients->isEmpty()) {
+        members.push_back(patients->recordNumber());
+        s = patients->next();
+    }
+    patients->clearRange();
+    for (uint32_t record : members) {
+        if (!patients->goTo(record)) continue;
+        each(*patients);
+    }
+    (void)patients->setIndex("CODE");
+    return s;
+}
+
+}  // namespace
+
+QList<FamilyRow> FamilyRows(TFileForm& files, db::Cursor& patient) {
+    QList<FamilyRow> rows;
+    const QDate today = Clock::instance().now().date();
+    const QString client = text(patient, "CLIENT").trimmed();
+    if (text(patient, "CLIENTTYPE").trimmed() == QLatin1String("G") && files.Contact) {
+        KeptOrder kept(files.Contact.get());
+        auto found = FindCode(*files.Contact, "CODE", "CODE", client);
+        if (found && *found && !hiddenForHandHeld(*files.Contact)) {
+            FamilyRow row = rowOf(*files.Contact, QStringLiteral("Guarantor"), today);
+            row.balance = CurrencyText(0);
+            rows.append(row);
+        }
+    }
+    (void)forEachMember(files, client, [&](db::Cursor& member) {
+        if (hiddenForHandHeld(member)) return;
+        FamilyRow row = rowOf(member, QStringLiteral("Patient"), today);
+        row.balance = CurrencyText(member.asNumber("BALANCE"));
+        rows.append(row);
+    });
+    return rows;
+}
+
+namespace {
+
+// Copies the address into a row and posts it; false when it is held elsewhere or refused.
+bool takeAddress(db::Cursor& row, db::Cursor& from) {
+    if (!row.edit()) return false;
+    for (const char* field : kAddressFields)
+        if (!row.setString(field, from.asString(field))) {
+            row.cancel();
+            return false;
+        }
+    if (!row.post()) {
+        row.cancel();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int UpdateFamilyAddress(TFileForm& files, db::Cursor& patient) {
+    int notUpdated = 0;
+    const QString client = text(patient, "CLIENT").trimmed();
+    const QString own = text(patient, "CODE").trimmed();
+    // Only a guarantor contact shares the family's address; patient codes are not contacts.
+    if (text(patient, "CLIENTTYPE").trimmed() == QLatin1String("G") && files.Contact) {
+        KeptOrder kept(files.Contact.get());
+        auto found = FindCode(*files.Contact, "CODE", "CODE", client);
+        if (found && *found && !takeAddress(*files.Contact, patient)) ++notUpdated;
+    }
+    (void)forEachMember(files, client, [&](db::Cursor& member) {
+        if (text(member, "CODE").trimmed() == own) return;
+        if (!takeAddress(member, patient)) ++notUpdated;
+    });
+    return notUpdated;
+}
+
+db::Status FillNewFamilyMember(db::Cursor& row, db::Cursor& familyPatient) {
+    const QString type = text(familyPatient, "CLIENTTYPE").trimmed();
+    const bool self = type != QLatin1String("P") && type != QLatin1String("G");
+    db::Status s = row.setString("CLIENT", self ? familyPatient.asString("CODE")
+                                                : familyPatient.asString("CLIENT"));
+    if (s) s = row.setString("CLIENTTYPE", self ? std::string("P") : type.toStdString());
+    for (const char* field : {"LASTNAME", "ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP",
+                              "PHONE_HOME"})
+        if (s) s = row.setString(field, familyPatient.asString(field));
+    for (int n = 1; n <= 3 && s; ++n) {
+        const std::string prefix = "INS" + std::to_string(n) + "_";
+        for (const char* part : {"CODE", "NAME", "ID", "GROUP"})
+            if (s) s = row.setString(prefix + part, familyPatient.asString(prefix + part));
+        if (s) s = row.setString(prefix + "GREL", "O");
+    }
+    return s;
+}
+
+}  // namespace tolvenix

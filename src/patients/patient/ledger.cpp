@@ -1,0 +1,101 @@
+#include "patients/patient/ledger.h"
+
+#include <cmath>
+
+#include "core/data/data_dictionary.h"
+#include "tolvenix/db/date.h"
+#include "core/text/field_text.h"
+#include "patients/keys/key_builder.h"
+#include "patients/keys/shared_cursor_use.h"
+
+namespace tolvenix {
+
+namespace {
+
+constexpr double kPaidBelow = 0.001;
+
+std::string value(db::Cursor& row, const char* field) {
+    return row.asString(field);
+}
+
+// The bill of a line in the view's bill file: its balance, nullopt when not found.
+std::optional<double> billBalance(db::Cursor* bills, double invoice) {
+    if (!bills) return std::nullopt;
+    KeptOrder kept(bills);
+    if (!bills->setIndex("INVOICE")) return std::nullopt;
+    auto found = bills->seek(db::IndexKey::number(invoice));
+    if (!found || !*found) return std::nullopt;
+    return bills->asNumber("BALANCE");
+}
+
+}  // namespace
+
+LedgerDates ReadLedgerDates(const QString& fromText, const QString& toText) {
+    LedgerDates dates;
+    if (auto from = readDateText(fromText); from && *from != 0) dates.from = *from;
+    if (toText.trimmed().remove('/').trimmed().isEmpty()) {
+        dates.to = db::julianDay(9999, 12, 31);
+    } else if (auto to = readDateText(toText); to && *to != 0) {
+        dates.to = *to;
+    }
+    return dates;
+}
+
+db::Result<std::vector<uint32_t>> LedgerLineRecords(TFileForm& files, db::Cursor& lines,
+                                                    db::Cursor& patient,
+                                                    const LedgerOptions& options) {
+    const LedgerDates dates = ReadLedgerDates(options.fromText, options.toText);
+    const std::string own = value(patient, "CODE");
+    const std::string key = options.family ? value(patient, "CLIENT") : own;
+    lines.clearRange();
+    if (db::Status s = lines.setIndex(options.family ? "CLIENT3" : "PATIENT"); !s) return s;
+    KeyBuilder low, high;
+    low.code(key);
+    high.code(key);
+    if (dates.from) low.date(*dates.from);
+    if (dates.to) high.date(*dates.to);
+    if (db::Status s = SetKeyRange(lines, low, high); !s) return s;
+
+    db::Cursor* bills = options.estimates ? files.Estimate.get() : files.Invoice.get();
+    std::vector<uint32_t> records;
+    db::Status s;
+    for (; s && !lines.eof() && !lines.isEmpty(); s = lines.next()) {
+        if (value(lines, "PATIENT") == own) {
+            const std::string type = value(lines, "CODE_TYPE");
+            if (options.paymentsOnly && type != "IP" && type != "PP") continue;
+            if (options.unpaidOnly) {
+                const auto balance = billBalance(bills, lines.asNumber("INVOICE"));
+                if (balance && std::fabs(*balance) <= kPaidBelow) continue;
+            }
+        }
+        records.push_back(lines.recordNumber());
+    }
+    if (!s) return s;
+    if (!records.empty()) (void)lines.goTo(records.back());
+    return records;
+}
+
+db::Result<std::vector<uint32_t>> LedgerBillRecords(db::Cursor& bills, db::Cursor& patient,
+                                                    const LedgerOptions& options) {
+    const LedgerDates dates = ReadLedgerDates(options.fromText, options.toText);
+    bills.clearRange();
+    if (db::Status s = bills.setIndex("PATIENT"); !s) return s;
+    KeyBuilder key;
+    key.code(value(patient, "CODE"));
+    if (db::Status s = SetKeyRange(bills, key); !s) return s;
+    // An unreadable To is no bound; the empty To reaches the end of time anyway.
+    std::vector<uint32_t> records;
+    db::Status s;
+    for (; s && !bills.eof() && !bills.isEmpty(); s = bills.next()) {
+        const int32_t date = bills.asDate("DATE");
+        if (dates.from && date < *dates.from) continue;
+        if (dates.to && date > *dates.to) continue;
+        if (options.unpaidOnly && std::fabs(bills.asNumber("BALANCE")) < kPaidBelow) continue;
+        records.push_back(bills.recordNumber());
+    }
+    if (!s) return s;
+    if (!records.empty()) (void)bills.goTo(records.back());
+    return records;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,107 @@
+#include "patients/patient/patient_texts.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "core/text/date_helpers.h"
+#include "patients/keys/key_builder.h"
+#include "patients/keys/shared_cursor_use.h"
+#include "patients/records/party_completion.h"
+
+namespace tolvenix {
+
+namespace {
+
+QString text(db::Cursor& row, const char* field) {
+    return QString::fromStdString(row.asString(field));
+}
+
+// Finds a code on a shared cursor's CODE tag, leaving its order as it was.
+bool findParty(db::Cursor* cursor, const QString& code) {
+    if (!cursor || code.trimmed().isEmpty()) return false;
+    KeptOrder kept(cursor);
+    auto found = FindCode(*cursor, "CODE", "CODE", code.trimmed());
+    return found && *found;
+}
+
+}  // namespace
+
+QString CurrencyText(double amount) {
+    const QLocale c(QLocale::English, QLocale::UnitedStates);
+    const double rounded = std::round(std::fabs(amount) * 100.0) / 100.0;
+    const QString digits = QStringLiteral("$") + c.toString(rounded, 'f', 2);
+    return amount < 0 && rounded != 0.0 ? QStringLiteral("(") + digits + QStringLiteral(")")
+                                         : digits;
+}
+
+QString PatientAgeText(const QDate& birth, const QDateTime& now) {
+    if (!birth.isValid() || QDateTime(birth, QTime(0, 0)) > now) return {};
+    const double days = QDateTime(birth, QTime(0, 0)).secsTo(now) / 86400.0;
+    if (days < 7) return QStringLiteral("(%1 days)").arg(int(days));
+    if (days < 62) return QStringLiteral("(%1 weeks)").arg(int(days / 7));
+    const QDate today = now.date();
+    int months = (today.year() * 12 + today.month()) - (birth.year() * 12 + birth.month());
+    if (today.day() < birth.day()) --months;
+    if (months > 23) return QStringLiteral("(%1 years)").arg(months / 12);
+    return QStringLiteral("(%1 months)").arg(months);
+}
+
+QString FamilyAgeText(const QDate& birth, const QDate& today) {
+    const ElapsedYmd age = ElapsedYMD(false, birth, today);
+    const int months = age.years * 12 + age.months;
+    if (age.years == 0 && age.months == 0) return QStringLiteral("%1 Days").arg(age.days);
+    if (months <= 35) return QStringLiteral("%1 Months").arg(months);
+    if (age.months == 0) return QStringLiteral("%1 Years").arg(age.years);
+    if (age.months == 1) return QStringLiteral("%1 Years, 1 Month").arg(age.years);
+    return QStringLiteral("%1 Years, %2 Months").arg(age.years).arg(age.months);
+}
+
+QString ApptTimeString(int hhmm) {
+    const int hours = hhmm / 100;
+    int shown = hours > 12 ? hours - 12 : hours;
+    if (shown == 0) shown = 12;  // the hour after midnight is 12 am, not 0 am
+    return QStringLiteral("%1:%2 %3")
+        .arg(shown)
+        .arg(hhmm % 100, 2, 10, QLatin1Char('0'))
+        .arg(hhmm >= 1200 ? QStringLiteral("pm") : QStringLiteral("am"));
+}
+
+QString InsuranceTabCaption(int block, const QString& code) {
+    static const char* const kCaptions[] = {"&Primary Insurance", "&Secondary Insurance",
+                                            "Tertiary &Insurance"};
+    const QString caption = QLatin1String(kCaptions[qBound(1, block, 3) - 1]);
+    return code.trimmed().isEmpty() ? caption : caption + QStringLiteral(" - ") + code.trimmed();
+}
+
+QString PatientStatusText(db::Cursor& patient) {
+    return text(patient, "FIRSTNAME") + " " + text(patient, "MIDDLE") + " " +
+           text(patient, "LASTNAME") + " (" + text(patient, "CODE") + ")";
+}
+
+QString LastPaymentText(db::Cursor& patient) {
+    QString result;
+    const int32_t date = patient.asDate("LAST_PDATE");
+    if (date != 0) result = QDate::fromJulianDay(date).toString("MM/dd/yy") + "    ";
+    return result + CurrencyText(patient.asNumber("LAST_PMT"));
+}
+
+ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient) {
+    const QString type = text(patient, "CLIENTTYPE").trimmed();
+    const QString code = text(patient, "CLIENT").trimmed();
+    db::Cursor* party = type == QLatin1String("P")   ? files.Patient.get()
+                        : type == QLatin1String("G") ? files.Contact.get()
+                                                     : nullptr;
+    if (!party) return {QStringLiteral("Self"), patient.asNumber("FAMILY_BAL")};
+    if (!findParty(party, code)) return {kInvalidGuarantorSelectedText, std::nullopt};
+    QString shown = text(*party, "CODE").trimmed() + ", " + text(*party, "FIRSTNAME").trimmed() +
+                    " " + text(*party, "LASTNAME").trimmed();
+    if (type == QLatin1String("P")) shown += QStringLiteral(" (Patient)");
+    return {shown, party->asNumber("FAMILY_BAL")};
+}
+
+QString InsuranceCompanyName(TFileForm& files, const QString& code) {
+    db::Cursor* contacts = files.Contact.get();
+    return findParty(contacts, code) ? text(*contacts, "COMPANY").trimmed() : QString();
+}
+
+}  // namespace tolvenix

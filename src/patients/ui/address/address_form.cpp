@@ -1,0 +1,104 @@
+#include "patients/ui/address/address_form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/kit/hourglass_cursor.h"
+#include "core/ui/kit/auto_fill.h"
+#include "core/ui/shell/child_layout.h"
+#include "patients/records/contact_record.h"
+#include "patients/ui/custom/custom_field_grid.h"
+#include "patients/ui/images/photo_menu.h"
+#include "patients/ui/record/contact_pages.h"
+#include "patients/ui/record/record_links.h"
+
+namespace tolvenix::ui {
+
+TAddressForm::TAddressForm(TFileForm& files, QWidget* parent)
+    : TContactForm(files, ContactKind::Address, ContactView::AllRecords, Lifetime::Kept, parent) {
+    setObjectName("AddressForm");
+    setWindowTitle(kAddressCaption);
+    buildPageOne();
+    buildPageTwo();
+    buildNotesPage(QStringLiteral("Not&es"), QStringLiteral("TITLE"));
+    setCodeCaptions(QStringLiteral("Contact Code"), QStringLiteral("Contact Code:"));
+    finishLayout(0);
+    GridCustom->loadDefinitions(files);
+}
+
+TAddressForm::~TAddressForm() {
+    TAddressForm::closeTables();
+}
+
+QWidget* TAddressForm::buildPageOne() {
+    QWidget* page = newPage(QStringLiteral("Address Page &1"));
+    auto* grid = new QGridLayout;
+    int row = addCodeRow(grid, page, QStringLiteral("CODE"), kCodeMask);
+    QComboBox* type = NewChoiceBox(page, m_source, QStringLiteral("TYPE"), ContactTypeChoices());
+    type->setObjectName("DBComboBoxType");
+    addRow(grid, row++, 0, QStringLiteral("Address Type"), bind(type, QStringLiteral("TYPE")));
+    QLineEdit* title = boundEdit(page, QStringLiteral("TITLE"));
+    properCaseOnLeave(title);
+    addRow(grid, row++, 0, QStringLiteral("Title and Name"), title);
+    row = addNameRows(grid, row, page);
+    titleFromNameOnLeave(qobject_cast<QLineEdit*>(control(QStringLiteral("LASTNAME"))));
+    QLineEdit* company = boundEdit(page, QStringLiteral("COMPANY"));
+    properCaseOnLeave(company);
+    addRow(grid, row++, 0, QStringLiteral("Business Name"), company);
+    row = addAddressRows(grid, row, page, kStateMask);
+    row = addPhoneRows(grid, row, page);
+    addRow(grid, row++, 0, QStringLiteral("Sex"),
+           bind(NewChoiceBox(page, m_source, QStringLiteral("SEX"), SexChoices(true)),
+                QStringLiteral("SEX")));
+    buildPhotoPage(page, grid, QStringLiteral("&Photo..."), patients::PhotoMenuOptions{true, true});
+    BitBtnSearch->setEnabled(bool(recordWindowLinks().chooseContact));
+    return page;
+}
+
+QWidget* TAddressForm::buildPageTwo() {
+    QWidget* page = newPage(QStringLiteral("Address Page &2"));
+    auto* grid = new QGridLayout;
+    int row = 0;
+    addRow(grid, row++, 0, QStringLiteral("Fax"), phoneEdit(page, QStringLiteral("FAX")));
+    addRow(grid, row++, 0, QStringLiteral("Mobile Phone"),
+           withDialButton(page, phoneEdit(page, QStringLiteral("PHONE_CELL")),
+                          QStringLiteral("Dial mobile phone")));
+    addRow(grid, row++, 0, QStringLiteral("E-mail"),
+           withSendEmail(page, boundEdit(page, QStringLiteral("EMAIL"))));
+    addRow(grid, row++, 0, QStringLiteral("Birth Date"),
+           dateCell(page, QStringLiteral("BIRTHDATE")));
+    addRow(grid, row++, 0, QStringLiteral("Provider"), providerCell(page));
+    addRow(grid, row++, 0, QStringLiteral("Employer"),
+           contactCodeCell(page, QStringLiteral("EMPLOYER"), QStringLiteral("B"),
+                           ContactView::Businesses, QStringLiteral("List all businesses [F5]"),
+                           false));
+    GridCustom = new CustomFieldGrid(CustomFieldOwner::contact(), page);
+    GridCustom->setObjectName("GridCustom");
+    GridCustom->setDataSource(m_source);
+    CustomPageLayout(page, grid, GridCustom);
+    return page;
+}
+
+void TAddressForm::FormSetup() {
+    const HourglassCursor hourglass;
+    if (!openTable(TableNo::Contact, "CODE", "PILOT_STAT <> 2")) return;
+    (void)m_source->first();
+    showSetUp();
+}
+
+QWidget* TAddressForm::firstControl() const {
+    return control(QStringLiteral("TYPE"));
+}
+
+
+
+
+
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,109 @@
+#include "patients/ui/lists/employee_list.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QComboBox>
+
+#include "core/shell/messages.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/shell/window_factory.h"
+#include "patients/records/employee_record.h"
+#include "patients/ui/lists/list_grid_model.h"
+#include "patients/ui/record_window.h"
+
+namespace tolvenix::ui {
+
+TEmployeeList::TEmployeeList(TFileForm& files, WindowFactory* factory, QWidget* parent)
+    : TListWindow(files, factory, QStringLiteral("List Employees"), parent) {
+    setObjectName(QStringLiteral("EmployeeList"));
+    sortBox()->addItem(QStringLiteral("Employee Code"));
+    sortBox()->addItem(QStringLiteral("Name"));
+    setGridModel(new ListGridModel(m_source, {{"EMPLOYEE", "Employee"}, {"TITLE", "Name"}}, {},
+                                   this));
+    resize(560, 420);
+}
+
+TEmployeeList::~TEmployeeList() {
+    m_source->setCursor(nullptr);
+    delete m_find;
+}
+
+std::optional<QString> TEmployeeList::pick(TFileForm& files, QWidget* parent) {
+    TEmployeeList list(files, nullptr, parent);
+    list.setPickOnly(true);
+    list.exec();
+    if (list.ResultCode() != kAccept || !files.Employee) return std::nullopt;
+    return QString::fromStdString(files.Employee->asString("EMPLOYEE")).trimmed();
+}
+
+void TEmployeeList::showEvent(QShowEvent* event) {
+    db::Cursor* employees = m_files.Employee.get();
+    if (!m_find || m_source->cursor() != employees) {
+        delete m_find;
+        m_find = employees ? new EmployeeListFind(*employees) : nullptr;
+        m_source->setCursor(employees);
+    }
+    TListWindow::showEvent(event);
+    QTableView* view = grid();
+    view->setColumnWidth(0, 110);
+    view->setColumnWidth(1, view->viewport()->width() - 110 -
+                                view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 3);
+}
+
+void TEmployeeList::applySort(int index) {
+    if (m_find) (void)m_find->setSort(EmployeeListSort(qBound(0, index, 1)));
+    applyFind(findEdit()->text());
+}
+
+void TEmployeeList::applyFind(const QString& text) {
+    if (m_find) (void)m_find->find(text);
+}
+
+void TEmployeeList::shown() {
+    if (m_find && !StartText.trimmed().isEmpty())
+        (void)m_find->start(StartText, EmployeeListSort(qMax(0, sortBox()->currentIndex())));
+}
+
+bool TEmployeeList::recordWindowExists() const {
+    return m_factory && m_factory->hasWindow(EmployeeFormNumber);
+}
+
+void TEmployeeList::accepted() {
+    if (OpenOnOK) {
+        newOrEdit(false);
+        return;
+    }
+    if (!gridRowCurrent()) return;
+    closeWithResult(kAccept);
+}
+
+void TEmployeeList::newOrEdit(bool isNew) {
+    if (db::Cursor* employees = m_source->cursor()) (void)employees->refresh();
+    const uint32_t recno = chosenRecord(isNew);
+    if (CloseFirst) CloseFirst->close();
+    openRecord(m_factory ? dynamic_cast<RecordWindow*>(m_factory->EnsureForm(EmployeeFormNumber))
+                         : nullptr,
+               isNew, recno);
+}
+
+void TEmployeeList::deleteRow() {
+    const RuleOutcome outcome = DeleteEmployee(m_files, *m_source->cursor());
+    if (!outcome) Messages::error(outcome.message);
+    rowsMoved();
+}
+
+void TEmployeeList::closing() {
+    OpenOnOK = false;
+    StartText.clear();
+    CloseFirst = nullptr;
+    db::Cursor* employees = m_source->cursor();
+    if (employees && newButton()->isVisibleTo(this)) {
+        const uint32_t recno = employees->recordNumber();
+        (void)employees->setIndex("EMPLOYEE");
+        if (recno != 0) (void)employees->goTo(recno);
+    }
+}
+
+}  // namespace tolvenix::ui

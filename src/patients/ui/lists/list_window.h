@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QPointer>
+
+#include "core/ui/kit/result_dialog.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace tolvenix {
+class TFileForm;
+}
+
+namespace tolvenix::ui {
+
+class DataSource;
+class ListGridModel;
+class RecordWindow;
+class WindowFactory;
+
+// The pattern of the four pick lists: a find box that moves through the rows as the user types,
+// a "&Sort by:" choice remembered in the practice record, a grid over the list's cursor and the
+// buttons OK, Cancel, Help, New, Edit and Delete. Each list says what its sorts, find, columns
+// and buttons do.
+class TListWindow : public ResultDialog {
+    Q_OBJECT
+public:
+    static constexpr int kNewResult = 113;
+    static constexpr int kEditResult = 114;
+
+    TListWindow(TFileForm& files, WindowFactory* factory, const QString& caption,
+                QWidget* parent = nullptr);
+
+    // A pick-only list: New, Edit and Delete hidden, the button frame ending above them.
+    void setPickOnly(bool pickOnly);
+    bool pickOnly() const { return m_pickOnly; }
+
+    QLineEdit* findEdit() const { return m_findEdit; }
+    QComboBox* sortBox() const { return m_sortBox; }
+    QTableView* grid() const { return m_grid; }
+    ListGridModel* model() const { return m_model; }
+    DataSource* dataSource() const { return m_source; }
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* newButton() const { return m_new; }
+    QPushButton* editButton() const { return m_edit; }
+    QPushButton* deleteButton() const { return m_delete; }
+    QLabel* findLabel() const { return m_findLabel; }
+
+protected:
+    // Sets the grid's columns over the source (built by the list once its cursor exists).
+    void setGridModel(ListGridModel* model);
+    // A box and its label placed before the sort choice (the address list's view).
+    void addChoice(QLabel* label, QComboBox* box);
+
+    // Chooses the index tag of sort item `index` and finds the find box's text.
+    virtual void applySort(int index) = 0;
+    virtual void applyFind(const QString& text) = 0;
+    // The remembered sort item (LISTn of the practice record).
+    virtual const char* listField() const = 0;
+    // OK, double click and Enter.
+    virtual void accepted() = 0;
+    virtual void newOrEdit(bool isNew) = 0;
+    virtual void deleteRow() = 0;
+    // Whether New (and Edit) can open their window.
+    virtual bool recordWindowExists() const = 0;
+    // After the sort choice was set from the practice record and applied.
+    virtual void shown() {}
+    // FormClose, before the sort choice is stored.
+    virtual void closing() {}
+
+    // The row New or Edit works on: its record number, 0 with `isNew` set when there is none.
+    uint32_t chosenRecord(bool& isNew);
+    // HandBackNewEdit: closes with 113 for new or 114 for edit.
+    void handBack(bool isNew) { closeWith(isNew ? kNewResult : kEditResult); }
+    // Closes the list, then sets the record window up on a new record or on the row.
+    void openRecord(RecordWindow* window, bool isNew, uint32_t recno);
+    // Moves the cursor to the grid's row; false when there is none.
+    bool gridRowCurrent();
+    // The grid and the controls read the cursor's rows again.
+    void rowsMoved();
+    void closeWithResult(int result) { closeWith(result); }
+    void setFindMask(const QString& mask);
+
+    TFileForm& m_files;
+    QPointer<WindowFactory> m_factory;
+    DataSource* m_source;
+
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onSortChanged(int index);
+    void onFindChanged();
+
+    ListGridModel* m_model = nullptr;
+    QLabel* m_findLabel;
+    QLineEdit* m_findEdit;
+    QLabel* m_sortLabel;
+    QComboBox* m_sortBox;
+    QTableView* m_grid;
+    QFrame* m_buttonFrame;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    QPushButton* m_help;
+    QPushButton* m_new;
+    QPushButton* m_edit;
+    QPushButton* m_delete;
+    bool m_pickOnly = false;
+    bool m_applying = false;
+    int m_choiceColumn = 0;
+};
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,109 @@
+#include "patients/ui/patient/field_rows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "core/text/edit_masks.h"
+#include "core/ui/kit/check_box_link.h"
+#include "core/ui/kit/combo_box_link.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/line_edit_link.h"
+#include "core/ui/kit/phone_edit.h"
+
+namespace tolvenix::ui {
+
+QString ControlName(const QString& field) {
+    return QStringLiteral("DBEdit") + field;
+}
+
+QLabel* FieldRows::caption(int row, int column, const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, m_page);
+    label->setBuddy(buddy);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->addWidget(label, row, column);
+    return label;
+}
+
+QLineEdit* FieldRows::edit(int row, int column, const QString& text, const QString& field,
+                           const QString& editMask, int span) {
+    auto* edit = new QLineEdit(m_page);
+    edit->setObjectName(ControlName(field));
+    if (!editMask.isEmpty()) edit->setInputMask(inputMaskFromEditMask(editMask));
+    new LineEditLink(edit, m_source, field);
+    caption(row, column, text, edit);
+    m_grid->addWidget(edit, row, column + 1, 1, span);
+    return edit;
+}
+
+QLineEdit* FieldRows::code(int row, int column, const QString& text, const QString& field,
+                           QToolButton** listButton) {
+    auto* box = new QWidget(m_page);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(ControlName(field));
+    edit->setInputMask(inputMaskFromEditMask(QStringLiteral(">aaaaaaaaaa;1; ")));
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 10 + 12);
+    new LineEditLink(edit, m_source, field);
+    auto* button = new QToolButton(box);
+    button->setObjectName(QStringLiteral("SpeedButton") + field);
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(QStringLiteral("List [F5]"));
+    button->setAccessibleName(text.section(QLatin1Char(':'), 0, 0).remove(QLatin1Char('&')) +
+                              QStringLiteral(" list"));
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    layout->addStretch(1);
+    caption(row, column, text, edit);
+    m_grid->addWidget(box, row, column + 1);
+    if (listButton) *listButton = button;
+    return edit;
+}
+
+DateEdit* FieldRows::date(int row, int column, const QString& text, const QString& field) {
+    auto* edit = new DateEdit(m_page);
+    edit->setObjectName(ControlName(field));
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10 + 16);
+    new LineEditLink(edit, m_source, field);
+    caption(row, column, text, edit);
+    m_grid->addWidget(edit, row, column + 1, Qt::AlignLeft);
+    return edit;
+}
+
+QLineEdit* FieldRows::phone(int row, int column, const QString& text, const QString& field) {
+    auto* edit = new PhoneEdit(m_page);
+    edit->setObjectName(ControlName(field));
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 13 + 16);
+    new LineEditLink(edit, m_source, field);
+    caption(row, column, text, edit);
+    m_grid->addWidget(edit, row, column + 1, Qt::AlignLeft);
+    return edit;
+}
+
+QComboBox* FieldRows::combo(int row, int column, const QString& text, const QString& field,
+                            const QList<QPair<QString, QString>>& items) {
+    auto* box = new QComboBox(m_page);
+    box->setObjectName(QStringLiteral("DBComboBox") + field);
+    for (const auto& [value, shown] : items) box->addItem(shown, value);
+    new ComboBoxLink(box, m_source, field);
+    caption(row, column, text, box);
+    m_grid->addWidget(box, row, column + 1);
+    return box;
+}
+
+QCheckBox* FieldRows::check(int row, int column, const QString& text, const QString& field) {
+    auto* box = new QCheckBox(text, m_page);
+    box->setObjectName(QStringLiteral("DBCheckBox") + field);
+    new CheckBoxLink(box, m_source, field);
+    m_grid->addWidget(box, row, column, 1, 2);
+    return box;
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,304 @@
+// The patient window's ledger page: lines or bills, real or estimates, dates and options.
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/data/file_form.h"
+#include "core/text/field_text.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/date_edit.h"
+#include "patients/keys/key_builder.h"
+#include "patients/keys/shared_cursor_use.h"
+#include "patients/patient/ledger.h"
+#include "patients/patient/patient_texts.h"
+#include "patients/ui/patient/patient_form.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+const char* const kLineColumns[] = {"Date",   "Done",        "Name",  "Billing No.",
+                                    "Provider", "Billing Code", "Tooth", "Surface",
+                                    "Description", "Amount",  "Billed"};
+const char* const kBillColumns[] = {"Billing Date", "Patient Code", "Name",     "Billing No.",
+                                    "Provider",     "Charges",      "Payments", "Balance"};
+
+QTableWidget* newGrid(QWidget* parent, const char* name, const char* const* captions, int count) {
+    auto* grid = new QTableWidget(0, count, parent);
+    grid->setObjectName(QLatin1String(name));
+    QStringList headers;
+    for (int i = 0; i < count; ++i) headers << QLatin1String(captions[i]);
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    grid->setTabKeyNavigation(false);
+    // Every column as wide as its text; the description or name takes what is left.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return grid;
+}
+
+QString text(db::Cursor& row, const char* field) {
+    const int index = row.fieldIndex(field);
+    return index < 0 ? QString() : fieldText(row, index).trimmed();
+}
+
+QString yesNo(db::Cursor& row, const char* field) {
+    const int index = row.fieldIndex(field);
+    if (index < 0) return {};
+    return row.asBool(index) ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+QTableWidgetItem* money(double amount) {
+    auto* item = new QTableWidgetItem(CurrencyText(amount));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+// FIRSTNAME LASTNAME of a patient code on the shared patient cursor, empty when not found.
+QString patientName(TFileForm& files, const QString& code) {
+    db::Cursor* patients = files.Patient.get();
+    if (!patients) return {};
+    KeptOrder kept(patients);
+    auto found = FindCode(*patients, "CODE", "CODE", code);
+    return found && *found ? text(*patients, "FIRSTNAME") + " " + text(*patients, "LASTNAME")
+                           : QString();
+}
+
+}  // namespace
+
+QCheckBox* TPatientForm::ledgerOption(const QString& objectName) const {
+    return page(QStringLiteral("TabSheetHistory"))->findChild<QCheckBox*>(objectName);
+}
+
+void TPatientForm::buildLedgerPage(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    auto* show = new QGroupBox(QStringLiteral("Show:"), page);
+    auto* showLayout = new QGridLayout(show);
+    const auto box = [&](const char* caption, const char* name, int row, int column) {
+        auto* check = new QCheckBox(QLatin1String(caption), show);
+        check->setObjectName(QLatin1String(name));
+        showLayout->addWidget(check, row, column);
+        return check;
+    };
+    m_summary = box("Billing &Summary", "CheckBoxSummary", 0, 0);
+    m_paymentsOnly = box("Pay&ments Only", "CheckBoxPayments", 1, 0);
+    m_unpaid = box("Unpai&d Bills", "CheckBoxUnpaid", 2, 0);
+    m_family = box("All Famil&y Members", "CheckBoxFamily", 0, 1);
+    m_estimates = box("Es&timates", "CheckBoxEstimate", 1, 1);
+    top->addWidget(show);
+
+    m_ledgerDates = new QGroupBox(QStringLiteral("View Transactions:"), page);
+    auto* dates = new QGridLayout(m_ledgerDates);
+    m_ledgerFrom = new DateEdit(m_ledgerDates);
+    m_ledgerFrom->setObjectName(QStringLiteral("MaskEditLedgerDate1"));
+    m_ledgerTo = new DateEdit(m_ledgerDates);
+    m_ledgerTo->setObjectName(QStringLiteral("MaskEditLedgerDate2"));
+    for (DateEdit* edit : {m_ledgerFrom, m_ledgerTo}) edit->setKeyDownHandled(false);
+    auto* fromLabel = new QLabel(QStringLiteral("From:"), m_ledgerDates);
+    fromLabel->setBuddy(m_ledgerFrom);
+    auto* toLabel = new QLabel(QStringLiteral("To:"), m_ledgerDates);
+    toLabel->setBuddy(m_ledgerTo);
+    dates->addWidget(fromLabel, 0, 0);
+    dates->addWidget(m_ledgerFrom, 0, 1);
+    dates->addWidget(toLabel, 1, 0);
+    dates->addWidget(m_ledgerTo, 1, 1);
+    top->addWidget(m_ledgerDates);
+
+    auto* balances = new QGroupBox(QStringLiteral("Balances"), page);
+    auto* balanceGrid = new QGridLayout(balances);
+    const auto balance = [&](int row, const QString& caption, QLabel** label) {
+        auto* text = new QLabel(caption, balances);
+        *label = new QLabel(balances);
+        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        text->setBuddy(*label);
+        balanceGrid->addWidget(text, row, 0);
+        balanceGrid->addWidget(*label, row, 1);
+    };
+    balance(0, QStringLiteral("Patient Balance:"), &m_ledgerBalance);
+    balance(1, QStringLiteral("Family Balance:"), &m_ledgerFamilyBalance);
+    balance(2, QStringLiteral("Last Payment:"), &m_ledgerLastPayment);
+    top->addWidget(balances, 1);
+    layout->addLayout(top);
+
+    m_ledgerLines = newGrid(page, "DBGridLedger", kLineColumns, 11);
+    m_ledgerBills = newGrid(page, "DBGridBills", kBillColumns, 8);
+    m_ledgerLines->setAccessibleName(QStringLiteral("Ledger lines"));
+    m_ledgerBills->setAccessibleName(QStringLiteral("Bills"));
+    m_ledgerLines->horizontalHeader()->setSectionResizeMode(8, QHeaderView::Stretch);
+    m_ledgerBills->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_ledgerBills->hide();
+    layout->addWidget(m_ledgerLines, 1);
+    layout->addWidget(m_ledgerBills, 1);
+
+    auto* bottom = new QHBoxLayout;
+    auto* notesLabel = new QLabel(QStringLiteral("* Notes:"), page);
+    m_ledgerNotes = new QPlainTextEdit(page);
+    m_ledgerNotes->setObjectName(QStringLiteral("MemoLedgerNotes"));
+    m_ledgerNotes->setReadOnly(true);
+    m_ledgerNotes->setMaximumHeight(64);
+    notesLabel->setBuddy(m_ledgerNotes);
+    bottom->addWidget(notesLabel);
+    bottom->addWidget(m_ledgerNotes, 1);
+    // The billing window and the ledger printer come with billing and statements.
+    for (const char* caption : {"&New Bill", "Ne&w Plan", "Edit &Item", "&Print"}) {
+        auto* button = new QPushButton(QLatin1String(caption), page);
+        button->setEnabled(false);
+        bottom->addWidget(button);
+    }
+    layout->addLayout(bottom);
+
+    connect(m_summary, &QCheckBox::toggled, this, [this](bool on) {
+        m_ledgerBills->setVisible(on);
+        m_ledgerLines->setVisible(!on);
+        m_ledgerDates->setVisible(!on);
+        m_paymentsOnly->setEnabled(!on && !m_estimates->isChecked());
+        fillLedgerNotes();
+    });
+    connect(m_paymentsOnly, &QCheckBox::toggled, this, [this] {
+        if (!m_filling) SetLedgerRange();
+    });
+    connect(m_unpaid, &QCheckBox::toggled, this, [this] {
+        if (!m_filling) SetLedgerRange();
+    });
+    connect(m_family, &QCheckBox::toggled, this, [this] {
+        if (!m_filling) MaskEditLedgerDate1Change();
+    });
+    connect(m_estimates, &QCheckBox::toggled, this, [this] {
+        if (!m_filling) CheckBoxEstimateClick();
+    });
+    for (DateEdit* edit : {m_ledgerFrom, m_ledgerTo})
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (!m_filling) MaskEditLedgerDate1Change();
+        });
+    connect(m_ledgerLines, &QTableWidget::currentCellChanged, this, [this] { fillLedgerNotes(); });
+    connect(m_ledgerBills, &QTableWidget::currentCellChanged, this, [this] { fillLedgerNotes(); });
+}
+
+void TPatientForm::fillLedger() {
+    m_filling = true;
+    m_ledgerFrom->clear();
+    m_ledgerTo->clear();
+    const bool estimates = m_estimates->isChecked();
+    for (QCheckBox* box : {m_summary, m_unpaid, m_estimates, m_paymentsOnly, m_family})
+        box->setChecked(false);
+    m_filling = false;
+    if (estimates) CheckBoxEstimateClick();
+    SetLedgerRange();
+    m_ledgerLines->setFocus();
+}
+
+void TPatientForm::CheckBoxEstimateClick() {
+    const bool estimates = m_estimates->isChecked();
+    m_tableTran.reset();
+    m_tableInvoice.reset();
+    reopenPageTables();
+    m_paymentsOnly->setEnabled(!estimates && !m_summary->isChecked());
+    if (estimates) {
+        const QSignalBlocker quiet(m_paymentsOnly);
+        m_paymentsOnly->setChecked(false);
+    }
+    m_ledgerLines->setColumnHidden(1, !estimates);
+    m_ledgerLines->setColumnHidden(10, !estimates);
+    if (m_tablePatient && !m_tablePatient->isEmpty()) SetLedgerRange();
+}
+
+void TPatientForm::MaskEditLedgerDate1Change() {
+    SetLedgerRange();
+}
+
+void TPatientForm::SetLedgerRange() {
+    m_ledgerLines->setRowCount(0);
+    m_ledgerBills->setRowCount(0);
+    m_lineRows.clear();
+    m_billRows.clear();
+    if (!m_tablePatient || !m_tableTran || !m_tableInvoice) return;
+    LedgerOptions options;
+    options.paymentsOnly = m_paymentsOnly->isChecked();
+    options.unpaidOnly = m_unpaid->isChecked();
+    options.family = m_family->isChecked();
+    options.estimates = m_estimates->isChecked();
+    options.fromText = m_ledgerFrom->dateText();
+    options.toText = m_ledgerTo->dateText();
+    QHash<QString, QString> names;
+    const auto nameOf = [&](const QString& code) {
+        auto it = names.find(code);
+        if (it == names.end()) it = names.insert(code, patientName(m_files, code));
+        return *it;
+    };
+
+    if (auto lines = LedgerLineRecords(m_files, *m_tableTran, *m_tablePatient, options)) {
+        m_lineRows = *lines;
+        m_ledgerLines->setRowCount(int(m_lineRows.size()));
+        for (int r = 0; r < int(m_lineRows.size()); ++r) {
+            db::Cursor& line = *m_tableTran;
+            if (!line.goTo(m_lineRows[size_t(r)])) continue;
+            QString date = text(line, "DATE");
+            if (!text(line, "NOTES").isEmpty()) date += QStringLiteral(" *");
+            const QString cells[] = {date,
+                                     yesNo(line, "EST_DONE"),
+                                     nameOf(text(line, "PATIENT")),
+                                     text(line, "INVOICE"),
+                                     text(line, "EMPLOYEE"),
+                                     text(line, "CODE"),
+                                     text(line, "TOOTH"),
+                                     text(line, "SURFACE"),
+                                     text(line, "DESC")};
+            for (int c = 0; c < 9; ++c) m_ledgerLines->setItem(r, c, new QTableWidgetItem(cells[c]));
+            m_ledgerLines->setItem(r, 9, money(line.asNumber("EXTENDED")));
+            m_ledgerLines->setItem(r, 10, new QTableWidgetItem(yesNo(line, "EST_BILLED")));
+        }
+    }
+    if (auto bills = LedgerBillRecords(*m_tableInvoice, *m_tablePatient, options)) {
+        m_billRows = *bills;
+        m_ledgerBills->setRowCount(int(m_billRows.size()));
+        for (int r = 0; r < int(m_billRows.size()); ++r) {
+            db::Cursor& bill = *m_tableInvoice;
+            if (!bill.goTo(m_billRows[size_t(r)])) continue;
+            const QString cells[] = {text(bill, "DATE"), text(bill, "PATIENT"),
+                                     nameOf(text(bill, "PATIENT")), text(bill, "INVOICE"),
+                                     text(bill, "EMPLOYEE")};
+            for (int c = 0; c < 5; ++c) m_ledgerBills->setItem(r, c, new QTableWidgetItem(cells[c]));
+            m_ledgerBills->setItem(r, 5, money(bill.asNumber("CHARGES")));
+            m_ledgerBills->setItem(r, 6, money(bill.asNumber("PAYMENTS")));
+            m_ledgerBills->setItem(r, 7, money(bill.asNumber("BALANCE")));
+        }
+    }
+    // The last line and the last bill are current.
+    if (!m_lineRows.empty()) m_ledgerLines->setCurrentCell(int(m_lineRows.size()) - 1, 0);
+    if (!m_billRows.empty()) m_ledgerBills->setCurrentCell(int(m_billRows.size()) - 1, 0);
+    fillLedgerNotes();
+}
+
+void TPatientForm::fillLedgerNotes() {
+    m_ledgerNotes->clear();
+    if (m_summary->isChecked()) {
+        const int row = m_ledgerBills->currentRow();
+        if (row < 0 || row >= int(m_billRows.size()) || !m_tableInvoice) return;
+        if (m_tableInvoice->goTo(m_billRows[size_t(row)]))
+            m_ledgerNotes->setPlainText(text(*m_tableInvoice, "NOTES"));
+        return;
+    }
+    const int row = m_ledgerLines->currentRow();
+    if (row < 0 || row >= int(m_lineRows.size()) || !m_tableTran) return;
+    if (!m_tableTran->goTo(m_lineRows[size_t(row)])) return;
+    db::Cursor* codes = m_files.Code.get();
+    if (!codes) return;
+    KeptOrder kept(codes);
+    auto found = FindCode(*codes, "CODE", "CODE", text(*m_tableTran, "CODE"));
+    if (!found || !*found) return;
+    m_ledgerNotes->setPlainText(text(*codes, "DESC") + QStringLiteral("\n") +
+                                text(*m_tableTran, "NOTES"));
+}
+
+}  // namespace tolvenix::ui

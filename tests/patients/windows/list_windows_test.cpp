@@ -1,0 +1,207 @@
+// The four pick lists over a practice: finds by each sort, the remembered sort, caller modes.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "core/shell/messages.h"
+#include "core/test_app.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/shell/window_factory.h"
+#include "patients/ui/lists/contact_list.h"
+#include "patients/ui/lists/employee_list.h"
+#include "patients/ui/lists/list_grid_model.h"
+#include "patients/ui/lists/patient_list.h"
+#include "patients/ui/lists/recall_list.h"
+#include "patients_practice.h"
+
+namespace tolvenix::test {
+namespace {
+
+class ListWindows : public PatientsPractice {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        add(TableNo::Patient, {{"CODE", "0"}, {"LASTNAME", "Template"}});
+        add(TableNo::Patient, {{"CODE", "BAK01"},
+                               {"LASTNAME", "Baker"},
+                               {"FIRSTNAME", "Anna"},
+                               {"CLIENTTYPE", "S"},
+                               {"CLIENT", "BAK01"},
+                               {"SS", "111-22-3333"},
+                               {"ZIP", "12345"},
+                               {"BIRTHDATE", "3/12/1980"},
+                               {"PHONE_HOME", "(555)123-4567"},
+                               {"ADDRESS1", "1 Elm St"}});
+        add(TableNo::Patient, {{"CODE", "BAK02"},
+                               {"LASTNAME", "Baker"},
+                               {"FIRSTNAME", "Bob"},
+                               {"CLIENTTYPE", "P"},
+                               {"CLIENT", "BAK01"},
+                               {"ZIP", "54321"}});
+        add(TableNo::Patient, {{"CODE", "CAR01"},
+                               {"LASTNAME", "Carter"},
+                               {"FIRSTNAME", "Cleo"},
+                               {"CLIENTTYPE", "G"},
+                               {"CLIENT", "NOBODY"}});
+        add(TableNo::Contact,
+            {{"CODE", "G1"}, {"LASTNAME", "Green"}, {"FIRSTNAME", "Gil"}, {"TYPE", "G"}});
+        add(TableNo::Contact, {{"CODE", "I1"}, {"COMPANY", "Delta Dental"}, {"TYPE", "I"}});
+        add(TableNo::Contact, {{"CODE", "I2"},
+                               {"COMPANY", "Aetna"},
+                               {"TYPE", "I"},
+                               {"PHONE_HOME", "(555)000-1111"}});
+        add(TableNo::Employee, {{"EMPLOYEE", "DR1"}, {"LASTNAME", "Who"}, {"TITLE", "Dr. Who"}});
+        add(TableNo::Employee, {{"EMPLOYEE", "HYG"}, {"LASTNAME", "Able"}, {"TITLE", "Hygienist"}});
+    }
+
+    static QString cell(ui::TListWindow& list, int row, int column) {
+        return list.model()->index(row, column).data().toString();
+    }
+    static int rows(ui::TListWindow& list) { return list.model()->rowCount(); }
+    static void type(ui::TListWindow& list, const QString& text) {
+        list.findEdit()->setFocus();
+        list.findEdit()->selectAll();
+        QTest::keyClicks(list.findEdit(), text);
+    }
+};
+
+TEST_F(ListWindows, PatientListFindsByEachSortAndNeverListsTheTemplate) {
+    ui::TPatientList list(files, nullptr);
+    list.show();
+    ASSERT_NE(list.cursor(), nullptr);
+    EXPECT_EQ(rows(list), 3);
+    EXPECT_EQ(cell(list, 0, 0).trimmed(), "BAK01");
+    EXPECT_EQ(cell(list, 0, 1), "Baker, Anna ");
+    EXPECT_EQ(cell(list, 0, 3), "(Self)");
+    EXPECT_EQ(cell(list, 1, 3), "Baker, Anna ");
+    EXPECT_EQ(cell(list, 2, 3), "");  // a party not on file shows blank
+
+    type(list, "car");
+    EXPECT_EQ(list.cursor()->asString("CODE"), "CAR01");
+
+    struct Case {
+        PatientListSort sort;
+        const char* label;
+        const char* text;
+        int rows;
+        const char* code;
+    } cases[] = {
+        {PatientListSort::Name, "&Find Patient Name:", "baker b", 1, "BAK02"},
+        {PatientListSort::Name, "&Find Patient Name:", "bak,", 2, "BAK01"},
+        {PatientListSort::BirthDate, "&Find Birth Date:", "0312", 0, ""},
+        {PatientListSort::BirthDate, "&Find Birth Date:", "03121980", 1, "BAK01"},
+        {PatientListSort::HomePhone, "&Find Home Phone#:", "555123", 1, "BAK01"},
+        {PatientListSort::Address, "&Find Address:", "1 el", 1, "BAK01"},
+        {PatientListSort::Zip, "&Find Patient Zip:", "5", 3, "BAK02"},
+    };
+    for (const Case& c : cases) {
+        list.sortBox()->setCurrentIndex(int(c.sort));
+        EXPECT_EQ(list.findLabel()->text(), c.label);
+        type(list, c.text);
+        EXPECT_EQ(rows(list), c.rows) << c.text;
+        if (c.rows > 0) {
+            EXPECT_EQ(list.cursor()->asString("CODE"), c.code) << c.text;
+        }
+    }
+}
+
+TEST_F(ListWindows, ClosingRemembersTheSortAndMovesTheSharedPatient) {
+    {
+        ui::TPatientList list(files, nullptr);
+        list.show();
+        list.sortBox()->setCurrentIndex(int(PatientListSort::Name));
+        type(list, "carter");
+        list.okButton()->click();
+        EXPECT_EQ(list.ResultCode(), ui::ResultDialog::kAccept);
+    }
+    EXPECT_EQ(shared(TableNo::Firm).asNumber("LIST7"), 1);
+    EXPECT_EQ(shared(TableNo::Patient).asString("CODE"), "CAR01");
+    EXPECT_EQ(shared(TableNo::Patient).indexName(), "CODE");
+
+    ui::TPatientList again(files, nullptr);
+    again.KeepOrder = true;
+    again.show();
+    EXPECT_EQ(again.sortBox()->currentText(), "Name");
+    EXPECT_EQ(again.cursor()->indexName(), "NAME");
+    again.reject();
+    EXPECT_EQ(shared(TableNo::Patient).indexName(), "NAME");
+}
+
+TEST_F(ListWindows, HandBackNewEditClosesWithTheRowAndTheResult) {
+    ui::TPatientList list(files, nullptr);
+    list.HandBackNewEdit = true;
+    list.show();
+    type(list, "BAK02");
+    list.editButton()->setEnabled(true);
+    list.editButton()->click();
+    EXPECT_EQ(list.ResultCode(), ui::TListWindow::kEditResult);
+    EXPECT_EQ(list.ListRecNo, recordOf(TableNo::Patient, "CODE", "BAK02"));
+    EXPECT_FALSE(list.HandBackNewEdit);  // cleared by the close
+}
+
+TEST_F(ListWindows, PatientListStartTextFindsACodeOrAName) {
+    ui::TPatientList byCode(files, nullptr);
+    byCode.StartText = "bak02";
+    byCode.show();
+    EXPECT_EQ(byCode.cursor()->asString("CODE"), "BAK02");
+    EXPECT_EQ(byCode.sortBox()->currentText(), "Patient Code");
+    byCode.reject();
+
+    ui::TPatientList byName(files, nullptr);
+    byName.StartText = "Carter";
+    byName.show();
+    EXPECT_EQ(byName.sortBox()->currentText(), "Name");
+    EXPECT_EQ(byName.cursor()->asString("CODE"), "CAR01");
+}
+
+TEST_F(ListWindows, ContactListViewsAndColumns) {
+    ui::WindowFactory factory(nullptr);
+    ui::TContactList list(files, &factory);
+    list.setView(ContactView::Insurance);
+    list.show();
+    EXPECT_EQ(rows(list), 2);
+    list.sortBox()->setCurrentIndex(int(ContactListSort::Company));
+    type(list, "delta");
+    EXPECT_EQ(shared(TableNo::Contact).asString("CODE"), "I1");
+    const int aetna = cell(list, 0, 0).trimmed() == "I2" ? 0 : 1;
+    EXPECT_EQ(cell(list, aetna, 3), "(555)000-1111 H");
+    // No address or insurance window is there yet: New and Edit stay disabled.
+    EXPECT_FALSE(list.newButton()->isEnabled());
+    EXPECT_FALSE(list.editButton()->isEnabled());
+    factory.setCreator(ui::TContactList::GuarantorFormNumber, [] { return nullptr; });
+    list.findChild<QComboBox*>("ComboBoxView")->setCurrentIndex(int(ContactView::Guarantors));
+    EXPECT_EQ(rows(list), 1);
+    EXPECT_TRUE(list.editButton()->isEnabled());
+}
+
+TEST_F(ListWindows, EmployeePickerGivesTheChosenCode) {
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) {
+        EXPECT_TRUE(list->newButton()->isHidden());
+        list->sortBox()->setCurrentIndex(int(EmployeeListSort::Name));
+        list->findEdit()->setText("able");
+        list->okButton()->click();
+    });
+    EXPECT_EQ(ui::TEmployeeList::pick(files, nullptr), std::optional<QString>("HYG"));
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) { list->reject(); });
+    EXPECT_EQ(ui::TEmployeeList::pick(files, nullptr), std::nullopt);
+}
+
+TEST_F(ListWindows, ReminderListFindsTheClientWhateverItsKind) {
+    add(TableNo::Recall, {{"CLIENTTYPE", "G"}, {"CLIENT", "G1"}, {"PATIENT", "CAR01"}});
+    add(TableNo::Recall, {{"CLIENTTYPE", "S"}, {"CLIENT", "BAK01"}, {"PATIENT", "BAK01"}});
+    ui::TRecallList list(files);
+    list.show();
+    list.sortBox()->setCurrentIndex(int(ReminderListSort::Client));
+    type(list, "BAK");
+    EXPECT_EQ(shared(TableNo::Recall).asString("PATIENT"), "BAK01");
+    QTest::keyClick(list.findEdit(), Qt::Key_Return);
+    EXPECT_EQ(list.ResultCode(), ui::ResultDialog::kAccept);
+}
+
+}  // namespace
+}  // namespace tolvenix::test

@@ -1,0 +1,318 @@
+// The patient window over a practice: a new patient posted by a page change or refused, the
+// responsible-party change, the ledger's filters, the family, the extra-instance life cycle.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/other_workstation.h"
+#include "core/shell/clock.h"
+#include "core/shell/file_dialogs.h"
+#include "core/shell/messages.h"
+#include "core/test_app.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/kit/date_edit.h"
+#include "patients/records/party_change.h"
+#include "patients/records/patient_record.h"
+#include "patients/ui/patient/copay_form.h"
+#include "patients/ui/patient/field_rows.h"
+#include "patients/ui/patient/patient_form.h"
+#include "patients_practice.h"
+
+namespace tolvenix::test {
+namespace {
+
+using ui::TPatientForm;
+
+class PatientWindow : public PatientsPractice {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        add(TableNo::Employee, {{"EMPLOYEE", "DR1"}, {"LASTNAME", "Who"}});
+        add(TableNo::Patient, {{"CODE", "BAK01"},
+                               {"LASTNAME", "Baker"},
+                               {"FIRSTNAME", "Anna"},
+                               {"CLIENTTYPE", "S"},
+                               {"CLIENT", "BAK01"},
+                               {"ADDRESS1", "1 Elm St"},
+                               {"CITY", "Springfield"},
+                               {"PHONE_HOME", "(555)123-4567"},
+                               {"BALANCE", "40"},
+                               {"FAMILY_BAL", "65"}});
+        add(TableNo::Patient, {{"CODE", "BAK02"},
+                               {"LASTNAME", "Baker"},
+                               {"FIRSTNAME", "Bob"},
+                               {"CLIENTTYPE", "P"},
+                               {"CLIENT", "BAK01"},
+                               {"BALANCE", "25"}});
+    }
+
+    std::unique_ptr<TPatientForm> openWindow(const QString& code = "BAK01") {
+        auto form = std::make_unique<TPatientForm>(files, nullptr, ui::TChildForm::Lifetime::Kept);
+        form->StartCode = code;
+        form->FormSetup();
+        QApplication::setActiveWindow(form.get());
+        return form;
+    }
+    static QLineEdit* edit(TPatientForm& form, const char* field) {
+        return form.findChild<QLineEdit*>(ui::ControlName(QLatin1String(field)));
+    }
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static void choosePage(TPatientForm& form, const char* name) {
+        form.pageControl()->setCurrentWidget(form.page(QLatin1String(name)));
+    }
+
+    TestClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0))};
+    ScriptedMessages messages;
+};
+
+TEST_F(PatientWindow, ANewPatientIsPostedWhenPageTwoIsChosen) {
+    auto form = openWindow();
+    form->BitBtnNewClick();
+    ASSERT_EQ(form->patientSource()->state(), ui::DataSetState::Insert);
+    EXPECT_TRUE(form->codeEdit()->isVisibleTo(form.get()));
+    type(form->codeEdit(), "NEW01");
+    type(edit(*form, "LASTNAME"), "carter");
+    type(edit(*form, "FIRSTNAME"), "Cleo");
+    choosePage(*form, "TabSheetPage2");
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Browse);
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "NEW01", "LASTNAME"), "Carter");
+    // The first post makes the patient its own insured party.
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "NEW01", "INS1_GUAR"), "NEW01");
+    EXPECT_FALSE(form->codeEdit()->isVisibleTo(form.get()));
+    EXPECT_EQ(form->statusText()->text(), "Cleo  Carter (NEW01)");
+}
+
+TEST_F(PatientWindow, ARefusedNewPatientStaysOnPageOneWithTheFirstFailingMessage) {
+    auto form = openWindow();
+    form->BitBtnNewClick();
+    type(form->codeEdit(), "NEW02");
+    type(edit(*form, "LASTNAME"), "Doe");
+    type(edit(*form, "PROVIDER"), "NOBODY");
+    choosePage(*form, "TabSheetPage2");
+    EXPECT_EQ(messages.lastText(), kInvalidProviderMessage);
+    EXPECT_EQ(form->pageControl()->currentIndex(), 0);
+    EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Insert);
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "NEW02", "LASTNAME"), "<none>");
+
+    // Cancel on page 1 drops the new row and goes back; the window stays open.
+    form->BitBtnCancelClick();
+    EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Browse);
+    EXPECT_EQ(count(TableNo::Patient), 2);
+}
+
+TEST_F(PatientWindow, HeaderShowsPartyBalancesAgeAndInsuranceCaptions) {
+    add(TableNo::Contact, {{"CODE", "INS1"}, {"COMPANY", "Delta Dental"}, {"TYPE", "I"}});
+    add(TableNo::Patient, {{"CODE", "CHI01"},
+                           {"LASTNAME", "Child"},
+                           {"FIRSTNAME", "Kim"},
+                           {"CLIENTTYPE", "G"},
+                           {"CLIENT", "MISSING"},
+                           {"BIRTHDATE", "2/28/2026"},
+                           {"INS1_CODE", "INS1"}});
+    auto form = openWindow("BAK02");
+    EXPECT_EQ(form->clientLabel()->text(), "BAK01, Anna Baker (Patient)");
+    EXPECT_EQ(form->findChild<QLabel*>("LabelFamilyBalance")->text(), "$65.00");
+    auto child = openWindow("CHI01");
+    EXPECT_EQ(child->clientLabel()->text(), "Invalid Guarantor Selected");
+    EXPECT_EQ(child->findChild<QLabel*>("LabelFamilyBalance")->text(), "");
+    EXPECT_EQ(child->ageLabel()->text(), "(1 weeks)");
+    EXPECT_EQ(child->insuranceTabText(1), "&Primary Insurance - INS1");
+    EXPECT_EQ(child->insuranceTabText(2), "&Secondary Insurance");
+}
+
+TEST_F(PatientWindow, ResponsiblePartyChangeEndToEnd) {
+    add(TableNo::Patient, {{"CODE", "NEW03"}, {"LASTNAME", "Loner"}, {"CLIENTTYPE", "S"},
+                           {"CLIENT", "NEW03"}});
+    add(TableNo::Appt, {{"PATIENT", "NEW03"}, {"CLIENTTYPE", "S"}, {"CLIENT", "NEW03"},
+                        {"DATE", "3/20/2026"}});
+    // The responsible-party dialog as its OK works: the new party, then the rows re-pointed.
+    TPatientForm::setPartyDialog([this](const ui::PartyDialogUse& use, QWidget*) {
+        db::Cursor& patient = *use.record->cursor();
+        const QString before = QString::fromStdString(patient.asString("CLIENT"));
+        EXPECT_TRUE(use.record->setFieldText(use.typeField, "P").ok());
+        EXPECT_TRUE(use.record->setFieldText(use.codeField, "BAK01").ok());
+        EXPECT_TRUE(ChangeResponsibleParty(files, patient, "S", before.trimmed()).ok());
+        return ui::ResultDialog::kAccept;
+    });
+    auto form = openWindow("NEW03");
+    form->SpeedButtonClientClick();
+    TPatientForm::setPartyDialog(nullptr);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    // A patient without an address takes the responsible patient's.
+    ASSERT_TRUE(form->postPatient()) << messages.lastText().toStdString();
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "NEW03", "CLIENT"), "BAK01");
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "NEW03", "ADDRESS1"), "1 Elm St");
+    EXPECT_EQ(valueOf(TableNo::Appt, "PATIENT", "NEW03", "CLIENT"), "BAK01");
+    EXPECT_EQ(form->clientLabel()->text(), "BAK01, Anna Baker (Patient)");
+}
+
+TEST_F(PatientWindow, LedgerFiltersByDatesPaymentsUnpaidFamilyAndEstimates) {
+    add(TableNo::Invoice, {{"INVOICE", "1"}, {"PATIENT", "BAK01"}, {"DATE", "1/5/2026"},
+                           {"BALANCE", "0.0005"}, {"CHARGES", "50"}});
+    add(TableNo::Invoice, {{"INVOICE", "2"}, {"PATIENT", "BAK01"}, {"DATE", "2/5/2026"},
+                           {"BALANCE", "40"}, {"CHARGES", "40"}});
+    add(TableNo::Tran, {{"INVOICE", "1"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
+                        {"DATE", "1/5/2026"}, {"CODE_TYPE", "SV"}, {"EXTENDED", "50"}});
+    add(TableNo::Tran, {{"INVOICE", "1"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
+                        {"DATE", "1/6/2026"}, {"CODE_TYPE", "PP"}, {"EXTENDED", "-50"},
+                        {"NOTES", "cash"}});
+    add(TableNo::Tran, {{"INVOICE", "2"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
+                        {"DATE", "2/5/2026"}, {"CODE_TYPE", "SV"}, {"EXTENDED", "40"}});
+    add(TableNo::Tran, {{"INVOICE", "3"}, {"PATIENT", "BAK02"}, {"CLIENT", "BAK01"},
+                        {"DATE", "2/7/2026"}, {"CODE_TYPE", "SV"}, {"EXTENDED", "25"}});
+    // An estimate numbered like a paid bill, itself unpaid.
+    add(TableNo::Estimate, {{"INVOICE", "1"}, {"PATIENT", "BAK01"}, {"DATE", "3/1/2026"},
+                            {"BALANCE", "90"}});
+    add(TableNo::EstimateDetail, {{"INVOICE", "1"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
+                                  {"DATE", "3/1/2026"}, {"EXTENDED", "90"}});
+    auto form = openWindow();
+    choosePage(*form, "TabSheetHistory");
+    QTableWidget* lines = form->ledgerLines();
+    QTableWidget* bills = form->ledgerBills();
+    ASSERT_EQ(lines->rowCount(), 3);
+    EXPECT_EQ(lines->item(1, 0)->text(), "1/6/2026 *");
+    EXPECT_EQ(lines->item(1, 9)->text(), "($50.00)");
+    EXPECT_EQ(bills->rowCount(), 2);
+
+    struct Case {
+        const char* option;
+        const char* from;
+        const char* to;
+        int lines;
+        int bills;
+    } cases[] = {
+        {"", "2/1/2026", "", 1, 1},
+        {"", "", "1/31/2026", 2, 1},
+        {"CheckBoxPayments", "", "", 1, 2},
+        {"CheckBoxUnpaid", "", "", 1, 1},
+        {"CheckBoxFamily", "", "", 4, 2},
+    };
+    for (const Case& c : cases) {
+        form->ledgerFrom()->setDateText(c.from);
+        form->ledgerTo()->setDateText(c.to);
+        if (*c.option) form->ledgerOption(c.option)->setChecked(true);
+        EXPECT_EQ(lines->rowCount(), c.lines) << c.option << c.from << c.to;
+        EXPECT_EQ(bills->rowCount(), c.bills) << c.option << c.from << c.to;
+        if (*c.option) form->ledgerOption(c.option)->setChecked(false);
+    }
+    // Family with payments only: the patient's own payment, the other member's line.
+    form->ledgerOption("CheckBoxFamily")->setChecked(true);
+    form->ledgerOption("CheckBoxPayments")->setChecked(true);
+    EXPECT_EQ(lines->rowCount(), 2);
+    form->ledgerOption("CheckBoxPayments")->setChecked(false);
+    form->ledgerOption("CheckBoxFamily")->setChecked(false);
+
+    // The estimates view looks the unpaid test up in the estimate headers.
+    form->ledgerOption("CheckBoxEstimate")->setChecked(true);
+    EXPECT_FALSE(form->ledgerOption("CheckBoxPayments")->isEnabled());
+    form->ledgerOption("CheckBoxUnpaid")->setChecked(true);
+    EXPECT_EQ(lines->rowCount(), 1);
+    EXPECT_EQ(bills->rowCount(), 1);
+}
+
+TEST_F(PatientWindow, FamilyRowsAndAnAddressUpdateThatReportsAHeldRow) {
+    add(TableNo::Patient, {{"CODE", "BAK03"}, {"LASTNAME", "Baker"}, {"FIRSTNAME", "Cy"},
+                           {"CLIENTTYPE", "P"}, {"CLIENT", "BAK01"}, {"BIRTHDATE", "7/10/2022"},
+                           {"SEX", "M"}});
+    auto form = openWindow();
+    choosePage(*form, "TabSheetFamily");
+    QTableWidget* family = form->familyGrid();
+    ASSERT_EQ(family->rowCount(), 3);
+    EXPECT_EQ(family->item(2, 0)->text(), "BAK03");
+    EXPECT_EQ(family->item(2, 4)->text(), "3 Years, 8 Months");
+    EXPECT_EQ(family->item(2, 5)->text(), "Male");
+
+    OtherWorkstation other;
+    ASSERT_TRUE(other.hold(practice.path(TableNo::Patient), recordOf(TableNo::Patient, "CODE", "BAK03")));
+    messages.answer(MessageAnswer::Yes);
+    form->BitBtnUpdateAddressClick();
+    other.releaseAll();
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK02", "ADDRESS1"), "1 Elm St");
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK03", "ADDRESS1"), "");
+    EXPECT_EQ(messages.lastText(), ui::kAddressesNotUpdatedMessage.arg(1));
+}
+
+TEST_F(PatientWindow, AppointmentsAndRemindersFromTodayWithoutDeletedRows) {
+    add(TableNo::Appt, {{"PATIENT", "BAK01"}, {"DATE", "3/10/2026"}, {"TIME", "30"}});
+    add(TableNo::Appt, {{"PATIENT", "BAK01"}, {"DATE", "3/11/2026"}, {"TIME", "1315"},
+                        {"PILOT_STAT", "2"}});
+    add(TableNo::Appt, {{"PATIENT", "BAK01"}, {"DATE", "3/9/2026"}, {"TIME", "905"}});
+    add(TableNo::Recall, {{"PATIENT", "BAK01"}, {"DATE", "3/12/2026"}, {"DESC", "Cleaning"}});
+    auto form = openWindow();
+    choosePage(*form, "TabSheetAppts");
+    ASSERT_EQ(form->apptGrid()->rowCount(), 1);
+    EXPECT_EQ(form->apptGrid()->item(0, 1)->text(), "12:30 am");
+    form->findChild<QCheckBox*>("CheckBoxApptPast")->setChecked(true);
+    ASSERT_EQ(form->apptGrid()->rowCount(), 2);
+    EXPECT_EQ(form->apptGrid()->item(0, 1)->text(), "9:05 am");
+    choosePage(*form, "TabSheetRecall");
+    EXPECT_EQ(form->recallGrid()->rowCount(), 1);
+}
+
+TEST_F(PatientWindow, CoPayCancelPutsBackWhatTheRowHad) {
+    auto form = openWindow();
+    ASSERT_TRUE(form->patientSource()->setFieldText("CP_PREV", "80").ok());
+    ui::TCoPayForm dialog(form->patientSource());
+    ASSERT_TRUE(form->patientSource()->setFieldText("CP_PREV", "50").ok());
+    ASSERT_TRUE(form->patientSource()->setFieldText("COPAY", "15").ok());
+    dialog.BitBtnCancelClick();
+    EXPECT_EQ(form->TablePatient()->asNumber("CP_PREV"), 80);
+    EXPECT_EQ(form->TablePatient()->asNumber("COPAY"), 0);
+}
+
+TEST_F(PatientWindow, NotesImportGoesInAtTheCaretAndLeavesTheClipboard) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("note.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("imported");
+    file.close();
+    QApplication::clipboard()->setText("on the clipboard");
+    ScriptedFileDialogs dialogs;
+    dialogs.answer(file.fileName());
+    auto form = openWindow();
+    choosePage(*form, "TabSheetNotes");
+    form->notesMemo()->setPlainText("ab");
+    QTextCursor caret = form->notesMemo()->textCursor();
+    caret.setPosition(1);
+    form->notesMemo()->setTextCursor(caret);
+    form->NotesImportClick();
+    EXPECT_EQ(form->notesMemo()->toPlainText(), "aimportedb");
+    EXPECT_EQ(QApplication::clipboard()->text(), "on the clipboard");
+}
+
+TEST_F(PatientWindow, AnExtraInstanceHandsItsCodeBackAndFreesItself) {
+    ui::DataSource target(&shared(TableNo::Patient));
+    ASSERT_TRUE(shared(TableNo::Patient).first().ok());
+    QPointer<TPatientForm> form =
+        new TPatientForm(files, nullptr, ui::TChildForm::Lifetime::FreedOnClose);
+    bool returned = false;
+    form->CallBack().SetTarget(&target, "REF_CODE");
+    form->CallBack().setOnReturn([&returned] { returned = true; });
+    form->StartCode = "BAK02";
+    form->FormSetup();
+    EXPECT_TRUE(form->FreeOnClose);
+    form->BitBtnOKClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(shared(TableNo::Patient).asString("REF_CODE"), "BAK02");
+    shared(TableNo::Patient).cancel();
+}
+
+}  // namespace
+}  // namespace tolvenix::test
