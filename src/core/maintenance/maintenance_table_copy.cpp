@@ -117,12 +117,20 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
                    held == int(declared);
         for (int helper : helpers) m_tables.close(helper);
     } else {
-        auto fresh = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive);
+        // The rows go in large blocks without their keys; the tags are built from the sorted
+        // keys once every row is written.
+        auto fresh = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive,
+                                      db::FileSystem::posix(), db::IndexOpen::Ignore);
         if (!fresh.ok()) {
             old->reset();
             return undo(QString::fromStdString(fresh.status().message()));
         }
+        db::Status bulk = (*fresh)->table().beginBulkAppend();
         complete = copyRecords(table, **old, **fresh, damaged, rowCount) && held == int(declared);
+        if (bulk) bulk = (*fresh)->table().endBulkAppend();
+        fresh->reset();
+        if (bulk && m_writeFailure.ok()) bulk = reindexNewTable(path);
+        if (!bulk && m_writeFailure.ok()) m_writeFailure = bulk;
     }
     const int stoppedAt = held < int(declared) ? held + 1 : int((*old)->recordNumber()) + 1;
     old->reset();
@@ -149,6 +157,12 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     if (db::Status s = WorkFiles::FinishReplacement(work); !s)
         Messages::error(QString::fromStdString(s.message()));
     return Outcome::Done;
+}
+
+db::Status MaintenanceRun::reindexNewTable(const QString& path) {
+    auto indexed = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive);
+    if (!indexed.ok()) return indexed.status();
+    return (*indexed)->table().reindex();
 }
 
 bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged,
