@@ -170,29 +170,35 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
     const bool barShown = m_barVisible && !damaged;
     bool reported = damaged;
     int counter = 0;
+    const RecordCopyPlan plan(old, fresh,
+                              {table, m_mode == MaintenanceMode::Rebuild, table == TableNo::Tran});
+    ProgressPace pace;
     db::Status moved = old.first();
     while (moved.ok() && !old.eof()) {
         ++counter;
-        m_progress.pump();
-        if (barShown) {
-            if (table == TableNo::ScheduleLock && m_mode == MaintenanceMode::Rebuild) {
-                // The locks are dropped.
-                m_progress.setBarPosition(rowCount);
-                return true;
-            }
-            m_progress.setBarPosition(counter);
-            m_progress.setProgressText(QStringLiteral("%1 of %2").arg(counter).arg(rowCount));
-        } else {
-            m_progress.setProgressText(QStringLiteral("%1 ").arg(counter));
+        if (barShown && table == TableNo::ScheduleLock && m_mode == MaintenanceMode::Rebuild) {
+            // The locks are dropped.
+            m_progress.setBarPosition(rowCount);
+            return true;
         }
-        (void)copyOneRecord(table, old, fresh, &reported);
+        if (pace.due(counter, rowCount)) {
+            m_progress.pump();
+            if (barShown) {
+                m_progress.setBarPosition(counter);
+                m_progress.setProgressText(QStringLiteral("%1 of %2").arg(counter).arg(rowCount));
+            } else {
+                m_progress.setProgressText(QStringLiteral("%1 ").arg(counter));
+            }
+        }
+        (void)copyOneRecord(plan, table, old, fresh, &reported);
         if (!m_writeFailure.ok()) return false;
         moved = old.next();
     }
     return moved.ok();
 }
 
-bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh, bool* reported) {
+bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, int table, db::Cursor& old,
+                                   db::Cursor& fresh, bool* reported) {
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
     // A row the new table cannot take for want of space or a failed write stops the copy; a row
     // the rules refuse is only skipped.
@@ -206,8 +212,7 @@ bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh
         return false;
     }
     FieldCopyFailure failure;
-    const CopyRules rules{table, rebuild, table == TableNo::Tran};
-    bool ok = CopyRecordFields(old, fresh, rules, &failure);
+    bool ok = plan.copy(old, fresh, &failure);
     if (ok && rebuild && !RepairRecord(table, fresh, m_tables)) {
         fresh.cancel();
         return false;
