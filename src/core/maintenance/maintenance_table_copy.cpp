@@ -108,14 +108,21 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     bool complete = false;
     m_writeFailure = {};
     if (rebuild) {
-        if (db::Status s = m_tables.open(table, {db::AccessMode::Exclusive, false}); !s) {
+        // As for a pack, the rows go in large blocks and the tags are built at the end: the
+        // rules on post and the repairs seek other tables only.
+        if (db::Status s = m_tables.open(table, {db::AccessMode::Exclusive, false, true}); !s) {
             old->reset();
             return undo(QString::fromStdString(s.message()));
         }
         const QList<int> helpers = openHelperTables(table);
-        complete = copyRecords(table, **old, *m_tables.cursor(table), damaged, rowCount) &&
-                   held == int(declared);
+        db::Cursor& fresh = *m_tables.cursor(table);
+        db::Status bulk = fresh.table().beginBulkAppend();
+        complete = copyRecords(table, **old, fresh, damaged, rowCount) && held == int(declared);
+        if (bulk) bulk = fresh.table().endBulkAppend();
         for (int helper : helpers) m_tables.close(helper);
+        m_tables.close(table);
+        if (bulk && m_writeFailure.ok()) bulk = reindexNewTable(path);
+        if (!bulk && m_writeFailure.ok()) m_writeFailure = bulk;
     } else {
         // The rows go in large blocks without their keys; the tags are built from the sorted
         // keys once every row is written.
