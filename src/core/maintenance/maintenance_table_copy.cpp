@@ -116,6 +116,9 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         }
         const QList<int> helpers = openHelperTables(table);
         db::Cursor& fresh = *m_tables.cursor(table);
+        // The balance reset that ends the run adds every line into the totals afresh (and
+        // makes the bills they name): adding each one as it is copied would do it twice.
+        if (table == TableNo::Tran && m_hooks.resetBalances) fresh.setBeforePost({});
         db::Status bulk = fresh.table().beginBulkAppend();
         complete = copyRecords(table, **old, fresh, damaged, rowCount) && held == int(declared);
         if (bulk) bulk = fresh.table().endBulkAppend();
