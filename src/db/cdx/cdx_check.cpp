@@ -12,8 +12,10 @@ std::string page(uint32_t offset) {
     return "page " + std::to_string(offset);
 }
 
+// One comparison of the keys (the check sorts every key of every tag with this).
 bool entryLess(const CdxEntry& a, const CdxEntry& b) {
-    return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+    const int order = a.key.compare(b.key);
+    return order != 0 ? order < 0 : a.recno < b.recno;
 }
 
 }  // namespace
