@@ -140,9 +140,4 @@ bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* fa
     return true;
 }
 
-bool CopyRecordFields(db::Cursor& from, db::Cursor& to, const CopyRules& rules,
-                      FieldCopyFailure* failure) {
-    return RecordCopyPlan(from, to, rules).copy(from, to, failure);
-}
-
 }  // namespace tolvenix
