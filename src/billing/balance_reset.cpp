@@ -3,13 +3,15 @@
 #include <QList>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/field_copy.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules_on_post_seek.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"
@@ -33,14 +35,6 @@ std::vector<uint32_t> rowsInOrder(db::Cursor& cursor) {
     return rows;
 }
 
-db::Status zero(db::Cursor& c, std::initializer_list<const char*> fields) {
-    for (const char* field : fields) {
-        if (c.fieldIndex(field) < 0) continue;
-        if (db::Status s = c.setNumber(field, 0); !s) return s;
-    }
-    return {};
-}
-
 // The error of a step, or of the post that ends it; the row's edit is given up on failure.
 db::Status postOrCancel(db::Cursor& c, db::Status s) {
     if (s) s = c.post();
@@ -58,9 +52,57 @@ double BillTax(double taxRate, double taxable) {
     return RoundMoney(taxRate * taxable / 100.0);
 }
 
+// The totals of one patient or guarantor row as the lines add them up.
+struct PersonTotals {
+    double charges = 0;
+    double payments = 0;
+    double familyFee = 0;
+    double familyPay = 0;
+    int32_t lastDate = 0;
+    int32_t lastPaidDate = 0;
+    double lastPayment = 0;
+    bool paid = false;  // LAST_PMT is no longer blank
+    bool firstDateSet = false;
+    int32_t firstDate = 0;
+};
+
+struct BillTotals {
+    double taxable = 0;
+    double charges = 0;
+    double payments = 0;
+    bool clientSet = false;
+    std::string client;
+};
+
+// Everything the line pass adds up, by record number.
+struct BalanceTotals {
+    std::unordered_map<uint32_t, BillTotals> bills;
+    std::unordered_map<uint32_t, PersonTotals> patients;
+    std::unordered_map<uint32_t, PersonTotals> guarantors;
+    // Row lookups of the pass: codes and numbers are few next to the lines naming them.
+    std::unordered_map<std::string, uint32_t> codes[TableNo::Count + 1];
+    std::unordered_map<double, uint32_t> billNumbers;
+    std::unordered_map<std::string, bool> payments;
+};
+
+// What the pass reads of a line, as the rule on post of lines reads it.
+struct BalanceReset::Line {
+    double amount = 0;  // EXTENDED after rounding
+    int32_t date = 0;
+    std::string patient;
+    std::string client;
+    std::string clientType;
+    double invoice = 0;
+    bool taxable = false;
+    bool taxLine = false;
+    std::string code;
+};
+
 BalanceReset::BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
                            DuplicateBillQuestion question)
     : m_tables(tables), m_progress(progress), m_question(std::move(question)) {}
+
+BalanceReset::~BalanceReset() = default;
 
 bool BalanceReset::Confirm() {
     return Messages::confirm(MaintenanceText::kResetQuestion, MessageButtons::OkCancel) ==
@@ -72,23 +114,24 @@ bool BalanceReset::Run(bool ask) {
     if (!openExclusive()) return false;
     m_progress.setCaption(MaintenanceText::kResettingBalances);
     m_progress.setBarVisible(true);
-
-    clearPass(TableNo::Contact, MaintenanceText::kResettingGuarantors);
-    clearPass(TableNo::Patient, MaintenanceText::kResettingPatients);
-    clearPass(TableNo::Invoice, MaintenanceText::kResettingBills);
+    m_totals = std::make_unique<BalanceTotals>();
 
     m_codeWasOpen = m_tables.isOpen(TableNo::Code);
     m_tranWasOpen = m_tables.isOpen(TableNo::Tran);
     if (!m_codeWasOpen) (void)m_tables.open(TableNo::Code, {});
     if (!m_tranWasOpen) (void)m_tables.open(TableNo::Tran, {});
     checkDuplicates();
+    moveLines();
     {
         // The lines whose patient, bill or party is missing are told once, after the pass.
         MissingRowsReport missing;
-        postLines();
+        addUpLines();
+        writeBills();
         if (!missing.isEmpty()) Messages::warning(missing.summary());
     }
-    billTotals();
+    writePeople(TableNo::Patient, MaintenanceText::kResettingPatients);
+    writePeople(TableNo::Contact, MaintenanceText::kResettingGuarantors);
+    m_totals.reset();
     restore();
     if (m_failedRows == 0) return true;
     Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n")));
@@ -130,55 +173,24 @@ void BalanceReset::restore() {
 }
 
 void BalanceReset::showCount(int position, int count) {
+    if (!m_pace.due(position, count)) return;
     m_progress.setBarPosition(position);
     m_progress.setProgressText(QStringLiteral("%1 of %2").arg(position).arg(count));
     m_progress.pump();
 }
 
-void BalanceReset::clearPass(int table, const QString& step) {
-    db::Cursor& c = *m_tables.cursor(table);
-    m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(table)), FileDescription(table));
-    m_progress.showStep(step);
-    const std::vector<uint32_t> rows = rowsInOrder(c);
-    m_progress.setBarMaximum(int(rows.size()));
-    int counter = 0;
-    for (uint32_t recno : rows) {
-        showCount(++counter, int(rows.size()));
-        db::Status s = c.goTo(recno);
-        if (s) s = c.edit();
-        if (!s) {
-            failed(table, recno, s);
-            continue;
-        }
-        switch (table) {
-            case TableNo::Contact:
-                s = zero(c, {"FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL"});
-                break;
-            case TableNo::Patient:
-                s = zero(c,
-                         {"CHARGES", "PAYMENTS", "BALANCE", "FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL"});
-                for (const char* field : {"LAST_DATE", "LAST_PDATE", "LAST_PMT"}) {
-                    if (s) s = c.setBlank(field);
-                }
-                break;
-            default:
-                m_agingInsurer[recno] = c.asString("AGING_INS");
-                s = zero(c, {"TAXABLE", "TAX", "CHARGES", "PAYMENTS", "BALANCE"});
-                break;
-        }
-        failed(table, recno, postOrCancel(c, s));
-    }
-}
-
 void BalanceReset::checkDuplicates() {
     db::Cursor& bills = *m_tables.cursor(TableNo::Invoice);
+    m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(TableNo::Invoice)),
+                        FileDescription(TableNo::Invoice));
     m_progress.showStep(MaintenanceText::kCheckingDuplicates);
     // The bills in bill-number order (stable, so equal numbers keep their file order).
     std::vector<std::pair<double, uint32_t>> order;
     double highest = 0;
+    const int invoice = bills.fieldIndex("INVOICE");
     for (db::Status s = bills.first(); s.ok() && !bills.eof(); s = bills.next()) {
-        order.emplace_back(bills.asNumber("INVOICE"), bills.recordNumber());
-        highest = std::max(highest, bills.asNumber("INVOICE"));
+        order.emplace_back(bills.asNumber(invoice), bills.recordNumber());
+        highest = std::max(highest, bills.asNumber(invoice));
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -189,14 +201,22 @@ void BalanceReset::checkDuplicates() {
     double previousNumber = 0;
     QString previousPatient;
     int counter = 0;
-    for (const auto& [number, recno] : order) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto [number, recno] = order[i];
         showCount(++counter, int(order.size()));
+        const bool doubled = havePrevious && number == previousNumber;
+        const bool doubledNext = i + 1 < order.size() && order[i + 1].first == number;
+        // Only a doubled number needs its row read.
+        if (!doubled && !doubledNext) {
+            havePrevious = false;
+            continue;
+        }
         if (db::Status s = bills.goTo(recno); !s) {
             failed(TableNo::Invoice, recno, s);
             continue;
         }
         const QString patient = Text(bills, "PATIENT");
-        if (!havePrevious || number != previousNumber) {
+        if (!doubled) {
             havePrevious = true;
             previousNumber = number;
             previousPatient = patient;
@@ -217,86 +237,273 @@ void BalanceReset::checkDuplicates() {
                 failed(TableNo::Invoice, recno, s);
                 continue;
             }
-            moveLines(number, highest, patient, previousPatient);
+            // A later doubled row of the same patient finds its lines moved already.
+            m_moves.emplace(std::pair{std::llround(number), patient.toStdString()}, highest);
         } else {
             failed(TableNo::Invoice, recno, bills.deleteRecord());
         }
     }
 }
 
-void BalanceReset::moveLines(double from, double to, const QString& patient,
-                             const QString& earlierPatient) {
-    if (patient == earlierPatient) return;
+void BalanceReset::moveLines() {
+    if (m_moves.empty()) return;
     // A cursor of its own: the shared component's rule would add each moved line into the
-    // totals now, and again when every line is posted below.
+    // totals, which the pass below adds up afresh.
     auto lines =
         db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
     if (!lines.ok()) return failed(TableNo::Tran, 0, lines.status());
     db::Cursor& c = **lines;
-    for (uint32_t recno : rowsInOrder(c)) {
-        if (db::Status s = c.goTo(recno); !s) {
-            failed(TableNo::Tran, recno, s);
-            continue;
-        }
-        if (std::fabs(c.asNumber("INVOICE") - from) > 0.5 || Text(c, "PATIENT") != patient) {
-            continue;
-        }
-        db::Status s = c.edit();
+    std::vector<std::pair<uint32_t, double>> moved;
+    for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+        const auto to = m_moves.find(
+            {std::llround(c.asNumber("INVOICE")), Text(c, "PATIENT").toStdString()});
+        if (to != m_moves.end()) moved.emplace_back(c.recordNumber(), to->second);
+    }
+    for (const auto& [recno, to] : moved) {
+        db::Status s = c.goTo(recno);
+        if (s) s = c.edit();
         if (s) s = postOrCancel(c, c.setNumber("INVOICE", to));
         failed(TableNo::Tran, recno, s);
     }
 }
 
-void BalanceReset::postLines() {
+uint32_t BalanceReset::findCode(int table, const std::string& code) {
+    auto& known = m_totals->codes[table];
+    if (const auto it = known.find(code); it != known.end()) return it->second;
+    db::Cursor* c = m_tables.cursor(table);
+    auto found = c ? rules_detail::FindByText(*c, "CODE", code) : db::Result<uint32_t>(0u);
+    const uint32_t recno = found ? *found : 0;
+    known.emplace(code, recno);
+    return recno;
+}
+
+bool BalanceReset::isPayment(const std::string& code, double amount) {
+    auto& known = m_totals->payments;
+    auto it = known.find(code);
+    if (it == known.end()) {
+        db::Cursor* codes = m_tables.cursor(TableNo::Code);
+        // A code not on file is told by the sign of the amount, not remembered.
+        if (!codes || findCode(TableNo::Code, code) == 0) return amount < -0.0001;
+        const std::string type = codes->asString("CODE_TYPE");
+        it = known.emplace(code, type == "PP" || type == "IP").first;
+    }
+    return it->second;
+}
+
+// The bill a line adds to; a bill not on file is made as the rule on post makes it.
+uint32_t BalanceReset::findOrMakeBill(const Line& line, bool* onFile) {
+    *onFile = true;
+    auto& known = m_totals->billNumbers;
+    if (const auto it = known.find(line.invoice); it != known.end()) return it->second;
+    db::Cursor& bills = *m_tables.cursor(TableNo::Invoice);
+    auto found = rules_detail::FindByNumber(bills, "INVOICE", line.invoice);
+    if (!found) {
+        failed(TableNo::Invoice, 0, found.status());
+        *onFile = false;
+        return 0;
+    }
+    uint32_t recno = *found;
+    if (recno == 0) {
+        auto hidden = rules_detail::NumberKeyOnFile(bills, "INVOICE", line.invoice);
+        if (!hidden || *hidden) {
+            *onFile = false;
+            return 0;
+        }
+        db::Cursor* firm = m_tables.cursor(TableNo::Firm);
+        db::Status s = bills.append();
+        if (s) s = bills.setNumber("INVOICE", line.invoice);
+        if (s) s = bills.setString("CLIENT", line.client);
+        if (s) s = bills.setDate("DATE", line.date);
+        if (s) s = bills.setNumber("TAX_RATE", firm ? firm->asNumber("TAX_RATE") : 0.0);
+        if (s) s = postOrCancel(bills, s);
+        if (!s) {
+            failed(TableNo::Invoice, 0, s);
+            *onFile = false;
+            return 0;
+        }
+        recno = bills.recordNumber();
+    }
+    known.emplace(line.invoice, recno);
+    return recno;
+}
+
+// The line added into zeroed totals as the rule on post of lines adds it.
+void BalanceReset::addLine(const Line& line) {
+    bool billOnFile = false;
+    const uint32_t bill = findOrMakeBill(line, &billOnFile);
+    const uint32_t patient = findCode(TableNo::Patient, line.patient);
+    // The bill's tax is part of its charges, whatever its sign.
+    const bool payment = isPayment(line.code, line.amount) && !line.taxLine;
+    std::unordered_map<uint32_t, PersonTotals>* partyTable = &m_totals->patients;
+    uint32_t party = patient;
+    const bool partyIsPatient = line.clientType != "G" && line.clientType != "P";
+    if (line.clientType == "G") {
+        partyTable = &m_totals->guarantors;
+        party = findCode(TableNo::Contact, line.client);
+    } else if (line.clientType == "P") {
+        party = findCode(TableNo::Patient, line.client);
+    }
+
+    if (billOnFile) {
+        BillTotals& b = m_totals->bills[bill];
+        b.clientSet = true;
+        b.client = line.client;
+        if (line.taxable) b.taxable = RoundMoney(b.taxable + line.amount);
+        if (!line.taxLine) {
+            double& total = payment ? b.payments : b.charges;
+            total = RoundMoney(total + line.amount);
+        }
+    }
+    if (patient != 0) {
+        PersonTotals& p = m_totals->patients[patient];
+        if (payment) {
+            p.payments = RoundMoney(p.payments + line.amount);
+            if (!p.paid || p.lastPaidDate == 0 || p.lastPaidDate < line.date) {
+                p.paid = true;
+                p.lastPaidDate = line.date;
+                p.lastPayment = line.amount;
+            }
+        } else {
+            p.charges = RoundMoney(p.charges + line.amount);
+            if (p.firstDate == 0 || p.firstDate > line.date) {
+                p.firstDateSet = true;
+                p.firstDate = line.date;
+            }
+            if (p.lastDate == 0 || p.lastDate < line.date) p.lastDate = line.date;
+        }
+    }
+    if (party != 0) {
+        PersonTotals& f = (*partyTable)[party];
+        double& total = payment ? f.familyPay : f.familyFee;
+        total = RoundMoney(total + line.amount);
+    }
+    if (MissingRowsReport* report = MissingRowsReport::current()) {
+        const QString number = QString::number(line.invoice, 'f', 0);
+        if (patient == 0) report->add(MissingRowsReport::Patient, QString::fromStdString(line.patient));
+        if (!billOnFile) report->add(MissingRowsReport::Bill, number);
+        if (party == 0 && !partyIsPatient)
+            report->add(MissingRowsReport::Party, QString::fromStdString(line.client));
+    }
+}
+
+void BalanceReset::addUpLines() {
     db::Cursor& lines = *m_tables.cursor(TableNo::Tran);
     m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(TableNo::Tran)),
                         FileDescription(TableNo::Tran));
     m_progress.showStep(MaintenanceText::kProcessingDetail);
-    const std::vector<uint32_t> rows = rowsInOrder(lines);
-    m_progress.setBarMaximum(int(rows.size()));
-    // The totals were zeroed: each line goes in whole.
-    const TranLinesAddedInFull inFull;
+    // FIRST_DATE is not reset: a patient's first charge can only move it earlier.
+    {
+        db::Cursor& patients = *m_tables.cursor(TableNo::Patient);
+        const int first = patients.fieldIndex("FIRST_DATE");
+        for (db::Status s = patients.first(); s.ok() && !patients.eof(); s = patients.next())
+            m_totals->patients[patients.recordNumber()].firstDate = patients.asDate(first);
+    }
+    auto rowCount = lines.recordCount();
+    const int count = rowCount ? int(*rowCount) : 0;
+    m_progress.setBarMaximum(count);
+    const int extended = lines.fieldIndex("EXTENDED");
+    const int inventory = lines.fieldIndex("INVENTORY");
+    const int units = lines.fieldIndex("UNITS");
+    const int date = lines.fieldIndex("DATE");
+    const int patient = lines.fieldIndex("PATIENT");
+    const int client = lines.fieldIndex("CLIENT");
+    const int clientType = lines.fieldIndex("CLIENTTYPE");
+    const int invoice = lines.fieldIndex("INVOICE");
+    const int taxable = lines.fieldIndex("TAXABLE");
+    const int taxFlag = lines.fieldIndex("TAXFLAG");
+    const int code = lines.fieldIndex("CODE");
+    // Rows changed after the walk: the old tax lines go, and a line whose EXTENDED has more
+    // than cents or whose INVENTORY is not its UNITS is written as its rule would write it.
+    std::vector<uint32_t> taxLines;
+    std::vector<uint32_t> rewritten;
     int counter = 0;
-    for (uint32_t recno : rows) {
-        showCount(++counter, int(rows.size()));
-        db::Status s = lines.goTo(recno);
-        if (s && Text(lines, "TAXFLAG") == "Y") {
-            failed(TableNo::Tran, recno, lines.deleteRecord());
+    for (db::Status s = lines.first(); s.ok() && !lines.eof(); s = lines.next()) {
+        const uint32_t recno = lines.recordNumber();
+        showCount(++counter, std::max(count, counter));
+        // A line held on another workstation is left out and named.
+        if (db::Status held = lines.table().lockRecord(recno); !held) {
+            failed(TableNo::Tran, recno, held);
             continue;
         }
-        if (s) s = lines.edit();
-        if (s) s = postOrCancel(lines, s);
+        lines.table().unlockRecord(recno);
+        if (lines.asString(taxFlag) == "Y") {
+            taxLines.push_back(recno);
+            continue;
+        }
+        Line line;
+        const double stored = lines.asNumber(extended);
+        line.amount = RoundMoney(stored);
+        if (line.amount != stored ||
+            (inventory >= 0 && units >= 0 && lines.asString(inventory) != lines.asString(units)))
+            rewritten.push_back(recno);
+        line.date = lines.asDate(date);
+        line.patient = lines.asString(patient);
+        line.client = lines.asString(client);
+        line.clientType = lines.asString(clientType);
+        line.invoice = lines.asNumber(invoice);
+        line.taxable = lines.asBool(taxable);
+        line.code = lines.asString(code);
+        addLine(line);
+    }
+    for (uint32_t recno : taxLines) {
+        db::Status s = lines.goTo(recno);
+        if (s) s = lines.deleteRecord();
         failed(TableNo::Tran, recno, s);
+    }
+    if (rewritten.empty()) return;
+    auto own =
+        db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
+    if (!own.ok()) return failed(TableNo::Tran, 0, own.status());
+    db::Cursor& c = **own;
+    for (uint32_t recno : rewritten) {
+        db::Status s = c.goTo(recno);
+        if (s) s = c.edit();
+        if (s) s = SetMoney(c, "EXTENDED", RoundMoney(c.asNumber(extended)));
+        if (s && inventory >= 0 && units >= 0) s = CopyFieldValue(c, inventory, c, units);
+        failed(TableNo::Tran, recno, postOrCancel(c, s));
     }
 }
 
-void BalanceReset::billTotals() {
+void BalanceReset::writeBills() {
     db::Cursor& bills = *m_tables.cursor(TableNo::Invoice);
-    db::Cursor& lines = *m_tables.cursor(TableNo::Tran);
     m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(TableNo::Invoice)),
                         FileDescription(TableNo::Invoice));
     m_progress.showStep(MaintenanceText::kProcessingTotals);
     const std::vector<uint32_t> rows = rowsInOrder(bills);
     m_progress.setBarMaximum(int(rows.size()));
+    // The tax lines are written by a cursor of their own: the totals they add are added here.
+    auto own =
+        db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
+    if (!own.ok()) return failed(TableNo::Tran, 0, own.status());
+    db::Cursor& lines = **own;
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));
+        const BillTotals totals = m_totals->bills[recno];
         db::Status s = bills.goTo(recno);
         if (s) s = bills.edit();
-        const double tax = BillTax(bills.asNumber("TAX_RATE"), bills.asNumber("TAXABLE"));
+        if (s) s = SetMoney(bills, "TAXABLE", totals.taxable);
+        if (s) s = SetMoney(bills, "CHARGES", totals.charges);
+        if (s) s = SetMoney(bills, "PAYMENTS", totals.payments);
+        if (s && totals.clientSet && bills.asString("CLIENT") != totals.client)
+            s = bills.setString("CLIENT", totals.client);
+        const double tax = BillTax(bills.asNumber("TAX_RATE"), totals.taxable);
         if (s) s = SetMoney(bills, "TAX", tax);
-        // A settled bill keeps the aging insurer it had: the lines posted one by one passed
-        // through open balances that the bill's own history never had.
-        const auto kept = m_agingInsurer.find(recno);
-        if (s && kept != m_agingInsurer.end() &&
-            IsZeroMoney(bills.asNumber("CHARGES") + tax + bills.asNumber("PAYMENTS")))
-            s = bills.setString("AGING_INS", kept->second);
         if (s) s = postOrCancel(bills, s);
         if (!s) {
             failed(TableNo::Invoice, recno, s);
             continue;
         }
         if (std::fabs(tax) <= 0.001) continue;
+        Line line;
+        line.amount = RoundMoney(tax);
+        line.date = bills.asDate("DATE");
+        line.patient = bills.asString("PATIENT");
+        line.client = bills.asString("CLIENT");
+        line.clientType = bills.asString("CLIENTTYPE");
+        line.invoice = bills.asNumber("INVOICE");
+        line.taxLine = true;
+        line.code = "TAX";
         if (!(s = lines.append())) {
             failed(TableNo::Tran, 0, s);
             continue;
@@ -304,14 +511,47 @@ void BalanceReset::billTotals() {
         for (const char* field : {"CLIENT", "CLIENTTYPE", "PATIENT"}) {
             if (s) s = lines.setString(field, bills.asString(field));
         }
-        if (s) s = lines.setNumber("INVOICE", bills.asNumber("INVOICE"));
-        if (s) s = lines.setDate("DATE", bills.asDate("DATE"));
+        if (s) s = lines.setNumber("INVOICE", line.invoice);
+        if (s) s = lines.setDate("DATE", line.date);
         if (s) s = lines.setString("CODE", "TAX");
         if (s) s = lines.setNumber("UNITS", 1);
+        if (s) s = CopyFieldValue(lines, lines.fieldIndex("INVENTORY"), lines,
+                                  lines.fieldIndex("UNITS"));
         if (s) s = SetMoney(lines, "AMOUNT", tax);
         if (s) s = SetMoney(lines, "EXTENDED", tax);
         if (s) s = lines.setString("TAXFLAG", "Y");
-        failed(TableNo::Tran, 0, postOrCancel(lines, s));
+        s = postOrCancel(lines, s);
+        failed(TableNo::Tran, 0, s);
+        if (s) addLine(line);
+    }
+}
+
+// Each patient (with the dates of the last charge and payment) or guarantor row once.
+void BalanceReset::writePeople(int table, const QString& step) {
+    db::Cursor& c = *m_tables.cursor(table);
+    const bool patients = table == TableNo::Patient;
+    auto& totals = patients ? m_totals->patients : m_totals->guarantors;
+    m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(table)), FileDescription(table));
+    m_progress.showStep(step);
+    const std::vector<uint32_t> rows = rowsInOrder(c);
+    m_progress.setBarMaximum(int(rows.size()));
+    int counter = 0;
+    for (uint32_t recno : rows) {
+        showCount(++counter, int(rows.size()));
+        const PersonTotals p = totals[recno];
+        db::Status s = c.goTo(recno);
+        if (s) s = c.edit();
+        if (s && patients) s = SetMoney(c, "CHARGES", p.charges);
+        if (s && patients) s = SetMoney(c, "PAYMENTS", p.payments);
+        if (s) s = SetMoney(c, "FAMILY_FEE", p.familyFee);
+        if (s) s = SetMoney(c, "FAMILY_PAY", p.familyPay);
+        if (patients) {
+            if (s) s = p.lastDate ? c.setDate("LAST_DATE", p.lastDate) : c.setBlank("LAST_DATE");
+            if (s) s = p.paid ? c.setDate("LAST_PDATE", p.lastPaidDate) : c.setBlank("LAST_PDATE");
+            if (s) s = p.paid ? SetMoney(c, "LAST_PMT", p.lastPayment) : c.setBlank("LAST_PMT");
+            if (s && p.firstDateSet) s = c.setDate("FIRST_DATE", p.firstDate);
+        }
+        failed(table, recno, postOrCancel(c, s));
     }
 }
 

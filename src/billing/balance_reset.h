@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/maintenance/maintenance_progress.h"
@@ -25,16 +26,20 @@ QString DuplicateBillLine(long long invoice, const QString& patient);
 // The sales tax of a bill: Round(TAX_RATE x TAXABLE) / 100, halves to even.
 double BillTax(double taxRate, double taxable);
 
+struct BalanceTotals;
+
 // `TMainForm.ResetBalances`: rebuilds the guarantor, patient and bill totals from the bill
-// lines. Clears every total, repairs doubled bill numbers, posts every line again through the
-// shared component (whose rule adds it into the totals) and rebuilds each bill's tax and tax
-// line. Address, patient and bill files are held exclusively throughout. A bill that ends
-// settled keeps its aging insurer (AGING_INS), which the bill's status rule leaves alone at a
-// zero balance.
+// lines. Repairs doubled bill numbers, adds every line up in one pass as the shared component's
+// rule on post would add it into zeroed totals (bills a line names but that are not on file are
+// made), then writes each bill with its tax and tax line, each patient and each guarantor once
+// through its shared cursor (whose rule derives the balances and aging). Address, patient and
+// bill files are held exclusively throughout. A bill that ends settled keeps its aging insurer
+// (AGING_INS), which the bill's status rule leaves alone at a zero balance.
 class BalanceReset {
 public:
     BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
                  DuplicateBillQuestion question);
+    ~BalanceReset();
 
     // With `ask` the run first asks "Reset patient and bill balances?". True when it ran through
     // and changed every row; a row it could not change (held elsewhere, a failed write) is
@@ -44,13 +49,20 @@ public:
     static bool Confirm();
 
 private:
+    struct Line;
     bool openExclusive();
     void restore();
-    void clearPass(int table, const QString& step);
     void checkDuplicates();
-    void moveLines(double from, double to, const QString& patient, const QString& earlierPatient);
-    void postLines();
-    void billTotals();
+    // Gives the lines of each moved bill its new number, in one pass over the lines.
+    void moveLines();
+    void addUpLines();
+    void addLine(const Line& line);
+    void writeBills();
+    void writePeople(int table, const QString& step);
+    // The row of `table` whose CODE is `code` (0: none), remembered per run.
+    uint32_t findCode(int table, const std::string& code);
+    uint32_t findOrMakeBill(const Line& line, bool* onFile);
+    bool isPayment(const std::string& code, double amount);
     void showCount(int position, int count);
     // Counts a row of `table` (0: a new row) that could not be changed when `status` failed.
     void failed(int table, uint32_t recno, const db::Status& status);
@@ -63,9 +75,11 @@ private:
     bool m_tranWasOpen = false;
     static constexpr int kFailuresShown = 5;
     int m_failedRows = 0;
-    // AGING_INS of each bill (by record number) before the run.
-    std::map<uint32_t, std::string> m_agingInsurer;
     QStringList m_firstFailures;
+    // (old bill number, patient) -> new number of the doubled bills moved.
+    std::map<std::pair<long long, std::string>, double> m_moves;
+    std::unique_ptr<BalanceTotals> m_totals;
+    ProgressPace m_pace;
 };
 
 // Lets the maintenance runs and the menu reach the balance reset, asking `question` about

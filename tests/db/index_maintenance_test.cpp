@@ -152,6 +152,24 @@ TEST(IndexMaintenance, ABulkLoadWritesRowsAndKeysBeforeAnythingReadsThem) {
     EXPECT_TRUE(*again->seek(IndexKey::text("LAST")));
 }
 
+TEST(IndexMaintenance, TheCheckFindsAKeyThatNoLongerFitsItsRow) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    {
+        // The first row changed with the index ignored: its tag keeps the old key.
+        auto c = Cursor::open(path, AccessMode::Exclusive, FileSystem::posix(), IndexOpen::Ignore);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE((*c)->goTo(1).ok() && (*c)->edit().ok());
+        ASSERT_TRUE((*c)->setString("CODE", "ZZZ").ok());
+        ASSERT_TRUE((*c)->post().ok());
+    }
+    auto c = openCursor(path, AccessMode::Exclusive);
+    ASSERT_TRUE(c);
+    const Status checked = c->table().checkIndex();
+    EXPECT_EQ(checked.kind(), ErrorKind::IndexCorrupt);
+    EXPECT_NE(checked.message().find("record 1 "), std::string::npos) << checked.message();
+}
+
 TEST(IndexMaintenance, ReindexRepairsAnIndexThatMissedRows) {
     TempDir dir;
     std::string path = createPatients(dir);

@@ -140,17 +140,20 @@ db::Status DBaseConversion::copyRows(int table, db::Cursor& from, db::Cursor& to
     auto count = from.recordCount();
     const int rows = count.ok() ? int(*count) : 0;
     m_progress.setBarMaximum(rows);
-    const CopyRules rules{table, false, false, /*failedFieldStaysEmpty=*/true};
+    const RecordCopyPlan plan(from, to, {table, false, false, /*failedFieldStaysEmpty=*/true});
     db::Cursor* bills = m_tables.cursor(TableNo::Invoice);
     int counter = 0;
+    ProgressPace pace;
     db::Status moved = from.first();
     for (; moved.ok() && !from.eof(); moved = from.next()) {
         ++counter;
-        m_progress.setBarPosition(counter);
-        m_progress.setProgressText(QStringLiteral("%1 of %2").arg(counter).arg(rows));
-        m_progress.pump();
+        if (pace.due(counter, rows)) {
+            m_progress.setBarPosition(counter);
+            m_progress.setProgressText(QStringLiteral("%1 of %2").arg(counter).arg(rows));
+            m_progress.pump();
+        }
         if (db::Status s = to.append(); !s) return s;
-        (void)CopyRecordFields(from, to, rules, nullptr);
+        (void)plan.copy(from, to, nullptr);
         if (table == TableNo::Tran) {
             if (to.asDate("USER_DATE") == 0) (void)to.setDate("USER_DATE", to.asDate("DATE"));
             if (to.asDate("AGE_DATE") == 0 && bills) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 
 namespace tolvenix {
@@ -23,6 +24,22 @@ public:
     virtual void setBusy(bool /*busy*/) {}
     // Lets the message loop run between records.
     virtual void pump() {}
+};
+
+// Paces the progress of a run: a window redrawn for every row costs more than the row, so the
+// counter is shown at most about ten times a second, and always at the first and last row.
+class ProgressPace {
+public:
+    bool due(int position, int count) {
+        const auto now = std::chrono::steady_clock::now();
+        if (position > 1 && position < count && now - m_last < kInterval) return false;
+        m_last = now;
+        return true;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kInterval{100};
+    std::chrono::steady_clock::time_point m_last{};
 };
 
 // What a run asks of the windows around it: the idle log-off, the appointment book and the

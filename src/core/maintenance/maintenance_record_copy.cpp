@@ -113,23 +113,29 @@ bool IsFloatingField(int table, const QString& name, const db::FieldDef& def) {
            (def.type == FieldType::Numeric && def.decimals > 0);
 }
 
-bool CopyRecordFields(db::Cursor& from, db::Cursor& to, const CopyRules& rules,
-                      FieldCopyFailure* failure) {
+RecordCopyPlan::RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules& rules)
+    : m_rules(rules) {
     for (int dst = 0; dst < to.fieldCount(); ++dst) {
         const db::FieldDef& out = to.fieldDef(dst);
         const int src = from.fieldIndex(out.name);
         if (src < 0) continue;
         const bool floating = rules.checkAmounts && isNumeric(out.type) &&
                               IsFloatingField(rules.table, QString::fromStdString(out.name), out);
-        if (!copyField(from, src, to, dst, floating, rules.hugeAmountFails,
-                       isAssignmentFlag(rules.table, out.name))) {
-            if (rules.failedFieldStaysEmpty) {
-                (void)to.setBlank(dst);
-                continue;
-            }
-            if (failure) failure->field = QString::fromStdString(out.name);
-            return false;
+        m_pairs.push_back({src, dst, floating, isAssignmentFlag(rules.table, out.name)});
+    }
+}
+
+bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* failure) const {
+    for (const FieldPair& pair : m_pairs) {
+        if (copyField(from, pair.src, to, pair.dst, pair.floating, m_rules.hugeAmountFails,
+                      pair.blankStays))
+            continue;
+        if (m_rules.failedFieldStaysEmpty) {
+            (void)to.setBlank(pair.dst);
+            continue;
         }
+        if (failure) failure->field = QString::fromStdString(to.fieldDef(pair.dst).name);
+        return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "tolvenix/db/cursor.h"
 
@@ -16,11 +17,7 @@ inline constexpr double kLargestSoundAmount = 9999999999999.0;
 // Non-zero values below this magnitude are damage too (stray bits in an amount).
 inline constexpr double kSmallestSoundAmount = 1e-10;
 
-// Copies every field of the old record (`from`, current row) that the new row (`to`, in
-// insert) has under the same name into it, converting between the old and the current field
-// types. A floating-point value that is too large or too small to be sound is cleared; in a
-// table whose records must not lose an amount (`hugeAmountFails`) a value too large fails the
-// record. Gives false with the failing field when the record is to be dropped.
+// How the records of one table are copied.
 struct CopyRules {
     int table = 0;
     bool checkAmounts = true;
@@ -28,8 +25,29 @@ struct CopyRules {
     // A field that cannot be converted stays empty instead of failing the record.
     bool failedFieldStaysEmpty = false;
 };
-bool CopyRecordFields(db::Cursor& from, db::Cursor& to, const CopyRules& rules,
-                      FieldCopyFailure* failure);
+
+// The copy of records from an old table into a new one, its field pairs (which old field feeds
+// each new one, how its amount is checked) resolved once from cursors on the two tables.
+// copy() puts every field of the old record (`from`, current row) that the new row (`to`, in
+// insert) has under the same name into it, converting between the old and the current field
+// types. A floating-point value that is too large or too small to be sound is cleared; in a
+// table whose records must not lose an amount (`hugeAmountFails`) a value too large fails the
+// record. Gives false with the failing field when the record is to be dropped.
+class RecordCopyPlan {
+public:
+    RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules& rules);
+    bool copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* failure) const;
+
+private:
+    struct FieldPair {
+        int src;
+        int dst;
+        bool floating;
+        bool blankStays;
+    };
+    CopyRules m_rules;
+    std::vector<FieldPair> m_pairs;
+};
 
 // Whether field `name` of table `table` holds a floating-point value in the current layout
 // (a whole-number field does not).

@@ -108,21 +108,39 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     bool complete = false;
     m_writeFailure = {};
     if (rebuild) {
-        if (db::Status s = m_tables.open(table, {db::AccessMode::Exclusive, false}); !s) {
+        // As for a pack, the rows go in large blocks and the tags are built at the end: the
+        // rules on post and the repairs seek other tables only.
+        if (db::Status s = m_tables.open(table, {db::AccessMode::Exclusive, false, true}); !s) {
             old->reset();
             return undo(QString::fromStdString(s.message()));
         }
         const QList<int> helpers = openHelperTables(table);
-        complete = copyRecords(table, **old, *m_tables.cursor(table), damaged, rowCount) &&
-                   held == int(declared);
+        db::Cursor& fresh = *m_tables.cursor(table);
+        // The balance reset that ends the run adds every line into the totals afresh (and
+        // makes the bills they name): adding each one as it is copied would do it twice.
+        if (table == TableNo::Tran && m_hooks.resetBalances) fresh.setBeforePost({});
+        db::Status bulk = fresh.table().beginBulkAppend();
+        complete = copyRecords(table, **old, fresh, damaged, rowCount) && held == int(declared);
+        if (bulk) bulk = fresh.table().endBulkAppend();
         for (int helper : helpers) m_tables.close(helper);
+        m_tables.close(table);
+        if (bulk && m_writeFailure.ok()) bulk = reindexNewTable(path);
+        if (!bulk && m_writeFailure.ok()) m_writeFailure = bulk;
     } else {
-        auto fresh = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive);
+        // The rows go in large blocks without their keys; the tags are built from the sorted
+        // keys once every row is written.
+        auto fresh = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive,
+                                      db::FileSystem::posix(), db::IndexOpen::Ignore);
         if (!fresh.ok()) {
             old->reset();
             return undo(QString::fromStdString(fresh.status().message()));
         }
+        db::Status bulk = (*fresh)->table().beginBulkAppend();
         complete = copyRecords(table, **old, **fresh, damaged, rowCount) && held == int(declared);
+        if (bulk) bulk = (*fresh)->table().endBulkAppend();
+        fresh->reset();
+        if (bulk && m_writeFailure.ok()) bulk = reindexNewTable(path);
+        if (!bulk && m_writeFailure.ok()) m_writeFailure = bulk;
     }
     const int stoppedAt = held < int(declared) ? held + 1 : int((*old)->recordNumber()) + 1;
     old->reset();
@@ -151,34 +169,46 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     return Outcome::Done;
 }
 
+db::Status MaintenanceRun::reindexNewTable(const QString& path) {
+    auto indexed = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive);
+    if (!indexed.ok()) return indexed.status();
+    return (*indexed)->table().reindex();
+}
+
 bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged,
                                  int rowCount) {
     const bool barShown = m_barVisible && !damaged;
     bool reported = damaged;
     int counter = 0;
+    const RecordCopyPlan plan(old, fresh,
+                              {table, m_mode == MaintenanceMode::Rebuild, table == TableNo::Tran});
+    ProgressPace pace;
     db::Status moved = old.first();
     while (moved.ok() && !old.eof()) {
         ++counter;
-        m_progress.pump();
-        if (barShown) {
-            if (table == TableNo::ScheduleLock && m_mode == MaintenanceMode::Rebuild) {
-                // The locks are dropped.
-                m_progress.setBarPosition(rowCount);
-                return true;
-            }
-            m_progress.setBarPosition(counter);
-            m_progress.setProgressText(QStringLiteral("%1 of %2").arg(counter).arg(rowCount));
-        } else {
-            m_progress.setProgressText(QStringLiteral("%1 ").arg(counter));
+        if (barShown && table == TableNo::ScheduleLock && m_mode == MaintenanceMode::Rebuild) {
+            // The locks are dropped.
+            m_progress.setBarPosition(rowCount);
+            return true;
         }
-        (void)copyOneRecord(table, old, fresh, &reported);
+        if (pace.due(counter, rowCount)) {
+            m_progress.pump();
+            if (barShown) {
+                m_progress.setBarPosition(counter);
+                m_progress.setProgressText(QStringLiteral("%1 of %2").arg(counter).arg(rowCount));
+            } else {
+                m_progress.setProgressText(QStringLiteral("%1 ").arg(counter));
+            }
+        }
+        (void)copyOneRecord(plan, table, old, fresh, &reported);
         if (!m_writeFailure.ok()) return false;
         moved = old.next();
     }
     return moved.ok();
 }
 
-bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh, bool* reported) {
+bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, int table, db::Cursor& old,
+                                   db::Cursor& fresh, bool* reported) {
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
     // A row the new table cannot take for want of space or a failed write stops the copy; a row
     // the rules refuse is only skipped.
@@ -192,8 +222,7 @@ bool MaintenanceRun::copyOneRecord(int table, db::Cursor& old, db::Cursor& fresh
         return false;
     }
     FieldCopyFailure failure;
-    const CopyRules rules{table, rebuild, table == TableNo::Tran};
-    bool ok = CopyRecordFields(old, fresh, rules, &failure);
+    bool ok = plan.copy(old, fresh, &failure);
     if (ok && rebuild && !RepairRecord(table, fresh, m_tables)) {
         fresh.cancel();
         return false;

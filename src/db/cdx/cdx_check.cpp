@@ -12,8 +12,10 @@ std::string page(uint32_t offset) {
     return "page " + std::to_string(offset);
 }
 
+// One comparison of the keys (the check sorts every key of every tag with this).
 bool entryLess(const CdxEntry& a, const CdxEntry& b) {
-    return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+    const int order = a.key.compare(b.key);
+    return order != 0 ? order < 0 : a.recno < b.recno;
 }
 
 }  // namespace
@@ -161,16 +163,38 @@ bool CdxChecker::checkLeafFields(const uint8_t* p, KeyShape shape, std::string* 
 
 Status CdxChecker::compare(const CdxTagInfo& tag, const std::vector<CdxEntry>& found,
                            std::vector<CdxEntry> wanted) {
-    std::sort(wanted.begin(), wanted.end(), entryLess);
     auto fault = [&](const std::string& what) {
         return m_pager.corrupt("tag " + tag.name + ": " + what);
     };
+    const auto extra = [&](uint32_t recno) {
+        return fault("record " + std::to_string(recno) + " has a key it should not");
+    };
+    const auto missing = [&](uint32_t recno) {
+        return fault("the key of record " + std::to_string(recno) + " is missing");
+    };
+    // The tag's entries must stand in key order; then both sides are matched by record number,
+    // which sorts whole numbers instead of keys.
+    for (size_t i = 1; i < found.size(); ++i)
+        if (entryLess(found[i], found[i - 1])) return extra(found[i].recno);
+    const auto byRecord = [](const std::vector<CdxEntry>& entries) {
+        std::vector<uint32_t> order(entries.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return entries[a].recno != entries[b].recno ? entries[a].recno < entries[b].recno
+                                                        : a < b;
+        });
+        return order;
+    };
+    const std::vector<uint32_t> have = byRecord(found);
+    const std::vector<uint32_t> want = byRecord(wanted);
     size_t i = 0, j = 0;
-    while (i < found.size() || j < wanted.size()) {
-        if (j == wanted.size() || (i < found.size() && entryLess(found[i], wanted[j])))
-            return fault("record " + std::to_string(found[i].recno) + " has a key it should not");
-        if (i == found.size() || entryLess(wanted[j], found[i]))
-            return fault("the key of record " + std::to_string(wanted[j].recno) + " is missing");
+    while (i < have.size() || j < want.size()) {
+        const CdxEntry* f = i < have.size() ? &found[have[i]] : nullptr;
+        const CdxEntry* w = j < want.size() ? &wanted[want[j]] : nullptr;
+        if (!w || (f && f->recno < w->recno)) return extra(f->recno);
+        if (!f || w->recno < f->recno) return missing(w->recno);
+        if (const int order = f->key.compare(w->key); order != 0)
+            return order < 0 ? extra(f->recno) : missing(w->recno);
         ++i;
         ++j;
     }

@@ -11,7 +11,9 @@ struct FindName {
     QString last;
     QString first;
 };
-FindName SplitFindName(const QString& text, int lastWidth = 10, int firstWidth = 5);
+// The width of the last name in the name tags, which the first name's letters follow.
+inline constexpr int kFindLastNameWidth = 10;
+FindName SplitFindName(const QString& text, int lastWidth = kFindLastNameWidth, int firstWidth = 5);
 
 // A text as an xBase string literal, in a delimiter it does not contain ('...', "..." or [...]),
 // so typed text never changes the expression it goes into; empty when no delimiter fits.

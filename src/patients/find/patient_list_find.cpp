@@ -51,6 +51,18 @@ db::Status prefixRange(db::Cursor& list, const QString& prefix) {
     return SetKeyRange(list, key);
 }
 
+// The rows a "Last, First" look-up can match: its last name as a prefix, and with a first name
+// from the last name's own rows with that first name on (the name tag holds the first name's
+// letters after the last name's ten), so the rows of a common surname before it are not read.
+db::Status nameRange(db::Cursor& list, const FindName& name) {
+    if (name.last.isEmpty() || name.first.isEmpty()) return prefixRange(list, name.last);
+    KeyBuilder low;
+    low.text((name.last.leftJustified(kFindLastNameWidth, u' ') + name.first).toStdString());
+    KeyBuilder high;
+    high.text(name.last.toStdString());
+    return SetKeyRange(list, low, high);
+}
+
 }  // namespace
 
 db::Result<std::unique_ptr<db::Cursor>> OpenPatientListCursor(TFileForm& files) {
@@ -101,7 +113,7 @@ db::Status PatientListFind::find(const QString& text) {
         }
         case PatientListSort::Name: {
             const FindName name = SplitFindName(text);
-            if (db::Status s = prefixRange(m_list, name.last); !s) return s;
+            if (db::Status s = nameRange(m_list, name); !s) return s;
             return setNameFilter(name.last, name.first);
         }
         case PatientListSort::BirthDate: {

@@ -84,6 +84,8 @@ TEST_F(ListFind, PatientListEverySort) {
         {PatientListSort::Name, "smith,", {"A3", "A1", "A2"}, "A3"},
         {PatientListSort::Name, "smith ja", {"A3", "A2"}, "A3"},
         {PatientListSort::Name, "Smith, JANET", {"A3"}, "A3"},
+        // The range starts at the first name within the last name; longer last names follow.
+        {PatientListSort::Name, "smith jo", {"A1"}, "A1"},
         {PatientListSort::Name, "smithe ja", {"A2"}, "A2"},
         {PatientListSort::Name, "o'brien p", {"B1"}, "B1"},
         {PatientListSort::Name, "zz", {}, ""},

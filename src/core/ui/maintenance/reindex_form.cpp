@@ -90,6 +90,8 @@ void TReindexForm::setBusy(bool busy) {
 }
 
 void TReindexForm::pump() {
+    if (m_sincePump.isValid() && m_sincePump.elapsed() < 50) return;
+    m_sincePump.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

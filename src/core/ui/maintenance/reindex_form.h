@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include "core/maintenance/maintenance_progress.h"
 
@@ -50,6 +51,9 @@ private:
     QLabel* m_recordCaption;
     QLabel* m_record;
     QProgressBar* m_bar;
+    // Since the message loop last ran: a run asks for it after every row, far more often than
+    // a window can be redrawn.
+    QElapsedTimer m_sincePump;
 };
 
 }  // namespace tolvenix::ui

@@ -1,0 +1,406 @@
+// The maintenance runs against SQLite doing the same work on the same data. Generates one sample
+// practice, then times each run through the code the windows call (headless, and the balance
+// reset once more with its run window shown), each on a fresh copy of the practice, and the
+// SQLite equivalent on the same rows loaded with the same indexes:
+//   Rebuild Indexes  <-> REINDEX
+//   Pack             <-> deleting the same rows and VACUUM
+//   Rebuild Data     <-> copying every table into a new one and creating its indexes
+//   Reset Balances   <-> recomputing the bill, patient and family totals set-based
+// One line per run:  RESULT <run> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
+// and for the window:  WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless>
+// Usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]
+//   --smoke: a small practice that runs in seconds; --keep: reuse/keep the generated practice.
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "billing/balance_reset.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/data/practice_table_files.h"
+#include "core/data/rules_on_post_install.h"
+#include "core/maintenance/maintenance_roads.h"
+#include "core/shell/messages.h"
+#include "core/ui/maintenance/reindex_form.h"
+#include "sample_practice/sample_practice.h"
+#include "tolvenix/db/cursor.h"
+#include "tolvenix/db/table.h"
+
+using namespace tolvenix;
+
+namespace {
+
+const QString kPrefix = QStringLiteral("BENCH");
+
+[[noreturn]] void die(const QString& what) {
+    std::fprintf(stderr, "maintenance_vs_sqlite: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+double millisecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Messages of the runs go to stderr and are answered OK: a benchmark has no one to ask.
+class PrintedMessages : public MessagePresenter {
+public:
+    MessageAnswer present(const Message& message) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(message.text.left(300)));
+        return MessageAnswer::Ok;
+    }
+};
+
+void copyDir(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files)) {
+        if (!QFile::copy(f.filePath(), to + "/" + f.fileName())) die("cannot copy " + f.filePath());
+    }
+}
+
+// ---- ours ----
+
+std::unique_ptr<TFileForm> openPractice(const QString& dir) {
+    SetDataDir(dir);
+    SetDataPrefix(kPrefix);
+    auto files = std::make_unique<TFileForm>();
+    files->InstallRules = [](TFileForm& f) { InstallRulesOnPost(f); };
+    files->FileFormCreate(OpeningSender::Startup);
+    if (files->StartupFailed) die("the practice in " + dir + " did not open");
+    return files;
+}
+
+// Marks every twentieth line and appointment deleted, for the pack to take out.
+void deleteEveryTwentieth(const QString& dir) {
+    for (int table : {TableNo::Tran, TableNo::Appt}) {
+        const std::string path = (dir + "/" + TableFileName(kPrefix, table)).toStdString();
+        auto c = db::Cursor::open(path, db::AccessMode::Exclusive);
+        if (!c) die(QString::fromStdString(c.status().message()));
+        for (db::Status s = (*c)->first(); s && !(*c)->eof(); s = (*c)->next()) {
+            if ((*c)->recordNumber() % 20 == 0) {
+                if (!(*c)->deleteRecord()) die("cannot delete a row");
+            }
+        }
+    }
+}
+
+enum class Run { RebuildIndexes, Pack, RebuildData, ResetBalances };
+
+const char* nameOf(Run run) {
+    switch (run) {
+        case Run::RebuildIndexes: return "rebuild_indexes";
+        case Run::Pack: return "pack";
+        case Run::RebuildData: return "rebuild_data";
+        case Run::ResetBalances: return "reset_balances";
+    }
+    return "";
+}
+
+// Times one run on a fresh copy of the practice; `window` shows the run window.
+double timeOurs(const QString& pristine, const QString& work, Run run, bool window) {
+    QDir(work).removeRecursively();
+    copyDir(pristine, work);
+    if (run == Run::Pack) deleteEveryTwentieth(work);
+    auto files = openPractice(work);
+    MaintenanceWindows windows;
+    std::unique_ptr<ui::TReindexForm> form;
+    if (window) {
+        form = std::make_unique<ui::TReindexForm>();
+        windows.showProgress = [&form]() -> MaintenanceProgress* {
+            form->show();
+            return form.get();
+        };
+        windows.closeProgress = [&form] { form->hide(); };
+    }
+    TableTicks all;
+    all.fill(true);
+    bool ok = false;
+    const double ms = millisecondsOf([&] {
+        switch (run) {
+            case Run::RebuildIndexes:
+                ok = RunMaintenance(*files, MaintenanceMode::Reindex, all, windows);
+                break;
+            case Run::Pack: ok = RunMaintenance(*files, MaintenanceMode::Pack, all, windows); break;
+            case Run::RebuildData:
+                ok = RunMaintenance(*files, MaintenanceMode::Rebuild, all, windows);
+                break;
+            case Run::ResetBalances: ok = RunBalanceReset(*files, false, windows); break;
+        }
+    });
+    if (!ok) die(QStringLiteral("the run %1 failed").arg(nameOf(run)));
+    return ms;
+}
+
+// ---- SQLite, on the same rows ----
+
+class Sql {
+public:
+    explicit Sql(const std::string& path) {
+        if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("sqlite open");
+        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    }
+    ~Sql() { sqlite3_close(m_db); }
+    void exec(const std::string& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+            die(QStringLiteral("sqlite: %1 in %2").arg(error).arg(QString::fromStdString(sql)));
+    }
+    sqlite3* db() { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+struct SqlTable {
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<std::string> indexes;  // CREATE INDEX statements
+    std::string schema;                // the column list of CREATE TABLE
+};
+
+bool isNumber(db::FieldType type) {
+    return type == db::FieldType::Numeric || type == db::FieldType::Float ||
+           type == db::FieldType::Integer || type == db::FieldType::Double ||
+           type == db::FieldType::Currency;
+}
+
+// The columns a tag's key expression reads, in order of first use.
+std::vector<std::string> columnsOf(const std::string& expression,
+                                   const std::set<std::string>& fields) {
+    std::vector<std::string> out;
+    std::string word;
+    auto flush = [&] {
+        if (fields.count(word) && std::find(out.begin(), out.end(), word) == out.end())
+            out.push_back(word);
+        word.clear();
+    };
+    for (char ch : expression) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') {
+            word += char(std::toupper(static_cast<unsigned char>(ch)));
+        } else {
+            flush();
+        }
+    }
+    flush();
+    return out;
+}
+
+// Loads every table of the practice with an index per tag on the columns its key reads.
+std::vector<SqlTable> loadSql(Sql& sql, const QString& dir) {
+    std::vector<SqlTable> tables;
+    sql.exec("BEGIN");
+    for (int table = 1; table <= TableNo::Count; ++table) {
+        const QString file = dir + "/" + TableFileName(kPrefix, table);
+        if (!QFileInfo::exists(file)) continue;
+        auto c = db::Cursor::open(file.toStdString(), db::AccessMode::ReadOnly);
+        if (!c) die(QString::fromStdString(c.status().message()));
+        db::Cursor& rows = **c;
+        SqlTable t;
+        t.name = "t" + std::to_string(table);
+        std::set<std::string> fields;
+        for (int i = 0; i < rows.fieldCount(); ++i) {
+            const db::FieldDef& f = rows.fieldDef(i);
+            t.columns.push_back(f.name);
+            fields.insert(f.name);
+            const bool number = isNumber(f.type) || f.type == db::FieldType::Date;
+            t.schema += (i ? ", \"" : "\"") + f.name + (number ? "\" REAL" : "\" TEXT");
+        }
+        sql.exec("CREATE TABLE " + t.name + " (" + t.schema + ")");
+        int n = 0;
+        for (const db::IndexTagInfo& tag : rows.table().indexTags()) {
+            const std::vector<std::string> cols = columnsOf(tag.expression, fields);
+            if (cols.empty()) continue;
+            std::string list;
+            for (const std::string& col : cols) list += (list.empty() ? "\"" : ", \"") + col + "\"";
+            t.indexes.push_back("CREATE INDEX " + t.name + "_" + std::to_string(++n) + " ON " +
+                                t.name + " (" + list + ")");
+        }
+        std::string marks;
+        for (size_t i = 0; i < t.columns.size(); ++i) marks += i ? ",?" : "?";
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(sql.db(), ("INSERT INTO " + t.name + " VALUES (" + marks + ")").c_str(),
+                           -1, &insert, nullptr);
+        for (db::Status s = rows.first(); s && !rows.eof(); s = rows.next()) {
+            for (int i = 0; i < rows.fieldCount(); ++i) {
+                const db::FieldDef& f = rows.fieldDef(i);
+                if (isNumber(f.type)) {
+                    sqlite3_bind_double(insert, i + 1, rows.asNumber(i));
+                } else if (f.type == db::FieldType::Date) {
+                    sqlite3_bind_double(insert, i + 1, rows.asDate(i));
+                } else if (f.type == db::FieldType::Memo) {
+                    auto text = rows.memoText(i);
+                    const std::string value = text ? *text : std::string();
+                    sqlite3_bind_text(insert, i + 1, value.data(), int(value.size()),
+                                      SQLITE_TRANSIENT);
+                } else {
+                    const std::string value = rows.asString(i);
+                    sqlite3_bind_text(insert, i + 1, value.data(), int(value.size()),
+                                      SQLITE_TRANSIENT);
+                }
+            }
+            if (sqlite3_step(insert) != SQLITE_DONE) die("sqlite insert");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        for (const std::string& index : t.indexes) sql.exec(index);
+        tables.push_back(t);
+    }
+    sql.exec("COMMIT");
+    return tables;
+}
+
+std::string tableName(int table) {
+    return "t" + std::to_string(table);
+}
+
+double timeSqlite(const QString& pristine, const QString& work, Run run) {
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    Sql sql((work + "/bench.sqlite").toStdString());
+    const std::vector<SqlTable> tables = loadSql(sql, pristine);
+    const std::string lines = tableName(TableNo::Tran);
+    const std::string bills = tableName(TableNo::Invoice);
+    const std::string patients = tableName(TableNo::Patient);
+    const std::string parties = tableName(TableNo::Contact);
+    const std::string codes = tableName(TableNo::Code);
+    return millisecondsOf([&] {
+        switch (run) {
+            case Run::RebuildIndexes: sql.exec("REINDEX"); break;
+            case Run::Pack:
+                sql.exec("DELETE FROM " + lines + " WHERE rowid % 20 = 0");
+                sql.exec("DELETE FROM " + tableName(TableNo::Appt) + " WHERE rowid % 20 = 0");
+                sql.exec("VACUUM");
+                break;
+            case Run::RebuildData:
+                for (const SqlTable& t : tables) {
+                    sql.exec("BEGIN");
+                    sql.exec("CREATE TABLE " + t.name + "_new (" + t.schema + ")");
+                    sql.exec("INSERT INTO " + t.name + "_new SELECT * FROM " + t.name);
+                    sql.exec("DROP TABLE " + t.name);
+                    sql.exec("ALTER TABLE " + t.name + "_new RENAME TO " + t.name);
+                    for (const std::string& index : t.indexes) sql.exec(index);
+                    sql.exec("COMMIT");
+                }
+                break;
+            case Run::ResetBalances: {
+                // A line is a payment when its code is a patient or insurance payment.
+                const std::string sums =
+                    "CREATE TEMP TABLE sums AS SELECT l.INVOICE AS INVOICE, l.PATIENT AS PATIENT,"
+                    " l.CLIENT AS CLIENT, l.CLIENTTYPE AS CLIENTTYPE,"
+                    " SUM(CASE WHEN c.CODE_TYPE IN ('PP','IP') THEN 0 ELSE l.EXTENDED END) AS fee,"
+                    " SUM(CASE WHEN c.CODE_TYPE IN ('PP','IP') THEN l.EXTENDED ELSE 0 END) AS pay,"
+                    " SUM(CASE WHEN l.TAXABLE = 'T' THEN l.EXTENDED ELSE 0 END) AS taxable"
+                    " FROM " + lines + " l LEFT JOIN " + codes + " c ON c.CODE = l.CODE"
+                    " GROUP BY l.INVOICE, l.PATIENT, l.CLIENT, l.CLIENTTYPE";
+                sql.exec("BEGIN");
+                sql.exec(sums);
+                sql.exec("CREATE INDEX sums_invoice ON sums (INVOICE)");
+                sql.exec("CREATE INDEX sums_patient ON sums (PATIENT)");
+                sql.exec("CREATE INDEX sums_client ON sums (CLIENT)");
+                sql.exec("UPDATE " + bills +
+                         " SET CHARGES = COALESCE((SELECT SUM(fee) FROM sums s WHERE s.INVOICE = " +
+                         bills + ".INVOICE), 0), PAYMENTS = COALESCE((SELECT SUM(pay) FROM sums s"
+                         " WHERE s.INVOICE = " + bills + ".INVOICE), 0), TAXABLE = COALESCE("
+                         "(SELECT SUM(taxable) FROM sums s WHERE s.INVOICE = " + bills +
+                         ".INVOICE), 0)");
+                sql.exec("UPDATE " + bills + " SET BALANCE = CHARGES + TAX + PAYMENTS");
+                sql.exec("UPDATE " + patients +
+                         " SET CHARGES = COALESCE((SELECT SUM(fee) FROM sums s WHERE s.PATIENT = " +
+                         patients + ".CODE), 0), PAYMENTS = COALESCE((SELECT SUM(pay) FROM sums s"
+                         " WHERE s.PATIENT = " + patients + ".CODE), 0)");
+                sql.exec("UPDATE " + patients + " SET BALANCE = CHARGES + PAYMENTS");
+                sql.exec("UPDATE " + patients +
+                         " SET FAMILY_FEE = COALESCE((SELECT SUM(fee) FROM sums s WHERE"
+                         " s.CLIENTTYPE = 'P' AND s.CLIENT = " + patients + ".CODE OR"
+                         " s.CLIENTTYPE NOT IN ('P','G') AND s.PATIENT = " + patients +
+                         ".CODE), 0)");
+                sql.exec("UPDATE " + parties +
+                         " SET FAMILY_FEE = COALESCE((SELECT SUM(fee) FROM sums s WHERE"
+                         " s.CLIENTTYPE = 'G' AND s.CLIENT = " + parties + ".CODE), 0),"
+                         " FAMILY_PAY = COALESCE((SELECT SUM(pay) FROM sums s WHERE"
+                         " s.CLIENTTYPE = 'G' AND s.CLIENT = " + parties + ".CODE), 0)");
+                sql.exec("COMMIT");
+                break;
+            }
+        }
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int patients = 100'000;
+    QString keep;
+    QString only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--smoke") {
+            patients = 300;
+        } else if (arg == "--patients" && i + 1 < argc) {
+            patients = std::atoi(argv[++i]);
+        } else if (arg == "--keep" && i + 1 < argc) {
+            keep = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            die("usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]");
+        }
+    }
+    PrintedMessages messages;
+    QTemporaryDir temp;
+    if (!temp.isValid()) die("no temporary folder");
+    const QString pristine =
+        keep.isEmpty() ? temp.path() + "/practice" : QDir(keep).absolutePath();
+    // The master definitions the build writes beside the programs.
+    const QString programDir = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath();
+    SetProgramDir(programDir);
+    if (!QFileInfo::exists(pristine + "/" + TableFileName(kPrefix, TableNo::Firm))) {
+        QDir().mkpath(pristine);
+        QString summary;
+        const double ms = millisecondsOf([&] {
+            const QString error =
+                WriteSamplePractice(pristine, kPrefix, patients, 1, programDir, &summary);
+            if (!error.isEmpty()) die(error);
+        });
+        std::printf("GENERATED %s in %.0f ms\n", qPrintable(summary), ms);
+        std::fflush(stdout);
+    }
+    Messages::setPresenter(&messages);
+    InstallBalanceReset([](const QString&, const QString&) {
+        return DuplicateBillAnswer{true, true};
+    });
+    const QString work = temp.path() + "/work";
+    for (Run run : {Run::RebuildIndexes, Run::Pack, Run::RebuildData, Run::ResetBalances}) {
+        if (!only.isEmpty() && only != nameOf(run)) continue;
+        const double ours = timeOurs(pristine, work, run, false);
+        const double sqlite = timeSqlite(pristine, work, run);
+        std::printf("RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f\n", nameOf(run), ours, sqlite,
+                    ours / sqlite);
+        std::fflush(stdout);
+        if (run == Run::ResetBalances) {
+            const double shown = timeOurs(pristine, work, run, true);
+            std::printf("WINDOW %s window_ms=%.0f headless_ms=%.0f ratio=%.2f\n", nameOf(run),
+                        shown, ours, shown / ours);
+            std::fflush(stdout);
+        }
+    }
+    QDir(work).removeRecursively();
+    Messages::setPresenter(nullptr);
+    return 0;
+}

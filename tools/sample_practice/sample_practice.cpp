@@ -1,0 +1,695 @@
+// The sample practice. Every row is posted through the data module's shared cursors, so the
+// rules on post keep the running totals, fee schedules and zip list as the program itself would.
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/invoice_status.h"
+#include "core/data/paths.h"
+#include "core/security/rights_admin.h"
+#include "core/security/rights_options.h"
+#include "core/shell/messages.h"
+#include "core/text/field_text.h"
+#include "sample_practice/sample_practice.h"
+
+namespace tolvenix {
+
+namespace {
+
+// ---- deterministic choices ----
+
+// SplitMix64: the same numbers on every machine and library, unlike the standard distributions.
+class Random {
+public:
+    explicit Random(uint64_t seed) : m_state(seed) {}
+    uint64_t next() {
+        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return int(next() % uint64_t(n)); }
+    int between(int low, int high) { return low + below(high - low + 1); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <class T, size_t N>
+    const T& pick(const T (&items)[N]) {
+        return items[below(int(N))];
+    }
+
+private:
+    uint64_t m_state;
+};
+
+// ---- sample content ----
+
+const char* const kFirstNamesF[] = {"Mary",  "Linda",  "Susan",  "Karen", "Nancy", "Lisa",
+                                    "Emma",  "Olivia", "Sophia", "Grace", "Chloe", "Laura",
+                                    "Helen", "Ruth",   "Anna",   "Julia", "Rose",  "Claire"};
+const char* const kFirstNamesM[] = {"James", "John",   "Robert", "Michael", "David", "Daniel",
+                                    "Paul",  "Mark",   "Steven", "Andrew",  "Peter", "Henry",
+                                    "Oscar", "Samuel", "Thomas", "Lucas",   "Ethan", "Noah"};
+const char* const kLastNames[] = {
+    "Smith",   "Johnson", "Brown",  "Miller", "Wilson", "Moore",  "Taylor",   "Anderson",
+    "Thomas",  "Jackson", "White",  "Harris", "Martin", "Garcia", "Clark",    "Lewis",
+    "Walker",  "Hall",    "Allen",  "Young",  "King",   "Wright", "Scott",    "Green",
+    "Baker",   "Adams",   "Nelson", "Carter", "Parker", "Evans",  "Edwards",  "Collins",
+    "Stewart", "Morris",  "Rogers", "Reed",   "Cook",   "Bell",   "Murphy",   "Bailey",
+    "Cooper",  "Howard",  "Ward",   "Fisher", "Ellis",  "Foster", "Van Dyke", "Li"};
+const char* const kStreets[] = {"Maple Avenue", "Oak Street",    "Cedar Lane",  "Elm Street",
+                                "Lake Road",    "Hill Drive",    "Park Place",  "Mill Road",
+                                "River Street", "Orchard Court", "Church Road", "Main Street"};
+
+struct Town {
+    const char* city;
+    const char* state;
+    const char* zip;
+    const char* area;
+};
+const Town kTowns[] = {{"Springfield", "IL", "62701", "217"}, {"Chatham", "IL", "62629", "217"},
+                       {"Rochester", "IL", "62563", "217"},   {"Sherman", "IL", "62684", "217"},
+                       {"Riverton", "IL", "62561", "217"},    {"Auburn", "IL", "62615", "217"},
+                       {"Petersburg", "IL", "62675", "217"},  {"Decatur", "IL", "62521", "217"}};
+
+struct SampleEmployee {
+    const char* code;
+    const char* title;
+    const char* first;
+    const char* last;
+    bool provider;  // treats patients and bills them
+};
+const SampleEmployee kEmployees[] = {{"DRADAMS", "Dentist", "Helen", "Adams", true},
+                                     {"DRBAKER", "Dentist", "Samuel", "Baker", true},
+                                     {"HYGCOLE", "Hygienist", "Laura", "Cole", true},
+                                     {"HYGDIAZ", "Hygienist", "Mark", "Diaz", true},
+                                     {"FRONT", "Office Manager", "Ruth", "Ellis", false}};
+
+// The password of every sample employee (see README).
+const QString kSamplePassword = QStringLiteral("DEMO");
+
+struct SampleInsurer {
+    const char* code;
+    const char* company;
+    const char* group;
+};
+const SampleInsurer kInsurers[] = {{"INS001", "Acme Dental Plan", "ACM"},
+                                   {"INS002", "Blue Harbor Insurance", "BHI"},
+                                   {"INS003", "Summit Benefits", "SUM"},
+                                   {"INS004", "Northwind Mutual", "NWM"},
+                                   {"INS005", "Keystone Health", "KEY"}};
+
+// Billing codes in the practice's own words; the ADA code gives each its category.
+struct SampleCode {
+    const char* code;
+    const char* desc;
+    const char* type;
+    double fee;
+    const char* ada;
+    int recallMonths;  // 0: no reminder
+};
+const SampleCode kCodes[] = {
+    {"EXAM", "Periodic exam", "CH", 55, "D0120", 0},
+    {"NEWEXAM", "New patient exam", "CH", 95, "D0150", 0},
+    {"FMX", "Full mouth x-rays", "CH", 120, "D0210", 0},
+    {"BWX", "Bitewing x-rays", "CH", 65, "D0274", 0},
+    {"PROPHY", "Cleaning, adult", "CH", 95, "D1110", 6},
+    {"CPROPHY", "Cleaning, child", "CH", 70, "D1120", 6},
+    {"FLUOR", "Fluoride varnish", "CH", 35, "D1206", 0},
+    {"AMAL1", "Silver filling, one surface", "CH", 120, "D2140", 0},
+    {"AMAL2", "Silver filling, two surfaces", "CH", 150, "D2150", 0},
+    {"RESIN1", "White filling, one surface", "CH", 150, "D2330", 0},
+    {"CROWN", "Porcelain crown", "CH", 1100, "D2740", 0},
+    {"RCT", "Root canal, front tooth", "CH", 750, "D3310", 0},
+    {"SRP", "Deep cleaning, one quadrant", "CH", 210, "D4341", 0},
+    {"EXT", "Tooth removal", "CH", 160, "D7140", 0},
+    {"EMERG", "Emergency visit", "CH", 85, "D9110", 0},
+    {"PAY", "Patient payment", "PP", 0, "", 0},
+    {"INSPAY", "Insurance payment", "IP", 0, "", 0},
+    {"ADJ", "Credit adjustment", "CA", 0, "", 0},
+    {"WO", "Insurance write-off", "WO", 0, "", 0},
+};
+
+const SampleCode& codeNamed(const char* code) {
+    for (const SampleCode& c : kCodes)
+        if (std::string(c.code) == code) return c;
+    return kCodes[0];
+}
+
+// The day the sample is written around: appointments follow it, bills precede it.
+const QDate kBaseDay(2026, 1, 5);
+
+// ---- writing rows ----
+
+// The first error of the run; once there is one, every further write is skipped.
+QString g_error;
+
+bool failed() {
+    return !g_error.isEmpty();
+}
+
+bool check(const db::Status& status, const QString& what) {
+    if (!status && !failed()) g_error = what + ": " + QString::fromStdString(status.message());
+    return status.ok() && !failed();
+}
+
+void fail(const QString& message) {
+    if (!failed()) g_error = message;
+}
+
+using Values = std::vector<std::pair<const char*, QString>>;
+
+bool setValues(db::Cursor& row, const Values& values, const QString& what) {
+    for (const auto& [name, text] : values) {
+        const int field = row.fieldIndex(name);
+        if (field < 0) {
+            fail(what + ": no field " + name);
+            return false;
+        }
+        if (!check(setFieldFromText(row, field, text), what + " " + name)) return false;
+    }
+    return true;
+}
+
+void addRow(db::Cursor* table, const Values& values, const QString& what) {
+    if (failed() || !table) return fail(what + ": the table is not open");
+    if (!check(table->append(), what)) return;
+    if (!setValues(*table, values, what)) return table->cancel();
+    if (!check(table->post(), what)) table->cancel();
+}
+
+QString dateText(const QDate& date) {
+    return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
+}
+
+QString money(double amount) {
+    return QString::number(amount, 'f', 2);
+}
+
+// Fails the run on any warning or error a rule reports (a party not on file, say).
+class FailingMessages : public MessagePresenter {
+public:
+    MessageAnswer present(const Message& message) override {
+        if (message.kind == MessageKind::Error || message.kind == MessageKind::Warning)
+            fail(message.text);
+        return MessageAnswer::Ok;
+    }
+};
+
+// ---- the practice ----
+
+struct Person {
+    QString code;
+    QString first;
+    QString last;
+    QString sex;
+    QDate birth;
+};
+
+struct Family {
+    QString clientType;  // of its members: "S" for the head, "P" for the others, or "G"
+    QString client;      // the patient or guarantor who answers for the family
+    const Town* town = nullptr;
+    QString street;
+    QString phone;
+    int insurer = -1;  // index into kInsurers, -1 without insurance
+    std::vector<Person> members;
+};
+
+class SamplePractice {
+public:
+    SamplePractice(TFileForm& files, int patients, uint64_t seed)
+        : m_files(files), m_patients(patients), m_random(seed) {}
+
+    void write() {
+        writeFirm();
+        for (const SampleEmployee& e : kEmployees) writeEmployee(e);
+        for (const SampleInsurer& i : kInsurers) writeInsurer(i);
+        for (const SampleCode& c : kCodes) writeCode(c);
+        int written = 0;
+        while (written < m_patients && !failed()) {
+            Family family = makeFamily(m_patients - written);
+            writeFamily(family);
+            for (const Person& p : family.members) {
+                writeAppointments(family, p);
+                writeBills(family, p);
+            }
+            written += int(family.members.size());
+            ++m_families;
+        }
+    }
+
+    QString summary() const {
+        return QStringLiteral("%1 patients in %2 families, %3 appointments, %4 bills, %5 lines")
+            .arg(m_patients)
+            .arg(m_families)
+            .arg(m_appointments)
+            .arg(m_lastBill)
+            .arg(m_lines);
+    }
+
+private:
+    void writeFirm() {
+        db::Cursor* firm = m_files.Firm.get();
+        if (!firm || !check(firm->first(), "practice record") || firm->isEmpty())
+            return fail("The practice record is missing");
+        if (!check(firm->edit(), "practice record")) return;
+        if (!setValues(*firm,
+                       {{"NAME", "Maple Street Dental"},
+                        {"ADDRESS1", "120 Maple Street"},
+                        {"CITY", "Springfield"},
+                        {"STATE", "IL"},
+                        {"ZIP", "62701"},
+                        {"PHONE", "(217)555-0100"},
+                        {"AREA_CODE", "217"},
+                        {"OPTIONS", withPasswordSecurity(firm->asString("OPTIONS"))}},
+                       "practice record"))
+            return firm->cancel();
+        if (!check(firm->post(), "practice record")) firm->cancel();
+    }
+
+    void writeEmployee(const SampleEmployee& e) {
+        const Town& town = m_random.pick(kTowns);
+        addRow(m_files.Employee.get(),
+               {{"EMPLOYEE", e.code},
+                {"TITLE", e.title},
+                {"FIRSTNAME", e.first},
+                {"LASTNAME", e.last},
+                {"ADDRESS1", street()},
+                {"CITY", town.city},
+                {"STATE", town.state},
+                {"ZIP", town.zip},
+                {"PHONE_HOME", phone(town)},
+                {"SCHEDULE", e.provider ? "T" : "F"},
+                {"ADMIN", sampleAdmin(e)}},
+               QStringLiteral("employee %1").arg(e.code));
+    }
+
+    // The sample practice runs with password security on, as an office would.
+    static QString withPasswordSecurity(const std::string& options) {
+        PracticeOptions practice(QString::fromStdString(options));
+        practice.setPasswordSecurity(true);
+        return practice.text();
+    }
+
+    // Every sample employee holds every right and signs on with the password kSamplePassword;
+    // providers are their own default provider, the others work for the first dentist.
+    static QString sampleAdmin(const SampleEmployee& e) {
+        EmployeeAdmin admin;
+        for (int right = 0; right <= 51; ++right) admin.setRight(right, true);
+        admin.setPassword(e.code, kSamplePassword);
+        admin.setDefaultProvider(e.provider ? e.code : kEmployees[0].code);
+        return admin.text();
+    }
+
+    void writeInsurer(const SampleInsurer& i) {
+        const Town& town = m_random.pick(kTowns);
+        addRow(m_files.Contact.get(),
+               {{"TYPE", "I"},
+                {"CODE", i.code},
+                {"COMPANY", i.company},
+                {"ADDRESS1", QStringLiteral("PO Box %1").arg(m_random.between(100, 9999))},
+                {"CITY", town.city},
+                {"STATE", town.state},
+                {"ZIP", town.zip},
+                {"PHONE", phone(town)},
+                {"INS_TYPE", "0"},
+                {"ASSIGN", "T"}},
+               QStringLiteral("insurance company %1").arg(i.code));
+    }
+
+    void writeCode(const SampleCode& c) {
+        Values values = {
+            {"CODE", c.code},      {"DESC", c.desc},
+            {"CODE_TYPE", c.type}, {"FEE", money(c.fee)},
+            {"ADA_CODE", c.ada},   {"BILL_INS", "F"},
+            {"SHORT_FLAG", "T"},   {"INS1_PMT", std::string(c.type) == "IP" ? "T" : "F"}};
+        if (c.recallMonths > 0) {
+            values.insert(values.end(), {{"RECALL", "T"},
+                                         {"RCL_TYPE", "R"},
+                                         {"RCL_VALUE", QString::number(c.recallMonths)},
+                                         {"RCL_FREQ", "M"},
+                                         {"RCL_CODE", c.code}});
+        }
+        addRow(m_files.Code.get(), values, QStringLiteral("billing code %1").arg(c.code));
+    }
+
+    // A family of up to four, answered for by its first member or by a guarantor.
+    Family makeFamily(int left) {
+        static const int kSizes[] = {1, 1, 1, 2, 2, 3, 3, 4};
+        const int size = std::min(left, m_random.pick(kSizes));
+        Family family;
+        family.town = &m_random.pick(kTowns);
+        family.street = street();
+        family.phone = phone(*family.town);
+        family.insurer = m_random.chance(70) ? m_random.below(int(std::size(kInsurers))) : -1;
+        const QString last = m_random.pick(kLastNames);
+        const bool guarantor = m_random.chance(35);
+        for (int i = 0; i < size; ++i) {
+            Person p;
+            p.last = last;
+            p.sex = m_random.chance(50) ? "F" : "M";
+            p.first = p.sex == "F" ? m_random.pick(kFirstNamesF) : m_random.pick(kFirstNamesM);
+            // The first member is an adult; the others are partners or children.
+            const int age =
+                i == 0 ? m_random.between(25, 80)
+                       : (i == 1 && size > 2 ? m_random.between(25, 70) : m_random.between(3, 17));
+            p.birth = kBaseDay.addYears(-age).addDays(-m_random.below(365));
+            p.code = newCode(p.last);
+            family.members.push_back(p);
+        }
+        if (guarantor) {
+            family.clientType = "G";
+            family.client = newCode(last);
+        } else {
+            family.clientType = "S";
+            family.client = family.members.front().code;
+        }
+        return family;
+    }
+
+    void writeFamily(const Family& family) {
+        if (family.clientType == "G") {
+            const QString first =
+                m_random.chance(50) ? m_random.pick(kFirstNamesF) : m_random.pick(kFirstNamesM);
+            addRow(m_files.Contact.get(),
+                   {{"TYPE", "G"},
+                    {"CODE", family.client},
+                    {"INDIVIDUAL", "T"},
+                    {"FIRSTNAME", first},
+                    {"LASTNAME", family.members.front().last},
+                    {"FULLNAME", first + " " + family.members.front().last},
+                    {"ADDRESS1", family.street},
+                    {"CITY", family.town->city},
+                    {"STATE", family.town->state},
+                    {"ZIP", family.town->zip},
+                    {"PHONE_HOME", family.phone}},
+                   QStringLiteral("guarantor %1").arg(family.client));
+        }
+        for (size_t i = 0; i < family.members.size(); ++i) {
+            const Person& p = family.members[i];
+            const bool head = family.clientType == "S" && i == 0;
+            Values values = {{"CODE", p.code},
+                             {"CLIENTTYPE", family.clientType == "G" ? "G" : (head ? "S" : "P")},
+                             {"CLIENT", family.client},
+                             {"FIRSTNAME", p.first},
+                             {"LASTNAME", p.last},
+                             {"FULLNAME", p.first + " " + p.last},
+                             {"SEX", p.sex},
+                             {"BIRTHDATE", dateText(p.birth)},
+                             {"ADDRESS1", family.street},
+                             {"CITY", family.town->city},
+                             {"STATE", family.town->state},
+                             {"ZIP", family.town->zip},
+                             {"PHONE_HOME", family.phone},
+                             {"PROVIDER", kEmployees[m_random.below(2)].code},
+                             {"FEE_CODE", "0"},
+                             {"SIG_INFO", "T"},
+                             {"SIG_ASSIGN", "T"},
+                             {"BILL_PAT", family.insurer < 0 ? "T" : "F"}};
+            if (family.insurer >= 0) {
+                const SampleInsurer& ins = kInsurers[family.insurer];
+                values.insert(
+                    values.end(),
+                    {{"INS1_CODE", ins.code},
+                     {"INS1_NAME", ins.company},
+                     {"INS1_ID",
+                      QStringLiteral("%1%2").arg(ins.group).arg(m_random.between(100000, 999999))},
+                     {"INS1_GROUP", QStringLiteral("G-%1").arg(m_random.between(1000, 9999))},
+                     {"INS1_GUAR", family.client},
+                     {"INS1_GTYPE", family.clientType == "G" ? "G" : "P"},
+                     {"INS1_GREL", i == 0 && family.clientType != "G" ? "M" : "P"},
+                     {"INS1_TYPE", "0"},
+                     {"INS1_DED", "50.00"},
+                     {"INS1_BILL", "T"},
+                     {"INS1_ASSGN", "T"}});
+            }
+            addRow(m_files.Patient.get(), values, QStringLiteral("patient %1").arg(p.code));
+        }
+    }
+
+    // Up to two visits booked in the coming weeks, on weekdays in the providers' hours.
+    void writeAppointments(const Family& family, const Person& p) {
+        const int count = m_random.between(0, 2);
+        for (int n = 0; n < count; ++n) {
+            const SampleEmployee& e = kEmployees[m_random.below(4)];
+            const char* procedure = e.title == std::string("Hygienist") ? "PROPHY" : "EXAM";
+            const int length = m_random.chance(70) ? 30 : 60;
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                QDate day = kBaseDay.addDays(m_random.between(0, 41));
+                if (day.dayOfWeek() > 5) continue;
+                const int slot = m_random.between(0, 15);  // 8:00 to 15:30
+                if (!book(e.code, day, slot, length / 30)) continue;
+                const int time = (8 + slot / 2) * 100 + (slot % 2) * 30;
+                addRow(m_files.Appt.get(),
+                       {{"EMPLOYEE", e.code},
+                        {"DATE", dateText(day)},
+                        {"END_DATE", dateText(day)},
+                        {"REPEAT", "0"},
+                        {"TIME", QString::number(time)},
+                        {"LENGTH", QString::number(length)},
+                        {"DESC", p.first + " " + p.last},
+                        {"CLIENTTYPE", clientTypeOf(family, p)},
+                        {"CLIENT", family.client},
+                        {"PATIENT", p.code},
+                        {"PROCEDURE", procedure},
+                        {"STATUS", day == kBaseDay ? "7" : "0"}},
+                       QStringLiteral("appointment of %1").arg(p.code));
+                ++m_appointments;
+                break;
+            }
+        }
+    }
+
+    // Past visits of the last year: a bill each with its procedures, then the payments.
+    void writeBills(const Family& family, const Person& p) {
+        const int visits = m_random.between(0, 3);
+        std::vector<QDate> days;
+        for (int n = 0; n < visits; ++n)
+            days.push_back(kBaseDay.addDays(-m_random.between(3, 360)));
+        std::sort(days.begin(), days.end());
+        QDate lastCleaning;
+        for (const QDate& day : days) {
+            const SampleEmployee& provider = kEmployees[m_random.below(4)];
+            const int bill = ++m_lastBill;
+            writeBillRow(family, p, bill, day, provider);
+            std::vector<const char*> procedures;
+            const bool child = p.birth.daysTo(day) < 18 * 365;
+            if (std::string(provider.title) == "Hygienist") {
+                procedures = {child ? "CPROPHY" : "PROPHY", "BWX"};
+                if (child) procedures.push_back("FLUOR");
+                lastCleaning = day;
+            } else {
+                static const char* const kTreatments[] = {
+                    "EXAM", "AMAL1", "AMAL2", "RESIN1", "CROWN", "RCT", "SRP", "EXT", "EMERG"};
+                procedures = {"EXAM", m_random.pick(kTreatments)};
+                if (procedures[1] == std::string("EXAM")) procedures[1] = "FMX";
+            }
+            double charges = 0;
+            int item = 0;
+            for (const char* code : procedures) {
+                const SampleCode& c = codeNamed(code);
+                writeLine(family, p, bill, day, provider, ++item, c, c.fee, true);
+                charges += c.fee;
+            }
+            writePayments(family, p, bill, day, provider, item, charges);
+        }
+        if (lastCleaning.isValid()) writeRecall(family, p, lastCleaning.addMonths(6));
+    }
+
+    void writeBillRow(const Family& family, const Person& p, int bill, const QDate& day,
+                      const SampleEmployee& provider) {
+        const QString what = QStringLiteral("bill %1").arg(bill);
+        if (failed() || !m_files.Invoice || !m_files.Patient) return fail(what + ": not open");
+        db::Cursor& bills = *m_files.Invoice;
+        db::Cursor& patients = *m_files.Patient;
+        if (!check(patients.setIndex("CODE"), what)) return;
+        auto found = patients.seek(db::IndexKey::text(p.code.toStdString()));
+        if (!check(found.status(), what)) return;
+        if (!*found) return fail(what + ": patient " + p.code + " not found");
+        if (!check(bills.append(), what)) return;
+        if (!setValues(bills,
+                       {{"INVOICE", QString::number(bill)},
+                        {"CLIENTTYPE", clientTypeOf(family, p)},
+                        {"CLIENT", family.client},
+                        {"PATIENT", p.code},
+                        {"EMPLOYEE", provider.code},
+                        {"DATE", dateText(day)},
+                        {"TAX_RATE", "0"},
+                        {"BILL_PAT", patients.asBool("BILL_PAT") ? "T" : "F"},
+                        {"ACCEPT", "T"}},
+                       what) ||
+            !check(CopyInsuranceFields(bills, patients), what) || !check(bills.post(), what))
+            bills.cancel();
+    }
+
+    void writeLine(const Family& family, const Person& p, int bill, const QDate& day,
+                   const SampleEmployee& provider, int item, const SampleCode& c, double amount,
+                   bool withTooth) {
+        const std::string type = c.type;
+        const double extended = (type == "PP" || type == "IP" || type == "WO") ? -amount : amount;
+        Values values = {{"ITEM", QString::number(item)},
+                         {"CLIENTTYPE", clientTypeOf(family, p)},
+                         {"CLIENT", family.client},
+                         {"PATIENT", p.code},
+                         {"INVOICE", QString::number(bill)},
+                         {"DATE", dateText(day)},
+                         {"USER_CODE", "FRONT"},
+                         {"USER_DATE", dateText(day)},
+                         {"AGE_DATE", dateText(day)},
+                         {"EMPLOYEE", provider.code},
+                         {"CODE", c.code},
+                         {"CODE_TYPE", c.type},
+                         {"DESC", c.desc},
+                         {"AMOUNT", money(amount)},
+                         {"UNITS", "1"},
+                         {"EXTENDED", money(extended)}};
+        if (withTooth && (std::string(c.code).starts_with("AMAL") ||
+                          std::string(c.code) == "RESIN1" || std::string(c.code) == "CROWN")) {
+            values.push_back({"TOOTH", QString::number(m_random.between(1, 32))});
+            static const char* const kSurfaces[] = {"O", "MO", "DO", "B", "L"};
+            values.push_back({"SURFACE", m_random.pick(kSurfaces)});
+        }
+        addRow(m_files.Tran.get(), values,
+               QStringLiteral("line %1 of bill %2").arg(item).arg(bill));
+        ++m_lines;
+    }
+
+    // The patient pays a share at the visit; an insurer pays most of the rest a month later,
+    // writing off a little, and the claim is marked sent and paid.
+    void writePayments(const Family& family, const Person& p, int bill, const QDate& day,
+                       const SampleEmployee& provider, int item, double charges) {
+        const bool insured = family.insurer >= 0;
+        const double share = insured ? std::round(charges * 0.2) : charges;
+        if (m_random.chance(insured ? 70 : 60))
+            writeLine(family, p, bill, day, provider, item, codeNamed("PAY"), share, false);
+        if (!insured || day.daysTo(kBaseDay) < 30) return;
+        const bool paid = m_random.chance(85);
+        if (paid) {
+            const double insurance = std::round((charges - share) * 0.9);
+            writeLine(family, p, bill, day.addDays(30), provider, item, codeNamed("INSPAY"),
+                      insurance, false);
+            const double writeOff = charges - share - insurance;
+            if (writeOff > 0.001)
+                writeLine(family, p, bill, day.addDays(30), provider, item, codeNamed("WO"),
+                          writeOff, false);
+        }
+        const QString what = QStringLiteral("claim of bill %1").arg(bill);
+        if (failed() || !m_files.Invoice) return fail(what + ": not open");
+        db::Cursor& bills = *m_files.Invoice;
+        if (!check(bills.setIndex("INVOICE"), what)) return;
+        auto found = bills.seek(db::IndexKey::number(bill));
+        if (!check(found.status(), what)) return;
+        if (!*found) return fail(what + ": bill not found");
+        if (!check(bills.edit(), what)) return;
+        if (!setValues(bills,
+                       {{"INS1_DATE", dateText(day.addDays(2))},
+                        {"INS1_STAT", "S"},
+                        {"INS1_PAID", paid ? "T" : "F"}},
+                       what) ||
+            !check(bills.post(), what))
+            bills.cancel();
+    }
+
+    void writeRecall(const Family& family, const Person& p, const QDate& due) {
+        addRow(m_files.Recall.get(),
+               {{"DESC", "Cleaning due"},
+                {"CLIENTTYPE", clientTypeOf(family, p)},
+                {"RCL_TYPE", "R"},
+                {"CLIENT", family.client},
+                {"PATIENT", p.code},
+                {"EMPLOYEE", kEmployees[2].code},
+                {"DATE", dateText(due)},
+                {"PROCEDURE", "PROPHY"}},
+               QStringLiteral("reminder of %1").arg(p.code));
+    }
+
+    static QString clientTypeOf(const Family& family, const Person& p) {
+        if (family.clientType == "G") return "G";
+        return p.code == family.client ? "S" : "P";
+    }
+
+    // Person codes as the program makes them: the first five letters of the last name
+    // (padded with "0") and a running number, unique over patients and addresses.
+    QString newCode(const QString& lastName) {
+        QString name = lastName.toUpper().remove(' ');
+        if (name.size() < 5) name = name.leftJustified(5, '0');
+        for (int i = 1;; ++i) {
+            const QString code = name.left(5) + QStringLiteral("%1").arg(i, 5, 10, QChar('0'));
+            if (m_codes.insert(code).second) return code;
+        }
+    }
+
+    // Marks `count` half-hour slots of an employee's day from `slot` as taken; false when one
+    // is taken already or the visit would run past the day.
+    bool book(const char* employee, const QDate& day, int slot, int count) {
+        if (slot + count > 16) return false;
+        const QString key = QString::fromLatin1(employee) + day.toString(Qt::ISODate);
+        for (int s = slot; s < slot + count; ++s)
+            if (m_booked.count(key + QString::number(s))) return false;
+        for (int s = slot; s < slot + count; ++s) m_booked.insert(key + QString::number(s));
+        return true;
+    }
+
+    QString street() {
+        return QStringLiteral("%1 %2").arg(m_random.between(10, 2999)).arg(m_random.pick(kStreets));
+    }
+    QString phone(const Town& town) {
+        return QStringLiteral("(%1)555-%2").arg(town.area).arg(m_random.between(1000, 9999));
+    }
+
+    TFileForm& m_files;
+    int m_patients;
+    Random m_random;
+    std::set<QString> m_codes;
+    std::set<QString> m_booked;
+    int m_families = 0;
+    int m_appointments = 0;
+    int m_lastBill = 0;
+    int m_lines = 0;
+};
+
+// Opens the practice through the data module's own opening, which creates the new practice's
+// tables with their tags and its practice record, merges the master definitions and seeds the
+// standard fee schedule; its shared cursors carry the rules on post as in the program.
+db::Status openPractice(TFileForm& files, const QString& dir, const QString& prefix,
+                        const QString& programDir) {
+    if (QFileInfo::exists(dir + "/" + TableFileName(prefix, TableNo::Firm)))
+        return {db::ErrorKind::Exists,
+                "the practice " + prefix.toStdString() + " already exists in " + dir.toStdString()};
+    SetDataDir(dir);
+    SetDataPrefix(prefix);
+    SetProgramDir(programDir);
+    files.FileFormCreate(OpeningSender::OpenPractice);
+    if (files.StartupFailed) return {db::ErrorKind::Invalid, "the opening failed"};
+    return {};
+}
+
+}  // namespace
+
+QString WriteSamplePractice(const QString& dir, const QString& prefix, int patients, uint64_t seed,
+                            const QString& programDir, QString* summary) {
+    g_error.clear();
+    FailingMessages messages;
+    Messages::setPresenter(&messages);
+    {
+        TFileForm files;
+        check(openPractice(files, dir, prefix, programDir), "opening the practice");
+        SamplePractice practice(files, patients, seed);
+        if (!failed()) practice.write();
+        if (summary) *summary = practice.summary();
+    }
+    Messages::setPresenter(nullptr);
+    return g_error;
+}
+
+}  // namespace tolvenix
