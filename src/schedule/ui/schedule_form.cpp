@@ -33,6 +33,7 @@
 #include "schedule/ui/appt_repeat_form.h"
 #include "schedule/ui/day_grid_model.h"
 #include "schedule/ui/goto_date_form.h"
+#include "schedule/ui/patient_handoff.h"
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/schedule_calendar.h"
 #include "schedule/day_list_report.h"
@@ -387,6 +388,12 @@ void TScheduleForm::PasteAppointment() {
     m_model->reload();
     if (row >= 0) setCurrentRow(row);
     LoadAlarms();
+}
+
+void TScheduleForm::GoToPatient() {
+    const int row = currentRow();
+    const QString patient = row < m_book.rowCount() ? m_book.rows()[row].patient : QString();
+    OpenAppointmentPatient(m_files, patient, m_seams.hasClearance, m_seams.ensureForm);
 }
 
 void TScheduleForm::ChooseStatus(int status) {

@@ -86,6 +86,7 @@ public:
     void CopyAppointment();
     void PasteAppointment();
     void ChooseStatus(int status);
+    void GoToPatient();
     void ShowDate(const QDate& date);
     void ShowToday();
     void MoveMonths(int months);

@@ -108,7 +108,7 @@ void TScheduleForm::buildWindow() {
     addButton(QStringLiteral("Cut appointment"), QStringLiteral("Cut"), [this] { CutAppointment(); });
     addButton(QStringLiteral("Copy appointment"), QStringLiteral("Copy"), [this] { CopyAppointment(); });
     addButton(QStringLiteral("Paste appointment"), QStringLiteral("Paste"), [this] { PasteAppointment(); });
-    addButton(QStringLiteral("Go to Patient"), QStringLiteral("Patient"), nullptr);
+    addButton(QStringLiteral("Go to Patient"), QStringLiteral("Patient"), [this] { GoToPatient(); });
     addButton(QStringLiteral("Search appointment"), QStringLiteral("Search"),
               [this] { SearchAppointments(); });
     addButton(QStringLiteral("Edit appointment detail"), QStringLiteral("Detail"),
@@ -267,7 +267,7 @@ void TScheduleForm::buildMenus() {
     QMenu* appts = m_menuBar->addMenu(QStringLiteral("&Appointments"));
     add(appts, QStringLiteral("&Edit Appointment Detail"), QStringLiteral("F3"),
         [this] { EditAppointment(); });
-    add(appts, QStringLiteral("&Go to Patient"), QStringLiteral("Ctrl+P"), nullptr);
+    add(appts, QStringLiteral("&Go to Patient"), QStringLiteral("Ctrl+P"), [this] { GoToPatient(); });
     add(appts, QStringLiteral("Cu&t Appointment"), QStringLiteral("Shift+Ctrl+X"),
         [this] { CutAppointment(); });
     add(appts, QStringLiteral("&Copy Appointment"), QStringLiteral("Shift+Ctrl+C"),
@@ -324,8 +324,8 @@ QMenu* TScheduleForm::buildGridPopup() {
     auto* popup = new QMenu(this);
     popup->addAction(QStringLiteral("&Edit Appointment Detail"), QKeySequence(QStringLiteral("F3")),
                      this, [this] { EditAppointment(); });
-    popup->addAction(QStringLiteral("&Go to Patient"), QKeySequence(QStringLiteral("Ctrl+P")))
-        ->setEnabled(false);
+    popup->addAction(QStringLiteral("&Go to Patient"), QKeySequence(QStringLiteral("Ctrl+P")), this,
+                     [this] { GoToPatient(); });
     popup->addAction(QStringLiteral("Cu&t Appointment"), QKeySequence(QStringLiteral("Ctrl+X")),
                      this, [this] { CutAppointment(); });
     popup->addAction(QStringLiteral("&Copy Appointment"), QKeySequence(QStringLiteral("Ctrl+C")),

@@ -1,0 +1,98 @@
+// The appointment book's hand-offs to the patients' windows: "Go to Patient" from the day view
+// opens the patient window on the appointment's patient, or says why it cannot.
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+#include "core/security/rights.h"
+#include "core/shell/messages.h"
+#include "patients/ui/patient/patient_form.h"
+#include "schedule/ui/patient_handoff.h"
+#include "schedule_form_fixture.h"
+
+namespace tolvenix::test {
+namespace {
+
+class BookHandoffs : public ScheduleFormTest {
+protected:
+    void SetUp() override {
+        ScheduleFormTest::SetUp();
+        ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "SMI01"}, {"FIRSTNAME", "Ann"},
+                                               {"LASTNAME", "Smith"}})
+                        .ok());
+        m_patientRecno = m_files->Patient->recordNumber();
+        m_seams.ensureForm = [this](int number) -> QWidget* {
+            ++m_ensured;
+            if (number != ui::TPatientForm::FormNumber) return nullptr;
+            if (!m_patientForm)
+                m_patientForm =
+                    new ui::TPatientForm(*m_files, nullptr, ui::TChildForm::Lifetime::Kept);
+            return m_patientForm;
+        };
+        m_seams.hasClearance = [this](int right) {
+            m_askedRight = right;
+            return m_cleared;
+        };
+    }
+    void TearDown() override {
+        delete m_patientForm;
+        ScheduleFormTest::TearDown();
+    }
+    QToolButton* toolButton(const QString& hint) {
+        for (QToolButton* b : form().findChildren<QToolButton*>())
+            if (b->toolTip() == hint) return b;
+        return nullptr;
+    }
+
+    uint32_t m_patientRecno = 0;
+    QPointer<ui::TPatientForm> m_patientForm;
+    int m_ensured = 0;
+    int m_askedRight = 0;
+    bool m_cleared = true;
+};
+
+TEST_F(BookHandoffs, GoToPatientOpensThePatientWindowOnTheAppointmentsPatient) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Ann Smith"}, {"PATIENT", "SMI01"}});
+    setUp();
+    form().setCurrentRow(rowAt(900, QStringLiteral("Ann Smith")));
+    QToolButton* go = toolButton(QStringLiteral("Go to Patient"));
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(go->isEnabled());
+    go->click();
+    ASSERT_FALSE(m_patientForm.isNull());
+    EXPECT_EQ(m_askedRight, ui::kBookPatientsRight);
+    EXPECT_TRUE(m_patientForm->isVisible());
+    ASSERT_NE(m_patientForm->RecordSource()->cursor(), nullptr);
+    EXPECT_EQ(m_patientForm->RecordSource()->cursor()->recordNumber(), m_patientRecno);
+}
+
+// A row without a patient on file, and a refused rights test, each say so and open nothing.
+TEST_F(BookHandoffs, GoToPatientRefusalsOpenNothing) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Walk-in"}, {"PATIENT", "NOBODY"}});
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "1000"}, {"DESC", "Ann Smith"}, {"PATIENT", "SMI01"}});
+    setUp();
+    struct Case {
+        int time;
+        bool cleared;
+        QString message;
+    };
+    const Case cases[] = {
+        {900, true, ui::kNoPatientSelectedMessage},
+        {830, true, ui::kNoPatientSelectedMessage},  // a free row
+        {1000, false, QString::fromLatin1(kClearanceRefusedMessage)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        ScriptedMessages messages;
+        m_cleared = c.cleared;
+        m_ensured = 0;
+        form().setCurrentRow(rowAt(c.time));
+        form().GoToPatient();
+        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_EQ(m_ensured, 0);
+        EXPECT_TRUE(m_patientForm.isNull());
+    }
+}
+
+}  // namespace
+}  // namespace tolvenix::test
