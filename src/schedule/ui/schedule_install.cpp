@@ -93,7 +93,11 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
     factory.setCreator(TApptSearchPauseForm::FormNumber,
                        [&main] { return new TApptSearchPauseForm(&main); });
     factory.setCreator(TSearchFreeApptForm::FormNumber,
-                       [&main] { return new TSearchFreeApptForm(&main); });
+                       [&main, &files] {
+                           auto* form = new TSearchFreeApptForm(&main);
+                           form->Files = &files;
+                           return form;
+                       });
     factory.setCreator(TApptBookForm::FormNumber, [&main] { return new TApptBookForm(&main); });
     factory.setCreator(TTaskDetailForm::FormNumber,
                        [&main, &files] { return new TTaskDetailForm(files, &main); });

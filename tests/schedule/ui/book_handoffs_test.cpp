@@ -1,13 +1,18 @@
 // The appointment book's hand-offs to the patients' windows: "Go to Patient" from the day view
-// opens the patient window on the appointment's patient, or says why it cannot.
+// opens the patient window on the appointment's patient, or says why it cannot; the free-time
+// search takes its patient from the patient list.
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "core/security/rights.h"
 #include "core/shell/messages.h"
+#include "patients/next_list_choice.h"
+#include "patients/ui/lists/patient_list.h"
 #include "patients/ui/patient/patient_form.h"
 #include "schedule/ui/patient_handoff.h"
+#include "schedule/ui/search/search_free_appt_form.h"
 #include "schedule_form_fixture.h"
 
 namespace tolvenix::test {
@@ -17,7 +22,7 @@ class BookHandoffs : public ScheduleFormTest {
 protected:
     void SetUp() override {
         ScheduleFormTest::SetUp();
-        ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "SMI01"}, {"FIRSTNAME", "Ann"},
+        ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "SMI01"}, {"FIRSTNAME", "Ann"}, {"MIDDLE", "B"},
                                                {"LASTNAME", "Smith"}})
                         .ok());
         m_patientRecno = m_files->Patient->recordNumber();
@@ -92,6 +97,29 @@ TEST_F(BookHandoffs, GoToPatientRefusalsOpenNothing) {
         EXPECT_EQ(m_ensured, 0);
         EXPECT_TRUE(m_patientForm.isNull());
     }
+}
+
+TEST_F(BookHandoffs, FreeSearchTakesThePatientFromThePatientList) {
+    setUp();
+    ui::TSearchFreeApptForm search;
+    search.Files = m_files.get();
+    search.show();
+    QPushButton* list = nullptr;
+    for (QPushButton* b : search.findChildren<QPushButton*>())
+        if (b->toolTip() == QLatin1String("List all patients [F5]")) list = b;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    ChooseInNextList<ui::TPatientList>(QStringLiteral("SMI01"), int(PatientListSort::Code));
+    list->click();
+    EXPECT_EQ(search.patientEdit()->text(), "SMI01");
+    EXPECT_EQ(search.descEdit()->text(), "Ann B Smith");
+    EXPECT_EQ(m_files->Patient->indexName(), "CODE");
+
+    // Closed without a choice: the edits stay as they were.
+    search.patientEdit()->setText(QStringLiteral("KEEP"));
+    onNextModal<ui::TPatientList>([](ui::TPatientList* l) { l->reject(); });
+    list->click();
+    EXPECT_EQ(search.patientEdit()->text(), "KEEP");
 }
 
 }  // namespace
