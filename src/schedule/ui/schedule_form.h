@@ -87,6 +87,8 @@ public:
     void PasteAppointment();
     void ChooseStatus(int status);
     void GoToPatient();
+    // "List all employees [F5]": the chosen employee, when kept in the book, is shown.
+    void ListEmployees();
     void ShowDate(const QDate& date);
     void ShowToday();
     void MoveMonths(int months);

@@ -92,8 +92,8 @@ void TScheduleForm::buildWindow() {
         m_buttons.append(b);
         return b;
     };
-    // The employee list and the windows the book hands over to come with their own windows.
-    addButton(QStringLiteral("List all employees [F5]"), QStringLiteral("..."), nullptr);
+    addButton(QStringLiteral("List all employees [F5]"), QStringLiteral("..."),
+              [this] { ListEmployees(); });
     m_statusFilter = new QComboBox(m_body);
     m_statusFilter->setAccessibleName(QStringLiteral("Status filter"));
     for (const char* e : kFilterEntries) m_statusFilter->addItem(QString::fromLatin1(e));

@@ -1,6 +1,7 @@
 // The appointment book's hand-offs to the patients' windows: "Go to Patient" from the day view
 // opens the patient window on the appointment's patient, or says why it cannot; the free-time
-// search takes its patient from the patient list.
+// search takes its patient from the patient list; the day view's employee button shows the
+// chosen employee's day.
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "core/security/rights.h"
 #include "core/shell/messages.h"
 #include "patients/next_list_choice.h"
+#include "patients/ui/lists/employee_list.h"
 #include "patients/ui/lists/patient_list.h"
 #include "patients/ui/patient/patient_form.h"
 #include "schedule/ui/patient_handoff.h"
@@ -120,6 +122,37 @@ TEST_F(BookHandoffs, FreeSearchTakesThePatientFromThePatientList) {
     onNextModal<ui::TPatientList>([](ui::TPatientList* l) { l->reject(); });
     list->click();
     EXPECT_EQ(search.patientEdit()->text(), "KEEP");
+}
+
+TEST_F(BookHandoffs, EmployeeListShowsTheChosenEmployeesDay) {
+    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "DR2"}, {"FIRSTNAME", "Bob"},
+                                            {"LASTNAME", "Brown"}, {"SCHEDULE", "T"},
+                                            {"APPT_LEN", "30"}, {"FIRST_APPT", "800"},
+                                            {"LAST_APPT", "1200"}})
+                    .ok());
+    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "CLERK"}, {"FIRSTNAME", "Cy"},
+                                            {"LASTNAME", "Clerk"}, {"SCHEDULE", "F"}})
+                    .ok());
+    ASSERT_TRUE(addRow(*m_files->Appt, {{"EMPLOYEE", "DR2"}, {"DATE", "1/5/2026"},
+                                        {"TIME", "1000"}, {"DESC", "Bob's patient"}})
+                    .ok());
+    setUp();
+    QToolButton* list = toolButton(QStringLiteral("List all employees [F5]"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR2"), int(EmployeeListSort::Code));
+    list->click();
+    EXPECT_EQ(form().book().employee, "DR2");
+    EXPECT_EQ(form().employeeName()->text(), "Bob Brown");
+    EXPECT_GE(rowAt(1000, QStringLiteral("Bob's patient")), 0);
+
+    // An employee not kept in the book, and a list closed without a choice, change nothing.
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("CLERK"), int(EmployeeListSort::Code));
+    list->click();
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* l) { l->reject(); });
+    list->click();
+    EXPECT_EQ(form().book().employee, "DR2");
+    EXPECT_EQ(form().employeeName()->text(), "Bob Brown");
 }
 
 }  // namespace
