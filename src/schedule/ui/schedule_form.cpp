@@ -397,6 +397,14 @@ void TScheduleForm::GoToPatient() {
     OpenAppointmentPatient(m_files, patient, m_seams.hasClearance, m_seams.ensureForm);
 }
 
+void TScheduleForm::DialClient(const char* phoneField) {
+    const int row = currentRow();
+    if (!m_seams.dial || row >= m_book.rowCount()) return;
+    const QString patient = m_book.rows()[row].patient;
+    if (patient.trimmed().isEmpty() || !SeekCode(m_files.Patient.get(), patient)) return;
+    m_seams.dial(QString::fromStdString(m_files.Patient->asString(phoneField)));
+}
+
 void TScheduleForm::ListEmployees() {
     SaveData();
     const std::optional<QString> code = TEmployeeList::pick(m_files, this);

@@ -119,7 +119,20 @@ void TScheduleForm::buildWindow() {
               [this] { DeleteAppointment(); });
     addButton(QStringLiteral("Print appointments & tasks"), QStringLiteral("Print"),
               [this] { PrintSchedule(); });
-    addButton(QStringLiteral("Dial client"), QStringLiteral("Dial"), nullptr);
+    std::function<void()> dialMenu;
+    if (m_seams.dial) {
+        dialMenu = [this] {
+            QToolButton* dial = button(QStringLiteral("Dial client"));
+            QMenu menu;
+            menu.addAction(QStringLiteral("Dial &Work Phone"), this, [this] { DialClient("PHONE"); });
+            menu.addAction(QStringLiteral("Dial &Home Phone"), this,
+                           [this] { DialClient("PHONE_HOME"); });
+            menu.addAction(QStringLiteral("Dial &Mobile Phone"), this,
+                           [this] { DialClient("PHONE_CELL"); });
+            menu.exec(dial->mapToGlobal(QPoint(0, dial->height())));
+        };
+    }
+    addButton(QStringLiteral("Dial client"), QStringLiteral("Dial"), std::move(dialMenu));
     addButton(QStringLiteral("Task completed"), QStringLiteral("Done"), [this] { TaskCompleted(); });
     outer->addLayout(top);
 

@@ -1,7 +1,7 @@
 // The appointment book's hand-offs to the patients' windows: "Go to Patient" from the day view
 // opens the patient window on the appointment's patient, or says why it cannot; the free-time
 // search takes its patient from the patient list; the day view's employee button shows the
-// chosen employee's day.
+// chosen employee's day and its dial button dials the appointment's patient.
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -24,7 +24,7 @@ class BookHandoffs : public ScheduleFormTest {
 protected:
     void SetUp() override {
         ScheduleFormTest::SetUp();
-        ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "SMI01"}, {"FIRSTNAME", "Ann"}, {"MIDDLE", "B"},
+        ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "SMI01"}, {"FIRSTNAME", "Ann"}, {"MIDDLE", "B"}, {"PHONE_HOME", "(555)123-4567"},
                                                {"LASTNAME", "Smith"}})
                         .ok());
         m_patientRecno = m_files->Patient->recordNumber();
@@ -36,6 +36,7 @@ protected:
                     new ui::TPatientForm(*m_files, nullptr, ui::TChildForm::Lifetime::Kept);
             return m_patientForm;
         };
+        m_seams.dial = [this](const QString& number) { m_dialled.append(number); };
         m_seams.hasClearance = [this](int right) {
             m_askedRight = right;
             return m_cleared;
@@ -56,6 +57,7 @@ protected:
     int m_ensured = 0;
     int m_askedRight = 0;
     bool m_cleared = true;
+    QStringList m_dialled;
 };
 
 TEST_F(BookHandoffs, GoToPatientOpensThePatientWindowOnTheAppointmentsPatient) {
@@ -153,6 +155,19 @@ TEST_F(BookHandoffs, EmployeeListShowsTheChosenEmployeesDay) {
     list->click();
     EXPECT_EQ(form().book().employee, "DR2");
     EXPECT_EQ(form().employeeName()->text(), "Bob Brown");
+}
+
+TEST_F(BookHandoffs, DialPassesThePatientsChosenNumber) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Ann Smith"}, {"PATIENT", "SMI01"}});
+    setUp();
+    QToolButton* dial = toolButton(QStringLiteral("Dial client"));
+    ASSERT_NE(dial, nullptr);
+    EXPECT_TRUE(dial->isEnabled());
+    form().setCurrentRow(rowAt(900, QStringLiteral("Ann Smith")));
+    form().DialClient("PHONE_HOME");
+    form().setCurrentRow(rowAt(830));  // no patient: nothing is dialled
+    form().DialClient("PHONE_HOME");
+    EXPECT_EQ(m_dialled, QStringList{QStringLiteral("(555)123-4567")});
 }
 
 }  // namespace
