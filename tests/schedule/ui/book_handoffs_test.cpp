@@ -1,7 +1,8 @@
 // The appointment book's hand-offs to the patients' windows: "Go to Patient" from the day view
 // opens the patient window on the appointment's patient, or says why it cannot; the free-time
 // search takes its patient from the patient list; the day view's employee button shows the
-// chosen employee's day and its dial button dials the appointment's patient.
+// chosen employee's day (the week view's its week) and its dial button dials the appointment's
+// patient.
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "patients/ui/patient/patient_form.h"
 #include "schedule/ui/patient_handoff.h"
 #include "schedule/ui/search/search_free_appt_form.h"
+#include "schedule/ui/views/appt_week_form.h"
 #include "schedule_form_fixture.h"
 
 namespace tolvenix::test {
@@ -46,6 +48,8 @@ protected:
         delete m_patientForm;
         ScheduleFormTest::TearDown();
     }
+    // DR2 kept in the book with one appointment on Monday, CLERK not kept in it.
+    void addScheduleEmployees();
     QToolButton* toolButton(const QString& hint) {
         for (QToolButton* b : form().findChildren<QToolButton*>())
             if (b->toolTip() == hint) return b;
@@ -127,17 +131,7 @@ TEST_F(BookHandoffs, FreeSearchTakesThePatientFromThePatientList) {
 }
 
 TEST_F(BookHandoffs, EmployeeListShowsTheChosenEmployeesDay) {
-    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "DR2"}, {"FIRSTNAME", "Bob"},
-                                            {"LASTNAME", "Brown"}, {"SCHEDULE", "T"},
-                                            {"APPT_LEN", "30"}, {"FIRST_APPT", "800"},
-                                            {"LAST_APPT", "1200"}})
-                    .ok());
-    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "CLERK"}, {"FIRSTNAME", "Cy"},
-                                            {"LASTNAME", "Clerk"}, {"SCHEDULE", "F"}})
-                    .ok());
-    ASSERT_TRUE(addRow(*m_files->Appt, {{"EMPLOYEE", "DR2"}, {"DATE", "1/5/2026"},
-                                        {"TIME", "1000"}, {"DESC", "Bob's patient"}})
-                    .ok());
+    addScheduleEmployees();
     setUp();
     QToolButton* list = toolButton(QStringLiteral("List all employees [F5]"));
     ASSERT_NE(list, nullptr);
@@ -155,6 +149,38 @@ TEST_F(BookHandoffs, EmployeeListShowsTheChosenEmployeesDay) {
     list->click();
     EXPECT_EQ(form().book().employee, "DR2");
     EXPECT_EQ(form().employeeName()->text(), "Bob Brown");
+}
+
+TEST_F(BookHandoffs, WeekViewEmployeeListShowsTheChosenEmployeesWeek) {
+    addScheduleEmployees();
+    ui::TApptWeekForm week(*m_files, {});
+    week.Open(QStringLiteral("DR1"), 20260105);
+    QToolButton* list = nullptr;
+    for (QToolButton* b : week.findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String("List all employees [F5]")) list = b;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR2"), int(EmployeeListSort::Code));
+    list->click();
+    EXPECT_EQ(week.employee(), "DR2");
+    EXPECT_EQ(week.employeeName()->text(), "Bob Brown");
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("CLERK"), int(EmployeeListSort::Code));
+    list->click();
+    EXPECT_EQ(week.employee(), "DR2");
+}
+
+void BookHandoffs::addScheduleEmployees() {
+    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "DR2"}, {"FIRSTNAME", "Bob"},
+                                            {"LASTNAME", "Brown"}, {"SCHEDULE", "T"},
+                                            {"APPT_LEN", "30"}, {"FIRST_APPT", "800"},
+                                            {"LAST_APPT", "1200"}})
+                    .ok());
+    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "CLERK"}, {"FIRSTNAME", "Cy"},
+                                            {"LASTNAME", "Clerk"}, {"SCHEDULE", "F"}})
+                    .ok());
+    ASSERT_TRUE(addRow(*m_files->Appt, {{"EMPLOYEE", "DR2"}, {"DATE", "1/5/2026"},
+                                        {"TIME", "1000"}, {"DESC", "Bob's patient"}})
+                    .ok());
 }
 
 TEST_F(BookHandoffs, DialPassesThePatientsChosenNumber) {
