@@ -28,11 +28,13 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
+#include "patients/ui/lists/employee_list.h"
 #include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
 #include "schedule/ui/day_grid_model.h"
 #include "schedule/ui/goto_date_form.h"
+#include "schedule/ui/patient_handoff.h"
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/schedule_calendar.h"
 #include "schedule/day_list_report.h"
@@ -387,6 +389,35 @@ void TScheduleForm::PasteAppointment() {
     m_model->reload();
     if (row >= 0) setCurrentRow(row);
     LoadAlarms();
+}
+
+void TScheduleForm::GoToPatient() {
+    const int row = currentRow();
+    const QString patient = row < m_book.rowCount() ? m_book.rows()[row].patient : QString();
+    OpenAppointmentPatient(m_files, patient, m_seams.hasClearance, m_seams.ensureForm);
+}
+
+void TScheduleForm::DialClient(const char* phoneField) {
+    const int row = currentRow();
+    if (!m_seams.dial || row >= m_book.rowCount()) return;
+    const QString patient = m_book.rows()[row].patient;
+    if (patient.trimmed().isEmpty() || !SeekCode(m_files.Patient.get(), patient)) return;
+    m_seams.dial(QString::fromStdString(m_files.Patient->asString(phoneField)));
+}
+
+void TScheduleForm::ListEmployees() {
+    SaveData();
+    const std::optional<QString> code = TEmployeeList::pick(m_files, this);
+    if (!code || !m_resource) return;
+    // The list shows every employee; only one kept in the appointment book can be shown.
+    auto found = m_resource->seek(db::IndexKey::text(code->toStdString()));
+    if (!found || !*found || !m_resource->asBool("SCHEDULE")) {
+        SetEmployee();
+        return;
+    }
+    m_book.ReleaseDay();
+    m_book.employee = *code;
+    FormSetup();
 }
 
 void TScheduleForm::ChooseStatus(int status) {

@@ -54,6 +54,7 @@ public:
         std::function<bool(int right)> hasClearance;     // the rights test
         std::function<void()> showMainWindow;            // an alarm brings the program up
         std::function<bool()> isActiveWindow;            // the book is the active child
+        std::function<void(const QString&)> dial;        // the practice's dialer
     };
 
     TScheduleForm(TFileForm& files, Seams seams, QWidget* parent = nullptr);
@@ -86,6 +87,11 @@ public:
     void CopyAppointment();
     void PasteAppointment();
     void ChooseStatus(int status);
+    void GoToPatient();
+    // "List all employees [F5]": the chosen employee, when kept in the book, is shown.
+    void ListEmployees();
+    // Dials the current appointment's patient's telephone field (PHONE, PHONE_HOME, PHONE_CELL).
+    void DialClient(const char* phoneField);
     void ShowDate(const QDate& date);
     void ShowToday();
     void MoveMonths(int months);

@@ -92,8 +92,8 @@ void TScheduleForm::buildWindow() {
         m_buttons.append(b);
         return b;
     };
-    // The employee list and the windows the book hands over to come with their own windows.
-    addButton(QStringLiteral("List all employees [F5]"), QStringLiteral("..."), nullptr);
+    addButton(QStringLiteral("List all employees [F5]"), QStringLiteral("..."),
+              [this] { ListEmployees(); });
     m_statusFilter = new QComboBox(m_body);
     m_statusFilter->setAccessibleName(QStringLiteral("Status filter"));
     for (const char* e : kFilterEntries) m_statusFilter->addItem(QString::fromLatin1(e));
@@ -108,7 +108,7 @@ void TScheduleForm::buildWindow() {
     addButton(QStringLiteral("Cut appointment"), QStringLiteral("Cut"), [this] { CutAppointment(); });
     addButton(QStringLiteral("Copy appointment"), QStringLiteral("Copy"), [this] { CopyAppointment(); });
     addButton(QStringLiteral("Paste appointment"), QStringLiteral("Paste"), [this] { PasteAppointment(); });
-    addButton(QStringLiteral("Go to Patient"), QStringLiteral("Patient"), nullptr);
+    addButton(QStringLiteral("Go to Patient"), QStringLiteral("Patient"), [this] { GoToPatient(); });
     addButton(QStringLiteral("Search appointment"), QStringLiteral("Search"),
               [this] { SearchAppointments(); });
     addButton(QStringLiteral("Edit appointment detail"), QStringLiteral("Detail"),
@@ -119,7 +119,20 @@ void TScheduleForm::buildWindow() {
               [this] { DeleteAppointment(); });
     addButton(QStringLiteral("Print appointments & tasks"), QStringLiteral("Print"),
               [this] { PrintSchedule(); });
-    addButton(QStringLiteral("Dial client"), QStringLiteral("Dial"), nullptr);
+    std::function<void()> dialMenu;
+    if (m_seams.dial) {
+        dialMenu = [this] {
+            QToolButton* dial = button(QStringLiteral("Dial client"));
+            QMenu menu;
+            menu.addAction(QStringLiteral("Dial &Work Phone"), this, [this] { DialClient("PHONE"); });
+            menu.addAction(QStringLiteral("Dial &Home Phone"), this,
+                           [this] { DialClient("PHONE_HOME"); });
+            menu.addAction(QStringLiteral("Dial &Mobile Phone"), this,
+                           [this] { DialClient("PHONE_CELL"); });
+            menu.exec(dial->mapToGlobal(QPoint(0, dial->height())));
+        };
+    }
+    addButton(QStringLiteral("Dial client"), QStringLiteral("Dial"), std::move(dialMenu));
     addButton(QStringLiteral("Task completed"), QStringLiteral("Done"), [this] { TaskCompleted(); });
     outer->addLayout(top);
 
@@ -267,7 +280,7 @@ void TScheduleForm::buildMenus() {
     QMenu* appts = m_menuBar->addMenu(QStringLiteral("&Appointments"));
     add(appts, QStringLiteral("&Edit Appointment Detail"), QStringLiteral("F3"),
         [this] { EditAppointment(); });
-    add(appts, QStringLiteral("&Go to Patient"), QStringLiteral("Ctrl+P"), nullptr);
+    add(appts, QStringLiteral("&Go to Patient"), QStringLiteral("Ctrl+P"), [this] { GoToPatient(); });
     add(appts, QStringLiteral("Cu&t Appointment"), QStringLiteral("Shift+Ctrl+X"),
         [this] { CutAppointment(); });
     add(appts, QStringLiteral("&Copy Appointment"), QStringLiteral("Shift+Ctrl+C"),
@@ -324,8 +337,8 @@ QMenu* TScheduleForm::buildGridPopup() {
     auto* popup = new QMenu(this);
     popup->addAction(QStringLiteral("&Edit Appointment Detail"), QKeySequence(QStringLiteral("F3")),
                      this, [this] { EditAppointment(); });
-    popup->addAction(QStringLiteral("&Go to Patient"), QKeySequence(QStringLiteral("Ctrl+P")))
-        ->setEnabled(false);
+    popup->addAction(QStringLiteral("&Go to Patient"), QKeySequence(QStringLiteral("Ctrl+P")), this,
+                     [this] { GoToPatient(); });
     popup->addAction(QStringLiteral("Cu&t Appointment"), QKeySequence(QStringLiteral("Ctrl+X")),
                      this, [this] { CutAppointment(); });
     popup->addAction(QStringLiteral("&Copy Appointment"), QKeySequence(QStringLiteral("Ctrl+C")),

@@ -11,6 +11,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/shell/main_form.h"
+#include "patients/ui/dialing/dial_form.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_paste_form.h"
 #include "schedule/ui/appt_repeat_form.h"
@@ -58,6 +59,7 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
             return active && active->objectName() == QLatin1String("ScheduleForm") &&
                    active->isVisible();
         };
+        seams.dial = [](const QString& number) { DialNumber(number); };
         auto* form = new TScheduleForm(files, seams);
         main.mdiArea()->addSubWindow(form);
         form->hide();
@@ -93,7 +95,11 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
     factory.setCreator(TApptSearchPauseForm::FormNumber,
                        [&main] { return new TApptSearchPauseForm(&main); });
     factory.setCreator(TSearchFreeApptForm::FormNumber,
-                       [&main] { return new TSearchFreeApptForm(&main); });
+                       [&main, &files] {
+                           auto* form = new TSearchFreeApptForm(&main);
+                           form->Files = &files;
+                           return form;
+                       });
     factory.setCreator(TApptBookForm::FormNumber, [&main] { return new TApptBookForm(&main); });
     factory.setCreator(TTaskDetailForm::FormNumber,
                        [&main, &files] { return new TTaskDetailForm(files, &main); });

@@ -56,7 +56,7 @@ protected:
     }
     ui::TScheduleForm& form() {
         if (!m_form) {
-            ui::TScheduleForm::Seams seams;
+            ui::TScheduleForm::Seams seams = m_seams;
             seams.isActiveWindow = [this] { return m_active; };
             m_form = std::make_unique<ui::TScheduleForm>(*m_files, seams);
             m_form->setTimerActive(false);  // ticks are driven by the tests
@@ -78,6 +78,8 @@ protected:
     TestClock m_clock{QDateTime(QDate(2026, 1, 5), QTime(9, 0))};
     std::unique_ptr<TFileForm> m_files;
     std::unique_ptr<ui::TScheduleForm> m_form;
+    // Seams a test fills before the form is first made (the activity test is the fixture's).
+    ui::TScheduleForm::Seams m_seams;
     bool m_active = true;
 };
 

@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
+#include "patients/ui/lists/patient_list.h"
 #include "schedule/schedule_time.h"
 #include "schedule/search/free_time.h"
 #include "schedule/ui/search/appt_book_form.h"
@@ -77,13 +79,15 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
     lengthRow->addWidget(m_length);
     lengthRow->addWidget(lengthSpin);
     lengthRow->addStretch();
-    // The pick lists of patients and procedure codes are not part of this program yet.
-    auto codeRow = [this](QLineEdit* edit, const QString& hint) {
+    // The procedure-code list is not part of this program yet; the patient list is, once the
+    // practice files are handed in.
+    auto codeRow = [this](QLineEdit* edit, const QString& hint, QPushButton** made = nullptr) {
         auto* button = new QPushButton(QStringLiteral("..."), this);
         button->setToolTip(hint);
         button->setAccessibleName(hint);
         button->setFixedWidth(28);
         button->setEnabled(false);
+        if (made) *made = button;
         auto* row = new QHBoxLayout;
         row->addWidget(edit);
         row->addWidget(button);
@@ -102,7 +106,8 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
     AddBuddyRow(form, QStringLiteral("&Length"), m_length, lengthRow);
     form->addRow(QStringLiteral("&Employee"), m_employee);
     AddBuddyRow(form, QStringLiteral("&Patient"), m_patient,
-                codeRow(m_patient, QStringLiteral("List all patients [F5]")));
+                codeRow(m_patient, QStringLiteral("List all patients [F5]"), &m_patientList));
+    connect(m_patientList, &QPushButton::clicked, this, &TSearchFreeApptForm::ListPatients);
     AddBuddyRow(form, QStringLiteral("P&rocedure"), m_procedure,
                 codeRow(m_procedure, QStringLiteral("List all procedure codes  [F5]")));
     m_patient->setAccessibleName(QStringLiteral("Patient"));
@@ -130,8 +135,29 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
     layout->addLayout(buttons);
 }
 
+void TSearchFreeApptForm::ListPatients() {
+    if (!Files || !Files->Patient) return;
+    db::Cursor& patients = *Files->Patient;
+    {
+        TPatientList list(*Files, nullptr, this);
+        list.setPickOnly(true);
+        list.exec();
+        if (list.ResultCode() == ResultDialog::kAccept && !patients.isEmpty()) {
+            auto field = [&patients](const char* name) {
+                return QString::fromStdString(patients.asString(name)).trimmed();
+            };
+            m_patient->setText(field("CODE"));
+            QString name = field("FIRSTNAME");
+            if (!field("MIDDLE").isEmpty()) name += QLatin1Char(' ') + field("MIDDLE");
+            m_desc->setText(name + QLatin1Char(' ') + field("LASTNAME"));
+        }
+    }
+    patients.setIndex("CODE");
+}
+
 void TSearchFreeApptForm::showEvent(QShowEvent* event) {
     ResultDialog::showEvent(event);
+    m_patientList->setEnabled(Files != nullptr);
     m_outcome = {};
     m_desc->clear();
     m_patient->clear();

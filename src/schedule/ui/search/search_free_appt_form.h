@@ -8,6 +8,11 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
+
+namespace tolvenix {
+class TFileForm;
+}
 
 namespace tolvenix::ui {
 
@@ -31,8 +36,13 @@ public:
     int WindowStart = 0;  // HHMM: the day view's first and last row times
     int WindowEnd = 0;
     QString EmployeeName;
+    // The practice files the patient list opens over; without them the list stays disabled.
+    TFileForm* Files = nullptr;
 
     void BitBtnOKClick();
+    // "List all patients [F5]": a pick-only patient list; the chosen patient's code and name
+    // fill the patient and description edits.
+    void ListPatients();
     const FreeSearchOutcome& outcome() const { return m_outcome; }
 
     QLineEdit* descEdit() const { return m_desc; }
@@ -66,6 +76,7 @@ private:
     QLineEdit* m_length;
     QLineEdit* m_employee;
     QLineEdit* m_patient;
+    QPushButton* m_patientList = nullptr;
     QLineEdit* m_procedure;
     QList<QCheckBox*> m_days;
     FreeSearchOutcome m_outcome;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/security/practice_clearance.h"
 #include "core/shell/help.h"
 #include "core/ui/kit/help_context.h"
 #include "schedule/appt_book.h"
@@ -19,6 +20,7 @@
 #include "schedule/ui/appt_repeat_form.h"
 #include "schedule/ui/book_fields.h"
 #include "schedule/ui/book_menus.h"
+#include "schedule/ui/patient_handoff.h"
 #include "schedule/ui/schedule_form.h"
 #include "schedule/ui/views/view_grid_model.h"
 #include "schedule/ui/views/view_switch.h"
@@ -120,8 +122,7 @@ void TApptViewForm::addAppointmentMenu(const QString& insertText) {
     QMenu* appts = m_menuBar->addMenu(QStringLiteral("&Appointment"));
     addItem(appts, QStringLiteral("&Edit Appointment Detail"), QStringLiteral("F3"),
             [this] { EditAppointment(); });
-    // The patient window is not part of this program yet.
-    addItem(appts, QStringLiteral("&Go to Patient"), QStringLiteral("Ctrl+P"), nullptr);
+    addItem(appts, QStringLiteral("&Go to Patient"), QStringLiteral("Ctrl+P"), [this] { GoToPatient(); });
     addItem(appts, QStringLiteral("Cu&t Appointment"), QStringLiteral("Ctrl+X"),
             [this] { CutAppointment(); });
     addItem(appts, QStringLiteral("&Copy  Appointment"), QStringLiteral("Ctrl+C"),
@@ -146,7 +147,7 @@ void TApptViewForm::addViewItems(bool day, bool week, bool month, bool group) {
 QMenu* TApptViewForm::buildPopup() {
     auto* popup = new QMenu(this);
     popup->addAction(QStringLiteral("&Edit appointment detail"), this, [this] { EditAppointment(); });
-    popup->addAction(QStringLiteral("&Go to patient"))->setEnabled(false);
+    popup->addAction(QStringLiteral("&Go to patient"), this, [this] { GoToPatient(); });
     popup->addAction(QStringLiteral("Cu&t appointment"), this, [this] { CutAppointment(); });
     popup->addAction(QStringLiteral("&Copy appointment"), this, [this] { CopyAppointment(); });
     popup->addAction(QStringLiteral("&Paste appointment"), this, [this] { PasteAppointment(); });
@@ -268,6 +269,17 @@ void TApptViewForm::DeleteAppointment() {
                 m_seams.ensureForm ? m_seams.ensureForm(TScheduleForm::FormNumber) : nullptr))
             day->LoadAlarms();
     }
+}
+
+void TApptViewForm::GoToPatient() {
+    // A cell without an appointment has no patient, which the look-up reports.
+    const QString patient = m_view.gotoCell(currentColumn(), currentRow())
+                                ? QString::fromStdString(m_files.Appt->asString("PATIENT"))
+                                : QString();
+    OpenAppointmentPatient(
+        m_files, patient,
+        [this](int right) { return PracticeHasPasswordClearance(m_files, uint16_t(right)); },
+        m_seams.ensureForm);
 }
 
 void TApptViewForm::SetStatus(int status) {

@@ -59,6 +59,7 @@ public:
     void PasteAppointment();
     void DeleteAppointment();
     void SetStatus(int status);
+    void GoToPatient();
     void Timer1Timer();
     // Loads the series and reads the columns again, keeping the current cell.
     void Reload();

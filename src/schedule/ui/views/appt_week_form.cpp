@@ -14,6 +14,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/shell/child_layout.h"
+#include "patients/ui/lists/employee_list.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/ui/views/view_grid_model.h"
@@ -37,8 +38,8 @@ TApptWeekForm::TApptWeekForm(TFileForm& files, ViewSeams seams, QWidget* parent)
     big.setBold(true);
     m_employeeName->setFont(big);
     top->addWidget(m_employeeName, 1);
-    // The employee list is not part of this program yet.
-    addButton(top, QStringLiteral("List all employees [F5]"), QStringLiteral("..."), nullptr);
+    addButton(top, QStringLiteral("List all employees [F5]"), QStringLiteral("..."),
+              [this] { ListEmployees(); });
     addButton(top, QStringLiteral("Previous week [Ctrl+PgUp]"), QStringLiteral("<"),
               [this] { MoveWeeks(-1); });
     addButton(top, QStringLiteral("Next week [Ctrl+PgDn]"), QStringLiteral(">"),
@@ -57,7 +58,8 @@ TApptWeekForm::TApptWeekForm(TFileForm& files, ViewSeams seams, QWidget* parent)
 
 void TApptWeekForm::buildMenus() {
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
-    addItem(file, QStringLiteral("&List all Employees"), QStringLiteral("F5"), nullptr);
+    addItem(file, QStringLiteral("&List all Employees"), QStringLiteral("F5"),
+            [this] { ListEmployees(); });
     addItem(file, QStringLiteral("Previous &Week"), QStringLiteral("Ctrl+PgUp"), [this] { MoveWeeks(-1); });
     addItem(file, QStringLiteral("&Next Week"), QStringLiteral("Ctrl+PgDown"), [this] { MoveWeeks(1); });
     addItem(file, QStringLiteral("&Select Date"), QStringLiteral("Ctrl+F5"), [this] { SelectWeekDate(); });
@@ -83,6 +85,15 @@ void TApptWeekForm::Open(const QString& employee, int date, const ApptClipboard&
     layoutColumns();
     if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
     m_grid->setFocus();
+}
+
+void TApptWeekForm::ListEmployees() {
+    const std::optional<QString> code = TEmployeeList::pick(m_files, this);
+    // The list leaves the shared cursor on the chosen employee; only one kept in the book is
+    // shown.
+    if (!code || !m_files.Employee || !m_files.Employee->asBool("SCHEDULE")) return;
+    m_employee = *code;
+    FormSetUp();
 }
 
 void TApptWeekForm::FormSetUp() {

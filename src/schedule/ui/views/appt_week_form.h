@@ -19,6 +19,8 @@ public:
     // An opener's hand-over: the employee, a date of the week and a copied appointment.
     void Open(const QString& employee, int date, const ApptClipboard& clipboard = {});
     void FormSetUp();
+    // "List all employees [F5]": the chosen employee, when kept in the book, becomes the view's.
+    void ListEmployees();
     void SetEmployee();
     void SetDates();
     void ReadAppts();

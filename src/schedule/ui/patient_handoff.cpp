@@ -1,0 +1,36 @@
+#include "schedule/ui/patient_handoff.h"
+
+#include <QLineEdit>
+
+#include "core/data/file_form.h"
+#include "core/kit/hourglass_cursor.h"
+#include "core/security/rights.h"
+#include "core/shell/messages.h"
+#include "patients/ui/record_window.h"
+#include "schedule/appt_rows.h"
+#include "schedule/ui/schedule_form.h"
+
+namespace tolvenix::ui {
+
+bool OpenAppointmentPatient(TFileForm& files, const QString& patient,
+                            const std::function<bool(int right)>& hasClearance,
+                            const std::function<QWidget*(int)>& ensureForm) {
+    if (!ensureForm) return false;
+    if (hasClearance && !hasClearance(kBookPatientsRight)) {
+        Messages::error(QString::fromLatin1(kClearanceRefusedMessage));
+        return false;
+    }
+    db::Cursor* patients = files.Patient.get();
+    if (!SeekCode(patients, patient)) {
+        Messages::error(kNoPatientSelectedMessage);
+        return false;
+    }
+    const uint32_t recno = patients->recordNumber();
+    HourglassCursor hourglass;
+    auto* window = dynamic_cast<RecordWindow*>(ensureForm(kBookPatientFormNumber));
+    if (!window) return false;
+    window->FormSetup();
+    return window->GotoRecord(recno);
+}
+
+}  // namespace tolvenix::ui

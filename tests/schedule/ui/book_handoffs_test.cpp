@@ -1,0 +1,200 @@
+// The appointment book's hand-offs to the patients' windows: "Go to Patient" from the day view
+// opens the patient window on the appointment's patient, or says why it cannot; the free-time
+// search takes its patient from the patient list; the day view's employee button shows the
+// chosen employee's day (the week view's its week) and its dial button dials the appointment's
+// patient.
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "core/security/rights.h"
+#include "core/shell/messages.h"
+#include "patients/next_list_choice.h"
+#include "patients/ui/lists/employee_list.h"
+#include "patients/ui/lists/patient_list.h"
+#include "patients/ui/patient/patient_form.h"
+#include "schedule/ui/patient_handoff.h"
+#include "schedule/ui/search/search_free_appt_form.h"
+#include "schedule/ui/views/appt_week_form.h"
+#include "schedule_form_fixture.h"
+
+namespace tolvenix::test {
+namespace {
+
+class BookHandoffs : public ScheduleFormTest {
+protected:
+    void SetUp() override {
+        ScheduleFormTest::SetUp();
+        ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "SMI01"}, {"FIRSTNAME", "Ann"}, {"MIDDLE", "B"}, {"PHONE_HOME", "(555)123-4567"},
+                                               {"LASTNAME", "Smith"}})
+                        .ok());
+        m_patientRecno = m_files->Patient->recordNumber();
+        m_seams.ensureForm = [this](int number) -> QWidget* {
+            ++m_ensured;
+            if (number != ui::TPatientForm::FormNumber) return nullptr;
+            if (!m_patientForm)
+                m_patientForm =
+                    new ui::TPatientForm(*m_files, nullptr, ui::TChildForm::Lifetime::Kept);
+            return m_patientForm;
+        };
+        m_seams.dial = [this](const QString& number) { m_dialled.append(number); };
+        m_seams.hasClearance = [this](int right) {
+            m_askedRight = right;
+            return m_cleared;
+        };
+    }
+    void TearDown() override {
+        delete m_patientForm;
+        ScheduleFormTest::TearDown();
+    }
+    // DR2 kept in the book with one appointment on Monday, CLERK not kept in it.
+    void addScheduleEmployees();
+    QToolButton* toolButton(const QString& hint) {
+        for (QToolButton* b : form().findChildren<QToolButton*>())
+            if (b->toolTip() == hint) return b;
+        return nullptr;
+    }
+
+    uint32_t m_patientRecno = 0;
+    QPointer<ui::TPatientForm> m_patientForm;
+    int m_ensured = 0;
+    int m_askedRight = 0;
+    bool m_cleared = true;
+    QStringList m_dialled;
+};
+
+TEST_F(BookHandoffs, GoToPatientOpensThePatientWindowOnTheAppointmentsPatient) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Ann Smith"}, {"PATIENT", "SMI01"}});
+    setUp();
+    form().setCurrentRow(rowAt(900, QStringLiteral("Ann Smith")));
+    QToolButton* go = toolButton(QStringLiteral("Go to Patient"));
+    ASSERT_NE(go, nullptr);
+    ASSERT_TRUE(go->isEnabled());
+    go->click();
+    ASSERT_FALSE(m_patientForm.isNull());
+    EXPECT_EQ(m_askedRight, ui::kBookPatientsRight);
+    EXPECT_TRUE(m_patientForm->isVisible());
+    ASSERT_NE(m_patientForm->RecordSource()->cursor(), nullptr);
+    EXPECT_EQ(m_patientForm->RecordSource()->cursor()->recordNumber(), m_patientRecno);
+}
+
+// A row without a patient on file, and a refused rights test, each say so and open nothing.
+TEST_F(BookHandoffs, GoToPatientRefusalsOpenNothing) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Walk-in"}, {"PATIENT", "NOBODY"}});
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "1000"}, {"DESC", "Ann Smith"}, {"PATIENT", "SMI01"}});
+    setUp();
+    struct Case {
+        int time;
+        bool cleared;
+        QString message;
+    };
+    const Case cases[] = {
+        {900, true, ui::kNoPatientSelectedMessage},
+        {830, true, ui::kNoPatientSelectedMessage},  // a free row
+        {1000, false, QString::fromLatin1(kClearanceRefusedMessage)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        ScriptedMessages messages;
+        m_cleared = c.cleared;
+        m_ensured = 0;
+        form().setCurrentRow(rowAt(c.time));
+        form().GoToPatient();
+        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_EQ(m_ensured, 0);
+        EXPECT_TRUE(m_patientForm.isNull());
+    }
+}
+
+TEST_F(BookHandoffs, FreeSearchTakesThePatientFromThePatientList) {
+    setUp();
+    ui::TSearchFreeApptForm search;
+    search.Files = m_files.get();
+    search.show();
+    QPushButton* list = nullptr;
+    for (QPushButton* b : search.findChildren<QPushButton*>())
+        if (b->toolTip() == QLatin1String("List all patients [F5]")) list = b;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    ChooseInNextList<ui::TPatientList>(QStringLiteral("SMI01"), int(PatientListSort::Code));
+    list->click();
+    EXPECT_EQ(search.patientEdit()->text(), "SMI01");
+    EXPECT_EQ(search.descEdit()->text(), "Ann B Smith");
+    EXPECT_EQ(m_files->Patient->indexName(), "CODE");
+
+    // Closed without a choice: the edits stay as they were.
+    search.patientEdit()->setText(QStringLiteral("KEEP"));
+    onNextModal<ui::TPatientList>([](ui::TPatientList* l) { l->reject(); });
+    list->click();
+    EXPECT_EQ(search.patientEdit()->text(), "KEEP");
+}
+
+TEST_F(BookHandoffs, EmployeeListShowsTheChosenEmployeesDay) {
+    addScheduleEmployees();
+    setUp();
+    QToolButton* list = toolButton(QStringLiteral("List all employees [F5]"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR2"), int(EmployeeListSort::Code));
+    list->click();
+    EXPECT_EQ(form().book().employee, "DR2");
+    EXPECT_EQ(form().employeeName()->text(), "Bob Brown");
+    EXPECT_GE(rowAt(1000, QStringLiteral("Bob's patient")), 0);
+
+    // An employee not kept in the book, and a list closed without a choice, change nothing.
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("CLERK"), int(EmployeeListSort::Code));
+    list->click();
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* l) { l->reject(); });
+    list->click();
+    EXPECT_EQ(form().book().employee, "DR2");
+    EXPECT_EQ(form().employeeName()->text(), "Bob Brown");
+}
+
+TEST_F(BookHandoffs, WeekViewEmployeeListShowsTheChosenEmployeesWeek) {
+    addScheduleEmployees();
+    ui::TApptWeekForm week(*m_files, {});
+    week.Open(QStringLiteral("DR1"), 20260105);
+    QToolButton* list = nullptr;
+    for (QToolButton* b : week.findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String("List all employees [F5]")) list = b;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR2"), int(EmployeeListSort::Code));
+    list->click();
+    EXPECT_EQ(week.employee(), "DR2");
+    EXPECT_EQ(week.employeeName()->text(), "Bob Brown");
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("CLERK"), int(EmployeeListSort::Code));
+    list->click();
+    EXPECT_EQ(week.employee(), "DR2");
+}
+
+void BookHandoffs::addScheduleEmployees() {
+    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "DR2"}, {"FIRSTNAME", "Bob"},
+                                            {"LASTNAME", "Brown"}, {"SCHEDULE", "T"},
+                                            {"APPT_LEN", "30"}, {"FIRST_APPT", "800"},
+                                            {"LAST_APPT", "1200"}})
+                    .ok());
+    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "CLERK"}, {"FIRSTNAME", "Cy"},
+                                            {"LASTNAME", "Clerk"}, {"SCHEDULE", "F"}})
+                    .ok());
+    ASSERT_TRUE(addRow(*m_files->Appt, {{"EMPLOYEE", "DR2"}, {"DATE", "1/5/2026"},
+                                        {"TIME", "1000"}, {"DESC", "Bob's patient"}})
+                    .ok());
+}
+
+TEST_F(BookHandoffs, DialPassesThePatientsChosenNumber) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Ann Smith"}, {"PATIENT", "SMI01"}});
+    setUp();
+    QToolButton* dial = toolButton(QStringLiteral("Dial client"));
+    ASSERT_NE(dial, nullptr);
+    EXPECT_TRUE(dial->isEnabled());
+    form().setCurrentRow(rowAt(900, QStringLiteral("Ann Smith")));
+    form().DialClient("PHONE_HOME");
+    form().setCurrentRow(rowAt(830));  // no patient: nothing is dialled
+    form().DialClient("PHONE_HOME");
+    EXPECT_EQ(m_dialled, QStringList{QStringLiteral("(555)123-4567")});
+}
+
+}  // namespace
+}  // namespace tolvenix::test
