@@ -7,7 +7,6 @@
 
 #include "core/ui/kit/data_source.h"
 
-class QLineEdit;
 
 namespace tolvenix::ui {
 
