@@ -22,6 +22,7 @@
 #include "billing/ui/bill_grid_delegate.h"
 #include "billing/ui/bill_list/invoice_list.h"
 #include "billing/ui/bill_options/bill_options_form.h"
+#include "billing/ui/codes/code_list.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/item_pay_form.h"
 #include "billing/ui/tran_detail_form.h"
@@ -846,6 +847,11 @@ void TBillingForm::gridKey(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_F5 && at.isValid() && at.column() == BillLinesModel::Code) {
+        chooseLineCode();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Insert ||
         (event->key() == Qt::Key_Down && at.row() == m_model->rowCount() - 1 &&
          m_session->lines().state() == db::CursorState::Browse)) {
@@ -856,6 +862,29 @@ void TBillingForm::gridKey(QKeyEvent* event) {
         }
         event->accept();
     }
+}
+
+void TBillingForm::chooseLineCode() {
+    TMainForm* main = MainForm();
+    if (!main || !main->factory().hasWindow(TCodeList::FormNumber) || !m_files.Code) return;
+    db::Cursor& lines = m_session->lines();
+    if (lines.state() == db::CursorState::Browse) {
+        if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return;
+    }
+    auto* list = qobject_cast<TCodeList*>(main->EnsureForm(TCodeList::FormNumber));
+    if (!list) return;
+    list->StartText = Text(lines, "CODE");
+    list->exec();
+    reloadLines();
+    if (list->ResultCode() != ResultDialog::kAccept) return;
+    (void)setFieldFromText(lines, lines.fieldIndex("CODE"), Text(*m_files.Code, "CODE"));
+    reloadLines();
+    // Moving on to the next shown column leaves the code column, which fills its defaults.
+    const int row = std::max(0, m_model->currentRow());
+    int next = BillLinesModel::Code + 1;
+    while (next < m_model->columnCount() && DBGrid1->isColumnHidden(next)) ++next;
+    DBGrid1->setCurrentIndex(m_model->index(row, BillLinesModel::Code));
+    if (next < m_model->columnCount()) DBGrid1->setCurrentIndex(m_model->index(row, next));
 }
 
 bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {

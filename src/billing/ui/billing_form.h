@@ -117,6 +117,8 @@ private:
     // goes into the bill edit, and opens when a bill was open before.
     void listBills();
     void writeHeaderLabel();
+    // F5 in the "Billing Code" column: the billing-code list; a chosen code goes into the line.
+    void chooseLineCode();
     void patientLeft();
     void billLeft();
     void dateEntered();

@@ -1,5 +1,5 @@
 // The billing window's hand-offs to the patients' windows: the patient and employee lists of
-// the header, the bill list, the bill options, the billing alerts of a new bill, "&Recall..." and the line notes' dictation.
+// the header, the bill list, the bill options, the code list of the lines, the billing alerts of a new bill, "&Recall..." and the line notes' dictation.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -20,7 +20,9 @@
 #include "bill_session_fixture.h"
 #include "billing/ui/bill_list/invoice_list.h"
 #include "billing/ui/bill_options/bill_options_form.h"
+#include "billing/ui/bill_lines_model.h"
 #include "billing/ui/billing_form.h"
+#include "billing/ui/codes/code_list.h"
 #include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/item_pay_form.h"
 #include "core/data/file_form.h"
@@ -201,6 +203,36 @@ TEST_F(BillingHandoffs, BillOptionsChangeTheOpenBillsProviderAndTheBoxOpensThemT
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(opened);
     EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(BillingHandoffs, F5InTheCodeColumnPutsTheChosenCodeIntoTheLineWithItsFee) {
+    form->MaskEditPatient->setText("SMITH1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    const int row = std::max(0, form->DBGrid1->currentIndex().row());
+    auto chooseCode = [](const QString& code) {
+        onNextModal<ui::TCodeList>([code](ui::TCodeList* list) {
+            list->ComboBoxSort->setCurrentIndex(0);
+            list->EditFind->setText(code);
+            emit list->EditFind->textEdited(code);
+            list->OKClick();
+        });
+    };
+    // Closed without a choice: the line keeps its (empty) code.
+    onNextModal<ui::TCodeList>([](ui::TCodeList* list) { list->reject(); });
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(row, ui::BillLinesModel::Code));
+    QTest::keyClick(form->DBGrid1, Qt::Key_F5);
+    EXPECT_EQ(QString::fromStdString(form->session()->lines().asString("CODE")).trimmed(), "");
+
+    chooseCode("EXAM");
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(row, ui::BillLinesModel::Code));
+    QTest::keyClick(form->DBGrid1, Qt::Key_F5);
+    db::Cursor& lines = form->session()->lines();
+    EXPECT_EQ(QString::fromStdString(lines.asString("CODE")).trimmed(), "EXAM");
+    EXPECT_GT(form->DBGrid1->currentIndex().column(), int(ui::BillLinesModel::Code));
+    EXPECT_DOUBLE_EQ(lines.asNumber("AMOUNT"), 100.0) << "leaving the code fills its fee";
+    EXPECT_TRUE(form->session()->SettleLine());
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
