@@ -1,5 +1,6 @@
 // The batch payment window's header lists: patient, bill, payment and write-off codes and
-// provider, each from its button or F5, putting the chosen code into its edit.
+// provider, each from its button or F5, putting the chosen code into its edit; and the bill
+// options of a started payment's bill.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,11 +9,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTest>
 
 #include "bill_session_fixture.h"
 #include "billing/ui/bill_list/invoice_list.h"
+#include "billing/ui/bill_options/bill_options_form.h"
 #include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/payments/apply_payments_form.h"
@@ -116,6 +119,30 @@ TEST_F(PaymentHandoffs, HeaderListsPutTheChosenCodesIntoTheEdits) {
     EXPECT_FALSE(listButton("List all patients [F5]")->isVisible());
     messages.answer(MessageAnswer::Yes);
     form->BitBtnCancelClick();
+}
+
+TEST_F(PaymentHandoffs, BillOptionsShowTheCurrentBillAndThePaymentStaysStarted) {
+    form->EditPatient->setText("SMITH1");
+    form->EditPaymentCode->setText("PAY");
+    form->EditAmount->setText("10");
+    EXPECT_FALSE(form->BitBtnOptions->isVisible());
+    ASSERT_TRUE(form->SetData());
+    ASSERT_TRUE(form->BitBtnOptions->isVisible());
+    form->GridBills->item(0, 5)->setText("10");
+    QString provider;
+    onNextModal<ui::TBillOptionsForm>([&provider](ui::TBillOptionsForm* options) {
+        if (auto* edit = qobject_cast<QLineEdit*>(options->control("EMPLOYEE")))
+            provider = edit->text().trimmed();
+        options->reject();
+    });
+    form->BitBtnOptions->click();
+    EXPECT_EQ(provider, "DDS");
+    EXPECT_TRUE(form->started());
+    EXPECT_EQ(form->GridBills->item(0, 5)->text(), "10.00") << "the staged amount stays";
+    form->BitBtnNewClick();
+    EXPECT_FALSE(form->started());
+    EXPECT_EQ(bill("1", "BALANCE"), "90.00");
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 }  // namespace

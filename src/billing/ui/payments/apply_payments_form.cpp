@@ -17,6 +17,7 @@
 
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/bill_list/invoice_list.h"
+#include "billing/ui/bill_options/bill_options_form.h"
 #include "billing/ui/billing_windows.h"
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/finance/charge_run_fields.h"
@@ -149,11 +150,12 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     BitBtnNew = new QPushButton(QStringLiteral("&New"), this);
     BitBtnNext = new QPushButton(QStringLiteral("Ne&xt"), this);
     BitBtnDetail = new QPushButton(QStringLiteral("&Open Bill..."), this);
+    BitBtnOptions = new QPushButton(QStringLiteral("&Bill Options..."), this);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     BitBtnClose = new QPushButton(QStringLiteral("C&lose"), this);
     for (QWidget* w :
          std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew, BitBtnNext,
-                                         BitBtnDetail, BitBtnCancel, BitBtnClose})
+                                         BitBtnDetail, BitBtnOptions, BitBtnCancel, BitBtnClose})
         buttons->addWidget(w);
     buttons->addWidget(NewHelpButton(this, kApplyPaymentsHelp));
     layout->addLayout(buttons);
@@ -177,6 +179,7 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
         m_batch->ReleaseHold();
         OpenBillingForBill(m_files, false, number, 0, [] {});
     });
+    connect(BitBtnOptions, &QPushButton::clicked, this, &TApplyPaymentsForm::BitBtnOptionsClick);
     setTabOrder(EditProvider, GridBills);
     FormSetup();
     resize(900, 600);
@@ -223,8 +226,9 @@ void TApplyPaymentsForm::showStarted(bool started) {
     EditDate->setReadOnly(started);
     for (QPushButton* b : m_listButtons) b->setVisible(!started);
     ComboReference->setEnabled(!started);
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew,
-                                                      BitBtnNext, BitBtnDetail, BitBtnCancel})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew, BitBtnNext,
+                                         BitBtnDetail, BitBtnOptions, BitBtnCancel})
         w->setVisible(started);
 }
 
@@ -258,6 +262,14 @@ bool TApplyPaymentsForm::SetData() {
     refreshBills();
     refreshTotals();
     return true;
+}
+
+void TApplyPaymentsForm::BitBtnOptionsClick() {
+    if (!started()) return;
+    const BatchPayment::OptionRows rows = m_batch->BillOptionRows(currentBill());
+    if (!rows.bill) return;
+    ShowBillOptions(m_files, BillOptionsRequest{rows.bill, rows.party, rows.patient, {}}, this);
+    refreshBills();
 }
 
 void TApplyPaymentsForm::addListRow(QFormLayout* form, const QString& caption, QLineEdit* edit,

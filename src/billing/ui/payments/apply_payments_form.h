@@ -64,12 +64,15 @@ public:
     QPushButton* BitBtnNext = nullptr;
     QPushButton* BitBtnCancel = nullptr;
     QPushButton* BitBtnDetail = nullptr;
+    QPushButton* BitBtnOptions = nullptr;
     QPushButton* BitBtnClose = nullptr;
 
     void BitBtnNewClick();
     void BitBtnNextClick();
     void BitBtnCancelClick();
     void BitBtnCloseClick();
+    // "&Bill Options...": the bill options of the current bill (no billing window to update).
+    void BitBtnOptionsClick();
 
     // The started payment, nullptr while none is.
     BatchPayment* batch() { return m_batch.get(); }
