@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTimer>
 
 #include "billing/bill_list/bill_options_rules.h"
@@ -12,6 +13,8 @@
 #include "billing/ui/bill_options/bill_options_form.h"
 #include "core/shell/messages.h"
 #include "core/test_app.h"
+#include "patients/next_list_choice.h"
+#include "patients/ui/lists/employee_list.h"
 
 namespace tolvenix::test {
 namespace {
@@ -85,6 +88,24 @@ TEST_F(BillOptions, CancelLeavesTheBillAsItWas) {
     EXPECT_EQ(m_bills->state(), db::CursorState::Browse);
     EXPECT_EQ(m_bills->asString("EMPLOYEE"), "DRA");
     EXPECT_EQ(m_bills->asString("INS1_CODE"), "");
+}
+
+TEST_F(BillOptions, TheEmployeeListPutsTheChosenProviderOnTheBill) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Employee], {{"EMPLOYEE", "DRB"}}).ok());
+    QString shown;
+    run([&](ui::TBillOptionsForm* form) {
+        auto* list = form->findChild<QToolButton*>("SpeedButtonProvider");
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isEnabled());
+        ChooseInNextList<ui::TEmployeeList>("DRB", int(EmployeeListSort::Code));
+        list->click();
+        shown = qobject_cast<QLineEdit*>(form->control("EMPLOYEE"))->text().trimmed();
+        form->OKClick();
+    });
+    EXPECT_EQ(shown, "DRB");
+    ASSERT_TRUE(m_bills->goTo(m_bills->recordNumber()).ok());
+    EXPECT_EQ(QString::fromStdString(m_bills->asString("EMPLOYEE")).trimmed(), "DRB");
+    EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
 TEST_F(BillOptions, OKTellsTheBillingWindowAndCaptionsFollowTheCodes) {

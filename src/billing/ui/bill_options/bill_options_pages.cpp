@@ -17,6 +17,7 @@
 #include "billing/ui/bill_options/bill_options_form.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/data_source.h"
@@ -26,6 +27,7 @@
 #include "core/ui/kit/memo_link.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "patients/ui/lists/employee_list.h"
 
 namespace tolvenix::ui {
 
@@ -112,7 +114,14 @@ QWidget* TBillOptionsForm::buildBillingPage() {
     QLineEdit* provider = m_bound->edit(page, "EMPLOYEE", 10);
     provider->setMaxLength(10);
     new AutoFillHint(provider, m_files.Employee.get(), TableNo::Employee, m_panel, AutoFillRight);
-    QToolButton* providerList = absentListButton(page, QStringLiteral("Employee list"));
+    QToolButton* providerList = NewEmployeeListButton(page, QStringLiteral("SpeedButtonProvider"));
+    connect(providerList, &QToolButton::clicked, this, [this] {
+        // An employee list made for this one use; a choice puts the bill in edit.
+        const auto code = TEmployeeList::pick(m_files, this);
+        if (!code) return;
+        if (db::Status s = m_source->setFieldText(QStringLiteral("EMPLOYEE"), *code); !s)
+            Messages::error(QString::fromStdString(s.message()));
+    });
     QLineEdit* deductible = m_bound->edit(page, "DEDUCTIBLE", 12);
     QLineEdit* tax = m_bound->edit(page, "TAX_RATE", 12);
     QCheckBox* billPatient = m_bound->check(page, "BILL_PAT", QStringLiteral("Bill Patient"));
