@@ -28,6 +28,7 @@
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "patients/ui/lists/employee_list.h"
+#include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
 
@@ -56,7 +57,7 @@ void addRow(QFormLayout* form, const QString& caption, QWidget* control, QWidget
     else form->addRow(label, control);
 }
 
-// A list button whose window is not part of this program yet.
+// A list button, disabled until its window is given.
 QToolButton* absentListButton(QWidget* parent, const QString& name) {
     auto* b = new QToolButton(parent);
     b->setText(QStringLiteral("..."));
@@ -106,6 +107,25 @@ QLineEdit* TBillOptionsForm::dateEdit(QWidget* parent, const QString& field, boo
     e->setProperty("spin", QVariant::fromValue<QObject*>(spin));
     e->setProperty("pick", QVariant::fromValue<QObject*>(pick));
     return e;
+}
+
+QToolButton* TBillOptionsForm::addressListButton(QWidget* page, const QString& field,
+                                                ContactView view) {
+    QToolButton* b = absentListButton(page, QStringLiteral("Address List"));
+    b->setObjectName(QStringLiteral("SpeedButton") + field);
+    if (!recordWindowLinks().chooseContact) return b;
+    b->setEnabled(true);
+    connect(b, &QToolButton::clicked, this, [this, field, view] {
+        const RecordWindowLinks& links = recordWindowLinks();
+        if (!links.chooseContact) return;
+        // An address list made for this one use, New, Edit and Delete hidden.
+        const auto code = ChosenCode(links.chooseContact(this, view, false, true, false));
+        if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
+        if (!code) return;
+        if (db::Status s = m_source->setFieldText(field, *code); !s)
+            Messages::error(QString::fromStdString(s.message()));
+    });
+    return b;
 }
 
 QWidget* TBillOptionsForm::buildBillingPage() {
@@ -179,7 +199,8 @@ QWidget* TBillOptionsForm::buildInsurancePage(int insurer) {
     QLineEdit* program = m_bound->edit(page, "INS" + n + "_NAME", 20);
     auto* form = new QFormLayout;
     addRow(form, QStringLiteral("Insurance &Company:"), company, page,
-           rowOf({company, absentListButton(page, QStringLiteral("Address List")), LabelCompany[i]}));
+           rowOf({company, addressListButton(page, "INS" + n + "_CODE", ContactView::Insurance),
+                  LabelCompany[i]}));
     addRow(form, QStringLiteral("&Responsible Party:"), party, page,
            rowOf({party, absentListButton(page, QStringLiteral("Select Responsible Party")),
                   LabelInsured[i]}));
@@ -265,7 +286,8 @@ QWidget* TBillOptionsForm::buildMedicalPage() {
     new AutoFillHint(facility, m_files.Contact.get(), TableNo::Contact, m_panel, AutoFillRight,
                      QStringLiteral("F"));
     addRow(right, QStringLiteral("Facility:"), facility, page,
-           rowOf({facility, absentListButton(page, QStringLiteral("Address List"))}));
+           rowOf({facility,
+                  addressListButton(page, QStringLiteral("FACILITY"), ContactView::AllRecords)}));
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addSpacing(16);
