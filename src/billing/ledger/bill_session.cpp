@@ -244,6 +244,20 @@ bool BillSession::openNewBill(const BillHeader& header) {
     return true;
 }
 
+BillSession::BillRows BillSession::OptionsRows() {
+    BillRows rows;
+    if (!m_billRecord || !m_invoice->goTo(m_billRecord).ok()) return rows;
+    rows.bill = m_invoice.get();
+    if (m_client && m_clientRecord && m_client->goTo(m_clientRecord).ok()) rows.party = m_client.get();
+    if (FindText(*m_patient, "CODE", m_patientCode)) rows.patient = m_patient.get();
+    return rows;
+}
+
+void BillSession::SetHeader(const QString& provider, int32_t date) {
+    m_headerProvider = provider.trimmed().toUpper();
+    m_billDate = date;
+}
+
 void BillSession::releaseHolds() {
     m_lock.Unlock();
     if (m_invoice && m_billRecord) m_invoice->table().unlockRecord(m_billRecord);

@@ -139,6 +139,16 @@ public:
     void UpdateInvoice();
     // `SetInvoicePaid`: insurer-paid and bill-patient flags from the codes seen on the lines.
     void SetInvoicePaid();
+    // The bill options' cursors, on the open bill's own rows: the bill, its responsible party
+    // and its patient.
+    struct BillRows {
+        db::Cursor* bill = nullptr;
+        db::Cursor* party = nullptr;
+        db::Cursor* patient = nullptr;
+    };
+    BillRows OptionsRows();
+    // The bill options changed the bill's provider or date: later writes of the bill keep them.
+    void SetHeader(const QString& provider, int32_t date);
     // The fee schedule of this session (its own, never another window's).
     const QString& feeScheduleCode() const { return m_feeSchedule; }
 

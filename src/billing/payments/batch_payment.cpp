@@ -152,6 +152,22 @@ void BatchPayment::ReleaseHold() {
         m_c->client->cancel();
 }
 
+BatchPayment::OptionRows BatchPayment::BillOptionRows(uint32_t billRecno) {
+    OptionRows rows;
+    if (!m_started) return rows;
+    db::Cursor& bills = *m_c->bills;
+    if (bills.state() != db::CursorState::Browse && !postBill()) return rows;
+    if (m_c->lines->state() != db::CursorState::Browse && !m_c->lines->post()) {
+        m_c->lines->cancel();
+        return rows;
+    }
+    if (!gotoBill(billRecno)) return rows;
+    rows.bill = &bills;
+    rows.party = m_c->client.get();
+    if (FindText(*m_c->patients, "CODE", Text(bills, "PATIENT"))) rows.patient = m_c->patients.get();
+    return rows;
+}
+
 void BatchPayment::readPaymentFlags() {
     m_insurerPayment = {};
     m_patientStatement = false;

@@ -114,6 +114,15 @@ public:
     // Releases the hold on the party for a while (the billing window opened on a bill).
     void ReleaseHold();
 
+    // "&Bill Options...": pending edits posted, the bill cursor on the bill, with the party's
+    // row and the bill's patient row; `bill` is null when the bill cannot be reached.
+    struct OptionRows {
+        db::Cursor* bill = nullptr;
+        db::Cursor* party = nullptr;
+        db::Cursor* patient = nullptr;
+    };
+    OptionRows BillOptionRows(uint32_t billRecno);
+
 private:
     struct Cursors;
     bool refuse(const QString& text, BatchField field, BatchField* focus);

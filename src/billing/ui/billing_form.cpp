@@ -20,6 +20,9 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ledger/bill_texts.h"
 #include "billing/ui/bill_grid_delegate.h"
+#include "billing/ui/bill_list/invoice_list.h"
+#include "billing/ui/bill_options/bill_options_form.h"
+#include "billing/ui/codes/code_list.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/item_pay_form.h"
 #include "billing/ui/tran_detail_form.h"
@@ -86,6 +89,7 @@ TBillingForm::TBillingForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     layout->addWidget(buildHeader());
 
     m_billTo = new QGroupBox(QStringLiteral("Bill To"), content);
+    m_billTo->setObjectName(QStringLiteral("GroupBoxBillTo"));
     auto* billTo = new QGridLayout(m_billTo);
     const char* const rows[] = {"Patient", "Primary", "Secondary", "Tertiary"};
     for (int r = 0; r < 4; ++r) {
@@ -95,7 +99,9 @@ TBillingForm::TBillingForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
             billTo->addWidget(m_billToRows[r][c], r, c + 1);
         }
     }
-    m_billTo->setToolTip(QStringLiteral("Bill options are not available yet"));
+    m_billTo->setToolTip(QStringLiteral("Bill options"));
+    m_billTo->installEventFilter(this);
+    for (QLabel* label : m_billTo->findChildren<QLabel*>()) label->installEventFilter(this);
     layout->addWidget(m_billTo);
 
     DBGrid1 = new QTableView(content);
@@ -164,9 +170,10 @@ QWidget* TBillingForm::buildHeader() {
     auto* billList =
         button(QStringLiteral("..."), QStringLiteral("List all bills [F7]"), m_headerEdits);
     auto* providerList = NewEmployeeListButton(m_headerEdits, QStringLiteral("SpeedButtonProvider"));
-    // The bill list is not part of the program yet; the patient and employee lists are given
-    // by the record windows' links.
-    billList->setEnabled(false);
+    // The patient and employee lists are given by the record windows' links.
+    TMainForm* main = MainForm();
+    billList->setEnabled(main && main->factory().hasWindow(TInvoiceList::FormNumber));
+    connect(billList, &QPushButton::clicked, this, &TBillingForm::listBills);
     const RecordWindowLinks& links = recordWindowLinks();
     patientList->setEnabled(bool(links.choosePatient));
     providerList->setEnabled(bool(links.chooseEmployee));
@@ -257,8 +264,8 @@ QWidget* TBillingForm::buildButtons() {
         button(QStringLiteral("&Line Detail..."), QStringLiteral("Item detail options"), bar);
     auto* dictation =
         button(QStringLiteral("Voice Dictation"), QStringLiteral("Voice Dictation"), bar);
-    // The bill options and the printers are not part of the program yet.
-    for (QPushButton* waiting : {BitBtnBilling, BitBtnPrint}) waiting->setEnabled(false);
+    // The printers are not part of the program yet.
+    BitBtnPrint->setEnabled(false);
     TMainForm* main = MainForm();
     BitBtnRecall->setEnabled(main && main->factory().hasWindow(TRecallForm::FormNumber));
     int at = 0;
@@ -287,6 +294,7 @@ QWidget* TBillingForm::buildButtons() {
     connect(BitBtnLineDetail, &QPushButton::clicked, this, &TBillingForm::LineDetail);
     connect(BitBtnPayItem, &QPushButton::clicked, this, &TBillingForm::PayItem);
     connect(BitBtnRecall, &QPushButton::clicked, this, &TBillingForm::NewRecall);
+    connect(BitBtnBilling, &QPushButton::clicked, this, &TBillingForm::BillOptions);
     connect(BitBtnNotes, &QPushButton::clicked, this, [this] {
         if (BitBtnNotes->text() == QLatin1String("D&etail")) {
             DBGrid1->setFocus();
@@ -452,6 +460,22 @@ void TBillingForm::dateEntered() {
         MaskEditProvider->setText(Text(*patients, "PROVIDER"));
 }
 
+void TBillingForm::writeHeaderLabel() {
+    const QString patient = MaskEditPatient->text().trimmed();
+    QString name = patient;
+    if (db::Cursor* patients = m_files.Patient.get();
+        patients && FindText(*patients, "CODE", patient)) {
+        name += QStringLiteral(", ") + Text(*patients, "FIRSTNAME") + ' ' +
+                Text(*patients, "LASTNAME");
+        m_status->showMessage(Text(*patients, "FIRSTNAME") + ' ' + Text(*patients, "LASTNAME"));
+    }
+    m_headerLabel->setText(QStringLiteral("%1      %2 %3      %4      %5")
+                               .arg(name, EstimateMode ? QStringLiteral("Estimate")
+                                                       : QStringLiteral("Bill No."),
+                                    MaskEditBill->text(), shortDateText(headerDate(MaskEditDate)),
+                                    MaskEditProvider->text()));
+}
+
 bool TBillingForm::OpenBill() {
     if (m_phase != Phase::HeaderEntry) return m_phase == Phase::BillOpen;
     m_phase = Phase::Opening;
@@ -471,17 +495,8 @@ bool TBillingForm::OpenBill() {
         return false;
     }
     m_phase = Phase::BillOpen;
-    QString name = header.patient;
-    if (db::Cursor* patients = m_files.Patient.get();
-        patients && FindText(*patients, "CODE", header.patient)) {
-        name += QStringLiteral(", ") + Text(*patients, "FIRSTNAME") + ' ' +
-                Text(*patients, "LASTNAME");
-        m_status->showMessage(Text(*patients, "FIRSTNAME") + ' ' + Text(*patients, "LASTNAME"));
-    }
-    m_headerLabel->setText(QStringLiteral("%1      %2 %3      %4      %5")
-                               .arg(name, EstimateMode ? QStringLiteral("Estimate")
-                                                       : QStringLiteral("Bill No."),
-                                    header.bill, shortDateText(header.date), header.provider));
+    MaskEditProvider->setText(header.provider);
+    writeHeaderLabel();
     showPhase();
     reloadLines();
     if (m_model->rowCount() == 0) m_model->newLine();
@@ -515,6 +530,25 @@ void TBillingForm::listProviders() {
         MaskEditProvider->setText(*code);
 }
 
+void TBillingForm::listBills() {
+    TMainForm* main = MainForm();
+    if (!main || !main->factory().hasWindow(TInvoiceList::FormNumber)) return;
+    const QString patient = MaskEditPatient->text().trimmed();
+    const bool wasOpen = m_phase == Phase::BillOpen;
+    if (wasOpen && !BitBtnNewClick()) return;
+    auto* list = qobject_cast<TInvoiceList*>(main->EnsureForm(TInvoiceList::FormNumber));
+    if (!list) return;
+    list->PatientCode = patient;
+    list->Estimates = EstimateMode;
+    list->exec();
+    if (list->ResultCode() != ResultDialog::kAccept || list->Invoice <= 0) return;
+    MaskEditBill->setText(QString::number(list->Invoice));
+    // The chosen bill fills the header as if typed; a bill open before gives way to it.
+    billLeft();
+    if (wasOpen && OpenBill()) DBGrid1->setFocus();
+    else if (!wasOpen) MaskEditDate->setFocus();
+}
+
 void TBillingForm::OpenPatientWindow() {
     const RecordWindowLinks& links = recordWindowLinks();
     if (m_phase != Phase::BillOpen || !links.openPatient) return;
@@ -535,6 +569,26 @@ void TBillingForm::OpenPatientWindow() {
     MaskEditDate->setDateText(date);
     MaskEditProvider->setText(provider);
     links.openPatient(recno);
+}
+
+void TBillingForm::BillOptions() {
+    if (m_phase != Phase::BillOpen || !settleLine()) return;
+    const BillSession::BillRows rows = m_session->OptionsRows();
+    if (!rows.bill) return;
+    BillOptionsRequest request{rows.bill, rows.party, rows.patient,
+                               [this](const QString& provider, int32_t date) {
+                                   m_session->SetHeader(provider, date);
+                                   MaskEditProvider->setText(provider.trimmed());
+                                   MaskEditDate->setDateText(dateText(date));
+                                   writeHeaderLabel();
+                               }};
+    ShowBillOptions(m_files, request, this);
+    // The options may change the tax rate, deductible and insurers the balances rest on.
+    m_session->CalcBalances();
+    reloadLines();
+    SetBillingDescriptions();
+    WriteBalances();
+    DBGrid1->setFocus();
 }
 
 void TBillingForm::NewRecall() {
@@ -793,6 +847,11 @@ void TBillingForm::gridKey(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_F5 && at.isValid() && at.column() == BillLinesModel::Code) {
+        chooseLineCode();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Insert ||
         (event->key() == Qt::Key_Down && at.row() == m_model->rowCount() - 1 &&
          m_session->lines().state() == db::CursorState::Browse)) {
@@ -803,6 +862,29 @@ void TBillingForm::gridKey(QKeyEvent* event) {
         }
         event->accept();
     }
+}
+
+void TBillingForm::chooseLineCode() {
+    TMainForm* main = MainForm();
+    if (!main || !main->factory().hasWindow(TCodeList::FormNumber) || !m_files.Code) return;
+    db::Cursor& lines = m_session->lines();
+    if (lines.state() == db::CursorState::Browse) {
+        if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return;
+    }
+    auto* list = qobject_cast<TCodeList*>(main->EnsureForm(TCodeList::FormNumber));
+    if (!list) return;
+    list->StartText = Text(lines, "CODE");
+    list->exec();
+    reloadLines();
+    if (list->ResultCode() != ResultDialog::kAccept) return;
+    (void)setFieldFromText(lines, lines.fieldIndex("CODE"), Text(*m_files.Code, "CODE"));
+    reloadLines();
+    // Moving on to the next shown column leaves the code column, which fills its defaults.
+    const int row = std::max(0, m_model->currentRow());
+    int next = BillLinesModel::Code + 1;
+    while (next < m_model->columnCount() && DBGrid1->isColumnHidden(next)) ++next;
+    DBGrid1->setCurrentIndex(m_model->index(row, BillLinesModel::Code));
+    if (next < m_model->columnCount()) DBGrid1->setCurrentIndex(m_model->index(row, next));
 }
 
 bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
@@ -821,6 +903,11 @@ bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
               (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))))
             return true;
     }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == m_billTo || watched->parent() == m_billTo)) {
+        BillOptions();
+        return true;
+    }
     if (watched == m_notes && event->type() == QEvent::FocusOut) saveNotes();
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
@@ -830,6 +917,10 @@ bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == MaskEditProvider && recordWindowLinks().chooseEmployee) {
             listProviders();
+            return true;
+        }
+        if (watched == MaskEditBill) {
+            listBills();
             return true;
         }
     }
@@ -852,6 +943,10 @@ void TBillingForm::keyPressEvent(QKeyEvent* event) {
     if (m_phase == Phase::BillOpen && event->key() == Qt::Key_F6 &&
         event->modifiers() == Qt::NoModifier) {
         OpenPatientWindow();
+        return;
+    }
+    if (event->key() == Qt::Key_F7 && event->modifiers() == Qt::NoModifier) {
+        listBills();
         return;
     }
     if (m_phase == Phase::BillOpen && event->key() == Qt::Key_F8) {

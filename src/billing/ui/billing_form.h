@@ -72,6 +72,9 @@ public:
     void OpenPatientWindow();
     // "&Recall...": a new reminder of the open bill's patient in the reminder window.
     void NewRecall();
+    // "&Billing..." or a click on the "Bill To" box: the bill options of the open bill; the
+    // balances and the box are brought up to date afterwards.
+    void BillOptions();
 
     QLineEdit* MaskEditPatient = nullptr;
     QLineEdit* MaskEditBill = nullptr;
@@ -110,6 +113,12 @@ private:
     // The patient and provider lists (button or F5); a chosen code goes into the edit.
     void listPatients();
     void listProviders();
+    // The bill list of the header's patient (button, F5 in the bill edit, F7); a chosen bill
+    // goes into the bill edit, and opens when a bill was open before.
+    void listBills();
+    void writeHeaderLabel();
+    // F5 in the "Billing Code" column: the billing-code list; a chosen code goes into the line.
+    void chooseLineCode();
     void patientLeft();
     void billLeft();
     void dateEntered();

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTimer>
 
 #include "billing/bill_list/bill_options_rules.h"
@@ -12,6 +13,13 @@
 #include "billing/ui/bill_options/bill_options_form.h"
 #include "core/shell/messages.h"
 #include "core/test_app.h"
+#include "patients/next_list_choice.h"
+#include "core/data/file_form.h"
+#include "core/ui/shell/main_form.h"
+#include "patients/ui/lists/contact_list.h"
+#include "patients/ui/lists/employee_list.h"
+#include "patients/ui/record/record_links.h"
+#include "patients/ui/record/record_windows.h"
 
 namespace tolvenix::test {
 namespace {
@@ -85,6 +93,64 @@ TEST_F(BillOptions, CancelLeavesTheBillAsItWas) {
     EXPECT_EQ(m_bills->state(), db::CursorState::Browse);
     EXPECT_EQ(m_bills->asString("EMPLOYEE"), "DRA");
     EXPECT_EQ(m_bills->asString("INS1_CODE"), "");
+}
+
+TEST_F(BillOptions, TheEmployeeListPutsTheChosenProviderOnTheBill) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Employee], {{"EMPLOYEE", "DRB"}}).ok());
+    QString shown;
+    run([&](ui::TBillOptionsForm* form) {
+        auto* list = form->findChild<QToolButton*>("SpeedButtonProvider");
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isEnabled());
+        ChooseInNextList<ui::TEmployeeList>("DRB", int(EmployeeListSort::Code));
+        list->click();
+        shown = qobject_cast<QLineEdit*>(form->control("EMPLOYEE"))->text().trimmed();
+        form->OKClick();
+    });
+    EXPECT_EQ(shown, "DRB");
+    ASSERT_TRUE(m_bills->goTo(m_bills->recordNumber()).ok());
+    EXPECT_EQ(QString::fromStdString(m_bills->asString("EMPLOYEE")).trimmed(), "DRB");
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+TEST_F(BillOptions, TheAddressListsTypeTheChosenInsurerAndFacility) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Contact],
+                       {{"CODE", "AETNA"}, {"COMPANY", "Aetna"}, {"TYPE", "I"}})
+                    .ok());
+    TFileForm* previous = FileForm;
+    FileForm = &m_practice.files;
+    ui::recordWindowLinks() = ui::RecordWindowLinks{};
+    {
+        ui::TMainForm main(ui::MainFormSeams{});
+        ui::InstallRecordWindows(main, m_practice.files);
+        QString company;
+        run([&](ui::TBillOptionsForm* form) {
+            QList<QToolButton*> lists;
+            for (const char* field : {"INS1_CODE", "INS2_CODE", "INS3_CODE", "FACILITY"})
+                lists << form->findChild<QToolButton*>(QStringLiteral("SpeedButton") + field);
+            for (QToolButton* b : lists) {
+                ASSERT_NE(b, nullptr);
+                EXPECT_TRUE(b->isEnabled());
+            }
+            // The insurer's list shows insurance companies only, without New, Edit, Delete.
+            onNextModal<ui::TContactList>([](ui::TContactList* list) {
+                EXPECT_TRUE(list->newButton()->isHidden());
+                list->okButton()->click();
+            });
+            lists[0]->click();
+            company = form->LabelCompany[0]->text();
+            ChooseInNextList<ui::TContactList>("DELTA", int(ContactListSort::Code));
+            lists[3]->click();
+            form->OKClick();
+        });
+        EXPECT_EQ(company, "Aetna");
+    }
+    ui::recordWindowLinks() = ui::RecordWindowLinks{};
+    FileForm = previous;
+    ASSERT_TRUE(m_bills->goTo(m_bills->recordNumber()).ok());
+    EXPECT_EQ(QString::fromStdString(m_bills->asString("INS1_CODE")).trimmed(), "AETNA");
+    EXPECT_EQ(QString::fromStdString(m_bills->asString("FACILITY")).trimmed(), "DELTA");
+    EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
 TEST_F(BillOptions, OKTellsTheBillingWindowAndCaptionsFollowTheCodes) {

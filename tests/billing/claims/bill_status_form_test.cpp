@@ -3,13 +3,17 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 #include "billing/billing_practice.h"
 #include "billing/ui/claims/bill_status_form.h"
 #include "core/shell/messages.h"
 #include "core/test_app.h"
 #include "core/ui/kit/date_edit.h"
+#include "patients/next_list_choice.h"
+#include "patients/ui/lists/employee_list.h"
 
 namespace tolvenix::test {
 namespace {
@@ -51,6 +55,39 @@ TEST(ClaimsManagementWindow, ListFollowsTheEntriesAndKeepsItOnABadDate) {
     form.SetData(form.DateEditFrom);
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 3).data().toString().trimmed(), "2");
+}
+
+TEST(ClaimsManagementWindow, TheEmployeeListNarrowsTheListToTheChosenProvider) {
+    EnsureTestApplication();
+    ScriptedMessages messages;
+    PracticeFiles practice({TableNo::Invoice, TableNo::Patient, TableNo::Employee});
+    for (const char* code : {"DRA", "DRB"})
+        ASSERT_TRUE(addRow(practice[TableNo::Employee], {{"EMPLOYEE", code}}).ok());
+    auto bills = OwnCursor(practice, TableNo::Invoice);
+    for (auto [number, provider] : {std::pair{"1", "DRA"}, std::pair{"2", "DRB"}})
+        ASSERT_TRUE(addRow(*bills, {{"INVOICE", number}, {"PATIENT", "P1"}, {"DATE", "3/1/2026"},
+                                    {"EMPLOYEE", provider}})
+                        .ok());
+    bills.reset();
+
+    ui::TBillStatusForm form(practice.files, ui::BillOpener());
+    form.FormSetup();
+    auto* providers = form.findChild<QToolButton*>("SpeedButtonProvider");
+    ASSERT_NE(providers, nullptr);
+    ASSERT_TRUE(providers->isEnabled());
+    ChooseInNextList<ui::TEmployeeList>("DRB", int(EmployeeListSort::Code));
+    providers->click();
+    EXPECT_EQ(form.EditProvider->text(), "DRB");
+    QAbstractItemModel* model = form.DBGrid1->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 3).data().toString().trimmed(), "2");
+
+    // Closed without a choice: provider and list stay.
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) { list->reject(); });
+    providers->click();
+    EXPECT_EQ(form.EditProvider->text(), "DRB");
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 }  // namespace

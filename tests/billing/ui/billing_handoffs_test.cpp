@@ -1,9 +1,12 @@
 // The billing window's hand-offs to the patients' windows: the patient and employee lists of
-// the header, the billing alerts of a new bill, "&Recall..." and the line notes' dictation.
+// the header, the bill list, the bill options, the code list of the lines, the billing alerts of a new bill, "&Recall..." and the line notes' dictation.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,9 +18,15 @@
 #include <QToolButton>
 
 #include "bill_session_fixture.h"
+#include "billing/ui/bill_list/invoice_list.h"
+#include "billing/ui/bill_options/bill_options_form.h"
+#include "billing/ui/bill_lines_model.h"
 #include "billing/ui/billing_form.h"
+#include "billing/ui/codes/code_list.h"
+#include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/item_pay_form.h"
 #include "core/data/file_form.h"
+#include "core/maintenance/maintenance_lookup.h"
 #include "core/test_app.h"
 #include "core/ui/shell/default_form.h"
 #include "core/ui/shell/main_form.h"
@@ -50,6 +59,7 @@ protected:
         main->resize(1100, 800);
         main->show();
         ui::InstallRecordWindows(*main, practice.files);
+        ui::InstallBillingCodeCommands(*main, practice.files);
         form = new TBillingForm(practice.files, ui::TChildForm::Lifetime::FreedOnClose);
         form->FormSetup();
         form->show();
@@ -86,7 +96,6 @@ TEST_F(BillingHandoffs, HeaderListsPutTheChosenCodesIntoTheEdits) {
     ASSERT_NE(providers, nullptr);
     EXPECT_TRUE(patients->isEnabled());
     EXPECT_TRUE(providers->isEnabled());
-    EXPECT_FALSE(headerButton("List all bills [F7]")->isEnabled()) << "no bill list yet";
 
     ChooseInNextList<ui::TPatientList>("JONES1", int(PatientListSort::Code));
     patients->click();
@@ -104,6 +113,127 @@ TEST_F(BillingHandoffs, HeaderListsPutTheChosenCodesIntoTheEdits) {
     ChooseInNextList<ui::TPatientList>("SMITH2", int(PatientListSort::Code));
     QTest::keyClick(form->MaskEditPatient, Qt::Key_F5);
     EXPECT_EQ(form->MaskEditPatient->text(), "SMITH2");
+}
+
+// Picks the given row of the next bill list (newest first) with OK.
+void ChooseBillRow(int row) {
+    onNextModal<ui::TInvoiceList>([row](ui::TInvoiceList* list) {
+        list->DBGrid1->selectRow(row);
+        list->BitBtnOK->click();
+    });
+}
+
+TEST_F(BillingHandoffs, TheBillListPutsTheChosenBillIntoTheHeaderOrOpensIt) {
+    std::vector<QString> numbers;
+    for (int i = 0; i < 2; ++i) {
+        form->MaskEditPatient->setText("JONES1");
+        form->MaskEditProvider->setText(i == 0 ? "DDS" : "RDH");
+        ASSERT_TRUE(form->OpenBill());
+        numbers.push_back(form->MaskEditBill->text());
+        ASSERT_TRUE(line(*form->session(), "EXAM"));
+        ASSERT_TRUE(form->BitBtnNewClick());
+    }
+    QAbstractButton* bills = headerButton("List all bills [F7]");
+    ASSERT_NE(bills, nullptr);
+    ASSERT_TRUE(bills->isEnabled());
+
+    // Header entry: the older bill (second row) goes into the edit with its provider.
+    form->MaskEditPatient->setText("JONES1");
+    ChooseBillRow(1);
+    bills->click();
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(form->MaskEditBill->text(), numbers[0]);
+    EXPECT_EQ(form->MaskEditProvider->text(), "DDS");
+
+    // A list closed without a choice leaves the edit alone (F5 in the bill edit).
+    onNextModal<ui::TInvoiceList>([](ui::TInvoiceList* list) { list->BitBtnCancel->click(); });
+    QTest::keyClick(form->MaskEditBill, Qt::Key_F5);
+    EXPECT_EQ(form->MaskEditBill->text(), numbers[0]);
+
+    // With a bill open, F7 closes it and opens the chosen one.
+    ASSERT_TRUE(form->OpenBill());
+    ChooseBillRow(0);
+    QTest::keyClick(form->DBGrid1, Qt::Key_F7);
+    ASSERT_EQ(form->phase(), TBillingForm::Phase::BillOpen);
+    EXPECT_EQ(QString::number(form->session()->bill().asNumber("INVOICE")), numbers[1]);
+    EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(BillingHandoffs, BillOptionsChangeTheOpenBillsProviderAndTheBoxOpensThemToo) {
+    form->MaskEditPatient->setText("JONES1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    ASSERT_TRUE(line(*form->session(), "EXAM"));
+    const double number = form->session()->billNumber();
+    ASSERT_TRUE(form->BitBtnBilling->isEnabled());
+    bool sawBill = false;
+    onNextModal<ui::TBillOptionsForm>([&sawBill](ui::TBillOptionsForm* options) {
+        auto* provider = qobject_cast<QLineEdit*>(options->control("EMPLOYEE"));
+        ASSERT_NE(provider, nullptr);
+        sawBill = provider->text().trimmed() == "DDS";
+        provider->setFocus();
+        provider->setText("RDH");
+        emit provider->textEdited("RDH");
+        provider->clearFocus();
+        options->OKClick();
+    });
+    form->BitBtnBilling->click();
+    EXPECT_TRUE(sawBill);
+    EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
+    EXPECT_TRUE(form->findChild<QLabel*>("LabelHeader")->text().contains("RDH"));
+
+    // Closing the bill keeps the provider the options gave it.
+    ASSERT_TRUE(form->BitBtnNewClick());
+    db::Cursor& bills = practice[TableNo::Invoice];
+    ASSERT_TRUE(FindNumber(bills, "INVOICE", number));
+    EXPECT_EQ(QString::fromStdString(bills.asString("EMPLOYEE")).trimmed(), "RDH");
+
+    // A click on the "Bill To" box opens the same dialog; cancelling changes nothing.
+    form->MaskEditBill->setText(QString::number(number, 'f', 0));
+    form->MaskEditProvider->setText("RDH");
+    ASSERT_TRUE(form->OpenBill());
+    bool opened = false;
+    onNextModal<ui::TBillOptionsForm>([&opened](ui::TBillOptionsForm* options) {
+        opened = true;
+        options->reject();
+    });
+    auto* box = form->findChild<QGroupBox*>("GroupBoxBillTo");
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(form->MaskEditProvider->text(), "RDH");
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(BillingHandoffs, F5InTheCodeColumnPutsTheChosenCodeIntoTheLineWithItsFee) {
+    form->MaskEditPatient->setText("SMITH1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    const int row = std::max(0, form->DBGrid1->currentIndex().row());
+    auto chooseCode = [](const QString& code) {
+        onNextModal<ui::TCodeList>([code](ui::TCodeList* list) {
+            list->ComboBoxSort->setCurrentIndex(0);
+            list->EditFind->setText(code);
+            emit list->EditFind->textEdited(code);
+            list->OKClick();
+        });
+    };
+    // Closed without a choice: the line keeps its (empty) code.
+    onNextModal<ui::TCodeList>([](ui::TCodeList* list) { list->reject(); });
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(row, ui::BillLinesModel::Code));
+    QTest::keyClick(form->DBGrid1, Qt::Key_F5);
+    EXPECT_EQ(QString::fromStdString(form->session()->lines().asString("CODE")).trimmed(), "");
+
+    chooseCode("EXAM");
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(row, ui::BillLinesModel::Code));
+    QTest::keyClick(form->DBGrid1, Qt::Key_F5);
+    db::Cursor& lines = form->session()->lines();
+    EXPECT_EQ(QString::fromStdString(lines.asString("CODE")).trimmed(), "EXAM");
+    EXPECT_GT(form->DBGrid1->currentIndex().column(), int(ui::BillLinesModel::Code));
+    EXPECT_DOUBLE_EQ(lines.asNumber("AMOUNT"), 100.0) << "leaving the code fills its fee";
+    EXPECT_TRUE(form->session()->SettleLine());
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_F(BillingHandoffs, ItemPaymentProviderComesFromTheEmployeeList) {

@@ -16,9 +16,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 
 namespace tolvenix {
 class TFileForm;
+enum class ContactView;
 }
 
 namespace tolvenix::ui {
@@ -83,6 +85,8 @@ private:
     QWidget* buildNotesPage();
 
     QLineEdit* dateEdit(QWidget* parent, const QString& field, bool steps = false);
+    // The address list button of a contact code field; disabled while no address list is given.
+    QToolButton* addressListButton(QWidget* page, const QString& field, ContactView view);
 
     // Stores the bill when it is being edited, after the provider check; false keeps the
     // dialog open.

@@ -17,6 +17,7 @@
 #include "billing/ui/bill_options/bill_options_form.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/data_source.h"
@@ -26,6 +27,8 @@
 #include "core/ui/kit/memo_link.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "patients/ui/lists/employee_list.h"
+#include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
 
@@ -54,7 +57,7 @@ void addRow(QFormLayout* form, const QString& caption, QWidget* control, QWidget
     else form->addRow(label, control);
 }
 
-// A list button whose window is not part of this program yet.
+// A list button, disabled until its window is given.
 QToolButton* absentListButton(QWidget* parent, const QString& name) {
     auto* b = new QToolButton(parent);
     b->setText(QStringLiteral("..."));
@@ -106,13 +109,39 @@ QLineEdit* TBillOptionsForm::dateEdit(QWidget* parent, const QString& field, boo
     return e;
 }
 
+QToolButton* TBillOptionsForm::addressListButton(QWidget* page, const QString& field,
+                                                ContactView view) {
+    QToolButton* b = absentListButton(page, QStringLiteral("Address List"));
+    b->setObjectName(QStringLiteral("SpeedButton") + field);
+    if (!recordWindowLinks().chooseContact) return b;
+    b->setEnabled(true);
+    connect(b, &QToolButton::clicked, this, [this, field, view] {
+        const RecordWindowLinks& links = recordWindowLinks();
+        if (!links.chooseContact) return;
+        // An address list made for this one use, New, Edit and Delete hidden.
+        const auto code = ChosenCode(links.chooseContact(this, view, false, true, false));
+        if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
+        if (!code) return;
+        if (db::Status s = m_source->setFieldText(field, *code); !s)
+            Messages::error(QString::fromStdString(s.message()));
+    });
+    return b;
+}
+
 QWidget* TBillOptionsForm::buildBillingPage() {
     auto* page = new QWidget;
     QLineEdit* date = dateEdit(page, "DATE");
     QLineEdit* provider = m_bound->edit(page, "EMPLOYEE", 10);
     provider->setMaxLength(10);
     new AutoFillHint(provider, m_files.Employee.get(), TableNo::Employee, m_panel, AutoFillRight);
-    QToolButton* providerList = absentListButton(page, QStringLiteral("Employee list"));
+    QToolButton* providerList = NewEmployeeListButton(page, QStringLiteral("SpeedButtonProvider"));
+    connect(providerList, &QToolButton::clicked, this, [this] {
+        // An employee list made for this one use; a choice puts the bill in edit.
+        const auto code = TEmployeeList::pick(m_files, this);
+        if (!code) return;
+        if (db::Status s = m_source->setFieldText(QStringLiteral("EMPLOYEE"), *code); !s)
+            Messages::error(QString::fromStdString(s.message()));
+    });
     QLineEdit* deductible = m_bound->edit(page, "DEDUCTIBLE", 12);
     QLineEdit* tax = m_bound->edit(page, "TAX_RATE", 12);
     QCheckBox* billPatient = m_bound->check(page, "BILL_PAT", QStringLiteral("Bill Patient"));
@@ -170,7 +199,8 @@ QWidget* TBillOptionsForm::buildInsurancePage(int insurer) {
     QLineEdit* program = m_bound->edit(page, "INS" + n + "_NAME", 20);
     auto* form = new QFormLayout;
     addRow(form, QStringLiteral("Insurance &Company:"), company, page,
-           rowOf({company, absentListButton(page, QStringLiteral("Address List")), LabelCompany[i]}));
+           rowOf({company, addressListButton(page, "INS" + n + "_CODE", ContactView::Insurance),
+                  LabelCompany[i]}));
     addRow(form, QStringLiteral("&Responsible Party:"), party, page,
            rowOf({party, absentListButton(page, QStringLiteral("Select Responsible Party")),
                   LabelInsured[i]}));
@@ -256,7 +286,8 @@ QWidget* TBillOptionsForm::buildMedicalPage() {
     new AutoFillHint(facility, m_files.Contact.get(), TableNo::Contact, m_panel, AutoFillRight,
                      QStringLiteral("F"));
     addRow(right, QStringLiteral("Facility:"), facility, page,
-           rowOf({facility, absentListButton(page, QStringLiteral("Address List"))}));
+           rowOf({facility,
+                  addressListButton(page, QStringLiteral("FACILITY"), ContactView::AllRecords)}));
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addSpacing(16);

@@ -30,6 +30,7 @@
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "patients/keys/key_builder.h"
+#include "patients/ui/lists/employee_list.h"
 
 namespace tolvenix::ui {
 
@@ -107,9 +108,13 @@ TBillStatusForm::TBillStatusForm(TFileForm& files, BillOpener openBill, QWidget*
     EditProvider = NewCodeEdit(content, "EditProvider");
     new AutoFillHint(EditProvider, files.Employee.get(), TableNo::Employee, panel, AutoFillRight);
     connect(EditProvider, &QLineEdit::editingFinished, this, [this] { SetData(); });
-    // The employee list is not part of this program yet.
     QToolButton* providerList = NewEmployeeListButton(content, "SpeedButtonProvider");
-    providerList->setEnabled(false);
+    connect(providerList, &QToolButton::clicked, this, [this] {
+        if (const auto code = TEmployeeList::pick(m_files, this)) {
+            EditProvider->setText(*code);
+            SetData();
+        }
+    });
 
     auto* filters = new QGridLayout;
     auto addRow = [&](int row, const char* caption, QWidget* buddy, QLayout* field) {

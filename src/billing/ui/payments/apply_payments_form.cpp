@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +16,10 @@
 #include <cmath>
 
 #include "billing/ui/bill_lines_model.h"
+#include "billing/ui/bill_list/invoice_list.h"
+#include "billing/ui/bill_options/bill_options_form.h"
 #include "billing/ui/billing_windows.h"
+#include "billing/ui/codes/code_list.h"
 #include "billing/ui/finance/charge_run_fields.h"
 #include "core/data/file_form.h"
 #include "core/maintenance/maintenance_lookup.h"
@@ -27,6 +31,8 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/shell/main_form.h"
+#include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
 
@@ -89,14 +95,27 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     EditAmount = new QLineEdit(this);
     EditAmount->setObjectName(QStringLiteral("EditAmount"));
     EditProvider = NewCodeEdit(this, QStringLiteral("EditProvider"));
-    header->addRow(QStringLiteral("&Patient"), EditPatient);
-    header->addRow(QStringLiteral("&Bill No."), EditBill);
-    header->addRow(QStringLiteral("Payment &Code"), EditPaymentCode);
-    header->addRow(QStringLiteral("&Write-Off Code"), EditWriteOffCode);
+    const RecordWindowLinks& links = recordWindowLinks();
+    TMainForm* main = MainForm();
+    const bool codeList = main && main->factory().hasWindow(TCodeList::FormNumber);
+    const bool billList = main && main->factory().hasWindow(TInvoiceList::FormNumber);
+    addListRow(header, QStringLiteral("&Patient"), EditPatient,
+               QStringLiteral("List all patients [F5]"), bool(links.choosePatient),
+               [this] { listPatients(); });
+    addListRow(header, QStringLiteral("&Bill No."), EditBill,
+               QStringLiteral("List all bills [F5]"), billList, [this] { listBills(); });
+    addListRow(header, QStringLiteral("Payment &Code"), EditPaymentCode,
+               QStringLiteral("List all billing codes [F5]"), codeList,
+               [this] { listCodes(EditPaymentCode, EditWriteOffCode); });
+    addListRow(header, QStringLiteral("&Write-Off Code"), EditWriteOffCode,
+               QStringLiteral("List all billing codes [F5]"), codeList,
+               [this] { listCodes(EditWriteOffCode, EditDate); });
     header->addRow(QStringLiteral("&Date"), EditDate);
     header->addRow(QStringLiteral("&Reference"), ComboReference);
     header->addRow(QStringLiteral("Payment &Amount"), EditAmount);
-    header->addRow(QStringLiteral("Pro&vider"), EditProvider);
+    addListRow(header, QStringLiteral("Pro&vider"), EditProvider,
+               QStringLiteral("List all providers [F5]"), bool(links.chooseEmployee),
+               [this] { listProviders(); });
     auto* top = new QHBoxLayout;
     top->addLayout(header);
     auto* totals = new QFormLayout;
@@ -131,11 +150,12 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     BitBtnNew = new QPushButton(QStringLiteral("&New"), this);
     BitBtnNext = new QPushButton(QStringLiteral("Ne&xt"), this);
     BitBtnDetail = new QPushButton(QStringLiteral("&Open Bill..."), this);
+    BitBtnOptions = new QPushButton(QStringLiteral("&Bill Options..."), this);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     BitBtnClose = new QPushButton(QStringLiteral("C&lose"), this);
     for (QWidget* w :
          std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew, BitBtnNext,
-                                         BitBtnDetail, BitBtnCancel, BitBtnClose})
+                                         BitBtnDetail, BitBtnOptions, BitBtnCancel, BitBtnClose})
         buttons->addWidget(w);
     buttons->addWidget(NewHelpButton(this, kApplyPaymentsHelp));
     layout->addLayout(buttons);
@@ -159,6 +179,7 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
         m_batch->ReleaseHold();
         OpenBillingForBill(m_files, false, number, 0, [] {});
     });
+    connect(BitBtnOptions, &QPushButton::clicked, this, &TApplyPaymentsForm::BitBtnOptionsClick);
     setTabOrder(EditProvider, GridBills);
     FormSetup();
     resize(900, 600);
@@ -203,9 +224,11 @@ void TApplyPaymentsForm::showStarted(bool started) {
          {EditPatient, EditBill, EditPaymentCode, EditWriteOffCode, EditAmount, EditProvider})
         edit->setReadOnly(started);
     EditDate->setReadOnly(started);
+    for (QPushButton* b : m_listButtons) b->setVisible(!started);
     ComboReference->setEnabled(!started);
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew,
-                                                      BitBtnNext, BitBtnDetail, BitBtnCancel})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew, BitBtnNext,
+                                         BitBtnDetail, BitBtnOptions, BitBtnCancel})
         w->setVisible(started);
 }
 
@@ -241,7 +264,84 @@ bool TApplyPaymentsForm::SetData() {
     return true;
 }
 
+void TApplyPaymentsForm::BitBtnOptionsClick() {
+    if (!started()) return;
+    const BatchPayment::OptionRows rows = m_batch->BillOptionRows(currentBill());
+    if (!rows.bill) return;
+    ShowBillOptions(m_files, BillOptionsRequest{rows.bill, rows.party, rows.patient, {}}, this);
+    refreshBills();
+}
+
+void TApplyPaymentsForm::addListRow(QFormLayout* form, const QString& caption, QLineEdit* edit,
+                                    const QString& hint, bool enabled,
+                                    std::function<void()> pick) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    auto* button = new QPushButton(QStringLiteral("..."), this);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    button->setEnabled(enabled);
+    row->addWidget(button);
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(edit);
+    form->addRow(label, row);
+    m_listButtons.push_back(button);
+    if (!enabled) return;
+    connect(button, &QPushButton::clicked, this, pick);
+    edit->installEventFilter(this);
+    m_pickers[edit] = std::move(pick);
+}
+
+void TApplyPaymentsForm::listPatients() {
+    const RecordWindowLinks& links = recordWindowLinks();
+    if (started() || !links.choosePatient) return;
+    if (const auto code =
+            ChosenCode(links.choosePatient(this, EditPatient->text().trimmed(), false))) {
+        EditPatient->setText(*code);
+        EditBill->setFocus();
+    }
+}
+
+void TApplyPaymentsForm::listProviders() {
+    const RecordWindowLinks& links = recordWindowLinks();
+    if (started() || !links.chooseEmployee) return;
+    if (const auto code = ChosenCode(links.chooseEmployee(this, true))) EditProvider->setText(*code);
+}
+
+void TApplyPaymentsForm::listBills() {
+    TMainForm* main = MainForm();
+    if (started() || !main) return;
+    auto* list = qobject_cast<TInvoiceList*>(main->EnsureForm(TInvoiceList::FormNumber));
+    if (!list) return;
+    list->PatientCode = EditPatient->text().trimmed();
+    list->exec();
+    if (list->ResultCode() != ResultDialog::kAccept || list->Invoice <= 0) return;
+    EditBill->setText(QString::number(list->Invoice));
+    EditPaymentCode->setFocus();
+}
+
+void TApplyPaymentsForm::listCodes(QLineEdit* edit, QWidget* next) {
+    TMainForm* main = MainForm();
+    if (started() || !main || !m_files.Code) return;
+    auto* list = qobject_cast<TCodeList*>(main->EnsureForm(TCodeList::FormNumber));
+    if (!list) return;
+    list->PaymentsOnly = true;
+    list->StartText = edit->text().trimmed();
+    list->exec();
+    if (list->ResultCode() != ResultDialog::kAccept) return;
+    edit->setText(Text(*m_files.Code, "CODE"));
+    next->setFocus();
+}
+
 bool TApplyPaymentsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        if (auto it = m_pickers.find(watched); it != m_pickers.end() && !started()) {
+            it->second();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn && (watched == GridBills || watched == GridLines) &&
         !started()) {
         if (!SetData()) return true;

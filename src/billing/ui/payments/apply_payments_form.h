@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "billing/payments/batch_payment.h"
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,12 +64,15 @@ public:
     QPushButton* BitBtnNext = nullptr;
     QPushButton* BitBtnCancel = nullptr;
     QPushButton* BitBtnDetail = nullptr;
+    QPushButton* BitBtnOptions = nullptr;
     QPushButton* BitBtnClose = nullptr;
 
     void BitBtnNewClick();
     void BitBtnNextClick();
     void BitBtnCancelClick();
     void BitBtnCloseClick();
+    // "&Bill Options...": the bill options of the current bill (no billing window to update).
+    void BitBtnOptionsClick();
 
     // The started payment, nullptr while none is.
     BatchPayment* batch() { return m_batch.get(); }
@@ -86,11 +93,22 @@ private:
     void lineEdited(int row, int column);
     void fillReferences();
     uint32_t currentBill() const;
+    // A header edit with its list button; F5 in the edit does the same as the button.
+    void addListRow(QFormLayout* form, const QString& caption, QLineEdit* edit,
+                    const QString& hint, bool enabled, std::function<void()> pick);
+    void listPatients();
+    void listBills();
+    // The billing-code list on payments and adjustments; a chosen code goes into `edit` and
+    // the focus on to `next`.
+    void listCodes(QLineEdit* edit, QWidget* next);
+    void listProviders();
 
     TFileForm& m_files;
     std::unique_ptr<BatchPayment> m_batch;
     QStackedWidget* m_grids = nullptr;
     bool m_filling = false;
+    std::map<QObject*, std::function<void()>> m_pickers;
+    std::vector<QPushButton*> m_listButtons;
     double m_lastUnapplied = 0;
 };
 

@@ -1,0 +1,149 @@
+// The batch payment window's header lists: patient, bill, payment and write-off codes and
+// provider, each from its button or F5, putting the chosen code into its edit; and the bill
+// options of a started payment's bill.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "bill_session_fixture.h"
+#include "billing/ui/bill_list/invoice_list.h"
+#include "billing/ui/bill_options/bill_options_form.h"
+#include "billing/ui/codes/billing_code_commands.h"
+#include "billing/ui/codes/code_list.h"
+#include "billing/ui/payments/apply_payments_form.h"
+#include "core/data/file_form.h"
+#include "core/test_app.h"
+#include "core/ui/shell/default_form.h"
+#include "core/ui/shell/main_form.h"
+#include "patients/next_list_choice.h"
+#include "patients/ui/lists/employee_list.h"
+#include "patients/ui/lists/patient_list.h"
+#include "patients/ui/record/record_links.h"
+#include "patients/ui/record/record_windows.h"
+
+namespace tolvenix::test {
+namespace {
+
+class PaymentHandoffs : public ::testing::Test, public BillPractice {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        auto s = session();
+        ASSERT_TRUE(open(*s, "SMITH1"));
+        ASSERT_TRUE(line(*s, "EXAM", {{"DATE", "1/10/2024"}, {"AMOUNT", "100"}}));
+        ASSERT_TRUE(s->Close());
+        m_previousFiles = FileForm;
+        FileForm = &practice.files;
+        ui::recordWindowLinks() = ui::RecordWindowLinks{};
+        main = std::make_unique<ui::TMainForm>(ui::MainFormSeams{});
+        new ui::TDefaultForm(main->mdiArea());
+        main->show();
+        ui::InstallRecordWindows(*main, practice.files);
+        ui::InstallBillingCodeCommands(*main, practice.files);
+        form = std::make_unique<ui::TApplyPaymentsForm>(practice.files);
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        main.reset();
+        ui::recordWindowLinks() = ui::RecordWindowLinks{};
+        FileForm = m_previousFiles;
+    }
+    QPushButton* listButton(const QString& hint, int nth = 0) {
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->toolTip() == hint && nth-- == 0) return b;
+        return nullptr;
+    }
+    static void chooseCode(const QString& code) {
+        onNextModal<ui::TCodeList>([code](ui::TCodeList* list) {
+            EXPECT_TRUE(list->CheckBoxPayments->isChecked());
+            list->ComboBoxSort->setCurrentIndex(0);
+            list->EditFind->setText(code);
+            emit list->EditFind->textEdited(code);
+            list->OKClick();
+        });
+    }
+
+    std::unique_ptr<ui::TMainForm> main;
+    std::unique_ptr<ui::TApplyPaymentsForm> form;
+    TFileForm* m_previousFiles = nullptr;
+};
+
+TEST_F(PaymentHandoffs, HeaderListsPutTheChosenCodesIntoTheEdits) {
+    const QString codes = QStringLiteral("List all billing codes [F5]");
+    for (QPushButton* b : {listButton("List all patients [F5]"), listButton("List all bills [F5]"),
+                           listButton(codes, 0), listButton(codes, 1),
+                           listButton("List all providers [F5]")}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_TRUE(b->isVisible());
+    }
+
+    ChooseInNextList<ui::TPatientList>("SMITH1", int(PatientListSort::Code));
+    listButton("List all patients [F5]")->click();
+    EXPECT_EQ(form->EditPatient->text(), "SMITH1");
+
+    onNextModal<ui::TInvoiceList>([](ui::TInvoiceList* list) {
+        list->DBGrid1->selectRow(0);
+        list->BitBtnOK->click();
+    });
+    QTest::keyClick(form->EditBill, Qt::Key_F5);
+    EXPECT_EQ(form->EditBill->text(), "1");
+
+    chooseCode("PAY");
+    listButton(codes, 0)->click();
+    EXPECT_EQ(form->EditPaymentCode->text(), "PAY");
+    chooseCode("WO");
+    QTest::keyClick(form->EditWriteOffCode, Qt::Key_F5);
+    EXPECT_EQ(form->EditWriteOffCode->text(), "WO");
+
+    ChooseInNextList<ui::TEmployeeList>("RDH", int(EmployeeListSort::Code));
+    QTest::keyClick(form->EditProvider, Qt::Key_F5);
+    EXPECT_EQ(form->EditProvider->text(), "RDH");
+    // Closed without a choice: the edit keeps its code.
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) { list->reject(); });
+    listButton("List all providers [F5]")->click();
+    EXPECT_EQ(form->EditProvider->text(), "RDH");
+
+    // A started payment hides the lists.
+    form->EditAmount->setText("10");
+    ASSERT_TRUE(form->SetData());
+    EXPECT_FALSE(listButton("List all patients [F5]")->isVisible());
+    messages.answer(MessageAnswer::Yes);
+    form->BitBtnCancelClick();
+}
+
+TEST_F(PaymentHandoffs, BillOptionsShowTheCurrentBillAndThePaymentStaysStarted) {
+    form->EditPatient->setText("SMITH1");
+    form->EditPaymentCode->setText("PAY");
+    form->EditAmount->setText("10");
+    EXPECT_FALSE(form->BitBtnOptions->isVisible());
+    ASSERT_TRUE(form->SetData());
+    ASSERT_TRUE(form->BitBtnOptions->isVisible());
+    form->GridBills->item(0, 5)->setText("10");
+    QString provider;
+    onNextModal<ui::TBillOptionsForm>([&provider](ui::TBillOptionsForm* options) {
+        if (auto* edit = qobject_cast<QLineEdit*>(options->control("EMPLOYEE")))
+            provider = edit->text().trimmed();
+        options->reject();
+    });
+    form->BitBtnOptions->click();
+    EXPECT_EQ(provider, "DDS");
+    EXPECT_TRUE(form->started());
+    EXPECT_EQ(form->GridBills->item(0, 5)->text(), "10.00") << "the staged amount stays";
+    form->BitBtnNewClick();
+    EXPECT_FALSE(form->started());
+    EXPECT_EQ(bill("1", "BALANCE"), "90.00");
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+}  // namespace
+}  // namespace tolvenix::test
