@@ -133,7 +133,6 @@ private:
     // The insurers the payment code pays are marked paid on the bill in edit, and the bill goes
     // to the patient when no billed insurer is still due.
     db::Status markPaid();
-    db::Status postLine();
     db::Status gotoBill(uint32_t recno);
     db::Status gotoBillNumber(double invoice);
     void readPaymentFlags();
