@@ -21,6 +21,7 @@
 #include "core/security/rights.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/help_context.h"
@@ -220,6 +221,15 @@ void TApptDetailForm::build() {
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_patient, m_procedure, m_time, m_length, m_location})
         w->installEventFilter(this);
+    // Made after the dialog's own filter, so a hint is accepted before the edit is looked up
+    // on leaving it. Their tables are set at set-up (the practice may have been reopened).
+    m_autoFill = new TAutoFillPanel(this);
+    m_hints[int(ApptPick::Patient)] =
+        new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_autoFill);
+    m_hints[int(ApptPick::Code)] = new AutoFillHint(m_procedure, nullptr, TableNo::Code, m_autoFill);
+    m_hints[int(ApptPick::Location)] =
+        new AutoFillHint(m_location, nullptr, TableNo::Contact, m_autoFill, AutoFillBelowRight,
+                         QStringLiteral("L"));
     setTabOrder(m_desc, m_patient);
     setTabOrder(m_patient, m_procedure);
     setTabOrder(m_procedure, m_date);
@@ -295,6 +305,9 @@ bool TApptDetailForm::FormSetup() {
     m_notes->clear();
     m_employee->setText(Employee);
     for (QPushButton* b : m_pickButtons) b->setEnabled(bool(Links.choose));
+    m_hints[int(ApptPick::Patient)]->setTable(m_files.Patient.get());
+    m_hints[int(ApptPick::Code)]->setTable(m_files.Code.get());
+    m_hints[int(ApptPick::Location)]->setTable(m_files.Contact.get());
     m_billing->setEnabled(bool(Links.openBilling));
     RepeatRule stored;
     if (existing) {

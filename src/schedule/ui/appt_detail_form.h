@@ -21,8 +21,10 @@ class QPushButton;
 
 namespace tolvenix::ui {
 
+class AutoFillHint;
 class DateEdit;
 class TApptRepeatForm;
+class TAutoFillPanel;
 
 inline const QString kApptDetailCaption = QStringLiteral("Appointment Detail");
 // The description an appointment is stored with while a record window opened from a pick
@@ -152,6 +154,9 @@ private:
     QPlainTextEdit* m_notes;
     QPushButton* m_pickButtons[3] = {};
     QPushButton* m_billing = nullptr;
+    // The look-up hints of the patient, procedure and location edits.
+    TAutoFillPanel* m_autoFill = nullptr;
+    AutoFillHint* m_hints[3] = {};
 };
 
 // The status list's entries in order and their STATUS values.

@@ -149,6 +149,26 @@ TEST_F(ApptPicks, EachListFillsItsEditFromTheButtonOrF5) {
     EXPECT_TRUE(m_askedRights.isEmpty());  // choosing asks no right
 }
 
+TEST_F(ApptPicks, TheLookUpHintCompletesTheCodeTyped) {
+    onNewAppointment([](TApptDetailForm* d) {
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        d->patientEdit()->setFocus();
+        QTest::keyClicks(d->patientEdit(), QStringLiteral("SM"));
+        d->procedureEdit()->setFocus();  // leaving takes the hinted patient and names it
+        EXPECT_EQ(d->patientEdit()->text(), "SMI01");
+        EXPECT_EQ(d->descEdit()->text(), "Ann B Smith");
+        QTest::keyClicks(d->procedureEdit(), QStringLiteral("CR"));
+        d->locationEdit()->setFocus();
+        EXPECT_EQ(d->procedureEdit()->text(), "CROWN");
+        EXPECT_EQ(d->lengthEdit()->text(), "00:45");
+        // Only a location is hinted in the location edit.
+        QTest::keyClicks(d->locationEdit(), QStringLiteral("AC"));
+        d->descEdit()->setFocus();
+        EXPECT_EQ(d->locationEdit()->text(), "AC");
+    });
+}
+
 TEST_F(ApptPicks, PatientEditSavesAPlaceholderAndTheReturnedPatientReplacesIt) {
     bool reopened = false;
     onNewAppointment([&reopened](TApptDetailForm* d) {
