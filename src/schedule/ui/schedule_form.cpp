@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -409,7 +410,7 @@ void TScheduleForm::returnFromPick(ApptPick pick) {
     FormSetup();
     show();
     raise();
-    if (m_seams.showMainWindow) m_seams.showMainWindow();
+    if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
     const int at = m_book.rowOfRecord(recno);
     if (at >= 0) setCurrentRow(at);
     editAppointment(0, TApptDetailForm::ReturnedCode{pick, m_callBackCode->text().trimmed()},
