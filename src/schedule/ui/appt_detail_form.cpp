@@ -27,6 +27,7 @@
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/spelling/spelling_form.h"
+#include "patients/ui/patient_alerts.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/schedule_time.h"
@@ -403,6 +404,7 @@ void TApptDetailForm::patientLeft() {
         return;
     }
     if (m_desc->text().isEmpty()) m_desc->setText(patientName());
+    ShowPatientAlerts(m_files, code, QStringLiteral("A"));
 }
 
 void TApptDetailForm::procedureLeft() {
@@ -416,7 +418,11 @@ void TApptDetailForm::procedureLeft() {
 }
 
 bool TApptDetailForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    // Leaving an edit, not the dialog: a list or box opened over it is no leaving.
+    const bool left = event->type() == QEvent::FocusOut &&
+                      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+                      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+    if (left) {
         if (watched == m_patient) patientLeft();
         if (watched == m_procedure) procedureLeft();
     }

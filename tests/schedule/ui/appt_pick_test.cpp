@@ -20,6 +20,7 @@
 #include "patients/ui/lists/contact_list.h"
 #include "patients/ui/lists/list_grid_model.h"
 #include "patients/ui/lists/patient_list.h"
+#include "patients/ui/patient_alerts.h"
 #include "patients/ui/patient/patient_form.h"
 #include "patients/ui/record/record_links.h"
 #include "patients/ui/record/record_windows.h"
@@ -77,6 +78,7 @@ protected:
         m_form.reset();
         m_main.reset();
         ui::recordWindowLinks() = ui::RecordWindowLinks{};
+        ui::SetPatientAlertDialog({});
         FileForm = m_previousFiles;
         ScheduleFormTest::TearDown();
     }
@@ -150,7 +152,15 @@ TEST_F(ApptPicks, EachListFillsItsEditFromTheButtonOrF5) {
 }
 
 TEST_F(ApptPicks, TheLookUpHintCompletesTheCodeTyped) {
-    onNewAppointment([](TApptDetailForm* d) {
+    ASSERT_TRUE(addRow(*m_files->Recall, {{"PATIENT", "SMI01"}, {"DATE", "1/2/2026"},
+                                          {"RCL_TYPE", "A"}, {"DESC", "Premedicate"}})
+                    .ok());
+    QStringList alerts;
+    ui::SetPatientAlertDialog([&alerts](const PatientAlert& alert) {
+        alerts.append(alert.text.trimmed());
+        return false;
+    });
+    onNewAppointment([&alerts](TApptDetailForm* d) {
         d->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         d->patientEdit()->setFocus();
@@ -158,6 +168,7 @@ TEST_F(ApptPicks, TheLookUpHintCompletesTheCodeTyped) {
         d->procedureEdit()->setFocus();  // leaving takes the hinted patient and names it
         EXPECT_EQ(d->patientEdit()->text(), "SMI01");
         EXPECT_EQ(d->descEdit()->text(), "Ann B Smith");
+        EXPECT_EQ(alerts, QStringList{"Premedicate"});  // the patient's appointment alert
         QTest::keyClicks(d->procedureEdit(), QStringLiteral("CR"));
         d->locationEdit()->setFocus();
         EXPECT_EQ(d->procedureEdit()->text(), "CROWN");
