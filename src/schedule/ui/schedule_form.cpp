@@ -379,9 +379,12 @@ TCallBack TScheduleForm::armReturn(ApptPick pick, uint32_t apptRecNo) {
     m_callBackCode->clear();
     TCallBack target;
     target.SetTarget(m_callBackSource, QString(), m_callBackCode);
+    void (TScheduleForm::*handler)() = pick == ApptPick::Patient ? &TScheduleForm::PatientCallback
+                                       : pick == ApptPick::Code    ? &TScheduleForm::CodeCallback
+                                                                   : &TScheduleForm::LocationCallback;
     // The record window is still closing when it delivers: the dialog opens once it has gone.
-    target.setOnReturn([this, pick] {
-        QMetaObject::invokeMethod(this, [this, pick] { returnFromPick(pick); },
+    target.setOnReturn([this, handler] {
+        QMetaObject::invokeMethod(this, [this, handler] { (this->*handler)(); },
                                   Qt::QueuedConnection);
     });
     return target;
