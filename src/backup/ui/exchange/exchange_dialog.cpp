@@ -42,8 +42,8 @@ ExchangeDialog::ExchangeDialog(TFileForm& files, const QString& caption,
     buttons->addWidget(BitBtnCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_form);
-    layout->addStretch(1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(ComboBoxFile, EditText);
     setTabOrder(EditText, BitBtnOK);
     setTabOrder(BitBtnOK, BitBtnCancel);
@@ -52,6 +52,7 @@ ExchangeDialog::ExchangeDialog(TFileForm& files, const QString& caption,
 void ExchangeDialog::hideTableChoice() {
     m_form->setRowVisible(ComboBoxFile, false);
     EditText->setFocus();
+    adjustSize();
 }
 
 int ExchangeDialog::chosenTable() const {
