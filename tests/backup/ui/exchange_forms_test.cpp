@@ -6,11 +6,13 @@
 #include <QLineEdit>
 
 #include "backup/exchange_practice.h"
+#include "backup/ui/exchange/exchange_commands.h"
 #include "backup/ui/exchange/export_form.h"
 #include "backup/ui/exchange/import_form.h"
 #include "billing/billing_practice.h"
 #include "billing/ui/fees/fee_adjust_form.h"
 #include "core/test_app.h"
+#include "core/ui/shell/main_form.h"
 
 namespace tolvenix::test {
 namespace {
@@ -22,6 +24,35 @@ protected:
         EnsureTestApplication();
     }
 };
+
+// The main window's two items ask right 44, then show their dialog modally.
+TEST_F(ExchangeForms, MenuItemsAskTheirRightAndShowTheirDialog) {
+    QList<int> asked;
+    bool granted = false;
+    ui::MainFormSeams seams;
+    seams.hasPasswordClearance = [&](int right) {
+        asked << right;
+        return granted;
+    };
+    ui::TMainForm main(seams);
+    ui::InstallExchangeCommands(main, m_practice.files);
+    for (ui::Command command : {ui::Command::ExportData, ui::Command::ImportData}) {
+        ASSERT_TRUE(main.menuAction(command)->isEnabled());
+        granted = false;
+        main.runCommand(command);
+        EXPECT_EQ(m_messages.lastText(), "Password clearance does not allow access to this feature.");
+        granted = true;
+        QString shown;
+        onNextModal<ui::ExchangeDialog>([&shown](ui::ExchangeDialog* dialog) {
+            shown = dialog->windowTitle();
+            EXPECT_TRUE(dialog->ComboBoxFile->isVisibleTo(dialog));
+        });
+        main.runCommand(command);
+        EXPECT_EQ(shown, command == ui::Command::ExportData ? "Export Data Files"
+                                                            : "Import Data Files");
+    }
+    EXPECT_EQ(asked, (QList<int>{44, 44, 44, 44}));
+}
 
 TEST_F(ExchangeForms, ExportsTheChosenTableAndLeavesItAsItWasFound) {
     ASSERT_TRUE(addRow(m_practice[TableNo::FeeSchedule], {{"FEE_CODE", "0"}, {"DESC", "Std"}}).ok());

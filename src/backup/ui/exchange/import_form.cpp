@@ -18,6 +18,7 @@ TImportForm::TImportForm(TFileForm& files, QWidget* parent)
     LabelProcessed = new QLabel(QStringLiteral("Records Processed:"), this);
     LabelLine = new QLabel(this);
     LabelLine->setObjectName("LabelLine");
+    LabelLine->setAccessibleName(QStringLiteral("Records Processed"));
     LabelLine->setMinimumWidth(LabelLine->fontMetrics().averageCharWidth() * 10);
     form()->addRow(LabelProcessed, LabelLine);
     form()->setRowVisible(LabelLine, false);
