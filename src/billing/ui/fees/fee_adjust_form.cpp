@@ -229,17 +229,7 @@ void TFeeAdjustForm::CalculateClick() {
 }
 
 void TFeeAdjustForm::SaveClick() {
-    if (m_source->isEditing()) {
-        if (db::Status s = m_source->post(); !s) {
-            Messages::error(QString::fromStdString(s.message()));
-            return;
-        }
-    }
-    if (m_session->schedule().isEmpty()) {
-        Messages::error(kInvalidFeeScheduleMessage);
-        EditSchedule->setFocus();
-        return;
-    }
+    if (!scheduleReady()) return;
     // Saving fees that were never proposed would blank every fee of the schedule.
     if (!m_session->hasProposals()) {
         Messages::error(kCalculateFirstMessage);
