@@ -207,8 +207,11 @@ TEST_F(Import, BillsAndLinesOfFamilyMembers) {
         EXPECT_EQ(field(TableNo::Invoice, "INVOICE", c.invoice, c.field), c.stored)
             << c.invoice << " " << c.field;
 
-    write("TRAN08.TXT", "INVOICE,PATIENT,MOD1,MOD2,DESC\r\n100,1234,,01,A\r\n100,1234,X,01,B\r\n");
+    write("TRAN08.TXT", "INVOICE,PATIENT,MOD1,MOD2,DESC,EXTENDED\r\n"
+                        "100,1234,,01,A,50\r\n100,1234,X,01,B,25.5\r\n");
     ASSERT_TRUE(import(TableNo::Tran, "TRAN08.TXT").ok());
+    // Lines go in through the shared component, so the bill's running totals follow them.
+    EXPECT_EQ(field(TableNo::Invoice, "INVOICE", "100", "CHARGES"), "75.50");
     EXPECT_EQ(field(TableNo::Tran, "DESC", "A", "PATIENT"), "123401");
     EXPECT_EQ(field(TableNo::Tran, "DESC", "B", "PATIENT"), "1234");
     write("TRAN.TXT", "INVOICE,PATIENT,MOD1,MOD2,DESC\r\n100,1234,,01,C\r\n");
