@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -97,34 +98,40 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The parts of the window (billing_form_layout.cpp).
     QWidget* buildHeader();
     QWidget* buildBalances();
     QWidget* buildButtons();
+    // What the phase and the mode show (billing_form.cpp).
     void showPhase();
-    void WriteBalances();
-    void SetBillingDescriptions();
-    void showLine();
-    void reloadLines();
-    bool settleLine();
-    void selectColumn(LineColumn column);
-    void gridKey(QKeyEvent* event);
-    void saveNotes();
-    void spellNotes();
+    void applyColumns();
+    // Header entry, opening and closing (billing_form_header.cpp).
+    void patientLeft();
+    void billLeft();
+    void dateEntered();
+    void writeHeaderLabel();
     // The patient and provider lists (button or F5); a chosen code goes into the edit.
     void listPatients();
     void listProviders();
     // The bill list of the header's patient (button, F5 in the bill edit, F7); a chosen bill
     // goes into the bill edit, and opens when a bill was open before.
     void listBills();
-    void writeHeaderLabel();
+    void billEstimate(double estimate, const QString& patient, const QString& provider);
+    // The lines grid (billing_form_grid.cpp).
+    bool settleLine();
+    bool requireLines();
+    void reloadLines();
+    void showLine();
+    void saveNotes();
+    void spellNotes();
+    void selectColumn(LineColumn column);
+    void lineChanged(const QModelIndex& now, const QModelIndex& before);
+    void gridKey(QKeyEvent* event);
     // F5 in the "Billing Code" column: the billing-code list; a chosen code goes into the line.
     void chooseLineCode();
-    void patientLeft();
-    void billLeft();
-    void dateEntered();
-    void applyColumns();
-    bool requireLines();
-    void billEstimate(double estimate, const QString& patient, const QString& provider);
+    // The balances and the "Bill To" box (billing_form_commands.cpp).
+    void WriteBalances();
+    void SetBillingDescriptions();
 
     TFileForm& m_files;
     std::unique_ptr<BillSession> m_session;

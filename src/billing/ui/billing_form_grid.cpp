@@ -1,0 +1,202 @@
+// The lines grid of the billing window: posting and moving between lines, the cell keys and
+// lists, the line's description and notes.
+#include "billing/ui/billing_form.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "billing/ledger/bill_texts.h"
+#include "billing/ui/codes/code_list.h"
+#include "billing/ui/bill_lines_model.h"
+#include "core/data/file_form.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "core/text/field_text.h"
+#include "core/ui/shell/main_form.h"
+#include "core/ui/spelling/spelling_form.h"
+
+namespace tolvenix::ui {
+
+bool TBillingForm::settleLine() {
+    if (!m_session || !m_session->isOpen()) return true;
+    saveNotes();
+    LineColumn refused = LineColumn::None;
+    db::Cursor& lines = m_session->lines();
+    if (lines.state() == db::CursorState::Insert &&
+        QString::fromStdString(lines.asString("CODE")).trimmed().isEmpty()) {
+        m_session->CancelLine();
+        reloadLines();
+        return true;
+    }
+    if (lines.state() != db::CursorState::Browse && !m_session->PostLine(&refused)) {
+        selectColumn(refused);
+        return false;
+    }
+    reloadLines();
+    return true;
+}
+
+bool TBillingForm::requireLines() {
+    if (!settleLine()) return false;
+    if (m_session->hasLines()) return true;
+    Messages::error(BillText::kInvalidBillingCode);
+    if (m_session->lines().state() == db::CursorState::Browse) m_model->newLine();
+    selectColumn(LineColumn::BillingCode);
+    return false;
+}
+
+void TBillingForm::reloadLines() {
+    const QModelIndex before = DBGrid1->currentIndex();
+    const int column = before.isValid() ? before.column() : 0;
+    m_model->reload();
+    const int row = m_model->currentRow();
+    if (row >= 0) {
+        DBGrid1->selectionModel()->blockSignals(true);
+        DBGrid1->setCurrentIndex(m_model->index(row, column));
+        DBGrid1->selectionModel()->blockSignals(false);
+    }
+    showLine();
+}
+
+void TBillingForm::showLine() {
+    if (!m_session || !m_session->isOpen()) return;
+    db::Cursor& lines = m_session->lines();
+    if (lines.isEmpty() && lines.state() == db::CursorState::Browse) {
+        m_desc->clear();
+        m_notes->clear();
+        return;
+    }
+    m_desc->setText(QString::fromStdString(lines.asString("DESC")));
+    QString notes = QString::fromStdString(lines.asString("NOTES"));
+    notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (m_notes->toPlainText() != notes) m_notes->setPlainText(notes);
+}
+
+void TBillingForm::saveNotes() {
+    if (!m_session || !m_session->isOpen()) return;
+    db::Cursor& lines = m_session->lines();
+    if (lines.isEmpty() && lines.state() == db::CursorState::Browse) return;
+    QString stored = QString::fromStdString(lines.asString("NOTES"));
+    stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString typed = m_notes->toPlainText();
+    if (typed == stored) return;
+    if (lines.state() == db::CursorState::Browse && !m_session->EditLine()) {
+        m_notes->setPlainText(stored);
+        return;
+    }
+    QString crlf = typed;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    (void)lines.setMemoText("NOTES", crlf.toStdString());
+}
+
+// The notes' "Spell": the line goes into edit, then the shared spell checker runs on the memo.
+void TBillingForm::spellNotes() {
+    if (m_phase != Phase::BillOpen || !m_session->hasLines()) return;
+    db::Cursor& lines = m_session->lines();
+    if (lines.state() == db::CursorState::Browse && !m_session->EditLine()) return;
+    TMainForm* main = MainForm();
+    auto* speller = main ? qobject_cast<TSpellingForm*>(main->EnsureForm(TSpellingForm::FormNumber))
+                         : nullptr;
+    if (!speller) return;
+    speller->CheckMemoSpelling(m_notes);
+    saveNotes();
+}
+
+void TBillingForm::selectColumn(LineColumn column) {
+    int col = BillLinesModel::Date;
+    if (column == LineColumn::Provider) col = BillLinesModel::Provider;
+    if (column == LineColumn::BillingCode) col = BillLinesModel::Code;
+    const int row = std::max(0, m_model->currentRow());
+    DBGrid1->selectionModel()->blockSignals(true);
+    DBGrid1->setCurrentIndex(m_model->index(row, col));
+    DBGrid1->selectionModel()->blockSignals(false);
+    DBGrid1->setFocus();
+}
+
+void TBillingForm::gridKey(QKeyEvent* event) {
+    const QModelIndex at = DBGrid1->currentIndex();
+    const bool dateColumn = at.isValid() && at.column() == BillLinesModel::Date;
+    const bool shift = event->modifiers() == Qt::ShiftModifier;
+    int step = 0;
+    if (dateColumn && ((shift && event->key() == Qt::Key_Up) || event->text() == "+")) step = 1;
+    if (dateColumn && ((shift && event->key() == Qt::Key_Down) || event->text() == "-")) step = -1;
+    if (step != 0) {
+        db::Cursor& lines = m_session->lines();
+        if (lines.state() == db::CursorState::Browse) {
+            if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return;
+        }
+        auto moved = stepDateText(dateText(lines.asDate("DATE")), step);
+        if (moved.ok()) (void)setFieldFromText(lines, lines.fieldIndex("DATE"), *moved);
+        reloadLines();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F5 && at.isValid() && at.column() == BillLinesModel::Code) {
+        chooseLineCode();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Insert ||
+        (event->key() == Qt::Key_Down && at.row() == m_model->rowCount() - 1 &&
+         m_session->lines().state() == db::CursorState::Browse)) {
+        if (!settleLine()) return;
+        if (m_model->newLine()) {
+            DBGrid1->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
+            showLine();
+        }
+        event->accept();
+    }
+}
+
+void TBillingForm::chooseLineCode() {
+    TMainForm* main = MainForm();
+    if (!main || !main->factory().hasWindow(TCodeList::FormNumber) || !m_files.Code) return;
+    db::Cursor& lines = m_session->lines();
+    if (lines.state() == db::CursorState::Browse) {
+        if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return;
+    }
+    auto* list = qobject_cast<TCodeList*>(main->EnsureForm(TCodeList::FormNumber));
+    if (!list) return;
+    list->StartText = Text(lines, "CODE");
+    list->exec();
+    reloadLines();
+    if (list->ResultCode() != ResultDialog::kAccept) return;
+    (void)setFieldFromText(lines, lines.fieldIndex("CODE"), Text(*m_files.Code, "CODE"));
+    reloadLines();
+    // Moving on to the next shown column leaves the code column, which fills its defaults.
+    const int row = std::max(0, m_model->currentRow());
+    int next = BillLinesModel::Code + 1;
+    while (next < m_model->columnCount() && DBGrid1->isColumnHidden(next)) ++next;
+    DBGrid1->setCurrentIndex(m_model->index(row, BillLinesModel::Code));
+    if (next < m_model->columnCount()) DBGrid1->setCurrentIndex(m_model->index(row, next));
+}
+
+// Leaving the code column of a line without an amount fills the code's defaults; moving to
+// another row posts the line left.
+void TBillingForm::lineChanged(const QModelIndex& now, const QModelIndex& before) {
+    if (!now.isValid() || m_phase != Phase::BillOpen) return;
+    if (before.isValid() && before.column() == BillLinesModel::Code &&
+        now.row() == before.row() && now.column() != before.column() &&
+        m_session->lines().state() != db::CursorState::Browse &&
+        m_session->lines().isBlank("AMOUNT")) {
+        (void)m_session->SetCodeDefaults();
+        reloadLines();
+    }
+    if (now.row() == m_model->currentRow()) {
+        showLine();
+        return;
+    }
+    LineColumn refused = LineColumn::None;
+    if (!m_model->moveTo(now.row(), &refused)) {
+        selectColumn(refused);
+        return;
+    }
+    m_session->CalcBalances();
+    reloadLines();
+    WriteBalances();
+}
+
+}  // namespace tolvenix::ui
