@@ -113,7 +113,11 @@ void TBillingForm::FormSetup() {
         delete m_model;
         m_model = new BillLinesModel(m_session.get(), this);
         DBGrid1->setModel(m_model);
-        DBGrid1->setItemDelegate(new BillGridDelegate(m_files, m_hint, DBGrid1));
+        auto* cells = new BillGridDelegate(m_files, m_hint, DBGrid1);
+        QAbstractItemDelegate* before = DBGrid1->itemDelegate();
+        DBGrid1->setItemDelegate(cells);
+        delete before;
+        connect(cells, &BillGridDelegate::listRequested, this, &TBillingForm::chooseInCell);
         connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &TBillingForm::lineChanged);
         MaskEditPatient->clear();

@@ -127,8 +127,13 @@ private:
     void selectColumn(LineColumn column);
     void lineChanged(const QModelIndex& now, const QModelIndex& before);
     void gridKey(QKeyEvent* event);
-    // F5 in the "Billing Code" column: the billing-code list; a chosen code goes into the line.
+    // The cell lists (F5 or the cell's ellipsis button): the billing-code list in the "Billing
+    // Code" column, the employee list in the "Provider" column; a choice goes into the line.
+    void chooseInCell(int column);
     void chooseLineCode();
+    void chooseLineProvider();
+    bool lineIntoEdit();
+    void chosenIntoLine(int column, const char* field, const QString& code);
     // The balances and the "Bill To" box (billing_form_commands.cpp).
     void WriteBalances();
     void SetBillingDescriptions();

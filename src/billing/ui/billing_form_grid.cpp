@@ -17,6 +17,7 @@
 #include "core/text/field_text.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
+#include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
 
@@ -134,8 +135,9 @@ void TBillingForm::gridKey(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_F5 && at.isValid() && at.column() == BillLinesModel::Code) {
-        chooseLineCode();
+    if (event->key() == Qt::Key_F5 && at.isValid() &&
+        (at.column() == BillLinesModel::Code || at.column() == BillLinesModel::Provider)) {
+        chooseInCell(at.column());
         event->accept();
         return;
     }
@@ -151,27 +153,54 @@ void TBillingForm::gridKey(QKeyEvent* event) {
     }
 }
 
+// The cell lists put the line into edit first (a new line when the grid has none).
+bool TBillingForm::lineIntoEdit() {
+    db::Cursor& lines = m_session->lines();
+    if (lines.state() != db::CursorState::Browse) return true;
+    return lines.isEmpty() ? m_model->newLine() : m_session->EditLine();
+}
+
+// A code chosen from a cell's list goes into the line, and the next shown column is selected:
+// leaving the cell this way does what leaving it after typing does (the code's defaults).
+void TBillingForm::chosenIntoLine(int column, const char* field, const QString& code) {
+    db::Cursor& lines = m_session->lines();
+    (void)setFieldFromText(lines, lines.fieldIndex(field), code);
+    reloadLines();
+    const int row = std::max(0, m_model->currentRow());
+    int next = column + 1;
+    while (next < m_model->columnCount() && DBGrid1->isColumnHidden(next)) ++next;
+    DBGrid1->setCurrentIndex(m_model->index(row, column));
+    if (next < m_model->columnCount()) DBGrid1->setCurrentIndex(m_model->index(row, next));
+}
+
 void TBillingForm::chooseLineCode() {
     TMainForm* main = MainForm();
     if (!main || !main->factory().hasWindow(TCodeList::FormNumber) || !m_files.Code) return;
-    db::Cursor& lines = m_session->lines();
-    if (lines.state() == db::CursorState::Browse) {
-        if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return;
-    }
+    if (!lineIntoEdit()) return;
     auto* list = qobject_cast<TCodeList*>(main->EnsureForm(TCodeList::FormNumber));
     if (!list) return;
-    list->StartText = Text(lines, "CODE");
+    list->StartText = Text(m_session->lines(), "CODE");
     list->exec();
     reloadLines();
     if (list->ResultCode() != ResultDialog::kAccept) return;
-    (void)setFieldFromText(lines, lines.fieldIndex("CODE"), Text(*m_files.Code, "CODE"));
+    chosenIntoLine(BillLinesModel::Code, "CODE", Text(*m_files.Code, "CODE"));
+}
+
+void TBillingForm::chooseLineProvider() {
+    const auto choose = recordWindowLinks().chooseEmployee;
+    if (!choose || !lineIntoEdit()) return;
+    const auto code = ChosenCode(choose(this, true));
     reloadLines();
-    // Moving on to the next shown column leaves the code column, which fills its defaults.
+    if (code) chosenIntoLine(BillLinesModel::Provider, "EMPLOYEE", *code);
+}
+
+// The list of a cell (its ellipsis button, or F5 in the cell).
+void TBillingForm::chooseInCell(int column) {
+    if (m_phase != Phase::BillOpen) return;
     const int row = std::max(0, m_model->currentRow());
-    int next = BillLinesModel::Code + 1;
-    while (next < m_model->columnCount() && DBGrid1->isColumnHidden(next)) ++next;
-    DBGrid1->setCurrentIndex(m_model->index(row, BillLinesModel::Code));
-    if (next < m_model->columnCount()) DBGrid1->setCurrentIndex(m_model->index(row, next));
+    DBGrid1->setCurrentIndex(m_model->index(row, column));
+    if (column == BillLinesModel::Code) chooseLineCode();
+    if (column == BillLinesModel::Provider) chooseLineProvider();
 }
 
 // Leaving the code column of a line without an amount fills the code's defaults; moving to

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -232,6 +233,56 @@ TEST_F(BillingHandoffs, F5InTheCodeColumnPutsTheChosenCodeIntoTheLineWithItsFee)
     EXPECT_EQ(QString::fromStdString(lines.asString("CODE")).trimmed(), "EXAM");
     EXPECT_GT(form->DBGrid1->currentIndex().column(), int(ui::BillLinesModel::Code));
     EXPECT_DOUBLE_EQ(lines.asNumber("AMOUNT"), 100.0) << "leaving the code fills its fee";
+    EXPECT_TRUE(form->session()->SettleLine());
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// The provider cell's list is the employee list; a cell being typed in gives up its editor
+// to the list (its ellipsis button), so the choice is what stays in the line.
+TEST_F(BillingHandoffs, TheCellListsPutTheChosenCodeIntoTheLineEvenWhileTyping) {
+    form->MaskEditPatient->setText("SMITH1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    QAbstractItemModel* model = form->DBGrid1->model();
+    db::Cursor& lines = form->session()->lines();
+    auto text = [&](const char* field) {
+        return QString::fromStdString(lines.asString(field)).trimmed();
+    };
+
+    ChooseInNextList<ui::TEmployeeList>("RDH", int(EmployeeListSort::Code));
+    form->DBGrid1->setCurrentIndex(model->index(0, ui::BillLinesModel::Provider));
+    QTest::keyClick(form->DBGrid1, Qt::Key_F5);
+    EXPECT_EQ(text("EMPLOYEE"), "RDH");
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), int(ui::BillLinesModel::Code));
+
+    // Typing in the code cell, then its ellipsis button: the typed text gives way to the choice.
+    const QModelIndex code = model->index(0, ui::BillLinesModel::Code);
+    form->DBGrid1->edit(code);
+    auto* editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("XR");
+    ASSERT_EQ(editor->actions().size(), 1) << "the cell's ellipsis button";
+    onNextModal<ui::TCodeList>([](ui::TCodeList* list) {
+        list->ComboBoxSort->setCurrentIndex(0);
+        list->EditFind->setText("EXAM");
+        emit list->EditFind->textEdited("EXAM");
+        list->OKClick();
+    });
+    editor->actions().first()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(text("CODE"), "EXAM");
+    EXPECT_DOUBLE_EQ(lines.asNumber("AMOUNT"), 100.0) << "leaving the code fills its fee";
+    EXPECT_EQ(form->DBGrid1->viewport()->findChild<QLineEdit*>(), nullptr) << "editor closed";
+
+    // F5 in the provider cell's editor does the same as its button.
+    form->DBGrid1->setCurrentIndex(model->index(0, ui::BillLinesModel::Provider));
+    form->DBGrid1->edit(model->index(0, ui::BillLinesModel::Provider));
+    editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    ChooseInNextList<ui::TEmployeeList>("DDS", int(EmployeeListSort::Code));
+    QTest::keyClick(editor, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(text("EMPLOYEE"), "DDS");
     EXPECT_TRUE(form->session()->SettleLine());
     EXPECT_TRUE(messages.shown().isEmpty());
 }
