@@ -152,6 +152,8 @@ void TBillingForm::FormSetup() {
                          PracticeHasPasswordClearance(m_files, kRightDeletePosted),
                          PracticeHasPasswordClearance(m_files, kRightAudit));
     m_returnToEstimate = false;
+    m_listToRefresh = nullptr;
+    m_listOwner = nullptr;
     if (OpenBillOnSetup && BillToOpen > 0) {
         MaskEditBill->setText(QString::number(BillToOpen, 'f', 0));
         billLeft();

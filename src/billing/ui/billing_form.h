@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -55,6 +56,10 @@ public:
     uint32_t LineToOpen = 0;
     // Called with the window's closing (the opener's callback).
     std::function<void()> ReturnHandler;
+    // `ListToRefresh`, set by an opener after FormSetup: its list cursor, which re-reads its row
+    // after a bill is closed so that it shows the new totals. `owner` is the window the list
+    // belongs to; once that window is gone the list is left alone.
+    void SetListToRefresh(db::Cursor* list, QObject* owner);
 
     void FormSetup();
     Phase phase() const { return m_phase; }
@@ -138,7 +143,11 @@ private:
     void WriteBalances();
     void SetBillingDescriptions();
 
+    void refreshList();
+
     TFileForm& m_files;
+    db::Cursor* m_listToRefresh = nullptr;
+    QPointer<QObject> m_listOwner;
     std::unique_ptr<BillSession> m_session;
     BillLinesModel* m_model = nullptr;
     Phase m_phase = Phase::HeaderEntry;

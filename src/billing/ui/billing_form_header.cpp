@@ -185,7 +185,21 @@ bool TBillingForm::BitBtnNewClick() {
     if (unbilled && Messages::confirm(kBillEstimateQuestion, MessageButtons::YesNoCancel) ==
                         MessageAnswer::Yes)
         billEstimate(estimate, patient, provider);
+    refreshList();
     return true;
+}
+
+void TBillingForm::SetListToRefresh(db::Cursor* list, QObject* owner) {
+    m_listToRefresh = list;
+    m_listOwner = owner;
+}
+
+// The opener's list re-reads its row in place (a step back and forth would miss its first row).
+void TBillingForm::refreshList() {
+    if (!m_listToRefresh || !m_listOwner || m_listToRefresh->isEmpty() ||
+        m_listToRefresh->state() != db::CursorState::Browse)
+        return;
+    (void)m_listToRefresh->refresh();
 }
 
 void TBillingForm::billEstimate(double estimate, const QString& patient, const QString& provider) {

@@ -256,6 +256,38 @@ TEST_F(BillingWindow, OtherWindowsOpenABillOrStartOneForAPatient) {
     started->close();
 }
 
+// An opener's list re-reads its row after the bill closes; a list whose window has gone is
+// left alone.
+TEST_F(BillingWindow, TheOpenersListShowsTheNewTotalsAfterTheClose) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "20");
+    ASSERT_TRUE(form->BitBtnNewClick());
+
+    auto list = db::Cursor::open(practice.path(TableNo::Invoice), db::AccessMode::Shared);
+    ASSERT_TRUE(list.ok());
+    ASSERT_TRUE((*list)->first().ok());
+    ASSERT_DOUBLE_EQ((*list)->asNumber("CHARGES"), 20);
+    QObject owner;
+    TBillingForm* opened = ui::OpenBillingForBill(practice.files, false, 1, 0);
+    opened->SetListToRefresh(list->get(), &owner);
+    ASSERT_TRUE(line(*opened->session(), "EXAM", {{"AMOUNT", "15"}}));
+    ASSERT_TRUE(opened->BitBtnNewClick());
+    EXPECT_DOUBLE_EQ((*list)->asNumber("CHARGES"), 35) << "the list shows the new totals";
+
+    auto gone = std::make_unique<QObject>();
+    opened->MaskEditBill->setText("1");
+    opened->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(opened->OpenBill());
+    opened->SetListToRefresh(list->get(), gone.get());
+    gone.reset();
+    list->reset();
+    ASSERT_TRUE(line(*opened->session(), "EXAM", {{"AMOUNT", "5"}}));
+    ASSERT_TRUE(opened->BitBtnNewClick()) << "a list whose window has gone is not touched";
+    opened->close();
+}
+
 TEST_F(BillingWindow, TheCodeCellProposesTheCodeAsItIsTyped) {
     typeHeader("SMITH1");
     ASSERT_TRUE(form->OpenBill());
