@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -371,6 +372,44 @@ TEST_F(BillingHandoffs, F6ClosesTheBillKeepingItsHeaderAndOpensThePatientWindow)
     ASSERT_NE(patient->TablePatient(), nullptr);
     EXPECT_EQ(patient->TablePatient()->asString("CODE"), "JONES1");
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// The patient window's "New Bill" starts a bill in a billing window of its own; once that
+// window is closed, the ledger page shows the bill's line and the patient's new balance.
+TEST_F(BillingHandoffs, ABillEnteredFromThePatientWindowShowsOnItsLedgerPage) {
+    ui::TPatientForm patient(practice.files, &main->factory(), ui::TChildForm::Lifetime::Kept);
+    patient.StartCode = "SMITH1";
+    patient.FormSetup();
+    auto ledger = [&] {
+        patient.pageControl()->setCurrentWidget(patient.page("TabSheetHistory"));
+        return patient.ledgerLines();
+    };
+    const int before = ledger()->rowCount();
+    const double balance = patient.TablePatient()->asNumber("BALANCE");
+
+    patient.billingClick(ui::TPatientForm::BillingAction::NewBill);
+    TBillingForm* billing = nullptr;
+    for (TBillingForm* w : main->mdiArea()->findChildren<TBillingForm*>())
+        if (w != form) billing = w;
+    ASSERT_NE(billing, nullptr);
+    EXPECT_EQ(billing->MaskEditPatient->text(), "SMITH1");
+    billing->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(billing->OpenBill());
+    const QString number = billing->MaskEditBill->text();
+    QAbstractItemModel* lines = billing->DBGrid1->model();
+    ASSERT_TRUE(lines->setData(lines->index(0, ui::BillLinesModel::Code), "EXAM"));
+    ASSERT_TRUE(lines->setData(lines->index(0, ui::BillLinesModel::Amount), "20"));
+    billing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QTableWidget* rows = ledger();
+    ASSERT_EQ(rows->rowCount(), before + 1);
+    bool shown = false;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        if (rows->item(before, c) && rows->item(before, c)->text() == number) shown = true;
+    EXPECT_TRUE(shown) << "the ledger's new line is on bill " << number.toStdString();
+    EXPECT_DOUBLE_EQ(patient.TablePatient()->asNumber("BALANCE"), balance + 20);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
 }
 
 TEST_F(BillingHandoffs, DictationAddsToTheLineNotesOrSaysTheEngineIsMissing) {
