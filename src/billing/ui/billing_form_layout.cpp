@@ -25,6 +25,7 @@
 #include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/record/record_links.h"
 #include "patients/ui/reminders/recall_form.h"
+#include "schedule/ui/book_fields.h"
 
 namespace tolvenix::ui {
 
@@ -37,6 +38,17 @@ QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
     return label;
+}
+
+// A "..." button beside a header edit, the size of the employee list's; it never takes the
+// focus from the edit.
+QToolButton* listButton(const QString& hint, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(hint);
+    b->setAccessibleName(QString(hint).section(QLatin1String(" ["), 0, 0));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 QPushButton* button(const QString& text, const QString& hint, QWidget* parent) {
@@ -67,30 +79,18 @@ QWidget* TBillingForm::buildHeader() {
     MaskEditDate = new DateEdit(m_headerEdits);
     MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
     MaskEditProvider = NewCodeEdit(m_headerEdits, QStringLiteral("MaskEditProvider"));
-    auto* patientList = button(QStringLiteral("..."), QStringLiteral("List all patients [F5]"),
-                               m_headerEdits);
-    auto* billList =
-        button(QStringLiteral("..."), QStringLiteral("List all bills [F7]"), m_headerEdits);
+    auto* patientList = listButton(QStringLiteral("List all patients [F5]"), m_headerEdits);
+    auto* billList = listButton(QStringLiteral("List all bills [F7]"), m_headerEdits);
     auto* providerList = NewEmployeeListButton(m_headerEdits, QStringLiteral("SpeedButtonProvider"));
     // The patient and employee lists are given by the record windows' links.
     TMainForm* main = MainForm();
     billList->setEnabled(main && main->factory().hasWindow(TInvoiceList::FormNumber));
-    connect(billList, &QPushButton::clicked, this, &TBillingForm::listBills);
+    connect(billList, &QToolButton::clicked, this, &TBillingForm::listBills);
     const RecordWindowLinks& links = recordWindowLinks();
     patientList->setEnabled(bool(links.choosePatient));
     providerList->setEnabled(bool(links.chooseEmployee));
-    connect(patientList, &QPushButton::clicked, this, &TBillingForm::listPatients);
+    connect(patientList, &QToolButton::clicked, this, &TBillingForm::listPatients);
     connect(providerList, &QToolButton::clicked, this, &TBillingForm::listProviders);
-    for (QWidget* b : {static_cast<QWidget*>(patientList), static_cast<QWidget*>(billList)})
-        b->setFocusPolicy(Qt::NoFocus);
-    auto* dateButton =
-        button(QStringLiteral("..."), QStringLiteral("Select date [F5]"), m_headerEdits);
-    dateButton->setFocusPolicy(Qt::NoFocus);
-    connect(dateButton, &QPushButton::clicked, this, [this] {
-        MaskEditDate->setFocus();
-        int key = Qt::Key_F5;
-        DateEditKeyDown(MaskEditDate, key, Qt::NoModifier);
-    });
 
     grid->addWidget(buddyLabel(QStringLiteral("&Patient"), MaskEditPatient, m_headerEdits), 0, 0);
     grid->addWidget(MaskEditPatient, 0, 1);
@@ -99,8 +99,8 @@ QWidget* TBillingForm::buildHeader() {
     grid->addWidget(MaskEditBill, 0, 4);
     grid->addWidget(billList, 0, 5);
     grid->addWidget(buddyLabel(QStringLiteral("&Date"), MaskEditDate, m_headerEdits), 0, 6);
-    grid->addWidget(MaskEditDate, 0, 7);
-    grid->addWidget(dateButton, 0, 8);
+    // The date's spin buttons and picker.
+    grid->addLayout(DateEditRow(m_headerEdits, MaskEditDate, QStringLiteral("Date")), 0, 7, 1, 2);
     grid->addWidget(buddyLabel(QStringLiteral("P&rovider"), MaskEditProvider, m_headerEdits), 0,
                     9);
     grid->addWidget(MaskEditProvider, 0, 10);

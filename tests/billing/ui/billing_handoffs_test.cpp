@@ -288,7 +288,7 @@ TEST_F(BillingHandoffs, TheCellListsPutTheChosenCodeIntoTheLineEvenWhileTyping) 
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(BillingHandoffs, ItemPaymentProviderComesFromTheEmployeeList) {
+TEST_F(BillingHandoffs, ItemPaymentCodeAndProviderComeFromTheirLists) {
     form->MaskEditPatient->setText("SMITH1");
     form->MaskEditProvider->setText("DDS");
     ASSERT_TRUE(form->OpenBill());
@@ -296,11 +296,25 @@ TEST_F(BillingHandoffs, ItemPaymentProviderComesFromTheEmployeeList) {
     ui::TItemPayForm dialog(*form->session(), practice.files,
                             form->session()->lines().recordNumber(), 1, "DDS", form);
     dialog.show();
-    QPushButton* providers = nullptr;
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->toolTip() == QLatin1String("List all providers [F5]")) providers = b;
+    auto listButton = [&](const char* hint) {
+        for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+            if (b->toolTip() == QLatin1String(hint)) return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    QAbstractButton* codes = listButton("List all codes [F5]");
+    QAbstractButton* providers = listButton("List all providers [F5]");
+    ASSERT_NE(codes, nullptr);
     ASSERT_NE(providers, nullptr);
+    ASSERT_TRUE(codes->isEnabled());
     ASSERT_TRUE(providers->isEnabled());
+    onNextModal<ui::TCodeList>([](ui::TCodeList* list) {
+        list->ComboBoxSort->setCurrentIndex(0);
+        list->EditFind->setText("PAY");
+        emit list->EditFind->textEdited("PAY");
+        list->OKClick();
+    });
+    codes->click();
+    EXPECT_EQ(dialog.EditCode->text(), "PAY");
     onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) {
         EXPECT_TRUE(list->newButton()->isHidden());
         list->sortBox()->setCurrentIndex(int(EmployeeListSort::Code));
