@@ -37,6 +37,8 @@ bool TBillingForm::settleLine() {
         return false;
     }
     reloadLines();
+    // The session recomputed its balances with the post; the panel follows.
+    WriteBalances();
     return true;
 }
 

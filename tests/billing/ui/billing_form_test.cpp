@@ -116,6 +116,23 @@ TEST_F(BillingWindow, CommandsOnABillWithoutLinesAskForABillingCode) {
     EXPECT_EQ(form->DBGrid1->currentIndex().column(), BillLinesModel::Code);
 }
 
+// A command that posts the pending line first shows the balances with that line.
+TEST_F(BillingWindow, ALinePostedByACommandShowsInTheBalances) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "20");
+    QLabel* billBalance = nullptr;
+    for (QLabel* label : form->findChildren<QLabel*>())
+        if (label->accessibleName() == QLatin1String("Bill Balance") && label->buddy() == nullptr)
+            billBalance = label;
+    ASSERT_NE(billBalance, nullptr);
+    EXPECT_EQ(billBalance->text(), ui::MoneyText(0));
+    form->BitBtnNotes->click();
+    EXPECT_EQ(form->session()->lines().state(), db::CursorState::Browse);
+    EXPECT_EQ(billBalance->text(), ui::MoneyText(20));
+}
+
 TEST_F(BillingWindow, DeletingTheEntireBillClosesAndRemovesIt) {
     ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
     messages.answer(MessageAnswer::Yes);
