@@ -23,6 +23,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/shell/child_layout.h"
 
 namespace tolvenix::ui {
@@ -32,6 +33,8 @@ namespace {
 constexpr int kRightEditPosted = 14;
 constexpr int kRightDeletePosted = 15;
 constexpr int kRightAudit = 124;
+constexpr int kBillingHelpContext = 9;
+constexpr int kEstimateHelpContext = 6;
 
 }  // namespace
 
@@ -125,6 +128,7 @@ void TBillingForm::FormSetup() {
         MaskEditProvider->clear();
         MaskEditDate->setDateText(shortDateText(SystemDate().date()));
         setWindowTitle(EstimateMode ? kEstimateCaption : kBillingCaption);
+        SetHelpContext(this, EstimateMode ? kEstimateHelpContext : kBillingHelpContext);
         if (EstimateMode) {
             QPalette palette = widget()->palette();
             palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xCC));
@@ -178,7 +182,7 @@ void TBillingForm::applyColumns() {
 void TBillingForm::showPhase() {
     const bool open = m_phase == Phase::BillOpen;
     m_headerEdits->setVisible(!open);
-    m_headerLabel->setVisible(open);
+    m_headerOpen->setVisible(open);
     m_billButtons->setVisible(open);
     m_billTo->setVisible(open);
     m_notes->setEnabled(open);

@@ -132,6 +132,7 @@ private:
     void selectColumn(LineColumn column);
     void lineChanged(const QModelIndex& now, const QModelIndex& before);
     void gridKey(QKeyEvent* event);
+    void gridLeft(Qt::FocusReason reason);
     // The cell lists (F5 or the cell's ellipsis button): the billing-code list in the "Billing
     // Code" column, the employee list in the "Provider" column; a choice goes into the line.
     void chooseInCell(int column);
@@ -153,6 +154,7 @@ private:
     Phase m_phase = Phase::HeaderEntry;
     bool m_returnToEstimate = false;
     QWidget* m_headerEdits = nullptr;
+    QWidget* m_headerOpen = nullptr;
     QLabel* m_headerLabel = nullptr;
     QGroupBox* m_billTo = nullptr;
     QLabel* m_billToRows[4][2] = {};

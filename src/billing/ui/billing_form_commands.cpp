@@ -178,6 +178,8 @@ bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == DBGrid1 && event->type() == QEvent::FocusIn)
         BitBtnNotes->setText(QStringLiteral("Not&es"));
+    if (watched == DBGrid1 && event->type() == QEvent::FocusOut && m_phase == Phase::BillOpen)
+        gridLeft(static_cast<QFocusEvent*>(event)->reason());
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress && m_phase == Phase::BillOpen) {
         auto* key = static_cast<QKeyEvent*>(event);
         gridKey(key);

@@ -2,6 +2,7 @@
 // lists, the line's description and notes.
 #include "billing/ui/billing_form.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -228,6 +229,20 @@ void TBillingForm::lineChanged(const QModelIndex& now, const QModelIndex& before
     m_session->CalcBalances();
     reloadLines();
     WriteBalances();
+}
+
+// Leaving the grid for another control of the window selects the "Date" column, which leaves
+// the cell as moving along the line does. A cell editor, a list or a message taking the focus
+// is not leaving it.
+void TBillingForm::gridLeft(Qt::FocusReason reason) {
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+        reason != Qt::MouseFocusReason && reason != Qt::ShortcutFocusReason)
+        return;
+    const QWidget* now = QApplication::focusWidget();
+    if (!now || DBGrid1->isAncestorOf(now) || !isAncestorOf(now)) return;
+    const QModelIndex at = DBGrid1->currentIndex();
+    if (at.isValid() && at.column() != BillLinesModel::Date)
+        DBGrid1->setCurrentIndex(m_model->index(at.row(), BillLinesModel::Date));
 }
 
 }  // namespace tolvenix::ui

@@ -18,9 +18,11 @@
 #include "billing/ui/bill_list/invoice_list.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/shell/help.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/record/record_links.h"
@@ -107,9 +109,20 @@ QWidget* TBillingForm::buildHeader() {
     grid->addWidget(providerList, 0, 11);
     outer->addWidget(m_headerEdits);
 
-    m_headerLabel = new QLabel(header);
+    // While a bill is open the header is a label, and the patient button opens the patient
+    // window on the bill's patient.
+    m_headerOpen = new QWidget(header);
+    auto* opened = new QHBoxLayout(m_headerOpen);
+    opened->setContentsMargins(0, 0, 0, 0);
+    m_headerLabel = new QLabel(m_headerOpen);
     m_headerLabel->setObjectName(QStringLiteral("LabelHeader"));
-    outer->addWidget(m_headerLabel);
+    auto* patientWindow = listButton(QStringLiteral("Open patient form [F6]"), m_headerOpen);
+    patientWindow->setEnabled(bool(links.openPatient));
+    connect(patientWindow, &QToolButton::clicked, this, &TBillingForm::OpenPatientWindow);
+    opened->addWidget(m_headerLabel);
+    opened->addWidget(patientWindow);
+    opened->addStretch();
+    outer->addWidget(m_headerOpen);
 
     for (QWidget* edit : {static_cast<QWidget*>(MaskEditPatient),
                           static_cast<QWidget*>(MaskEditBill),
@@ -180,6 +193,10 @@ QWidget* TBillingForm::buildButtons() {
     row->addStretch();
     CheckBoxItem = new QCheckBox(QStringLiteral("&Show Item Balances"), bar);
     row->addWidget(CheckBoxItem);
+    auto* help = button(QStringLiteral("&Help"), QStringLiteral("Help"), bar);
+    help->setEnabled(HelpAvailable());
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(HelpContextOf(this)); });
+    row->addWidget(help);
     auto* close = button(QStringLiteral("&Close"), QStringLiteral("Close billing window"), bar);
     row->addWidget(close);
 

@@ -133,6 +133,31 @@ TEST_F(BillingWindow, ALinePostedByACommandShowsInTheBalances) {
     EXPECT_EQ(billBalance->text(), ui::MoneyText(20));
 }
 
+// Leaving the grid for another control selects the "Date" column, which leaves the code cell
+// and fills the code's fee; a cell editor taking the focus is not leaving it.
+TEST_F(BillingWindow, LeavingTheGridSelectsTheDateColumn) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    QApplication::setActiveWindow(form);
+    const QModelIndex code = grid()->index(0, BillLinesModel::Code);
+    form->DBGrid1->setCurrentIndex(code);
+    form->DBGrid1->setFocus();
+    form->DBGrid1->edit(code);
+    auto* editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), BillLinesModel::Code);
+    editor->setText("EXAM");
+    form->DBGrid1->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(form->session()->lines().asString("CODE"), "EXAM");
+
+    form->CheckBoxItem->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), BillLinesModel::Date);
+    EXPECT_DOUBLE_EQ(form->session()->lines().asNumber("AMOUNT"), 100.0);
+    form->session()->CancelLine();
+}
+
 TEST_F(BillingWindow, DeletingTheEntireBillClosesAndRemovesIt) {
     ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
     messages.answer(MessageAnswer::Yes);
