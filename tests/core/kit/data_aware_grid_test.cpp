@@ -1,3 +1,4 @@
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -117,6 +118,110 @@ TEST(DataAwareGrid, HundredThousandRowsOpenAndScrollReadingOnlyWhatIsShown) {
     view.setCurrentIndex(model.index(300, 1));
     EXPECT_EQ(cursor->recordNumber(), 301u);
     EXPECT_EQ(cursor->asString("CODE"), "P301");
+}
+
+TEST(DataAwareGrid, JumpsAndScrollsBothWaysReadOnlyTheRowsAroundTheCursor) {
+    test::EnsureTestApplication();
+    db::testing::TempDir dir;
+    const std::string path = test::createPatientTable(dir);
+    constexpr uint32_t kRows = 100000;
+    test::bulkFill(path, kRows, [](uint32_t r, const db::FieldDef& f) -> std::string {
+        if (f.name == "CODE") return QString::asprintf("P%06u", r + 1).toStdString();
+        return "";
+    });
+    {
+        auto exclusive = test::openCursor(path, db::AccessMode::Exclusive);
+        ASSERT_TRUE(exclusive->table().addIndexTag("DOWN", "CODE", true).ok());
+    }
+    const uint64_t fileSize = db::testing::readFile(path).size();
+    CountingFileSystem fs;
+    auto opened = db::Cursor::open(path, db::AccessMode::Shared, fs);
+    ASSERT_TRUE(opened.ok());
+    std::unique_ptr<db::Cursor> cursor = std::move(*opened);
+    ASSERT_TRUE(cursor->setIndex("DOWN").ok());
+    DataSource source(cursor.get());
+    CursorTableModel model(&source, kColumns);
+    QTableView view;
+    view.resize(500, 300);
+    new GridLink(&view, &model);
+    view.show();
+    QApplication::processEvents();
+    const auto codeAt = [&](int row) { return cell(model, row, 0).mid(1).toInt(); };
+    // The rows of the window follow each other in the tag's (descending) order.
+    const auto contiguous = [&] {
+        for (int r = 1; r < model.rowCount(); ++r)
+            if (codeAt(r) != codeAt(r - 1) - 1) return false;
+        return true;
+    };
+    const auto shownRowIsCurrent = [&] {
+        return model.currentRow() >= 0 && view.currentIndex().row() == model.currentRow() &&
+               cell(model, model.currentRow(), 0).toStdString() == cursor->asString("CODE");
+    };
+    const auto readBy = [&](const std::function<void()>& act) {
+        const qint64 before = model.rowsRead();
+        act();
+        QApplication::processEvents();
+        return model.rowsRead() - before;
+    };
+    constexpr int kBatch = CursorTableModel::kFetchBatch;
+    EXPECT_TRUE(model.atStart());
+    EXPECT_EQ(codeAt(0), 100000);
+
+    // A find far down builds a window around the row found.
+    EXPECT_LE(readBy([&] {
+                  auto found = cursor->seek(db::IndexKey::text("P050000"));
+                  ASSERT_TRUE(found.ok() && *found);
+                  source.resync();
+              }),
+              3 * kBatch);
+    EXPECT_TRUE(shownRowIsCurrent());
+    EXPECT_EQ(codeAt(model.currentRow() - 1), 50001);
+    EXPECT_EQ(codeAt(model.currentRow() + 1), 49999);
+    EXPECT_FALSE(model.atStart());
+    EXPECT_FALSE(model.atEnd());
+
+    // Scrolling up to the window's top fetches the rows before it; the cursor stays put.
+    const int rowsBefore = model.rowCount();
+    EXPECT_LE(readBy([&] {
+                  for (int page = 0; page < 5; ++page) {
+                      view.verticalScrollBar()->setValue(0);
+                      QApplication::processEvents();
+                  }
+              }),
+              6 * kBatch);
+    EXPECT_GE(model.rowCount(), rowsBefore + 4 * kBatch);
+    EXPECT_TRUE(contiguous());
+    EXPECT_EQ(cursor->asString("CODE"), "P050000");
+    EXPECT_TRUE(shownRowIsCurrent());
+    EXPECT_GT(view.verticalScrollBar()->value(), 0) << "the rows shown stay where they were";
+
+    // Ctrl+End goes to the last row of the order, not of the window.
+    view.setFocus();
+    EXPECT_LE(readBy([&] {
+                  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                  QApplication::sendEvent(&view, &end);
+              }),
+              3 * kBatch);
+    EXPECT_EQ(cursor->asString("CODE"), "P000001");
+    EXPECT_TRUE(model.atEnd());
+    EXPECT_EQ(model.currentRow(), model.rowCount() - 1);
+    EXPECT_TRUE(shownRowIsCurrent());
+
+    // Stepping back past the window's top grows the window by a batch.
+    for (int step = 0; step < kBatch + 5; ++step) ASSERT_TRUE(source.prior().ok());
+    EXPECT_EQ(cursor->asString("CODE"), QString::asprintf("P%06d", kBatch + 6).toStdString());
+    EXPECT_TRUE(shownRowIsCurrent());
+    EXPECT_TRUE(model.atEnd());
+    EXPECT_TRUE(contiguous());
+
+    // Ctrl+Home: back to the first row.
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::sendEvent(&view, &home);
+    EXPECT_EQ(cursor->asString("CODE"), "P100000");
+    EXPECT_TRUE(model.atStart());
+    EXPECT_EQ(model.currentRow(), 0);
+    EXPECT_TRUE(shownRowIsCurrent());
+    EXPECT_LT(fs.bytesRead, fileSize / 10) << "read " << fs.bytesRead << " of " << fileSize;
 }
 
 class DataAwareGridTest : public test::PatientSourceTest {
