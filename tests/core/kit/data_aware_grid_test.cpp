@@ -70,6 +70,28 @@ const QList<GridColumn> kColumns = {{"CODE", "Code"},
                                     {"BIRTHDATE", "Birth Date"},
                                     {"BALANCE", "Balance", true}};
 
+// A grid shown over a table whose cursor reads through a counting file system, ordered by
+// `tag` when one is given.
+struct CountedGrid {
+    explicit CountedGrid(const std::string& path, const char* tag = "") {
+        auto opened = db::Cursor::open(path, db::AccessMode::Shared, fs);
+        if (!opened.ok() || (*tag && !(*opened)->setIndex(tag).ok())) return;
+        cursor = std::move(*opened);
+        source = std::make_unique<DataSource>(cursor.get());
+        model = std::make_unique<CursorTableModel>(source.get(), kColumns);
+        view.resize(500, 300);
+        new GridLink(&view, model.get());
+        view.show();
+        QApplication::processEvents();
+    }
+
+    CountingFileSystem fs;
+    std::unique_ptr<db::Cursor> cursor;
+    std::unique_ptr<DataSource> source;
+    std::unique_ptr<CursorTableModel> model;
+    QTableView view;
+};
+
 TEST(DataAwareGrid, HundredThousandRowsOpenAndScrollReadingOnlyWhatIsShown) {
     test::EnsureTestApplication();
     db::testing::TempDir dir;
@@ -82,17 +104,12 @@ TEST(DataAwareGrid, HundredThousandRowsOpenAndScrollReadingOnlyWhatIsShown) {
     });
     const uint64_t fileSize = db::testing::readFile(path).size();
 
-    CountingFileSystem fs;
-    auto opened = db::Cursor::open(path, db::AccessMode::Shared, fs);
-    ASSERT_TRUE(opened.ok());
-    std::unique_ptr<db::Cursor> cursor = std::move(*opened);
-    DataSource source(cursor.get());
-    CursorTableModel model(&source, kColumns);
-    QTableView view;
-    view.resize(500, 300);
-    new GridLink(&view, &model);
-    view.show();
-    QApplication::processEvents();
+    CountedGrid grid(path);
+    ASSERT_TRUE(grid.cursor);
+    const CountingFileSystem& fs = grid.fs;
+    db::Cursor* cursor = grid.cursor.get();
+    CursorTableModel& model = *grid.model;
+    QTableView& view = grid.view;
 
     EXPECT_LE(model.rowCount(), 2 * CursorTableModel::kFetchBatch);
     EXPECT_LE(model.rowsRead(), 2 * CursorTableModel::kFetchBatch);
@@ -134,18 +151,13 @@ TEST(DataAwareGrid, JumpsAndScrollsBothWaysReadOnlyTheRowsAroundTheCursor) {
         ASSERT_TRUE(exclusive->table().addIndexTag("DOWN", "CODE", true).ok());
     }
     const uint64_t fileSize = db::testing::readFile(path).size();
-    CountingFileSystem fs;
-    auto opened = db::Cursor::open(path, db::AccessMode::Shared, fs);
-    ASSERT_TRUE(opened.ok());
-    std::unique_ptr<db::Cursor> cursor = std::move(*opened);
-    ASSERT_TRUE(cursor->setIndex("DOWN").ok());
-    DataSource source(cursor.get());
-    CursorTableModel model(&source, kColumns);
-    QTableView view;
-    view.resize(500, 300);
-    new GridLink(&view, &model);
-    view.show();
-    QApplication::processEvents();
+    CountedGrid grid(path, "DOWN");
+    ASSERT_TRUE(grid.cursor);
+    const CountingFileSystem& fs = grid.fs;
+    db::Cursor* cursor = grid.cursor.get();
+    DataSource& source = *grid.source;
+    CursorTableModel& model = *grid.model;
+    QTableView& view = grid.view;
     const auto codeAt = [&](int row) { return cell(model, row, 0).mid(1).toInt(); };
     // The rows of the window follow each other in the tag's (descending) order.
     const auto contiguous = [&] {
