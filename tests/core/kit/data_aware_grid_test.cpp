@@ -233,6 +233,17 @@ TEST(DataAwareGrid, JumpsAndScrollsBothWaysReadOnlyTheRowsAroundTheCursor) {
     EXPECT_TRUE(model.atStart());
     EXPECT_EQ(model.currentRow(), 0);
     EXPECT_TRUE(shownRowIsCurrent());
+
+    // A grid taller than a new window fills itself with the rows before it.
+    view.resize(500, 4000);
+    QApplication::processEvents();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&view, &end);
+    QApplication::processEvents();
+    EXPECT_GT(model.rowCount(), 2 * kBatch);
+    EXPECT_EQ(model.currentRow(), model.rowCount() - 1);
+    EXPECT_TRUE(shownRowIsCurrent());
+    EXPECT_TRUE(contiguous());
     EXPECT_LT(fs.bytesRead, fileSize / 10) << "read " << fs.bytesRead << " of " << fileSize;
 }
 

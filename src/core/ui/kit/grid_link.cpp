@@ -1,5 +1,6 @@
 #include "core/ui/kit/grid_link.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -31,6 +32,11 @@ GridLink::GridLink(QTableView* view, CursorTableModel* model)
     connect(m_model, &QAbstractItemModel::modelReset, this, showAgain);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &GridLink::fetchBeforeIfNear);
+    // A new window that shows its top on the first page (a tall grid) gets the rows before
+    // it, once the view has laid the window out.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        QMetaObject::invokeMethod(this, &GridLink::fetchBeforeIfNear, Qt::QueuedConnection);
+    });
     m_view->installEventFilter(this);
     showCursorRow(m_model->currentRow());
 }
@@ -38,6 +44,10 @@ GridLink::GridLink(QTableView* view, CursorTableModel* model)
 bool GridLink::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view && event->type() == QEvent::KeyPress && m_model) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Moving up within a page of the window's top: the rows before it come first.
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp) &&
+            key->modifiers() == Qt::NoModifier && m_view->currentIndex().row() <= pageRows())
+            fetchBefore();
         const bool home = key->key() == Qt::Key_Home, end = key->key() == Qt::Key_End;
         // The view knows only the window's rows; the ends of the order are the cursor's.
         if ((home || end) && key->modifiers() == Qt::ControlModifier &&
@@ -51,11 +61,18 @@ bool GridLink::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+int GridLink::pageRows() const {
+    return m_view->viewport()->height() / qMax(1, m_view->verticalHeader()->defaultSectionSize());
+}
+
 void GridLink::fetchBeforeIfNear() {
-    // Scrolls the grid makes itself (rows changing, the cursor's row shown) are not the user's.
     QScrollBar* bar = m_view->verticalScrollBar();
+    if (bar->value() <= bar->pageStep()) fetchBefore();
+}
+
+void GridLink::fetchBefore() {
+    // Scrolls the grid makes itself (rows changing, the cursor's row shown) are not the user's.
     if (!m_model || m_fetchingBefore || m_syncing || m_model->changingRows() ||
-        bar->value() > bar->pageStep() ||
         !m_model->canFetchBefore())
         return;
     const int top = qMax(0, m_view->rowAt(0));

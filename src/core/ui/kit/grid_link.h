@@ -26,9 +26,12 @@ protected:
 private:
     void onViewRowChanged(int row);
     void showCursorRow(int row);
-    // Fetches the rows before the window when the view shows its first page, keeping the
+    // Fetches the rows before the window (when the view shows its first page), keeping the
     // rows shown where they are.
     void fetchBeforeIfNear();
+    void fetchBefore();
+    // Rows the view shows at once.
+    int pageRows() const;
 
     QTableView* m_view;
     QPointer<CursorTableModel> m_model;
