@@ -10,8 +10,10 @@
 #include "billing/ui/codes/code_form.h"
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/fees/fee_adjust_form.h"
+#include "billing/ui/fees/fee_list.h"
 #include "core/data/file_form.h"
 #include "core/ui/shell/main_form.h"
+#include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
 
@@ -28,7 +30,21 @@ void OpenCodeForm(TMainForm& main, uint32_t recno) {
 
 }  // namespace
 
+void LinkFeeSchedulePicker(TFileForm& files) {
+    recordWindowLinks().chooseFeeSchedule = [&files](QWidget* parent) {
+        TFeeList list(files, parent);
+        list.exec();
+        ListChoice choice{list.ResultCode()};
+        if (choice.result == ResultDialog::kAccept && files.FeeSchedule) {
+            choice.code = QString::fromStdString(files.FeeSchedule->asString("FEE_CODE")).trimmed();
+            choice.recno = files.FeeSchedule->recordNumber();
+        }
+        return choice;
+    };
+}
+
 void InstallBillingCodeCommands(TMainForm& main, TFileForm& files) {
+    LinkFeeSchedulePicker(files);
     main.factory().setCreator(TCodeList::FormNumber,
                               [&main, &files] { return new TCodeList(files, &main); });
     // The invoice list is opened by the billing and batch payment windows.

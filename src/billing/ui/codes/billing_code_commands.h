@@ -12,4 +12,7 @@ class TMainForm;
 // claims management into the main window's items, and registers the invoice list (71).
 void InstallBillingCodeCommands(TMainForm& main, TFileForm& files);
 
+// Gives the record windows (patient, insurance company) the fee schedule list as their picker.
+void LinkFeeSchedulePicker(TFileForm& files);
+
 }  // namespace tolvenix::ui
