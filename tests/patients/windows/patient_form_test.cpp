@@ -171,7 +171,7 @@ TEST_F(PatientWindow, TypingAPrimaryCompanySwitchesAlwaysBillOn) {
 
 TEST_F(PatientWindow, FeeSchedulePickerPutsTheChosenScheduleAndContractTypeHasNoList) {
     add(TableNo::FeeSchedule, {{"FEE_CODE", "GOLD"}, {"DESC", "Gold plan"}});
-    ui::LinkFeeSchedulePicker(files);
+    ui::LinkBillingPickers(files);
     struct Unlink {
         ~Unlink() { ui::recordWindowLinks().chooseFeeSchedule = nullptr; }
     } unlink;

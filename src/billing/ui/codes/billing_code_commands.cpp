@@ -13,7 +13,6 @@
 #include "billing/ui/fees/fee_list.h"
 #include "core/data/file_form.h"
 #include "core/ui/shell/main_form.h"
-#include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
 
@@ -30,7 +29,21 @@ void OpenCodeForm(TMainForm& main, uint32_t recno) {
 
 }  // namespace
 
-void LinkFeeSchedulePicker(TFileForm& files) {
+ListChoice ChooseBillingCode(TFileForm& files, QWidget* parent, const QString& start) {
+    TCodeList list(files, parent);
+    list.SelectMode = true;
+    list.StartText = start;
+    list.exec();
+    ListChoice choice{list.ResultCode(), QString(), list.ChosenRecord()};
+    if (choice.result == ResultDialog::kAccept && files.Code && !files.Code->isEmpty())
+        choice.code = QString::fromStdString(files.Code->asString("CODE")).trimmed();
+    return choice;
+}
+
+void LinkBillingPickers(TFileForm& files) {
+    recordWindowLinks().chooseBillingCode = [&files](QWidget* parent, const QString& start) {
+        return ChooseBillingCode(files, parent, start);
+    };
     recordWindowLinks().chooseFeeSchedule = [&files](QWidget* parent) {
         TFeeList list(files, parent);
         list.exec();
@@ -44,7 +57,7 @@ void LinkFeeSchedulePicker(TFileForm& files) {
 }
 
 void InstallBillingCodeCommands(TMainForm& main, TFileForm& files) {
-    LinkFeeSchedulePicker(files);
+    LinkBillingPickers(files);
     main.factory().setCreator(TCodeList::FormNumber,
                               [&main, &files] { return new TCodeList(files, &main); });
     // The invoice list is opened by the billing and batch payment windows.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "patients/ui/record/record_links.h"
+
+class QWidget;
+
 namespace tolvenix {
 class TFileForm;
 }
@@ -12,7 +16,12 @@ class TMainForm;
 // claims management into the main window's items, and registers the invoice list (71).
 void InstallBillingCodeCommands(TMainForm& main, TFileForm& files);
 
-// Gives the record windows (patient, insurance company) the fee schedule list as their picker.
-void LinkFeeSchedulePicker(TFileForm& files);
+// Gives the record windows the fee schedule list (patient, insurance company) and the billing
+// code list (reminder) as their pickers.
+void LinkBillingPickers(TFileForm& files);
+
+// The billing code list (14) as a pick list starting on `start`; a choice leaves the shared
+// code cursor on the chosen code.
+ListChoice ChooseBillingCode(TFileForm& files, QWidget* parent, const QString& start);
 
 }  // namespace tolvenix::ui
