@@ -168,6 +168,29 @@ BatchPayment::OptionRows BatchPayment::BillOptionRows(uint32_t billRecno) {
     return rows;
 }
 
+QString BatchPayment::Notes(uint32_t recno, bool line) {
+    if (!m_started) return {};
+    db::Cursor& row = line ? *m_c->lines : *m_c->bills;
+    if (!row.goTo(recno)) return {};
+    const auto notes = row.memoText("NOTES");
+    return notes ? QString::fromStdString(*notes) : QString();
+}
+
+db::Status BatchPayment::SetNotes(uint32_t recno, bool line, const QString& text) {
+    if (!m_started) return {db::ErrorKind::NotFound, "no payment started"};
+    db::Cursor& row = line ? *m_c->lines : *m_c->bills;
+    db::Status s = row.goTo(recno);
+    if (s) s = row.edit();
+    if (s) s = row.setMemoText("NOTES", text.toStdString());
+    if (line) return PostOrCancel(row, s);
+    // The bill's rule runs as on every post of a bill; its amounts are unchanged, so the
+    // over-apply warning stays for the amounts themselves.
+    m_warnOverApplied = false;
+    s = PostOrCancel(row, s ? billRule() : s);
+    m_warnOverApplied = true;
+    return s;
+}
+
 void BatchPayment::readPaymentFlags() {
     m_insurerPayment = {};
     m_patientStatement = false;

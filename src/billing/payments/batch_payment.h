@@ -114,6 +114,10 @@ public:
     // Releases the hold on the party for a while (the billing window opened on a bill).
     void ReleaseHold();
 
+    // The notes memo of a bill (`line` false) or of a charge line, for the memo under the grids.
+    QString Notes(uint32_t recno, bool line);
+    db::Status SetNotes(uint32_t recno, bool line, const QString& text);
+
     // "&Bill Options...": pending edits posted, the bill cursor on the bill, with the party's
     // row and the bill's patient row; `bill` is null when the bill cannot be reached.
     struct OptionRows {

@@ -1,6 +1,7 @@
 // The batch payment window's header lists: patient, bill, payment and write-off codes and
-// provider, each from its button or F5, putting the chosen code into its edit; and the bill
-// options of a started payment's bill.
+// provider, each from its button or F5, putting the chosen code into its edit; the look-up
+// hints and the date keys of the header; the notes memo of bills and lines with its spell
+// check; and the bill options of a started payment's bill.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +9,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTableWidget>
 #include <QTableView>
 #include <QTest>
@@ -21,6 +25,13 @@
 #include "billing/ui/payments/apply_payments_form.h"
 #include "core/data/file_form.h"
 #include "core/test_app.h"
+#include "core/ui/kit/auto_fill.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/spin_button.h"
+#include "core/ui/spelling/spelling_dialog.h"
+#include "core/ui/spelling/spelling_form.h"
+#include "platform/spelling/hunspell_engine.h"
 #include "core/ui/shell/default_form.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/next_list_choice.h"
@@ -70,6 +81,12 @@ protected:
             emit list->EditFind->textEdited(code);
             list->OKClick();
         });
+    }
+
+    // Types over the notes memo, as a user does.
+    void typeNotes(const QString& text) {
+        form->MemoNotes->selectAll();
+        QTest::keyClicks(form->MemoNotes, text);
     }
 
     std::unique_ptr<ui::TMainForm> main;
@@ -143,6 +160,84 @@ TEST_F(PaymentHandoffs, BillOptionsShowTheCurrentBillAndThePaymentStaysStarted) 
     EXPECT_FALSE(form->started());
     EXPECT_EQ(bill("1", "BALANCE"), "90.00");
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(PaymentHandoffs, HeaderHintsAreTakenOnLeavingAndTheDateHasItsPicker) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // Typed text, the hint shown, the edit left: the hinted code is taken.
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        const char* taken;
+    } cases[] = {{form->EditPatient, "SMITH2", "SMITH2"},
+                 {form->EditPaymentCode, "PA", "PAY"},
+                 {form->EditWriteOffCode, "W", "WO"},
+                 {form->EditProvider, "RD", "RDH"}};
+    for (const auto& c : cases) {
+        c.edit->setFocus();
+        c.edit->setText(c.typed);
+        EXPECT_TRUE(form->PanelAutoFill->isVisible()) << c.typed;
+        form->EditAmount->setFocus();
+        EXPECT_EQ(c.edit->text(), c.taken);
+        EXPECT_FALSE(form->PanelAutoFill->isVisible());
+    }
+
+    // An empty date is today on entering; the spin button steps a day; the picker takes its date.
+    form->EditDate->setText(QString());
+    form->EditDate->setFocus();
+    EXPECT_EQ(form->EditDate->dateText(), " 3/ 4/2024");
+    form->SpinDate->upButton()->click();
+    EXPECT_EQ(form->EditDate->dateText(), " 3/ 5/2024");
+    onNextModal<ui::TSelectDateForm>([](ui::TSelectDateForm* picker) {
+        QTest::keyClick(picker->grid(), Qt::Key_Right);
+        picker->okButton()->click();
+    });
+    form->ButtonSelectDate->click();
+    EXPECT_EQ(form->EditDate->dateText(), " 3/ 6/2024");
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// The memo under the grids keeps the notes of the current bill, and of the current line in the
+// detail view; "&Spell" checks it in place and keeps the correction.
+TEST_F(PaymentHandoffs, NotesMemoFollowsTheBillOrLineAndIsSpellChecked) {
+    QTemporaryDir program, user;
+    main->factory().setCreator(ui::TSpellingForm::FormNumber, [&] {
+        return new ui::TSpellingForm(std::make_unique<HunspellEngine>(program.path(), user.path()));
+    });
+    form = std::make_unique<ui::TApplyPaymentsForm>(practice.files);
+    form->show();
+    auto* spell = form->MemoNotes->findChild<QAction*>("ActionSpell");
+    ASSERT_NE(spell, nullptr);
+    EXPECT_TRUE(spell->isEnabled());
+    EXPECT_TRUE(form->MemoNotes->isReadOnly()) << "no bill before the payment starts";
+
+    form->EditPatient->setText("SMITH1");
+    form->EditPaymentCode->setText("PAY");
+    form->EditAmount->setText("10");
+    ASSERT_TRUE(form->SetData());
+    ASSERT_FALSE(form->MemoNotes->isReadOnly());
+    typeNotes("Teh check came late");
+    onNextModal<ui::TSpellingDialog>([](ui::TSpellingDialog* d) {
+        d->EditChangeTo->setText("The");
+        d->BtnChange->click();
+    });
+    spell->trigger();
+    EXPECT_EQ(messages.lastText(), ui::kSpellingCompleteMessage);
+    EXPECT_EQ(bill("1", "NOTES"), "The check came late") << "kept after the check";
+
+    form->CheckBoxDetail->setChecked(true);
+    EXPECT_EQ(form->MemoNotes->toPlainText(), "") << "the line's own notes";
+    typeNotes("Line note");
+    form->CheckBoxDetail->setChecked(false);
+    EXPECT_EQ(form->MemoNotes->toPlainText(), "The check came late");
+    EXPECT_EQ(read(TableNo::Tran, "CODE", "EXAM", "NOTES"), "Line note");
+
+    typeNotes("Paid by check");
+    form->BitBtnNewClick();
+    EXPECT_EQ(bill("1", "NOTES"), "Paid by check") << "kept when the payment is written";
+    EXPECT_EQ(bill("1", "BALANCE"), "100.00") << "nothing applied";
+    EXPECT_TRUE(form->MemoNotes->toPlainText().isEmpty());
 }
 
 }  // namespace

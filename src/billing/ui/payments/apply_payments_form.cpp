@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -28,10 +30,15 @@
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/text/text_helpers.h"
+#include "core/data/data_dictionary.h"
+#include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/spelling/spelling_form.h"
 #include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
@@ -57,7 +64,7 @@ QTableWidget* Grid(QWidget* parent, const QString& name, const QStringList& titl
 
 QTableWidgetItem* Cell(const QString& text, bool editable, Qt::Alignment align = Qt::AlignLeft) {
     auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(int(align | Qt::AlignVCenter));
+    item->setTextAlignment(align | Qt::AlignVCenter);
     item->setFlags(editable ? item->flags() | Qt::ItemIsEditable
                             : item->flags() & ~Qt::ItemIsEditable);
     return item;
@@ -110,7 +117,25 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     addListRow(header, QStringLiteral("&Write-Off Code"), EditWriteOffCode,
                QStringLiteral("List all billing codes [F5]"), codeList,
                [this] { listCodes(EditWriteOffCode, EditDate); });
-    header->addRow(QStringLiteral("&Date"), EditDate);
+    SpinDate = new SpinButton(this);
+    SpinDate->setAccessibleNames(QStringLiteral("Next day"), QStringLiteral("Previous day"));
+    ButtonSelectDate = new QPushButton(QStringLiteral("..."), this);
+    ButtonSelectDate->setToolTip(QStringLiteral("Select date [F5]"));
+    ButtonSelectDate->setAccessibleName(QStringLiteral("Select date"));
+    ButtonSelectDate->setFocusPolicy(Qt::NoFocus);
+    ButtonSelectDate->setFixedWidth(ButtonSelectDate->fontMetrics().horizontalAdvance("...") + 16);
+    connect(SpinDate, &SpinButton::upClick, this, [this] { DateEditNextDay(EditDate); });
+    connect(SpinDate, &SpinButton::downClick, this, [this] { DateEditPrevDay(EditDate); });
+    connect(ButtonSelectDate, &QPushButton::clicked, this, &TApplyPaymentsForm::selectDate);
+    m_listButtons.insert(m_listButtons.end(), {SpinDate, ButtonSelectDate});
+    EditDate->installEventFilter(this);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(EditDate, 1);
+    dateRow->addWidget(SpinDate);
+    dateRow->addWidget(ButtonSelectDate);
+    auto* dateLabel = new QLabel(QStringLiteral("&Date"), this);
+    dateLabel->setBuddy(EditDate);
+    header->addRow(dateLabel, dateRow);
     header->addRow(QStringLiteral("&Reference"), ComboReference);
     header->addRow(QStringLiteral("Payment &Amount"), EditAmount);
     addListRow(header, QStringLiteral("Pro&vider"), EditProvider,
@@ -138,11 +163,44 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     m_grids->addWidget(GridBills);
     m_grids->addWidget(GridLines);
     layout->addWidget(m_grids, 1);
+    MemoNotes = new QPlainTextEdit(this);
+    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    MemoNotes->setAccessibleName(QStringLiteral("Notes"));
+    MemoNotes->setTabChangesFocus(true);
+    MemoNotes->setMaximumHeight(MemoNotes->fontMetrics().lineSpacing() * 4 + 12);
+    MemoNotes->installEventFilter(this);
+    MemoNotes->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* spell = new QAction(QStringLiteral("&Spell"), MemoNotes);
+    spell->setObjectName(QStringLiteral("ActionSpell"));
+    spell->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    spell->setShortcutContext(Qt::WidgetShortcut);
+    spell->setEnabled(main && main->factory().hasWindow(TSpellingForm::FormNumber));
+    MemoNotes->addAction(spell);
+    connect(spell, &QAction::triggered, this, &TApplyPaymentsForm::SpellNotes);
+    connect(MemoNotes, &QWidget::customContextMenuRequested, this, [this, spell](QPoint at) {
+        QMenu* menu = MemoNotes->createStandardContextMenu();
+        menu->addSeparator();
+        menu->addAction(spell);
+        menu->exec(MemoNotes->mapToGlobal(at));
+        delete menu;
+    });
+    layout->addWidget(MemoNotes);
+    connect(GridBills, &QTableWidget::currentCellChanged, this, [this] {
+        if (!m_filling) showNotes();
+    });
+    connect(GridLines, &QTableWidget::currentCellChanged, this, [this] {
+        if (!m_filling) showNotes();
+    });
     GridBills->installEventFilter(this);
     GridLines->installEventFilter(this);
     connect(GridBills, &QTableWidget::cellChanged, this, &TApplyPaymentsForm::billEdited);
     connect(GridLines, &QTableWidget::cellChanged, this, &TApplyPaymentsForm::lineEdited);
     connect(EditPatient, &QLineEdit::textChanged, this, &TApplyPaymentsForm::fillReferences);
+    PanelAutoFill = new TAutoFillPanel(this);
+    new AutoFillHint(EditPatient, m_files.Patient.get(), TableNo::Patient, PanelAutoFill);
+    new AutoFillHint(EditPaymentCode, m_files.Code.get(), TableNo::Code, PanelAutoFill);
+    new AutoFillHint(EditWriteOffCode, m_files.Code.get(), TableNo::Code, PanelAutoFill);
+    new AutoFillHint(EditProvider, m_files.Employee.get(), TableNo::Employee, PanelAutoFill);
 
     auto* buttons = new QHBoxLayout;
     CheckBoxDetail = new QCheckBox(QStringLiteral("&View Detail"), this);
@@ -168,6 +226,7 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
         CheckBoxPaid->setEnabled(!on);
         if (on) refreshLines();
         m_grids->setCurrentWidget(on ? GridLines : GridBills);
+        showNotes();
     });
     connect(BitBtnDetail, &QPushButton::clicked, this, [this] {
         if (!started()) return;
@@ -215,6 +274,9 @@ void TApplyPaymentsForm::FormSetup() {
     GridBills->setRowCount(0);
     GridLines->setRowCount(0);
     m_filling = false;
+    m_notesRecno = 0;
+    MemoNotes->clear();
+    MemoNotes->setReadOnly(true);
     showStarted(false);
     EditPatient->setFocus();
 }
@@ -224,7 +286,7 @@ void TApplyPaymentsForm::showStarted(bool started) {
          {EditPatient, EditBill, EditPaymentCode, EditWriteOffCode, EditAmount, EditProvider})
         edit->setReadOnly(started);
     EditDate->setReadOnly(started);
-    for (QPushButton* b : m_listButtons) b->setVisible(!started);
+    for (QWidget* b : m_listButtons) b->setVisible(!started);
     ComboReference->setEnabled(!started);
     for (QWidget* w :
          std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew, BitBtnNext,
@@ -266,10 +328,46 @@ bool TApplyPaymentsForm::SetData() {
 
 void TApplyPaymentsForm::BitBtnOptionsClick() {
     if (!started()) return;
+    keepNotes();
     const BatchPayment::OptionRows rows = m_batch->BillOptionRows(currentBill());
     if (!rows.bill) return;
     ShowBillOptions(m_files, BillOptionsRequest{rows.bill, rows.party, rows.patient, {}}, this);
+    // The options have a notes page of their own.
+    m_notesRecno = 0;
     refreshBills();
+    showNotes();
+}
+
+void TApplyPaymentsForm::showNotes() {
+    keepNotes();
+    const bool line = CheckBoxDetail->isChecked();
+    m_notesRecno = started() ? (line ? currentLine() : currentBill()) : 0;
+    m_notesOfLine = line;
+    MemoNotes->setPlainText(m_notesRecno ? m_batch->Notes(m_notesRecno, line) : QString());
+    MemoNotes->document()->setModified(false);
+    MemoNotes->setReadOnly(m_notesRecno == 0);
+}
+
+void TApplyPaymentsForm::keepNotes() {
+    if (!started() || m_notesRecno == 0 || !MemoNotes->document()->isModified()) return;
+    MemoNotes->document()->setModified(false);
+    if (db::Status s = m_batch->SetNotes(m_notesRecno, m_notesOfLine, MemoNotes->toPlainText()); !s)
+        Messages::error(QString::fromStdString(s.message()));
+}
+
+void TApplyPaymentsForm::SpellNotes() {
+    TMainForm* main = MainForm();
+    if (m_notesRecno == 0 || !main) return;
+    auto* speller = qobject_cast<TSpellingForm*>(main->EnsureForm(TSpellingForm::FormNumber));
+    if (!speller) return;
+    speller->CheckMemoSpelling(MemoNotes);
+    keepNotes();
+}
+
+void TApplyPaymentsForm::selectDate() {
+    if (started()) return;
+    QString text = EditDate->dateText();
+    if (SelectDate(text)) EditDate->setDateText(text);
 }
 
 void TApplyPaymentsForm::addListRow(QFormLayout* form, const QString& caption, QLineEdit* edit,
@@ -336,6 +434,10 @@ void TApplyPaymentsForm::listCodes(QLineEdit* edit, QWidget* next) {
 }
 
 bool TApplyPaymentsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MemoNotes && event->type() == QEvent::FocusOut) keepNotes();
+    if (watched == EditDate && event->type() == QEvent::FocusIn && !started() &&
+        DateEditEmpty(EditDate))
+        EditDate->setDateText(shortDateText(SystemDate().date()));
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
         if (auto it = m_pickers.find(watched); it != m_pickers.end() && !started()) {
             it->second();
@@ -351,10 +453,22 @@ bool TApplyPaymentsForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+uint32_t CurrentRecno(const QTableWidget* grid) {
+    const int row = std::max(0, grid->currentRow());
+    if (row >= grid->rowCount()) return 0;
+    return grid->item(row, 0)->data(Qt::UserRole).toUInt();
+}
+
+}  // namespace
+
 uint32_t TApplyPaymentsForm::currentBill() const {
-    const int row = std::max(0, GridBills->currentRow());
-    if (row >= GridBills->rowCount()) return 0;
-    return GridBills->item(row, 0)->data(Qt::UserRole).toUInt();
+    return CurrentRecno(GridBills);
+}
+
+uint32_t TApplyPaymentsForm::currentLine() const {
+    return CurrentRecno(GridLines);
 }
 
 void TApplyPaymentsForm::refreshBills() {
@@ -380,6 +494,7 @@ void TApplyPaymentsForm::refreshBills() {
     }
     if (!bills.empty()) GridBills->setCurrentCell(current, std::max(GridBills->currentColumn(), 5));
     m_filling = false;
+    if (!CheckBoxDetail->isChecked() && m_notesRecno != currentBill()) showNotes();
 }
 
 void TApplyPaymentsForm::refreshLines() {
@@ -402,6 +517,7 @@ void TApplyPaymentsForm::refreshLines() {
         GridLines->setItem(r, 8, Cell(Amount(l.balance), false, Qt::AlignRight));
     }
     m_filling = false;
+    if (CheckBoxDetail->isChecked() && m_notesRecno != currentLine()) showNotes();
 }
 
 void TApplyPaymentsForm::refreshTotals() {
@@ -458,6 +574,7 @@ void TApplyPaymentsForm::fillReferences() {
 
 void TApplyPaymentsForm::finish(bool keepReference) {
     const QString reference = ComboReference->currentText();
+    keepNotes();
     double remainder = 0;
     if (!m_batch->Finish(&remainder))
         Messages::error(QStringLiteral("The payment could not be written completely."));
