@@ -59,16 +59,7 @@ TBillOptionsForm::TBillOptionsForm(TFileForm& files, BillOptionsRequest request,
     connect(BitBtnUpdatePatient, &QPushButton::clicked, this, &TBillOptionsForm::UpdatePatientClick);
     connect(BitBtnHistory, &QPushButton::clicked, this, &TBillOptionsForm::BillingHistoryClick);
     BitBtnUpdatePatient->setEnabled(m_request.patient != nullptr);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {BitBtnUpdatePatient, BitBtnHistory}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    for (QPushButton* b : {BitBtnOK, BitBtnCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QHBoxLayout* buttons = NewButtonRow({BitBtnUpdatePatient, BitBtnHistory}, {BitBtnOK, BitBtnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
