@@ -102,6 +102,13 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     EditAmount = new QLineEdit(this);
     EditAmount->setObjectName(QStringLiteral("EditAmount"));
     EditProvider = NewCodeEdit(this, QStringLiteral("EditProvider"));
+    // Each edit as wide as what it holds, so that the look-up hint shows beside it.
+    const int chars = EditPatient->fontMetrics().averageCharWidth();
+    EditPatient->setFixedWidth(chars * 18);
+    for (QLineEdit* e : {EditBill, EditPaymentCode, EditWriteOffCode, EditProvider, EditAmount})
+        e->setFixedWidth(chars * 14);
+    EditDate->setFixedWidth(chars * 14);
+    ComboReference->setMinimumWidth(chars * 40);
     const RecordWindowLinks& links = recordWindowLinks();
     TMainForm* main = MainForm();
     const bool codeList = main && main->factory().hasWindow(TCodeList::FormNumber);
@@ -130,14 +137,20 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     m_listButtons.insert(m_listButtons.end(), {SpinDate, ButtonSelectDate});
     EditDate->installEventFilter(this);
     auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(EditDate, 1);
+    dateRow->addWidget(EditDate);
     dateRow->addWidget(SpinDate);
     dateRow->addWidget(ButtonSelectDate);
+    dateRow->addStretch(1);
     auto* dateLabel = new QLabel(QStringLiteral("&Date"), this);
     dateLabel->setBuddy(EditDate);
     header->addRow(dateLabel, dateRow);
     header->addRow(QStringLiteral("&Reference"), ComboReference);
-    header->addRow(QStringLiteral("Payment &Amount"), EditAmount);
+    auto* amountRow = new QHBoxLayout;
+    amountRow->addWidget(EditAmount);
+    amountRow->addStretch(1);
+    auto* amountLabel = new QLabel(QStringLiteral("Payment &Amount"), this);
+    amountLabel->setBuddy(EditAmount);
+    header->addRow(amountLabel, amountRow);
     addListRow(header, QStringLiteral("Pro&vider"), EditProvider,
                QStringLiteral("List all providers [F5]"), bool(links.chooseEmployee),
                [this] { listProviders(); });
@@ -374,7 +387,7 @@ void TApplyPaymentsForm::addListRow(QFormLayout* form, const QString& caption, Q
                                     const QString& hint, bool enabled,
                                     std::function<void()> pick) {
     auto* row = new QHBoxLayout;
-    row->addWidget(edit, 1);
+    row->addWidget(edit);
     auto* button = new QPushButton(QStringLiteral("..."), this);
     button->setToolTip(hint);
     button->setAccessibleName(hint);
@@ -382,6 +395,7 @@ void TApplyPaymentsForm::addListRow(QFormLayout* form, const QString& caption, Q
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     button->setEnabled(enabled);
     row->addWidget(button);
+    row->addStretch(1);
     auto* label = new QLabel(caption, this);
     label->setBuddy(edit);
     form->addRow(label, row);
