@@ -22,6 +22,7 @@
 #include "billing/ui/bill_options/bill_options_form.h"
 #include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/codes/code_list.h"
+#include "billing/ui/contracts/contract_form.h"
 #include "billing/ui/payments/apply_payments_form.h"
 #include "core/data/file_form.h"
 #include "core/test_app.h"
@@ -238,6 +239,52 @@ TEST_F(PaymentHandoffs, NotesMemoFollowsTheBillOrLineAndIsSpellChecked) {
     EXPECT_EQ(bill("1", "NOTES"), "Paid by check") << "kept when the payment is written";
     EXPECT_EQ(bill("1", "BALANCE"), "100.00") << "nothing applied";
     EXPECT_TRUE(form->MemoNotes->toPlainText().isEmpty());
+}
+
+// The finance-charge and contract windows share their fields: each code edit has its hint and
+// its list (button and F5, the focus moving on after a choice), each date its picker.
+TEST_F(PaymentHandoffs, ChargeRunFieldsHaveHintsListsAndDatePickers) {
+    auto* run = new ui::TContractForm(practice.files);
+    run->show();
+    run->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run));
+    run->Fields.EditCode->setFocus();
+    run->Fields.EditCode->setText("EX");
+    EXPECT_TRUE(run->PanelAutoFill->isVisible());
+    run->Fields.EditPatientFrom->setFocus();
+    EXPECT_EQ(run->Fields.EditCode->text(), "EXAM");
+
+    onNextModal<ui::TCodeList>([](ui::TCodeList* list) {
+        EXPECT_FALSE(list->CheckBoxPayments->isChecked()) << "every code, not payments only";
+        list->ComboBoxSort->setCurrentIndex(0);
+        list->EditFind->setText("CLEAN");
+        emit list->EditFind->textEdited("CLEAN");
+        list->OKClick();
+    });
+    QTest::keyClick(run->Fields.EditCode, Qt::Key_F5);
+    EXPECT_EQ(run->Fields.EditCode->text(), "CLEAN");
+    EXPECT_EQ(run->focusWidget(), run->EditEffective);
+
+    ChooseInNextList<ui::TPatientList>("SMITH2", int(PatientListSort::Code));
+    QTest::keyClick(run->Fields.EditPatientFrom, Qt::Key_F5);
+    EXPECT_EQ(run->Fields.EditPatientFrom->text(), "SMITH2");
+    EXPECT_EQ(run->focusWidget(), run->Fields.EditPatientTo);
+    ChooseInNextList<ui::TPatientList>("SMITH2", int(PatientListSort::Code));
+    QTest::keyClick(run->Fields.EditPatientTo, Qt::Key_F5);
+    EXPECT_EQ(run->focusWidget(), run->Fields.EditProviderFrom);
+    ChooseInNextList<ui::TEmployeeList>("RDH", int(EmployeeListSort::Code));
+    QTest::keyClick(run->Fields.EditProviderFrom, Qt::Key_F5);
+    EXPECT_EQ(run->Fields.EditProviderFrom->text(), "RDH");
+    EXPECT_EQ(run->focusWidget(), run->Fields.EditProviderTo);
+
+    onNextModal<ui::TSelectDateForm>([](ui::TSelectDateForm* picker) {
+        QTest::keyClick(picker->grid(), Qt::Key_Right);
+        picker->okButton()->click();
+    });
+    run->findChild<QPushButton*>("EditLastChargePick")->click();
+    EXPECT_EQ(run->EditLastCharge->dateText(), " 3/ 4/2024") << "the day after yesterday";
+    EXPECT_TRUE(messages.shown().isEmpty());
+    delete run;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ TContractForm::TContractForm(TFileForm& files, QWidget* parent)
                              QStringLiteral("EditLastCharge"), SystemDate().date().addDays(-1));
     // Offered but not read by the run: contracts are selected by the other fields.
     EditContractType = NewCodeEdit(this, QStringLiteral("EditContractType"));
+    EditContractType->setFixedWidth(CodeWidth(EditContractType));
     EditContractType->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,10}")), EditContractType));
     selection()->addRow(QStringLiteral("Patient C&ontract Type"), EditContractType);

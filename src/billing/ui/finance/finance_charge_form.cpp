@@ -19,6 +19,7 @@ QLineEdit* AmountEdit(QWidget* parent, const QString& name, const QString& text)
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
     edit->setAlignment(Qt::AlignRight);
+    edit->setFixedWidth(CodeWidth(edit));
     return edit;
 }
 
