@@ -64,6 +64,16 @@ db::Status PostOrCancel(db::Cursor& row, db::Status s) {
 
 }  // namespace
 
+std::optional<BillOwner> BillOwnerOf(TFileForm& files, const QString& number) {
+    bool numeric = false;
+    const double invoice = number.trimmed().toDouble(&numeric);
+    if (!numeric || invoice <= 0) return std::nullopt;
+    auto bill = bill_detail::OpenOwn(files, TableNo::Invoice, "INVOICE");
+    auto found = bill ? bill->seek(db::IndexKey::number(std::floor(invoice))) : db::Result<bool>(false);
+    if (!found.ok() || !*found) return std::nullopt;
+    return BillOwner{Text(*bill, "PATIENT"), Text(*bill, "EMPLOYEE")};
+}
+
 BatchPayment::BatchPayment(TFileForm& files) : m_files(files), m_c(std::make_unique<Cursors>()) {
     m_c->patients = bill_detail::OpenOwn(files, TableNo::Patient, "CODE");
     m_c->bills = bill_detail::OpenOwn(files, TableNo::Invoice, "CLIENT");

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tolvenix/db/cursor.h"
@@ -68,6 +69,14 @@ struct BatchLine {
     double writeOff = 0;          // VALUE2
     double balance = 0;           // the item's open balance - VALUE1 - VALUE2
 };
+
+// The patient and provider of a bill typed into "Bill No." (looked up when the edit is left);
+// nothing when the text is not the number of a bill on file.
+struct BillOwner {
+    QString patient;
+    QString provider;
+};
+std::optional<BillOwner> BillOwnerOf(TFileForm& files, const QString& number);
 
 // "Apply Batch Payments" minus the window: one received payment (and a write-off) spread over
 // the bills of one responsible party. Amounts typed into the grids are staged in the bills'

@@ -199,6 +199,24 @@ TEST_F(PaymentHandoffs, HeaderHintsAreTakenOnLeavingAndTheDateHasItsPicker) {
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
+// Leaving "Bill No." fills in the bill's patient (only when none is typed) and its provider.
+TEST_F(PaymentHandoffs, LeavingTheBillNumberTakesItsPatientAndProvider) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->EditProvider->setText("RDH");
+    for (const char* typed : {"99", "x", "1"}) {
+        form->EditBill->setFocus();
+        form->EditBill->setText(typed);
+        form->EditAmount->setFocus();
+    }
+    EXPECT_EQ(form->EditPatient->text(), "SMITH1");
+    EXPECT_EQ(form->EditProvider->text(), "DDS");
+    form->EditPatient->setText("SMITH2");
+    form->EditBill->setFocus();
+    form->EditAmount->setFocus();
+    EXPECT_EQ(form->EditPatient->text(), "SMITH2") << "a typed patient stays";
+}
+
 // The memo under the grids keeps the notes of the current bill, and of the current line in the
 // detail view; "&Spell" checks it in place and keeps the correction.
 TEST_F(PaymentHandoffs, NotesMemoFollowsTheBillOrLineAndIsSpellChecked) {

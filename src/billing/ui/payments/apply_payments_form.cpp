@@ -136,6 +136,7 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     connect(ButtonSelectDate, &QPushButton::clicked, this, &TApplyPaymentsForm::selectDate);
     m_listButtons.insert(m_listButtons.end(), {SpinDate, ButtonSelectDate});
     EditDate->installEventFilter(this);
+    EditBill->installEventFilter(this);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(EditDate);
     dateRow->addWidget(SpinDate);
@@ -377,6 +378,13 @@ void TApplyPaymentsForm::SpellNotes() {
     keepNotes();
 }
 
+void TApplyPaymentsForm::takeBillOwner() {
+    const auto owner = BillOwnerOf(m_files, EditBill->text());
+    if (!owner) return;
+    if (EditPatient->text().trimmed().isEmpty()) EditPatient->setText(owner->patient);
+    EditProvider->setText(owner->provider);
+}
+
 void TApplyPaymentsForm::selectDate() {
     if (started()) return;
     QString text = EditDate->dateText();
@@ -449,6 +457,8 @@ void TApplyPaymentsForm::listCodes(QLineEdit* edit, QWidget* next) {
 
 bool TApplyPaymentsForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MemoNotes && event->type() == QEvent::FocusOut) keepNotes();
+    if (watched == EditBill && event->type() == QEvent::FocusOut && !started())
+        takeBillOwner();
     if (watched == EditDate && event->type() == QEvent::FocusIn && !started() &&
         DateEditEmpty(EditDate))
         EditDate->setDateText(shortDateText(SystemDate().date()));

@@ -109,6 +109,8 @@ private:
     // Writes the memo into the row it shows when it was changed.
     void keepNotes();
     void selectDate();
+    // Leaving "Bill No.": the bill's patient (when none is typed) and provider.
+    void takeBillOwner();
     // A header edit with its list button; F5 in the edit does the same as the button.
     void addListRow(QFormLayout* form, const QString& caption, QLineEdit* edit,
                     const QString& hint, bool enabled, std::function<void()> pick);
