@@ -56,6 +56,13 @@ bool ByLine(db::Cursor& bill) {
     return std::fabs(bill.asNumber("VALUE5")) > 0.001 || std::fabs(bill.asNumber("VALUE6")) > 0.001;
 }
 
+// Code, " - ", last name, ", ", first name, " ", middle name of the patient row.
+QString PatientText(db::Cursor& patient) {
+    return Text(patient, "CODE") + QStringLiteral(" - ") + Text(patient, "LASTNAME") +
+           QStringLiteral(", ") + Text(patient, "FIRSTNAME") + QLatin1Char(' ') +
+           Text(patient, "MIDDLE");
+}
+
 db::Status PostOrCancel(db::Cursor& row, db::Status s) {
     if (s) s = row.post();
     if (!s) row.cancel();
@@ -135,9 +142,7 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     if (!header.date.isValid()) return refuse(InvalidDateEnteredText, BatchField::Date, focus);
     if (!holdParty()) return refuse(ClientInUseText, BatchField::Patient, focus);
 
-    m_patientText = header.patient + QStringLiteral(" - ") + Text(patient, "LASTNAME") +
-                    QStringLiteral(", ") + Text(patient, "FIRSTNAME") + QLatin1Char(' ') +
-                    Text(patient, "MIDDLE");
+    m_patientText = PatientText(patient);
     m_header = header;
     KeyBuilder party;
     party.code(m_clientCode.toStdString());
@@ -184,6 +189,13 @@ QString BatchPayment::Notes(uint32_t recno, bool line) {
     if (!row.goTo(recno)) return {};
     const auto notes = row.memoText("NOTES");
     return notes ? QString::fromStdString(*notes) : QString();
+}
+
+QString BatchPayment::RowPatientText(uint32_t recno, bool line) {
+    if (!m_started) return {};
+    db::Cursor& row = line ? *m_c->lines : *m_c->bills;
+    if (!row.goTo(recno) || !FindText(*m_c->patients, "CODE", Text(row, "PATIENT"))) return {};
+    return PatientText(*m_c->patients);
 }
 
 db::Status BatchPayment::SetNotes(uint32_t recno, bool line, const QString& text) {

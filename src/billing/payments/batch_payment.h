@@ -123,6 +123,8 @@ public:
     // Releases the hold on the party for a while (the billing window opened on a bill).
     void ReleaseHold();
 
+    // The patient text of a bill (`line` false) or charge line, as patientText().
+    QString RowPatientText(uint32_t recno, bool line);
     // The notes memo of a bill (`line` false) or of a charge line, for the memo under the grids.
     QString Notes(uint32_t recno, bool line);
     db::Status SetNotes(uint32_t recno, bool line, const QString& text);

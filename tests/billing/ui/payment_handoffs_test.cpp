@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -251,6 +252,23 @@ TEST_F(PaymentHandoffs, NotesMemoFollowsTheBillOrLineAndIsSpellChecked) {
     form->CheckBoxDetail->setChecked(false);
     EXPECT_EQ(form->MemoNotes->toPlainText(), "The check came late");
     EXPECT_EQ(read(TableNo::Tran, "CODE", "EXAM", "NOTES"), "Line note");
+
+    // Another bill of the party: the patient and bill texts follow the current bill.
+    {
+        auto s = session();
+        ASSERT_TRUE(open(*s, "SMITH2"));
+        ASSERT_TRUE(line(*s, "EXAM", {{"DATE", "1/11/2024"}, {"AMOUNT", "50"}}));
+        ASSERT_TRUE(s->Close());
+    }
+    form->CheckBoxPaid->click();  // the grid is read again
+    ASSERT_EQ(form->GridBills->rowCount(), 2);
+    form->GridBills->setCurrentCell(1, 5);
+    EXPECT_TRUE(form->LabelPatient->text().startsWith("SMITH2 - ")) << form->LabelPatient->text().toStdString();
+    EXPECT_EQ(form->EditBill->text(), "2");
+    EXPECT_EQ(form->MemoNotes->toPlainText(), "");
+    form->GridBills->setCurrentCell(0, 5);
+    EXPECT_TRUE(form->LabelPatient->text().startsWith("SMITH1 - Smith, Ann"));
+    EXPECT_EQ(form->EditBill->text(), "1");
 
     typeNotes("Paid by check");
     form->BitBtnNewClick();

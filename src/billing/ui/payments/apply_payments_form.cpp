@@ -200,10 +200,10 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     });
     layout->addWidget(MemoNotes);
     connect(GridBills, &QTableWidget::currentCellChanged, this, [this] {
-        if (!m_filling) showNotes();
+        if (!m_filling) showCurrentRow();
     });
     connect(GridLines, &QTableWidget::currentCellChanged, this, [this] {
-        if (!m_filling) showNotes();
+        if (!m_filling) showCurrentRow();
     });
     GridBills->installEventFilter(this);
     GridLines->installEventFilter(this);
@@ -240,7 +240,7 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
         CheckBoxPaid->setEnabled(!on);
         if (on) refreshLines();
         m_grids->setCurrentWidget(on ? GridLines : GridBills);
-        showNotes();
+        showCurrentRow();
     });
     connect(BitBtnDetail, &QPushButton::clicked, this, [this] {
         if (!started()) return;
@@ -349,10 +349,10 @@ void TApplyPaymentsForm::BitBtnOptionsClick() {
     // The options have a notes page of their own.
     m_notesRecno = 0;
     refreshBills();
-    showNotes();
+    showCurrentRow();
 }
 
-void TApplyPaymentsForm::showNotes() {
+void TApplyPaymentsForm::showCurrentRow() {
     keepNotes();
     const bool line = CheckBoxDetail->isChecked();
     m_notesRecno = started() ? (line ? currentLine() : currentBill()) : 0;
@@ -360,6 +360,12 @@ void TApplyPaymentsForm::showNotes() {
     MemoNotes->setPlainText(m_notesRecno ? m_batch->Notes(m_notesRecno, line) : QString());
     MemoNotes->document()->setModified(false);
     MemoNotes->setReadOnly(m_notesRecno == 0);
+    if (m_notesRecno == 0) return;
+    if (const QString patient = m_batch->RowPatientText(m_notesRecno, line); !patient.isEmpty())
+        LabelPatient->setText(patient);
+    const QTableWidget* grid = line ? GridLines : GridBills;
+    if (const QTableWidgetItem* bill = grid->item(std::max(0, grid->currentRow()), 0))
+        EditBill->setText(bill->text());
 }
 
 void TApplyPaymentsForm::keepNotes() {
@@ -518,7 +524,7 @@ void TApplyPaymentsForm::refreshBills() {
     }
     if (!bills.empty()) GridBills->setCurrentCell(current, std::max(GridBills->currentColumn(), 5));
     m_filling = false;
-    if (!CheckBoxDetail->isChecked() && m_notesRecno != currentBill()) showNotes();
+    if (!CheckBoxDetail->isChecked() && m_notesRecno != currentBill()) showCurrentRow();
 }
 
 void TApplyPaymentsForm::refreshLines() {
@@ -541,7 +547,7 @@ void TApplyPaymentsForm::refreshLines() {
         GridLines->setItem(r, 8, Cell(Amount(l.balance), false, Qt::AlignRight));
     }
     m_filling = false;
-    if (CheckBoxDetail->isChecked() && m_notesRecno != currentLine()) showNotes();
+    if (CheckBoxDetail->isChecked() && m_notesRecno != currentLine()) showCurrentRow();
 }
 
 void TApplyPaymentsForm::refreshTotals() {

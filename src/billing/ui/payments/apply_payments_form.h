@@ -104,8 +104,9 @@ private:
     void fillReferences();
     uint32_t currentBill() const;
     uint32_t currentLine() const;
-    // Shows the notes of the current bill or line in the memo, keeping the shown ones first.
-    void showNotes();
+    // The notes memo, the patient text and the bill text follow the current bill, or the
+    // current line in the detail view; the notes shown are kept first.
+    void showCurrentRow();
     // Writes the memo into the row it shows when it was changed.
     void keepNotes();
     void selectDate();
