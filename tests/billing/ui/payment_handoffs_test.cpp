@@ -320,6 +320,21 @@ TEST_F(PaymentHandoffs, ChargeRunFieldsHaveHintsListsAndDatePickers) {
     run->findChild<QPushButton*>("EditLastChargePick")->click();
     EXPECT_EQ(run->EditLastCharge->dateText(), " 3/ 4/2024") << "the day after yesterday";
     EXPECT_TRUE(messages.shown().isEmpty());
+
+    // Tab goes down the rows as shown.
+    run->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run));
+    run->Fields.EditCode->setFocus();
+    QList<QWidget*> tabs{QApplication::focusWidget()};
+    while (tabs.size() < 10 && tabs.last()) {
+        QTest::keyClick(tabs.last(), Qt::Key_Tab);
+        tabs << QApplication::focusWidget();
+    }
+    EXPECT_EQ(tabs, (QList<QWidget*>{run->Fields.EditCode, run->EditEffective, run->EditLastCharge,
+                                     run->Fields.EditType1, run->Fields.EditType2,
+                                     run->Fields.EditPatientFrom, run->Fields.EditPatientTo,
+                                     run->Fields.EditProviderFrom, run->Fields.EditProviderTo,
+                                     run->EditContractType}));
     delete run;
 }
 

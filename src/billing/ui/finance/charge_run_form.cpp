@@ -192,6 +192,18 @@ void ChargeRunForm::finishLayout() {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_layout->addWidget(buttons);
+    // The tab order follows the rows as shown: the shared rows were made before the window's
+    // own rows above the selection.
+    QList<QWidget*> order;
+    for (QFormLayout* rows : {m_form, m_selection}) {
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            QLayoutItem* item = rows->itemAt(r, QFormLayout::FieldRole);
+            QWidget* field = item ? item->widget() : nullptr;
+            if (auto* edit = qobject_cast<QLineEdit*>(field)) order << edit;
+            else if (field) for (QLineEdit* edit : field->findChildren<QLineEdit*>()) order << edit;
+        }
+    }
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     PanelAutoFill->raise();
     Fields.EditCode->setFocus();
 }
