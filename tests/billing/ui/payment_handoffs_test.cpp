@@ -218,6 +218,28 @@ TEST_F(PaymentHandoffs, LeavingTheBillNumberTakesItsPatientAndProvider) {
     EXPECT_EQ(form->EditPatient->text(), "SMITH2") << "a typed patient stays";
 }
 
+// Coming back to the window shows the bills as they now are (changed from another window).
+TEST_F(PaymentHandoffs, ActivatingTheWindowReadsTheBillsAgain) {
+    form->EditPatient->setText("SMITH1");
+    form->EditPaymentCode->setText("PAY");
+    form->EditAmount->setText("10");
+    ASSERT_TRUE(form->SetData());
+    ASSERT_EQ(form->GridBills->item(0, 3)->text(), "100.00");
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    {
+        auto s = session();
+        ASSERT_TRUE(open(*s, "SMITH1", "1"));
+        ASSERT_TRUE(line(*s, "EXAM", {{"DATE", "1/12/2024"}, {"AMOUNT", "40"}}));
+        ASSERT_TRUE(s->Close());
+    }
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(form->GridBills->item(0, 3)->text(), "140.00");
+    messages.answer(MessageAnswer::Yes);
+    form->BitBtnCancelClick();
+}
+
 // The memo under the grids keeps the notes of the current bill, and of the current line in the
 // detail view; "&Spell" checks it in place and keeps the correction.
 TEST_F(PaymentHandoffs, NotesMemoFollowsTheBillOrLineAndIsSpellChecked) {

@@ -461,6 +461,17 @@ void TApplyPaymentsForm::listCodes(QLineEdit* edit, QWidget* next) {
     next->setFocus();
 }
 
+void TApplyPaymentsForm::changeEvent(QEvent* event) {
+    // Back from another window (the billing window of "&Open Bill...", say): the grids show
+    // the bills and lines as they now are.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && started()) {
+        refreshBills();
+        if (CheckBoxDetail->isChecked()) refreshLines();
+        refreshTotals();
+    }
+    QDialog::changeEvent(event);
+}
+
 bool TApplyPaymentsForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MemoNotes && event->type() == QEvent::FocusOut) keepNotes();
     if (watched == EditBill && event->type() == QEvent::FocusOut && !started())
