@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "billing/finance/charge_posting.h"
-#include "billing/finance/finance_charge_run.h"
+#include "billing/finance/run_files.h"
 #include "billing/ledger/bill_session_detail.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
@@ -19,14 +19,6 @@ namespace tolvenix {
 namespace {
 
 using bill_detail::JulianOf;
-
-std::unique_ptr<db::Cursor> OpenExclusive(TFileForm& files, int table, const char* tag) {
-    const QString path = AssignTableFile(files, table);
-    if (path.isEmpty()) return nullptr;
-    auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive);
-    if (!opened || !(*opened)->setIndex(tag)) return nullptr;
-    return std::move(*opened);
-}
 
 db::Status Put(db::Cursor& row, const char* field, const QString& text) {
     return row.setString(field, text.toStdString());
@@ -79,18 +71,8 @@ ContractRun::ContractRun(TFileForm& files, RunProgress& progress)
     : m_files(files), m_progress(progress) {}
 
 RunOutcome ContractRun::Process(const ContractInput& input) {
-    RunOutcome outcome;
-    const QString code = input.billingCode.trimmed();
-    db::Cursor* codes = m_files.Code.get();
-    if (code.isEmpty() || !codes || !FindText(*codes, "CODE", code)) {
-        outcome.kind = RunOutcome::Kind::Refused;
-        outcome.message = InvalidBillingCodeText;
-        return outcome;
-    }
     ChargeLine line;
-    line.code = code;
-    line.codeType = Text(*codes, "CODE_TYPE");
-    line.description = Text(*codes, "DESC");
+    if (!ReadChargeCode(m_files, input.billingCode, line)) return RefusedRun(InvalidBillingCodeText);
     line.date = JulianOf(input.effectiveDate.isValid() ? input.effectiveDate
                                                        : Clock::instance().now().date());
     const int32_t lastBefore = JulianOf(input.lastChargeBefore);
@@ -100,23 +82,11 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
         employees && employees->first() && !employees->eof())
         firstEmployee = Text(*employees, "EMPLOYEE");
 
-    for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Tran}) m_files.closeTable(table);
-    auto patients = OpenExclusive(m_files, TableNo::Patient, "CODE");
-    auto bills = OpenExclusive(m_files, TableNo::Invoice, "INVOICE");
-    auto lines = OpenExclusive(m_files, TableNo::Tran, "INVOICE");
-    auto reopen = [&] {
-        patients.reset();
-        bills.reset();
-        lines.reset();
-        for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Tran})
-            (void)m_files.openTable(table);
-    };
-    if (!patients || !bills || !lines) {
-        reopen();
-        outcome.kind = RunOutcome::Kind::Refused;
-        outcome.message = ContractExclusiveText;
-        return outcome;
-    }
+    RunFiles run(m_files, {TableNo::Patient, TableNo::Invoice, TableNo::Tran});
+    db::Cursor* patients = run.open(TableNo::Patient, db::AccessMode::Exclusive, "CODE");
+    db::Cursor* bills = run.open(TableNo::Invoice, db::AccessMode::Exclusive, "INVOICE");
+    db::Cursor* lines = run.open(TableNo::Tran, db::AccessMode::Exclusive, "INVOICE");
+    if (!patients || !bills || !lines) return RefusedRun(ContractExclusiveText);
     db::Cursor& patient = *patients;
     auto step = [&](const QString& who) -> db::Result<PatientCharge> {
         const int32_t lastDate = patient.asDate("CONT_LDATE");
@@ -139,9 +109,7 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
         if (!s) return s;
         return PatientCharge{true, amount};
     };
-    outcome = ForEachPatient(patient, input.patients, m_progress, step);
-    reopen();
-    return outcome;
+    return ForEachPatient(patient, input.patients, m_progress, step);
 }
 
 }  // namespace tolvenix

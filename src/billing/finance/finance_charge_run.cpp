@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "billing/finance/charge_posting.h"
+#include "billing/finance/run_files.h"
 #include "billing/ledger/bill_session_detail.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
@@ -21,16 +22,6 @@ using bill_detail::JulianOf;
 
 int32_t DateOrOpenEnd(const QDate& date) {
     return date.isValid() ? JulianOf(date) : JulianOf(QDate(9999, 12, 31));
-}
-
-db::Result<std::unique_ptr<db::Cursor>> OpenFile(TFileForm& files, int table, db::AccessMode mode,
-                                                 const char* tag) {
-    const QString path = AssignTableFile(files, table);
-    if (path.isEmpty()) return db::Status{db::ErrorKind::NotFound, "table not bound"};
-    auto opened = db::Cursor::open(path.toStdString(), mode);
-    if (!opened) return opened.status();
-    if (db::Status s = (*opened)->setIndex(tag); !s) return s;
-    return std::move(*opened);
 }
 
 // The open amount of one patient and where a charge goes.
@@ -90,45 +81,22 @@ FinanceChargeRun::FinanceChargeRun(TFileForm& files, RunProgress& progress)
     : m_files(files), m_progress(progress) {}
 
 RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
-    RunOutcome outcome;
     const double rate = input.ratePercent / 100.0;
-    if (rate < 0.0001) return outcome;
+    if (rate < 0.0001) return {};
 
-    const QString code = input.billingCode.trimmed();
-    db::Cursor* codes = m_files.Code.get();
-    if (code.isEmpty() || !codes || !FindText(*codes, "CODE", code)) {
-        outcome.kind = RunOutcome::Kind::Refused;
-        outcome.message = InvalidBillingCodeText;
-        return outcome;
-    }
     ChargeLine line;
-    line.code = code;
-    line.codeType = Text(*codes, "CODE_TYPE");
-    line.description = Text(*codes, "DESC");
+    if (!ReadChargeCode(m_files, input.billingCode, line)) return RefusedRun(InvalidBillingCodeText);
     line.date = DateOrOpenEnd(input.effectiveDate);
     const int32_t through = DateOrOpenEnd(input.chargesThrough);
 
-    m_files.closeTable(TableNo::Invoice);
-    m_files.closeTable(TableNo::Tran);
-    auto patients = OpenFile(m_files, TableNo::Patient, db::AccessMode::Shared, "CODE");
-    auto bills = OpenFile(m_files, TableNo::Invoice, db::AccessMode::Exclusive, "PATIENT");
-    auto lines = OpenFile(m_files, TableNo::Tran, db::AccessMode::Exclusive, "INVOICE");
-    auto reopen = [&] {
-        if (patients) patients->reset();
-        if (bills) bills->reset();
-        if (lines) lines->reset();
-        (void)m_files.openTable(TableNo::Invoice);
-        (void)m_files.openTable(TableNo::Tran);
-    };
-    if (!patients || !bills || !lines) {
-        reopen();
-        outcome.kind = RunOutcome::Kind::Refused;
-        outcome.message = FinanceChargeExclusiveText;
-        return outcome;
-    }
-    db::Cursor& patient = **patients;
-    db::Cursor& bill = **bills;
-    db::Cursor& tran = **lines;
+    RunFiles run(m_files, {TableNo::Invoice, TableNo::Tran});
+    db::Cursor* patients = run.open(TableNo::Patient, db::AccessMode::Shared, "CODE");
+    db::Cursor* bills = run.open(TableNo::Invoice, db::AccessMode::Exclusive, "PATIENT");
+    db::Cursor* lines = run.open(TableNo::Tran, db::AccessMode::Exclusive, "INVOICE");
+    if (!patients || !bills || !lines) return RefusedRun(FinanceChargeExclusiveText);
+    db::Cursor& patient = *patients;
+    db::Cursor& bill = *bills;
+    db::Cursor& tran = *lines;
     auto step = [&](const QString& code) -> db::Result<PatientCharge> {
         auto charged = AlreadyCharged(tran, code, line.code, line.date);
         if (!charged) return charged.status();
@@ -152,9 +120,7 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
         if (!s) return s;
         return PatientCharge{true, charge};
     };
-    outcome = ForEachPatient(patient, input.patients, m_progress, step);
-    reopen();
-    return outcome;
+    return ForEachPatient(patient, input.patients, m_progress, step);
 }
 
 }  // namespace tolvenix

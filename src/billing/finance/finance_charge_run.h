@@ -4,13 +4,13 @@
 #include <QString>
 
 #include "billing/finance/patient_selection.h"
+#include "billing/finance/run_files.h"
 #include "billing/finance/run_progress.h"
 
 namespace tolvenix {
 
 class TFileForm;
 
-inline const QString InvalidBillingCodeText = QStringLiteral("Invalid billing code.");
 inline const QString FinanceChargeExclusiveText = QStringLiteral(
     "All other users must be logged out of Tolvenix before processing finance charges.");
 

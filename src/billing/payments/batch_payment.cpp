@@ -56,6 +56,13 @@ bool ByLine(db::Cursor& bill) {
     return std::fabs(bill.asNumber("VALUE5")) > 0.001 || std::fabs(bill.asNumber("VALUE6")) > 0.001;
 }
 
+// Code, " - ", last name, ", ", first name, " ", middle name of the patient row.
+QString PatientText(db::Cursor& patient) {
+    return Text(patient, "CODE") + QStringLiteral(" - ") + Text(patient, "LASTNAME") +
+           QStringLiteral(", ") + Text(patient, "FIRSTNAME") + QLatin1Char(' ') +
+           Text(patient, "MIDDLE");
+}
+
 db::Status PostOrCancel(db::Cursor& row, db::Status s) {
     if (s) s = row.post();
     if (!s) row.cancel();
@@ -63,6 +70,16 @@ db::Status PostOrCancel(db::Cursor& row, db::Status s) {
 }
 
 }  // namespace
+
+std::optional<BillOwner> BillOwnerOf(TFileForm& files, const QString& number) {
+    bool numeric = false;
+    const double invoice = number.trimmed().toDouble(&numeric);
+    if (!numeric || invoice <= 0) return std::nullopt;
+    auto bill = bill_detail::OpenOwn(files, TableNo::Invoice, "INVOICE");
+    auto found = bill ? bill->seek(db::IndexKey::number(std::floor(invoice))) : db::Result<bool>(false);
+    if (!found.ok() || !*found) return std::nullopt;
+    return BillOwner{Text(*bill, "PATIENT"), Text(*bill, "EMPLOYEE")};
+}
 
 BatchPayment::BatchPayment(TFileForm& files) : m_files(files), m_c(std::make_unique<Cursors>()) {
     m_c->patients = bill_detail::OpenOwn(files, TableNo::Patient, "CODE");
@@ -125,9 +142,7 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     if (!header.date.isValid()) return refuse(InvalidDateEnteredText, BatchField::Date, focus);
     if (!holdParty()) return refuse(ClientInUseText, BatchField::Patient, focus);
 
-    m_patientText = header.patient + QStringLiteral(" - ") + Text(patient, "LASTNAME") +
-                    QStringLiteral(", ") + Text(patient, "FIRSTNAME") + QLatin1Char(' ') +
-                    Text(patient, "MIDDLE");
+    m_patientText = PatientText(patient);
     m_header = header;
     KeyBuilder party;
     party.code(m_clientCode.toStdString());
@@ -166,6 +181,36 @@ BatchPayment::OptionRows BatchPayment::BillOptionRows(uint32_t billRecno) {
     rows.party = m_c->client.get();
     if (FindText(*m_c->patients, "CODE", Text(bills, "PATIENT"))) rows.patient = m_c->patients.get();
     return rows;
+}
+
+QString BatchPayment::Notes(uint32_t recno, bool line) {
+    if (!m_started) return {};
+    db::Cursor& row = line ? *m_c->lines : *m_c->bills;
+    if (!row.goTo(recno)) return {};
+    const auto notes = row.memoText("NOTES");
+    return notes ? QString::fromStdString(*notes) : QString();
+}
+
+QString BatchPayment::RowPatientText(uint32_t recno, bool line) {
+    if (!m_started) return {};
+    db::Cursor& row = line ? *m_c->lines : *m_c->bills;
+    if (!row.goTo(recno) || !FindText(*m_c->patients, "CODE", Text(row, "PATIENT"))) return {};
+    return PatientText(*m_c->patients);
+}
+
+db::Status BatchPayment::SetNotes(uint32_t recno, bool line, const QString& text) {
+    if (!m_started) return {db::ErrorKind::NotFound, "no payment started"};
+    db::Cursor& row = line ? *m_c->lines : *m_c->bills;
+    db::Status s = row.goTo(recno);
+    if (s) s = row.edit();
+    if (s) s = row.setMemoText("NOTES", text.toStdString());
+    if (line) return PostOrCancel(row, s);
+    // The bill's rule runs as on every post of a bill; its amounts are unchanged, so the
+    // over-apply warning stays for the amounts themselves.
+    m_warnOverApplied = false;
+    s = PostOrCancel(row, s ? billRule() : s);
+    m_warnOverApplied = true;
+    return s;
 }
 
 void BatchPayment::readPaymentFlags() {

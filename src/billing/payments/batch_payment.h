@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tolvenix/db/cursor.h"
@@ -69,6 +70,14 @@ struct BatchLine {
     double balance = 0;           // the item's open balance - VALUE1 - VALUE2
 };
 
+// The patient and provider of a bill typed into "Bill No." (looked up when the edit is left);
+// nothing when the text is not the number of a bill on file.
+struct BillOwner {
+    QString patient;
+    QString provider;
+};
+std::optional<BillOwner> BillOwnerOf(TFileForm& files, const QString& number);
+
 // "Apply Batch Payments" minus the window: one received payment (and a write-off) spread over
 // the bills of one responsible party. Amounts typed into the grids are staged in the bills'
 // VALUE1 to VALUE6 and the lines' VALUE1 to VALUE4 (so another workstation sees them) and are
@@ -113,6 +122,12 @@ public:
     void Cancel();
     // Releases the hold on the party for a while (the billing window opened on a bill).
     void ReleaseHold();
+
+    // The patient text of a bill (`line` false) or charge line, as patientText().
+    QString RowPatientText(uint32_t recno, bool line);
+    // The notes memo of a bill (`line` false) or of a charge line, for the memo under the grids.
+    QString Notes(uint32_t recno, bool line);
+    db::Status SetNotes(uint32_t recno, bool line, const QString& text);
 
     // "&Bill Options...": pending edits posted, the bill cursor on the bill, with the party's
     // row and the bill's patient row; `bill` is null when the bill cannot be reached.

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include "billing/bill_list/bill_options_rules.h"
@@ -17,7 +19,9 @@
 #include "core/data/file_form.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/ui/lists/contact_list.h"
+#include "patients/ui/guarantor/guarantor_select_form.h"
 #include "patients/ui/lists/employee_list.h"
+#include "patients/ui/patient/patient_form.h"
 #include "patients/ui/record/record_links.h"
 #include "patients/ui/record/record_windows.h"
 
@@ -179,6 +183,77 @@ TEST_F(BillOptions, UpdatePatientCopiesTheInsuranceBlocks) {
     ASSERT_TRUE(moveTo(*m_patients, "CODE", "P1"));
     EXPECT_EQ(m_patients->asString("INS1_CODE"), "DELTA");
     EXPECT_EQ(m_patients->asString("INS1_ID"), "X-123");
+}
+
+// The insured party of each insurer through "Select Responsible Party", as the record windows
+// install it: "Self" is the bill's patient, another patient is typed, and a cancel puts back a
+// self party whole (a bill has no code of its own for the dialog to fall back on).
+TEST_F(BillOptions, TheResponsiblePartyDialogChoosesEachInsuredParty) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Patient], {{"CODE", "P2"}, {"LASTNAME", "Li"}, {"FIRSTNAME", "Wei"}}).ok());
+    ASSERT_TRUE(m_bills->edit().ok());
+    ASSERT_TRUE(m_bills->setString("INS1_GTYPE", "S").ok());
+    ASSERT_TRUE(m_bills->setString("INS1_GUAR", "P1").ok());
+    ASSERT_TRUE(m_bills->post().ok());
+    TFileForm* previous = FileForm;
+    FileForm = &m_practice.files;
+    ui::recordWindowLinks() = ui::RecordWindowLinks{};
+    QStringList insured;
+    {
+        ui::TMainForm main(ui::MainFormSeams{});
+        ui::InstallRecordWindows(main, m_practice.files);
+        run([&](ui::TBillOptionsForm* form) {
+            for (int i = 1; i <= 3; ++i) {
+                auto* b = form->findChild<QToolButton*>(QStringLiteral("SpeedButtonParty%1").arg(i));
+                ASSERT_NE(b, nullptr);
+                EXPECT_TRUE(b->isEnabled());
+            }
+            onNextModal<ui::TGuarantorSelectForm>([](ui::TGuarantorSelectForm* d) {
+                EXPECT_TRUE(d->RadioSelf->isChecked());
+                d->RadioPatient->click();
+                d->BitBtnCancel->click();
+            });
+            QTest::keyClick(qobject_cast<QLineEdit*>(form->control("INS1_GUAR")), Qt::Key_F5);
+            insured << form->LabelInsured[0]->text();
+            onNextModal<ui::TGuarantorSelectForm>([](ui::TGuarantorSelectForm* d) {
+                d->RadioSelf->click();
+                d->BitBtnOK->click();
+            });
+            form->SelectPartyClick(2);
+            insured << form->LabelInsured[1]->text();
+            onNextModal<ui::TGuarantorSelectForm>([](ui::TGuarantorSelectForm* d) {
+                d->RadioPatient->click();
+                d->EditCode->setText("P2");
+                emit d->EditCode->textEdited("P2");
+                d->BitBtnOK->click();
+            });
+            form->findChild<QToolButton*>("SpeedButtonParty3")->click();
+            insured << form->LabelInsured[2]->text();
+            form->OKClick();
+        });
+    }
+    ui::TPatientForm::setPartyDialog({});
+    ui::recordWindowLinks() = ui::RecordWindowLinks{};
+    FileForm = previous;
+    EXPECT_EQ(insured, (QStringList{"Li, Mary ", "Li, Mary ", "Li, Wei "}));
+    ASSERT_TRUE(m_bills->goTo(m_bills->recordNumber()).ok());
+    const QStringList stored{
+        QString::fromStdString(m_bills->asString("INS1_GTYPE") + m_bills->asString("INS1_GUAR")),
+        QString::fromStdString(m_bills->asString("INS2_GTYPE") + m_bills->asString("INS2_GUAR")),
+        QString::fromStdString(m_bills->asString("INS3_GTYPE") + m_bills->asString("INS3_GUAR"))};
+    EXPECT_EQ(stored, (QStringList{"SP1", "SP1", "PP2"}));
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+// F5 in the provider edit opens the employee list as its button does.
+TEST_F(BillOptions, FiveInTheProviderEditOpensTheEmployeeList) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Employee], {{"EMPLOYEE", "DRB"}}).ok());
+    run([&](ui::TBillOptionsForm* form) {
+        ChooseInNextList<ui::TEmployeeList>("DRB", int(EmployeeListSort::Code));
+        QTest::keyClick(qobject_cast<QLineEdit*>(form->control("EMPLOYEE")), Qt::Key_F5);
+        form->OKClick();
+    });
+    ASSERT_TRUE(m_bills->goTo(m_bills->recordNumber()).ok());
+    EXPECT_EQ(QString::fromStdString(m_bills->asString("EMPLOYEE")).trimmed(), "DRB");
 }
 
 }  // namespace

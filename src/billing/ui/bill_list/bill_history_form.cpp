@@ -66,16 +66,7 @@ TBillHistoryForm::TBillHistoryForm(TFileForm& files, int invoice, QWidget* paren
     connect(BitBtnDelete, &QPushButton::clicked, this, &TBillHistoryForm::DeleteClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TBillHistoryForm::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &TBillHistoryForm::CancelClick);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {BitBtnNew, BitBtnDelete}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    for (QPushButton* b : {BitBtnOK, BitBtnCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QHBoxLayout* buttons = NewButtonRow({BitBtnNew, BitBtnDelete}, {BitBtnOK, BitBtnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(notesLabel);

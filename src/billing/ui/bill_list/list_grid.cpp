@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 #include "core/ui/kit/check_box_link.h"
@@ -13,6 +15,21 @@
 #include "core/ui/kit/line_edit_link.h"
 
 namespace tolvenix::ui {
+
+QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> left,
+                          std::initializer_list<QPushButton*> right) {
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : left) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+    for (QPushButton* b : right) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    return row;
+}
 
 QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* objectName,
                        bool editable) {

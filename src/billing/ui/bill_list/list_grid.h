@@ -3,10 +3,13 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <initializer_list>
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QWidget;
 
@@ -19,6 +22,11 @@ class DataSource;
 // read-only unless `editable`.
 QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* objectName,
                        bool editable = false);
+
+// A dialog's button row: `left` at the left, `right` at the right, none of them taking Enter
+// from the controls as a default button would.
+QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> left,
+                          std::initializer_list<QPushButton*> right);
 
 // Makes the data-aware controls of a window over one data source and keeps them by field.
 class BoundControls {

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -15,7 +16,9 @@
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
+#include "core/maintenance/maintenance_lookup.h"
 #include "core/ui/kit/data_source.h"
+#include "patients/ui/patient/patient_form.h"
 #include "patients/patient/patient_texts.h"
 #include "billing/ui/bill_list/list_grid.h"
 
@@ -56,16 +59,7 @@ TBillOptionsForm::TBillOptionsForm(TFileForm& files, BillOptionsRequest request,
     connect(BitBtnUpdatePatient, &QPushButton::clicked, this, &TBillOptionsForm::UpdatePatientClick);
     connect(BitBtnHistory, &QPushButton::clicked, this, &TBillOptionsForm::BillingHistoryClick);
     BitBtnUpdatePatient->setEnabled(m_request.patient != nullptr);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {BitBtnUpdatePatient, BitBtnHistory}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
-    for (QPushButton* b : {BitBtnOK, BitBtnCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QHBoxLayout* buttons = NewButtonRow({BitBtnUpdatePatient, BitBtnHistory}, {BitBtnOK, BitBtnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
@@ -115,6 +109,16 @@ void TBillOptionsForm::showEvent(QShowEvent* event) {
     }
     refreshLabels();
     QDialog::showEvent(event);
+}
+
+bool TBillOptionsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        if (auto it = m_pickers.find(watched); it != m_pickers.end()) {
+            it->second();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TBillOptionsForm::refreshLabels() {
@@ -191,6 +195,28 @@ void TBillOptionsForm::BillingHistoryClick() {
 void TBillOptionsForm::VoiceDictationClick() {
     // No speech engine exists on this platform.
     Messages::error(kDictationMissingMessage);
+}
+
+QString TBillOptionsForm::ownPatientCode() const {
+    if (m_request.patient) return Text(*m_request.patient, "CODE");
+    return m_request.bill ? Text(*m_request.bill, "PATIENT") : QString();
+}
+
+void TBillOptionsForm::SelectPartyClick(int insurer) {
+    const PartyDialog& dialog = TPatientForm::partyDialogHook();
+    db::Cursor* bill = m_request.bill;
+    if (!dialog || !bill) return;
+    const QString n = QString::number(insurer);
+    const QString kindField = QStringLiteral("INS") + n + QStringLiteral("_GTYPE");
+    const QString codeField = QStringLiteral("INS") + n + QStringLiteral("_GUAR");
+    showStatus(m_source->updateRecord());
+    if (bill->state() == db::CursorState::Browse) showStatus(m_source->edit());
+    (void)dialog(PartyDialogUse{m_source, kindField, codeField, false, nullptr}, this);
+    // A bill has no code of its own: a "Self" party, chosen or put back by a cancel, is the
+    // bill's patient.
+    if (Text(*bill, kindField.toLatin1().constData()) == QLatin1String("S"))
+        showStatus(m_source->setFieldText(codeField, ownPatientCode()));
+    refreshLabels();
 }
 
 int ShowBillOptions(TFileForm& files, const BillOptionsRequest& request, QWidget* parent) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ public:
     void UpdatePatientClick();
     void BillingHistoryClick();
     void VoiceDictationClick();
+    // "Select Responsible Party" for the insured party of insurer 1, 2 or 3.
+    void SelectPartyClick(int insurer);
 
     QWidget* control(const QString& field) const;
 
@@ -76,6 +79,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildBillingPage();
@@ -85,8 +89,14 @@ private:
     QWidget* buildNotesPage();
 
     QLineEdit* dateEdit(QWidget* parent, const QString& field, bool steps = false);
-    // The address list button of a contact code field; disabled while no address list is given.
-    QToolButton* addressListButton(QWidget* page, const QString& field, ContactView view);
+    // A list button beside `edit`; F5 in the edit does the same. Disabled (and F5 idle) while
+    // its window is not given.
+    QToolButton* listButton(QLineEdit* edit, const QString& name, const QString& objectName,
+                            bool enabled, std::function<void()> pick);
+    // The address list button of a contact code field.
+    QToolButton* addressListButton(QLineEdit* edit, const QString& field, ContactView view);
+    // The code of the bill's patient: the caller's patient row, else the bill's PATIENT.
+    QString ownPatientCode() const;
 
     // Stores the bill when it is being edited, after the provider check; false keeps the
     // dialog open.
@@ -100,6 +110,7 @@ private:
     DataSource* m_source = nullptr;
     TAutoFillPanel* m_panel = nullptr;
     std::unique_ptr<BoundControls> m_bound;
+    std::map<QObject*, std::function<void()>> m_pickers;  // the F5 of each edit with a list
     std::vector<uint8_t> m_snapshot;
     std::string m_notes;
     bool m_editStartedHere = false;

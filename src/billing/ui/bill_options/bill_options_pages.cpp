@@ -27,7 +27,9 @@
 #include "core/ui/kit/memo_link.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "patients/ui/guarantor/guarantor_select_form.h"
 #include "patients/ui/lists/employee_list.h"
+#include "patients/ui/patient/patient_form.h"
 #include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
@@ -57,15 +59,6 @@ void addRow(QFormLayout* form, const QString& caption, QWidget* control, QWidget
     else form->addRow(label, control);
 }
 
-// A list button, disabled until its window is given.
-QToolButton* absentListButton(QWidget* parent, const QString& name) {
-    auto* b = new QToolButton(parent);
-    b->setText(QStringLiteral("..."));
-    b->setAccessibleName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setEnabled(false);
-    return b;
-}
 
 QHBoxLayout* rowOf(std::initializer_list<QWidget*> widgets, bool stretch = true) {
     auto* row = new QHBoxLayout;
@@ -109,13 +102,27 @@ QLineEdit* TBillOptionsForm::dateEdit(QWidget* parent, const QString& field, boo
     return e;
 }
 
-QToolButton* TBillOptionsForm::addressListButton(QWidget* page, const QString& field,
+QToolButton* TBillOptionsForm::listButton(QLineEdit* edit, const QString& name,
+                                         const QString& objectName, bool enabled,
+                                         std::function<void()> pick) {
+    auto* b = new QToolButton(edit->parentWidget());
+    b->setText(QStringLiteral("..."));
+    b->setObjectName(objectName);
+    b->setAccessibleName(name);
+    b->setToolTip(name + QStringLiteral(" [F5]"));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setEnabled(enabled);
+    if (!enabled) return b;
+    connect(b, &QToolButton::clicked, this, pick);
+    edit->installEventFilter(this);
+    m_pickers[edit] = std::move(pick);
+    return b;
+}
+
+QToolButton* TBillOptionsForm::addressListButton(QLineEdit* edit, const QString& field,
                                                 ContactView view) {
-    QToolButton* b = absentListButton(page, QStringLiteral("Address List"));
-    b->setObjectName(QStringLiteral("SpeedButton") + field);
-    if (!recordWindowLinks().chooseContact) return b;
-    b->setEnabled(true);
-    connect(b, &QToolButton::clicked, this, [this, field, view] {
+    return listButton(edit, QStringLiteral("Address List"), QStringLiteral("SpeedButton") + field,
+                      bool(recordWindowLinks().chooseContact), [this, field, view] {
         const RecordWindowLinks& links = recordWindowLinks();
         if (!links.chooseContact) return;
         // An address list made for this one use, New, Edit and Delete hidden.
@@ -125,7 +132,6 @@ QToolButton* TBillOptionsForm::addressListButton(QWidget* page, const QString& f
         if (db::Status s = m_source->setFieldText(field, *code); !s)
             Messages::error(QString::fromStdString(s.message()));
     });
-    return b;
 }
 
 QWidget* TBillOptionsForm::buildBillingPage() {
@@ -134,14 +140,15 @@ QWidget* TBillOptionsForm::buildBillingPage() {
     QLineEdit* provider = m_bound->edit(page, "EMPLOYEE", 10);
     provider->setMaxLength(10);
     new AutoFillHint(provider, m_files.Employee.get(), TableNo::Employee, m_panel, AutoFillRight);
-    QToolButton* providerList = NewEmployeeListButton(page, QStringLiteral("SpeedButtonProvider"));
-    connect(providerList, &QToolButton::clicked, this, [this] {
-        // An employee list made for this one use; a choice puts the bill in edit.
-        const auto code = TEmployeeList::pick(m_files, this);
-        if (!code) return;
-        if (db::Status s = m_source->setFieldText(QStringLiteral("EMPLOYEE"), *code); !s)
-            Messages::error(QString::fromStdString(s.message()));
-    });
+    QToolButton* providerList = listButton(
+        provider, QStringLiteral("List all employees"), QStringLiteral("SpeedButtonProvider"), true,
+        [this] {
+            // An employee list made for this one use; a choice puts the bill in edit.
+            const auto code = TEmployeeList::pick(m_files, this);
+            if (!code) return;
+            if (db::Status s = m_source->setFieldText(QStringLiteral("EMPLOYEE"), *code); !s)
+                Messages::error(QString::fromStdString(s.message()));
+        });
     QLineEdit* deductible = m_bound->edit(page, "DEDUCTIBLE", 12);
     QLineEdit* tax = m_bound->edit(page, "TAX_RATE", 12);
     QCheckBox* billPatient = m_bound->check(page, "BILL_PAT", QStringLiteral("Bill Patient"));
@@ -199,11 +206,13 @@ QWidget* TBillOptionsForm::buildInsurancePage(int insurer) {
     QLineEdit* program = m_bound->edit(page, "INS" + n + "_NAME", 20);
     auto* form = new QFormLayout;
     addRow(form, QStringLiteral("Insurance &Company:"), company, page,
-           rowOf({company, addressListButton(page, "INS" + n + "_CODE", ContactView::Insurance),
+           rowOf({company, addressListButton(company, "INS" + n + "_CODE", ContactView::Insurance),
                   LabelCompany[i]}));
+    QToolButton* partyList =
+        listButton(party, kSelectPartyCaption, QStringLiteral("SpeedButtonParty%1").arg(insurer),
+                   bool(TPatientForm::partyDialogHook()), [this, insurer] { SelectPartyClick(insurer); });
     addRow(form, QStringLiteral("&Responsible Party:"), party, page,
-           rowOf({party, absentListButton(page, QStringLiteral("Select Responsible Party")),
-                  LabelInsured[i]}));
+           rowOf({party, partyList, LabelInsured[i]}));
     addRow(form, QStringLiteral("&ID No.:"), id, page);
     addRow(form, QStringLiteral("&Group No.:"), group, page);
     addRow(form, QStringLiteral("Relation to Ins&ured:"), relation, page);
@@ -287,7 +296,7 @@ QWidget* TBillOptionsForm::buildMedicalPage() {
                      QStringLiteral("F"));
     addRow(right, QStringLiteral("Facility:"), facility, page,
            rowOf({facility,
-                  addressListButton(page, QStringLiteral("FACILITY"), ContactView::AllRecords)}));
+                  addressListButton(facility, QStringLiteral("FACILITY"), ContactView::AllRecords)}));
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addSpacing(16);

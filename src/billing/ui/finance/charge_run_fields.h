@@ -6,11 +6,7 @@
 
 #include "billing/finance/patient_selection.h"
 
-class QDialog;
-class QFormLayout;
-class QVBoxLayout;
 class QLineEdit;
-class QWidget;
 
 namespace tolvenix::ui {
 
@@ -27,14 +23,8 @@ struct ChargeRunFields {
     QLineEdit* EditProviderFrom = nullptr;
     QLineEdit* EditProviderTo = nullptr;
 
-    // Adds "Billing Code" to `codeForm` and the selection rows to `selectionForm`.
-    void build(QWidget* parent, QFormLayout* codeForm, QFormLayout* selectionForm);
     PatientSelection selection() const;
 };
-
-// Ends the layout of a run window: the "Selection" box around `selection`, then "&OK" (the
-// dialog's accept), "&Cancel" and "&Help" on `help`.
-void AddSelectionAndButtons(QDialog* dialog, QVBoxLayout* layout, QFormLayout* selection, int help);
 
 // The date of a date edit; null when empty or not a date.
 QDate DateOfEdit(const DateEdit* edit);

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -21,6 +23,7 @@
 #include "billing/ui/billing_windows.h"
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/finance/charge_run_fields.h"
+#include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
@@ -28,10 +31,14 @@
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/text/text_helpers.h"
+#include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/spelling/spelling_form.h"
 #include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
@@ -57,7 +64,7 @@ QTableWidget* Grid(QWidget* parent, const QString& name, const QStringList& titl
 
 QTableWidgetItem* Cell(const QString& text, bool editable, Qt::Alignment align = Qt::AlignLeft) {
     auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(int(align | Qt::AlignVCenter));
+    item->setTextAlignment(align | Qt::AlignVCenter);
     item->setFlags(editable ? item->flags() | Qt::ItemIsEditable
                             : item->flags() & ~Qt::ItemIsEditable);
     return item;
@@ -95,6 +102,13 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     EditAmount = new QLineEdit(this);
     EditAmount->setObjectName(QStringLiteral("EditAmount"));
     EditProvider = NewCodeEdit(this, QStringLiteral("EditProvider"));
+    // Each edit as wide as what it holds, so that the look-up hint shows beside it.
+    const int chars = EditPatient->fontMetrics().averageCharWidth();
+    EditPatient->setFixedWidth(chars * 18);
+    for (QLineEdit* e : {EditBill, EditPaymentCode, EditWriteOffCode, EditProvider, EditAmount})
+        e->setFixedWidth(chars * 14);
+    EditDate->setFixedWidth(chars * 14);
+    ComboReference->setMinimumWidth(chars * 40);
     const RecordWindowLinks& links = recordWindowLinks();
     TMainForm* main = MainForm();
     const bool codeList = main && main->factory().hasWindow(TCodeList::FormNumber);
@@ -110,9 +124,34 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     addListRow(header, QStringLiteral("&Write-Off Code"), EditWriteOffCode,
                QStringLiteral("List all billing codes [F5]"), codeList,
                [this] { listCodes(EditWriteOffCode, EditDate); });
-    header->addRow(QStringLiteral("&Date"), EditDate);
+    SpinDate = new SpinButton(this);
+    SpinDate->setAccessibleNames(QStringLiteral("Next day"), QStringLiteral("Previous day"));
+    ButtonSelectDate = new QPushButton(QStringLiteral("..."), this);
+    ButtonSelectDate->setToolTip(QStringLiteral("Select date [F5]"));
+    ButtonSelectDate->setAccessibleName(QStringLiteral("Select date"));
+    ButtonSelectDate->setFocusPolicy(Qt::NoFocus);
+    ButtonSelectDate->setFixedWidth(ButtonSelectDate->fontMetrics().horizontalAdvance("...") + 16);
+    connect(SpinDate, &SpinButton::upClick, this, [this] { DateEditNextDay(EditDate); });
+    connect(SpinDate, &SpinButton::downClick, this, [this] { DateEditPrevDay(EditDate); });
+    connect(ButtonSelectDate, &QPushButton::clicked, this, &TApplyPaymentsForm::selectDate);
+    m_listButtons.insert(m_listButtons.end(), {SpinDate, ButtonSelectDate});
+    EditDate->installEventFilter(this);
+    EditBill->installEventFilter(this);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(EditDate);
+    dateRow->addWidget(SpinDate);
+    dateRow->addWidget(ButtonSelectDate);
+    dateRow->addStretch(1);
+    auto* dateLabel = new QLabel(QStringLiteral("&Date"), this);
+    dateLabel->setBuddy(EditDate);
+    header->addRow(dateLabel, dateRow);
     header->addRow(QStringLiteral("&Reference"), ComboReference);
-    header->addRow(QStringLiteral("Payment &Amount"), EditAmount);
+    auto* amountRow = new QHBoxLayout;
+    amountRow->addWidget(EditAmount);
+    amountRow->addStretch(1);
+    auto* amountLabel = new QLabel(QStringLiteral("Payment &Amount"), this);
+    amountLabel->setBuddy(EditAmount);
+    header->addRow(amountLabel, amountRow);
     addListRow(header, QStringLiteral("Pro&vider"), EditProvider,
                QStringLiteral("List all providers [F5]"), bool(links.chooseEmployee),
                [this] { listProviders(); });
@@ -138,11 +177,44 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     m_grids->addWidget(GridBills);
     m_grids->addWidget(GridLines);
     layout->addWidget(m_grids, 1);
+    MemoNotes = new QPlainTextEdit(this);
+    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    MemoNotes->setAccessibleName(QStringLiteral("Notes"));
+    MemoNotes->setTabChangesFocus(true);
+    MemoNotes->setMaximumHeight(MemoNotes->fontMetrics().lineSpacing() * 4 + 12);
+    MemoNotes->installEventFilter(this);
+    MemoNotes->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* spell = new QAction(QStringLiteral("&Spell"), MemoNotes);
+    spell->setObjectName(QStringLiteral("ActionSpell"));
+    spell->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    spell->setShortcutContext(Qt::WidgetShortcut);
+    spell->setEnabled(main && main->factory().hasWindow(TSpellingForm::FormNumber));
+    MemoNotes->addAction(spell);
+    connect(spell, &QAction::triggered, this, &TApplyPaymentsForm::SpellNotes);
+    connect(MemoNotes, &QWidget::customContextMenuRequested, this, [this, spell](QPoint at) {
+        QMenu* menu = MemoNotes->createStandardContextMenu();
+        menu->addSeparator();
+        menu->addAction(spell);
+        menu->exec(MemoNotes->mapToGlobal(at));
+        delete menu;
+    });
+    layout->addWidget(MemoNotes);
+    connect(GridBills, &QTableWidget::currentCellChanged, this, [this] {
+        if (!m_filling) showCurrentRow();
+    });
+    connect(GridLines, &QTableWidget::currentCellChanged, this, [this] {
+        if (!m_filling) showCurrentRow();
+    });
     GridBills->installEventFilter(this);
     GridLines->installEventFilter(this);
     connect(GridBills, &QTableWidget::cellChanged, this, &TApplyPaymentsForm::billEdited);
     connect(GridLines, &QTableWidget::cellChanged, this, &TApplyPaymentsForm::lineEdited);
     connect(EditPatient, &QLineEdit::textChanged, this, &TApplyPaymentsForm::fillReferences);
+    PanelAutoFill = new TAutoFillPanel(this);
+    new AutoFillHint(EditPatient, m_files.Patient.get(), TableNo::Patient, PanelAutoFill);
+    new AutoFillHint(EditPaymentCode, m_files.Code.get(), TableNo::Code, PanelAutoFill);
+    new AutoFillHint(EditWriteOffCode, m_files.Code.get(), TableNo::Code, PanelAutoFill);
+    new AutoFillHint(EditProvider, m_files.Employee.get(), TableNo::Employee, PanelAutoFill);
 
     auto* buttons = new QHBoxLayout;
     CheckBoxDetail = new QCheckBox(QStringLiteral("&View Detail"), this);
@@ -168,6 +240,7 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
         CheckBoxPaid->setEnabled(!on);
         if (on) refreshLines();
         m_grids->setCurrentWidget(on ? GridLines : GridBills);
+        showCurrentRow();
     });
     connect(BitBtnDetail, &QPushButton::clicked, this, [this] {
         if (!started()) return;
@@ -215,6 +288,9 @@ void TApplyPaymentsForm::FormSetup() {
     GridBills->setRowCount(0);
     GridLines->setRowCount(0);
     m_filling = false;
+    m_notesRecno = 0;
+    MemoNotes->clear();
+    MemoNotes->setReadOnly(true);
     showStarted(false);
     EditPatient->setFocus();
 }
@@ -224,7 +300,7 @@ void TApplyPaymentsForm::showStarted(bool started) {
          {EditPatient, EditBill, EditPaymentCode, EditWriteOffCode, EditAmount, EditProvider})
         edit->setReadOnly(started);
     EditDate->setReadOnly(started);
-    for (QPushButton* b : m_listButtons) b->setVisible(!started);
+    for (QWidget* b : m_listButtons) b->setVisible(!started);
     ComboReference->setEnabled(!started);
     for (QWidget* w :
          std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew, BitBtnNext,
@@ -266,17 +342,66 @@ bool TApplyPaymentsForm::SetData() {
 
 void TApplyPaymentsForm::BitBtnOptionsClick() {
     if (!started()) return;
+    keepNotes();
     const BatchPayment::OptionRows rows = m_batch->BillOptionRows(currentBill());
     if (!rows.bill) return;
     ShowBillOptions(m_files, BillOptionsRequest{rows.bill, rows.party, rows.patient, {}}, this);
+    // The options have a notes page of their own.
+    m_notesRecno = 0;
     refreshBills();
+    showCurrentRow();
+}
+
+void TApplyPaymentsForm::showCurrentRow() {
+    keepNotes();
+    const bool line = CheckBoxDetail->isChecked();
+    m_notesRecno = started() ? (line ? currentLine() : currentBill()) : 0;
+    m_notesOfLine = line;
+    MemoNotes->setPlainText(m_notesRecno ? m_batch->Notes(m_notesRecno, line) : QString());
+    MemoNotes->document()->setModified(false);
+    MemoNotes->setReadOnly(m_notesRecno == 0);
+    if (m_notesRecno == 0) return;
+    if (const QString patient = m_batch->RowPatientText(m_notesRecno, line); !patient.isEmpty())
+        LabelPatient->setText(patient);
+    const QTableWidget* grid = line ? GridLines : GridBills;
+    if (const QTableWidgetItem* bill = grid->item(std::max(0, grid->currentRow()), 0))
+        EditBill->setText(bill->text());
+}
+
+void TApplyPaymentsForm::keepNotes() {
+    if (!started() || m_notesRecno == 0 || !MemoNotes->document()->isModified()) return;
+    MemoNotes->document()->setModified(false);
+    if (db::Status s = m_batch->SetNotes(m_notesRecno, m_notesOfLine, MemoNotes->toPlainText()); !s)
+        Messages::error(QString::fromStdString(s.message()));
+}
+
+void TApplyPaymentsForm::SpellNotes() {
+    TMainForm* main = MainForm();
+    if (m_notesRecno == 0 || !main) return;
+    auto* speller = qobject_cast<TSpellingForm*>(main->EnsureForm(TSpellingForm::FormNumber));
+    if (!speller) return;
+    speller->CheckMemoSpelling(MemoNotes);
+    keepNotes();
+}
+
+void TApplyPaymentsForm::takeBillOwner() {
+    const auto owner = BillOwnerOf(m_files, EditBill->text());
+    if (!owner) return;
+    if (EditPatient->text().trimmed().isEmpty()) EditPatient->setText(owner->patient);
+    EditProvider->setText(owner->provider);
+}
+
+void TApplyPaymentsForm::selectDate() {
+    if (started()) return;
+    QString text = EditDate->dateText();
+    if (SelectDate(text)) EditDate->setDateText(text);
 }
 
 void TApplyPaymentsForm::addListRow(QFormLayout* form, const QString& caption, QLineEdit* edit,
                                     const QString& hint, bool enabled,
                                     std::function<void()> pick) {
     auto* row = new QHBoxLayout;
-    row->addWidget(edit, 1);
+    row->addWidget(edit);
     auto* button = new QPushButton(QStringLiteral("..."), this);
     button->setToolTip(hint);
     button->setAccessibleName(hint);
@@ -284,6 +409,7 @@ void TApplyPaymentsForm::addListRow(QFormLayout* form, const QString& caption, Q
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     button->setEnabled(enabled);
     row->addWidget(button);
+    row->addStretch(1);
     auto* label = new QLabel(caption, this);
     label->setBuddy(edit);
     form->addRow(label, row);
@@ -335,7 +461,24 @@ void TApplyPaymentsForm::listCodes(QLineEdit* edit, QWidget* next) {
     next->setFocus();
 }
 
+void TApplyPaymentsForm::changeEvent(QEvent* event) {
+    // Back from another window (the billing window of "&Open Bill...", say): the grids show
+    // the bills and lines as they now are.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && started()) {
+        refreshBills();
+        if (CheckBoxDetail->isChecked()) refreshLines();
+        refreshTotals();
+    }
+    QDialog::changeEvent(event);
+}
+
 bool TApplyPaymentsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MemoNotes && event->type() == QEvent::FocusOut) keepNotes();
+    if (watched == EditBill && event->type() == QEvent::FocusOut && !started())
+        takeBillOwner();
+    if (watched == EditDate && event->type() == QEvent::FocusIn && !started() &&
+        DateEditEmpty(EditDate))
+        EditDate->setDateText(shortDateText(SystemDate().date()));
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
         if (auto it = m_pickers.find(watched); it != m_pickers.end() && !started()) {
             it->second();
@@ -351,10 +494,22 @@ bool TApplyPaymentsForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+uint32_t CurrentRecno(const QTableWidget* grid) {
+    const int row = std::max(0, grid->currentRow());
+    if (row >= grid->rowCount()) return 0;
+    return grid->item(row, 0)->data(Qt::UserRole).toUInt();
+}
+
+}  // namespace
+
 uint32_t TApplyPaymentsForm::currentBill() const {
-    const int row = std::max(0, GridBills->currentRow());
-    if (row >= GridBills->rowCount()) return 0;
-    return GridBills->item(row, 0)->data(Qt::UserRole).toUInt();
+    return CurrentRecno(GridBills);
+}
+
+uint32_t TApplyPaymentsForm::currentLine() const {
+    return CurrentRecno(GridLines);
 }
 
 void TApplyPaymentsForm::refreshBills() {
@@ -380,6 +535,7 @@ void TApplyPaymentsForm::refreshBills() {
     }
     if (!bills.empty()) GridBills->setCurrentCell(current, std::max(GridBills->currentColumn(), 5));
     m_filling = false;
+    if (!CheckBoxDetail->isChecked() && m_notesRecno != currentBill()) showCurrentRow();
 }
 
 void TApplyPaymentsForm::refreshLines() {
@@ -402,6 +558,7 @@ void TApplyPaymentsForm::refreshLines() {
         GridLines->setItem(r, 8, Cell(Amount(l.balance), false, Qt::AlignRight));
     }
     m_filling = false;
+    if (CheckBoxDetail->isChecked() && m_notesRecno != currentLine()) showCurrentRow();
 }
 
 void TApplyPaymentsForm::refreshTotals() {
@@ -458,6 +615,7 @@ void TApplyPaymentsForm::fillReferences() {
 
 void TApplyPaymentsForm::finish(bool keepReference) {
     const QString reference = ComboReference->currentText();
+    keepNotes();
     double remainder = 0;
     if (!m_batch->Finish(&remainder))
         Messages::error(QStringLiteral("The payment could not be written completely."));

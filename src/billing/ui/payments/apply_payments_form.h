@@ -13,6 +13,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -24,6 +25,8 @@ class TFileForm;
 namespace tolvenix::ui {
 
 class DateEdit;
+class SpinButton;
+class TAutoFillPanel;
 
 inline const QString kApplyPaymentsCaption = QStringLiteral("Apply Batch Payments");
 inline const QString CancelPaymentsText = QStringLiteral("Cancel payments?");
@@ -58,6 +61,11 @@ public:
     QLabel* LabelWriteOff = nullptr;
     QTableWidget* GridBills = nullptr;
     QTableWidget* GridLines = nullptr;
+    // The notes of the current bill, or of the current line in the detail view.
+    QPlainTextEdit* MemoNotes = nullptr;
+    SpinButton* SpinDate = nullptr;
+    QPushButton* ButtonSelectDate = nullptr;
+    TAutoFillPanel* PanelAutoFill = nullptr;
     QCheckBox* CheckBoxDetail = nullptr;
     QCheckBox* CheckBoxPaid = nullptr;
     QPushButton* BitBtnNew = nullptr;
@@ -73,6 +81,8 @@ public:
     void BitBtnCloseClick();
     // "&Bill Options...": the bill options of the current bill (no billing window to update).
     void BitBtnOptionsClick();
+    // The memo's "&Spell" (Ctrl+S): the shared spell checker on the notes, which are then kept.
+    void SpellNotes();
 
     // The started payment, nullptr while none is.
     BatchPayment* batch() { return m_batch.get(); }
@@ -80,6 +90,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
@@ -93,6 +104,15 @@ private:
     void lineEdited(int row, int column);
     void fillReferences();
     uint32_t currentBill() const;
+    uint32_t currentLine() const;
+    // The notes memo, the patient text and the bill text follow the current bill, or the
+    // current line in the detail view; the notes shown are kept first.
+    void showCurrentRow();
+    // Writes the memo into the row it shows when it was changed.
+    void keepNotes();
+    void selectDate();
+    // Leaving "Bill No.": the bill's patient (when none is typed) and provider.
+    void takeBillOwner();
     // A header edit with its list button; F5 in the edit does the same as the button.
     void addListRow(QFormLayout* form, const QString& caption, QLineEdit* edit,
                     const QString& hint, bool enabled, std::function<void()> pick);
@@ -108,7 +128,9 @@ private:
     QStackedWidget* m_grids = nullptr;
     bool m_filling = false;
     std::map<QObject*, std::function<void()>> m_pickers;
-    std::vector<QPushButton*> m_listButtons;
+    std::vector<QWidget*> m_listButtons;
+    uint32_t m_notesRecno = 0;  // the row whose notes the memo shows (0: none)
+    bool m_notesOfLine = false;
     double m_lastUnapplied = 0;
 };
 

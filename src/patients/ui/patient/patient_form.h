@@ -77,6 +77,7 @@ public:
     // The responsible-party dialog (the guarantor windows install it); without it the
     // responsible-party and insured-party buttons are disabled.
     static void setPartyDialog(PartyDialog dialog);
+    static PartyDialog& partyDialogHook();
 
     // RecordWindow
     void SetStartCode(const QString& code) override { StartCode = code; }
@@ -183,7 +184,6 @@ private:
     void refreshInsuranceNames();
     void DBEditInsCodeChange(int block);
 
-    static PartyDialog& partyDialogHook();
     // Opens the line, bill, reminder and appointment cursors (lines and bills of the view).
     void reopenPageTables();
 

@@ -1,0 +1,44 @@
+#include "billing/finance/run_files.h"
+
+#include "core/data/file_form.h"
+#include "core/maintenance/maintenance_lookup.h"
+
+namespace tolvenix {
+
+RunFiles::RunFiles(TFileForm& files, std::initializer_list<int> sharedClosed)
+    : m_files(files), m_sharedClosed(sharedClosed) {
+    for (int table : m_sharedClosed) m_files.closeTable(table);
+}
+
+RunFiles::~RunFiles() {
+    m_cursors.clear();
+    for (int table : m_sharedClosed) (void)m_files.openTable(table);
+}
+
+db::Cursor* RunFiles::open(int table, db::AccessMode mode, const char* tag) {
+    const QString path = AssignTableFile(m_files, table);
+    if (path.isEmpty()) return nullptr;
+    auto opened = db::Cursor::open(path.toStdString(), mode);
+    if (!opened || !(*opened)->setIndex(tag)) return nullptr;
+    m_cursors.push_back(std::move(*opened));
+    return m_cursors.back().get();
+}
+
+bool ReadChargeCode(TFileForm& files, const QString& typed, ChargeLine& line) {
+    const QString code = typed.trimmed();
+    db::Cursor* codes = files.Code.get();
+    if (code.isEmpty() || !codes || !FindText(*codes, "CODE", code)) return false;
+    line.code = code;
+    line.codeType = Text(*codes, "CODE_TYPE");
+    line.description = Text(*codes, "DESC");
+    return true;
+}
+
+RunOutcome RefusedRun(const QString& message) {
+    RunOutcome outcome;
+    outcome.kind = RunOutcome::Kind::Refused;
+    outcome.message = message;
+    return outcome;
+}
+
+}  // namespace tolvenix

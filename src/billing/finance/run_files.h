@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "billing/finance/charge_posting.h"
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+class TFileForm;
+
+inline const QString InvalidBillingCodeText = QStringLiteral("Invalid billing code.");
+
+// The own cursors of a run over the practice files. The shared components of the files the run
+// holds exclusively are closed while it runs and opened again when it ends (after its own
+// cursors are closed), on every way out.
+class RunFiles {
+public:
+    RunFiles(TFileForm& files, std::initializer_list<int> sharedClosed);
+    ~RunFiles();
+    RunFiles(const RunFiles&) = delete;
+    RunFiles& operator=(const RunFiles&) = delete;
+
+    // The table on `tag`; nullptr when it cannot be opened (in use elsewhere, or not bound).
+    db::Cursor* open(int table, db::AccessMode mode, const char* tag);
+
+private:
+    TFileForm& m_files;
+    std::vector<int> m_sharedClosed;
+    std::vector<std::unique_ptr<db::Cursor>> m_cursors;
+};
+
+// The billing code of a run's charge lines: the trimmed code, its type and description from
+// Code go into `line`. False when the code is not on file.
+bool ReadChargeCode(TFileForm& files, const QString& typed, ChargeLine& line);
+
+// A run that refused to start, with the message to show.
+RunOutcome RefusedRun(const QString& message);
+
+}  // namespace tolvenix
