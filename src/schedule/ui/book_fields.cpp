@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
@@ -60,6 +61,29 @@ QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name) {
     row->addWidget(edit);
     row->addWidget(spin);
     row->addWidget(pick);
+    row->addStretch();
+    return row;
+}
+
+QHBoxLayout* ListEditRow(QWidget* parent, QLineEdit* edit, const QString& hint,
+                         std::function<void()> action, QPushButton** made) {
+    auto* button = new QPushButton(QStringLiteral("..."), parent);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setFixedWidth(28);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (action)
+        QObject::connect(button, &QPushButton::clicked, edit, std::move(action));
+    else
+        button->setEnabled(false);
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F5), edit, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(key, &QShortcut::activated, button, [button] {
+        if (button->isEnabled()) button->click();
+    });
+    if (made) *made = button;
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(button);
     row->addStretch();
     return row;
 }

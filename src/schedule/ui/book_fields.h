@@ -7,6 +7,7 @@ class QAction;
 class QFormLayout;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 
 namespace tolvenix::ui {
 
@@ -29,5 +30,10 @@ void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLay
 // A date edit with its spin buttons (a day back or forward) and its picker button, as the
 // search windows lay them out.
 QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
+
+// A code edit with its list button (`hint` its tool tip and name); F5 in the edit does what the
+// enabled button does. Without an action the button is disabled; `made` receives it.
+QHBoxLayout* ListEditRow(QWidget* parent, QLineEdit* edit, const QString& hint,
+                         std::function<void()> action, QPushButton** made = nullptr);
 
 }  // namespace tolvenix::ui
