@@ -5,7 +5,8 @@
 #include <QMenu>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
@@ -13,6 +14,34 @@
 #include "core/ui/kit/spin_button.h"
 
 namespace tolvenix::ui {
+
+namespace {
+
+// F5 without Shift in an edit clicks its enabled list button. Owned by the edit.
+class ListKey : public QObject {
+public:
+    ListKey(QLineEdit* edit, QPushButton* button) : QObject(edit), m_button(button) {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F5 && !(key->modifiers() & Qt::ShiftModifier) &&
+                m_button->isEnabled()) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPushButton* m_button;
+};
+
+}  // namespace
 
 QAction* AddWindowMenuItem(QWidget* window, QMenu* menu, const QString& text, const QString& keys,
                            std::function<void()> action) {
@@ -76,10 +105,7 @@ QHBoxLayout* ListEditRow(QWidget* parent, QLineEdit* edit, const QString& hint,
         QObject::connect(button, &QPushButton::clicked, edit, std::move(action));
     else
         button->setEnabled(false);
-    auto* key = new QShortcut(QKeySequence(Qt::Key_F5), edit, nullptr, nullptr, Qt::WidgetShortcut);
-    QObject::connect(key, &QShortcut::activated, button, [button] {
-        if (button->isEnabled()) button->click();
-    });
+    new ListKey(edit, button);
     if (made) *made = button;
     auto* row = new QHBoxLayout;
     row->addWidget(edit);
