@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -92,6 +94,17 @@ QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name) {
     row->addWidget(pick);
     row->addStretch();
     return row;
+}
+
+void SetUpAppointmentGrid(QTableView* grid, QAbstractItemModel* model) {
+    grid->setObjectName(QStringLiteral("DrawGrid1"));
+    grid->setAccessibleName(QStringLiteral("Appointments"));
+    grid->setModel(model);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->verticalHeader()->hide();
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->setWordWrap(false);
 }
 
 QHBoxLayout* ListEditRow(QWidget* parent, QLineEdit* edit, const QString& hint,

@@ -7,7 +7,9 @@ class QAction;
 class QFormLayout;
 class QLineEdit;
 class QMenu;
+class QAbstractItemModel;
 class QPushButton;
+class QTableView;
 
 namespace tolvenix::ui {
 
@@ -30,6 +32,11 @@ void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLay
 // A date edit with its spin buttons (a day back or forward) and its picker button, as the
 // search windows lay them out.
 QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
+
+// The appointment grid of the day, week and group views over its model: named for screen
+// readers, one cell selected at a time, no row header, no word wrap, the pop-up menu asked of
+// the window.
+void SetUpAppointmentGrid(QTableView* grid, QAbstractItemModel* model);
 
 // A code edit with its list button (`hint` its tool tip and name); F5 in the edit does what the
 // enabled button does. Without an action the button is disabled; `made` receives it.
