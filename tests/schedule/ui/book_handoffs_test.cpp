@@ -54,8 +54,10 @@ protected:
     }
     // DR2 kept in the book with one appointment on Monday, CLERK not kept in it.
     void addScheduleEmployees();
-    QToolButton* toolButton(const QString& hint) {
-        for (QToolButton* b : form().findChildren<QToolButton*>())
+    QToolButton* toolButton(const QString& hint) { return buttonWithHint<QToolButton>(&form(), hint); }
+    template <class Button>
+    static Button* buttonWithHint(QWidget* window, const QString& hint) {
+        for (Button* b : window->findChildren<Button*>())
             if (b->toolTip() == hint) return b;
         return nullptr;
     }
@@ -130,9 +132,7 @@ TEST_F(BookHandoffs, FreeSearchTakesThePatientFromThePatientList) {
     ui::TSearchFreeApptForm search;
     search.Files = m_files.get();
     search.show();
-    QPushButton* list = nullptr;
-    for (QPushButton* b : search.findChildren<QPushButton*>())
-        if (b->toolTip() == QLatin1String("List all patients [F5]")) list = b;
+    QPushButton* list = buttonWithHint<QPushButton>(&search, QStringLiteral("List all patients [F5]"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isEnabled());
     ChooseInNextList<ui::TPatientList>(QStringLiteral("SMI01"), int(PatientListSort::Code));
@@ -173,9 +173,7 @@ TEST_F(BookHandoffs, WeekViewEmployeeListShowsTheChosenEmployeesWeek) {
     addScheduleEmployees();
     ui::TApptWeekForm week(*m_files, {});
     week.Open(QStringLiteral("DR1"), 20260105);
-    QToolButton* list = nullptr;
-    for (QToolButton* b : week.findChildren<QToolButton*>())
-        if (b->toolTip() == QLatin1String("List all employees [F5]")) list = b;
+    QToolButton* list = buttonWithHint<QToolButton>(&week, QStringLiteral("List all employees [F5]"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isEnabled());
     ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR2"), int(EmployeeListSort::Code));
@@ -194,9 +192,7 @@ TEST_F(BookHandoffs, MonthViewEmployeeButtonShowsTheChosenEmployeesMonth) {
     addScheduleEmployees();
     ui::TApptMonthForm month(*m_files, {});
     month.Open(QStringLiteral("DR1"), 20260105);
-    QToolButton* list = nullptr;
-    for (QToolButton* b : month.findChildren<QToolButton*>())
-        if (b->accessibleName() == QLatin1String("List all employees")) list = b;
+    QToolButton* list = buttonWithHint<QToolButton>(&month, QStringLiteral("List all employees"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isEnabled());
     const int monday = month.layout().positionOf(5);
@@ -217,9 +213,7 @@ TEST_F(BookHandoffs, GroupViewAddsTheChosenEmployeeAtTheCurrentColumn) {
     group.resize(900, 500);
     group.Open(20260105);
     ASSERT_EQ(group.employees().size(), 2);  // DR1 and DR2, kept in the book
-    QToolButton* add = nullptr;
-    for (QToolButton* b : group.findChildren<QToolButton*>())
-        if (b->toolTip() == QLatin1String("Add schedule")) add = b;
+    QToolButton* add = buttonWithHint<QToolButton>(&group, QStringLiteral("Add schedule"));
     ASSERT_NE(add, nullptr);
     ASSERT_TRUE(add->isEnabled());
     group.setCurrent(1, 0);
