@@ -106,7 +106,7 @@ void TTaskForm::build() {
                             [this] { ListEmployees(); }));
     addLabelled(QStringLiteral("Due &Date"), m_date, DateEditRow(body, m_date, QStringLiteral("Due Date")));
     filters->addWidget(m_showCompleted);
-    filters->addStretch();
+    filters->addStretch(1);
 
     m_source = new DataSource(this);
     m_model = new CursorTableModel(
@@ -135,8 +135,10 @@ void TTaskForm::build() {
             [this](const QModelIndex& current) {
                 if (current.isValid() && current.column() == TaskDone)
                     QMetaObject::invokeMethod(
-                        this, [this, row = current.row()] {
-                            m_grid->setCurrentIndex(m_model->index(row, TaskDate));
+                        this, [this] {
+                            const QModelIndex now = m_grid->currentIndex();
+                            if (now.isValid() && now.column() == TaskDone)
+                                m_grid->setCurrentIndex(now.siblingAtColumn(TaskDate));
                         },
                         Qt::QueuedConnection);
             });

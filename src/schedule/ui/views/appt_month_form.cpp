@@ -221,6 +221,7 @@ void TApptMonthForm::build() {
     auto addSpin = [this, body, top](const QString& caption, QLineEdit*& edit, int width,
                                      std::function<void(int)> step) {
         auto* label = new QLabel(caption, body);
+        top->addSpacing(8);
         edit = new QLineEdit(body);
         edit->setReadOnly(true);
         edit->setFixedWidth(width);
