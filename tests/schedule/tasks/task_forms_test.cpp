@@ -105,6 +105,28 @@ TEST_F(TaskFormsTest, DetailStartsANewTaskAndChecksItBeforePosting) {
     EXPECT_EQ(task.asString("REMINDER"), "N");
 }
 
+TEST_F(TaskFormsTest, DetailProviderAndPatientTakeTheListsAndTheHint) {
+    ui::TTaskDetailForm detail(*m_files);
+    ASSERT_TRUE(detail.FormSetup());
+    detail.show();
+    QApplication::setActiveWindow(&detail);
+    detail.providerEdit()->clear();
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR1"), int(EmployeeListSort::Code));
+    QTest::keyClick(detail.providerEdit(), Qt::Key_F5);
+    EXPECT_EQ(detail.providerEdit()->text(), "DR1");
+    EXPECT_EQ(detail.focusWidget(), detail.patientEdit());
+
+    QApplication::setActiveWindow(&detail);  // back from the list
+    detail.patientEdit()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(detail.patientEdit(), "p");
+    EXPECT_TRUE(detail.hint()->isVisible());
+    detail.descEdit()->setFocus();  // leaving the edit takes the proposal
+    QApplication::processEvents();
+    EXPECT_EQ(detail.patientEdit()->text(), "P1");
+    detail.CancelClick();
+}
+
 TEST_F(TaskFormsTest, ListShowsOpenTasksAndTogglesCompletion) {
     addTask({{"TASK", "Order gloves"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/6/2026"}, {"DONE", "N"}});
     addTask({{"TASK", "Call lab"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/5/2026"}, {"DONE", "N"},

@@ -17,13 +17,13 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
-#include "patients/ui/lists/patient_list.h"
 #include "patients/ui/patient_alerts.h"
 #include "patients/ui/record/record_links.h"
 #include "schedule/schedule_time.h"
 #include "schedule/search/free_time.h"
 #include "schedule/ui/search/appt_book_form.h"
 #include "schedule/ui/book_fields.h"
+#include "schedule/ui/book_pickers.h"
 
 namespace tolvenix::ui {
 
@@ -129,23 +129,18 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
 }
 
 void TSearchFreeApptForm::ListPatients() {
-    if (!Files || !Files->Patient) return;
-    db::Cursor& patients = *Files->Patient;
-    {
-        TPatientList list(*Files, nullptr, this);
-        list.setPickOnly(true);
-        list.exec();
-        if (list.ResultCode() == ResultDialog::kAccept && !patients.isEmpty()) {
-            auto field = [&patients](const char* name) {
-                return QString::fromStdString(patients.asString(name)).trimmed();
-            };
-            m_patient->setText(field("CODE"));
-            QString name = field("FIRSTNAME");
-            if (!field("MIDDLE").isEmpty()) name += QLatin1Char(' ') + field("MIDDLE");
-            m_desc->setText(name + QLatin1Char(' ') + field("LASTNAME"));
-        }
+    if (!Files) return;
+    if (PickBookPatient(*Files, this)) {
+        db::Cursor& patients = *Files->Patient;
+        auto field = [&patients](const char* name) {
+            return QString::fromStdString(patients.asString(name)).trimmed();
+        };
+        m_patient->setText(field("CODE"));
+        QString name = field("FIRSTNAME");
+        if (!field("MIDDLE").isEmpty()) name += QLatin1Char(' ') + field("MIDDLE");
+        m_desc->setText(name + QLatin1Char(' ') + field("LASTNAME"));
     }
-    patients.setIndex("CODE");
+    if (Files->Patient) (void)Files->Patient->setIndex("CODE");
 }
 
 void TSearchFreeApptForm::ListProcedures() {

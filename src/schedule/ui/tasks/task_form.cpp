@@ -27,12 +27,11 @@
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/child_layout.h"
-#include "patients/ui/lists/employee_list.h"
-#include "patients/ui/lists/patient_list.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/tasks/task_list_query.h"
 #include "schedule/tasks/task_rules.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/schedule_form.h"
 #include "schedule/ui/book_fields.h"
 #include "schedule/ui/tasks/task_detail_form.h"
@@ -79,8 +78,8 @@ void TTaskForm::build() {
     for (QLineEdit* e : {m_patient, m_employee}) e->installEventFilter(this);
     // The hints are wired after the form's own filter, so a proposal is taken before the list
     // is rebuilt for the changed text.
-    new AutoFillHint(m_patient, m_files.Patient.get(), TableNo::Patient, m_hint, AutoFillRight);
-    new AutoFillHint(m_employee, m_files.Employee.get(), TableNo::Employee, m_hint, AutoFillRight);
+    m_patientHint = new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_hint, AutoFillRight);
+    m_employeeHint = new AutoFillHint(m_employee, nullptr, TableNo::Employee, m_hint, AutoFillRight);
     connect(m_date, &QLineEdit::textChanged, this, [this] {
         // Only an emptied edit or a whole date rebuilds the list; a partly typed date waits.
         const QString text = m_date->dateText();
@@ -234,6 +233,9 @@ db::Status TTaskForm::beforePost(db::Cursor& row) {
 
 void TTaskForm::FormSetup() {
     if (!open()) return;
+    // The practice open now gives the hints their tables.
+    m_patientHint->setTable(m_files.Patient.get());
+    m_employeeHint->setTable(m_files.Employee.get());
     m_patient->clear();
     m_employee->setText(DefaultProvider());
     m_date->setDateText(QString());
@@ -285,28 +287,15 @@ void TTaskForm::dropBlankTask() {
     m_source->refresh();
 }
 
-std::optional<QString> TTaskForm::pickPatient() {
-    if (!m_files.Patient) return std::nullopt;
-    std::optional<QString> code;
-    {
-        TPatientList list(m_files, nullptr, this);
-        list.setPickOnly(true);
-        list.exec();
-        if (list.ResultCode() == ResultDialog::kAccept && !m_files.Patient->isEmpty())
-            code = QString::fromStdString(m_files.Patient->asString("CODE")).trimmed();
-    }
-    return code;
-}
-
 void TTaskForm::ListPatients() {
-    if (const std::optional<QString> code = pickPatient()) {
+    if (const std::optional<QString> code = PickBookPatient(m_files, this)) {
         m_patient->setText(*code);
         m_employee->setFocus();
     }
 }
 
 void TTaskForm::ListEmployees() {
-    if (const std::optional<QString> code = TEmployeeList::pick(m_files, this)) {
+    if (const std::optional<QString> code = PickBookEmployee(m_files, this, false)) {
         m_employee->setText(*code);
         m_date->setFocus();
     }
@@ -315,7 +304,7 @@ void TTaskForm::ListEmployees() {
 void TTaskForm::ListIntoTask(int column) {
     if (!m_table) return;
     const std::optional<QString> code =
-        column == TaskProvider ? TEmployeeList::pick(m_files, this) : pickPatient();
+        column == TaskProvider ? PickBookEmployee(m_files, this, false) : PickBookPatient(m_files, this);
     if (!code) return;
     db::Status s = m_table->isEmpty() ? m_source->append() : m_source->edit();
     if (column == TaskProvider) {

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "core/data/file_form.h"
 #include "core/ui/shell/child_form.h"
@@ -15,6 +14,7 @@ namespace tolvenix::ui {
 
 class CursorTableModel;
 class DataSource;
+class AutoFillHint;
 class TAutoFillPanel;
 class DateEdit;
 
@@ -72,7 +72,6 @@ private:
     bool postPending();
     // A task left without a description: a new one is cancelled, one on file deleted.
     void dropBlankTask();
-    std::optional<QString> pickPatient();
 
     TFileForm& m_files;
     std::function<QWidget*(int)> m_ensureForm;
@@ -86,6 +85,8 @@ private:
     QCheckBox* m_showCompleted = nullptr;
     QString m_enteredText;
     TAutoFillPanel* m_hint = nullptr;
+    AutoFillHint* m_patientHint = nullptr;
+    AutoFillHint* m_employeeHint = nullptr;
     bool m_dropBlank = false;
 };
 

@@ -26,8 +26,8 @@
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/tasks/task_rules.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/schedule_form.h"
-#include "schedule/ui/views/view_employee_pick.h"
 #include "schedule/ui/views/view_switch.h"
 #include "schedule/views/view_book.h"
 
@@ -292,7 +292,7 @@ void TApptMonthForm::SetEmployee() {
 }
 
 void TApptMonthForm::ListEmployees() {
-    if (const std::optional<QString> code = PickViewEmployee(m_files, this, false)) {
+    if (const std::optional<QString> code = PickBookEmployee(m_files, this, false)) {
         m_employee = *code;
         SetEmployee();
         LoadRepeatAppts();

@@ -16,7 +16,7 @@
 #include "core/ui/shell/child_layout.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
-#include "schedule/ui/views/view_employee_pick.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/views/view_grid_model.h"
 #include "schedule/views/view_report.h"
 
@@ -88,7 +88,7 @@ void TApptWeekForm::Open(const QString& employee, int date, const ApptClipboard&
 }
 
 void TApptWeekForm::ListEmployees() {
-    const std::optional<QString> code = PickViewEmployee(m_files, this, true);
+    const std::optional<QString> code = PickBookEmployee(m_files, this, true);
     if (!code) return;
     m_employee = *code;
     FormSetUp();

@@ -23,7 +23,7 @@
 #include "core/ui/shell/child_layout.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
-#include "schedule/ui/views/view_employee_pick.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/views/view_grid_model.h"
 #include "schedule/views/view_report.h"
 
@@ -221,7 +221,7 @@ void TGroupApptForm::AddEmployee() {
         Messages::error(kGroupFullMessage);
         return;
     }
-    const std::optional<QString> code = PickViewEmployee(m_files, this, false);
+    const std::optional<QString> code = PickBookEmployee(m_files, this, false);
     if (!code) return;
     keepWidths();
     // The new employee takes the current column's place (the first when none is current).
