@@ -223,6 +223,16 @@ TEST_F(TaskFormsTest, ListGridTakesTheListsTheHintAndTheDateKeys) {
     QTest::keyClick(grid, '-');
     QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(YmdOfJulian(task.asDate("DATE")), 20260105);
+    // The same keys in the cell's editor move the date instead of being typed.
+    const QModelIndex due = list.model()->index(0, ui::TaskDate);
+    grid->edit(due);
+    auto* dateEditor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(dateEditor, nullptr);
+    QTest::keyClick(dateEditor, '+');
+    QApplication::processEvents();
+    EXPECT_EQ(YmdOfJulian(task.asDate("DATE")), 20260106);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
+    QTest::keyClick(grid, '-');
 
     // Typing in the provider column proposes an employee, taken when the cell is left.
     const QModelIndex provider = list.model()->index(0, ui::TaskProvider);

@@ -127,7 +127,8 @@ void TTaskForm::build() {
     m_grid->installEventFilter(this);
     m_grid->setItemDelegateForColumn(TaskDone, new DoneDelegate(m_grid));
     m_grid->setItemDelegate(
-        new TaskGridDelegate(m_files, m_hint, [this](int column) { ListIntoTask(column); }, m_grid));
+        new TaskGridDelegate(m_files, m_hint, [this](int column) { ListIntoTask(column); },
+                             [this](int days) { MoveDueDate(days); }, m_grid));
     new GridLink(m_grid, m_model);
     // The completed mark is toggled, never typed: entering its column moves to the due date.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -421,16 +422,9 @@ bool TTaskForm::eventFilter(QObject* watched, QEvent* event) {
             ListIntoTask(column);
             return true;
         }
-        if (column == TaskDate) {
-            const bool shift = key->modifiers() & Qt::ShiftModifier;
-            if ((shift && key->key() == Qt::Key_Up) || key->text() == QLatin1String("+")) {
-                MoveDueDate(1);
-                return true;
-            }
-            if ((shift && key->key() == Qt::Key_Down) || key->text() == QLatin1String("-")) {
-                MoveDueDate(-1);
-                return true;
-            }
+        if (const int days = column == TaskDate ? DueDateStep(*key) : 0; days != 0) {
+            MoveDueDate(days);
+            return true;
         }
     }
     return TChildForm::eventFilter(watched, event);

@@ -28,8 +28,17 @@ const QStringList& priorityChoices() {
 }  // namespace
 
 TaskGridDelegate::TaskGridDelegate(TFileForm& files, TAutoFillPanel* hint,
-                                   std::function<void(int)> openList, QObject* parent)
-    : QStyledItemDelegate(parent), m_files(files), m_hint(hint), m_openList(std::move(openList)) {}
+                                   std::function<void(int)> openList,
+                                   std::function<void(int)> moveDate, QObject* parent)
+    : QStyledItemDelegate(parent), m_files(files), m_hint(hint), m_openList(std::move(openList)),
+      m_moveDate(std::move(moveDate)) {}
+
+int DueDateStep(const QKeyEvent& key) {
+    const bool shift = key.modifiers() & Qt::ShiftModifier;
+    if ((shift && key.key() == Qt::Key_Up) || key.text() == QLatin1String("+")) return 1;
+    if ((shift && key.key() == Qt::Key_Down) || key.text() == QLatin1String("-")) return -1;
+    return 0;
+}
 
 QRect TaskGridDelegate::buttonRect(const QRect& cell) {
     return QRect(cell.right() - kButtonWidth + 1, cell.top(), kButtonWidth, cell.height());
@@ -45,9 +54,9 @@ QWidget* TaskGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     }
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (edit) edit->setProperty(kColumnProperty, column);
     if (!edit || !hasList(column)) return editor;
     edit->setMaxLength(10);
-    edit->setProperty(kColumnProperty, column);
     connect(edit, &QLineEdit::textEdited, edit, [this, edit, column](const QString& text) {
         const int at = edit->cursorPosition();
         edit->setText(text.toUpper());
@@ -122,6 +131,12 @@ bool TaskGridDelegate::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && m_hint) m_hint->hide();
         const QVariant column = edit->property(kColumnProperty);
+        const int days = column.toInt() == TaskDate ? DueDateStep(*key) : 0;
+        if (days != 0 && m_moveDate) {
+            emit closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
+            QMetaObject::invokeMethod(this, [this, days] { m_moveDate(days); }, Qt::QueuedConnection);
+            return true;
+        }
         if (key->key() == Qt::Key_F5 && !(key->modifiers() & Qt::ShiftModifier) && column.isValid() &&
             m_openList) {
             // The editor closes without writing; the list's choice goes into the row.

@@ -3,6 +3,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QKeyEvent;
+
 namespace tolvenix {
 class TFileForm;
 }
@@ -11,19 +13,25 @@ namespace tolvenix::ui {
 
 class TAutoFillPanel;
 
+// The days a key moves the due date: Shift+Up or "+" one later, Shift+Down or "-" one earlier,
+// 0 for any other key.
+int DueDateStep(const QKeyEvent& key);
+
 // The task list's grid columns, in order.
 enum TaskColumn { TaskDone, TaskDate, TaskText, TaskProvider, TaskPatient, TaskPriority };
 
 // The cell editors of the task list: in the "Provider" and "Patient" columns the look-up hint
 // over the employees or patients under the cell (its proposal taken when the cell is left with
 // the hint shown, Escape hides it) and the ellipsis button, which with F5 opens the list; the
-// "Priority" column offers its choices.
+// due date's editor passes Shift+Up/Down and "+"/"-" on to the row; the "Priority" column
+// offers its choices.
 class TaskGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // `openList` is handed the column whose list was asked for.
+    // `openList` is handed the column whose list was asked for, `moveDate` the days the due
+    // date's keys ask for (the editor closes without writing first).
     TaskGridDelegate(TFileForm& files, TAutoFillPanel* hint, std::function<void(int column)> openList,
-                     QObject* parent = nullptr);
+                     std::function<void(int days)> moveDate, QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -48,6 +56,7 @@ private:
     TFileForm& m_files;
     TAutoFillPanel* m_hint;
     std::function<void(int)> m_openList;
+    std::function<void(int)> m_moveDate;
 };
 
 }  // namespace tolvenix::ui
