@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "backup/ui/exchange/exchange_commands.h"
 #include "billing/balance_reset.h"
 #include "billing/ui/bill_warning_form.h"
 #include "billing/ui/billing_windows.h"
@@ -114,6 +115,7 @@ int main(int argc, char* argv[]) {
     });
     ui::InstallBillingWindows(fileForm);
     ui::InstallPaymentWindows(fileForm);
+    ui::InstallExchangeCommands(mainForm, fileForm);
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());

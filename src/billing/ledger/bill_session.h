@@ -161,6 +161,7 @@ private:
     void newRecord(db::Cursor& row);
     bool expandCompound(const QString& code, int32_t date, const QString& provider);
     bool autoWriteOff(const QString& code, double extended);
+    void followPatient();
     bool takeStock(db::Cursor& row, PendingPost& pending);
     void releaseStock(PendingPost& pending);
     void writeAudit(const QString& kind);

@@ -206,6 +206,7 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
         pending.compound = true;
         return false;
     }
+    if (!m_estimate) followPatient();
     if (!m_estimate && pending.isNew && onFile && row.isBlank("NOTES")) {
         auto notes = m_codes->memoText("NOTES");
         if (notes && !notes->empty()) (void)row.setMemoText("NOTES", *notes);
@@ -259,6 +260,16 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
         }
     }
     return true;
+}
+
+// The shared patient cursor goes to the billed patient, so that windows reading "the current
+// patient" from it follow the bill. A row another window has in edit there is left alone.
+void BillSession::followPatient() {
+    db::Cursor* shared = m_files.Patient.get();
+    if (!shared || m_patientCode.trimmed().isEmpty() ||
+        shared->state() != db::CursorState::Browse)
+        return;
+    (void)FindText(*shared, "CODE", m_patientCode);
 }
 
 // Stock goes with the line: a new or edited line takes its units from its code, a line whose

@@ -12,7 +12,8 @@ class TAutoFillPanel;
 
 // The cell editors of the bill lines grid: upper-case codes, and in the "Provider" and
 // "Billing Code" columns the as-you-type hint on the employee or billing-code file, whose
-// proposal the cell takes when it is left with the hint shown.
+// proposal the cell takes when it is left with the hint shown, and an ellipsis button (or F5)
+// that asks for the column's list once the typed text is in the line.
 class BillGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -23,7 +24,16 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
+signals:
+    // The list of the column's cell is wanted; the cell editor is already closed.
+    void listRequested(int column);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void requestList(QWidget* editor, int column);
+
     TFileForm& m_files;
     TAutoFillPanel* m_hint;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -54,6 +56,10 @@ public:
     uint32_t LineToOpen = 0;
     // Called with the window's closing (the opener's callback).
     std::function<void()> ReturnHandler;
+    // `ListToRefresh`, set by an opener after FormSetup: its list cursor, which re-reads its row
+    // after a bill is closed so that it shows the new totals. `owner` is the window the list
+    // belongs to; once that window is gone the list is left alone.
+    void SetListToRefresh(db::Cursor* list, QObject* owner);
 
     void FormSetup();
     Phase phase() const { return m_phase; }
@@ -97,41 +103,58 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The parts of the window (billing_form_layout.cpp).
     QWidget* buildHeader();
     QWidget* buildBalances();
     QWidget* buildButtons();
+    // What the phase and the mode show (billing_form.cpp).
     void showPhase();
-    void WriteBalances();
-    void SetBillingDescriptions();
-    void showLine();
-    void reloadLines();
-    bool settleLine();
-    void selectColumn(LineColumn column);
-    void gridKey(QKeyEvent* event);
-    void saveNotes();
-    void spellNotes();
+    void applyColumns();
+    // Header entry, opening and closing (billing_form_header.cpp).
+    void patientLeft();
+    void billLeft();
+    void dateEntered();
+    void writeHeaderLabel();
     // The patient and provider lists (button or F5); a chosen code goes into the edit.
     void listPatients();
     void listProviders();
     // The bill list of the header's patient (button, F5 in the bill edit, F7); a chosen bill
     // goes into the bill edit, and opens when a bill was open before.
     void listBills();
-    void writeHeaderLabel();
-    // F5 in the "Billing Code" column: the billing-code list; a chosen code goes into the line.
-    void chooseLineCode();
-    void patientLeft();
-    void billLeft();
-    void dateEntered();
-    void applyColumns();
-    bool requireLines();
     void billEstimate(double estimate, const QString& patient, const QString& provider);
+    // The lines grid (billing_form_grid.cpp).
+    bool settleLine();
+    bool requireLines();
+    void reloadLines();
+    void showLine();
+    void saveNotes();
+    void spellNotes();
+    void selectColumn(LineColumn column);
+    void lineChanged(const QModelIndex& now, const QModelIndex& before);
+    void gridKey(QKeyEvent* event);
+    void gridLeft(Qt::FocusReason reason);
+    // The cell lists (F5 or the cell's ellipsis button): the billing-code list in the "Billing
+    // Code" column, the employee list in the "Provider" column; a choice goes into the line.
+    void chooseInCell(int column);
+    void chooseLineCode();
+    void chooseLineProvider();
+    bool lineIntoEdit();
+    void chosenIntoLine(int column, const char* field, const QString& code);
+    // The balances and the "Bill To" box (billing_form_commands.cpp).
+    void WriteBalances();
+    void SetBillingDescriptions();
+
+    void refreshList();
 
     TFileForm& m_files;
+    db::Cursor* m_listToRefresh = nullptr;
+    QPointer<QObject> m_listOwner;
     std::unique_ptr<BillSession> m_session;
     BillLinesModel* m_model = nullptr;
     Phase m_phase = Phase::HeaderEntry;
     bool m_returnToEstimate = false;
     QWidget* m_headerEdits = nullptr;
+    QWidget* m_headerOpen = nullptr;
     QLabel* m_headerLabel = nullptr;
     QGroupBox* m_billTo = nullptr;
     QLabel* m_billToRows[4][2] = {};

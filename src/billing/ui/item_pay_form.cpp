@@ -8,16 +8,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "billing/ledger/bill_session.h"
 #include "billing/ledger/bill_session_detail.h"
+#include "billing/ui/codes/code_list.h"
+#include "core/data/file_form.h"
+#include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/text/date_helpers.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/main_form.h"
 #include "patients/ui/record/record_links.h"
+#include "schedule/ui/book_fields.h"
 
 namespace tolvenix::ui {
 
@@ -31,12 +37,14 @@ QWidget* withButton(QLineEdit* edit, const QString& hint, QWidget* parent,
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edit);
-    auto* list = new QPushButton(QStringLiteral("..."), row);
+    auto* list = new QToolButton(row);
+    list->setText(QStringLiteral("..."));
     list->setToolTip(hint);
-    list->setAccessibleName(hint);
+    list->setAccessibleName(QString(hint).section(QLatin1String(" ["), 0, 0));
+    list->setFocusPolicy(Qt::NoFocus);
     list->setEnabled(bool(pick));
     if (pick) {
-        QObject::connect(list, &QPushButton::clicked, row, pick);
+        QObject::connect(list, &QToolButton::clicked, row, pick);
         auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), edit);
         f5->setContext(Qt::WidgetShortcut);
         QObject::connect(f5, &QShortcut::activated, row, pick);
@@ -55,7 +63,6 @@ QDate dateOf(const DateEdit* edit) {
 TItemPayForm::TItemPayForm(BillSession& session, TFileForm& files, uint32_t chargeRecord,
                            double item, const QString& provider, QWidget* parent)
     : QDialog(parent), m_session(session), m_chargeRecord(chargeRecord), m_item(item) {
-    (void)files;
     setWindowTitle(kItemPayCaption);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -74,10 +81,25 @@ TItemPayForm::TItemPayForm(BillSession& session, TFileForm& files, uint32_t char
     EditProvider = NewCodeEdit(this, QStringLiteral("EditProvider"));
     EditProvider->setText(provider.trimmed().toUpper());
     form->addRow(QStringLiteral("Payment &Amount"), EditAmount);
+    std::function<void()> pickCode;
+    if (TMainForm* main = MainForm();
+        main && main->factory().hasWindow(TCodeList::FormNumber) && files.Code) {
+        pickCode = [this, main, &files] {
+            EditCode->setFocus();
+            auto* list = qobject_cast<TCodeList*>(main->EnsureForm(TCodeList::FormNumber));
+            if (!list) return;
+            list->StartText = EditCode->text().trimmed();
+            list->exec();
+            if (list->ResultCode() == ResultDialog::kAccept)
+                EditCode->setText(Text(*files.Code, "CODE"));
+        };
+    }
     form->addRow(QStringLiteral("Payment &Code"),
-                 withButton(EditCode, QStringLiteral("List all codes [F5]"), this));
-    form->addRow(QStringLiteral("Payment &Date"), EditPaymentDate);
-    form->addRow(QStringLiteral("Patient A&ging Date"), EditAgingDate);
+                 withButton(EditCode, QStringLiteral("List all codes [F5]"), this, pickCode));
+    AddBuddyRow(form, QStringLiteral("Payment &Date"), EditPaymentDate,
+                DateEditRow(this, EditPaymentDate, QStringLiteral("Payment Date")));
+    AddBuddyRow(form, QStringLiteral("Patient A&ging Date"), EditAgingDate,
+                DateEditRow(this, EditAgingDate, QStringLiteral("Patient Aging Date")));
     std::function<void()> pickProvider;
     if (auto choose = recordWindowLinks().chooseEmployee) {
         pickProvider = [this, choose] {

@@ -15,15 +15,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/data/data_dictionary.h"
+#include "core/security/rights.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/spelling/spelling_form.h"
+#include "patients/ui/patient_alerts.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/schedule_time.h"
@@ -124,13 +128,16 @@ void TApptDetailForm::build() {
     m_notes->addAction(spellKey);
     connect(spellKey, &QAction::triggered, this, [this] { spellNotes(); });
 
-    // The lists and record windows the pick buttons open come with their own windows.
-    auto pickButton = [this](const QString& hint) {
+    // Enabled at set-up when the lists are there.
+    auto pickButton = [this](ApptPick pick, const QString& hint) {
         auto* b = new QPushButton(QStringLiteral("..."), this);
         b->setToolTip(hint);
         b->setAccessibleName(hint);
         b->setFixedWidth(28);
+        b->setFocusPolicy(Qt::NoFocus);
         b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, [this, pick] { PickClick(pick); });
+        m_pickButtons[int(pick)] = b;
         return b;
     };
     auto row = [](std::initializer_list<QWidget*> widgets) {
@@ -173,9 +180,10 @@ void TApptDetailForm::build() {
     auto* form = new QFormLayout;
     form->addRow(buddy(QStringLiteral("&Description"), m_desc, this), m_desc);
     form->addRow(buddy(QStringLiteral("&Patient"), m_patient, this),
-                 row({m_patient, pickButton(QStringLiteral("List all patients [F5]"))}));
+                 row({m_patient, pickButton(ApptPick::Patient, QStringLiteral("List all patients [F5]"))}));
     form->addRow(buddy(QStringLiteral("P&rocedure"), m_procedure, this),
-                 row({m_procedure, pickButton(QStringLiteral("List all procedure codes  [F5]"))}));
+                 row({m_procedure,
+                      pickButton(ApptPick::Code, QStringLiteral("List all procedure codes  [F5]"))}));
     form->addRow(buddy(QStringLiteral("D&ate"), m_date, this), row({m_date, dateSpin, datePick}));
     form->addRow(buddy(QStringLiteral("&Time"), m_time, this), row({m_time, m_ampm, timeSpin}));
     form->addRow(buddy(QStringLiteral("&Length"), m_length, this), row({m_length, lengthSpin}));
@@ -183,7 +191,7 @@ void TApptDetailForm::build() {
     form->addRow(m_alarm, row({m_alarmLead, m_alarmUnit}));
     form->addRow(buddy(QStringLiteral("&Status"), m_statusBox, this), row({m_statusBox, m_newPatient}));
     form->addRow(buddy(QStringLiteral("L&ocation"), m_location, this),
-                 row({m_location, pickButton(QStringLiteral("List locations [F5]"))}));
+                 row({m_location, pickButton(ApptPick::Location, QStringLiteral("List locations [F5]"))}));
     auto* colorLabel = new QLabel(QStringLiteral("Color"), this);
     colorLabel->setBuddy(colorButton);
     form->addRow(colorLabel, row({m_colorPanel, colorButton}));
@@ -194,8 +202,10 @@ void TApptDetailForm::build() {
     QPushButton* help = NewHelpButton(this, kHelpContext);
     auto* repeat = new QPushButton(QStringLiteral("&Repeat..."), this);
     auto* billing = new QPushButton(QStringLiteral("&Billing..."), this);
+    m_billing = billing;
     ok->setDefault(true);
-    billing->setEnabled(false);  // the billing window comes with its own subsystem
+    billing->setEnabled(false);  // until set-up finds the billing window there
+    connect(billing, &QPushButton::clicked, this, &TApptDetailForm::BillingClick);
     connect(ok, &QPushButton::clicked, this, [this] { BitBtnOKClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(repeat, &QPushButton::clicked, this, &TApptDetailForm::RepeatClick);
@@ -212,6 +222,15 @@ void TApptDetailForm::build() {
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_patient, m_procedure, m_time, m_length, m_location})
         w->installEventFilter(this);
+    // Made after the dialog's own filter, so a hint is accepted before the edit is looked up
+    // on leaving it. Their tables are set at set-up (the practice may have been reopened).
+    m_autoFill = new TAutoFillPanel(this);
+    m_hints[int(ApptPick::Patient)] =
+        new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_autoFill);
+    m_hints[int(ApptPick::Code)] = new AutoFillHint(m_procedure, nullptr, TableNo::Code, m_autoFill);
+    m_hints[int(ApptPick::Location)] =
+        new AutoFillHint(m_location, nullptr, TableNo::Contact, m_autoFill, AutoFillBelowRight,
+                         QStringLiteral("L"));
     setTabOrder(m_desc, m_patient);
     setTabOrder(m_patient, m_procedure);
     setTabOrder(m_procedure, m_date);
@@ -247,7 +266,9 @@ void TApptDetailForm::closeTable() {
 }
 
 bool TApptDetailForm::Run() {
+    const std::optional<ReturnedCode> returned = std::exchange(Returned, std::nullopt);
     if (!FormSetup()) return false;
+    if (returned) takeReturnedCode(*returned);
     if (PendingStatus != 0)
         BitBtnOKClick();
     else
@@ -284,6 +305,11 @@ bool TApptDetailForm::FormSetup() {
     }
     m_notes->clear();
     m_employee->setText(Employee);
+    for (QPushButton* b : m_pickButtons) b->setEnabled(bool(Links.choose));
+    m_hints[int(ApptPick::Patient)]->setTable(m_files.Patient.get());
+    m_hints[int(ApptPick::Code)]->setTable(m_files.Code.get());
+    m_hints[int(ApptPick::Location)]->setTable(m_files.Contact.get());
+    m_billing->setEnabled(bool(Links.openBilling));
     RepeatRule stored;
     if (existing) {
         loadRow();
@@ -363,6 +389,13 @@ void TApptDetailForm::spinLength(bool up) {
     m_length->setText(LengthDigits(LengthMinutes(SpinLength(digits.toInt(), SlotLength, up))));
 }
 
+QString TApptDetailForm::patientName() const {
+    db::Cursor& p = *m_files.Patient;
+    return PatientApptName(QString::fromStdString(p.asString("FIRSTNAME")),
+                           QString::fromStdString(p.asString("MIDDLE")),
+                           QString::fromStdString(p.asString("LASTNAME")));
+}
+
 void TApptDetailForm::patientLeft() {
     const QString code = m_patient->text().trimmed();
     if (code.isEmpty()) return;
@@ -370,11 +403,8 @@ void TApptDetailForm::patientLeft() {
         m_patient->clear();
         return;
     }
-    if (m_desc->text().isEmpty()) {
-        m_desc->setText(PatientApptName(QString::fromStdString(m_files.Patient->asString("FIRSTNAME")),
-                                        QString::fromStdString(m_files.Patient->asString("MIDDLE")),
-                                        QString::fromStdString(m_files.Patient->asString("LASTNAME"))));
-    }
+    if (m_desc->text().isEmpty()) m_desc->setText(patientName());
+    ShowPatientAlerts(m_files, code, QStringLiteral("A"));
 }
 
 void TApptDetailForm::procedureLeft() {
@@ -388,9 +418,21 @@ void TApptDetailForm::procedureLeft() {
 }
 
 bool TApptDetailForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    // Leaving an edit, not the dialog: a list or box opened over it is no leaving.
+    const bool left = event->type() == QEvent::FocusOut &&
+                      static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+                      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+    if (left) {
         if (watched == m_patient) patientLeft();
         if (watched == m_procedure) procedureLeft();
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5 && Links.choose) {
+        for (ApptPick pick : {ApptPick::Patient, ApptPick::Code, ApptPick::Location}) {
+            if (watched != pickEdit(pick)) continue;
+            PickClick(pick);
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress && (watched == m_time || watched == m_length)) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -449,30 +491,30 @@ ApptDetailValues TApptDetailForm::values() const {
     return v;
 }
 
-void TApptDetailForm::BitBtnOKClick(int resultWord) {
-    if (!m_table) return;
+bool TApptDetailForm::BitBtnOKClick(int resultWord) {
+    if (!m_table) return false;
     if (!readShortDate(m_date->dateText())) {
         Messages::error(InvalidDateText.arg(m_date->dateText()));
         m_date->setFocus();
-        return;
+        return false;
     }
     ApptDetailValues v = values();
     if (const QString problem = ApptDetailProblem(v); !problem.isEmpty()) {
         Messages::error(problem);
         (problem == kInvalidTimeMessage ? m_time : m_desc)->setFocus();
-        return;
+        return false;
     }
     if (m_seriesFlag != RepeatNone) {
         const MessageAnswer answer =
             Messages::confirm(kModifySeriesQuestion, MessageButtons::YesNoCancel);
         if (answer == MessageAnswer::Cancel) {
             reject();
-            return;
+            return false;
         }
         if (answer == MessageAnswer::No) {
             if (db::Status s = ExceptAndCopy(*m_table, BookDate); !s) {
                 Messages::error(QString::fromStdString(s.message()));
-                return;
+                return false;
             }
             m_rule = RepeatRule{};
             m_rule.start = m_rule.end = BookDate;
@@ -485,12 +527,80 @@ void TApptDetailForm::BitBtnOKClick(int resultWord) {
     if (db::Status s = StoreApptDetail(m_files, *m_table, v); !s) {
         Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                           : QString::fromStdString(s.message()));
-        return;
+        return false;
     }
     RecNo = m_table->recordNumber();
+    m_savedPatient = QString::fromStdString(m_table->asString("PATIENT")).trimmed();
     if (m_files.Appt) (void)m_files.Appt->refresh();
     m_dateToShow = v.rule.kind == RepeatNone ? v.date : BookDate;
     closeWith(resultWord);
+    return true;
+}
+
+bool TApptDetailForm::cleared(const QList<int>& rights) {
+    for (int right : rights) {
+        if (HasClearance && !HasClearance(right)) {
+            Messages::error(QString::fromLatin1(kClearanceRefusedMessage));
+            return false;
+        }
+    }
+    return true;
+}
+
+QLineEdit* TApptDetailForm::pickEdit(ApptPick pick) const {
+    switch (pick) {
+        case ApptPick::Patient:
+            return m_patient;
+        case ApptPick::Code:
+            return m_procedure;
+        case ApptPick::Location:
+            return m_location;
+    }
+    return m_patient;
+}
+
+void TApptDetailForm::PickClick(ApptPick pick) {
+    if (!Links.choose || !m_table) return;
+    QLineEdit* edit = pickEdit(pick);
+    const ListChoice choice = Links.choose(pick, this, edit->text().trimmed());
+    if (choice.result == kAccept) {
+        if (choice.code.isEmpty()) return;
+        edit->setText(choice.code);
+        if (pick == ApptPick::Patient) {
+            if (SeekCode(m_files.Patient.get(), choice.code)) m_desc->setText(patientName());
+            m_procedure->setFocus();
+            return;
+        }
+        // The chosen code gives its length and colour as leaving the edit would.
+        if (pick == ApptPick::Code) procedureLeft();
+        m_date->setFocus();
+        return;
+    }
+    if (choice.result != kSecondAction && choice.result != kThirdAction) return;
+    if (!cleared(PickRights(pick))) return;
+    // A placeholder for an empty description until the record window returns (a typed
+    // description is kept).
+    if (m_desc->text().isEmpty()) m_desc->setText(kPickPlaceholder);
+    if (!BitBtnOKClick(pick == ApptPick::Patient ? kSecondAction : kAccept)) return;
+    const TCallBack target = ArmReturn ? ArmReturn(pick, RecNo) : TCallBack();
+    if (Links.open) Links.open(pick, choice.result == kSecondAction ? 0 : choice.recno, target);
+}
+
+void TApptDetailForm::BillingClick() {
+    if (!Links.openBilling || !cleared(BillingRights())) return;
+    BitBtnOKClick(kThirdAction);
+}
+
+void TApptDetailForm::takeReturnedCode(const ReturnedCode& returned) {
+    if (m_desc->text() == kPickPlaceholder) m_desc->clear();
+    if (returned.pick == ApptPick::Patient) {
+        m_patient->setText(returned.code);
+        if (m_desc->text().isEmpty() && SeekCode(m_files.Patient.get(), returned.code))
+            m_desc->setText(patientName());
+        return;
+    }
+    pickEdit(returned.pick)->setText(returned.code);
+    if (returned.pick == ApptPick::Code) procedureLeft();
 }
 
 void TApptDetailForm::done(int r) {

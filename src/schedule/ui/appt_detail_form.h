@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/data/file_form.h"
 #include "core/ui/kit/result_dialog.h"
 #include "schedule/appt_detail_save.h"
 #include "schedule/repeat_rule.h"
+#include "schedule/ui/appt_pick_links.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,10 +21,15 @@ class QPushButton;
 
 namespace tolvenix::ui {
 
+class AutoFillHint;
 class DateEdit;
 class TApptRepeatForm;
+class TAutoFillPanel;
 
 inline const QString kApptDetailCaption = QStringLiteral("Appointment Detail");
+// The description an appointment is stored with while a record window opened from a pick
+// list is open.
+inline const QString kPickPlaceholder = QStringLiteral("*");
 
 // The appointment dialog (window 1): creates or edits one appointment of the employee shown in
 // the day view. Its own cursor holds the row in edit from set-up until it closes.
@@ -47,6 +54,18 @@ public:
     TApptRepeatForm* RepeatForm = nullptr;
     // The window factory, for the spell checker (window 40); empty: no spell check.
     std::function<QWidget*(int)> EnsureWindow;
+    // The pick lists, the record windows and billing; the rights test (empty: all allowed).
+    ApptPickLinks Links;
+    std::function<bool(int right)> HasClearance;
+    // The target a record window opened from a pick list delivers its code to, armed by the
+    // caller for the saved appointment's record number.
+    std::function<TCallBack(ApptPick pick, uint32_t apptRecNo)> ArmReturn;
+    // A code a record window returned, put into the dialog after the next set-up.
+    struct ReturnedCode {
+        ApptPick pick;
+        QString code;
+    };
+    std::optional<ReturnedCode> Returned;
     static constexpr int kHelpContext = 17;
 
     // Loads the dialog; false when the row is held by another workstation (the message has
@@ -60,8 +79,15 @@ public:
     const RepeatRule& repeatRecord() const { return m_rule; }
     const QString& exceptionsText() const { return m_exceptions; }
 
-    // Saves with the result word (13, or 113/114 for the hand-offs).
-    void BitBtnOKClick(int resultWord = kAccept);
+    // Saves with the result word (13, or 113/114 for the hand-offs); whether it was saved.
+    bool BitBtnOKClick(int resultWord = kAccept);
+    // A pick list's button or F5: a chosen code goes into its edit; New or Edit saves the
+    // appointment and opens the record window, whose code comes back through ArmReturn.
+    void PickClick(ApptPick pick);
+    // "&Billing...": saves and closes with 114, so the caller opens billing for the patient.
+    void BillingClick();
+    // The patient code stored by the last save.
+    const QString& SavedPatient() const { return m_savedPatient; }
     void RepeatClick();
     void spinTime(bool up);
     void spinLength(bool up);
@@ -81,6 +107,8 @@ public:
     QComboBox* alarmUnitBox() const { return m_alarmUnit; }
     QPlainTextEdit* notesEdit() const { return m_notes; }
     QLineEdit* locationEdit() const { return m_location; }
+    QPushButton* pickButton(ApptPick pick) const { return m_pickButtons[int(pick)]; }
+    QPushButton* billingButton() const { return m_billing; }
 
 protected:
     void done(int r) override;
@@ -94,6 +122,10 @@ private:
     void spellNotes();
     ApptDetailValues values() const;
     void closeTable();
+    bool cleared(const QList<int>& rights);
+    QLineEdit* pickEdit(ApptPick pick) const;
+    QString patientName() const;
+    void takeReturnedCode(const ReturnedCode& returned);
 
     TFileForm& m_files;
     std::unique_ptr<db::Cursor> m_table;
@@ -102,6 +134,7 @@ private:
     int m_color = 0;
     int m_seriesFlag = 0;
     int m_dateToShow = 0;
+    QString m_savedPatient;
 
     QLineEdit* m_desc;
     QLineEdit* m_patient;
@@ -119,6 +152,11 @@ private:
     QLineEdit* m_location;
     QFrame* m_colorPanel;
     QPlainTextEdit* m_notes;
+    QPushButton* m_pickButtons[3] = {};
+    QPushButton* m_billing = nullptr;
+    // The look-up hints of the patient, procedure and location edits.
+    TAutoFillPanel* m_autoFill = nullptr;
+    AutoFillHint* m_hints[3] = {};
 };
 
 // The status list's entries in order and their STATUS values.

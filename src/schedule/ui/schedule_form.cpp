@@ -10,17 +10,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/session.h"
+#include "core/security/task_reminders.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
@@ -55,6 +58,11 @@ TScheduleForm::TScheduleForm(TFileForm& files, Seams seams, QWidget* parent)
     setWindowTitle(kScheduleCaption);
     buildWindow();
     buildMenus();
+    // The pick lists' return target: a hidden edit, armed through a source with no table.
+    m_callBackCode = new QLineEdit(this);
+    m_callBackCode->setObjectName(QStringLiteral("EditCallBackCode"));
+    m_callBackCode->hide();
+    m_callBackSource = new DataSource(this);
     // Emptying the clipboard closes the paste window when it has been made.
     m_book.clipboardEmptied = [this] {
         if (QWidget* paste = m_seams.existingForm ? m_seams.existingForm(88) : nullptr)
@@ -309,6 +317,12 @@ void TScheduleForm::ScheduleOptions() {
 // ---- appointments ----
 
 void TScheduleForm::EditAppointment(int pendingStatus) {
+    editAppointment(pendingStatus, std::nullopt, 0);
+}
+
+void TScheduleForm::editAppointment(int pendingStatus,
+                                    std::optional<TApptDetailForm::ReturnedCode> returned,
+                                    uint32_t recno) {
     if (m_book.refuseUnheld(kScheduleDayInUseMessage)) return;
     WriteAppts();
     auto* dialog = qobject_cast<TApptDetailForm*>(ensure(TApptDetailForm::FormNumber));
@@ -326,26 +340,84 @@ void TScheduleForm::EditAppointment(int pendingStatus) {
     dialog->BookDate = m_book.date;
     dialog->RowDesc = slot.desc;
     dialog->RowTime = slot.time;
-    dialog->RecNo = slot.recno;
+    // A return handler names its appointment, which the status filter may keep off the grid.
+    dialog->RecNo = recno != 0 ? recno : slot.recno;
     dialog->PendingStatus = pendingStatus;
     dialog->Employee = m_book.employee;
     dialog->SlotLength = m_book.settings.slot;
     dialog->RepeatForm = repeat;
     dialog->EnsureWindow = m_seams.ensureForm;
+    dialog->Links = m_seams.picks;
+    dialog->HasClearance = m_seams.hasClearance;
+    dialog->ArmReturn = [this](ApptPick pick, uint32_t apptRecNo) {
+        return armReturn(pick, apptRecNo);
+    };
+    dialog->Returned = std::move(returned);
     ReadAppts();
     const bool wasActive = m_timer.isActive();
     m_timer.stop();
     if (dialog->Run()) {
-        if (dialog->ResultCode() == ResultDialog::kAccept ||
-            dialog->ResultCode() == ResultDialog::kThirdAction) {
+        const int result = dialog->ResultCode();
+        // 113 has stored the appointment too (with a placeholder until the patient window
+        // returns): the grid shows it like any other save.
+        if (result == ResultDialog::kAccept || result == ResultDialog::kSecondAction ||
+            result == ResultDialog::kThirdAction) {
             m_book.date = dialog->DateToShow();
             refreshAll();
             const int at = m_book.rowOfRecord(dialog->RecNo);
             if (at >= 0) setCurrentRow(at);
         }
+        if (result == ResultDialog::kThirdAction && m_seams.picks.openBilling)
+            m_seams.picks.openBilling(dialog->SavedPatient());
     }
     if (wasActive) m_timer.start(1000);
     setGridStatusText();
+}
+
+TCallBack TScheduleForm::armReturn(ApptPick pick, uint32_t apptRecNo) {
+    m_returnRecNo = apptRecNo;
+    m_callBackCode->clear();
+    TCallBack target;
+    target.SetTarget(m_callBackSource, QString(), m_callBackCode);
+    void (TScheduleForm::*handler)() = pick == ApptPick::Patient ? &TScheduleForm::PatientCallback
+                                       : pick == ApptPick::Code    ? &TScheduleForm::CodeCallback
+                                                                   : &TScheduleForm::LocationCallback;
+    // The record window is still closing when it delivers: the dialog opens once it has gone.
+    target.setOnReturn([this, handler] {
+        QMetaObject::invokeMethod(this, [this, handler] { (this->*handler)(); },
+                                  Qt::QueuedConnection);
+    });
+    return target;
+}
+
+void TScheduleForm::PatientCallback() {
+    returnFromPick(ApptPick::Patient);
+}
+
+void TScheduleForm::CodeCallback() {
+    returnFromPick(ApptPick::Code);
+}
+
+void TScheduleForm::LocationCallback() {
+    returnFromPick(ApptPick::Location);
+}
+
+void TScheduleForm::returnFromPick(ApptPick pick) {
+    db::Cursor* appt = m_files.Appt.get();
+    const uint32_t recno = std::exchange(m_returnRecNo, 0);
+    if (!appt || recno == 0 || !appt->goTo(recno)) return;
+    SaveData();
+    m_book.ReleaseDay();
+    m_book.date = YmdOfJulian(appt->asDate("DATE"));
+    m_book.employee = QString::fromStdString(appt->asString("EMPLOYEE")).trimmed();
+    FormSetup();
+    show();
+    raise();
+    if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+    const int at = m_book.rowOfRecord(recno);
+    if (at >= 0) setCurrentRow(at);
+    editAppointment(0, TApptDetailForm::ReturnedCode{pick, m_callBackCode->text().trimmed()},
+                    recno);
 }
 
 void TScheduleForm::InsertAppointment() {
@@ -407,17 +479,46 @@ void TScheduleForm::DialClient(const char* phoneField) {
 
 void TScheduleForm::ListEmployees() {
     SaveData();
+    db::Cursor* employees = m_files.Employee.get();
+    if (!employees || !m_resource) return;
+    // Only employees kept in the book are listed; the list's own filter comes back after.
+    const std::string filter = employees->filter();
+    const std::string kept = filter.empty() ? std::string("SCHEDULE = TRUE")
+                                            : filter + " AND SCHEDULE = TRUE";
+    if (db::Status s = employees->setFilter(kept); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return;
+    }
     const std::optional<QString> code = TEmployeeList::pick(m_files, this);
-    if (!code || !m_resource) return;
-    // The list shows every employee; only one kept in the appointment book can be shown.
-    auto found = m_resource->seek(db::IndexKey::text(code->toStdString()));
+    const uint32_t row = employees->recordNumber();
+    if (filter.empty())
+        employees->clearFilter();
+    else
+        (void)employees->setFilter(filter);
+    if (row != 0) (void)employees->goTo(row);
+    if (code) showEmployee(*code);
+}
+
+void TScheduleForm::showEmployee(const QString& employee) {
+    auto found = m_resource->seek(db::IndexKey::text(employee.toStdString()));
     if (!found || !*found || !m_resource->asBool("SCHEDULE")) {
         SetEmployee();
         return;
     }
     m_book.ReleaseDay();
-    m_book.employee = *code;
-    FormSetup();
+    m_book.employee = employee;
+    SetEmployee();
+    LoadRepeatAppts();
+    ReadAppts();
+    LoadAlarms();
+    // The employee now shown is told of the task reminders that are due, as at the logon.
+    if (!m_seams.showTaskReminder) return;
+    auto tasks = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Task)).toStdString(),
+                                  db::AccessMode::ReadOnly);
+    if (!tasks) return;
+    auto due = DueTaskReminders(**tasks, employee, Clock::instance().now());
+    if (!due) return;
+    for (uint32_t task : *due) m_seams.showTaskReminder(task);
 }
 
 void TScheduleForm::ChooseStatus(int status) {

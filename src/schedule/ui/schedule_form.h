@@ -10,6 +10,8 @@
 #include "schedule/appt_book.h"
 #include "schedule/book_alarms.h"
 #include "schedule/day_print_table.h"
+#include "schedule/ui/appt_detail_form.h"
+#include "schedule/ui/appt_pick_links.h"
 
 class QComboBox;
 class QLabel;
@@ -28,8 +30,6 @@ class DataSource;
 class DayGridModel;
 class DayGridView;
 class ScheduleCalendar;
-class TApptDetailForm;
-
 inline constexpr int kScheduleHelpContext = 17;
 inline const QString kScheduleCaption = QStringLiteral("Daily Appointments & Tasks");
 inline const QString kNoPatientSelectedMessage =
@@ -55,6 +55,8 @@ public:
         std::function<void()> showMainWindow;            // an alarm brings the program up
         std::function<bool()> isActiveWindow;            // the book is the active child
         std::function<void(const QString&)> dial;        // the practice's dialer
+        ApptPickLinks picks;                             // the appointment dialog's lists
+        std::function<void(uint32_t taskRecord)> showTaskReminder;  // the reminder window
     };
 
     TScheduleForm(TFileForm& files, Seams seams, QWidget* parent = nullptr);
@@ -88,8 +90,16 @@ public:
     void PasteAppointment();
     void ChooseStatus(int status);
     void GoToPatient();
-    // "List all employees [F5]": the chosen employee, when kept in the book, is shown.
+    // "List all employees [F5]": the employees kept in the book; the chosen one is shown and
+    // its due task reminders are shown.
     void ListEmployees();
+    // Return handlers of the record windows opened from the appointment dialog's pick lists:
+    // the book moves to the remembered appointment and reopens the dialog with the code
+    // delivered into EditCallBackCode.
+    void PatientCallback();
+    void CodeCallback();
+    void LocationCallback();
+    QLineEdit* EditCallBackCode() const { return m_callBackCode; }
     // Dials the current appointment's patient's telephone field (PHONE, PHONE_HOME, PHONE_CELL).
     void DialClient(const char* phoneField);
     void ShowDate(const QDate& date);
@@ -132,6 +142,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void editAppointment(int pendingStatus, std::optional<TApptDetailForm::ReturnedCode> returned,
+                         uint32_t recno);
+    TCallBack armReturn(ApptPick pick, uint32_t apptRecNo);
+    void returnFromPick(ApptPick pick);
+    void showEmployee(const QString& employee);
     void buildWindow();
     void buildMenus();
     QMenu* buildGridPopup();
@@ -158,6 +173,10 @@ private:
     QDate m_markDate;
     QTimer m_timer;
     std::unique_ptr<QWidget> m_ownDetail;  // when no factory makes window 1
+    // The pick lists' return target: the hidden code edit and the appointment it is for.
+    QLineEdit* m_callBackCode = nullptr;
+    DataSource* m_callBackSource = nullptr;
+    uint32_t m_returnRecNo = 0;
 
     QWidget* m_body = nullptr;
     QMenuBar* m_menuBar = nullptr;

@@ -270,6 +270,12 @@ void TScheduleForm::buildMenus() {
     add(file, QStringLiteral("&Print"), {}, [this] { PrintSchedule(); });
     add(file, QStringLiteral("E&xit"), {}, [this] { close(); });
     AddTextEditMenu(m_menuBar);
+    // F5 is the employee list button's key ("List all employees [F5]"), anywhere in the window.
+    auto* employeeList = new QAction(this);
+    employeeList->setShortcut(QKeySequence(Qt::Key_F5));
+    employeeList->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(employeeList);
+    connect(employeeList, &QAction::triggered, this, [this] { ListEmployees(); });
     QMenu* appts = m_menuBar->addMenu(QStringLiteral("&Appointments"));
     add(appts, QStringLiteral("&Edit Appointment Detail"), QStringLiteral("F3"),
         [this] { EditAppointment(); });

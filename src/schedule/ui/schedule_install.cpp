@@ -14,6 +14,7 @@
 #include "patients/ui/dialing/dial_form.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_paste_form.h"
+#include "schedule/ui/appt_pick_links.h"
 #include "schedule/ui/appt_repeat_form.h"
 #include "schedule/ui/goto_date_form.h"
 #include "schedule/ui/resource_form.h"
@@ -60,6 +61,8 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
                    active->isVisible();
         };
         seams.dial = [](const QString& number) { DialNumber(number); };
+        seams.picks = MakeApptPickLinks(main, files);
+        seams.showTaskReminder = TaskReminderShower(main, files);
         auto* form = new TScheduleForm(files, seams);
         main.mdiArea()->addSubWindow(form);
         form->hide();

@@ -49,6 +49,28 @@ TEST_F(LineRules, NewLinesTakeTheNextItemAndTheDefaults) {
     EXPECT_EQ(s->lines().asNumber("ITEM"), 3);
 }
 
+// The shared patient cursor follows the billed patient on a bill's line post; one another
+// window has in edit, and an estimate's lines, leave it where it is.
+TEST_F(LineRules, ALinePostMovesTheSharedPatientCursorToThePatient) {
+    db::Cursor& shared = *practice.files.Patient;
+    auto patientOf = [&] { return shared.asString("CODE"); };
+    ASSERT_TRUE(moveTo(shared, "CODE", "JONES1"));
+    ASSERT_TRUE(line(*s, "EXAM", {{"AMOUNT", "10"}}));
+    EXPECT_EQ(patientOf(), "SMITH1");
+
+    ASSERT_TRUE(moveTo(shared, "CODE", "JONES1"));
+    ASSERT_TRUE(shared.edit().ok());
+    ASSERT_TRUE(line(*s, "EXAM", {{"AMOUNT", "10"}}));
+    EXPECT_EQ(patientOf(), "JONES1");
+    shared.cancel();
+
+    auto estimate = session(true);
+    ASSERT_TRUE(open(*estimate, "SMITH2"));
+    ASSERT_TRUE(line(*estimate, "EXAM", {{"AMOUNT", "10"}}));
+    EXPECT_EQ(patientOf(), "JONES1");
+    ASSERT_TRUE(estimate->Close());
+}
+
 TEST_F(LineRules, ARefusedLineNamesItsColumnAndLeavesNothingBehind) {
     struct Case {
         const char* name;

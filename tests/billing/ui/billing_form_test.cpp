@@ -116,6 +116,48 @@ TEST_F(BillingWindow, CommandsOnABillWithoutLinesAskForABillingCode) {
     EXPECT_EQ(form->DBGrid1->currentIndex().column(), BillLinesModel::Code);
 }
 
+// A command that posts the pending line first shows the balances with that line.
+TEST_F(BillingWindow, ALinePostedByACommandShowsInTheBalances) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "20");
+    QLabel* billBalance = nullptr;
+    for (QLabel* label : form->findChildren<QLabel*>())
+        if (label->accessibleName() == QLatin1String("Bill Balance") && label->buddy() == nullptr)
+            billBalance = label;
+    ASSERT_NE(billBalance, nullptr);
+    EXPECT_EQ(billBalance->text(), ui::MoneyText(0));
+    form->BitBtnNotes->click();
+    EXPECT_EQ(form->session()->lines().state(), db::CursorState::Browse);
+    EXPECT_EQ(billBalance->text(), ui::MoneyText(20));
+}
+
+// Leaving the grid for another control selects the "Date" column, which leaves the code cell
+// and fills the code's fee; a cell editor taking the focus is not leaving it.
+TEST_F(BillingWindow, LeavingTheGridSelectsTheDateColumn) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    QApplication::setActiveWindow(form);
+    const QModelIndex code = grid()->index(0, BillLinesModel::Code);
+    form->DBGrid1->setCurrentIndex(code);
+    form->DBGrid1->setFocus();
+    form->DBGrid1->edit(code);
+    auto* editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), BillLinesModel::Code);
+    editor->setText("EXAM");
+    form->DBGrid1->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(form->session()->lines().asString("CODE"), "EXAM");
+
+    form->CheckBoxItem->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), BillLinesModel::Date);
+    EXPECT_DOUBLE_EQ(form->session()->lines().asNumber("AMOUNT"), 100.0);
+    form->session()->CancelLine();
+}
+
 TEST_F(BillingWindow, DeletingTheEntireBillClosesAndRemovesIt) {
     ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
     messages.answer(MessageAnswer::Yes);
@@ -254,6 +296,38 @@ TEST_F(BillingWindow, OtherWindowsOpenABillOrStartOneForAPatient) {
     EXPECT_EQ(started->MaskEditDate->dateText(), " 5/ 6/2024");
     EXPECT_EQ(started->windowTitle(), "Patient Estimate");
     started->close();
+}
+
+// An opener's list re-reads its row after the bill closes; a list whose window has gone is
+// left alone.
+TEST_F(BillingWindow, TheOpenersListShowsTheNewTotalsAfterTheClose) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "20");
+    ASSERT_TRUE(form->BitBtnNewClick());
+
+    auto list = db::Cursor::open(practice.path(TableNo::Invoice), db::AccessMode::Shared);
+    ASSERT_TRUE(list.ok());
+    ASSERT_TRUE((*list)->first().ok());
+    ASSERT_DOUBLE_EQ((*list)->asNumber("CHARGES"), 20);
+    QObject owner;
+    TBillingForm* opened = ui::OpenBillingForBill(practice.files, false, 1, 0);
+    opened->SetListToRefresh(list->get(), &owner);
+    ASSERT_TRUE(line(*opened->session(), "EXAM", {{"AMOUNT", "15"}}));
+    ASSERT_TRUE(opened->BitBtnNewClick());
+    EXPECT_DOUBLE_EQ((*list)->asNumber("CHARGES"), 35) << "the list shows the new totals";
+
+    auto gone = std::make_unique<QObject>();
+    opened->MaskEditBill->setText("1");
+    opened->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(opened->OpenBill());
+    opened->SetListToRefresh(list->get(), gone.get());
+    gone.reset();
+    list->reset();
+    ASSERT_TRUE(line(*opened->session(), "EXAM", {{"AMOUNT", "5"}}));
+    ASSERT_TRUE(opened->BitBtnNewClick()) << "a list whose window has gone is not touched";
+    opened->close();
 }
 
 TEST_F(BillingWindow, TheCodeCellProposesTheCodeAsItIsTyped) {

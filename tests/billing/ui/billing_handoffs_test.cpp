@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -236,7 +238,57 @@ TEST_F(BillingHandoffs, F5InTheCodeColumnPutsTheChosenCodeIntoTheLineWithItsFee)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_F(BillingHandoffs, ItemPaymentProviderComesFromTheEmployeeList) {
+// The provider cell's list is the employee list; a cell being typed in gives up its editor
+// to the list (its ellipsis button), so the choice is what stays in the line.
+TEST_F(BillingHandoffs, TheCellListsPutTheChosenCodeIntoTheLineEvenWhileTyping) {
+    form->MaskEditPatient->setText("SMITH1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    QAbstractItemModel* model = form->DBGrid1->model();
+    db::Cursor& lines = form->session()->lines();
+    auto text = [&](const char* field) {
+        return QString::fromStdString(lines.asString(field)).trimmed();
+    };
+
+    ChooseInNextList<ui::TEmployeeList>("RDH", int(EmployeeListSort::Code));
+    form->DBGrid1->setCurrentIndex(model->index(0, ui::BillLinesModel::Provider));
+    QTest::keyClick(form->DBGrid1, Qt::Key_F5);
+    EXPECT_EQ(text("EMPLOYEE"), "RDH");
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), int(ui::BillLinesModel::Code));
+
+    // Typing in the code cell, then its ellipsis button: the typed text gives way to the choice.
+    const QModelIndex code = model->index(0, ui::BillLinesModel::Code);
+    form->DBGrid1->edit(code);
+    auto* editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("XR");
+    ASSERT_EQ(editor->actions().size(), 1) << "the cell's ellipsis button";
+    onNextModal<ui::TCodeList>([](ui::TCodeList* list) {
+        list->ComboBoxSort->setCurrentIndex(0);
+        list->EditFind->setText("EXAM");
+        emit list->EditFind->textEdited("EXAM");
+        list->OKClick();
+    });
+    editor->actions().first()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(text("CODE"), "EXAM");
+    EXPECT_DOUBLE_EQ(lines.asNumber("AMOUNT"), 100.0) << "leaving the code fills its fee";
+    EXPECT_EQ(form->DBGrid1->viewport()->findChild<QLineEdit*>(), nullptr) << "editor closed";
+
+    // F5 in the provider cell's editor does the same as its button.
+    form->DBGrid1->setCurrentIndex(model->index(0, ui::BillLinesModel::Provider));
+    form->DBGrid1->edit(model->index(0, ui::BillLinesModel::Provider));
+    editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    ChooseInNextList<ui::TEmployeeList>("DDS", int(EmployeeListSort::Code));
+    QTest::keyClick(editor, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(text("EMPLOYEE"), "DDS");
+    EXPECT_TRUE(form->session()->SettleLine());
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(BillingHandoffs, ItemPaymentCodeAndProviderComeFromTheirLists) {
     form->MaskEditPatient->setText("SMITH1");
     form->MaskEditProvider->setText("DDS");
     ASSERT_TRUE(form->OpenBill());
@@ -244,11 +296,25 @@ TEST_F(BillingHandoffs, ItemPaymentProviderComesFromTheEmployeeList) {
     ui::TItemPayForm dialog(*form->session(), practice.files,
                             form->session()->lines().recordNumber(), 1, "DDS", form);
     dialog.show();
-    QPushButton* providers = nullptr;
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->toolTip() == QLatin1String("List all providers [F5]")) providers = b;
+    auto listButton = [&](const char* hint) {
+        for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+            if (b->toolTip() == QLatin1String(hint)) return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    QAbstractButton* codes = listButton("List all codes [F5]");
+    QAbstractButton* providers = listButton("List all providers [F5]");
+    ASSERT_NE(codes, nullptr);
     ASSERT_NE(providers, nullptr);
+    ASSERT_TRUE(codes->isEnabled());
     ASSERT_TRUE(providers->isEnabled());
+    onNextModal<ui::TCodeList>([](ui::TCodeList* list) {
+        list->ComboBoxSort->setCurrentIndex(0);
+        list->EditFind->setText("PAY");
+        emit list->EditFind->textEdited("PAY");
+        list->OKClick();
+    });
+    codes->click();
+    EXPECT_EQ(dialog.EditCode->text(), "PAY");
     onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) {
         EXPECT_TRUE(list->newButton()->isHidden());
         list->sortBox()->setCurrentIndex(int(EmployeeListSort::Code));
@@ -320,6 +386,44 @@ TEST_F(BillingHandoffs, F6ClosesTheBillKeepingItsHeaderAndOpensThePatientWindow)
     ASSERT_NE(patient->TablePatient(), nullptr);
     EXPECT_EQ(patient->TablePatient()->asString("CODE"), "JONES1");
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// The patient window's "New Bill" starts a bill in a billing window of its own; once that
+// window is closed, the ledger page shows the bill's line and the patient's new balance.
+TEST_F(BillingHandoffs, ABillEnteredFromThePatientWindowShowsOnItsLedgerPage) {
+    ui::TPatientForm patient(practice.files, &main->factory(), ui::TChildForm::Lifetime::Kept);
+    patient.StartCode = "SMITH1";
+    patient.FormSetup();
+    auto ledger = [&] {
+        patient.pageControl()->setCurrentWidget(patient.page("TabSheetHistory"));
+        return patient.ledgerLines();
+    };
+    const int before = ledger()->rowCount();
+    const double balance = patient.TablePatient()->asNumber("BALANCE");
+
+    patient.billingClick(ui::TPatientForm::BillingAction::NewBill);
+    TBillingForm* billing = nullptr;
+    for (TBillingForm* w : main->mdiArea()->findChildren<TBillingForm*>())
+        if (w != form) billing = w;
+    ASSERT_NE(billing, nullptr);
+    EXPECT_EQ(billing->MaskEditPatient->text(), "SMITH1");
+    billing->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(billing->OpenBill());
+    const QString number = billing->MaskEditBill->text();
+    QAbstractItemModel* lines = billing->DBGrid1->model();
+    ASSERT_TRUE(lines->setData(lines->index(0, ui::BillLinesModel::Code), "EXAM"));
+    ASSERT_TRUE(lines->setData(lines->index(0, ui::BillLinesModel::Amount), "20"));
+    billing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QTableWidget* rows = ledger();
+    ASSERT_EQ(rows->rowCount(), before + 1);
+    bool shown = false;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        if (rows->item(before, c) && rows->item(before, c)->text() == number) shown = true;
+    EXPECT_TRUE(shown) << "the ledger's new line is on bill " << number.toStdString();
+    EXPECT_DOUBLE_EQ(patient.TablePatient()->asNumber("BALANCE"), balance + 20);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
 }
 
 TEST_F(BillingHandoffs, DictationAddsToTheLineNotesOrSaysTheEngineIsMissing) {

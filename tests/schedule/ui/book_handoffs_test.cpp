@@ -3,18 +3,22 @@
 // search takes its patient from the patient list; the day view's employee button shows the
 // chosen employee's day (the week view's its week, the month view's its month; the group view's
 // Add puts it in a column) and its dial button dials the appointment's patient.
+#include <QApplication>
 #include <QLineEdit>
-#include <QTableView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include "core/security/rights.h"
 #include "core/shell/messages.h"
 #include "patients/next_list_choice.h"
 #include "patients/ui/lists/employee_list.h"
+#include "patients/ui/lists/list_grid_model.h"
 #include "patients/ui/lists/patient_list.h"
 #include "patients/ui/patient/patient_form.h"
+#include "schedule/tasks/task_rules.h"
 #include "schedule/ui/patient_handoff.h"
 #include "schedule/ui/search/search_free_appt_form.h"
 #include "schedule/ui/views/appt_month_form.h"
@@ -160,13 +164,48 @@ TEST_F(BookHandoffs, EmployeeListShowsTheChosenEmployeesDay) {
     EXPECT_EQ(form().employeeName()->text(), "Bob Brown");
     EXPECT_GE(rowAt(1000, QStringLiteral("Bob's patient")), 0);
 
-    // An employee not kept in the book, and a list closed without a choice, change nothing.
-    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("CLERK"), int(EmployeeListSort::Code));
-    list->click();
-    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* l) { l->reject(); });
-    list->click();
+    // Only the employees kept in the book are listed (F5 opens the list too); a list closed
+    // without a choice changes nothing, and the shared employees get their filter back.
+    const std::string filter = m_files->Employee->filter();
+    QStringList listed;
+    onNextModal<ui::TEmployeeList>([&listed](ui::TEmployeeList* l) {
+        for (int row = 0; row < l->model()->rowCount(); ++row)
+            listed.append(l->model()->index(row, 0).data().toString().trimmed());
+        l->reject();
+    });
+    form().show();
+    QApplication::setActiveWindow(&form());
+    form().grid()->setFocus();
+    QTest::keyClick(form().grid(), Qt::Key_F5);
+    EXPECT_EQ(listed, (QStringList{"DR1", "DR2"}));
     EXPECT_EQ(form().book().employee, "DR2");
     EXPECT_EQ(form().employeeName()->text(), "Bob Brown");
+    EXPECT_EQ(m_files->Employee->filter(), filter);
+}
+
+TEST_F(BookHandoffs, ChangingEmployeeShowsTheirDueTaskReminders) {
+    addScheduleEmployees();
+    // Due today for DR2, due later for DR2, due today for DR1.
+    auto opened = OpenTaskCursor(*m_files);
+    ASSERT_TRUE(opened.ok());
+    db::Cursor& tasks = **opened;
+    for (const Values& v : {Values{{"EMPLOYEE", "DR2"}, {"DATE", "1/5/2026"}, {"TASK", "Call lab"}},
+                            Values{{"EMPLOYEE", "DR2"}, {"DATE", "2/5/2026"}, {"TASK", "Order gloves"}},
+                            Values{{"EMPLOYEE", "DR1"}, {"DATE", "1/5/2026"}, {"TASK", "Sign charts"}}}) {
+        Values row = v;
+        row.push_back({"REMINDER", "Y"});
+        row.push_back({"DONE", "N"});
+        ASSERT_TRUE(addRow(tasks, row).ok());
+    }
+    ASSERT_TRUE(moveTo(tasks, "TASK", "Call lab"));
+    const uint32_t due = tasks.recordNumber();
+    QList<uint32_t> shown;
+    m_seams.showTaskReminder = [&shown](uint32_t task) { shown.append(task); };
+    setUp();
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR2"), int(EmployeeListSort::Code));
+    toolButton(QStringLiteral("List all employees [F5]"))->click();
+    EXPECT_EQ(form().book().employee, "DR2");
+    EXPECT_EQ(shown, QList<uint32_t>{due});
 }
 
 TEST_F(BookHandoffs, WeekViewEmployeeListShowsTheChosenEmployeesWeek) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "billing/ui/bill_list/invoice_list.h"
+#include "billing/ui/billing_form.h"
 #include "billing/ui/billing_windows.h"
 #include "billing/ui/claims/bill_status_form.h"
 #include "billing/ui/codes/code_form.h"
@@ -52,10 +53,11 @@ void InstallBillingCodeCommands(TMainForm& main, TFileForm& files) {
         QPointer<TBillStatusForm> list(form);
         // "Edit Bill...": a billing window of its own on the bill; the list is built again
         // when it closes, so changed claim states show.
-        form->setBillOpener([&files, list](int invoice, const QString&, db::Cursor*) {
-            OpenBillingForBill(files, false, invoice, 0, [list] {
+        form->setBillOpener([&files, list](int invoice, const QString&, db::Cursor* patients) {
+            TBillingForm* billing = OpenBillingForBill(files, false, invoice, 0, [list] {
                 if (list) list->SetData();
             });
+            if (billing && patients) billing->SetListToRefresh(patients, list);
         });
         main.mdiArea()->addSubWindow(form);
         form->FormSetup();

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "backup/ui/exchange/export_form.h"
+#include "backup/ui/exchange/import_form.h"
 #include "billing/fees/fee_adjust.h"
 #include "billing/ui/bill_list/code_name_model.h"
 #include "billing/ui/fees/fee_form.h"
@@ -35,6 +37,8 @@ namespace {
 
 constexpr int kNewFeeColumn = 4;
 constexpr int kNewWriteOffColumn = 5;
+// The grid's computed column, written and read by the export and import of the shown rows.
+const QString kDescriptionColumn = QStringLiteral("DESCRIPTION");
 
 }  // namespace
 
@@ -104,7 +108,7 @@ TFeeAdjustForm::TFeeAdjustForm(TFileForm& files, QWidget* parent)
     m_source = new DataSource(this);
     m_model = new CodeNameModel(m_source,
                                 {{"BILL_CODE", "Billing Code", true},
-                                 {"DESCRIPTION", "Description", true},
+                                 {kDescriptionColumn, QStringLiteral("Description"), true},
                                  {"AMOUNT", "Current Fee", true},
                                  {"WO_AMOUNT", "Current W.O.", true},
                                  {"SAVE_FEE", "New Fee"},
@@ -122,9 +126,8 @@ TFeeAdjustForm::TFeeAdjustForm(TFileForm& files, QWidget* parent)
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), content);
     BitBtnImport = new QPushButton(QStringLiteral("&Import New..."), content);
     BitBtnExport = new QPushButton(QStringLiteral("E&xport Current..."), content);
-    // The table export and import dialogs are not part of this program yet.
-    BitBtnImport->setEnabled(false);
-    BitBtnExport->setEnabled(false);
+    connect(BitBtnImport, &QPushButton::clicked, this, &TFeeAdjustForm::ImportClick);
+    connect(BitBtnExport, &QPushButton::clicked, this, &TFeeAdjustForm::ExportClick);
     connect(BitBtnCalculate, &QPushButton::clicked, this, &TFeeAdjustForm::CalculateClick);
     connect(BitBtnSave, &QPushButton::clicked, this, &TFeeAdjustForm::SaveClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -226,17 +229,7 @@ void TFeeAdjustForm::CalculateClick() {
 }
 
 void TFeeAdjustForm::SaveClick() {
-    if (m_source->isEditing()) {
-        if (db::Status s = m_source->post(); !s) {
-            Messages::error(QString::fromStdString(s.message()));
-            return;
-        }
-    }
-    if (m_session->schedule().isEmpty()) {
-        Messages::error(kInvalidFeeScheduleMessage);
-        EditSchedule->setFocus();
-        return;
-    }
+    if (!scheduleReady()) return;
     // Saving fees that were never proposed would blank every fee of the schedule.
     if (!m_session->hasProposals()) {
         Messages::error(kCalculateFirstMessage);
@@ -258,6 +251,45 @@ void TFeeAdjustForm::SaveClick() {
         return;
     }
     close();
+}
+
+bool TFeeAdjustForm::scheduleReady() {
+    if (m_source->isEditing()) {
+        if (db::Status s = m_source->post(); !s) {
+            Messages::error(QString::fromStdString(s.message()));
+            return false;
+        }
+    }
+    if (!m_session->schedule().isEmpty()) return true;
+    Messages::error(kInvalidFeeScheduleMessage);
+    EditSchedule->setFocus();
+    return false;
+}
+
+void TFeeAdjustForm::ExportClick() {
+    if (!scheduleReady()) return;
+    m_source->setCursor(nullptr);
+    TExportForm form(m_files, this);
+    form.setOwnTable(m_session->cursor(),
+                     {{kDescriptionColumn, [this](db::Cursor& row) {
+                           return codeDescription(QString::fromStdString(row.asString("BILL_CODE")));
+                       }}});
+    form.exec();
+    (void)m_session->cursor()->first();
+    m_source->setCursor(m_session->cursor());
+    m_model->refresh();
+}
+
+void TFeeAdjustForm::ImportClick() {
+    if (!scheduleReady()) return;
+    m_source->setCursor(nullptr);
+    // The file stays held while the lines go in through the window's own cursor; every fee row
+    // must be visible to it so that a line of a row already on file updates that row.
+    m_session->cursor()->clearFilter();
+    TImportForm form(m_files, this);
+    form.setOwnTable(m_session->cursor(), TableNo::FeeDetail, {kDescriptionColumn}, true);
+    form.exec();
+    showSchedule();
 }
 
 void TFeeAdjustForm::closeEvent(QCloseEvent* event) {

@@ -37,6 +37,8 @@ public:
     void CalculateClick();
     void SaveClick();
     void ScheduleListClick();
+    void ExportClick();
+    void ImportClick();
 
     QLineEdit* EditSchedule = nullptr;
     QLabel* LabelDescription = nullptr;
@@ -57,6 +59,8 @@ protected:
 
 private:
     void showSchedule();
+    // Posts a typed fee; whether a schedule is shown (else the error box).
+    bool scheduleReady();
     QString codeDescription(const QString& code);
 
     TFileForm& m_files;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tolvenix {
+
+// Export and import files, and conversion maps, are text in Windows-1252, the code page of the
+// practice's tables, so a value goes out and comes back byte for byte.
+QByteArray EncodeExchangeText(const QString& text);
+QString DecodeExchangeText(const QByteArray& bytes);
+
+// The lines of a text file, each without its line end (CR LF, LF or a lone CR); a line end at
+// the very end of the file closes the last line rather than starting an empty one. Nothing
+// when the file cannot be read.
+std::optional<QStringList> ReadTextLines(const QString& path);
+
+// A file name as the user typed it: a name without a folder lies in the data folder, which every
+// workstation shares; a full path stays as it is.
+QString ExchangeFilePath(const QString& typedName);
+
+}  // namespace tolvenix

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+inline const QString kExportWriteFailedMessage =
+    QStringLiteral("The export file %1 could not be written: %2");
+
+// A column a window computes for each row (the fee adjustment's code description); it is
+// written after the stored fields, as a character value.
+struct ComputedColumn {
+    QString name;
+    std::function<QString(db::Cursor&)> value;
+};
+
+// Whether a field goes into an export file: characters, numbers, logicals and dates; memos,
+// pictures and other binary fields stay out.
+bool IsExportedField(const db::FieldDef& field);
+
+// A field of the current row as an export file holds it: a character value between double
+// quotes with nothing escaped, a number in general format (80, 80.5, 0.25), a date as
+// "m/d/yyyy", a logical "True" or "False", an empty value as nothing.
+QString ExportValue(db::Cursor& cursor, int field);
+
+// Writes every row the cursor shows, from its first row in its current order, to `path`: a
+// header line of the field names, then one line per row, values joined by "," and lines ended
+// by CR LF, in Windows-1252. The file is written beside the old one and put in its place only
+// when it is complete, so a failed export leaves no half file and says why.
+db::Status ExportFile(db::Cursor& cursor, const QString& path,
+                      const QList<ComputedColumn>& computed = {});
+
+}  // namespace tolvenix

@@ -1,0 +1,199 @@
+#include "backup/exchange/import_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <optional>
+
+#include "backup/exchange/comma_list.h"
+#include "backup/exchange/conversion_map.h"
+#include "backup/exchange/exchange_text.h"
+#include "backup/exchange/import_complete.h"
+#include "backup/exchange/import_translate.h"
+#include "billing/codes/code_rules.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
+#include "patients/keys/key_builder.h"
+
+namespace tolvenix {
+
+namespace {
+
+// Up to five values missing at the end of a line read as empty.
+const QString kMissingValues = QStringLiteral(",,,,,");
+
+db::Status failure(const QString& message) {
+    return {db::ErrorKind::Invalid, message.toStdString()};
+}
+
+bool hasDecimals(const db::FieldDef& def) {
+    using T = db::FieldType;
+    return def.type == T::Float || def.type == T::Double || def.type == T::Currency ||
+           (def.type == T::Numeric && def.decimals > 0);
+}
+
+std::unique_ptr<db::Cursor> openOwn(TFileForm& files, int table, const char* tag,
+                                    db::Status* status) {
+    auto opened = db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
+                                   db::AccessMode::Shared);
+    if (!opened) {
+        *status = opened.status();
+        return nullptr;
+    }
+    if (db::Status s = (*opened)->setIndex(tag); !s) {
+        *status = s;
+        return nullptr;
+    }
+    return std::move(*opened);
+}
+
+// The cursors a run keeps of its own: the code or address file for the on-file checks, and for
+// billing codes the fee file the code window's rules complete.
+struct OwnCursors {
+    std::unique_ptr<db::Cursor> check;
+    std::unique_ptr<db::Cursor> fees;
+};
+
+db::Status openOwnCursors(TFileForm& files, int table, OwnCursors& own) {
+    db::Status s;
+    if (table == TableNo::Contact) own.check = openOwn(files, TableNo::Contact, "CODE", &s);
+    if (table != TableNo::Code) return s;
+    own.check = openOwn(files, TableNo::Code, "CODE", &s);
+    if (s) own.fees = openOwn(files, TableNo::FeeDetail, "BILL_CODE", &s);
+    if (!s) return s;
+    db::Cursor* fees = own.fees.get();
+    own.check->setBeforePost([&files, fees](db::Cursor& code) -> db::Status {
+        const RuleOutcome outcome = CodeWindowBeforePost(files, code, *fees, false);
+        if (outcome) return {};
+        return failure(outcome.message);
+    });
+    return {};
+}
+
+// The code once more through the code window's rules on post.
+db::Status postCodeAgain(db::Cursor& codes, const QString& code) {
+    auto found = FindCode(codes, "CODE", "CODE", code);
+    if (!found) return found.status();
+    if (!*found) return {};
+    db::Status s = codes.edit();
+    if (s) s = codes.post();
+    if (!s) codes.cancel();
+    return s;
+}
+
+// Puts the target on the row a line goes into: a new row, or for the fee adjustment's import the
+// fee row of the line's code and schedule when there is one.
+db::Status startRow(db::Cursor& target, const ImportRequest& request, const QStringList& names,
+                    const QStringList& values) {
+    if (request.updateMatchedFeeRows) {
+        const qsizetype codeColumn = names.indexOf(QStringLiteral("BILL_CODE"));
+        const qsizetype scheduleColumn = names.indexOf(QStringLiteral("FEE_CODE"));
+        if (codeColumn >= 0 && scheduleColumn >= 0) {
+            const KeyBuilder key = KeyBuilder()
+                                       .code(values[codeColumn].trimmed().toStdString())
+                                       .code(values[scheduleColumn].trimmed().toStdString());
+            auto found = SeekKey(target, "BILL_CODE", key);
+            if (!found) return found.status();
+            if (*found) return target.edit();
+        }
+    }
+    return target.append();
+}
+
+// The column names: the header line, or the target's conversion map when the first line begins
+// with a double quote. Nothing when the map is missing.
+std::optional<QStringList> columnNames(const ImportRequest& request, const QStringList& lines,
+                                       int* firstDataLine) {
+    *firstDataLine = 0;
+    if (lines.isEmpty() || !lines.first().startsWith(u'"')) {
+        *firstDataLine = 1;
+        if (lines.isEmpty()) return QStringList();
+        QStringList names = ReadCommaList(lines.first());
+        for (QString& name : names) name = name.toUpper();
+        return names;
+    }
+    const QString map = ConversionMapName(request.table, request.importName);
+    if (map.isEmpty()) return std::nullopt;
+    std::optional<QStringList> names = ReadConversionMap(DataDir() + map);
+    if (names)
+        for (QString& name : *names) name = name.toUpper();
+    return names;
+}
+
+}  // namespace
+
+db::Status StoreImportValue(db::Cursor& row, int field, const QString& value) {
+    const db::FieldDef& def = row.fieldDef(field);
+    switch (def.type) {
+        case db::FieldType::Date: {
+            const db::Result<int32_t> date = ImportDate(value);
+            if (!date) return date.status();
+            return *date == 0 ? row.setBlank(field) : row.setDate(field, *date);
+        }
+        case db::FieldType::Logical:
+            return row.setBool(field, ImportLogical(value));
+        case db::FieldType::Char:
+            return row.setString(
+                field, TranslateImportValue(QString::fromStdString(def.name), value).toStdString());
+        default:
+            break;
+    }
+    if (hasDecimals(def)) {
+        bool number = false;
+        const double v = value.trimmed().toDouble(&number);
+        return number ? row.setNumber(field, v) : row.setBlank(field);
+    }
+    const QString text = TranslateImportValue(QString::fromStdString(def.name), value).trimmed();
+    if (text.isEmpty()) return row.setBlank(field);
+    bool whole = false;
+    const qlonglong v = text.toLongLong(&whole);
+    if (!whole) return failure(kImportInvalidIntegerMessage.arg(text));
+    return row.setNumber(field, double(v));
+}
+
+db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request) {
+    const QString path = ExchangeFilePath(request.importName);
+    if (!QFileInfo(path).isFile()) return {};
+    const std::optional<QStringList> lines = ReadTextLines(path);
+    if (!lines) return {db::ErrorKind::Io, kImportFileUnreadableMessage.arg(path).toStdString()};
+
+    OwnCursors own;
+    if (db::Status s = openOwnCursors(files, request.table, own); !s) return s;
+    int firstDataLine = 0;
+    const std::optional<QStringList> names = columnNames(request, *lines, &firstDataLine);
+    if (!names) return {};
+
+    for (qsizetype line = firstDataLine; line < lines->size(); ++line) {
+        if (request.lineShown) request.lineShown(int(line) + 1);
+        const QStringList values = ReadCommaList(lines->at(line) + kMissingValues);
+        if (values.size() < names->size())
+            return failure(kImportTooFewValuesMessage.arg(line + 1));
+        if (db::Status s = startRow(target, request, *names, values); !s) return s;
+        auto abandon = [&target](const db::Status& s) {
+            target.cancel();
+            return s;
+        };
+        for (qsizetype k = 0; k < names->size(); ++k) {
+            const QString& name = names->at(k);
+            if (name.isEmpty() || request.computedColumns.contains(name)) continue;
+            const int field = target.fieldIndex(name.toStdString());
+            if (field < 0) return abandon(failure(kImportFieldNotFoundMessage.arg(name)));
+            if (db::Status s = StoreImportValue(target, field, values[k]); !s) return abandon(s);
+        }
+        const db::Result<bool> keep =
+            CompleteImportedRow(request.table, target, request.importName, own.check.get());
+        if (!keep) return abandon(keep.status());
+        if (!*keep) {
+            target.cancel();
+            continue;
+        }
+        if (db::Status s = target.post(); !s) return abandon(s);
+        if (request.table == TableNo::Code) {
+            const QString code = QString::fromStdString(target.asString("CODE"));
+            if (db::Status s = postCodeAgain(*own.check, code); !s) return s;
+        }
+    }
+    return {};
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/data/file_form.h"
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+inline const QString kImportFieldNotFoundMessage = QStringLiteral("Field '%1' not found.");
+inline const QString kImportTooFewValuesMessage =
+    QStringLiteral("Line %1 of the import file has too few values.");
+inline const QString kImportInvalidIntegerMessage =
+    QStringLiteral("'%1' is not a valid integer value");
+inline const QString kImportFileUnreadableMessage =
+    QStringLiteral("The import file %1 could not be read.");
+
+struct ImportRequest {
+    int table = 0;        // the target's table number: its map and its completion
+    QString importName;   // the file name as typed (a name without a folder is in the data folder)
+    // Columns the target computes itself (the fee adjustment's description): read, not stored.
+    QStringList computedColumns;
+    // The fee adjustment's own import: a line whose code and schedule already have a fee row
+    // updates that row instead of adding a second one.
+    bool updateMatchedFeeRows = false;
+    // Told the number of each line as it is read.
+    std::function<void(int line)> lineShown;
+};
+
+// Stores one imported value into a field of the row in insert or edit, by the field's kind:
+// numbers with decimals take the value when it is a number and are blank otherwise; whole
+// numbers must be whole numbers (or empty); dates and logicals as ImportDate and ImportLogical
+// read them; characters take the value translated by the field's name.
+db::Status StoreImportValue(db::Cursor& row, int field, const QString& value);
+
+// Adds the lines of the file as new rows of `target` (a shared cursor of the data module, so
+// its rules on post run, or a window's own cursor). A file with a header line names its columns;
+// a file whose first line begins with a double quote is read through the conversion map of the
+// target in the data folder. A missing file or map ends the run at once with nothing written.
+// A bad column name, a value a field cannot take or a line with too few values stops the run
+// with its message; the rows posted before it stay. Billing codes are posted a second time
+// through the code window's rules.
+db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request);
+
+}  // namespace tolvenix

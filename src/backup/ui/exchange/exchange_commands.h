@@ -1,0 +1,15 @@
+#pragma once
+
+namespace tolvenix {
+class TFileForm;
+}
+
+namespace tolvenix::ui {
+
+class TMainForm;
+
+// Wires "E&xport Data" and "I&mport Data" into the main window: each makes its dialog, shows it
+// modally and frees it (the main window asks the right first).
+void InstallExchangeCommands(TMainForm& main, TFileForm& files);
+
+}  // namespace tolvenix::ui

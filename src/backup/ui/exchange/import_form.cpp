@@ -1,0 +1,62 @@
+#include "backup/ui/exchange/import_form.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "backup/exchange/import_file.h"
+#include "backup/exchange/report_tables.h"
+#include "core/kit/hourglass_cursor.h"
+#include "core/shell/messages.h"
+
+namespace tolvenix::ui {
+
+TImportForm::TImportForm(TFileForm& files, QWidget* parent)
+    : ExchangeDialog(files, kImportFormCaption, QStringLiteral("&Import Text File:"), parent) {
+    setObjectName("ImportForm");
+    LabelProcessed = new QLabel(QStringLiteral("Records Processed:"), this);
+    LabelLine = new QLabel(this);
+    LabelLine->setObjectName("LabelLine");
+    LabelLine->setAccessibleName(QStringLiteral("Records Processed"));
+    LabelLine->setMinimumWidth(LabelLine->fontMetrics().averageCharWidth() * 10);
+    form()->addRow(LabelProcessed, LabelLine);
+    form()->setRowVisible(LabelLine, false);
+}
+
+void TImportForm::setOwnTable(db::Cursor* cursor, int table, QStringList computedColumns,
+                              bool updateMatchedFeeRows) {
+    m_own = cursor;
+    m_ownTable = table;
+    m_computed = std::move(computedColumns);
+    m_updateMatched = updateMatchedFeeRows;
+    hideTableChoice();
+}
+
+void TImportForm::OKClick() {
+    ImportRequest request;
+    request.table = m_own ? m_ownTable : chosenTable();
+    request.importName = EditText->text().trimmed();
+    request.computedColumns = m_computed;
+    request.updateMatchedFeeRows = m_updateMatched;
+    request.lineShown = [this](int line) {
+        LabelLine->setText(QString::number(line));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    form()->setRowVisible(LabelLine, true);
+    db::Status s;
+    {
+        HourglassCursor hourglass;
+        if (m_own) {
+            s = ImportFile(m_files, *m_own, request);
+        } else {
+            SharedTableForRun run(m_files, request.table);
+            s = run.cursor() ? ImportFile(m_files, *run.cursor(), request) : run.status();
+        }
+    }
+    form()->setRowVisible(LabelLine, false);
+    if (!s) Messages::error(QString::fromStdString(s.message()));
+    closeWith(kAccept);
+}
+
+}  // namespace tolvenix::ui

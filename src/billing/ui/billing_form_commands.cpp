@@ -1,0 +1,248 @@
+// The billing window's commands on the open bill (deletions, line detail, item payment, bill
+// options, recall, the patient window), its balances and "Bill To" box, and its keys.
+#include "billing/ui/billing_form.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+
+#include "billing/ui/bill_options/bill_options_form.h"
+#include "billing/ui/bill_lines_model.h"
+#include "billing/ui/item_pay_form.h"
+#include "billing/ui/tran_detail_form.h"
+#include "core/data/file_form.h"
+#include "core/kit/hourglass_cursor.h"
+#include "core/maintenance/maintenance_lookup.h"
+#include "core/security/practice_clearance.h"
+#include "core/shell/messages.h"
+#include "core/text/date_helpers.h"
+#include "core/text/field_text.h"
+#include "core/ui/kit/auto_fill.h"
+#include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/main_form.h"
+#include "patients/ui/record/record_links.h"
+#include "patients/ui/reminders/recall_form.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+constexpr int kRightPatients = 6;
+
+}  // namespace
+
+void TBillingForm::WriteBalances() {
+    const BillBalances b = m_session ? m_session->balances() : BillBalances{};
+    m_balances[0]->setText(b.showTax ? MoneyText(b.tax) : QString());
+    const double values[] = {0, b.insurance, b.patient, b.bill, b.patientBalance, b.familyBalance};
+    for (int i = 1; i < 6; ++i) m_balances[i]->setText(MoneyText(values[i]));
+}
+
+void TBillingForm::SetBillingDescriptions() {
+    db::Cursor& bill = m_session->bill();
+    if (!bill.goTo(bill.recordNumber()).ok() && bill.isEmpty()) return;
+    (void)FindNumber(bill, "INVOICE", m_session->billNumber());
+    m_billToRows[0][0]->clear();
+    m_billToRows[0][1]->setText(bill.asBool("BILL_PAT") ? "Yes" : "No");
+    for (int n = 1; n <= 3; ++n) {
+        const std::string ins = "INS" + std::to_string(n);
+        const QString code = Text(bill, (ins + "_CODE").c_str());
+        db::Cursor* contacts = m_files.Contact.get();
+        if (!code.isEmpty() && contacts && FindText(*contacts, "CODE", code)) {
+            QString company = Text(*contacts, "COMPANY");
+            if (bill.asBool(ins + "_PAID")) company += QStringLiteral(" (Paid)");
+            m_billToRows[n][0]->setText(company);
+            m_billToRows[n][1]->setText(bill.asBool(ins + "_BILL") ? "Yes" : "No");
+        } else {
+            m_billToRows[n][0]->clear();
+            m_billToRows[n][1]->clear();
+        }
+    }
+}
+
+void TBillingForm::DeleteLine() {
+    if (m_phase != Phase::BillOpen) return;
+    if (Messages::confirm(kDeleteLineQuestion, MessageButtons::YesNoCancel) != MessageAnswer::Yes)
+        return;
+    saveNotes();
+    LineColumn refused = LineColumn::None;
+    if (!m_session->DeleteLine(&refused)) {
+        if (refused != LineColumn::None) selectColumn(refused);
+        return;
+    }
+    reloadLines();
+    WriteBalances();
+    if (!m_session->hasLines()) (void)BitBtnNewClick();
+}
+
+void TBillingForm::DeleteEntireBill() {
+    if (m_phase != Phase::BillOpen) return;
+    if (Messages::confirm(kDeleteBillQuestion, MessageButtons::YesNoCancel) != MessageAnswer::Yes)
+        return;
+    DBGrid1->setEnabled(false);
+    const bool deleted = m_session->DeleteAllLines();
+    DBGrid1->setEnabled(true);
+    reloadLines();
+    WriteBalances();
+    if (deleted) (void)BitBtnNewClick();
+}
+
+void TBillingForm::LineDetail() {
+    if (m_phase != Phase::BillOpen || !requireLines()) return;
+    if (m_session->lines().isEmpty()) (void)m_session->lines().first();
+    TTranDetailForm dialog(*m_session, this);
+    dialog.exec();
+    m_session->CalcBalances();
+    reloadLines();
+    SetBillingDescriptions();
+    WriteBalances();
+}
+
+void TBillingForm::PayItem() {
+    if (m_phase != Phase::BillOpen || EstimateMode || !requireLines()) return;
+    db::Cursor& lines = m_session->lines();
+    if (lines.isEmpty()) (void)lines.first();
+    TItemPayForm dialog(*m_session, m_files, lines.recordNumber(), lines.asNumber("ITEM"),
+                        MaskEditProvider->text(), this);
+    dialog.exec();
+    reloadLines();
+    WriteBalances();
+    DBGrid1->setFocus();
+}
+
+void TBillingForm::BillOptions() {
+    if (m_phase != Phase::BillOpen || !settleLine()) return;
+    const BillSession::BillRows rows = m_session->OptionsRows();
+    if (!rows.bill) return;
+    BillOptionsRequest request{rows.bill, rows.party, rows.patient,
+                               [this](const QString& provider, int32_t date) {
+                                   m_session->SetHeader(provider, date);
+                                   MaskEditProvider->setText(provider.trimmed());
+                                   MaskEditDate->setDateText(dateText(date));
+                                   writeHeaderLabel();
+                               }};
+    ShowBillOptions(m_files, request, this);
+    // The options may change the tax rate, deductible and insurers the balances rest on.
+    m_session->CalcBalances();
+    reloadLines();
+    SetBillingDescriptions();
+    WriteBalances();
+    DBGrid1->setFocus();
+}
+
+void TBillingForm::NewRecall() {
+    TMainForm* main = MainForm();
+    if (!main || m_phase != Phase::BillOpen) return;
+    const QString patient = MaskEditPatient->text().trimmed();
+    QString client;
+    if (db::Cursor* patients = m_files.Patient.get();
+        patients && FindText(*patients, "CODE", patient))
+        client = Text(*patients, "CLIENT");
+    if (auto* form = qobject_cast<TRecallForm*>(main->EnsureForm(TRecallForm::FormNumber))) {
+        form->FormSetup();
+        form->NewForPatient(patient, client);
+    }
+}
+
+void TBillingForm::OpenPatientWindow() {
+    const RecordWindowLinks& links = recordWindowLinks();
+    if (m_phase != Phase::BillOpen || !links.openPatient) return;
+    if (!PracticeHasPasswordClearance(m_files, kRightPatients)) {
+        Messages::error(kNoClearanceMessage);
+        return;
+    }
+    HourglassCursor hourglass;
+    db::Cursor* patients = m_files.Patient.get();
+    if (!patients || !FindText(*patients, "CODE", MaskEditPatient->text().trimmed())) return;
+    const uint32_t recno = patients->recordNumber();
+    // The bill is closed with its header kept, so that entering the grid opens it again.
+    const QString bill = MaskEditBill->text();
+    const QString date = MaskEditDate->dateText();
+    const QString provider = MaskEditProvider->text();
+    if (!BitBtnNewClick()) return;
+    MaskEditBill->setText(bill);
+    MaskEditDate->setDateText(date);
+    MaskEditProvider->setText(provider);
+    links.openPatient(recno);
+}
+
+bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid1 && event->type() == QEvent::FocusIn && m_phase == Phase::HeaderEntry) {
+        // Entering the grid opens the bill named in the header.
+        if (!OpenBill()) return true;
+    }
+    if (watched == DBGrid1 && event->type() == QEvent::FocusIn)
+        BitBtnNotes->setText(QStringLiteral("Not&es"));
+    if (watched == DBGrid1 && event->type() == QEvent::FocusOut && m_phase == Phase::BillOpen)
+        gridLeft(static_cast<QFocusEvent*>(event)->reason());
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress && m_phase == Phase::BillOpen) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        gridKey(key);
+        if (key->isAccepted() &&
+            (key->key() == Qt::Key_Insert || key->text() == "+" || key->text() == "-" ||
+             (key->modifiers() == Qt::ShiftModifier &&
+              (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))))
+            return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == m_billTo || watched->parent() == m_billTo)) {
+        BillOptions();
+        return true;
+    }
+    if (watched == m_notes && event->type() == QEvent::FocusOut) saveNotes();
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        if (watched == MaskEditPatient && recordWindowLinks().choosePatient) {
+            listPatients();
+            return true;
+        }
+        if (watched == MaskEditProvider && recordWindowLinks().chooseEmployee) {
+            listProviders();
+            return true;
+        }
+        if (watched == MaskEditBill) {
+            listBills();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == MaskEditPatient) patientLeft();
+        if (watched == MaskEditBill) billLeft();
+        if (watched == MaskEditProvider) AcceptAutoFill(MaskEditProvider, m_hint);
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == MaskEditDate) dateEntered();
+        if (watched == MaskEditPatient) {
+            m_status->clearMessage();
+            if (m_model) m_model->reload();
+        }
+    }
+    return TChildForm::eventFilter(watched, event);
+}
+
+void TBillingForm::keyPressEvent(QKeyEvent* event) {
+    if (m_phase == Phase::BillOpen && event->key() == Qt::Key_F6 &&
+        event->modifiers() == Qt::NoModifier) {
+        OpenPatientWindow();
+        return;
+    }
+    if (event->key() == Qt::Key_F7 && event->modifiers() == Qt::NoModifier) {
+        listBills();
+        return;
+    }
+    if (m_phase == Phase::BillOpen && event->key() == Qt::Key_F8) {
+        if (event->modifiers() & Qt::ControlModifier)
+            DeleteEntireBill();
+        else
+            DeleteLine();
+        return;
+    }
+    TChildForm::keyPressEvent(event);
+}
+
+}  // namespace tolvenix::ui

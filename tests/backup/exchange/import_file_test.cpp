@@ -1,0 +1,260 @@
+// The import: header files and conversion maps, the value rules, the completion by target and
+// the failures.
+#include <gtest/gtest.h>
+
+#include "backup/exchange/import_complete.h"
+#include "backup/exchange_practice.h"
+
+namespace tolvenix::test {
+namespace {
+
+using Import = ExchangeTest;
+
+TEST_F(Import, StoresHeaderColumnsByTheirRules) {
+    write("EMP.TXT",
+          "EMPLOYEE,LASTNAME,FIRSTNAME,CITY,BIRTHDATE,PHONE,FAX,PHONE_EXT\r\n"
+          "E1,Smith John,Mary,Boston,20040115,555-1234,8005551234,12\r\n"
+          "E2,\"Smith John\",Mary,Boston,1/5/04,,,\r\n"
+          "E3,Doe,Jo,Salem,01/05/2004\r\n"
+          "e4 , \"Caf\xe9\" ,\"\",\"Lee, MA\",20041332,\"(800) 555-1234\",,\r\n");
+    ASSERT_TRUE(import(TableNo::Employee, "EMP.TXT").ok());
+    struct Case {
+        const char* code;
+        const char* field;
+        const char* stored;
+    } cases[] = {
+        // An unquoted value ends at the blank: the rest moves one column on.
+        {"E1", "LASTNAME", "Smith"},     {"E1", "FIRSTNAME", "John"},
+        {"E1", "CITY", "Mary"},          {"E1", "BIRTHDATE", ""},  // "Boston" is too short
+        {"E1", "PHONE", "(  2)004-0115"}, {"E1", "FAX", "(   )555-1234"},
+        {"E2", "LASTNAME", "Smith John"}, {"E2", "CITY", "Boston"},
+        // An empty phone is a telephone edit's empty text (read back without its end blanks).
+        {"E2", "BIRTHDATE", ""},         {"E2", "PHONE", "(   )   -"},
+        {"E3", "BIRTHDATE", "20040105"}, {"E3", "PHONE", "(   )   -"},
+        {"E1", "PHONE_EXT", "800555"},
+        {"E3", "PHONE_EXT", ""},         {"e4", "LASTNAME", "Café"},
+        {"e4", "CITY", "Lee, MA"},       {"e4", "BIRTHDATE", ""},
+        {"e4", "PHONE", "(800) 55-5123"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(field(TableNo::Employee, "EMPLOYEE", c.code, c.field), c.stored)
+            << c.code << " " << c.field;
+    EXPECT_EQ(rows(TableNo::Employee), 4);
+}
+
+TEST_F(Import, DatesAndPhonesAsTheEdgeCasesSay) {
+    write("E.TXT",
+          "EMPLOYEE,BIRTHDATE,PHONE,PHONE_EXT\r\n"
+          "A,20040115,555-1234,12\r\n"
+          "B,1/5/04,8005551234,\r\n"
+          "C,01/05/2004,,\r\n");
+    ASSERT_TRUE(import(TableNo::Employee, "E.TXT").ok());
+    EXPECT_EQ(field(TableNo::Employee, "EMPLOYEE", "A", "BIRTHDATE"), "20040115");
+    EXPECT_EQ(field(TableNo::Employee, "EMPLOYEE", "A", "PHONE"), "(   )555-1234");
+    EXPECT_EQ(field(TableNo::Employee, "EMPLOYEE", "A", "PHONE_EXT"), "12");
+    EXPECT_EQ(field(TableNo::Employee, "EMPLOYEE", "B", "BIRTHDATE"), "");
+    EXPECT_EQ(field(TableNo::Employee, "EMPLOYEE", "B", "PHONE"), "(800)555-1234");
+    EXPECT_EQ(field(TableNo::Employee, "EMPLOYEE", "C", "BIRTHDATE"), "20040105");
+}
+
+TEST_F(Import, AForeignPatientFileNamesFamilyMembers) {
+    // The map's second line is blank: that column is skipped.
+    write("PATIENT.CVT",
+          "CODE        patient code\r\n\r\nCLIENT\r\nLASTNAME\r\nINS1_GUAR\r\nINS1_NAME\r\n"
+          "INS1_GREL\r\n");
+    write("PATS.TXT",
+          "\"1234\",\"skip\",\"01\",\"Doe\",\"1234\",\"00\",\"03\"\r\n"
+          "\"1234\",\"skip\",\"00\",\"Doe\",\"1234\",\"00\",\"01\"\r\n"
+          "\"9000\",\"skip\",\"9000\",\"Roe\",\"\",\"\",\"\"\r\n");
+    ASSERT_TRUE(import(TableNo::Patient, "PATS.TXT").ok());
+    struct Case {
+        const char* code;
+        const char* field;
+        const char* stored;
+    } cases[] = {
+        {"123401", "CLIENT", "123400"},    {"123401", "CLIENTTYPE", "P"},
+        {"123401", "INS1_GUAR", "123400"}, {"123401", "INS1_NAME", ""},
+        {"123401", "INS1_GTYPE", "P"},     {"123401", "INS1_TYPE", "0"},
+        {"123401", "INS1_GREL", "P"},      {"123401", "FEE_CODE", "0"},
+        {"123401", "BILL_PAT", "T"},       {"123401", "LASTNAME", "Doe"},
+        {"123400", "CLIENT", "123400"},    {"123400", "CLIENTTYPE", "S"},
+        {"123400", "INS1_GTYPE", "S"},     {"123400", "INS2_GTYPE", "P"},
+        // A responsible party code of three characters or more is kept as it is.
+        {"9000", "CLIENT", "9000"},        {"9000", "CLIENTTYPE", ""},
+        {"9000", "INS1_TYPE", ""},         {"9000", "FEE_CODE", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(field(TableNo::Patient, "CODE", c.code, c.field), c.stored)
+            << c.code << " " << c.field;
+}
+
+TEST_F(Import, AMissingFileOrMapEndsSilently) {
+    write("NOMAP.TXT", "\"1234\",\"01\"\r\n");
+    EXPECT_TRUE(import(TableNo::Patient, "NOMAP.TXT").ok());      // no PATIENT.CVT
+    EXPECT_TRUE(import(TableNo::Employee, "NOMAP.TXT").ok());     // no map for employees
+    EXPECT_TRUE(import(TableNo::Contact, "NOMAP.TXT").ok());      // no 31, 05 or 03 in the name
+    EXPECT_TRUE(import(TableNo::Patient, "NO SUCH FILE.TXT").ok());
+    EXPECT_TRUE(import(TableNo::Patient, "").ok());  // the data folder itself is no file
+    EXPECT_EQ(rows(TableNo::Patient), 0);
+    EXPECT_EQ(rows(TableNo::Employee), 0);
+    EXPECT_EQ(rows(TableNo::Contact), 0);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+TEST_F(Import, AddressFilesByName) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Contact], {{"CODE", "SMI01"}}).ok());
+    ASSERT_TRUE(addRow(m_practice[TableNo::Contact], {{"CODE", "JON01"}, {"COMPANY", "Acme"},
+                                                      {"FIRSTNAME", "Ann"}, {"LASTNAME", "Smith"}})
+                    .ok());
+    // A guarantor file: every row a guarantor, with no check of codes on file.
+    write("IMPORT31.TXT", "CODE,LASTNAME,TYPE\r\nSMI01,Smith,I\r\nNEW01,New,X\r\n");
+    ASSERT_TRUE(import(TableNo::Contact, "IMPORT31.TXT").ok());
+    EXPECT_EQ(rows(TableNo::Contact), 4);
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "NEW01", "TYPE"), "G");
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "NEW01", "INDIVIDUAL"), "T");
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+
+    write("INS05.TXT", "CODE,COMPANY\r\nINS01,Delta\r\n");
+    ASSERT_TRUE(import(TableNo::Contact, "INS05.TXT").ok());
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "INS01", "TYPE"), "I");
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "INS01", "INDIVIDUAL"), "F");
+
+    // Any other address file: a code on file is refused with the message, the rest go in.
+    write("ADDR03.TXT",
+          "CODE,COMPANY,FIRSTNAME,LASTNAME,TYPE\r\n"
+          "JON01,Bolt,Bob,Jones,P\r\n"
+          "A1,,,,r\r\nA2,,,,E\r\nA3,,,,x\r\nA4,,,,s\r\n");
+    ASSERT_TRUE(import(TableNo::Contact, "ADDR03.TXT").ok());
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown().first().kind, MessageKind::Error);
+    EXPECT_EQ(m_messages.lastText(),
+              "** Duplicate Code Used in Address File **\n\nCode: 'JON01' is already used by:\n"
+              "Acme\nAnn Smith\n\nYou will need to manually re-enter the information for:\n"
+              "Bolt\nBob Jones\n\nPlease make a note of it.");
+    EXPECT_EQ(rows(TableNo::Contact), 9);
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "A1", "TYPE"), "P");
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "A2", "TYPE"), "B");
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "A3", "TYPE"), "");
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "A4", "TYPE"), "S");
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "A4", "INDIVIDUAL"), "T");
+}
+
+TEST_F(Import, BillingCodesTakeTheirKindAndTheCodeWindowRules) {
+    for (const char* schedule : {"0", "PPO"})
+        ASSERT_TRUE(addRow(m_practice[TableNo::FeeSchedule], {{"FEE_CODE", schedule}}).ok());
+    ASSERT_TRUE(addRow(m_practice[TableNo::Code], {{"CODE", "OLD"}, {"DESC", "On file"},
+                                                   {"CODE_TYPE", "CH"}, {"FEE", "10"}})
+                    .ok());
+    write("CODES.TXT",
+          "CODE,DESC,CODE_CAT1,FEE,TAXABLE,BILL_PAT,GRAPH_CAT\r\n"
+          "PAY,Payment,3,0,T,T,\r\n"
+          "D1110,Cleaning,,80,F,F,25\r\n"
+          "OLD,Changed,2,99,F,F,\r\n"
+          "WO,Write-off,8,,,,\r\n"
+          "X6,Other,6,,,,\r\n");
+    ASSERT_TRUE(import(TableNo::Code, "CODES.TXT").ok());
+    struct Case {
+        const char* code;
+        const char* field;
+        const char* stored;
+    } cases[] = {
+        {"PAY", "CODE_TYPE", "PP"},   {"PAY", "TAXABLE", "F"},     {"PAY", "BILL_PAT", "F"},
+        {"PAY", "BILL_INS", "F"},     {"PAY", "BILL_NEVER", "F"},  {"PAY", "PMT_TYPE", "Y"},
+        {"D1110", "CODE_TYPE", "CH"}, {"D1110", "PMT_TYPE", "N"},
+        // The code window's rules: a procedure's CDT code and a graph category out of range.
+        {"D1110", "ADA_CODE", "D1110"}, {"D1110", "GRAPH_CAT", ""},
+        {"OLD", "DESC", "On file"},   {"OLD", "FEE", "10.00"},     {"OLD", "CODE_TYPE", "CH"},
+        {"WO", "CODE_TYPE", "WO"},    {"X6", "CODE_TYPE", "IP"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(field(TableNo::Code, "CODE", c.code, c.field), c.stored)
+            << c.code << " " << c.field;
+    EXPECT_EQ(rows(TableNo::Code), 5);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    // Every schedule holds one row of each new code, the procedure's priced at its fee.
+    auto fees = db::Cursor::open(m_practice.path(TableNo::FeeDetail), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(fees.ok());
+    int d1110 = 0;
+    for (db::Status s = (*fees)->first(); s && !(*fees)->eof(); s = (*fees)->next()) {
+        if ((*fees)->asString("BILL_CODE") != "D1110") continue;
+        ++d1110;
+        EXPECT_DOUBLE_EQ((*fees)->asNumber("AMOUNT"), 80);
+    }
+    EXPECT_EQ(d1110, 2);
+}
+
+TEST_F(Import, BillsAndLinesOfFamilyMembers) {
+    write("BILLS.TXT",
+          "INVOICE,PATIENT,DATE,INS1_BILL,INS1_DATE,INS2_BILL,INS2_DATE,DIAG1,DIAG2,DIAG3,"
+          "INS1_GUAR,INS2_GUAR\r\n"
+          "100,1234,20040115,T,,T,20040201,01,00,01,1234,1234\r\n"
+          "101,5555,20040115,F,,,,D123,,,,\r\n");
+    ASSERT_TRUE(import(TableNo::Invoice, "BILLS.TXT").ok());
+    struct Case {
+        const char* invoice;
+        const char* field;
+        const char* stored;
+    } cases[] = {
+        {"100", "PATIENT", "123401"},   {"100", "INS1_DATE", "20040115"},
+        {"100", "INS2_DATE", "20040201"}, {"100", "DIAG1", ""},
+        {"100", "INS1_GUAR", "123400"}, {"100", "INS1_GTYPE", "P"},
+        {"100", "INS2_GUAR", "123401"}, {"100", "INS2_GTYPE", "S"},
+        {"100", "INS1_TYPE", "0"},      {"100", "DIAG2", ""},
+        {"100", "DIAG3", ""},           {"101", "PATIENT", "5555"},
+        {"101", "DIAG1", "D123"},       {"101", "INS1_DATE", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(field(TableNo::Invoice, "INVOICE", c.invoice, c.field), c.stored)
+            << c.invoice << " " << c.field;
+
+    write("TRAN08.TXT", "INVOICE,PATIENT,MOD1,MOD2,DESC,EXTENDED\r\n"
+                        "100,1234,,01,A,50\r\n100,1234,X,01,B,25.5\r\n");
+    ASSERT_TRUE(import(TableNo::Tran, "TRAN08.TXT").ok());
+    // Lines go in through the shared component, so the bill's running totals follow them.
+    EXPECT_EQ(field(TableNo::Invoice, "INVOICE", "100", "CHARGES"), "75.50");
+    EXPECT_EQ(field(TableNo::Tran, "DESC", "A", "PATIENT"), "123401");
+    EXPECT_EQ(field(TableNo::Tran, "DESC", "B", "PATIENT"), "1234");
+    write("TRAN.TXT", "INVOICE,PATIENT,MOD1,MOD2,DESC\r\n100,1234,,01,C\r\n");
+    ASSERT_TRUE(import(TableNo::Tran, "TRAN.TXT").ok());
+    EXPECT_EQ(field(TableNo::Tran, "DESC", "C", "PATIENT"), "1234");
+}
+
+TEST_F(Import, AnEmptyLineAddsAnEmptyRow) {
+    write("S.TXT", "FEE_CODE,DESC\r\nA,First\r\n\r\nB,Second\r\n");
+    ASSERT_TRUE(import(TableNo::FeeSchedule, "S.TXT").ok());
+    EXPECT_EQ(rows(TableNo::FeeSchedule), 3);
+    EXPECT_EQ(field(TableNo::FeeSchedule, "FEE_CODE", "", "DESC"), "");
+    EXPECT_EQ(field(TableNo::FeeSchedule, "FEE_CODE", "B", "DESC"), "Second");
+}
+
+TEST_F(Import, BadInputStopsWithItsMessageAndKeepsWhatWasPosted) {
+    struct Case {
+        const char* text;
+        const char* message;
+        int rowsKept;
+    } cases[] = {
+        {"EMPLOYEE,NOSUCH\r\nA,1\r\n", "Field 'NOSUCH' not found.", 0},
+        {"TASK,MASTER\r\nA,1\r\nB,x\r\nC,3\r\n", "'x' is not a valid integer value", 1},
+        {"TASK,DATE\r\nA,20040115\r\nB,\"not a date\"\r\n", "'not a date' is not a valid date", 1},
+        {"TASK,CLIENTTYPE,CLIENT,PATIENT,EMPLOYEE,PRIORITY,PRT_KEY,DONE\r\nA\r\nB,,,,,,,\r\n",
+         "Line 2 of the import file has too few values.", 0},
+        {"TASK,CLIENTTYPE,CLIENT,PATIENT,EMPLOYEE,PRIORITY\r\nA\r\nB,\r\n", "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PracticeFiles practice = MakeExchangeFiles();
+        write("BAD.TXT", c.text);
+        const int table = QByteArray(c.text).startsWith("EMPLOYEE") ? TableNo::Employee
+                                                                     : TableNo::Task;
+        ImportRequest request;
+        request.table = table;
+        request.importName = QStringLiteral("BAD.TXT");
+        const db::Status s = ImportFile(practice.files, practice[table], request);
+        EXPECT_EQ(s.message(), c.message);
+        EXPECT_EQ(rowCount(practice[table]), c.rowsKept);
+        EXPECT_EQ(practice[table].state(), db::CursorState::Browse);
+    }
+}
+
+}  // namespace
+}  // namespace tolvenix::test
