@@ -8,6 +8,7 @@ class QFormLayout;
 class QLineEdit;
 class QMenu;
 class QAbstractItemModel;
+class QKeyEvent;
 class QPushButton;
 class QTableView;
 
@@ -32,6 +33,15 @@ void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLay
 // A date edit with its spin buttons (a day back or forward) and its picker button, as the
 // search windows lay them out.
 QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
+
+// The step a date key asks for: Shift+Up one later, Shift+Down one earlier, and with
+// `plusMinus` "+" and "-" as well; 0 for any other key.
+int DateKeyStep(const QKeyEvent& key, bool plusMinus);
+
+// Wires the date keys of a widget to `step`, and F5 without Shift to `pick` when given; the
+// keys are consumed. Owned by the widget.
+void OnDateKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step,
+                std::function<void()> pick = {});
 
 // The appointment grid of the day, week and group views over its model: named for screen
 // readers, one cell selected at a time, no row header, no word wrap, the pop-up menu asked of

@@ -11,6 +11,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/ui/kit/auto_fill.h"
+#include "schedule/ui/book_fields.h"
 
 namespace tolvenix::ui {
 
@@ -32,13 +33,6 @@ TaskGridDelegate::TaskGridDelegate(TFileForm& files, TAutoFillPanel* hint,
                                    std::function<void(int)> moveDate, QObject* parent)
     : QStyledItemDelegate(parent), m_files(files), m_hint(hint), m_openList(std::move(openList)),
       m_moveDate(std::move(moveDate)) {}
-
-int DueDateStep(const QKeyEvent& key) {
-    const bool shift = key.modifiers() & Qt::ShiftModifier;
-    if ((shift && key.key() == Qt::Key_Up) || key.text() == QLatin1String("+")) return 1;
-    if ((shift && key.key() == Qt::Key_Down) || key.text() == QLatin1String("-")) return -1;
-    return 0;
-}
 
 QRect TaskGridDelegate::buttonRect(const QRect& cell) {
     return QRect(cell.right() - kButtonWidth + 1, cell.top(), kButtonWidth, cell.height());
@@ -131,7 +125,7 @@ bool TaskGridDelegate::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && m_hint) m_hint->hide();
         const QVariant column = edit->property(kColumnProperty);
-        const int days = column.toInt() == TaskDate ? DueDateStep(*key) : 0;
+        const int days = column.toInt() == TaskDate ? DateKeyStep(*key, true) : 0;
         if (days != 0 && m_moveDate) {
             emit closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
             QMetaObject::invokeMethod(this, [this, days] { m_moveDate(days); }, Qt::QueuedConnection);

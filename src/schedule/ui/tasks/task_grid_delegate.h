@@ -3,8 +3,6 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-class QKeyEvent;
-
 namespace tolvenix {
 class TFileForm;
 }
@@ -12,10 +10,6 @@ class TFileForm;
 namespace tolvenix::ui {
 
 class TAutoFillPanel;
-
-// The days a key moves the due date: Shift+Up or "+" one later, Shift+Down or "-" one earlier,
-// 0 for any other key.
-int DueDateStep(const QKeyEvent& key);
 
 // The task list's grid columns, in order.
 enum TaskColumn { TaskDone, TaskDate, TaskText, TaskProvider, TaskPatient, TaskPriority };

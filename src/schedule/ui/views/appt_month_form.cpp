@@ -26,6 +26,7 @@
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/tasks/task_rules.h"
+#include "schedule/ui/book_fields.h"
 #include "schedule/ui/book_pickers.h"
 #include "schedule/ui/schedule_form.h"
 #include "schedule/ui/views/view_switch.h"
@@ -226,6 +227,7 @@ void TApptMonthForm::build() {
         edit->setReadOnly(true);
         edit->setFixedWidth(width);
         label->setBuddy(edit);
+        OnDateKeys(edit, false, step);
         auto* spin = new SpinButton(body);
         spin->setToolTip(QStringLiteral("Select next/previous date [Shift-Up/Shift-Down]"));
         connect(spin, &SpinButton::upClick, this, [step] { step(1); });
