@@ -43,10 +43,10 @@ private:
     QPushButton* m_button;
 };
 
-// The date keys of one widget.
-class DateKeys : public QObject {
+// The step keys of one widget.
+class StepKeys : public QObject {
 public:
-    DateKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step, std::function<void()> pick)
+    StepKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step, std::function<void()> pick)
         : QObject(widget), m_plusMinus(plusMinus), m_step(std::move(step)), m_pick(std::move(pick)) {
         widget->installEventFilter(this);
     }
@@ -55,7 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (const int step = DateKeyStep(*key, m_plusMinus); step != 0) {
+            if (const int step = StepKeyOf(*key, m_plusMinus); step != 0) {
                 m_step(step);
                 return true;
             }
@@ -75,15 +75,15 @@ private:
 
 }  // namespace
 
-int DateKeyStep(const QKeyEvent& key, bool plusMinus) {
+int StepKeyOf(const QKeyEvent& key, bool plusMinus) {
     const bool shift = key.modifiers() & Qt::ShiftModifier;
     if ((shift && key.key() == Qt::Key_Up) || (plusMinus && key.text() == QLatin1String("+"))) return 1;
     if ((shift && key.key() == Qt::Key_Down) || (plusMinus && key.text() == QLatin1String("-"))) return -1;
     return 0;
 }
 
-void OnDateKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step, std::function<void()> pick) {
-    new DateKeys(widget, plusMinus, std::move(step), std::move(pick));
+void OnStepKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step, std::function<void()> pick) {
+    new StepKeys(widget, plusMinus, std::move(step), std::move(pick));
 }
 
 QAction* AddWindowMenuItem(QWidget* window, QMenu* menu, const QString& text, const QString& keys,

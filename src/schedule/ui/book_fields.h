@@ -34,13 +34,13 @@ void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLay
 // search windows lay them out.
 QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
 
-// The step a date key asks for: Shift+Up one later, Shift+Down one earlier, and with
+// The step a key asks for (a date or a length): Shift+Up one up, Shift+Down one down, and with
 // `plusMinus` "+" and "-" as well; 0 for any other key.
-int DateKeyStep(const QKeyEvent& key, bool plusMinus);
+int StepKeyOf(const QKeyEvent& key, bool plusMinus);
 
-// Wires the date keys of a widget to `step`, and F5 without Shift to `pick` when given; the
+// Wires the step keys of a widget to `step`, and F5 without Shift to `pick` when given; the
 // keys are consumed. Owned by the widget.
-void OnDateKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step,
+void OnStepKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step,
                 std::function<void()> pick = {});
 
 // The appointment grid of the day, week and group views over its model: named for screen

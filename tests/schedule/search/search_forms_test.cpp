@@ -122,6 +122,11 @@ TEST_F(SearchFormsTest, FreeSearchPicksTheProcedureAndShowsThePatientsAlertsBefo
     EXPECT_TRUE(list->isEnabled());
     QTest::keyClick(search.procedureEdit(), Qt::Key_F5);
     EXPECT_EQ(search.procedureEdit()->text(), "D1110");
+    // Shift+Up and Shift+Down in the length step it by the employee's slot (30 minutes).
+    QTest::keyClick(search.lengthEdit(), Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(search.lengthEdit(), Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(search.lengthEdit(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(search.lengthEdit()->text(), "00:30");
 
     search.descEdit()->setText(QStringLiteral("Ann Smith"));
     search.patientEdit()->setText(QStringLiteral("SMI01"));

@@ -79,6 +79,7 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
     auto* lengthSpin = new SpinButton(this);
     connect(lengthSpin, &SpinButton::upClick, this, [this] { spinLength(true); });
     connect(lengthSpin, &SpinButton::downClick, this, [this] { spinLength(false); });
+    OnStepKeys(m_length, false, [this](int step) { spinLength(step > 0); });
     auto* lengthRow = new QHBoxLayout;
     m_length->setAccessibleName(QStringLiteral("Length"));
     lengthRow->addWidget(m_length);

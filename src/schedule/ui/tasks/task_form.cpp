@@ -422,7 +422,7 @@ bool TTaskForm::eventFilter(QObject* watched, QEvent* event) {
             ListIntoTask(column);
             return true;
         }
-        if (const int days = column == TaskDate ? DateKeyStep(*key, true) : 0; days != 0) {
+        if (const int days = column == TaskDate ? StepKeyOf(*key, true) : 0; days != 0) {
             MoveDueDate(days);
             return true;
         }

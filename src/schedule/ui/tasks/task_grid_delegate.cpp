@@ -125,7 +125,7 @@ bool TaskGridDelegate::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && m_hint) m_hint->hide();
         const QVariant column = edit->property(kColumnProperty);
-        const int days = column.toInt() == TaskDate ? DateKeyStep(*key, true) : 0;
+        const int days = column.toInt() == TaskDate ? StepKeyOf(*key, true) : 0;
         if (days != 0 && m_moveDate) {
             emit closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
             QMetaObject::invokeMethod(this, [this, days] { m_moveDate(days); }, Qt::QueuedConnection);

@@ -227,7 +227,7 @@ void TApptMonthForm::build() {
         edit->setReadOnly(true);
         edit->setFixedWidth(width);
         label->setBuddy(edit);
-        OnDateKeys(edit, false, step);
+        OnStepKeys(edit, false, step);
         auto* spin = new SpinButton(body);
         spin->setToolTip(QStringLiteral("Select next/previous date [Shift-Up/Shift-Down]"));
         connect(spin, &SpinButton::upClick, this, [step] { step(1); });

@@ -48,7 +48,7 @@ TGroupApptForm::TGroupApptForm(TFileForm& files, ViewSeams seams, QWidget* paren
     m_dateEdit->setReadOnly(true);
     m_dateEdit->setFixedWidth(m_dateEdit->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99999")) + 12);
     dateLabel->setBuddy(m_dateEdit);
-    OnDateKeys(m_dateEdit, true, [this](int days) { MoveDays(days); }, [this] { SelectGroupDate(); });
+    OnStepKeys(m_dateEdit, true, [this](int days) { MoveDays(days); }, [this] { SelectGroupDate(); });
     auto* spin = new SpinButton(m_body);
     spin->setToolTip(QStringLiteral("Select next/previous date [Shift-Up/Shift-Down]"));
     connect(spin, &SpinButton::upClick, this, [this] { MoveDays(1); });
