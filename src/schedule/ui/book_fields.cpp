@@ -46,7 +46,8 @@ private:
 // The step keys of one widget.
 class StepKeys : public QObject {
 public:
-    StepKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step, std::function<void()> pick)
+    StepKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step,
+             std::function<void()> pick)
         : QObject(widget), m_plusMinus(plusMinus), m_step(std::move(step)), m_pick(std::move(pick)) {
         widget->installEventFilter(this);
     }
@@ -77,12 +78,14 @@ private:
 
 int StepKeyOf(const QKeyEvent& key, bool plusMinus) {
     const bool shift = key.modifiers() & Qt::ShiftModifier;
-    if ((shift && key.key() == Qt::Key_Up) || (plusMinus && key.text() == QLatin1String("+"))) return 1;
-    if ((shift && key.key() == Qt::Key_Down) || (plusMinus && key.text() == QLatin1String("-"))) return -1;
+    const QString text = plusMinus ? key.text() : QString();
+    if ((shift && key.key() == Qt::Key_Up) || text == QLatin1String("+")) return 1;
+    if ((shift && key.key() == Qt::Key_Down) || text == QLatin1String("-")) return -1;
     return 0;
 }
 
-void OnStepKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step, std::function<void()> pick) {
+void OnStepKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step,
+                std::function<void()> pick) {
     new StepKeys(widget, plusMinus, std::move(step), std::move(pick));
 }
 

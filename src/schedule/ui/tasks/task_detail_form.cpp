@@ -65,8 +65,10 @@ TTaskDetailForm::TTaskDetailForm(TFileForm& files, QWidget* parent)
                 }));
     // The look-up hints under the provider and patient edits; leaving an edit takes the proposal.
     m_hint = new TAutoFillPanel(this);
-    m_providerHint = new AutoFillHint(m_provider, nullptr, TableNo::Employee, m_hint, AutoFillBelowRight);
-    m_patientHint = new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_hint, AutoFillBelowRight);
+    m_providerHint =
+        new AutoFillHint(m_provider, nullptr, TableNo::Employee, m_hint, AutoFillBelowRight);
+    m_patientHint =
+        new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_hint, AutoFillBelowRight);
     form->addRow(QStringLiteral("&Notes"), m_notes);
     auto* flags = new QHBoxLayout;
     flags->addWidget(m_completed);

@@ -283,7 +283,8 @@ void TTaskForm::dropBlankTask() {
     const bool existing = m_table->state() == db::CursorState::Edit;
     m_source->cancel();
     if (existing) {
-        if (db::Status s = DeleteOrMark(*m_table); !s) Messages::error(QString::fromStdString(s.message()));
+        if (db::Status s = DeleteOrMark(*m_table); !s)
+            Messages::error(QString::fromStdString(s.message()));
     }
     m_source->refresh();
 }

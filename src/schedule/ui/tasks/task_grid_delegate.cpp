@@ -57,9 +57,11 @@ QWidget* TaskGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         edit->setCursorPosition(at);
         if (!m_hint) return;
         if (column == TaskProvider)
-            ShowAutoFill(edit, m_files.Employee.get(), TableNo::Employee, {}, AutoFillBelowRight, m_hint);
+            ShowAutoFill(edit, m_files.Employee.get(), TableNo::Employee, {}, AutoFillBelowRight,
+                         m_hint);
         else
-            ShowAutoFill(edit, m_files.Patient.get(), TableNo::Patient, {}, AutoFillBelowRight, m_hint);
+            ShowAutoFill(edit, m_files.Patient.get(), TableNo::Patient, {}, AutoFillBelowRight,
+                         m_hint);
     });
     return editor;
 }
