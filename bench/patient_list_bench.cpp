@@ -1,12 +1,13 @@
-// The patient list over practices of different sizes: opening it, finding as the user types
-// and scrolling to the end, each timed on the offscreen platform. The times should not grow
-// with the practice except for the scroll, which reads every row it shows.
+// The patient list over practices of different sizes: opening it, finding as the user types,
+// going to the last row (Ctrl+End) and paging up from there, each timed on the offscreen
+// platform. The times should not grow with the practice: the grid reads only the rows around
+// the ones it shows.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QTableView>
 #include <chrono>
 #include <cstdio>
@@ -72,16 +73,21 @@ void run(long rows, const std::string& dir) {
     const double sort = seconds([&] { list.sortBox()->setCurrentIndex(int(PatientListSort::Name)); });
     const double name = seconds([&] { list.findEdit()->setText("name5"); });
     const double back = seconds([&] { list.findEdit()->clear(); });
-    const double scroll = seconds([&] {
-        QScrollBar* bar = list.grid()->verticalScrollBar();
-        while (list.model()->canFetchMore()) {
-            list.model()->fetchMore();
-            bar->setValue(bar->maximum());
-        }
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(list.grid(), &event);
+    };
+    list.grid()->setFocus();
+    const double end = seconds([&] { press(Qt::Key_End, Qt::ControlModifier); });
+    const QString last = list.model()->index(list.model()->currentRow(), 0).data().toString();
+    const double pages = seconds([&] {
+        for (int page = 0; page < 10; ++page) press(Qt::Key_PageUp, Qt::NoModifier);
     });
     std::printf("%7ld patients: open %.3f s, code find %.3f s, name sort %.3f s, name find "
-                "%.3f s, clear %.3f s, scroll to the end %.3f s (%lld rows read)\n",
-                rows, open, code, sort, name, back, scroll, list.model()->rowsRead());
+                "%.3f s, clear %.3f s, to the end %.3f s (%s), ten pages up %.3f s; %lld rows "
+                "read\n",
+                rows, open, code, sort, name, back, end, qPrintable(last.trimmed()), pages,
+                list.model()->rowsRead());
     list.reject();
 }
 

@@ -8,7 +8,6 @@
 #include "billing/ui/bill_warning_form.h"
 #include "billing/ui/billing_windows.h"
 #include "billing/ui/codes/billing_code_commands.h"
-#include "billing/ui/codes/code_list.h"
 #include "billing/ui/payments/payment_windows.h"
 #include "billing/ui/reports/financial_report_commands.h"
 #include "core/data/file_form.h"
@@ -31,7 +30,6 @@
 #include "patients/ui/mail/comms_commands.h"
 #include "patients/ui/mail/recipient_lists.h"
 #include "patients/ui/patient_commands.h"
-#include "patients/ui/record/record_links.h"
 #include "patients/ui/record/record_windows.h"
 #include "platform/help/help_window.h"
 #include "schedule/ui/schedule_install.h"
@@ -98,17 +96,6 @@ int main(int argc, char* argv[]) {
     ui::InstallRecipientLists();
     ui::InstallFinancialReportCommands(mainForm, fileForm);
     ui::InstallBillingCodeCommands(mainForm, fileForm);
-    // The billing code list as the pick list of the windows outside billing (the reminder
-    // window, the book's free-time search).
-    ui::recordWindowLinks().chooseBillingCode = [&fileForm](QWidget* parent, const QString& start) {
-        ui::TCodeList list(fileForm, parent);
-        list.StartText = start;
-        list.exec();
-        ui::ListChoice choice{list.ResultCode(), QString(), list.ChosenRecord()};
-        if (choice.result == ui::ResultDialog::kAccept && fileForm.Code)
-            choice.code = QString::fromStdString(fileForm.Code->asString("CODE")).trimmed();
-        return choice;
-    };
     InstallBalanceReset([&mainForm](const QString& earlier, const QString& later) {
         ui::TBillWarningForm form(&mainForm);
         return form.ask(earlier, later);

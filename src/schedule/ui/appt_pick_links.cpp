@@ -3,8 +3,8 @@
 #include <QMdiArea>
 
 #include "billing/ui/billing_windows.h"
+#include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/codes/code_form.h"
-#include "billing/ui/codes/code_list.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/maintenance/practice_selection.h"
@@ -15,18 +15,6 @@
 namespace tolvenix::ui {
 
 namespace {
-
-ListChoice chooseCode(TFileForm& files, QWidget* parent, const QString& start) {
-    TCodeList list(files, parent);
-    list.SelectMode = true;
-    list.StartText = start;
-    list.exec();
-    ListChoice choice{list.ResultCode(), QString(), list.ChosenRecord()};
-    // A pick leaves the shared cursor on the chosen code.
-    if (choice.result == ResultDialog::kAccept && files.Code && !files.Code->isEmpty())
-        choice.code = QString::fromStdString(files.Code->asString("CODE")).trimmed();
-    return choice;
-}
 
 void openCodeWindow(TMainForm& main, TFileForm& files, uint32_t recno, const TCallBack& target) {
     auto* form = new TCodeForm(files, TChildForm::Lifetime::FreedOnClose);
@@ -81,7 +69,7 @@ ApptPickLinks MakeApptPickLinks(TMainForm& main, TFileForm& files) {
                 return records.choosePatient ? records.choosePatient(parent, start, true)
                                              : ListChoice{};
             case ApptPick::Code:
-                return chooseCode(files, parent, start);
+                return ChooseBillingCode(files, parent, start);
             case ApptPick::Location:
                 return records.chooseContact
                            ? records.chooseContact(parent, ContactView::Locations, true, false,

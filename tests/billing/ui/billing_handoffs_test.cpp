@@ -360,6 +360,17 @@ TEST_F(BillingHandoffs, ANewBillShowsTheBillingAlertsAndRecallStartsAReminder) {
     EXPECT_EQ(recall->table()->asString("PATIENT"), "JONES1");
     EXPECT_EQ(recall->table()->asString("CLIENT"), "G1");
     EXPECT_TRUE(messages.shown().isEmpty());
+    // The reminder's procedure list is the billing code list.
+    onNextModal<ui::TCodeList>([](ui::TCodeList* list) {
+        list->ComboBoxSort->setCurrentIndex(0);
+        list->EditFind->setText("EXAM");
+        emit list->EditFind->textEdited("EXAM");
+        list->OKClick();
+    });
+    QApplication::setActiveWindow(recall);
+    recall->DBEditProcedure->setFocus();
+    QTest::keyClick(recall->DBEditProcedure, Qt::Key_F5);
+    EXPECT_EQ(QString::fromStdString(recall->table()->asString("PROCEDURE")).trimmed(), "EXAM");
     recall->CancelClick();
 }
 

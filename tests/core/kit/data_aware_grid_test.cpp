@@ -1,3 +1,4 @@
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -69,6 +70,28 @@ const QList<GridColumn> kColumns = {{"CODE", "Code"},
                                     {"BIRTHDATE", "Birth Date"},
                                     {"BALANCE", "Balance", true}};
 
+// A grid shown over a table whose cursor reads through a counting file system, ordered by
+// `tag` when one is given.
+struct CountedGrid {
+    explicit CountedGrid(const std::string& path, const char* tag = "") {
+        auto opened = db::Cursor::open(path, db::AccessMode::Shared, fs);
+        if (!opened.ok() || (*tag && !(*opened)->setIndex(tag).ok())) return;
+        cursor = std::move(*opened);
+        source = std::make_unique<DataSource>(cursor.get());
+        model = std::make_unique<CursorTableModel>(source.get(), kColumns);
+        view.resize(500, 300);
+        new GridLink(&view, model.get());
+        view.show();
+        QApplication::processEvents();
+    }
+
+    CountingFileSystem fs;
+    std::unique_ptr<db::Cursor> cursor;
+    std::unique_ptr<DataSource> source;
+    std::unique_ptr<CursorTableModel> model;
+    QTableView view;
+};
+
 TEST(DataAwareGrid, HundredThousandRowsOpenAndScrollReadingOnlyWhatIsShown) {
     test::EnsureTestApplication();
     db::testing::TempDir dir;
@@ -81,17 +104,12 @@ TEST(DataAwareGrid, HundredThousandRowsOpenAndScrollReadingOnlyWhatIsShown) {
     });
     const uint64_t fileSize = db::testing::readFile(path).size();
 
-    CountingFileSystem fs;
-    auto opened = db::Cursor::open(path, db::AccessMode::Shared, fs);
-    ASSERT_TRUE(opened.ok());
-    std::unique_ptr<db::Cursor> cursor = std::move(*opened);
-    DataSource source(cursor.get());
-    CursorTableModel model(&source, kColumns);
-    QTableView view;
-    view.resize(500, 300);
-    new GridLink(&view, &model);
-    view.show();
-    QApplication::processEvents();
+    CountedGrid grid(path);
+    ASSERT_TRUE(grid.cursor);
+    const CountingFileSystem& fs = grid.fs;
+    db::Cursor* cursor = grid.cursor.get();
+    CursorTableModel& model = *grid.model;
+    QTableView& view = grid.view;
 
     EXPECT_LE(model.rowCount(), 2 * CursorTableModel::kFetchBatch);
     EXPECT_LE(model.rowsRead(), 2 * CursorTableModel::kFetchBatch);
@@ -117,6 +135,116 @@ TEST(DataAwareGrid, HundredThousandRowsOpenAndScrollReadingOnlyWhatIsShown) {
     view.setCurrentIndex(model.index(300, 1));
     EXPECT_EQ(cursor->recordNumber(), 301u);
     EXPECT_EQ(cursor->asString("CODE"), "P301");
+}
+
+TEST(DataAwareGrid, JumpsAndScrollsBothWaysReadOnlyTheRowsAroundTheCursor) {
+    test::EnsureTestApplication();
+    db::testing::TempDir dir;
+    const std::string path = test::createPatientTable(dir);
+    constexpr uint32_t kRows = 100000;
+    test::bulkFill(path, kRows, [](uint32_t r, const db::FieldDef& f) -> std::string {
+        if (f.name == "CODE") return QString::asprintf("P%06u", r + 1).toStdString();
+        return "";
+    });
+    {
+        auto exclusive = test::openCursor(path, db::AccessMode::Exclusive);
+        ASSERT_TRUE(exclusive->table().addIndexTag("DOWN", "CODE", true).ok());
+    }
+    const uint64_t fileSize = db::testing::readFile(path).size();
+    CountedGrid grid(path, "DOWN");
+    ASSERT_TRUE(grid.cursor);
+    const CountingFileSystem& fs = grid.fs;
+    db::Cursor* cursor = grid.cursor.get();
+    DataSource& source = *grid.source;
+    CursorTableModel& model = *grid.model;
+    QTableView& view = grid.view;
+    const auto codeAt = [&](int row) { return cell(model, row, 0).mid(1).toInt(); };
+    // The rows of the window follow each other in the tag's (descending) order.
+    const auto contiguous = [&] {
+        for (int r = 1; r < model.rowCount(); ++r)
+            if (codeAt(r) != codeAt(r - 1) - 1) return false;
+        return true;
+    };
+    const auto shownRowIsCurrent = [&] {
+        return model.currentRow() >= 0 && view.currentIndex().row() == model.currentRow() &&
+               cell(model, model.currentRow(), 0).toStdString() == cursor->asString("CODE");
+    };
+    const auto readBy = [&](const std::function<void()>& act) {
+        const qint64 before = model.rowsRead();
+        act();
+        QApplication::processEvents();
+        return model.rowsRead() - before;
+    };
+    constexpr int kBatch = CursorTableModel::kFetchBatch;
+    EXPECT_TRUE(model.atStart());
+    EXPECT_EQ(codeAt(0), 100000);
+
+    // A find far down builds a window around the row found.
+    EXPECT_LE(readBy([&] {
+                  auto found = cursor->seek(db::IndexKey::text("P050000"));
+                  ASSERT_TRUE(found.ok() && *found);
+                  source.resync();
+              }),
+              3 * kBatch);
+    EXPECT_TRUE(shownRowIsCurrent());
+    EXPECT_EQ(codeAt(model.currentRow() - 1), 50001);
+    EXPECT_EQ(codeAt(model.currentRow() + 1), 49999);
+    EXPECT_FALSE(model.atStart());
+    EXPECT_FALSE(model.atEnd());
+
+    // Scrolling up to the window's top fetches the rows before it; the cursor stays put.
+    const int rowsBefore = model.rowCount();
+    EXPECT_LE(readBy([&] {
+                  for (int page = 0; page < 5; ++page) {
+                      view.verticalScrollBar()->setValue(0);
+                      QApplication::processEvents();
+                  }
+              }),
+              6 * kBatch);
+    EXPECT_GE(model.rowCount(), rowsBefore + 4 * kBatch);
+    EXPECT_TRUE(contiguous());
+    EXPECT_EQ(cursor->asString("CODE"), "P050000");
+    EXPECT_TRUE(shownRowIsCurrent());
+    EXPECT_GT(view.verticalScrollBar()->value(), 0) << "the rows shown stay where they were";
+
+    // Ctrl+End goes to the last row of the order, not of the window.
+    view.setFocus();
+    EXPECT_LE(readBy([&] {
+                  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                  QApplication::sendEvent(&view, &end);
+              }),
+              3 * kBatch);
+    EXPECT_EQ(cursor->asString("CODE"), "P000001");
+    EXPECT_TRUE(model.atEnd());
+    EXPECT_EQ(model.currentRow(), model.rowCount() - 1);
+    EXPECT_TRUE(shownRowIsCurrent());
+
+    // Stepping back past the window's top grows the window by a batch.
+    for (int step = 0; step < kBatch + 5; ++step) ASSERT_TRUE(source.prior().ok());
+    EXPECT_EQ(cursor->asString("CODE"), QString::asprintf("P%06d", kBatch + 6).toStdString());
+    EXPECT_TRUE(shownRowIsCurrent());
+    EXPECT_TRUE(model.atEnd());
+    EXPECT_TRUE(contiguous());
+
+    // Ctrl+Home: back to the first row.
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::sendEvent(&view, &home);
+    EXPECT_EQ(cursor->asString("CODE"), "P100000");
+    EXPECT_TRUE(model.atStart());
+    EXPECT_EQ(model.currentRow(), 0);
+    EXPECT_TRUE(shownRowIsCurrent());
+
+    // A grid taller than a new window fills itself with the rows before it.
+    view.resize(500, 4000);
+    QApplication::processEvents();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&view, &end);
+    QApplication::processEvents();
+    EXPECT_GT(model.rowCount(), 2 * kBatch);
+    EXPECT_EQ(model.currentRow(), model.rowCount() - 1);
+    EXPECT_TRUE(shownRowIsCurrent());
+    EXPECT_TRUE(contiguous());
+    EXPECT_LT(fs.bytesRead, fileSize / 10) << "read " << fs.bytesRead << " of " << fileSize;
 }
 
 class DataAwareGridTest : public test::PatientSourceTest {

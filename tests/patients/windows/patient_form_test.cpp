@@ -18,6 +18,8 @@
 #include <QToolButton>
 
 #include "billing/ui/billing_form.h"
+#include "billing/ui/codes/billing_code_commands.h"
+#include "billing/ui/fees/fee_list.h"
 #include "core/other_workstation.h"
 #include "core/report_test_support.h"
 #include "core/reports/report_printer.h"
@@ -38,6 +40,7 @@
 #include "patients/ui/patient/copay_form.h"
 #include "patients/ui/patient/field_rows.h"
 #include "patients/ui/patient/patient_form.h"
+#include "patients/ui/record/record_links.h"
 #include "patients_practice.h"
 
 namespace tolvenix::test {
@@ -164,6 +167,31 @@ TEST_F(PatientWindow, TypingAPrimaryCompanySwitchesAlwaysBillOn) {
     emit referralType->activated(1);
     EXPECT_EQ(form->TablePatient()->asString("REF_TYPE"), "P");
     EXPECT_EQ(form->TablePatient()->asString("REF_CODE"), "");
+}
+
+TEST_F(PatientWindow, FeeSchedulePickerPutsTheChosenScheduleAndContractTypeHasNoList) {
+    add(TableNo::FeeSchedule, {{"FEE_CODE", "GOLD"}, {"DESC", "Gold plan"}});
+    ui::LinkBillingPickers(files);
+    struct Unlink {
+        ~Unlink() { ui::recordWindowLinks().chooseFeeSchedule = nullptr; }
+    } unlink;
+    auto form = openWindow();
+    choosePage(*form, "TabSheetBilling");
+    auto* button = form->findChild<QToolButton*>("SpeedButtonFEE_CODE");
+    ASSERT_TRUE(button && button->isEnabled());
+    onNextModal<ui::TFeeList>([](ui::TFeeList* list) {
+        QTest::keyClicks(list->EditFind, "GOLD");
+        list->OKClick();
+    });
+    button->click();
+    EXPECT_EQ(form->TablePatient()->asString("FEE_CODE"), "GOLD");
+    // F5 in the edit opens the same list; closing it without a choice changes nothing.
+    onNextModal<ui::TFeeList>([](ui::TFeeList* list) { list->reject(); });
+    QTest::keyClick(edit(*form, "FEE_CODE"), Qt::Key_F5);
+    EXPECT_EQ(form->TablePatient()->asString("FEE_CODE"), "GOLD");
+
+    EXPECT_NE(edit(*form, "CONT_TYPE"), nullptr);
+    EXPECT_EQ(form->findChild<QToolButton*>("SpeedButtonCONT_TYPE"), nullptr);
 }
 
 TEST_F(PatientWindow, ResponsiblePartyChangeEndToEnd) {

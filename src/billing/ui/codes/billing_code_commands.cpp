@@ -10,6 +10,7 @@
 #include "billing/ui/codes/code_form.h"
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/fees/fee_adjust_form.h"
+#include "billing/ui/fees/fee_list.h"
 #include "core/data/file_form.h"
 #include "core/ui/shell/main_form.h"
 
@@ -28,7 +29,35 @@ void OpenCodeForm(TMainForm& main, uint32_t recno) {
 
 }  // namespace
 
+ListChoice ChooseBillingCode(TFileForm& files, QWidget* parent, const QString& start) {
+    TCodeList list(files, parent);
+    list.SelectMode = true;
+    list.StartText = start;
+    list.exec();
+    ListChoice choice{list.ResultCode(), QString(), list.ChosenRecord()};
+    if (choice.result == ResultDialog::kAccept && files.Code && !files.Code->isEmpty())
+        choice.code = QString::fromStdString(files.Code->asString("CODE")).trimmed();
+    return choice;
+}
+
+void LinkBillingPickers(TFileForm& files) {
+    recordWindowLinks().chooseBillingCode = [&files](QWidget* parent, const QString& start) {
+        return ChooseBillingCode(files, parent, start);
+    };
+    recordWindowLinks().chooseFeeSchedule = [&files](QWidget* parent) {
+        TFeeList list(files, parent);
+        list.exec();
+        ListChoice choice{list.ResultCode()};
+        if (choice.result == ResultDialog::kAccept && files.FeeSchedule) {
+            choice.code = QString::fromStdString(files.FeeSchedule->asString("FEE_CODE")).trimmed();
+            choice.recno = files.FeeSchedule->recordNumber();
+        }
+        return choice;
+    };
+}
+
 void InstallBillingCodeCommands(TMainForm& main, TFileForm& files) {
+    LinkBillingPickers(files);
     main.factory().setCreator(TCodeList::FormNumber,
                               [&main, &files] { return new TCodeList(files, &main); });
     // The invoice list is opened by the billing and batch payment windows.

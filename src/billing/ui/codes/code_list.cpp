@@ -24,6 +24,7 @@
 #include "core/ui/kit/cursor_table_model.h"
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/find_sort_boxes.h"
 
 namespace tolvenix::ui {
 
@@ -39,16 +40,10 @@ TCodeList::TCodeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), 
     setObjectName("CodeList");
     setWindowTitle(kCodeListCaption);
 
-    EditFind = new QLineEdit(this);
-    EditFind->setObjectName("EditFind");
-    EditFind->installEventFilter(this);
-    ComboBoxSort = new QComboBox(this);
-    ComboBoxSort->setObjectName("ComboBoxSort");
-    ComboBoxSort->addItems({QStringLiteral("Billing Code"), QStringLiteral("Description")});
-    auto* labelFind = new QLabel(QStringLiteral("&Find:"), this);
-    labelFind->setBuddy(EditFind);
-    auto* labelSort = new QLabel(QStringLiteral("&Sort by:"), this);
-    labelSort->setBuddy(ComboBoxSort);
+    const FindSortBoxes boxes = MakeFindSortBoxes(
+        this, {QStringLiteral("Billing Code"), QStringLiteral("Description")}, this);
+    EditFind = boxes.find;
+    ComboBoxSort = boxes.sort;
     CheckBoxShort = new QCheckBox(QStringLiteral("Short Lis&t"), this);
     CheckBoxPayments = new QCheckBox(QStringLiteral("&Payments and Adjustments"), this);
     CheckBoxWord = new QCheckBox(QStringLiteral("&Word Search"), this);
@@ -111,9 +106,9 @@ TCodeList::TCodeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), 
     });
 
     auto* top = new QGridLayout;
-    top->addWidget(labelFind, 0, 0);
+    top->addWidget(boxes.findLabel, 0, 0);
     top->addWidget(EditFind, 0, 1);
-    top->addWidget(labelSort, 1, 0);
+    top->addWidget(boxes.sortLabel, 1, 0);
     top->addWidget(ComboBoxSort, 1, 1);
     auto* checks = new QVBoxLayout;
     checks->addWidget(CheckBoxShort);

@@ -20,22 +20,17 @@
 #include "core/ui/kit/cursor_table_model.h"
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/find_sort_boxes.h"
 
 namespace tolvenix::ui {
 
 TFeeList::TFeeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), m_files(files) {
     setObjectName("FeeList");
     setWindowTitle(kFeeListCaption);
-    EditFind = new QLineEdit(this);
-    EditFind->setObjectName("EditFind");
-    EditFind->installEventFilter(this);
-    ComboBoxSort = new QComboBox(this);
-    ComboBoxSort->setObjectName("ComboBoxSort");
-    ComboBoxSort->addItems({QStringLiteral("Fee Code"), QStringLiteral("Description")});
-    auto* labelFind = new QLabel(QStringLiteral("&Find:"), this);
-    labelFind->setBuddy(EditFind);
-    auto* labelSort = new QLabel(QStringLiteral("&Sort by:"), this);
-    labelSort->setBuddy(ComboBoxSort);
+    const FindSortBoxes boxes = MakeFindSortBoxes(
+        this, {QStringLiteral("Fee Code"), QStringLiteral("Description")}, this);
+    EditFind = boxes.find;
+    ComboBoxSort = boxes.sort;
 
     m_source = new DataSource(this);
     m_model = new CursorTableModel(
@@ -58,9 +53,9 @@ TFeeList::TFeeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), m_
     connect(ComboBoxSort, &QComboBox::currentIndexChanged, this, &TFeeList::resort);
 
     auto* top = new QGridLayout;
-    top->addWidget(labelFind, 0, 0);
+    top->addWidget(boxes.findLabel, 0, 0);
     top->addWidget(EditFind, 0, 1);
-    top->addWidget(labelSort, 1, 0);
+    top->addWidget(boxes.sortLabel, 1, 0);
     top->addWidget(ComboBoxSort, 1, 1);
     top->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;

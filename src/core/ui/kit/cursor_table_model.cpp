@@ -1,5 +1,7 @@
 #include "core/ui/kit/cursor_table_model.h"
 
+#include <iterator>
+
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
 
@@ -29,27 +31,31 @@ QStringList CursorTableModel::readValues(db::Cursor& cursor) const {
     return values;
 }
 
-void CursorTableModel::fetch(int count) {
+CursorTableModel::Walk CursorTableModel::walk(uint32_t from, bool forward, bool withFrom,
+                                               int count) {
+    Walk out;
     db::Cursor* cursor = browseCursor();
-    if (!cursor || m_atEnd) return;
-    // Walk from the last fetched row, then put the cursor back exactly (end flags included).
+    if (!cursor) return out;
+    // Walk, then put the cursor back exactly (end flags included).
     const uint32_t saved = cursor->recordNumber();
     const bool wasEof = cursor->eof(), wasBof = cursor->bof();
+    const auto step = [&] { return forward ? cursor->next() : cursor->prior(); };
+    const auto pastEdge = [&] { return forward ? cursor->eof() : cursor->bof(); };
     db::Status s;
-    if (m_rows.empty()) {
-        s = cursor->first();
+    if (from == 0) {
+        s = forward ? cursor->first() : cursor->last();
     } else {
-        s = cursor->goTo(m_rows.back().recno);
-        if (s) s = cursor->next();
+        s = cursor->goTo(from);
+        out.lost = !s;
+        if (s && !withFrom) s = step();
     }
-    std::vector<Row> fresh;
-    while (s && !cursor->eof() && !cursor->isEmpty() && int(fresh.size()) < count) {
-        fresh.push_back({cursor->recordNumber(), readValues(*cursor)});
+    while (s && !pastEdge() && !cursor->isEmpty() && int(out.rows.size()) < count) {
+        out.rows.push_back({cursor->recordNumber(), readValues(*cursor)});
         ++m_rowsRead;
-        s = cursor->next();
+        s = step();
     }
-    // A failed walk (the last fetched row has gone) ends fetching until the next refresh.
-    if (!s || cursor->eof() || cursor->isEmpty()) m_atEnd = true;
+    out.ended = !s || pastEdge() || cursor->isEmpty();
+    const bool moved = !out.rows.empty() || (from != 0 && !out.lost);
     if (saved != 0) {
         if (cursor->goTo(saved)) {
             if (wasEof) cursor->next();
@@ -59,19 +65,73 @@ void CursorTableModel::fetch(int count) {
             // is no way back to it: the controls and the grid take the row the walk reached.
             QMetaObject::invokeMethod(m_source, &DataSource::resync, Qt::QueuedConnection);
         }
-    } else if (!m_rows.empty() || !fresh.empty()) {
+    } else if (moved) {
         cursor->first();
         if (wasEof) cursor->next();
     }
-    if (fresh.empty()) return;
+    return out;
+}
+
+void CursorTableModel::fetch(int count) {
+    if (m_atEnd || !browseCursor()) return;
+    const bool fromStart = m_rows.empty();
+    Walk fresh = fromStart ? walk(0, true, true, count)
+                           : walk(m_rows.back().recno, true, false, count);
+    if (fromStart) m_atStart = true;
+    // A failed walk (the last fetched row has gone) ends fetching until the next refresh.
+    if (fresh.ended || fresh.lost) m_atEnd = true;
+    if (fresh.rows.empty()) return;
     const int first = int(m_rows.size());
     const ChangingRows changing(this);
-    beginInsertRows({}, first, first + int(fresh.size()) - 1);
-    for (Row& row : fresh) {
+    beginInsertRows({}, first, first + int(fresh.rows.size()) - 1);
+    for (Row& row : fresh.rows) {
         m_rowOf.insert(row.recno, int(m_rows.size()));
         m_rows.push_back(std::move(row));
     }
     endInsertRows();
+}
+
+bool CursorTableModel::canFetchBefore() const {
+    return !m_atStart && !m_rows.empty() && browseCursor() != nullptr;
+}
+
+int CursorTableModel::fetchBefore() {
+    if (!canFetchBefore()) return 0;
+    Walk fresh = walk(m_rows.front().recno, false, false, kFetchBatch);
+    if (fresh.ended || fresh.lost) m_atStart = true;
+    const int count = int(fresh.rows.size());
+    if (count == 0) return 0;
+    const ChangingRows changing(this);
+    beginInsertRows({}, 0, count - 1);
+    m_rows.insert(m_rows.begin(), std::make_move_iterator(fresh.rows.rbegin()),
+                  std::make_move_iterator(fresh.rows.rend()));
+    reindex();
+    if (m_current >= 0) m_current += count;
+    endInsertRows();
+    return count;
+}
+
+void CursorTableModel::fillAround(uint32_t recno) {
+    if (!browseCursor()) return;
+    Walk after;
+    if (recno != 0) after = walk(recno, true, true, kFetchBatch + 1);
+    if (recno == 0 || after.lost) {
+        after = walk(0, true, true, kFetchBatch);
+        m_atStart = true;
+    } else {
+        Walk before = walk(recno, false, false, kFetchBatch);
+        m_atStart = before.ended || before.lost;
+        m_rows.assign(std::make_move_iterator(before.rows.rbegin()),
+                      std::make_move_iterator(before.rows.rend()));
+    }
+    m_atEnd = after.ended || after.lost;
+    for (Row& row : after.rows) m_rows.push_back(std::move(row));
+    reindex();
+}
+
+bool CursorTableModel::nextTo(uint32_t recno, bool forward, uint32_t neighbour) {
+    const Walk step = walk(recno, forward, false, 1);
+    return !step.rows.empty() && step.rows.front().recno == neighbour;
 }
 
 void CursorTableModel::refresh() {
@@ -82,11 +142,11 @@ void CursorTableModel::refresh() {
     m_fields.clear();
     for (const GridColumn& column : m_columns)
         m_fields.append(m_source ? m_source->fieldIndex(column.field) : -1);
-    m_atEnd = false;
+    m_atStart = m_atEnd = false;
     m_current = -1;
     m_newRow = m_source && m_source->state() == DataSetState::Insert && m_source->isActive();
+    if (db::Cursor* cursor = browseCursor()) fillAround(cursor->recordNumber());
     endResetModel();
-    fetch(kFetchBatch);
     m_refreshing = true;
     locateCurrent();
     m_refreshing = false;
@@ -107,16 +167,19 @@ void CursorTableModel::locateCurrent() {
         setCurrent(-1);
         return;
     }
-    // A row beyond the fetched ones: fetch up to it, in growing batches.
     auto it = m_rowOf.constFind(recno);
-    while (it == m_rowOf.constEnd() && !m_atEnd && browseCursor()) {
-        fetch(qMax(kFetchBatch, int(m_rows.size())));
-        it = m_rowOf.constFind(recno);
-    }
-    // A row past the fetched end came after the fetch (another cursor or program added it).
     if (it == m_rowOf.constEnd() && !m_refreshing && browseCursor()) {
-        refresh();
-        return;
+        // A step past an edge of the window grows it by a batch; a jump (or a row another
+        // cursor or program added) builds the window again around the row.
+        if (!m_rows.empty() && !m_atEnd && nextTo(recno, false, m_rows.back().recno))
+            fetch(kFetchBatch);
+        else if (!m_rows.empty() && canFetchBefore() && nextTo(recno, true, m_rows.front().recno))
+            fetchBefore();
+        it = m_rowOf.constFind(recno);
+        if (it == m_rowOf.constEnd()) {
+            refresh();
+            return;
+        }
     }
     setCurrent(it == m_rowOf.constEnd() ? -1 : *it);
 }
@@ -234,7 +297,8 @@ bool CursorTableModel::setData(const QModelIndex& index, const QVariant& value, 
 }
 
 bool CursorTableModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !m_atEnd && browseCursor() != nullptr;
+    // While the window is rebuilt the view scrolls by itself, asking for rows nobody sees.
+    return !parent.isValid() && !m_atEnd && !changingRows() && browseCursor() != nullptr;
 }
 
 void CursorTableModel::fetchMore(const QModelIndex& parent) {

@@ -20,12 +20,16 @@ struct GridColumn {
 };
 
 // The rows of a data source's cursor, in the cursor's order and under its filter, for a grid.
-// Rows are fetched in batches as the grid scrolls down (never the whole table): each fetch
-// walks the cursor from the last fetched row and puts it back where it was. The row of the
-// cursor is the current row: moving the cursor through the source selects it, and
-// moveToRow() moves the cursor. A move of the cursor beyond the fetched rows (such as to the
-// last row) fetches the rows up to it. A new row being inserted shows as an extra last row.
-// Refresh (or any change of the source's rows) fetches again from the first row.
+// The model holds a window of neighbouring rows, never the whole table, so a grid over a
+// hundred thousand rows costs what one over a hundred does: model rows count from the first
+// row of the window, which is the table's first row only when atStart(). Each fetch walks
+// the cursor from an edge of the window and puts it back where it was; the grid fetches
+// further rows as it scrolls down (fetchMore) or up (fetchBefore). The row of the cursor is
+// the current row: moving the cursor through the source selects it, and moveToRow() moves the
+// cursor. A move of the cursor next to the window grows it by a batch; a move further away
+// (a find, the last row) builds a new window around the cursor's row. A new row being
+// inserted shows as an extra last row. Refresh (or any change of the source's rows) builds
+// the window again around the cursor's row.
 class CursorTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -47,6 +51,13 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
+    // Whether rows come before the window, and fetching a batch of them (inserted at the top);
+    // gives the number of rows added.
+    bool canFetchBefore() const;
+    int fetchBefore();
+    // The window begins with the first row of the order, or ends with the last.
+    bool atStart() const { return m_atStart; }
+    bool atEnd() const { return m_atEnd; }
 
     // The cursor's row, -1 when none.
     int currentRow() const { return m_current; }
@@ -54,7 +65,7 @@ public:
     db::Status moveToRow(int row);
     // Physical record number of a row, 0 for the new row (or no such row).
     uint32_t recordNumberAt(int row) const;
-    // Fetches again from the first row, up to the cursor's row.
+    // Builds the window again around the cursor's row.
     void refresh();
     // Rows read from the table so far (every fetched row counts once per fetch).
     qint64 rowsRead() const { return m_rowsRead; }
@@ -78,9 +89,25 @@ private:
         QStringList values;
     };
 
+    // Rows read by one walk of the cursor; `ended` when it ran off the order's end, `lost`
+    // when the row it started from has gone.
+    struct Walk {
+        std::vector<Row> rows;
+        bool ended = false;
+        bool lost = false;
+    };
+
     db::Cursor* browseCursor() const;
     QStringList readValues(db::Cursor& cursor) const;
+    // Up to `count` rows from `from` (0: from the order's first or last row, taken in) onwards
+    // or backwards (`from` itself taken in when `withFrom`), the cursor put back after.
+    Walk walk(uint32_t from, bool forward, bool withFrom, int count);
     void fetch(int count);
+    // Fills the empty window with the rows around `recno` (the first rows when 0); called
+    // inside a model reset.
+    void fillAround(uint32_t recno);
+    // Whether the row one step from `recno` (forwards or backwards) is `neighbour`.
+    bool nextTo(uint32_t recno, bool forward, uint32_t neighbour);
     void locateCurrent();
     void setCurrent(int row);
     void reindex();
@@ -94,6 +121,7 @@ private:
     QList<int> m_fields;  // column -> field index in the cursor
     std::vector<Row> m_rows;
     QHash<uint32_t, int> m_rowOf;
+    bool m_atStart = false;
     bool m_atEnd = false;
     bool m_newRow = false;
     bool m_readOnly = false;

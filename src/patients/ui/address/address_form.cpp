@@ -26,10 +26,7 @@ TAddressForm::TAddressForm(TFileForm& files, QWidget* parent)
     setWindowTitle(kAddressCaption);
     buildPageOne();
     buildPageTwo();
-    buildNotesPage(QStringLiteral("Not&es"), QStringLiteral("TITLE"));
-    setCodeCaptions(QStringLiteral("Contact Code"), QStringLiteral("Contact Code:"));
-    finishLayout(0);
-    GridCustom->loadDefinitions(files);
+    finishContactWindow(QStringLiteral("Contact Code"), QStringLiteral("Contact Code:"));
 }
 
 TAddressForm::~TAddressForm() {
@@ -53,9 +50,7 @@ QWidget* TAddressForm::buildPageOne() {
     addRow(grid, row++, 0, QStringLiteral("Business Name"), company);
     row = addAddressRows(grid, row, page, kStateMask);
     row = addPhoneRows(grid, row, page);
-    addRow(grid, row++, 0, QStringLiteral("Sex"),
-           bind(NewChoiceBox(page, m_source, QStringLiteral("SEX"), SexChoices(true)),
-                QStringLiteral("SEX")));
+    row = addSexRow(grid, row, page, true);
     buildPhotoPage(page, grid, QStringLiteral("&Photo..."), patients::PhotoMenuOptions{true, true});
     BitBtnSearch->setEnabled(bool(recordWindowLinks().chooseContact));
     return page;
@@ -66,22 +61,13 @@ QWidget* TAddressForm::buildPageTwo() {
     auto* grid = new QGridLayout;
     int row = 0;
     addRow(grid, row++, 0, QStringLiteral("Fax"), phoneEdit(page, QStringLiteral("FAX")));
-    addRow(grid, row++, 0, QStringLiteral("Mobile Phone"),
-           withDialButton(page, phoneEdit(page, QStringLiteral("PHONE_CELL")),
-                          QStringLiteral("Dial mobile phone")));
-    addRow(grid, row++, 0, QStringLiteral("E-mail"),
-           withSendEmail(page, boundEdit(page, QStringLiteral("EMAIL"))));
-    addRow(grid, row++, 0, QStringLiteral("Birth Date"),
-           dateCell(page, QStringLiteral("BIRTHDATE")));
+    row = addMobileEmailBirthRows(grid, row, page);
     addRow(grid, row++, 0, QStringLiteral("Provider"), providerCell(page));
     addRow(grid, row++, 0, QStringLiteral("Employer"),
            contactCodeCell(page, QStringLiteral("EMPLOYER"), QStringLiteral("B"),
                            ContactView::Businesses, QStringLiteral("List all businesses [F5]"),
                            false));
-    GridCustom = new CustomFieldGrid(CustomFieldOwner::contact(), page);
-    GridCustom->setObjectName("GridCustom");
-    GridCustom->setDataSource(m_source);
-    CustomPageLayout(page, grid, GridCustom);
+    addCustomFields(page, grid);
     return page;
 }
 
@@ -95,10 +81,5 @@ void TAddressForm::FormSetup() {
 QWidget* TAddressForm::firstControl() const {
     return control(QStringLiteral("TYPE"));
 }
-
-
-
-
-
 
 }  // namespace tolvenix::ui

@@ -42,10 +42,7 @@ TGuarantorForm::TGuarantorForm(TFileForm& files, QWidget* parent)
     buildPageOne();
     buildPageTwo();
     buildFamilyPage();
-    buildNotesPage(QStringLiteral("Not&es"), QStringLiteral("TITLE"));
-    setCodeCaptions(QStringLiteral("Contact Code"), QStringLiteral("Code:"));
-    finishLayout(0);
-    GridCustom->loadDefinitions(files);
+    finishContactWindow(QStringLiteral("Contact Code"), QStringLiteral("Code:"));
 }
 
 TGuarantorForm::~TGuarantorForm() {
@@ -63,9 +60,7 @@ QWidget* TGuarantorForm::buildPageOne() {
     properCaseOnLeave(qobject_cast<QLineEdit*>(control(QStringLiteral("LASTNAME"))));
     row = addAddressRows(grid, row, page, kStateMask);
     row = addPhoneRows(grid, row, page);
-    addRow(grid, row++, 0, QStringLiteral("Sex"),
-           bind(NewChoiceBox(page, m_source, QStringLiteral("SEX"), SexChoices(false)),
-                QStringLiteral("SEX")));
+    row = addSexRow(grid, row, page, false);
     addRow(grid, row++, 0, QStringLiteral("Marital Status"),
            bind(NewChoiceBox(page, m_source, QStringLiteral("STATUS"), MaritalChoices()),
                 QStringLiteral("STATUS")));
@@ -83,13 +78,7 @@ QWidget* TGuarantorForm::buildPageTwo() {
     int row = 0;
     addRow(grid, row++, 0, QStringLiteral("Social Security"),
            boundEdit(page, QStringLiteral("SS"), QStringLiteral("###\\-##\\-####;1; ")));
-    addRow(grid, row++, 0, QStringLiteral("Mobile Phone"),
-           withDialButton(page, phoneEdit(page, QStringLiteral("PHONE_CELL")),
-                          QStringLiteral("Dial mobile phone")));
-    addRow(grid, row++, 0, QStringLiteral("E-mail"),
-           withSendEmail(page, boundEdit(page, QStringLiteral("EMAIL"))));
-    addRow(grid, row++, 0, QStringLiteral("Birth Date"),
-           dateCell(page, QStringLiteral("BIRTHDATE")));
+    row = addMobileEmailBirthRows(grid, row, page);
     addRow(grid, row++, 0, QStringLiteral("Provider"), providerCell(page));
     addRow(grid, row++, 0, QStringLiteral("Employer"),
            contactCodeCell(page, QStringLiteral("EMPLOYER"), QStringLiteral("B"),
@@ -102,10 +91,7 @@ QWidget* TGuarantorForm::buildPageTwo() {
     new CheckBoxLink(student, m_source, QStringLiteral("FULL_TIME"));
     bind(student, QStringLiteral("FULL_TIME"));
     grid->addWidget(student, row++, 1);
-    GridCustom = new CustomFieldGrid(CustomFieldOwner::contact(), page);
-    GridCustom->setObjectName("GridCustom");
-    GridCustom->setDataSource(m_source);
-    CustomPageLayout(page, grid, GridCustom);
+    addCustomFields(page, grid);
     return page;
 }
 

@@ -16,6 +16,7 @@
 #include "core/shell/messages.h"
 #include "core/text/edit_masks.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/find_sort_boxes.h"
 #include "core/ui/kit/grid_link.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/window_factory.h"
@@ -42,15 +43,12 @@ TListWindow::TListWindow(TFileForm& files, WindowFactory* factory, const QString
     setWindowTitle(caption);
     setModal(true);
 
-    m_sortLabel = new QLabel(QStringLiteral("&Sort by:"), this);
-    m_sortBox = new QComboBox(this);
-    m_sortBox->setObjectName(QStringLiteral("ComboBoxSort"));
-    m_sortLabel->setBuddy(m_sortBox);
-    m_findLabel = new QLabel(QStringLiteral("&Find:"), this);
-    m_findEdit = new QLineEdit(this);
-    m_findEdit->setObjectName(QStringLiteral("EditFind"));
-    m_findLabel->setBuddy(m_findEdit);
-    m_findEdit->installEventFilter(this);
+    const FindSortBoxes boxes = MakeFindSortBoxes(this, {}, this);
+    m_sortLabel = boxes.sortLabel;
+    m_sortBox = boxes.sort;
+    m_findLabel = boxes.findLabel;
+    m_findEdit = boxes.find;
+    setTabOrder(m_sortBox, m_findEdit);  // the sort choice comes first, as it stands above
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));

@@ -90,10 +90,12 @@ void TPatientList::showEvent(QShowEvent* event) {
 void TPatientList::sizeColumns() {
     QTableView* view = grid();
     const int scroll = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    view->setColumnWidth(0, 90);
+    // A code of a name's first letters and a number fits unclipped.
+    const int code = view->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW00000")) + 12;
+    view->setColumnWidth(0, code);
     view->setColumnWidth(1, 200);
     view->setColumnWidth(2, 85);
-    view->setColumnWidth(3, qMax(120, view->viewport()->width() - 375 - scroll - 16));
+    view->setColumnWidth(3, qMax(120, view->viewport()->width() - code - 285 - scroll - 16));
 }
 
 void TPatientList::applySort(int index) {

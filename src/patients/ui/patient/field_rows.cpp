@@ -53,19 +53,21 @@ QLineEdit* FieldRows::code(int row, int column, const QString& text, const QStri
     edit->setInputMask(inputMaskFromEditMask(QStringLiteral(">aaaaaaaaaa;1; ")));
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 10 + 12);
     new LineEditLink(edit, m_source, field);
-    auto* button = new QToolButton(box);
-    button->setObjectName(QStringLiteral("SpeedButton") + field);
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(QStringLiteral("List [F5]"));
-    button->setAccessibleName(text.section(QLatin1Char(':'), 0, 0).remove(QLatin1Char('&')) +
-                              QStringLiteral(" list"));
     layout->addWidget(edit);
-    layout->addWidget(button);
+    if (listButton) {
+        auto* button = new QToolButton(box);
+        button->setObjectName(QStringLiteral("SpeedButton") + field);
+        button->setText(QStringLiteral("..."));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(QStringLiteral("List [F5]"));
+        button->setAccessibleName(text.section(QLatin1Char(':'), 0, 0).remove(QLatin1Char('&')) +
+                                  QStringLiteral(" list"));
+        layout->addWidget(button);
+        *listButton = button;
+    }
     layout->addStretch(1);
     caption(row, column, text, edit);
     m_grid->addWidget(box, row, column + 1);
-    if (listButton) *listButton = button;
     return edit;
 }
 

@@ -28,7 +28,8 @@ public:
     // A plain, masked (edit-mask notation) or code edit; `span` columns wide.
     QLineEdit* edit(int row, int column, const QString& caption, const QString& field,
                     const QString& editMask = {}, int span = 1);
-    // A code edit (upper case, 10 characters) with its list button beside it.
+    // A code edit (upper case, 10 characters) with its list button beside it (none when
+    // `listButton` is null: a code with no list to choose from).
     QLineEdit* code(int row, int column, const QString& caption, const QString& field,
                     QToolButton** listButton);
     // A date edit; with buttons also its picker button and the day spin buttons.

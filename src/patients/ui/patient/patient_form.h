@@ -190,6 +190,7 @@ private:
     // Pickers (patient_form_billing.cpp)
     void pickContact(int view, const QString& field);
     void pickProvider();
+    void pickFeeSchedule();
     void pickReferral();
     void pickLookup(const QString& type, const QString& field);
     void pickInsured(int block);

@@ -27,6 +27,7 @@
 #include "patients/ui/patient/copay_form.h"
 #include "patients/ui/patient/field_rows.h"
 #include "patients/ui/patient/patient_form.h"
+#include "patients/ui/record/record_links.h"
 #include "patients/patient/patient_texts.h"
 
 namespace tolvenix::ui {
@@ -57,8 +58,10 @@ void TPatientForm::buildBillingPage(QWidget* page) {
     FieldRows rows(top, grid, m_dsPatient);
     QToolButton* list = nullptr;
     QLineEdit* fee = rows.code(0, 0, QStringLiteral("Fee Schedule"), QStringLiteral("FEE_CODE"), &list);
-    // The fee schedule list comes with billing.
-    wireCodeField(fee, list, TableNo::FeeSchedule, {}, nullptr);
+    // The fee schedule list is billing's; without it the list button stays disabled.
+    std::function<void()> pickFee;
+    if (recordWindowLinks().chooseFeeSchedule) pickFee = [this] { pickFeeSchedule(); };
+    wireCodeField(fee, list, TableNo::FeeSchedule, {}, pickFee);
     rows.check(0, 2, QStringLiteral("Bill Patie&nt"), QStringLiteral("BILL_PAT"));
     rows.check(1, 0, QStringLiteral("Signature on file - Assignment of Benefits"),
                QStringLiteral("SIG_ASSIGN"));
@@ -154,6 +157,11 @@ void TPatientForm::pickContact(int view, const QString& target) {
                                         QString::fromStdString(m_files.Contact->asString("CODE")));
     list->setView(ContactView::AllRecords);
     refreshInsuranceNames();
+}
+
+void TPatientForm::pickFeeSchedule() {
+    if (auto chosen = ChosenCode(recordWindowLinks().chooseFeeSchedule(this)))
+        (void)m_dsPatient->setFieldText(QStringLiteral("FEE_CODE"), *chosen);
 }
 
 void TPatientForm::pickProvider() {

@@ -341,11 +341,8 @@ void TPatientForm::buildPageThree(QWidget* page) {
     contract.rows.edit(1, 0, QStringLiteral("Periodic Payment Amount"), QStringLiteral("CONT_PMT"));
     contract.rows.edit(2, 0, QStringLiteral("Total Payments Charged"), QStringLiteral("CONT_BILL"));
     contract.rows.edit(3, 0, QStringLiteral("Unbilled Balance"), QStringLiteral("CONT_BAL"));
-    QToolButton* list = nullptr;
-    QLineEdit* type =
-        contract.rows.code(4, 0, QStringLiteral("Contract Type"), QStringLiteral("CONT_TYPE"), &list);
-    list->setEnabled(false);
-    (void)type;
+    // Contract types are typed: no list of them is kept.
+    contract.rows.code(4, 0, QStringLiteral("Contract Type"), QStringLiteral("CONT_TYPE"), nullptr);
     contract.rows.date(5, 0, QStringLiteral("Date of Last Charge"), QStringLiteral("CONT_LDATE"));
     grid->addWidget(contract.box, 1, 1);
     grid->setColumnStretch(0, 1);

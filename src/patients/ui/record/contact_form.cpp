@@ -1,11 +1,14 @@
 #include "patients/ui/record/contact_form.h"
 
+#include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/result_dialog.h"
+#include "patients/ui/custom/custom_field_grid.h"
 #include "patients/ui/record/contact_pages.h"
 
 namespace tolvenix::ui {
@@ -13,6 +16,38 @@ namespace tolvenix::ui {
 TContactForm::TContactForm(TFileForm& files, ContactKind kind, ContactView searchView,
                            Lifetime lifetime, QWidget* parent)
     : TRecordForm(files, lifetime, parent), m_kind(kind), m_searchView(searchView) {}
+
+int TContactForm::addSexRow(QGridLayout* grid, int row, QWidget* page, bool withBlank) {
+    addRow(grid, row++, 0, QStringLiteral("Sex"),
+           bind(NewChoiceBox(page, m_source, QStringLiteral("SEX"), SexChoices(withBlank)),
+                QStringLiteral("SEX")));
+    return row;
+}
+
+int TContactForm::addMobileEmailBirthRows(QGridLayout* grid, int row, QWidget* page) {
+    addRow(grid, row++, 0, QStringLiteral("Mobile Phone"),
+           withDialButton(page, phoneEdit(page, QStringLiteral("PHONE_CELL")),
+                          QStringLiteral("Dial mobile phone")));
+    addRow(grid, row++, 0, QStringLiteral("E-mail"),
+           withSendEmail(page, boundEdit(page, QStringLiteral("EMAIL"))));
+    addRow(grid, row++, 0, QStringLiteral("Birth Date"),
+           dateCell(page, QStringLiteral("BIRTHDATE")));
+    return row;
+}
+
+void TContactForm::addCustomFields(QWidget* page, QGridLayout* grid) {
+    GridCustom = new CustomFieldGrid(CustomFieldOwner::contact(), page);
+    GridCustom->setObjectName("GridCustom");
+    GridCustom->setDataSource(m_source);
+    CustomPageLayout(page, grid, GridCustom);
+}
+
+void TContactForm::finishContactWindow(const QString& insertCaption, const QString& editCaption) {
+    buildNotesPage(QStringLiteral("Not&es"), QStringLiteral("TITLE"));
+    setCodeCaptions(insertCaption, editCaption);
+    finishLayout(0);
+    GridCustom->loadDefinitions(m_files);
+}
 
 RuleOutcome TContactForm::postRules(db::Cursor& row) {
     return ContactPostRules(m_files, row, m_kind);

@@ -29,6 +29,16 @@ protected:
     QWidget* contactCodeCell(QWidget* page, const QString& field, const QString& type,
                              ContactView view, const QString& hint, bool addressBook);
 
+    // The rows the guarantor and address windows share: "Sex" (`withBlank`: a blank choice
+    // too), and page 2's mobile phone (with its dial button), e-mail (with its send button)
+    // and birth date; each gives the next row.
+    int addSexRow(QGridLayout* grid, int row, QWidget* page, bool withBlank);
+    int addMobileEmailBirthRows(QGridLayout* grid, int row, QWidget* page);
+    // The practice's contact fields below the rows of `page`.
+    void addCustomFields(QWidget* page, QGridLayout* grid);
+    // After the pages: the notes page, the code captions, the layout and the custom fields.
+    void finishContactWindow(const QString& insertCaption, const QString& editCaption);
+
     ContactKind m_kind;
     ContactView m_searchView;
 };
