@@ -32,6 +32,9 @@ struct FreeSearchRequest {
     QString description;
     QString patient;
     QString procedure;
+    // Shows the patient's alerts for a new appointment; called for a patient on file before the
+    // booked row is posted.
+    std::function<void(const QString& patient)> newAppointmentAlerts;
 };
 enum class FreeAnswer { Book, NextTime, NextDay, Cancel };
 struct FreeSearchOutcome {

@@ -7,6 +7,10 @@ class QAction;
 class QFormLayout;
 class QLineEdit;
 class QMenu;
+class QAbstractItemModel;
+class QKeyEvent;
+class QPushButton;
+class QTableView;
 
 namespace tolvenix::ui {
 
@@ -29,5 +33,24 @@ void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLay
 // A date edit with its spin buttons (a day back or forward) and its picker button, as the
 // search windows lay them out.
 QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
+
+// The step a key asks for (a date or a length): Shift+Up one up, Shift+Down one down, and with
+// `plusMinus` "+" and "-" as well; 0 for any other key.
+int StepKeyOf(const QKeyEvent& key, bool plusMinus);
+
+// Wires the step keys of a widget to `step`, and F5 without Shift to `pick` when given; the
+// keys are consumed. Owned by the widget.
+void OnStepKeys(QWidget* widget, bool plusMinus, std::function<void(int)> step,
+                std::function<void()> pick = {});
+
+// The appointment grid of the day, week and group views over its model: named for screen
+// readers, one cell selected at a time, no row header, no word wrap, the pop-up menu asked of
+// the window.
+void SetUpAppointmentGrid(QTableView* grid, QAbstractItemModel* model);
+
+// A code edit with its list button (`hint` its tool tip and name); F5 in the edit does what the
+// enabled button does. Without an action the button is disabled; `made` receives it.
+QHBoxLayout* ListEditRow(QWidget* parent, QLineEdit* edit, const QString& hint,
+                         std::function<void()> action, QPushButton** made = nullptr);
 
 }  // namespace tolvenix::ui

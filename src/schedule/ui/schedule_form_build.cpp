@@ -143,24 +143,17 @@ void TScheduleForm::buildWindow() {
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     m_grid = new DayGridView(m_body);
-    m_grid->setObjectName(QStringLiteral("DrawGrid1"));
-    m_grid->setAccessibleName(QStringLiteral("Appointments"));
     m_model = new DayGridModel(m_book, m_grid);
-    m_grid->setModel(m_model);
+    SetUpAppointmentGrid(m_grid, m_model);
     // A reset of the rows gives the header its default sizes again.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { layoutColumns(); });
     m_grid->setItemDelegateForColumn(0, new DayTimeDelegate(m_grid));
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->setTabKeyNavigation(false);
-    m_grid->setWordWrap(false);
     layoutColumns();
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -4,7 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QTest>
+
 #include "core/test_app.h"
+#include "patients/ui/patient_alerts.h"
+#include "patients/ui/record/record_links.h"
 #include "core/ui/kit/date_edit.h"
 #include "schedule/ui/schedule_form_fixture.h"
 #include "schedule/ui/search/appt_book_form.h"
@@ -83,6 +87,60 @@ TEST_F(SearchFormsTest, FreeSearchBooksTheOfferedTime) {
     ASSERT_EQ(book.date, 20260105);
     EXPECT_EQ(book.rows()[form().currentRow()].desc, "New patient");
     EXPECT_EQ(book.rows()[form().currentRow()].time, 900);
+}
+
+TEST_F(SearchFormsTest, FreeSearchPicksTheProcedureAndShowsThePatientsAlertsBeforeBooking) {
+    ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "SMI01"}, {"FIRSTNAME", "Ann"}, {"LASTNAME", "Smith"},
+                                           {"CLIENT", "G1"}, {"CLIENTTYPE", "G"}})
+                    .ok());
+    ASSERT_TRUE(addRow(*m_files->Recall, {{"PATIENT", "SMI01"}, {"RCL_TYPE", "A"}, {"DESC", "Premedicate"}})
+                    .ok());
+    setUp();
+    // The billing code list comes from the program around the book; here a stand-in.
+    ui::RecordWindowLinks& links = ui::recordWindowLinks();
+    const auto before = links.chooseBillingCode;
+    links.chooseBillingCode = [](QWidget*, const QString&) {
+        return ui::ListChoice{ui::ResultDialog::kAccept, QStringLiteral("D1110"), 1};
+    };
+    QStringList alerts;
+    bool postedBeforeAlert = true;
+    ui::SetPatientAlertDialog([&](const PatientAlert& alert) {
+        alerts.append(alert.text.trimmed());
+        postedBeforeAlert = m_files->Appt->state() != db::CursorState::Insert;
+        return false;
+    });
+    ui::TSearchFreeApptForm search;
+    search.Book = &form().book();
+    search.Files = m_files.get();
+    search.WindowStart = 800;
+    search.WindowEnd = 1200;
+    search.show();
+    QPushButton* list = nullptr;
+    for (QPushButton* b : search.findChildren<QPushButton*>())
+        if (b->toolTip() == QLatin1String("List all procedure codes  [F5]")) list = b;
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isEnabled());
+    QTest::keyClick(search.procedureEdit(), Qt::Key_F5);
+    EXPECT_EQ(search.procedureEdit()->text(), "D1110");
+    // Shift+Up and Shift+Down in the length step it by the employee's slot (30 minutes).
+    QTest::keyClick(search.lengthEdit(), Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(search.lengthEdit(), Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(search.lengthEdit(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(search.lengthEdit()->text(), "00:30");
+
+    search.descEdit()->setText(QStringLiteral("Ann Smith"));
+    search.patientEdit()->setText(QStringLiteral("SMI01"));
+    onNextModal<ui::TApptBookForm>([](ui::TApptBookForm* b) { clickButton(b, QStringLiteral("&Book Appointment")); });
+    search.BitBtnOKClick();
+    ui::SetPatientAlertDialog({});
+    links.chooseBillingCode = before;
+    EXPECT_EQ(alerts, QStringList{"Premedicate"});
+    EXPECT_FALSE(postedBeforeAlert);
+    ASSERT_EQ(search.outcome().kind, FreeSearchOutcome::Booked);
+    ASSERT_TRUE(m_files->Appt->goTo(search.outcome().recno).ok());
+    EXPECT_EQ(m_files->Appt->asString("PATIENT"), "SMI01");
+    EXPECT_EQ(m_files->Appt->asString("CLIENT"), "G1");
+    EXPECT_EQ(m_files->Appt->asString("PROCEDURE"), "D1110");
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTest>
 
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
@@ -12,10 +15,15 @@
 #include "core/test_app.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/auto_fill.h"
+#include "patients/next_list_choice.h"
+#include "patients/ui/lists/employee_list.h"
+#include "patients/ui/lists/patient_list.h"
 #include "schedule/tasks/task_rules.h"
 #include "schedule/ui/schedule_form_fixture.h"
 #include "schedule/ui/tasks/task_detail_form.h"
 #include "schedule/ui/tasks/task_form.h"
+#include "schedule/ui/tasks/task_grid_delegate.h"
 #include "schedule/ui/tasks/task_remind_form.h"
 
 namespace tolvenix::test {
@@ -97,6 +105,28 @@ TEST_F(TaskFormsTest, DetailStartsANewTaskAndChecksItBeforePosting) {
     EXPECT_EQ(task.asString("REMINDER"), "N");
 }
 
+TEST_F(TaskFormsTest, DetailProviderAndPatientTakeTheListsAndTheHint) {
+    ui::TTaskDetailForm detail(*m_files);
+    ASSERT_TRUE(detail.FormSetup());
+    detail.show();
+    QApplication::setActiveWindow(&detail);
+    detail.providerEdit()->clear();
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR1"), int(EmployeeListSort::Code));
+    QTest::keyClick(detail.providerEdit(), Qt::Key_F5);
+    EXPECT_EQ(detail.providerEdit()->text(), "DR1");
+    EXPECT_EQ(detail.focusWidget(), detail.patientEdit());
+
+    QApplication::setActiveWindow(&detail);  // back from the list
+    detail.patientEdit()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(detail.patientEdit(), "p");
+    EXPECT_TRUE(detail.hint()->isVisible());
+    detail.descEdit()->setFocus();  // leaving the edit takes the proposal
+    QApplication::processEvents();
+    EXPECT_EQ(detail.patientEdit()->text(), "P1");
+    detail.CancelClick();
+}
+
 TEST_F(TaskFormsTest, ListShowsOpenTasksAndTogglesCompletion) {
     addTask({{"TASK", "Order gloves"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/6/2026"}, {"DONE", "N"}});
     addTask({{"TASK", "Call lab"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/5/2026"}, {"DONE", "N"},
@@ -134,6 +164,118 @@ TEST_F(TaskFormsTest, ReminderShowsTheTask) {
     });
     ui::ShowTaskReminder(*m_files, {}, recno, nullptr);
     EXPECT_EQ(shown, (QStringList{"Recall Smith", "DR1", "1/9/2026", "P1"}));
+}
+
+TEST_F(TaskFormsTest, ListFilterEditsTakeTheHintAndTheLists) {
+    ui::TTaskForm list(*m_files, {});
+    list.FormSetup();
+    QApplication::setActiveWindow(&list);
+    list.patientEdit()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(list.patientEdit(), "p");
+    EXPECT_TRUE(list.hint()->isVisible());
+    list.employeeEdit()->setFocus();  // leaving the edit takes the proposal
+    QApplication::processEvents();
+    EXPECT_FALSE(list.hint()->isVisible());
+    EXPECT_EQ(list.patientEdit()->text(), "P1");
+
+    list.employeeEdit()->clear();
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR1"), int(EmployeeListSort::Code));
+    QTest::keyClick(list.employeeEdit(), Qt::Key_F5);
+    EXPECT_EQ(list.employeeEdit()->text(), "DR1");
+    EXPECT_EQ(list.focusWidget(), list.dateEdit());
+
+    QPushButton* patients = nullptr;
+    for (QPushButton* b : list.findChildren<QPushButton*>())
+        if (b->toolTip() == QLatin1String("List all matters for client [F5]")) patients = b;
+    ASSERT_NE(patients, nullptr);
+    list.patientEdit()->clear();
+    ChooseInNextList<ui::TPatientList>(QStringLiteral("P1"), int(PatientListSort::Code));
+    patients->click();
+    EXPECT_EQ(list.patientEdit()->text(), "P1");
+    EXPECT_EQ(list.focusWidget(), list.employeeEdit());
+}
+
+TEST_F(TaskFormsTest, ListGridTakesTheListsTheHintAndTheDateKeys) {
+    ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", "DR2"}, {"FIRSTNAME", "Bob"}, {"LASTNAME", "Brown"}})
+                    .ok());
+    const uint32_t recno =
+        addTask({{"TASK", "Call lab"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/5/2026"}, {"DONE", "N"}});
+    ui::TTaskForm list(*m_files, {});
+    list.FormSetup();
+    QApplication::setActiveWindow(&list);
+    QTableView* grid = list.grid();
+    db::Cursor& task = *list.table();
+
+    // F5 in the patient column: the patient and its responsible party go into the task.
+    grid->setCurrentIndex(list.model()->index(0, ui::TaskPatient));
+    ChooseInNextList<ui::TPatientList>(QStringLiteral("P1"), int(PatientListSort::Code));
+    QTest::keyClick(grid, Qt::Key_F5);
+    EXPECT_EQ(task.asString("PATIENT"), "P1");
+    EXPECT_EQ(task.asString("CLIENT"), "C1");
+    EXPECT_EQ(task.asString("CLIENTTYPE"), "R");
+
+    // Shift+Up and "+" a day later, Shift+Down and "-" a day earlier.
+    grid->setCurrentIndex(list.model()->index(0, ui::TaskDate));
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(grid, '+');
+    EXPECT_EQ(YmdOfJulian(task.asDate("DATE")), 20260107);
+    QTest::keyClick(grid, '-');
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(YmdOfJulian(task.asDate("DATE")), 20260105);
+    // The same keys in the cell's editor move the date instead of being typed.
+    const QModelIndex due = list.model()->index(0, ui::TaskDate);
+    grid->edit(due);
+    auto* dateEditor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(dateEditor, nullptr);
+    QTest::keyClick(dateEditor, '+');
+    QApplication::processEvents();
+    EXPECT_EQ(YmdOfJulian(task.asDate("DATE")), 20260106);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
+    QTest::keyClick(grid, '-');
+
+    // Typing in the provider column proposes an employee, taken when the cell is left.
+    const QModelIndex provider = list.model()->index(0, ui::TaskProvider);
+    grid->setCurrentIndex(provider);
+    grid->edit(provider);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(editor, "dr2");
+    EXPECT_EQ(editor->text(), "DR2");
+    EXPECT_TRUE(list.hint()->isVisible());
+    grid->itemDelegate()->setModelData(editor, list.model(), provider);
+    EXPECT_FALSE(list.hint()->isVisible());
+    EXPECT_EQ(task.asString("EMPLOYEE"), "DR2");
+    list.SetData();
+    ASSERT_TRUE(m_task->refresh().ok());
+    ASSERT_TRUE(m_task->goTo(recno).ok());
+    EXPECT_EQ(m_task->asString("PATIENT"), "P1");
+    EXPECT_EQ(m_task->asString("EMPLOYEE"), "DR2");
+}
+
+TEST_F(TaskFormsTest, ListDropsATaskLeftWithoutADescription) {
+    addTask({{"TASK", "Order gloves"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/6/2026"}, {"DONE", "N"}});
+    addTask({{"TASK", "Call lab"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/5/2026"}, {"DONE", "N"}});
+    ui::TTaskForm list(*m_files, {});
+    list.FormSetup();
+    m_messages.clear();
+    ASSERT_EQ(listed(list), (QStringList{"Call lab", "Order gloves"}));
+    // A task on file whose description is cleared is deleted when the row is left.
+    ASSERT_TRUE(list.model()->setData(list.model()->index(0, ui::TaskText), QString()));
+    list.grid()->setCurrentIndex(list.model()->index(1, ui::TaskText));
+    QApplication::processEvents();
+    EXPECT_EQ(listed(list), QStringList{"Order gloves"});
+    // A new task left blank is dropped.
+    list.NewTask();
+    list.SetData();
+    EXPECT_EQ(listed(list), QStringList{"Order gloves"});
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    ASSERT_TRUE(m_task->refresh().ok());
+    int onFile = 0;
+    for (db::Status s = m_task->first(); s && !m_task->eof() && !m_task->isEmpty(); s = m_task->next()) ++onFile;
+    EXPECT_EQ(onFile, 1);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The appointment book's hand-offs to the patients' windows: "Go to Patient" from the day view
 // opens the patient window on the appointment's patient, or says why it cannot; the free-time
 // search takes its patient from the patient list; the day view's employee button shows the
-// chosen employee's day (the week view's its week) and its dial button dials the appointment's
-// patient.
+// chosen employee's day (the week view's its week, the month view's its month; the group view's
+// Add puts it in a column) and its dial button dials the appointment's patient.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -20,7 +21,10 @@
 #include "schedule/tasks/task_rules.h"
 #include "schedule/ui/patient_handoff.h"
 #include "schedule/ui/search/search_free_appt_form.h"
+#include "schedule/ui/views/appt_month_form.h"
 #include "schedule/ui/views/appt_week_form.h"
+#include "schedule/ui/views/group_appt_form.h"
+#include "schedule/ui/views/view_grid_model.h"
 #include "schedule_form_fixture.h"
 
 namespace tolvenix::test {
@@ -54,10 +58,26 @@ protected:
     }
     // DR2 kept in the book with one appointment on Monday, CLERK not kept in it.
     void addScheduleEmployees();
-    QToolButton* toolButton(const QString& hint) {
-        for (QToolButton* b : form().findChildren<QToolButton*>())
+    QToolButton* toolButton(const QString& hint) { return buttonWithHint<QToolButton>(&form(), hint); }
+    template <class Button>
+    static Button* buttonWithHint(QWidget* window, const QString& hint) {
+        for (Button* b : window->findChildren<Button*>())
             if (b->toolTip() == hint) return b;
         return nullptr;
+    }
+
+    // The codes the next employee list shows while `open` opens it (closed without a choice).
+    QStringList listedEmployees(const std::function<void()>& open) {
+        QStringList codes;
+        onNextModal<ui::TEmployeeList>([&codes](ui::TEmployeeList* l) {
+            QAbstractItemModel* model = l->grid()->model();
+            for (int r = 0; r < model->rowCount(); ++r)
+                codes.append(model->index(r, 0).data().toString().trimmed());
+            l->reject();
+        });
+        open();
+        codes.sort();
+        return codes;
     }
 
     uint32_t m_patientRecno = 0;
@@ -116,9 +136,7 @@ TEST_F(BookHandoffs, FreeSearchTakesThePatientFromThePatientList) {
     ui::TSearchFreeApptForm search;
     search.Files = m_files.get();
     search.show();
-    QPushButton* list = nullptr;
-    for (QPushButton* b : search.findChildren<QPushButton*>())
-        if (b->toolTip() == QLatin1String("List all patients [F5]")) list = b;
+    QPushButton* list = buttonWithHint<QPushButton>(&search, QStringLiteral("List all patients [F5]"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isEnabled());
     ChooseInNextList<ui::TPatientList>(QStringLiteral("SMI01"), int(PatientListSort::Code));
@@ -194,18 +212,67 @@ TEST_F(BookHandoffs, WeekViewEmployeeListShowsTheChosenEmployeesWeek) {
     addScheduleEmployees();
     ui::TApptWeekForm week(*m_files, {});
     week.Open(QStringLiteral("DR1"), 20260105);
-    QToolButton* list = nullptr;
-    for (QToolButton* b : week.findChildren<QToolButton*>())
-        if (b->toolTip() == QLatin1String("List all employees [F5]")) list = b;
+    QToolButton* list = buttonWithHint<QToolButton>(&week, QStringLiteral("List all employees [F5]"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isEnabled());
     ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR2"), int(EmployeeListSort::Code));
     list->click();
     EXPECT_EQ(week.employee(), "DR2");
     EXPECT_EQ(week.employeeName()->text(), "Bob Brown");
-    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("CLERK"), int(EmployeeListSort::Code));
-    list->click();
+
+    // Only the employees kept in the book are listed, and the shared filter comes back after.
+    const std::string filter = m_files->Employee->filter();
+    EXPECT_EQ(listedEmployees([&list] { list->click(); }), (QStringList{"DR1", "DR2"}));
+    EXPECT_EQ(m_files->Employee->filter(), filter);
     EXPECT_EQ(week.employee(), "DR2");
+}
+
+TEST_F(BookHandoffs, MonthViewEmployeeButtonShowsTheChosenEmployeesMonth) {
+    addScheduleEmployees();
+    ui::TApptMonthForm month(*m_files, {});
+    month.Open(QStringLiteral("DR1"), 20260105);
+    QToolButton* list = buttonWithHint<QToolButton>(&month, QStringLiteral("List all employees"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    const int monday = month.layout().positionOf(5);
+    EXPECT_TRUE(month.lines()[monday].isEmpty());
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("DR2"), int(EmployeeListSort::Code));
+    list->click();
+    EXPECT_EQ(month.employeeName()->text(), "Bob Brown");
+    EXPECT_EQ(month.lines()[monday], QStringList{"2 1000 Bob's patient"});
+
+    // The month's list holds every employee; closed without a choice it changes nothing.
+    EXPECT_EQ(listedEmployees([&list] { list->click(); }), (QStringList{"CLERK", "DR1", "DR2"}));
+    EXPECT_EQ(month.employeeName()->text(), "Bob Brown");
+}
+
+TEST_F(BookHandoffs, GroupViewAddsTheChosenEmployeeAtTheCurrentColumn) {
+    addScheduleEmployees();
+    ui::TGroupApptForm group(*m_files, {});
+    group.resize(900, 500);
+    group.Open(20260105);
+    ASSERT_EQ(group.employees().size(), 2);  // DR1 and DR2, kept in the book
+    QToolButton* add = buttonWithHint<QToolButton>(&group, QStringLiteral("Add schedule"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isEnabled());
+    group.setCurrent(1, 0);
+    ChooseInNextList<ui::TEmployeeList>(QStringLiteral("CLERK"), int(EmployeeListSort::Code));
+    add->click();
+    QStringList codes;
+    for (const GroupColumn& c : group.employees()) codes.append(c.employee);
+    EXPECT_EQ(codes, (QStringList{"DR1", "CLERK", "DR2"}));
+    EXPECT_EQ(group.employees()[1].name, "Cy Clerk");
+    EXPECT_EQ(group.gridModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Cy Clerk");
+    // DR2's appointment moved with its column.
+    bool found = false;
+    for (int r = 0; r < group.view().grid().rowCount(); ++r)
+        found = found || group.view().grid().cell(2, r).desc == "Bob's patient";
+    EXPECT_TRUE(found);
+
+    // A list closed without a choice adds nothing.
+    onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* l) { l->reject(); });
+    add->click();
+    EXPECT_EQ(group.employees().size(), 3);
 }
 
 void BookHandoffs::addScheduleEmployees() {

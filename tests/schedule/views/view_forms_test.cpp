@@ -128,6 +128,12 @@ TEST_F(ViewFormsTest, MonthViewListsTheDaysAndMovesAcrossMonths) {
     EXPECT_EQ(month.selectedDate(), 20260228);
     QTest::keyClick(month.grid(), Qt::Key_Up);
     EXPECT_EQ(month.selectedDate(), 20260221);
+    // Shift+Up and Shift+Down in the month and year boxes move by month and year.
+    QTest::keyClick(month.monthName(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(month.selectedDate(), 20260321);
+    QTest::keyClick(month.yearText(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(month.selectedDate(), 20250321);
+    EXPECT_EQ(month.monthName()->text(), "March");
 }
 
 TEST_F(ViewFormsTest, GroupViewKeepsItsLayout) {
@@ -151,6 +157,15 @@ TEST_F(ViewFormsTest, GroupViewKeepsItsLayout) {
     EXPECT_EQ(grid.rowTimes[1], 730);
     EXPECT_EQ(grid.rowTimes.last(), 1300);
     EXPECT_EQ(group.gridModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Monday");
+
+    // The date box's keys: "+" and Shift+Up a day later, "-" and Shift+Down a day earlier.
+    QTest::keyClick(group.dateEdit(), '+');
+    QTest::keyClick(group.dateEdit(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(group.date(), 20260107);
+    EXPECT_EQ(group.dateEdit()->text(), "1/7/2026");
+    QTest::keyClick(group.dateEdit(), '-');
+    QTest::keyClick(group.dateEdit(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(group.date(), 20260105);
 
     group.DrawGrid1ColumnMoved(0, 1);
     EXPECT_EQ(group.employees()[0].employee, "HYG");

@@ -17,15 +17,20 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
-#include "patients/ui/lists/patient_list.h"
+#include "patients/ui/patient_alerts.h"
+#include "patients/ui/record/record_links.h"
 #include "schedule/schedule_time.h"
 #include "schedule/search/free_time.h"
 #include "schedule/ui/search/appt_book_form.h"
 #include "schedule/ui/book_fields.h"
+#include "schedule/ui/book_pickers.h"
 
 namespace tolvenix::ui {
 
 namespace {
+
+// The reminder kind of the alerts shown for a new appointment.
+const QString kNewAppointmentAlertKind = QStringLiteral("A");
 
 QComboBox* amPmBox(QWidget* parent, const QString& name) {
     auto* box = new QComboBox(parent);
@@ -74,26 +79,12 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
     auto* lengthSpin = new SpinButton(this);
     connect(lengthSpin, &SpinButton::upClick, this, [this] { spinLength(true); });
     connect(lengthSpin, &SpinButton::downClick, this, [this] { spinLength(false); });
+    OnStepKeys(m_length, false, [this](int step) { spinLength(step > 0); });
     auto* lengthRow = new QHBoxLayout;
     m_length->setAccessibleName(QStringLiteral("Length"));
     lengthRow->addWidget(m_length);
     lengthRow->addWidget(lengthSpin);
     lengthRow->addStretch();
-    // The procedure-code list is not part of this program yet; the patient list is, once the
-    // practice files are handed in.
-    auto codeRow = [this](QLineEdit* edit, const QString& hint, QPushButton** made = nullptr) {
-        auto* button = new QPushButton(QStringLiteral("..."), this);
-        button->setToolTip(hint);
-        button->setAccessibleName(hint);
-        button->setFixedWidth(28);
-        button->setEnabled(false);
-        if (made) *made = button;
-        auto* row = new QHBoxLayout;
-        row->addWidget(edit);
-        row->addWidget(button);
-        row->addStretch();
-        return row;
-    };
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Description"), m_desc);
     AddBuddyRow(form, QStringLiteral("Date &From"), m_from,
@@ -105,11 +96,14 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
                 timeRow(m_timeTo, m_toAmPm, QStringLiteral("Time To")));
     AddBuddyRow(form, QStringLiteral("&Length"), m_length, lengthRow);
     form->addRow(QStringLiteral("&Employee"), m_employee);
+    // The list buttons are enabled on show, when the practice files (and the billing code
+    // list) are there.
     AddBuddyRow(form, QStringLiteral("&Patient"), m_patient,
-                codeRow(m_patient, QStringLiteral("List all patients [F5]"), &m_patientList));
-    connect(m_patientList, &QPushButton::clicked, this, &TSearchFreeApptForm::ListPatients);
+                ListEditRow(this, m_patient, QStringLiteral("List all patients [F5]"),
+                            [this] { ListPatients(); }, &m_patientList));
     AddBuddyRow(form, QStringLiteral("P&rocedure"), m_procedure,
-                codeRow(m_procedure, QStringLiteral("List all procedure codes  [F5]")));
+                ListEditRow(this, m_procedure, QStringLiteral("List all procedure codes  [F5]"),
+                            [this] { ListProcedures(); }, &m_procedureList));
     m_patient->setAccessibleName(QStringLiteral("Patient"));
     m_procedure->setAccessibleName(QStringLiteral("Procedure"));
     auto* days = new QGroupBox(QStringLiteral("Week Days to Search"), this);
@@ -136,28 +130,32 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
 }
 
 void TSearchFreeApptForm::ListPatients() {
-    if (!Files || !Files->Patient) return;
-    db::Cursor& patients = *Files->Patient;
-    {
-        TPatientList list(*Files, nullptr, this);
-        list.setPickOnly(true);
-        list.exec();
-        if (list.ResultCode() == ResultDialog::kAccept && !patients.isEmpty()) {
-            auto field = [&patients](const char* name) {
-                return QString::fromStdString(patients.asString(name)).trimmed();
-            };
-            m_patient->setText(field("CODE"));
-            QString name = field("FIRSTNAME");
-            if (!field("MIDDLE").isEmpty()) name += QLatin1Char(' ') + field("MIDDLE");
-            m_desc->setText(name + QLatin1Char(' ') + field("LASTNAME"));
-        }
+    if (!Files) return;
+    if (PickBookPatient(*Files, this)) {
+        db::Cursor& patients = *Files->Patient;
+        auto field = [&patients](const char* name) {
+            return QString::fromStdString(patients.asString(name)).trimmed();
+        };
+        m_patient->setText(field("CODE"));
+        QString name = field("FIRSTNAME");
+        if (!field("MIDDLE").isEmpty()) name += QLatin1Char(' ') + field("MIDDLE");
+        m_desc->setText(name + QLatin1Char(' ') + field("LASTNAME"));
     }
-    patients.setIndex("CODE");
+    if (Files->Patient) (void)Files->Patient->setIndex("CODE");
+}
+
+void TSearchFreeApptForm::ListProcedures() {
+    const auto& choose = recordWindowLinks().chooseBillingCode;
+    if (!choose) return;
+    if (const std::optional<QString> code = ChosenCode(choose(this, QString())))
+        m_procedure->setText(*code);
+    if (Files && Files->Code) (void)Files->Code->setIndex("CODE");
 }
 
 void TSearchFreeApptForm::showEvent(QShowEvent* event) {
     ResultDialog::showEvent(event);
     m_patientList->setEnabled(Files != nullptr);
+    m_procedureList->setEnabled(bool(recordWindowLinks().chooseBillingCode));
     m_outcome = {};
     m_desc->clear();
     m_patient->clear();
@@ -245,6 +243,12 @@ void TSearchFreeApptForm::BitBtnOKClick() {
     request.description = m_desc->text();
     request.patient = m_patient->text().trimmed();
     request.procedure = m_procedure->text().trimmed();
+    if (Files) {
+        TFileForm* files = Files;
+        request.newAppointmentAlerts = [files](const QString& patient) {
+            ShowPatientAlerts(*files, patient, kNewAppointmentAlertKind);
+        };
+    }
     if (Book)
         m_outcome = RunFreeSearch(*Book, request,
                                   [this](int date, int time) { return offer(date, time); });

@@ -43,6 +43,9 @@ public:
     // "List all patients [F5]": a pick-only patient list; the chosen patient's code and name
     // fill the patient and description edits.
     void ListPatients();
+    // "List all procedure codes  [F5]": the billing code list as a pick list; the chosen code
+    // fills the procedure edit.
+    void ListProcedures();
     const FreeSearchOutcome& outcome() const { return m_outcome; }
 
     QLineEdit* descEdit() const { return m_desc; }
@@ -78,6 +81,7 @@ private:
     QLineEdit* m_patient;
     QPushButton* m_patientList = nullptr;
     QLineEdit* m_procedure;
+    QPushButton* m_procedureList = nullptr;
     QList<QCheckBox*> m_days;
     FreeSearchOutcome m_outcome;
 };

@@ -16,6 +16,7 @@
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/spelling/spelling_form.h"
@@ -23,6 +24,7 @@
 #include "schedule/appt_rows.h"
 #include "schedule/tasks/task_rules.h"
 #include "schedule/ui/book_fields.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/schedule_form.h"
 
 namespace tolvenix::ui {
@@ -50,9 +52,23 @@ TTaskDetailForm::TTaskDetailForm(TFileForm& files, QWidget* parent)
     form->addRow(QStringLiteral("&Description"), m_desc);
     AddBuddyRow(form, QStringLiteral("D&ue Date"), m_date, DateEditRow(this, m_date, QStringLiteral("Due Date")));
     form->addRow(QStringLiteral("P&riority"), m_priority);
-    // The employee and patient lists are not part of this program yet.
-    form->addRow(QStringLiteral("Pro&vider"), m_provider);
-    form->addRow(QStringLiteral("&Patient"), m_patient);
+    AddBuddyRow(form, QStringLiteral("Pro&vider"), m_provider,
+                ListEditRow(this, m_provider, QStringLiteral("List all employees [F5]"), [this] {
+                    if (const auto code = PickBookEmployee(m_files, this, false)) {
+                        m_provider->setText(*code);
+                        m_patient->setFocus();
+                    }
+                }));
+    AddBuddyRow(form, QStringLiteral("&Patient"), m_patient,
+                ListEditRow(this, m_patient, QStringLiteral("List all patients [F5]"), [this] {
+                    if (const auto code = PickBookPatient(m_files, this)) m_patient->setText(*code);
+                }));
+    // The look-up hints under the provider and patient edits; leaving an edit takes the proposal.
+    m_hint = new TAutoFillPanel(this);
+    m_providerHint =
+        new AutoFillHint(m_provider, nullptr, TableNo::Employee, m_hint, AutoFillBelowRight);
+    m_patientHint =
+        new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_hint, AutoFillBelowRight);
     form->addRow(QStringLiteral("&Notes"), m_notes);
     auto* flags = new QHBoxLayout;
     flags->addWidget(m_completed);
@@ -90,6 +106,9 @@ TTaskDetailForm::~TTaskDetailForm() = default;
 
 bool TTaskDetailForm::FormSetup() {
     m_saved = 0;
+    // The practice open now gives the hints their tables.
+    m_providerHint->setTable(m_files.Employee.get());
+    m_patientHint->setTable(m_files.Patient.get());
     closeTable();
     auto opened = OpenTaskCursor(m_files);
     if (!opened) {

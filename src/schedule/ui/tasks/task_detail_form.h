@@ -15,6 +15,8 @@ class QSpinBox;
 namespace tolvenix::ui {
 
 class DateEdit;
+class AutoFillHint;
+class TAutoFillPanel;
 
 inline constexpr int kTasksHelpContext = 11;
 inline const QString kTaskDetailCaption = QStringLiteral("Edit Task Detail");
@@ -53,6 +55,7 @@ public:
     QCheckBox* completedBox() const { return m_completed; }
     QCheckBox* reminderBox() const { return m_reminder; }
     QSpinBox* remindDaysBox() const { return m_remindDays; }
+    TAutoFillPanel* hint() const { return m_hint; }
 
 protected:
     void reject() override;
@@ -74,6 +77,9 @@ private:
     QCheckBox* m_completed;
     QCheckBox* m_reminder;
     QSpinBox* m_remindDays;
+    TAutoFillPanel* m_hint = nullptr;
+    AutoFillHint* m_providerHint = nullptr;
+    AutoFillHint* m_patientHint = nullptr;
 };
 
 }  // namespace tolvenix::ui

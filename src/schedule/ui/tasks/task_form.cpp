@@ -24,14 +24,18 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/grid_link.h"
+#include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/child_layout.h"
+#include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/tasks/task_list_query.h"
 #include "schedule/tasks/task_rules.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/schedule_form.h"
 #include "schedule/ui/book_fields.h"
 #include "schedule/ui/tasks/task_detail_form.h"
+#include "schedule/ui/tasks/task_grid_delegate.h"
 
 namespace tolvenix::ui {
 
@@ -70,8 +74,12 @@ void TTaskForm::build() {
     m_date = new DateEdit(body);
     m_date->setFixedWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99999")) + 14);
     m_showCompleted = new QCheckBox(QStringLiteral("Show Completed"), body);
-    for (QLineEdit* e : {static_cast<QLineEdit*>(m_patient), static_cast<QLineEdit*>(m_employee)})
-        e->installEventFilter(this);
+    m_hint = new TAutoFillPanel(body);
+    for (QLineEdit* e : {m_patient, m_employee}) e->installEventFilter(this);
+    // The hints are wired after the form's own filter, so a proposal is taken before the list
+    // is rebuilt for the changed text.
+    m_patientHint = new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_hint, AutoFillRight);
+    m_employeeHint = new AutoFillHint(m_employee, nullptr, TableNo::Employee, m_hint, AutoFillRight);
     connect(m_date, &QLineEdit::textChanged, this, [this] {
         // Only an emptied edit or a whole date rebuilds the list; a partly typed date waits.
         const QString text = m_date->dateText();
@@ -89,11 +97,15 @@ void TTaskForm::build() {
         else
             filters->addWidget(field);
     };
-    addLabelled(QStringLiteral("&Patient"), m_patient);
-    addLabelled(QStringLiteral("&Employee"), m_employee);
+    addLabelled(QStringLiteral("&Patient"), m_patient,
+                ListEditRow(body, m_patient, QStringLiteral("List all matters for client [F5]"),
+                            [this] { ListPatients(); }));
+    addLabelled(QStringLiteral("&Employee"), m_employee,
+                ListEditRow(body, m_employee, QStringLiteral("List all employees [F5]"),
+                            [this] { ListEmployees(); }));
     addLabelled(QStringLiteral("Due &Date"), m_date, DateEditRow(body, m_date, QStringLiteral("Due Date")));
     filters->addWidget(m_showCompleted);
-    filters->addStretch();
+    filters->addStretch(1);
 
     m_source = new DataSource(this);
     m_model = new CursorTableModel(
@@ -113,8 +125,23 @@ void TTaskForm::build() {
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->horizontalHeader()->setStretchLastSection(false);
     m_grid->installEventFilter(this);
-    m_grid->setItemDelegateForColumn(0, new DoneDelegate(m_grid));
+    m_grid->setItemDelegateForColumn(TaskDone, new DoneDelegate(m_grid));
+    m_grid->setItemDelegate(
+        new TaskGridDelegate(m_files, m_hint, [this](int column) { ListIntoTask(column); },
+                             [this](int days) { MoveDueDate(days); }, m_grid));
     new GridLink(m_grid, m_model);
+    // The completed mark is toggled, never typed: entering its column moves to the due date.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.column() == TaskDone)
+                    QMetaObject::invokeMethod(
+                        this, [this] {
+                            const QModelIndex now = m_grid->currentIndex();
+                            if (now.isValid() && now.column() == TaskDone)
+                                m_grid->setCurrentIndex(now.siblingAtColumn(TaskDate));
+                        },
+                        Qt::QueuedConnection);
+            });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DetailClick(); });
 
     auto* buttons = new QHBoxLayout;
@@ -131,7 +158,6 @@ void TTaskForm::build() {
               &TTaskForm::CompletedClick);
     addButton(QStringLiteral("D&etail"), QStringLiteral("Edit task detail - [Double Click]"),
               &TTaskForm::DetailClick);
-    addButton(QStringLiteral("&New"), QStringLiteral("New task [Ins]"), &TTaskForm::NewTask);
     addButton(QStringLiteral("&Delete"), QStringLiteral("Delete selected task"), &TTaskForm::DeleteClick);
     buttons->addStretch();
     auto* close = new QPushButton(QStringLiteral("&Close"), body);
@@ -189,8 +215,11 @@ bool TTaskForm::open() {
 db::Status TTaskForm::beforePost(db::Cursor& row) {
     switch (CheckTask(m_files, row, false)) {
     case TaskProblem::MissingDescription:
-        m_grid->setCurrentIndex(m_model->index(m_grid->currentIndex().row(), 2));
-        return {db::ErrorKind::Invalid, kMissingTaskDescriptionMessage.toStdString()};
+        // A task without a description is dropped without a word: the refused post is quiet
+        // (not found), and the row goes once the post has returned.
+        m_dropBlank = true;
+        QMetaObject::invokeMethod(this, [this] { dropBlankTask(); }, Qt::QueuedConnection);
+        return {db::ErrorKind::NotFound, kMissingTaskDescriptionMessage.toStdString()};
     case TaskProblem::InvalidEmployee:
         m_grid->setCurrentIndex(m_model->index(m_grid->currentIndex().row(), 3));
         return {db::ErrorKind::Invalid, kTaskInvalidEmployeeMessage.toStdString()};
@@ -205,6 +234,9 @@ db::Status TTaskForm::beforePost(db::Cursor& row) {
 
 void TTaskForm::FormSetup() {
     if (!open()) return;
+    // The practice open now gives the hints their tables.
+    m_patientHint->setTable(m_files.Patient.get());
+    m_employeeHint->setTable(m_files.Employee.get());
     m_patient->clear();
     m_employee->setText(DefaultProvider());
     m_date->setDateText(QString());
@@ -235,10 +267,72 @@ void TTaskForm::SetData() {
 bool TTaskForm::postPending() {
     if (!m_table || m_table->state() == db::CursorState::Browse) return true;
     if (db::Status s = m_source->post(); !s) {
+        if (m_dropBlank) {
+            dropBlankTask();
+            return true;
+        }
         Messages::error(QString::fromStdString(s.message()));
         return false;
     }
     return true;
+}
+
+void TTaskForm::dropBlankTask() {
+    if (!m_dropBlank || !m_table) return;
+    m_dropBlank = false;
+    const bool existing = m_table->state() == db::CursorState::Edit;
+    m_source->cancel();
+    if (existing) {
+        if (db::Status s = DeleteOrMark(*m_table); !s)
+            Messages::error(QString::fromStdString(s.message()));
+    }
+    m_source->refresh();
+}
+
+void TTaskForm::ListPatients() {
+    if (const std::optional<QString> code = PickBookPatient(m_files, this)) {
+        m_patient->setText(*code);
+        m_employee->setFocus();
+    }
+}
+
+void TTaskForm::ListEmployees() {
+    if (const std::optional<QString> code = PickBookEmployee(m_files, this, false)) {
+        m_employee->setText(*code);
+        m_date->setFocus();
+    }
+}
+
+void TTaskForm::ListIntoTask(int column) {
+    if (!m_table) return;
+    const std::optional<QString> code =
+        column == TaskProvider ? PickBookEmployee(m_files, this, false) : PickBookPatient(m_files, this);
+    if (!code) return;
+    db::Status s = m_table->isEmpty() ? m_source->append() : m_source->edit();
+    if (column == TaskProvider) {
+        if (s) s = m_source->setFieldText(QStringLiteral("EMPLOYEE"), *code);
+    } else {
+        // The list left the shared patient cursor on the chosen patient.
+        const QString client = QString::fromStdString(m_files.Patient->asString("CLIENT"));
+        const QString clientType = QString::fromStdString(m_files.Patient->asString("CLIENTTYPE"));
+        if (s) s = m_source->setFieldText(QStringLiteral("PATIENT"), *code);
+        if (s) s = m_source->setFieldText(QStringLiteral("CLIENT"), client);
+        if (s) s = m_source->setFieldText(QStringLiteral("CLIENTTYPE"), clientType);
+    }
+    if (!s) Messages::error(QString::fromStdString(s.message()));
+    m_grid->setFocus();
+}
+
+void TTaskForm::MoveDueDate(int days) {
+    if (!m_table) return;
+    db::Status s = m_table->isEmpty() ? m_source->append() : m_source->edit();
+    if (s) {
+        // An empty due date starts from today.
+        const int32_t due = m_table->asDate("DATE");
+        const QDate date = due == 0 ? BookToday() : QDate::fromJulianDay(due).addDays(days);
+        s = m_source->setFieldText(QStringLiteral("DATE"), shortDateText(date));
+    }
+    if (!s) Messages::error(QString::fromStdString(s.message()));
 }
 
 void TTaskForm::ResetClick() {
@@ -321,6 +415,16 @@ bool TTaskForm::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
             NewTask();
+            return true;
+        }
+        const int column = m_grid->currentIndex().column();
+        if (key->key() == Qt::Key_F5 && !(key->modifiers() & Qt::ShiftModifier) &&
+            TaskGridDelegate::hasList(column)) {
+            ListIntoTask(column);
+            return true;
+        }
+        if (const int days = column == TaskDate ? StepKeyOf(*key, true) : 0; days != 0) {
+            MoveDueDate(days);
             return true;
         }
     }

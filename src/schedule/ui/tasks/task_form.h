@@ -14,6 +14,8 @@ namespace tolvenix::ui {
 
 class CursorTableModel;
 class DataSource;
+class AutoFillHint;
+class TAutoFillPanel;
 class DateEdit;
 
 inline const QString kTaskListCaption = QStringLiteral("Tasks");
@@ -36,6 +38,16 @@ public:
     void DetailClick();
     void DeleteClick();
     void NewTask();
+    // F5 or the list buttons beside the patient and employee edits: the chosen code goes into
+    // the edit and the focus moves on.
+    void ListPatients();
+    void ListEmployees();
+    // F5 or the ellipsis button of the grid's provider or patient column: the chosen employee,
+    // or patient with its responsible party, goes into the current task.
+    void ListIntoTask(int column);
+    // Shift+Up/Shift+Down or "+"/"-" in the due-date column: a day later or earlier (an empty
+    // date becomes today).
+    void MoveDueDate(int days);
 
     db::Cursor* table() const { return m_table.get(); }
     QTableView* grid() const { return m_grid; }
@@ -44,6 +56,7 @@ public:
     QLineEdit* employeeEdit() const { return m_employee; }
     DateEdit* dateEdit() const { return m_date; }
     QCheckBox* showCompleted() const { return m_showCompleted; }
+    TAutoFillPanel* hint() const { return m_hint; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,6 +70,8 @@ private:
     db::Status beforePost(db::Cursor& row);
     // Posts a pending edit; false (after the message) when refused.
     bool postPending();
+    // A task left without a description: a new one is cancelled, one on file deleted.
+    void dropBlankTask();
 
     TFileForm& m_files;
     std::function<QWidget*(int)> m_ensureForm;
@@ -69,6 +84,10 @@ private:
     DateEdit* m_date = nullptr;
     QCheckBox* m_showCompleted = nullptr;
     QString m_enteredText;
+    TAutoFillPanel* m_hint = nullptr;
+    AutoFillHint* m_patientHint = nullptr;
+    AutoFillHint* m_employeeHint = nullptr;
+    bool m_dropBlank = false;
 };
 
 }  // namespace tolvenix::ui

@@ -26,6 +26,8 @@
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/tasks/task_rules.h"
+#include "schedule/ui/book_fields.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/schedule_form.h"
 #include "schedule/ui/views/view_switch.h"
 #include "schedule/views/view_book.h"
@@ -214,16 +216,18 @@ void TApptMonthForm::build() {
     employeeLabel->setBuddy(m_employeeName);
     auto* employeeButton = new QToolButton(body);
     employeeButton->setText(QStringLiteral("..."));
-    employeeButton->setToolTip(QStringLiteral("List all employees [F5]"));
+    employeeButton->setToolTip(QStringLiteral("List all employees"));
     employeeButton->setAccessibleName(employeeButton->toolTip());
-    employeeButton->setEnabled(false);  // the employee list is not part of this program yet
+    connect(employeeButton, &QToolButton::clicked, this, [this] { ListEmployees(); });
     auto addSpin = [this, body, top](const QString& caption, QLineEdit*& edit, int width,
                                      std::function<void(int)> step) {
         auto* label = new QLabel(caption, body);
+        top->addSpacing(8);
         edit = new QLineEdit(body);
         edit->setReadOnly(true);
         edit->setFixedWidth(width);
         label->setBuddy(edit);
+        OnStepKeys(edit, false, step);
         auto* spin = new SpinButton(body);
         spin->setToolTip(QStringLiteral("Select next/previous date [Shift-Up/Shift-Down]"));
         connect(spin, &SpinButton::upClick, this, [step] { step(1); });
@@ -287,6 +291,16 @@ void TApptMonthForm::SetEmployee() {
     m_employeeName->clear();
     if (SeekEmployee(m_files.Employee.get(), m_employee))
         m_employeeName->setText(EmployeeName(*m_files.Employee));
+}
+
+void TApptMonthForm::ListEmployees() {
+    if (const std::optional<QString> code = PickBookEmployee(m_files, this, false)) {
+        m_employee = *code;
+        SetEmployee();
+        LoadRepeatAppts();
+        m_grid->setFocus();
+    }
+    SetMonth();
 }
 
 void TApptMonthForm::LoadRepeatAppts() {

@@ -64,6 +64,8 @@ public:
     void Open(const QString& employee, int date);
     void FormSetup();
     void SetEmployee();
+    // The employee button: the employee list (every employee); a chosen one becomes the view's.
+    void ListEmployees();
     void LoadRepeatAppts();
     void SetMonth();
     void ReadAppts();

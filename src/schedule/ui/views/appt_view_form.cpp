@@ -62,16 +62,9 @@ void TApptViewForm::buildFrame(QHBoxLayout* top) {
     m_outer->addLayout(top);
     m_model = new ViewGridModel(m_view, this);
     m_grid = new QTableView(m_body);
-    m_grid->setObjectName(QStringLiteral("DrawGrid1"));
-    m_grid->setAccessibleName(QStringLiteral("Appointments"));
-    m_grid->setModel(m_model);
-    m_grid->verticalHeader()->hide();
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    SetUpAppointmentGrid(m_grid, m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setWordWrap(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     QMenu* popup = buildPopup();
     connect(m_grid, &QTableView::customContextMenuRequested, this, [this, popup](const QPoint& at) {
         const QModelIndex index = m_grid->indexAt(at);

@@ -14,9 +14,9 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/shell/child_layout.h"
-#include "patients/ui/lists/employee_list.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/views/view_grid_model.h"
 #include "schedule/views/view_report.h"
 
@@ -88,10 +88,8 @@ void TApptWeekForm::Open(const QString& employee, int date, const ApptClipboard&
 }
 
 void TApptWeekForm::ListEmployees() {
-    const std::optional<QString> code = TEmployeeList::pick(m_files, this);
-    // The list leaves the shared cursor on the chosen employee; only one kept in the book is
-    // shown.
-    if (!code || !m_files.Employee || !m_files.Employee->asBool("SCHEDULE")) return;
+    const std::optional<QString> code = PickBookEmployee(m_files, this, true);
+    if (!code) return;
     m_employee = *code;
     FormSetUp();
 }

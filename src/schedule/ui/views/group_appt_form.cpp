@@ -16,12 +16,15 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
+#include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
+#include "schedule/ui/book_fields.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/views/view_grid_model.h"
 #include "schedule/views/view_report.h"
 
@@ -45,6 +48,7 @@ TGroupApptForm::TGroupApptForm(TFileForm& files, ViewSeams seams, QWidget* paren
     m_dateEdit->setReadOnly(true);
     m_dateEdit->setFixedWidth(m_dateEdit->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99999")) + 12);
     dateLabel->setBuddy(m_dateEdit);
+    OnStepKeys(m_dateEdit, true, [this](int days) { MoveDays(days); }, [this] { SelectGroupDate(); });
     auto* spin = new SpinButton(m_body);
     spin->setToolTip(QStringLiteral("Select next/previous date [Shift-Up/Shift-Down]"));
     connect(spin, &SpinButton::upClick, this, [this] { MoveDays(1); });
@@ -54,8 +58,7 @@ TGroupApptForm::TGroupApptForm(TFileForm& files, ViewSeams seams, QWidget* paren
     top->addWidget(spin);
     addButton(top, QStringLiteral("Select date [F5]"), QStringLiteral("..."), [this] { SelectGroupDate(); });
     top->addSpacing(8);
-    // Adding a column picks from the employee list, which is not part of this program yet.
-    addButton(top, QStringLiteral("Add schedule"), QStringLiteral("Add"), nullptr);
+    addButton(top, QStringLiteral("Add schedule"), QStringLiteral("Add"), [this] { AddEmployee(); });
     addButton(top, QStringLiteral("Remove schedule"), QStringLiteral("Remove"), [this] { RemoveEmployee(); });
     addButton(top, QStringLiteral("Clear all schedules"), QStringLiteral("Clear"), [this] { ClearAll(); });
     addButton(top, QStringLiteral("View all schedules - standard width"), QStringLiteral("All"),
@@ -85,7 +88,7 @@ TGroupApptForm::~TGroupApptForm() = default;
 
 void TGroupApptForm::buildMenus() {
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
-    addItem(file, QStringLiteral("&Add Employee"), {}, nullptr);
+    addItem(file, QStringLiteral("&Add Employee"), {}, [this] { AddEmployee(); });
     addItem(file, QStringLiteral("&Remove Employee"), {}, [this] { RemoveEmployee(); });
     addItem(file, QStringLiteral("&Clear all Employees"), {}, [this] { ClearAll(); });
     addItem(file, QStringLiteral("Print Pre&view"), {}, [this] { PrintGroup(true); });
@@ -213,6 +216,24 @@ void TGroupApptForm::SelectGroupDate() {
     auto chosen = readShortDate(text);
     if (!chosen) return;
     MoveDays(int(DateOfYmd(m_date).daysTo(*chosen)));
+}
+
+void TGroupApptForm::AddEmployee() {
+    if (m_employees.size() >= kMaxGroupColumns) {
+        Messages::error(kGroupFullMessage);
+        return;
+    }
+    const std::optional<QString> code = PickBookEmployee(m_files, this, false);
+    if (!code) return;
+    keepWidths();
+    // The new employee takes the current column's place (the first when none is current).
+    const int column = currentColumn() < 0 ? 0 : std::min(currentColumn(), int(m_employees.size()));
+    m_employees.insert(column, GroupColumn{*code, QString(), 0});
+    setColumns();
+    m_view.LoadRepeatAppts();
+    ReadAppts();
+    standardWidths();
+    setCurrent(column, std::max(currentRow(), 0));
 }
 
 void TGroupApptForm::RemoveEmployee() {

@@ -8,6 +8,7 @@
 namespace tolvenix::ui {
 
 inline const QString kGroupCaption = QStringLiteral("Group Schedule");
+inline const QString kGroupFullMessage = QStringLiteral("The group view shows at most 60 employees.");
 
 // The group view (window 61): one day of several employees side by side, a column per
 // employee, in the order and widths saved in the Employee file when it closes.
@@ -26,6 +27,8 @@ public:
     void ReadAppts();
     void MoveDays(int days);
     void SelectGroupDate();
+    // The employee list (every employee): the chosen one is put in at the current column.
+    void AddEmployee();
     void RemoveEmployee();
     void ClearAll();
     void FitToWindow();
