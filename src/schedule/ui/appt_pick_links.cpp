@@ -69,7 +69,7 @@ ApptPickLinks MakeApptPickLinks(TMainForm& main, TFileForm& files) {
                 return records.choosePatient ? records.choosePatient(parent, start, true)
                                              : ListChoice{};
             case ApptPick::Code:
-                return ChooseBillingCode(files, parent, start);
+                return ChooseBillingCode(files, parent, start, true);
             case ApptPick::Location:
                 return records.chooseContact
                            ? records.chooseContact(parent, ContactView::Locations, true, false,

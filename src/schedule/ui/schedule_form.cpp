@@ -31,10 +31,10 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
-#include "patients/ui/lists/employee_list.h"
 #include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
+#include "schedule/ui/book_pickers.h"
 #include "schedule/ui/day_grid_model.h"
 #include "schedule/ui/goto_date_form.h"
 #include "schedule/ui/patient_handoff.h"
@@ -479,24 +479,8 @@ void TScheduleForm::DialClient(const char* phoneField) {
 
 void TScheduleForm::ListEmployees() {
     SaveData();
-    db::Cursor* employees = m_files.Employee.get();
-    if (!employees || !m_resource) return;
-    // Only employees kept in the book are listed; the list's own filter comes back after.
-    const std::string filter = employees->filter();
-    const std::string kept = filter.empty() ? std::string("SCHEDULE = TRUE")
-                                            : filter + " AND SCHEDULE = TRUE";
-    if (db::Status s = employees->setFilter(kept); !s) {
-        Messages::error(QString::fromStdString(s.message()));
-        return;
-    }
-    const std::optional<QString> code = TEmployeeList::pick(m_files, this);
-    const uint32_t row = employees->recordNumber();
-    if (filter.empty())
-        employees->clearFilter();
-    else
-        (void)employees->setFilter(filter);
-    if (row != 0) (void)employees->goTo(row);
-    if (code) showEmployee(*code);
+    if (!m_resource) return;
+    if (const std::optional<QString> code = PickBookEmployee(m_files, this, true)) showEmployee(*code);
 }
 
 void TScheduleForm::showEmployee(const QString& employee) {

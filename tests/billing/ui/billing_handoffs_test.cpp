@@ -360,8 +360,10 @@ TEST_F(BillingHandoffs, ANewBillShowsTheBillingAlertsAndRecallStartsAReminder) {
     EXPECT_EQ(recall->table()->asString("PATIENT"), "JONES1");
     EXPECT_EQ(recall->table()->asString("CLIENT"), "G1");
     EXPECT_TRUE(messages.shown().isEmpty());
-    // The reminder's procedure list is the billing code list.
+    // The reminder's procedure list is the billing code list, pick-only.
     onNextModal<ui::TCodeList>([](ui::TCodeList* list) {
+        EXPECT_FALSE(list->BitBtnNew->isVisible());
+        EXPECT_FALSE(list->BitBtnEdit->isVisible());
         list->ComboBoxSort->setCurrentIndex(0);
         list->EditFind->setText("EXAM");
         emit list->EditFind->textEdited("EXAM");

@@ -29,9 +29,10 @@ void OpenCodeForm(TMainForm& main, uint32_t recno) {
 
 }  // namespace
 
-ListChoice ChooseBillingCode(TFileForm& files, QWidget* parent, const QString& start) {
+ListChoice ChooseBillingCode(TFileForm& files, QWidget* parent, const QString& start,
+                             bool selectMode) {
     TCodeList list(files, parent);
-    list.SelectMode = true;
+    list.SelectMode = selectMode;
     list.StartText = start;
     list.exec();
     ListChoice choice{list.ResultCode(), QString(), list.ChosenRecord()};
@@ -42,7 +43,7 @@ ListChoice ChooseBillingCode(TFileForm& files, QWidget* parent, const QString& s
 
 void LinkBillingPickers(TFileForm& files) {
     recordWindowLinks().chooseBillingCode = [&files](QWidget* parent, const QString& start) {
-        return ChooseBillingCode(files, parent, start);
+        return ChooseBillingCode(files, parent, start, false);
     };
     recordWindowLinks().chooseFeeSchedule = [&files](QWidget* parent) {
         TFeeList list(files, parent);

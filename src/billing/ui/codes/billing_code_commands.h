@@ -20,8 +20,10 @@ void InstallBillingCodeCommands(TMainForm& main, TFileForm& files);
 // code list (reminder) as their pickers.
 void LinkBillingPickers(TFileForm& files);
 
-// The billing code list (14) as a pick list starting on `start`; a choice leaves the shared
-// code cursor on the chosen code.
-ListChoice ChooseBillingCode(TFileForm& files, QWidget* parent, const QString& start);
+// The billing code list (14) made for one use, starting on `start`: pick-only, or in select
+// mode with New and Edit handing back 113 and 114. A choice leaves the shared code cursor on the
+// chosen code.
+ListChoice ChooseBillingCode(TFileForm& files, QWidget* parent, const QString& start,
+                             bool selectMode);
 
 }  // namespace tolvenix::ui
