@@ -27,7 +27,6 @@
 #include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/record/record_links.h"
 #include "patients/ui/reminders/recall_form.h"
-#include "schedule/ui/book_fields.h"
 
 namespace tolvenix::ui {
 

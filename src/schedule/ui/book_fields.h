@@ -14,7 +14,6 @@ class QTableView;
 
 namespace tolvenix::ui {
 
-class DateEdit;
 
 // The fields and menu items the appointment book's windows build alike.
 
@@ -29,10 +28,6 @@ QLineEdit* NamedCodeEdit(QWidget* parent, const QString& name);
 // A form row whose field is a layout: the caption becomes a label with the buddy, so its
 // mnemonic works and the field carries the caption's name.
 void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLayout* field);
-
-// A date edit with its spin buttons (a day back or forward) and its picker button, as the
-// search windows lay them out.
-QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
 
 // The step a key asks for (a date or a length): Shift+Up one up, Shift+Down one down, and with
 // `plusMinus` "+" and "-" as well; 0 for any other key.

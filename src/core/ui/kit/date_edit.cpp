@@ -1,12 +1,15 @@
 #include "core/ui/kit/date_edit.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QStringList>
 
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/text/edit_masks.h"
 #include "core/ui/kit/select_date_form.h"
+#include "core/ui/kit/spin_button.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -92,6 +95,30 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         if (character.isNull()) return handled();
     }
     QLineEdit::keyPressEvent(event);
+}
+
+QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name) {
+    edit->setAccessibleName(name);
+    auto* spin = new SpinButton(parent);
+    spin->setToolTip(QStringLiteral("Select next/previous date [Shift-Up/Shift-Down]"));
+    spin->setAccessibleNames(name + QStringLiteral(" next day"), name + QStringLiteral(" previous day"));
+    auto* pick = new QPushButton(QStringLiteral("..."), parent);
+    pick->setToolTip(QStringLiteral("Select date [F5]"));
+    pick->setAccessibleName(name + QStringLiteral(" select date"));
+    pick->setFixedWidth(28);
+    pick->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(spin, &SpinButton::upClick, edit, [edit] { DateEditNextDay(edit); });
+    QObject::connect(spin, &SpinButton::downClick, edit, [edit] { DateEditPrevDay(edit); });
+    QObject::connect(pick, &QPushButton::clicked, edit, [edit] {
+        QString text = edit->dateText();
+        if (SelectDate(text)) edit->setDateText(text);
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(spin);
+    row->addWidget(pick);
+    row->addStretch();
+    return row;
 }
 
 }  // namespace tolvenix::ui

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+class QHBoxLayout;
+
 namespace tolvenix::ui {
 
 // The keys shared by every date edit. They work on any line edit that carries the date mask
@@ -45,5 +47,9 @@ protected:
 private:
     bool m_keyDownHandled = true;
 };
+
+// A date edit with its spin buttons (a day back or forward) and its picker button, in a row
+// ending in a stretch; `name` names the three for accessibility tools.
+QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
 
 }  // namespace tolvenix::ui
