@@ -347,11 +347,7 @@ void TScheduleForm::editAppointment(int pendingStatus,
     dialog->SlotLength = m_book.settings.slot;
     dialog->RepeatForm = repeat;
     dialog->EnsureWindow = m_seams.ensureForm;
-    dialog->Links = m_seams.picks;
-    dialog->HasClearance = m_seams.hasClearance;
-    dialog->ArmReturn = [this](ApptPick pick, uint32_t apptRecNo) {
-        return armReturn(pick, apptRecNo);
-    };
+    LendApptLinks(*dialog);
     dialog->Returned = std::move(returned);
     ReadAppts();
     const bool wasActive = m_timer.isActive();
@@ -367,11 +363,23 @@ void TScheduleForm::editAppointment(int pendingStatus,
             const int at = m_book.rowOfRecord(dialog->RecNo);
             if (at >= 0) setCurrentRow(at);
         }
-        if (result == ResultDialog::kThirdAction && m_seams.picks.openBilling)
-            m_seams.picks.openBilling(dialog->SavedPatient());
+        OpenApptBilling(*dialog);
     }
     if (wasActive) m_timer.start(1000);
     setGridStatusText();
+}
+
+void TScheduleForm::LendApptLinks(TApptDetailForm& dialog) {
+    dialog.Links = m_seams.picks;
+    dialog.HasClearance = m_seams.hasClearance;
+    dialog.ArmReturn = [this](ApptPick pick, uint32_t apptRecNo) {
+        return armReturn(pick, apptRecNo);
+    };
+}
+
+void TScheduleForm::OpenApptBilling(const TApptDetailForm& dialog) {
+    if (dialog.ResultCode() == ResultDialog::kThirdAction && m_seams.picks.openBilling)
+        m_seams.picks.openBilling(dialog.SavedPatient());
 }
 
 TCallBack TScheduleForm::armReturn(ApptPick pick, uint32_t apptRecNo) {

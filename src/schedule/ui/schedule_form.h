@@ -100,6 +100,11 @@ public:
     void CodeCallback();
     void LocationCallback();
     QLineEdit* EditCallBackCode() const { return m_callBackCode; }
+    // The appointment dialog as any view of the book opens it: its pick lists and rights, with
+    // New/Edit returns reopening it here on the appointment's day and employee.
+    void LendApptLinks(TApptDetailForm& dialog);
+    // After the dialog closed with its Billing result: a billing window for the saved patient.
+    void OpenApptBilling(const TApptDetailForm& dialog);
     // Dials the current appointment's patient's telephone field (PHONE, PHONE_HOME, PHONE_CELL).
     void DialClient(const char* phoneField);
     void ShowDate(const QDate& date);

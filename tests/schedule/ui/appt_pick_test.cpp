@@ -26,6 +26,7 @@
 #include "patients/ui/record/record_windows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_pick_links.h"
+#include "schedule/ui/views/appt_week_form.h"
 #include "schedule_form_fixture.h"
 
 namespace tolvenix::test {
@@ -281,6 +282,33 @@ TEST_F(ApptPicks, BillingSavesAndOpensBillingForThePatient) {
     db::Cursor& appt = *m_files->Appt;
     ASSERT_TRUE(appt.first().ok());
     EXPECT_EQ(appt.asNumber("STATUS"), 3);
+    const QList<ui::TBillingForm*> bills = windows<ui::TBillingForm>();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills.front()->MaskEditPatient->text(), "SMI01");
+}
+
+TEST_F(ApptPicks, TheWeekViewsDialogHasThePickListsAndBillingThroughTheDayView) {
+    addAppt({{"DATE", "1/6/2026"}, {"TIME", "900"}, {"DESC", "Ann Smith"}, {"PATIENT", "SMI01"}});
+    setUp();
+    ui::ViewSeams seams;
+    seams.ensureForm = [this](int n) -> QWidget* {
+        return n == ui::TScheduleForm::FormNumber ? &form() : nullptr;
+    };
+    ui::TApptWeekForm week(*m_files, seams);
+    week.Open(QStringLiteral("DR1"), 20260106);
+    int row = -1;
+    for (int r = 0; r < week.view().grid().rowCount() && row < 0; ++r)
+        if (week.view().grid().cell(2, r).desc == "Ann Smith") row = r;
+    ASSERT_GE(row, 0);
+    week.setCurrent(2, row);
+    onNextModal<TApptDetailForm>([](TApptDetailForm* d) {
+        for (ApptPick pick : {ApptPick::Patient, ApptPick::Code, ApptPick::Location})
+            EXPECT_TRUE(d->pickButton(pick)->isEnabled());
+        ASSERT_TRUE(d->billingButton()->isEnabled());
+        d->billingButton()->click();
+    });
+    week.EditAppointment();
+    EXPECT_EQ(m_askedRights, QList<int>{13});
     const QList<ui::TBillingForm*> bills = windows<ui::TBillingForm>();
     ASSERT_EQ(bills.size(), 1);
     EXPECT_EQ(bills.front()->MaskEditPatient->text(), "SMI01");

@@ -231,12 +231,17 @@ void TApptViewForm::EditAppointment(int pendingStatus, bool newAppointment) {
     dialog->SlotLength = m_view.options.settings.slot;
     dialog->RepeatForm = repeat;
     dialog->EnsureWindow = m_seams.ensureForm;
+    // The pick lists, rights and Billing go through the day view, which the book always has.
+    auto* day = qobject_cast<TScheduleForm*>(
+        m_seams.ensureForm ? m_seams.ensureForm(TScheduleForm::FormNumber) : nullptr);
+    if (day) day->LendApptLinks(*dialog);
     const bool wasActive = m_timer.isActive();
     m_timer.stop();
     dialog->Run();
     m_view.ReleaseDay();
     Reload();
     if (wasActive) m_timer.start();
+    if (day) day->OpenApptBilling(*dialog);
 }
 
 void TApptViewForm::InsertAppointment() {
