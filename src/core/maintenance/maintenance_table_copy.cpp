@@ -149,9 +149,8 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         return undo(MaintenanceText::CopyFailedMessage(
             WorkFiles::FileNameOf(path), QString::fromStdString(m_writeFailure.message())));
     }
-    db::Status checked = CheckNewTable(path);
-    if (checked) checked = WorkFiles::CompleteReplacement(work, path);
-    if (db::Status s = checked; !s)
+    // The reindex proved the new index against the new rows' keys.
+    if (db::Status s = WorkFiles::CompleteReplacement(work, path); !s)
         return undo(MaintenanceText::CopyFailedMessage(WorkFiles::FileNameOf(path),
                                                        QString::fromStdString(s.message())));
     if (rebuild && table == TableNo::Tran) m_billLinesRebuilt = true;

@@ -160,6 +160,9 @@ public:
     // index file and setting header byte 28 when there is none. Needs exclusive use.
     Status addIndexTag(std::string_view name, std::string_view keyExpression, bool descending,
                        std::string_view forExpression = {});
+    // Adds several tags in one pass over the rows (a later tag of a name replaces an earlier
+    // one); the new tags are read back and proved against the keys they were built from.
+    Status addIndexTags(const std::vector<IndexTagInfo>& tags);
     // Drops the structural index: clears header byte 28 and deletes the .cdx. Needs exclusive use.
     Status deleteIndexFile();
     // Writes the index afresh from the rows with the tags it has. Needs exclusive use.
