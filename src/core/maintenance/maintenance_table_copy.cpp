@@ -179,8 +179,9 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
     const bool barShown = m_barVisible && !damaged;
     bool reported = damaged;
     int counter = 0;
-    const RecordCopyPlan plan(old, fresh,
-                              {table, m_mode == MaintenanceMode::Rebuild, table == TableNo::Tran});
+    const bool rebuild = m_mode == MaintenanceMode::Rebuild;
+    const RecordCopyPlan plan(old, fresh, {table, rebuild, table == TableNo::Tran, false, !rebuild});
+    RecordRepairs repairs(table, m_tables);
     ProgressPace pace;
     db::Status moved = old.first();
     while (moved.ok() && !old.eof()) {
@@ -199,15 +200,15 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
                 m_progress.setProgressText(QStringLiteral("%1 ").arg(counter));
             }
         }
-        (void)copyOneRecord(plan, table, old, fresh, &reported);
+        (void)copyOneRecord(plan, repairs, table, old, fresh, &reported);
         if (!m_writeFailure.ok()) return false;
         moved = old.next();
     }
     return moved.ok();
 }
 
-bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, int table, db::Cursor& old,
-                                   db::Cursor& fresh, bool* reported) {
+bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
+                                   db::Cursor& old, db::Cursor& fresh, bool* reported) {
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
     // A row the new table cannot take for want of space or a failed write stops the copy; a row
     // the rules refuse is only skipped.
@@ -222,7 +223,7 @@ bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, int table, db::Cu
     }
     FieldCopyFailure failure;
     bool ok = plan.copy(old, fresh, &failure);
-    if (ok && rebuild && !RepairRecord(table, fresh, m_tables)) {
+    if (ok && rebuild && !repairs.repair(fresh)) {
         fresh.cancel();
         return false;
     }
