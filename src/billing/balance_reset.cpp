@@ -85,19 +85,6 @@ struct BalanceTotals {
     std::unordered_map<std::string, bool> payments;
 };
 
-// What the pass reads of a line, as the rule on post of lines reads it.
-struct BalanceReset::Line {
-    double amount = 0;  // EXTENDED after rounding
-    int32_t date = 0;
-    std::string patient;
-    std::string client;
-    std::string clientType;
-    double invoice = 0;
-    bool taxable = false;
-    bool taxLine = false;
-    std::string code;
-};
-
 BalanceReset::BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
                            DuplicateBillQuestion question)
     : m_tables(tables), m_progress(progress), m_question(std::move(question)) {}
@@ -291,7 +278,7 @@ bool BalanceReset::isPayment(const std::string& code, double amount) {
 }
 
 // The bill a line adds to; a bill not on file is made as the rule on post makes it.
-uint32_t BalanceReset::findOrMakeBill(const Line& line, bool* onFile) {
+uint32_t BalanceReset::findOrMakeBill(const BillLine& line, bool* onFile) {
     *onFile = true;
     auto& known = m_totals->billNumbers;
     if (const auto it = known.find(line.invoice); it != known.end()) return it->second;
@@ -328,7 +315,7 @@ uint32_t BalanceReset::findOrMakeBill(const Line& line, bool* onFile) {
 }
 
 // The line added into zeroed totals as the rule on post of lines adds it.
-void BalanceReset::addLine(const Line& line) {
+void BalanceReset::addLine(const BillLine& line) {
     bool billOnFile = false;
     const uint32_t bill = findOrMakeBill(line, &billOnFile);
     const uint32_t patient = findCode(TableNo::Patient, line.patient);
@@ -430,7 +417,7 @@ void BalanceReset::addUpLines() {
             taxLines.push_back(recno);
             continue;
         }
-        Line line;
+        BillLine line;
         const double stored = lines.asNumber(extended);
         line.amount = RoundMoney(stored);
         if (line.amount != stored ||
@@ -495,7 +482,7 @@ void BalanceReset::writeBills() {
             continue;
         }
         if (std::fabs(tax) <= 0.001) continue;
-        Line line;
+        BillLine line;
         line.amount = RoundMoney(tax);
         line.date = bills.asDate("DATE");
         line.patient = bills.asString("PATIENT");

@@ -119,9 +119,8 @@ TEST(CdxFixture, ReadsEveryTagOfVisualFoxProFilesInOrderBothWays) {
         }
 
         const CdxKeySorter keys = sorted(wanted, f.keyLength);
-        Status checked = (*cdx)->check([&](const CdxTagInfo& tag) {
-            return tag.name == f.tag ? &keys : nullptr;
-        });
+        Status checked = (*cdx)->check(
+            [&](const CdxTagInfo& tag) { return tag.name == f.tag ? &keys : nullptr; });
         EXPECT_TRUE(checked.ok()) << checked.message();
     }
 }

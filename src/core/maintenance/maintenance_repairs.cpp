@@ -112,7 +112,8 @@ bool RecordRepairs::repairBillLine(Cursor& line) {
         if (known == m_codes.end()) {
             std::optional<std::pair<QString, QString>> found;
             if (FindText(*codes, "CODE", QString::fromStdString(code)))
-                found.emplace(Text(*codes, "CODE_TYPE"), QString::fromStdString(codes->asString("DESC")));
+                found.emplace(Text(*codes, "CODE_TYPE"),
+                              QString::fromStdString(codes->asString("DESC")));
             known = m_codes.emplace(code, std::move(found)).first;
         }
         if (known->second) {

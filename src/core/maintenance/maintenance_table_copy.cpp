@@ -180,7 +180,8 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
     bool reported = damaged;
     int counter = 0;
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
-    const RecordCopyPlan plan(old, fresh, {table, rebuild, table == TableNo::Tran, false, !rebuild});
+    const RecordCopyPlan plan(old, fresh,
+                              {table, rebuild, table == TableNo::Tran, false, !rebuild});
     RecordRepairs repairs(table, m_tables);
     ProgressPace pace;
     db::Status moved = old.first();

@@ -34,8 +34,8 @@ Status CdxChecker::run(const std::vector<CdxTagInfo>& tags, const CdxExpectedKey
             return s;
         const CdxKeySorter* wanted = expected ? expected(tag) : nullptr;
         if (wanted && (!wanted->sorted() || wanted->keyLength() != tag.keyLength))
-            return {ErrorKind::Invalid, "the keys expected of tag " + tag.name +
-                                            " are not sorted keys of its length"};
+            return {ErrorKind::Invalid,
+                    "the keys expected of tag " + tag.name + " are not sorted keys of its length"};
         if (!(s = checkTree(owner, tag.headerOffset, {tag.keyLength, padByte(tag.keyType)},
                             wanted)))
             return s;
@@ -115,9 +115,8 @@ Status CdxChecker::checkTree(const std::string& name, uint32_t header, KeyShape 
                 prevRecno = n.recnos[e];
                 if (n.leaf && expected) {
                     if (rank == expected->size()) return extra(n.recnos[e]);
-                    const int order =
-                        compareEntries(n.key(e), n.recnos[e], expected->keyAt(rank),
-                                       expected->recnoAt(rank), shape.length);
+                    const int order = compareEntries(n.key(e), n.recnos[e], expected->keyAt(rank),
+                                                     expected->recnoAt(rank), shape.length);
                     if (order < 0) return extra(n.recnos[e]);
                     if (order > 0) return missing(expected->recnoAt(rank));
                     ++rank;

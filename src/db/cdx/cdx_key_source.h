@@ -30,7 +30,9 @@ public:
     uint16_t keyLength() const { return m_keyLength; }
     bool sorted() const { return m_order.size() == m_recnos.size(); }
     // The entry of rank `i` in sorted order (after sort()).
-    const uint8_t* keyAt(size_t i) const { return m_keys.data() + size_t{m_order[i]} * m_keyLength; }
+    const uint8_t* keyAt(size_t i) const {
+        return m_keys.data() + size_t{m_order[i]} * m_keyLength;
+    }
     uint32_t recnoAt(size_t i) const { return m_recnos[m_order[i]]; }
 
     bool next(uint8_t* key, uint32_t* recno) override;
