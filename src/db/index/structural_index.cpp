@@ -104,8 +104,14 @@ Result<std::shared_ptr<IndexTag>> StructuralIndex::compile(const std::string& na
     }
     uint16_t length = compiled->keyLength();
     cdx::KeyType type = keyTypeOf(*compiled);
+    std::vector<std::pair<uint32_t, uint32_t>> read = compiled->bytesRead();
+    if (forExpression) {
+        const auto more = forExpression->bytesRead();
+        read.insert(read.end(), more.begin(), more.end());
+    }
     return std::make_shared<IndexTag>(IndexTag{name, key, condition, std::move(*compiled),
-                                               std::move(forExpression), length, type, descending});
+                                               std::move(forExpression), length, type, descending,
+                                               std::move(read)});
 }
 
 Status StructuralIndex::loadTags() {
@@ -255,6 +261,7 @@ Status StructuralIndex::recordChanged(uint32_t recno, const uint8_t* before, con
     uint8_t oldKey[cdx::kMaxKeyLength];
     uint8_t newKey[cdx::kMaxKeyLength];
     for (const auto& tag : m_tags) {
+        if (!tag->differs(before, after)) continue;
         bool was = tag->holds(before);
         bool is = tag->holds(after);
         if (was) tag->keyOf(before, oldKey);

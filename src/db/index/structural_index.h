@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cdx/cdx_file.h"
@@ -23,7 +25,15 @@ struct IndexTag {
     uint16_t keyLength = 0;
     cdx::KeyType type = cdx::KeyType::Character;
     bool descending = false;
+    // The record bytes the key and the FOR condition are computed from.
+    std::vector<std::pair<uint32_t, uint32_t>> bytesRead;
 
+    // Whether two versions of a record may differ in this tag.
+    bool differs(const uint8_t* before, const uint8_t* after) const {
+        for (const auto& [at, length] : bytesRead)
+            if (std::memcmp(before + at, after + at, length) != 0) return true;
+        return false;
+    }
     // Whether the record belongs in the tag, and its key (keyLength bytes).
     bool holds(const uint8_t* record) const {
         return !condition || condition->evaluateLogical(record);
