@@ -22,8 +22,8 @@
 #include "core/security/rights_options.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
-#include "tolvenix/db/table.h"
 #include "sample_practice/sample_practice.h"
+#include "tolvenix/db/table.h"
 
 namespace tolvenix {
 
