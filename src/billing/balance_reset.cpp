@@ -404,15 +404,19 @@ void BalanceReset::addUpLines() {
     std::vector<uint32_t> taxLines;
     std::vector<uint32_t> rewritten;
     int counter = 0;
+    // A line held on another workstation is left out and named. When none is held, one lock
+    // over them all keeps it so for the pass; lines added meanwhile are asked one by one.
+    const uint32_t heldAll = lines.table().lockRecordRange(uint32_t(count)).ok() ? count : 0;
     for (db::Status s = lines.first(); s.ok() && !lines.eof(); s = lines.next()) {
         const uint32_t recno = lines.recordNumber();
         showCount(++counter, std::max(count, counter));
-        // A line held on another workstation is left out and named.
-        if (db::Status held = lines.table().lockRecord(recno); !held) {
-            failed(TableNo::Tran, recno, held);
-            continue;
+        if (recno > heldAll) {
+            if (db::Status held = lines.table().lockRecord(recno); !held) {
+                failed(TableNo::Tran, recno, held);
+                continue;
+            }
+            lines.table().unlockRecord(recno);
         }
-        lines.table().unlockRecord(recno);
         if (lines.asString(taxFlag) == "Y") {
             taxLines.push_back(recno);
             continue;
@@ -432,6 +436,7 @@ void BalanceReset::addUpLines() {
         line.code = lines.asString(code);
         addLine(line);
     }
+    lines.table().unlockRecordRange(heldAll);
     for (uint32_t recno : taxLines) {
         db::Status s = lines.goTo(recno);
         if (s) s = lines.deleteRecord();

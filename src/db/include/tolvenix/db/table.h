@@ -124,6 +124,11 @@ public:
     Status lockRecord(uint32_t recno);
     void unlockRecord(uint32_t recno);
     bool recordLocked(uint32_t recno) const { return m_recordLocks.count(recno) != 0; }
+    // One lock over records 1 to `count` at once (a long pass that must not meet a row held
+    // elsewhere asks once instead of per row); Locked when another program holds any of them.
+    // This program's own record locks meanwhile are not counted against it.
+    Status lockRecordRange(uint32_t count);
+    void unlockRecordRange(uint32_t count);
 
     // Memo values by block number (0 = empty). Corrupt when the pointer or chain is broken.
     Result<std::string> readMemo(uint32_t block, bool* binary = nullptr);
