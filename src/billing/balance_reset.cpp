@@ -85,19 +85,6 @@ struct BalanceTotals {
     std::unordered_map<std::string, bool> payments;
 };
 
-// What the pass reads of a line, as the rule on post of lines reads it.
-struct BalanceReset::Line {
-    double amount = 0;  // EXTENDED after rounding
-    int32_t date = 0;
-    std::string patient;
-    std::string client;
-    std::string clientType;
-    double invoice = 0;
-    bool taxable = false;
-    bool taxLine = false;
-    std::string code;
-};
-
 BalanceReset::BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
                            DuplicateBillQuestion question)
     : m_tables(tables), m_progress(progress), m_question(std::move(question)) {}
@@ -291,7 +278,7 @@ bool BalanceReset::isPayment(const std::string& code, double amount) {
 }
 
 // The bill a line adds to; a bill not on file is made as the rule on post makes it.
-uint32_t BalanceReset::findOrMakeBill(const Line& line, bool* onFile) {
+uint32_t BalanceReset::findOrMakeBill(const BillLine& line, bool* onFile) {
     *onFile = true;
     auto& known = m_totals->billNumbers;
     if (const auto it = known.find(line.invoice); it != known.end()) return it->second;
@@ -328,7 +315,7 @@ uint32_t BalanceReset::findOrMakeBill(const Line& line, bool* onFile) {
 }
 
 // The line added into zeroed totals as the rule on post of lines adds it.
-void BalanceReset::addLine(const Line& line) {
+void BalanceReset::addLine(const BillLine& line) {
     bool billOnFile = false;
     const uint32_t bill = findOrMakeBill(line, &billOnFile);
     const uint32_t patient = findCode(TableNo::Patient, line.patient);
@@ -417,20 +404,24 @@ void BalanceReset::addUpLines() {
     std::vector<uint32_t> taxLines;
     std::vector<uint32_t> rewritten;
     int counter = 0;
+    // A line held on another workstation is left out and named. When none is held, one lock
+    // over them all keeps it so for the pass; lines added meanwhile are asked one by one.
+    const uint32_t heldAll = lines.table().lockRecordRange(uint32_t(count)).ok() ? count : 0;
     for (db::Status s = lines.first(); s.ok() && !lines.eof(); s = lines.next()) {
         const uint32_t recno = lines.recordNumber();
         showCount(++counter, std::max(count, counter));
-        // A line held on another workstation is left out and named.
-        if (db::Status held = lines.table().lockRecord(recno); !held) {
-            failed(TableNo::Tran, recno, held);
-            continue;
+        if (recno > heldAll) {
+            if (db::Status held = lines.table().lockRecord(recno); !held) {
+                failed(TableNo::Tran, recno, held);
+                continue;
+            }
+            lines.table().unlockRecord(recno);
         }
-        lines.table().unlockRecord(recno);
         if (lines.asString(taxFlag) == "Y") {
             taxLines.push_back(recno);
             continue;
         }
-        Line line;
+        BillLine line;
         const double stored = lines.asNumber(extended);
         line.amount = RoundMoney(stored);
         if (line.amount != stored ||
@@ -445,6 +436,7 @@ void BalanceReset::addUpLines() {
         line.code = lines.asString(code);
         addLine(line);
     }
+    lines.table().unlockRecordRange(heldAll);
     for (uint32_t recno : taxLines) {
         db::Status s = lines.goTo(recno);
         if (s) s = lines.deleteRecord();
@@ -495,7 +487,7 @@ void BalanceReset::writeBills() {
             continue;
         }
         if (std::fabs(tax) <= 0.001) continue;
-        Line line;
+        BillLine line;
         line.amount = RoundMoney(tax);
         line.date = bills.asDate("DATE");
         line.patient = bills.asString("PATIENT");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/bill_line.h"
 #include "core/maintenance/maintenance_progress.h"
 #include "core/maintenance/maintenance_tables.h"
 
@@ -49,19 +50,18 @@ public:
     static bool Confirm();
 
 private:
-    struct Line;
     bool openExclusive();
     void restore();
     void checkDuplicates();
     // Gives the lines of each moved bill its new number, in one pass over the lines.
     void moveLines();
     void addUpLines();
-    void addLine(const Line& line);
+    void addLine(const BillLine& line);
     void writeBills();
     void writePeople(int table, const QString& step);
     // The row of `table` whose CODE is `code` (0: none), remembered per run.
     uint32_t findCode(int table, const std::string& code);
-    uint32_t findOrMakeBill(const Line& line, bool* onFile);
+    uint32_t findOrMakeBill(const BillLine& line, bool* onFile);
     bool isPayment(const std::string& code, double amount);
     void showCount(int position, int count);
     // Counts a row of `table` (0: a new row) that could not be changed when `status` failed.

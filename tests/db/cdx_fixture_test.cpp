@@ -34,13 +34,26 @@ const FixtureTag kFixtureTags[] = {
     {"types", "TYPE_ID", "contact_type_id", "CONTACT_TY", 4, KeyType::Integer},
 };
 
-std::vector<CdxEntry> expectedFromDbf(const std::string& dbf, const std::string& field) {
+struct Entry {
+    std::string key;
+    uint32_t recno = 0;
+};
+
+// The entries as the sorted keys a check compares a tag with.
+CdxKeySorter sorted(const std::vector<Entry>& entries, uint16_t keyLength) {
+    CdxKeySorter keys(keyLength);
+    for (const Entry& e : entries) keys.add(e.key, e.recno);
+    keys.sort();
+    return keys;
+}
+
+std::vector<Entry> expectedFromDbf(const std::string& dbf, const std::string& field) {
     int status = 0;
     std::string out = test::run(
         "/usr/bin/python3 " + test::scriptPath("cdx_expected_keys.py") + " " + dbf + " " + field,
         &status);
     EXPECT_EQ(status, 0) << out;
-    std::vector<CdxEntry> entries;
+    std::vector<Entry> entries;
     std::istringstream lines(out);
     std::string hexKey;
     uint32_t recno;
@@ -50,7 +63,7 @@ std::vector<CdxEntry> expectedFromDbf(const std::string& dbf, const std::string&
             key += static_cast<char>(std::stoi(hexKey.substr(i, 2), nullptr, 16));
         entries.push_back({key, recno});
     }
-    std::sort(entries.begin(), entries.end(), [](const CdxEntry& a, const CdxEntry& b) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : a.recno < b.recno;
     });
     return entries;
@@ -80,18 +93,18 @@ TEST(CdxFixture, ReadsEveryTagOfVisualFoxProFilesInOrderBothWays) {
         EXPECT_EQ(info->keyType, f.type);  // guessed from the keys
         EXPECT_FALSE(info->descending);
 
-        std::vector<CdxEntry> wanted =
+        std::vector<Entry> wanted =
             expectedFromDbf(dir.path(std::string(f.table) + ".dbf"), f.field);
         ASSERT_FALSE(wanted.empty());
         auto it = (*cdx)->iterate(f.tag);
         ASSERT_TRUE(it.ok());
-        std::vector<CdxEntry> forward;
+        std::vector<Entry> forward;
         for (Status s = it->first(); it->onEntry(); s = it->next()) {
             ASSERT_TRUE(s.ok()) << s.message();
             forward.push_back({std::string(it->key()), it->recno()});
         }
         EXPECT_TRUE(it->eof());
-        std::vector<CdxEntry> backward;
+        std::vector<Entry> backward;
         for (Status s = it->last(); it->onEntry(); s = it->prior()) {
             ASSERT_TRUE(s.ok()) << s.message();
             backward.push_back({std::string(it->key()), it->recno()});
@@ -105,11 +118,9 @@ TEST(CdxFixture, ReadsEveryTagOfVisualFoxProFilesInOrderBothWays) {
             EXPECT_EQ(backward[i].recno, wanted[i].recno) << i;
         }
 
-        Status checked = (*cdx)->check([&](const CdxTagInfo& tag, std::vector<CdxEntry>* keys) {
-            if (tag.name != f.tag) return false;
-            *keys = wanted;
-            return true;
-        });
+        const CdxKeySorter keys = sorted(wanted, f.keyLength);
+        Status checked = (*cdx)->check(
+            [&](const CdxTagInfo& tag) { return tag.name == f.tag ? &keys : nullptr; });
         EXPECT_TRUE(checked.ok()) << checked.message();
     }
 }
@@ -153,23 +164,19 @@ TEST(CdxFixture, KeepsAVisualFoxProIndexSoundWhileEditingIt) {
     std::string path = copyTable(dir, "calls");
     auto cdx = CdxFile::open(FileSystem::posix(), path, false);
     ASSERT_TRUE(cdx.ok());
-    std::vector<CdxEntry> wanted = expectedFromDbf(dir.path("calls.dbf"), "CALL_ID");
+    std::vector<Entry> wanted = expectedFromDbf(dir.path("calls.dbf"), "CALL_ID");
     for (int32_t id = 17; id < 3000; ++id) {  // splits the single leaf VFP wrote
         ASSERT_TRUE((*cdx)->insertKey("CALL_ID", test::integerKey(id), id).ok());
         wanted.push_back({test::integerKey(id), uint32_t(id)});
     }
     for (int32_t id : {1, 5, 16, 100}) {
         ASSERT_TRUE((*cdx)->deleteKey("CALL_ID", test::integerKey(id), id).ok());
-        std::erase_if(wanted, [&](const CdxEntry& e) { return e.recno == uint32_t(id); });
+        std::erase_if(wanted, [&](const Entry& e) { return e.recno == uint32_t(id); });
     }
     size_t lost = 0;
+    const CdxKeySorter keys = sorted(wanted, 4);
     Status s = (*cdx)->check(
-        [&](const CdxTagInfo& tag, std::vector<CdxEntry>* keys) {
-            if (tag.name != "CALL_ID") return false;
-            *keys = wanted;
-            return true;
-        },
-        &lost);
+        [&](const CdxTagInfo& tag) { return tag.name == "CALL_ID" ? &keys : nullptr; }, &lost);
     EXPECT_TRUE(s.ok()) << s.message();
 
     // The independent reader agrees.
@@ -179,7 +186,7 @@ TEST(CdxFixture, KeepsAVisualFoxProIndexSoundWhileEditingIt) {
         &status);
     ASSERT_EQ(status, 0) << out;
     std::string expected;
-    for (const CdxEntry& e : wanted)
+    for (const Entry& e : wanted)
         expected += std::to_string(e.recno) + " " + std::to_string(e.recno) + "\n";
     EXPECT_EQ(out, expected);
 }

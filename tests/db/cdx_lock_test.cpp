@@ -100,11 +100,11 @@ std::string reader(const std::string& path, Channel& toParent, Channel& fromPare
     if (!s || count != 8000) return "walk saw " + std::to_string(count) + " keys";
     for (int n = 1; n < 6000; n += 2)
         if (!*it->seek(key(n))) return "missing " + key(n);
-    s = cdx.check([](const CdxTagInfo&, std::vector<CdxEntry>* keys) {
-        for (int n = 0; n < 10000; n += 2) keys->push_back({key(n), uint32_t(n + 1)});
-        for (int n = 1; n < 6000; n += 2) keys->push_back({key(n), uint32_t(100000 + n)});
-        return true;
-    });
+    CdxKeySorter keys(uint16_t(key(0).size()));
+    for (int n = 0; n < 10000; n += 2) keys.add(key(n), uint32_t(n + 1));
+    for (int n = 1; n < 6000; n += 2) keys.add(key(n), uint32_t(100000 + n));
+    keys.sort();
+    s = cdx.check([&](const CdxTagInfo&) { return &keys; });
     if (!s) return "check: " + s.message();
     return "ok";
 }

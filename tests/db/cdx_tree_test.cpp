@@ -17,17 +17,19 @@ namespace {
 using test::TempDir;
 using Model = std::set<std::pair<std::string, uint32_t>>;
 
-CdxExpectedKeys expectModel(const std::string& tag, const Model& model) {
-    return [tag, &model](const CdxTagInfo& info, std::vector<CdxEntry>* keys) {
-        if (info.name != tag) return false;
-        for (const auto& [key, recno] : model) keys->push_back({key, recno});
-        return true;
-    };
+// The model as the sorted keys the check compares tag `tag` with.
+CdxExpectedKeys expectModel(const std::string& tag, const Model& model, CdxKeySorter* keys) {
+    for (const auto& [key, recno] : model) keys->add(key, recno);
+    keys->sort();
+    return [tag, keys](const CdxTagInfo& info) { return info.name == tag ? keys : nullptr; };
 }
 
 void expectSound(CdxFile& cdx, const std::string& tag, const Model& model) {
     size_t lost = 99;
-    Status s = cdx.check(expectModel(tag, model), &lost);
+    auto info = cdx.tag(tag);
+    ASSERT_TRUE(info.ok()) << info.status().message();
+    CdxKeySorter keys(info->keyLength);
+    Status s = cdx.check(expectModel(tag, model, &keys), &lost);
     ASSERT_TRUE(s.ok()) << s.message();
     EXPECT_EQ(lost, 0u);
 }

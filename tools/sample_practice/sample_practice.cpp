@@ -15,6 +15,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/file_form_tables.h"
 #include "core/data/invoice_status.h"
 #include "core/data/paths.h"
 #include "core/security/rights_admin.h"
@@ -22,6 +23,7 @@
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
 #include "sample_practice/sample_practice.h"
+#include "tolvenix/db/table.h"
 
 namespace tolvenix {
 
@@ -231,6 +233,28 @@ public:
         : m_files(files), m_patients(patients), m_random(seed) {}
 
     void write() {
+        // The bill lines, by far the most rows, go in large blocks without their keys (their
+        // rules on post seek other tables only); their tags are built from the sorted keys at
+        // the end.
+        FileFormTables tables(m_files);
+        if (!check(tables.open(TableNo::Tran, {db::AccessMode::Exclusive, false, true}),
+                   "opening the bill lines") ||
+            !check(m_files.Tran->table().beginBulkAppend(), "opening the bill lines"))
+            return;
+        writeRows();
+        if (!check(m_files.Tran->table().endBulkAppend(), "writing the bill lines")) return;
+        tables.close(TableNo::Tran);
+        {
+            auto lines = db::Table::open(tables.tableFile(TableNo::Tran).toStdString(),
+                                         db::AccessMode::Exclusive);
+            if (!check(lines.status(), "indexing the bill lines") ||
+                !check((*lines)->reindex(), "indexing the bill lines"))
+                return;
+        }
+        check(tables.open(TableNo::Tran, {}), "opening the bill lines");
+    }
+
+    void writeRows() {
         writeFirm();
         for (const SampleEmployee& e : kEmployees) writeEmployee(e);
         for (const SampleInsurer& i : kInsurers) writeInsurer(i);

@@ -49,12 +49,12 @@ db::Status addTags(const QString& path, int number, const std::set<std::string>*
     if (TableTags(number).empty()) return {};
     auto table = db::Table::open(local(path), db::AccessMode::Exclusive);
     if (!table) return table.status();
+    std::vector<db::IndexTagInfo> tags;
     for (const DictTagDef& tag : TableTags(number)) {
         if (only && !only->count(tag.name)) continue;
-        if (db::Status s = (*table)->addIndexTag(tag.name, tag.key, tag.descending, ""); !s)
-            return s;
+        tags.push_back({tag.name, tag.key, "", tag.descending});
     }
-    return {};
+    return (*table)->addIndexTags(tags);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/data/bill_line.h"
 #include "core/data/field_copy.h"
+#include "core/data/held_rows.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
 #include "core/data/row_snapshots.h"
@@ -22,46 +24,9 @@ namespace {
 using rules_detail::FindByNumber;
 using rules_detail::FindByText;
 
-// Record locks taken on every row the rule will change before any of them changes, so that a
-// row held by another workstation leaves all of them untouched. Locks are counted per program:
-// the edit and post of each row take and give back their own, and these go when the rule ends.
-class HeldRows {
-public:
-    HeldRows() = default;
-    HeldRows(const HeldRows&) = delete;
-    HeldRows& operator=(const HeldRows&) = delete;
-    ~HeldRows() {
-        for (const auto& [table, recno] : m_held) table->unlockRecord(recno);
-    }
-
-    db::Status hold(db::Cursor* cursor, uint32_t recno) {
-        if (!cursor || recno == 0) return {};
-        if (db::Status s = cursor->table().lockRecord(recno); !s) return s;
-        m_held.emplace_back(&cursor->table(), recno);
-        return {};
-    }
-
-private:
-    std::vector<std::pair<db::Table*, uint32_t>> m_held;
-};
-
 db::Status add(db::Cursor& row, const char* field, double amount) {
     return SetMoney(row, field, row.asNumber(field) + amount);
 }
-
-// What the rule reads of the line once.
-struct Line {
-    double amount = 0;  // EXTENDED after rounding
-    int32_t date = 0;
-    std::string patient;
-    std::string client;
-    std::string clientType;
-    double invoice = 0;
-    bool taxable = false;
-    bool taxLine = false;  // the bill's sales-tax line: not in the bill's charges or payments
-    std::string code;
-    bool takenOut = false;  // the line as it was before an edit, its amount negated
-};
 
 int addedInFull = 0;
 
@@ -79,7 +44,7 @@ db::Result<bool> isPayment(TFileForm& files, const std::string& code, double amo
     return amount < -0.0001;
 }
 
-db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const Line& line,
+db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const BillLine& line,
                      bool payment) {
     if (recno != 0) {
         if (db::Status s = bill.goTo(recno); !s) return s;
@@ -101,7 +66,7 @@ db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const L
     return {};
 }
 
-db::Status addToPatient(db::Cursor& patient, uint32_t recno, const Line& line, bool payment) {
+db::Status addToPatient(db::Cursor& patient, uint32_t recno, const BillLine& line, bool payment) {
     if (db::Status s = patient.goTo(recno); !s) return s;
     if (db::Status s = patient.edit(); !s) return s;
     if (line.takenOut) return add(patient, payment ? "PAYMENTS" : "CHARGES", line.amount);
@@ -124,7 +89,7 @@ db::Status addToPatient(db::Cursor& patient, uint32_t recno, const Line& line, b
     return {};
 }
 
-db::Status addToFamily(db::Cursor& party, uint32_t recno, const Line& line, bool payment) {
+db::Status addToFamily(db::Cursor& party, uint32_t recno, const BillLine& line, bool payment) {
     if (db::Status s = party.goTo(recno); !s) return s;
     if (db::Status s = party.edit(); !s) return s;
     if (db::Status s = add(party, payment ? "FAMILY_PAY" : "FAMILY_FEE", line.amount); !s) {
@@ -152,7 +117,7 @@ struct Rows {
     bool payment = false;
 };
 
-db::Result<Rows> findRows(TFileForm& files, const Line& line) {
+db::Result<Rows> findRows(TFileForm& files, const BillLine& line) {
     Rows rows;
     rows.patients = files.Patient.get();
     auto patient = FindByText(*rows.patients, "CODE", line.patient);
@@ -194,7 +159,7 @@ db::Result<Rows> findRows(TFileForm& files, const Line& line) {
 
 // Bill, then patient, then responsible party, each through its own rule on post. A bill made
 // for the line joins `saved` as soon as it is stored.
-db::Status addLine(TFileForm& files, const Line& line, const Rows& rows, RowSnapshots& saved) {
+db::Status addLine(TFileForm& files, const BillLine& line, const Rows& rows, RowSnapshots& saved) {
     if (rows.bills) {
         if (db::Status s = addToBill(files, *rows.bills, rows.bill, line, rows.payment); !s) {
             rows.bills->cancel();
@@ -226,7 +191,7 @@ db::Status addLine(TFileForm& files, const Line& line, const Rows& rows, RowSnap
     return {};
 }
 
-void reportRowsNotOnFile(const Line& line, const Rows& rows) {
+void reportRowsNotOnFile(const BillLine& line, const Rows& rows) {
     const QString bill = QString::number(line.invoice, 'f', 0);
     if (MissingRowsReport* report = MissingRowsReport::current()) {
         if (rows.patient == 0)
@@ -245,13 +210,13 @@ void reportRowsNotOnFile(const Line& line, const Rows& rows) {
 }
 
 // A line that is not written leaves no totals behind.
-void takeBack(RowSnapshots& saved, const Line& line) {
+void takeBack(RowSnapshots& saved, const BillLine& line) {
     if (!saved.restore())
         Messages::error(TranTotalsNotTakenBackText.arg(QString::number(line.invoice, 'f', 0)));
 }
 
-Line readLine(db::Cursor& row) {
-    Line line;
+BillLine readLine(db::Cursor& row) {
+    BillLine line;
     line.amount = RoundMoney(row.asNumber("EXTENDED"));
     line.date = row.asDate("DATE");
     line.patient = row.asString("PATIENT");
@@ -266,12 +231,12 @@ Line readLine(db::Cursor& row) {
 
 // An edited line as it is stored, to be taken out of the totals before the line as it is now
 // goes in, so an edit adds only its change.
-db::Result<Line> storedLine(db::Cursor& row) {
+db::Result<BillLine> storedLine(db::Cursor& row) {
     auto stored =
         db::Cursor::open(row.table().path(), db::AccessMode::ReadOnly, row.table().fileSystem());
     if (!stored) return stored.status();
     if (db::Status s = (*stored)->goTo(row.recordNumber()); !s) return s;
-    Line line = readLine(**stored);
+    BillLine line = readLine(**stored);
     line.amount = -line.amount;
     line.takenOut = true;
     return line;
@@ -291,17 +256,17 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
         !s)
         return s;
 
-    std::vector<Line> lines;
+    std::vector<BillLine> lines;
     if (row.state() == db::CursorState::Edit && addedInFull == 0) {
         auto before = storedLine(row);
         if (!before) return before.status();
         lines.push_back(*before);
     }
     lines.push_back(readLine(row));
-    const Line& line = lines.back();
+    const BillLine& line = lines.back();
 
     std::vector<Rows> rowsOf;
-    for (const Line& each : lines) {
+    for (const BillLine& each : lines) {
         auto rows = findRows(files, each);
         if (!rows) return rows.status();
         rowsOf.push_back(*rows);
@@ -313,8 +278,8 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
         for (auto [cursor, recno] :
              {std::pair{rows.patients, rows.patient}, std::pair{rows.bills, rows.bill},
               std::pair{rows.party, rows.partyRow}}) {
-            if (db::Status s = held->hold(cursor, recno); !s) return s;
             if (!cursor || recno == 0) continue;
+            if (db::Status s = held->hold(*cursor, recno); !s) return s;
             if (db::Status s = saved->take(*cursor, recno); !s) return s;
         }
     }

@@ -101,6 +101,16 @@ bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating
     return to.setString(dst, from.asString(src)).ok();
 }
 
+// Whether a field is stored alike in both tables, so its bytes mean the same in the new one.
+// Logical fields convert (a blank one is written false).
+bool sameStorage(db::Cursor& from, int src, db::Cursor& to, int dst) {
+    const db::FieldDef& in = from.fieldDef(src);
+    const db::FieldDef& out = to.fieldDef(dst);
+    if (in.isMemo() || in.type == FieldType::Logical) return false;
+    if (in.type != out.type || in.length != out.length || in.decimals != out.decimals) return false;
+    return !isText(in.type) || from.table().codePage().mark() == to.table().codePage().mark();
+}
+
 }  // namespace
 
 bool IsFloatingField(int table, const QString& name, const db::FieldDef& def) {
@@ -121,12 +131,17 @@ RecordCopyPlan::RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules
         if (src < 0) continue;
         const bool floating = rules.checkAmounts && isNumeric(out.type) &&
                               IsFloatingField(rules.table, QString::fromStdString(out.name), out);
-        m_pairs.push_back({src, dst, floating, isAssignmentFlag(rules.table, out.name)});
+        m_pairs.push_back({src, dst, floating, isAssignmentFlag(rules.table, out.name),
+                           rules.keepStoredBytes && sameStorage(from, src, to, dst)});
     }
 }
 
 bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* failure) const {
+    const uint8_t* stored = from.recordBytes();
+    const std::vector<uint32_t>& offsets = from.layout().offsets;
     for (const FieldPair& pair : m_pairs) {
+        if (pair.asStored && to.setStoredField(pair.dst, stored + offsets[size_t(pair.src)]).ok())
+            continue;
         if (copyField(from, pair.src, to, pair.dst, pair.floating, m_rules.hugeAmountFails,
                       pair.blankStays))
             continue;

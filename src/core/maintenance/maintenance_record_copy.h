@@ -24,6 +24,9 @@ struct CopyRules {
     bool hugeAmountFails = false;
     // A field that cannot be converted stays empty instead of failing the record.
     bool failedFieldStaysEmpty = false;
+    // A field whose old and new definitions agree keeps its stored bytes as they are (a pack
+    // moves rows, it does not tidy them).
+    bool keepStoredBytes = false;
 };
 
 // The copy of records from an old table into a new one, its field pairs (which old field feeds
@@ -44,6 +47,7 @@ private:
         int dst;
         bool floating;
         bool blankStays;
+        bool asStored;  // copied byte for byte
     };
     CopyRules m_rules;
     std::vector<FieldPair> m_pairs;

@@ -82,22 +82,47 @@ void createBill(Cursor& line, Cursor& bills, Cursor& patient) {
     if (!bills.post().ok()) bills.cancel();
 }
 
-bool repairBillLine(Cursor& line, PracticeTables& tables) {
+}  // namespace
+
+bool RecordRepairs::findBill(Cursor& bills, double invoice) {
+    // The cursor still on the bill the last line found is where a new seek would put it.
+    if (m_lastBill != 0 && invoice == m_lastInvoice && !bills.eof() &&
+        bills.recordNumber() == m_lastBill)
+        return true;
+    m_lastBill = 0;
+    if (!FindNumber(bills, "INVOICE", invoice)) return false;
+    m_lastInvoice = invoice;
+    m_lastBill = bills.recordNumber();
+    return true;
+}
+
+bool RecordRepairs::repairBillLine(Cursor& line) {
     if (line.asDate("DATE") == 0) return false;
-    Cursor* bills = tables.cursor(TableNo::Invoice);
-    if (bills && !FindNumber(*bills, "INVOICE", line.asNumber("INVOICE"))) {
-        if (Cursor* patient = findPatient(tables, Text(line, "PATIENT"))) {
+    Cursor* bills = m_tables.cursor(TableNo::Invoice);
+    const double invoice = line.asNumber("INVOICE");
+    if (bills && !findBill(*bills, invoice)) {
+        if (Cursor* patient = findPatient(m_tables, Text(line, "PATIENT"))) {
             createBill(line, *bills, *patient);
-            (void)FindNumber(*bills, "INVOICE", line.asNumber("INVOICE"));
+            (void)findBill(*bills, invoice);
         }
     }
-    if (Cursor* codes = tables.cursor(TableNo::Code);
-        codes && FindText(*codes, "CODE", Text(line, "CODE"))) {
-        setText(line, "CODE_TYPE", Text(*codes, "CODE_TYPE"));
-        setText(line, "DESC", QString::fromStdString(codes->asString("DESC")));
+    if (Cursor* codes = m_tables.cursor(TableNo::Code)) {
+        const std::string code = Text(line, "CODE").toStdString();
+        auto known = m_codes.find(code);
+        if (known == m_codes.end()) {
+            std::optional<std::pair<QString, QString>> found;
+            if (FindText(*codes, "CODE", QString::fromStdString(code)))
+                found.emplace(Text(*codes, "CODE_TYPE"),
+                              QString::fromStdString(codes->asString("DESC")));
+            known = m_codes.emplace(code, std::move(found)).first;
+        }
+        if (known->second) {
+            setText(line, "CODE_TYPE", known->second->first);
+            setText(line, "DESC", known->second->second);
+        }
     }
     if (Text(line, "CLIENT").isEmpty()) {
-        clientFromPatient(line, tables);
+        clientFromPatient(line, m_tables);
         for (const char* field :
              {"BILL_INS", "BILL_PAT", "TAXFLAG", "EST_DONE", "EST_BILLED", "INV_POSTED"}) {
             setFalse(line, field);
@@ -111,15 +136,14 @@ bool repairBillLine(Cursor& line, PracticeTables& tables) {
     return true;
 }
 
-}  // namespace
-
-bool RepairRecord(int table, Cursor& row, PracticeTables& tables) {
-    switch (table) {
+bool RecordRepairs::repair(Cursor& row) {
+    PracticeTables& tables = m_tables;
+    switch (m_table) {
         case TableNo::Appt:
             repairAppointment(row, tables);
             return true;
         case TableNo::Tran:
-            return repairBillLine(row, tables);
+            return repairBillLine(row);
         case TableNo::Employee:
             if (row.isBlank("SCHEDULE")) (void)row.setBool("SCHEDULE", true);
             return true;

@@ -131,8 +131,8 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
         if (s)
             s = db::FileSystem::posix().rename(cdx, (work + QStringLiteral(".cdx")).toStdString());
     }
+    // The new tags are proved against the rows' keys as they are built.
     if (s) s = m_tables.createTableAndIndexes(table);
-    if (s && !cdx.empty()) s = CheckNewTable(path);
     if (s && !cdx.empty()) s = WorkFiles::CompleteReplacement(work, path);
     if (!s && !cdx.empty()) (void)WorkFiles::UndoReplacement(work, path);
     if (s && !cdx.empty()) s = WorkFiles::FinishReplacement(work);

@@ -10,6 +10,7 @@
 namespace tolvenix {
 
 class RecordCopyPlan;
+class RecordRepairs;
 
 // The three maintenance runs over the tables ticked in the rebuild list.
 enum class MaintenanceMode { Reindex = 0, Rebuild = 1, Pack = 2 };
@@ -40,8 +41,8 @@ private:
     // The copy of each old record into the new table; false when the old data could not be
     // read to its end.
     bool copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged, int rowCount);
-    bool copyOneRecord(const RecordCopyPlan& plan, int table, db::Cursor& old, db::Cursor& fresh,
-                       bool* reported);
+    bool copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
+                       db::Cursor& old, db::Cursor& fresh, bool* reported);
     // Builds every tag of a new table from its rows.
     static db::Status reindexNewTable(const QString& path);
     // Opens the shared components the rules on post and the repairs of a table read; gives

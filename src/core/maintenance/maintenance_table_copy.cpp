@@ -149,9 +149,8 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         return undo(MaintenanceText::CopyFailedMessage(
             WorkFiles::FileNameOf(path), QString::fromStdString(m_writeFailure.message())));
     }
-    db::Status checked = CheckNewTable(path);
-    if (checked) checked = WorkFiles::CompleteReplacement(work, path);
-    if (db::Status s = checked; !s)
+    // The reindex proved the new index against the new rows' keys.
+    if (db::Status s = WorkFiles::CompleteReplacement(work, path); !s)
         return undo(MaintenanceText::CopyFailedMessage(WorkFiles::FileNameOf(path),
                                                        QString::fromStdString(s.message())));
     if (rebuild && table == TableNo::Tran) m_billLinesRebuilt = true;
@@ -180,8 +179,10 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
     const bool barShown = m_barVisible && !damaged;
     bool reported = damaged;
     int counter = 0;
+    const bool rebuild = m_mode == MaintenanceMode::Rebuild;
     const RecordCopyPlan plan(old, fresh,
-                              {table, m_mode == MaintenanceMode::Rebuild, table == TableNo::Tran});
+                              {table, rebuild, table == TableNo::Tran, false, !rebuild});
+    RecordRepairs repairs(table, m_tables);
     ProgressPace pace;
     db::Status moved = old.first();
     while (moved.ok() && !old.eof()) {
@@ -200,15 +201,15 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
                 m_progress.setProgressText(QStringLiteral("%1 ").arg(counter));
             }
         }
-        (void)copyOneRecord(plan, table, old, fresh, &reported);
+        (void)copyOneRecord(plan, repairs, table, old, fresh, &reported);
         if (!m_writeFailure.ok()) return false;
         moved = old.next();
     }
     return moved.ok();
 }
 
-bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, int table, db::Cursor& old,
-                                   db::Cursor& fresh, bool* reported) {
+bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
+                                   db::Cursor& old, db::Cursor& fresh, bool* reported) {
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
     // A row the new table cannot take for want of space or a failed write stops the copy; a row
     // the rules refuse is only skipped.
@@ -223,7 +224,7 @@ bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, int table, db::Cu
     }
     FieldCopyFailure failure;
     bool ok = plan.copy(old, fresh, &failure);
-    if (ok && rebuild && !RepairRecord(table, fresh, m_tables)) {
+    if (ok && rebuild && !repairs.repair(fresh)) {
         fresh.cancel();
         return false;
     }

@@ -2,8 +2,6 @@
 
 #include <QFile>
 
-#include "tolvenix/db/table.h"
-
 namespace tolvenix {
 
 namespace {
@@ -52,12 +50,6 @@ db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfP
         return opened;
     }
     return OpenWorkTable(dbfPath);
-}
-
-db::Status CheckNewTable(const QString& dbfPath) {
-    auto table = db::Table::open(dbfPath.toStdString(), db::AccessMode::Exclusive);
-    if (!table.ok()) return table.status();
-    return (*table)->checkIndex();
 }
 
 }  // namespace tolvenix

@@ -18,8 +18,4 @@ db::Result<std::unique_ptr<db::Cursor>> OpenWorkTable(
 db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfPath,
                                                              uint32_t* declaredCount);
 
-// A new table of a run, before it takes the old one's place: it opens with its index, and the
-// index holds exactly its rows' keys.
-db::Status CheckNewTable(const QString& dbfPath);
-
 }  // namespace tolvenix

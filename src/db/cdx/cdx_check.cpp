@@ -12,12 +12,6 @@ std::string page(uint32_t offset) {
     return "page " + std::to_string(offset);
 }
 
-// One comparison of the keys (the check sorts every key of every tag with this).
-bool entryLess(const CdxEntry& a, const CdxEntry& b) {
-    const int order = a.key.compare(b.key);
-    return order != 0 ? order < 0 : a.recno < b.recno;
-}
-
 }  // namespace
 
 Status CdxChecker::claim(uint32_t offset, const std::string& owner) {
@@ -38,12 +32,12 @@ Status CdxChecker::run(const std::vector<CdxTagInfo>& tags, const CdxExpectedKey
         if (!(s = claim(tag.headerOffset, owner + " header")) ||
             !(s = claim(tag.headerOffset + kPageSize, owner + " header")))
             return s;
-        std::vector<CdxEntry> entries;
+        const CdxKeySorter* wanted = expected ? expected(tag) : nullptr;
+        if (wanted && (!wanted->sorted() || wanted->keyLength() != tag.keyLength))
+            return {ErrorKind::Invalid,
+                    "the keys expected of tag " + tag.name + " are not sorted keys of its length"};
         if (!(s = checkTree(owner, tag.headerOffset, {tag.keyLength, padByte(tag.keyType)},
-                            &entries)))
-            return s;
-        std::vector<CdxEntry> wanted;
-        if (expected && expected(tag, &wanted) && !(s = compare(tag, entries, std::move(wanted))))
+                            wanted)))
             return s;
     }
     if (!(s = checkFreeList())) return s;
@@ -66,12 +60,23 @@ Status CdxChecker::checkFreeList() {
 }
 
 Status CdxChecker::checkTree(const std::string& name, uint32_t header, KeyShape shape,
-                             std::vector<CdxEntry>* entries) {
+                             const CdxKeySorter* expected) {
     CdxTree tree(m_pager, header, shape);
     auto root = tree.root();
     if (!root) return root.status();
     auto fault = [&](uint32_t offset, const std::string& what) {
         return m_pager.corrupt(name + ", " + page(offset) + ": " + what);
+    };
+    // Both sides stand in (key, recno) order: the first difference names the record that has
+    // a key it should not, or the one whose key is missing.
+    size_t rank = 0;
+    const auto extra = [&](uint32_t recno) {
+        return m_pager.corrupt(name + ": record " + std::to_string(recno) +
+                               " has a key it should not");
+    };
+    const auto missing = [&](uint32_t recno) {
+        return m_pager.corrupt(name + ": the key of record " + std::to_string(recno) +
+                               " is missing");
     };
     std::vector<uint32_t> level{*root};
     Node parent;  // the previous level's entries, one per node of this level
@@ -108,10 +113,14 @@ Status CdxChecker::checkTree(const std::string& name, uint32_t header, KeyShape 
                     return fault(offset, "keys out of order");
                 prevKey.assign(n.key(e), n.key(e) + shape.length);
                 prevRecno = n.recnos[e];
-                if (n.leaf && entries)
-                    entries->push_back(
-                        {std::string(reinterpret_cast<const char*>(n.key(e)), shape.length),
-                         n.recnos[e]});
+                if (n.leaf && expected) {
+                    if (rank == expected->size()) return extra(n.recnos[e]);
+                    const int order = compareEntries(n.key(e), n.recnos[e], expected->keyAt(rank),
+                                                     expected->recnoAt(rank), shape.length);
+                    if (order < 0) return extra(n.recnos[e]);
+                    if (order > 0) return missing(expected->recnoAt(rank));
+                    ++rank;
+                }
             }
             if (n.leaf) {
                 uint8_t bytes[kPageSize];
@@ -126,6 +135,7 @@ Status CdxChecker::checkTree(const std::string& name, uint32_t header, KeyShape 
         level = next.children;
         parent = std::move(next);
     }
+    if (expected && rank < expected->size()) return missing(expected->recnoAt(rank));
     return {};
 }
 
@@ -159,46 +169,6 @@ bool CdxChecker::checkLeafFields(const uint8_t* p, KeyShape shape, std::string* 
         return false;
     }
     return true;
-}
-
-Status CdxChecker::compare(const CdxTagInfo& tag, const std::vector<CdxEntry>& found,
-                           std::vector<CdxEntry> wanted) {
-    auto fault = [&](const std::string& what) {
-        return m_pager.corrupt("tag " + tag.name + ": " + what);
-    };
-    const auto extra = [&](uint32_t recno) {
-        return fault("record " + std::to_string(recno) + " has a key it should not");
-    };
-    const auto missing = [&](uint32_t recno) {
-        return fault("the key of record " + std::to_string(recno) + " is missing");
-    };
-    // The tag's entries must stand in key order; then both sides are matched by record number,
-    // which sorts whole numbers instead of keys.
-    for (size_t i = 1; i < found.size(); ++i)
-        if (entryLess(found[i], found[i - 1])) return extra(found[i].recno);
-    const auto byRecord = [](const std::vector<CdxEntry>& entries) {
-        std::vector<uint32_t> order(entries.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
-        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-            return entries[a].recno != entries[b].recno ? entries[a].recno < entries[b].recno
-                                                        : a < b;
-        });
-        return order;
-    };
-    const std::vector<uint32_t> have = byRecord(found);
-    const std::vector<uint32_t> want = byRecord(wanted);
-    size_t i = 0, j = 0;
-    while (i < have.size() || j < want.size()) {
-        const CdxEntry* f = i < have.size() ? &found[have[i]] : nullptr;
-        const CdxEntry* w = j < want.size() ? &wanted[want[j]] : nullptr;
-        if (!w || (f && f->recno < w->recno)) return extra(f->recno);
-        if (!f || w->recno < f->recno) return missing(w->recno);
-        if (const int order = f->key.compare(w->key); order != 0)
-            return order < 0 ? extra(f->recno) : missing(w->recno);
-        ++i;
-        ++j;
-    }
-    return {};
 }
 
 }  // namespace tolvenix::db::cdx

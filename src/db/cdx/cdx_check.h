@@ -25,12 +25,11 @@ public:
 
 private:
     Status claim(uint32_t offset, const std::string& owner);
+    // With `expected`, the leaf entries are compared with it as the walk meets them.
     Status checkTree(const std::string& name, uint32_t header, KeyShape shape,
-                     std::vector<CdxEntry>* entries);
+                     const CdxKeySorter* expected);
     bool checkLeafFields(const uint8_t* page, KeyShape shape, std::string* why);
     Status checkFreeList();
-    Status compare(const CdxTagInfo& tag, const std::vector<CdxEntry>& found,
-                   std::vector<CdxEntry> wanted);
 
     CdxPager& m_pager;
     std::map<uint32_t, std::string> m_owner;

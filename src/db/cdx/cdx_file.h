@@ -38,14 +38,9 @@ struct CdxTagDefinition {
     KeyType keyType = KeyType::Character;
 };
 
-struct CdxEntry {
-    std::string key;
-    uint32_t recno = 0;
-};
-
-// For the structural check: fills the (key, recno) pairs a tag must hold, in any order;
-// false when the tag is not to be compared.
-using CdxExpectedKeys = std::function<bool(const CdxTagInfo& tag, std::vector<CdxEntry>* keys)>;
+// For the structural check: the (key, recno) pairs a tag must hold, sorted; null when the tag
+// is not to be compared.
+using CdxExpectedKeys = std::function<const CdxKeySorter*(const CdxTagInfo& tag)>;
 
 class CdxTagIterator;
 

@@ -14,7 +14,8 @@ public:
     virtual bool next(uint8_t* key, uint32_t* recno) = 0;
 };
 
-// Collects (key, recno) pairs in any order and hands them out sorted (reindex).
+// Collects (key, recno) pairs in any order and hands them out sorted (reindex); once sorted
+// they can also be read by rank (the check compares a tag with them in one pass).
 class CdxKeySorter : public CdxKeySource {
 public:
     explicit CdxKeySorter(uint16_t keyLength) : m_keyLength(keyLength) {}
@@ -26,6 +27,13 @@ public:
     // Sorts; call once after the last add and before the build reads the keys.
     void sort();
     size_t size() const { return m_recnos.size(); }
+    uint16_t keyLength() const { return m_keyLength; }
+    bool sorted() const { return m_order.size() == m_recnos.size(); }
+    // The entry of rank `i` in sorted order (after sort()).
+    const uint8_t* keyAt(size_t i) const {
+        return m_keys.data() + size_t{m_order[i]} * m_keyLength;
+    }
+    uint32_t recnoAt(size_t i) const { return m_recnos[m_order[i]]; }
 
     bool next(uint8_t* key, uint32_t* recno) override;
 

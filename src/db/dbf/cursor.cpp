@@ -514,11 +514,15 @@ Status Cursor::setBlank(int field) {
 }
 
 Status Cursor::setStoredBytes(int field, const uint8_t* record) {
+    if (field < 0 || field >= fieldCount()) return setStoredField(field, record);
+    return setStoredField(field, record + layout().offsets[size_t(field)]);
+}
+
+Status Cursor::setStoredField(int field, const uint8_t* bytes) {
     const FieldDef* def = nullptr;
     if (Status s = writable(field, &def); !s) return s;
     if (def->isMemo()) return {ErrorKind::Invalid, "Field " + def->name + " is a memo"};
-    const uint32_t at = layout().offsets[size_t(field)];
-    std::memcpy(m_record.data() + at, record + at, def->length);
+    std::memcpy(m_record.data() + layout().offsets[size_t(field)], bytes, def->length);
     m_modified = true;
     return {};
 }

@@ -255,6 +255,23 @@ Status Table::lockRecord(uint32_t recno) {
     return {};
 }
 
+Status Table::lockRecordRange(uint32_t count) {
+    if (m_exclusive || count == 0) return {};
+    Status s = m_file->lockRange(dbf::kHeaderLock - count, count, LockMode::Exclusive);
+    if (s.kind() == ErrorKind::Locked)
+        return {ErrorKind::Locked, "Records of " + m_path + " are in use on another workstation"};
+    return s;
+}
+
+void Table::unlockRecordRange(uint32_t count) {
+    if (m_exclusive || count == 0) return;
+    m_file->unlockRange(dbf::kHeaderLock - count, count);
+    // This program's own record locks in the range went with it: they are taken again.
+    for (const auto& [recno, held] : m_recordLocks)
+        if (recno <= count)
+            (void)m_file->lockRange(dbf::kHeaderLock - recno, 1, LockMode::Exclusive);
+}
+
 void Table::unlockRecord(uint32_t recno) {
     auto it = m_recordLocks.find(recno);
     if (it == m_recordLocks.end()) return;

@@ -45,7 +45,13 @@ std::vector<IndexTagInfo> Table::indexTags() const {
 
 Status Table::addIndexTag(std::string_view name, std::string_view keyExpression, bool descending,
                           std::string_view forExpression) {
+    return addIndexTags({IndexTagInfo{std::string(name), std::string(keyExpression),
+                                      std::string(forExpression), descending}});
+}
+
+Status Table::addIndexTags(const std::vector<IndexTagInfo>& tags) {
     if (Status s = requireExclusive("Adding an index tag"); !s) return s;
+    if (tags.empty()) return {};
     if (!m_index) {
         std::string path = indexPath();
         if (m_fs.exists(path)) {
@@ -64,7 +70,7 @@ Status Table::addIndexTag(std::string_view name, std::string_view keyExpression,
         }
         if (Status s = setStructuralIndexFlag(true); !s) return s;
     }
-    return m_index->addTag(name, keyExpression, descending, forExpression);
+    return m_index->build(tags);
 }
 
 Status Table::deleteIndexFile() {
@@ -98,8 +104,7 @@ Status Table::reindex() {
     {
         auto created = StructuralIndex::create(*this, fresh);
         if (!created) return created.status();
-        s = (*created)->build(tags);
-        if (s) s = (*created)->check();
+        s = (*created)->build(tags);  // proves what it wrote
         if (Status c = (*created)->close(); s) s = c;
     }
     if (s) {

@@ -104,6 +104,29 @@ uint16_t Expression::keyLength() const {
     return m_program->keyLength;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> Expression::bytesRead() const {
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    // Only the field loads read the record.
+    for (const expr::Instruction& i : m_program->code) {
+        switch (i.code) {
+            case expr::OpCode::FieldChar:
+            case expr::OpCode::FieldNumeric:
+            case expr::OpCode::FieldInteger:
+            case expr::OpCode::FieldDouble:
+            case expr::OpCode::FieldCurrency:
+            case expr::OpCode::FieldDate:
+            case expr::OpCode::FieldDateTime:
+            case expr::OpCode::FieldLogical:
+                ranges.emplace_back(i.a, i.b);
+                break;
+            default:
+                break;
+        }
+    }
+    if (m_program->dateTimeField != 0) ranges.emplace_back(m_program->dateTimeField, 8);
+    return ranges;
+}
+
 void Expression::evaluateKey(const uint8_t* record, uint8_t* out) const {
     CompiledExpression& p = *m_program;
     switch (p.type) {

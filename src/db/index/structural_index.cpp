@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "cdx/cdx_key_source.h"
 #include "dbf/record_cache.h"
@@ -105,8 +104,14 @@ Result<std::shared_ptr<IndexTag>> StructuralIndex::compile(const std::string& na
     }
     uint16_t length = compiled->keyLength();
     cdx::KeyType type = keyTypeOf(*compiled);
+    std::vector<std::pair<uint32_t, uint32_t>> read = compiled->bytesRead();
+    if (forExpression) {
+        const auto more = forExpression->bytesRead();
+        read.insert(read.end(), more.begin(), more.end());
+    }
     return std::make_shared<IndexTag>(IndexTag{name, key, condition, std::move(*compiled),
-                                               std::move(forExpression), length, type, descending});
+                                               std::move(forExpression), length, type, descending,
+                                               std::move(read)});
 }
 
 Status StructuralIndex::loadTags() {
@@ -154,44 +159,61 @@ Status StructuralIndex::forEachRow(Visit visit) {
     return {};
 }
 
-Status StructuralIndex::addTag(std::string_view name, std::string_view keyExpression,
-                               bool descending, std::string_view forExpression) {
-    return build({IndexTagInfo{upper(name), std::string(keyExpression), std::string(forExpression),
-                               descending}});
-}
-
-Status StructuralIndex::build(const std::vector<IndexTagInfo>& definitions) {
-    std::vector<std::shared_ptr<IndexTag>> tags;
-    for (const IndexTagInfo& d : definitions) {
-        auto tag = compile(upper(d.name), d.expression, d.forExpression, d.descending);
-        if (!tag) return tag.status();
-        if ((*tag)->keyLength > cdx::kMaxKeyLength)
-            return {ErrorKind::Invalid, "The key of tag " + d.name + " is longer than " +
-                                            std::to_string(cdx::kMaxKeyLength) + " bytes"};
-        tags.push_back(std::move(*tag));
-    }
-    std::vector<cdx::CdxKeySorter> sorters;
+// The keys of `tags` from every row, in one pass over the table, each tag's sorted.
+Status StructuralIndex::collectKeys(const std::vector<std::shared_ptr<const IndexTag>>& tags,
+                                    std::vector<cdx::CdxKeySorter>* sorters) {
+    sorters->clear();
     for (const auto& tag : tags) {
-        sorters.emplace_back(tag->keyLength);
-        sorters.back().reserve(m_table.recordCount());
+        sorters->emplace_back(tag->keyLength);
+        sorters->back().reserve(m_table.recordCount());
     }
     uint8_t key[cdx::kMaxKeyLength];
     Status s = forEachRow([&](uint32_t recno, const uint8_t* record) {
         for (size_t i = 0; i < tags.size(); ++i) {
             if (!tags[i]->holds(record)) continue;
             tags[i]->keyOf(record, key);
-            sorters[i].add(bytes(key, tags[i]->keyLength), recno);
+            (*sorters)[i].add(bytes(key, tags[i]->keyLength), recno);
         }
     });
     if (!s) return s;
+    for (cdx::CdxKeySorter& sorter : *sorters) sorter.sort();
+    return {};
+}
+
+// The check of the whole file, comparing each of `tags` with its sorted keys.
+Status StructuralIndex::checkAgainst(const std::vector<std::shared_ptr<const IndexTag>>& tags,
+                                     const std::vector<cdx::CdxKeySorter>& sorters) {
+    return m_file->check([&](const cdx::CdxTagInfo& info) -> const cdx::CdxKeySorter* {
+        for (size_t i = 0; i < tags.size(); ++i)
+            if (tags[i]->name == info.name) return &sorters[i];
+        return nullptr;
+    });
+}
+
+Status StructuralIndex::build(const std::vector<IndexTagInfo>& definitions) {
+    std::vector<std::shared_ptr<const IndexTag>> tags;
+    for (const IndexTagInfo& d : definitions) {
+        auto tag = compile(upper(d.name), d.expression, d.forExpression, d.descending);
+        if (!tag) return tag.status();
+        if ((*tag)->keyLength > cdx::kMaxKeyLength)
+            return {ErrorKind::Invalid, "The key of tag " + d.name + " is longer than " +
+                                            std::to_string(cdx::kMaxKeyLength) + " bytes"};
+        // A later definition of a name replaces an earlier one.
+        std::erase_if(tags, [&](const auto& t) { return t->name == (*tag)->name; });
+        tags.push_back(std::move(*tag));
+    }
+    std::vector<cdx::CdxKeySorter> sorters;
+    Status s = collectKeys(tags, &sorters);
+    if (!s) return s;
     for (size_t i = 0; i < tags.size(); ++i) {
         const IndexTag& tag = *tags[i];
-        sorters[i].sort();
         cdx::CdxTagDefinition definition{tag.name,       tag.keyText,   tag.forText,
                                          tag.descending, tag.keyLength, tag.type};
         if (!(s = m_file->addTag(definition, sorters[i]))) return s;
-        sorters[i] = cdx::CdxKeySorter(1);  // the memory goes back before the next tag
     }
+    // What was written is read back and proved against the keys it was built from, so no
+    // caller needs to read the rows again to trust it.
+    if (!(s = checkAgainst(tags, sorters))) return s;
     return loadTags();
 }
 
@@ -204,29 +226,15 @@ Status StructuralIndex::check() {
 }
 
 Status StructuralIndex::checkLocked() {
-    std::map<std::string, std::vector<cdx::CdxEntry>> expected;
-    for (const auto& tag : m_tags) expected[tag->name];
-    uint8_t key[cdx::kMaxKeyLength];
-    Status s = forEachRow([&](uint32_t recno, const uint8_t* record) {
-        for (const auto& tag : m_tags) {
-            if (!tag->holds(record)) continue;
-            tag->keyOf(record, key);
-            expected[tag->name].push_back({std::string(bytes(key, tag->keyLength)), recno});
-        }
-    });
-    if (!s) return s;
     auto tags = m_file->tags();
     if (!tags) return tags.status();
     if (tags->size() != m_tags.size())
         return {ErrorKind::IndexCorrupt, "Index file " + path() + " holds " +
                                              std::to_string(tags->size()) + " tags where " +
                                              std::to_string(m_tags.size()) + " were opened"};
-    return m_file->check([&](const cdx::CdxTagInfo& info, std::vector<cdx::CdxEntry>* keys) {
-        auto it = expected.find(info.name);
-        if (it == expected.end()) return false;
-        *keys = std::move(it->second);
-        return true;
-    });
+    std::vector<cdx::CdxKeySorter> sorters;
+    if (Status s = collectKeys(m_tags, &sorters); !s) return s;
+    return checkAgainst(m_tags, sorters);
 }
 
 Status StructuralIndex::recordAppended(uint32_t recno, const uint8_t* record) {
@@ -253,6 +261,7 @@ Status StructuralIndex::recordChanged(uint32_t recno, const uint8_t* before, con
     uint8_t oldKey[cdx::kMaxKeyLength];
     uint8_t newKey[cdx::kMaxKeyLength];
     for (const auto& tag : m_tags) {
+        if (!tag->differs(before, after)) continue;
         bool was = tag->holds(before);
         bool is = tag->holds(after);
         if (was) tag->keyOf(before, oldKey);

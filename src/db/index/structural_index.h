@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cdx/cdx_file.h"
@@ -23,7 +25,15 @@ struct IndexTag {
     uint16_t keyLength = 0;
     cdx::KeyType type = cdx::KeyType::Character;
     bool descending = false;
+    // The record bytes the key and the FOR condition are computed from.
+    std::vector<std::pair<uint32_t, uint32_t>> bytesRead;
 
+    // Whether two versions of a record may differ in this tag.
+    bool differs(const uint8_t* before, const uint8_t* after) const {
+        for (const auto& [at, length] : bytesRead)
+            if (std::memcmp(before + at, after + at, length) != 0) return true;
+        return false;
+    }
     // Whether the record belongs in the tag, and its key (keyLength bytes).
     bool holds(const uint8_t* record) const {
         return !condition || condition->evaluateLogical(record);
@@ -50,10 +60,8 @@ public:
     const std::vector<std::shared_ptr<const IndexTag>>& tags() const { return m_tags; }
     std::shared_ptr<const IndexTag> find(std::string_view name) const;
 
-    // Compiles and builds one tag from the table's rows (replacing one of the same name).
-    Status addTag(std::string_view name, std::string_view keyExpression, bool descending,
-                  std::string_view forExpression);
-    // Builds the given tags from the rows in one pass over the table.
+    // Builds the given tags from the rows in one pass over the table (a later tag of a name
+    // replaces an earlier one) and proves the file against the keys they were built from.
     Status build(const std::vector<IndexTagInfo>& tags);
     // Structure of every tag plus exactly the rows' keys.
     Status check();
@@ -71,6 +79,10 @@ private:
     StructuralIndex(Table& table, std::unique_ptr<cdx::CdxFile> file);
     Status loadTags();
     Status checkLocked();
+    Status collectKeys(const std::vector<std::shared_ptr<const IndexTag>>& tags,
+                       std::vector<cdx::CdxKeySorter>* sorters);
+    Status checkAgainst(const std::vector<std::shared_ptr<const IndexTag>>& tags,
+                        const std::vector<cdx::CdxKeySorter>& sorters);
     Result<std::shared_ptr<IndexTag>> compile(const std::string& name, const std::string& key,
                                               const std::string& condition, bool descending);
     // Walks every row of the table (deleted ones included).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/held_rows.h"
 #include "core/data/rules_on_post.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
@@ -33,31 +34,12 @@ const PartyFile kPartyFiles[] = {
     {TableNo::Tran, kBillLineInUseMessage, nullptr},
 };
 
-// Record locks on every row the change touches, taken before the first change and given back
-// when the change is over.
-class Locks {
-public:
-    Locks() = default;
-    Locks(const Locks&) = delete;
-    Locks& operator=(const Locks&) = delete;
-    ~Locks() {
-        for (const auto& [table, recno] : m_held) table->unlockRecord(recno);
-    }
-
-    // The refusal when another workstation holds the row.
-    RuleOutcome take(db::Cursor& cursor, uint32_t recno, const QString& inUse) {
-        if (recno == 0) return {};
-        const db::Status s = cursor.table().lockRecord(recno);
-        if (!s)
-            return s.kind() == db::ErrorKind::Locked ? RuleOutcome::refuse(inUse)
-                                                     : RuleOutcome::failed(s);
-        m_held.emplace_back(&cursor.table(), recno);
-        return {};
-    }
-
-private:
-    std::vector<std::pair<db::Table*, uint32_t>> m_held;
-};
+// A row held for the change; the refusal when another workstation holds it.
+RuleOutcome take(HeldRows& locks, db::Cursor& cursor, uint32_t recno, const QString& inUse) {
+    const db::Status s = locks.hold(cursor, recno);
+    if (s) return {};
+    return s.kind() == db::ErrorKind::Locked ? RuleOutcome::refuse(inUse) : RuleOutcome::failed(s);
+}
 
 struct Rows {
     std::unique_ptr<db::Cursor> cursor;
@@ -166,20 +148,20 @@ RuleOutcome ChangeResponsibleParty(TFileForm& files, db::Cursor& patient,
     auto newParty = findParty(files, newType, code);
     if (!newParty) return RuleOutcome::failed(newParty.status());
 
-    Locks locks;
+    HeldRows locks;
     for (size_t i = 0; i < rowsByFile.size(); ++i)
         for (uint32_t recno : rowsByFile[i].records)
-            if (RuleOutcome o = locks.take(*rowsByFile[i].cursor, recno, kPartyFiles[i].inUse); !o)
+            if (RuleOutcome o = take(locks, *rowsByFile[i].cursor, recno, kPartyFiles[i].inUse); !o)
                 return o;
     if (move) {
         if (oldParty->cursor)
             if (RuleOutcome o =
-                    locks.take(*oldParty->cursor, oldParty->record, partyInUse(previousType));
+                    take(locks, *oldParty->cursor, oldParty->record, partyInUse(previousType));
                 !o)
                 return o;
         if (newParty->cursor)
             if (RuleOutcome o =
-                    locks.take(*newParty->cursor, newParty->record, partyInUse(newType));
+                    take(locks, *newParty->cursor, newParty->record, partyInUse(newType));
                 !o)
                 return o;
         // The patient is posted before the totals move; its checks run before anything changes.

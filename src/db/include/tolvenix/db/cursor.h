@@ -180,6 +180,8 @@ public:
     const uint8_t* recordBytes() const { return m_record.data(); }
     // Puts a field back to bytes taken from recordBytes() of a row of this table (not memos).
     Status setStoredBytes(int field, const uint8_t* record);
+    // Sets a field (not a memo) to its stored bytes, `bytes` holding the field's length.
+    Status setStoredField(int field, const uint8_t* bytes);
 
 private:
     struct PendingMemo {

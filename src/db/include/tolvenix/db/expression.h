@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tolvenix/db/codepage.h"
 #include "tolvenix/db/field.h"
@@ -46,6 +48,9 @@ public:
     // numeric and date results, 1 for logical ones; 4 when the expression is just an Integer
     // field (the key other programs write for that field type).
     uint16_t keyLength() const;
+    // The record bytes (offset, length) the value is computed from: two records alike in them
+    // give the same value.
+    std::vector<std::pair<uint32_t, uint32_t>> bytesRead() const;
 
     // The record's key in index encoding: character results as code-page bytes padded with
     // blanks (or cut) to keyLength(); numeric and date results (a date as its Julian day

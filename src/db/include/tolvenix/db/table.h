@@ -124,6 +124,11 @@ public:
     Status lockRecord(uint32_t recno);
     void unlockRecord(uint32_t recno);
     bool recordLocked(uint32_t recno) const { return m_recordLocks.count(recno) != 0; }
+    // One lock over records 1 to `count` at once (a long pass that must not meet a row held
+    // elsewhere asks once instead of per row); Locked when another program holds any of them.
+    // This program's own record locks meanwhile are not counted against it.
+    Status lockRecordRange(uint32_t count);
+    void unlockRecordRange(uint32_t count);
 
     // Memo values by block number (0 = empty). Corrupt when the pointer or chain is broken.
     Result<std::string> readMemo(uint32_t block, bool* binary = nullptr);
@@ -160,6 +165,9 @@ public:
     // index file and setting header byte 28 when there is none. Needs exclusive use.
     Status addIndexTag(std::string_view name, std::string_view keyExpression, bool descending,
                        std::string_view forExpression = {});
+    // Adds several tags in one pass over the rows (a later tag of a name replaces an earlier
+    // one); the new tags are read back and proved against the keys they were built from.
+    Status addIndexTags(const std::vector<IndexTagInfo>& tags);
     // Drops the structural index: clears header byte 28 and deletes the .cdx. Needs exclusive use.
     Status deleteIndexFile();
     // Writes the index afresh from the rows with the tags it has. Needs exclusive use.
