@@ -167,9 +167,11 @@ void TApptDetailForm::build() {
     connect(lengthSpin, &SpinButton::upClick, this, [this] { spinLength(true); });
     connect(lengthSpin, &SpinButton::downClick, this, [this] { spinLength(false); });
     auto* colorButton = new QPushButton(QStringLiteral("..."), this);
+    m_colorButton = colorButton;
     colorButton->setToolTip(QStringLiteral("List colors [F5]"));
     colorButton->setAccessibleName(QStringLiteral("List colors"));
     colorButton->setFixedWidth(28);
+    colorButton->installEventFilter(this);  // F5 on the button opens the colours too
     connect(colorButton, &QPushButton::clicked, this, [this] {
         const QColor chosen = QColorDialog::getColor(
             m_color > 0 ? ColorFromValue(m_color) : QColor(Qt::white), this);
@@ -425,6 +427,11 @@ bool TApptDetailForm::eventFilter(QObject* watched, QEvent* event) {
     if (left) {
         if (watched == m_patient) patientLeft();
         if (watched == m_procedure) procedureLeft();
+    }
+    if (event->type() == QEvent::KeyPress && watched == m_colorButton &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        m_colorButton->click();
+        return true;
     }
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5 && Links.choose) {

@@ -151,6 +151,7 @@ private:
     QComboBox* m_statusBox;
     QLineEdit* m_location;
     QFrame* m_colorPanel;
+    QPushButton* m_colorButton = nullptr;
     QPlainTextEdit* m_notes;
     QPushButton* m_pickButtons[3] = {};
     QPushButton* m_billing = nullptr;

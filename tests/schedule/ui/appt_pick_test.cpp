@@ -1,6 +1,7 @@
 // The appointment dialog's pick lists over the real lists of the patients and billing windows:
 // a choice fills its edit, New and Edit save the appointment and open the record window whose
 // code comes back through the day view, the rights the main menu asks, and billing.
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -285,6 +286,24 @@ TEST_F(ApptPicks, BillingSavesAndOpensBillingForThePatient) {
     const QList<ui::TBillingForm*> bills = windows<ui::TBillingForm>();
     ASSERT_EQ(bills.size(), 1);
     EXPECT_EQ(bills.front()->MaskEditPatient->text(), "SMI01");
+}
+
+TEST_F(ApptPicks, F5OnTheColourButtonOpensTheColours) {
+    onNewAppointment([](TApptDetailForm* d) {
+        QPushButton* button = nullptr;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->accessibleName() == "List colors") button = b;
+        ASSERT_NE(button, nullptr);
+        bool opened = false;
+        onNextModal<QColorDialog>([&opened](QColorDialog* colours) {
+            opened = true;
+            colours->reject();
+        });
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_F5);
+        EXPECT_TRUE(opened);
+        d->reject();
+    });
 }
 
 TEST_F(ApptPicks, TheWeekViewsDialogHasThePickListsAndBillingThroughTheDayView) {
