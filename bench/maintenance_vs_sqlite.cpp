@@ -31,7 +31,7 @@
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/data/practice_table_files.h"
-#include "core/data/rules_on_post_install.h"
+#include "core/data/rules/rules_on_post_install.h"
 #include "core/maintenance/maintenance_roads.h"
 #include "core/shell/messages.h"
 #include "core/ui/maintenance/reindex_form.h"

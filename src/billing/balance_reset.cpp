@@ -11,7 +11,7 @@
 #include "core/data/field_copy.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
-#include "core/data/rules_on_post_seek.h"
+#include "core/data/rules/rules_on_post_seek.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"

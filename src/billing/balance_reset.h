@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/data/bill_line.h"
+#include "core/data/rules/bill_line.h"
 #include "core/maintenance/maintenance_progress.h"
 #include "core/maintenance/maintenance_tables.h"
 

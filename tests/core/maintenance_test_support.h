@@ -13,7 +13,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form_tables.h"
-#include "core/data/rules_on_post_install.h"
+#include "core/data/rules/rules_on_post_install.h"
 #include "core/maintenance/maintenance_run.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "qt_printing.h"

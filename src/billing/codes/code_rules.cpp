@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/data/data_dictionary.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 

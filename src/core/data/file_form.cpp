@@ -4,7 +4,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
-#include "core/data/rules_on_post_install.h"
+#include "core/data/rules/rules_on_post_install.h"
 
 namespace tolvenix {
 

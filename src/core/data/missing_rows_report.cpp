@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "core/data/rules_on_post_messages.h"
+#include "core/data/rules/rules_on_post_messages.h"
 
 namespace tolvenix {
 

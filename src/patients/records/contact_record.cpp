@@ -2,7 +2,7 @@
 #include "patients/records/contact_record.h"
 
 #include "core/data/data_dictionary.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 #include "patients/keys/code_lookup.h"
 #include "patients/records/contact_delete.h"
 #include "patients/records/person_code.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/data/data_dictionary.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 #include "core/security/rights_admin.h"
 #include "core/security/rights_tree.h"
 #include "core/security/session.h"

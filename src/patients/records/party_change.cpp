@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/data/data_dictionary.h"
-#include "core/data/held_rows.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/held_rows.h"
+#include "core/data/rules/rules_on_post.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 #include "patients/records/patient_record.h"

@@ -6,7 +6,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/field_copy.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 #include "core/text/money.h"
 #include "patients/keys/code_lookup.h"
 #include "patients/keys/key_builder.h"

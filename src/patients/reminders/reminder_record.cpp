@@ -1,6 +1,6 @@
 #include "patients/reminders/reminder_record.h"
 
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix {

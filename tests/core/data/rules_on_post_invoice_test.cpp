@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/invoice_status.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 #include "rules_on_post_fixture.h"
 
 namespace tolvenix::test {

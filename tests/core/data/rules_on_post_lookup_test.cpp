@@ -1,7 +1,7 @@
 // The rules that keep other tables in step: the zip list and the billing codes' fee schedules.
 #include <gtest/gtest.h>
 
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 #include "other_workstation.h"
 #include "rules_on_post_fixture.h"
 

@@ -2,7 +2,7 @@
 // appointments and the categories of billing codes.
 #include <gtest/gtest.h>
 
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 #include "rules_on_post_fixture.h"
 
 namespace tolvenix::test {

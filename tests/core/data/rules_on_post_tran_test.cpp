@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/data/money_field.h"
-#include "core/data/rules_on_post.h"
-#include "core/data/rules_on_post_messages.h"
+#include "core/data/rules/rules_on_post.h"
+#include "core/data/rules/rules_on_post_messages.h"
 #include "core/shell/messages.h"
 #include "other_workstation.h"
 #include "rules_on_post_fixture.h"

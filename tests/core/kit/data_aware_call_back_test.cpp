@@ -3,7 +3,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/call_back.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/line_edit_link.h"
+#include "core/ui/kit/links/line_edit_link.h"
 #include "data_aware_test_util.h"
 #include "other_workstation.h"
 

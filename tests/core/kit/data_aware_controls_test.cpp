@@ -7,15 +7,15 @@
 #include <QRadioButton>
 
 #include "core/shell/messages.h"
-#include "core/ui/kit/check_box_link.h"
-#include "core/ui/kit/combo_box_link.h"
+#include "core/ui/kit/links/check_box_link.h"
+#include "core/ui/kit/links/combo_box_link.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
-#include "core/ui/kit/label_link.h"
-#include "core/ui/kit/line_edit_link.h"
-#include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/links/label_link.h"
+#include "core/ui/kit/links/line_edit_link.h"
+#include "core/ui/kit/links/memo_link.h"
 #include "core/ui/kit/phone_edit.h"
-#include "core/ui/kit/radio_group_link.h"
+#include "core/ui/kit/links/radio_group_link.h"
 #include "data_aware_test_util.h"
 #include "tolvenix/db/date.h"
 

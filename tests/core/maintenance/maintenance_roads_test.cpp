@@ -5,9 +5,9 @@
 #include <QRandomGenerator>
 
 #include "billing/balance_reset.h"
-#include "core/data/rules_on_post_messages.h"
+#include "core/data/rules/rules_on_post_messages.h"
 #include "core/data/practice_table_files.h"
-#include "core/data/rules_on_post_install.h"
+#include "core/data/rules/rules_on_post_install.h"
 #include "core/maintenance/maintenance_roads.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"

@@ -15,7 +15,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/links/memo_link.h"
 #include "practice_table_test_util.h"
 #include "core/ui/spelling/spelling_dialog.h"
 #include "core/ui/spelling/spelling_form.h"

@@ -18,7 +18,7 @@
 #include "core/ui/kit/cursor_table_model.h"
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/links/memo_link.h"
 #include "core/ui/shell/child_layout.h"
 
 namespace tolvenix::ui {

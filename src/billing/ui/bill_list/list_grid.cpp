@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "core/ui/kit/check_box_link.h"
-#include "core/ui/kit/combo_box_link.h"
+#include "core/ui/kit/links/check_box_link.h"
+#include "core/ui/kit/links/combo_box_link.h"
 #include "core/ui/kit/cursor_table_model.h"
-#include "core/ui/kit/grid_link.h"
-#include "core/ui/kit/line_edit_link.h"
+#include "core/ui/kit/links/grid_link.h"
+#include "core/ui/kit/links/line_edit_link.h"
 
 namespace tolvenix::ui {
 

@@ -31,7 +31,7 @@
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/data_source.h"
 #include "billing/ui/bill_list/list_grid.h"
-#include "core/ui/kit/field_link.h"
+#include "core/ui/kit/links/field_link.h"
 #include "core/ui/shell/child_layout.h"
 #include "patients/keys/key_builder.h"
 

@@ -24,9 +24,9 @@
 #include "core/data/file_form.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/label_link.h"
-#include "core/ui/kit/line_edit_link.h"
-#include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/links/label_link.h"
+#include "core/ui/kit/links/line_edit_link.h"
+#include "core/ui/kit/links/memo_link.h"
 #include "core/ui/kit/spin_button.h"
 
 namespace tolvenix::ui {

@@ -10,7 +10,7 @@
 #include "core/kit/auto_fill_search.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
-#include "core/ui/kit/field_link.h"
+#include "core/ui/kit/links/field_link.h"
 
 namespace tolvenix::ui {
 

@@ -1,7 +1,7 @@
 #include "core/ui/kit/data_source.h"
 
 #include "core/text/field_text.h"
-#include "core/ui/kit/field_link.h"
+#include "core/ui/kit/links/field_link.h"
 
 namespace tolvenix::ui {
 

@@ -14,7 +14,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/grid_link.h"
+#include "core/ui/kit/links/grid_link.h"
 #include "core/ui/lookup/lookup_form.h"
 
 namespace tolvenix::ui {

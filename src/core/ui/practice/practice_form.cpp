@@ -17,12 +17,12 @@
 
 #include "core/practice/practice_settings.h"
 #include "core/text/edit_masks.h"
-#include "core/ui/kit/check_box_link.h"
-#include "core/ui/kit/combo_box_link.h"
+#include "core/ui/kit/links/check_box_link.h"
+#include "core/ui/kit/links/combo_box_link.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/grid_link.h"
-#include "core/ui/kit/line_edit_link.h"
+#include "core/ui/kit/links/grid_link.h"
+#include "core/ui/kit/links/line_edit_link.h"
 #include "core/ui/kit/phone_edit.h"
 #include "core/ui/shell/child_layout.h"
 

@@ -24,7 +24,7 @@
 #include "core/text/field_text.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
-#include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/links/memo_link.h"
 #include "core/ui/lookup/lookup_list.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/images/picture_fit.h"

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "core/ui/kit/field_link.h"
+#include "core/ui/kit/links/field_link.h"
 
 namespace tolvenix::patients {
 

@@ -18,7 +18,7 @@
 #include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
-#include "core/ui/kit/check_box_link.h"
+#include "core/ui/kit/links/check_box_link.h"
 #include "core/ui/lookup/lookup_list.h"
 #include "core/ui/shell/child_layout.h"
 #include "patients/custom/custom_field_grid.h"

@@ -17,7 +17,7 @@
 #include "core/text/edit_masks.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/find_sort_boxes.h"
-#include "core/ui/kit/grid_link.h"
+#include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/window_factory.h"
 #include "patients/find/list_find.h"

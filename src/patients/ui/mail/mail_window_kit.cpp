@@ -10,7 +10,7 @@
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/line_edit_link.h"
+#include "core/ui/kit/links/line_edit_link.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/keys/key_builder.h"

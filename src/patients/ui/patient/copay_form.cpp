@@ -10,7 +10,7 @@
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/radio_group_link.h"
+#include "core/ui/kit/links/radio_group_link.h"
 #include "patients/ui/patient/field_rows.h"
 
 namespace tolvenix::ui {

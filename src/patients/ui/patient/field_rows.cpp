@@ -9,10 +9,10 @@
 #include <QToolButton>
 
 #include "core/text/edit_masks.h"
-#include "core/ui/kit/check_box_link.h"
-#include "core/ui/kit/combo_box_link.h"
+#include "core/ui/kit/links/check_box_link.h"
+#include "core/ui/kit/links/combo_box_link.h"
 #include "core/ui/kit/date_edit.h"
-#include "core/ui/kit/line_edit_link.h"
+#include "core/ui/kit/links/line_edit_link.h"
 #include "core/ui/kit/phone_edit.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"

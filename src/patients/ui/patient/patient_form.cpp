@@ -19,7 +19,7 @@
 #include "core/data/file_form.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/proper_case_edit.h"

@@ -14,7 +14,7 @@
 #include "core/shell/file_dialogs.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/links/memo_link.h"
 #include "core/ui/shell/window_factory.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/ui/dictation/dictation_start.h"

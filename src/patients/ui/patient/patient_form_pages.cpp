@@ -18,7 +18,7 @@
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
-#include "core/ui/kit/line_edit_link.h"
+#include "core/ui/kit/links/line_edit_link.h"
 #include "patients/find/list_find.h"
 #include "patients/ui/custom/custom_field_grid.h"
 #include "patients/ui/images/photo_frame.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/ui/kit/combo_box_link.h"
+#include "core/ui/kit/links/combo_box_link.h"
 
 namespace tolvenix::ui {
 

@@ -20,7 +20,7 @@
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
-#include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/links/memo_link.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"

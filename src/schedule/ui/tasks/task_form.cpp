@@ -23,7 +23,7 @@
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
-#include "core/ui/kit/grid_link.h"
+#include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/child_layout.h"

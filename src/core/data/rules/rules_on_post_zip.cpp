@@ -1,6 +1,6 @@
 // The zip list: Lookup rows of TYPE "5" with the city in DESC1 and the state in DESC2.
-#include "core/data/rules_on_post.h"
-#include "core/data/rules_on_post_seek.h"
+#include "core/data/rules/rules_on_post.h"
+#include "core/data/rules/rules_on_post_seek.h"
 
 namespace tolvenix {
 

@@ -1,4 +1,4 @@
-#include "core/ui/kit/check_box_link.h"
+#include "core/ui/kit/links/check_box_link.h"
 
 #include <QCheckBox>
 

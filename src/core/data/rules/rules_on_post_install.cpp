@@ -1,6 +1,6 @@
-#include "core/data/rules_on_post_install.h"
+#include "core/data/rules/rules_on_post_install.h"
 
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 
 namespace tolvenix {
 

@@ -1,4 +1,4 @@
-#include "core/data/rules_on_post_seek.h"
+#include "core/data/rules/rules_on_post_seek.h"
 
 namespace tolvenix::rules_detail {
 

@@ -1,4 +1,4 @@
-#include "core/ui/kit/line_edit_link.h"
+#include "core/ui/kit/links/line_edit_link.h"
 
 #include <QLineEdit>
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/data/bill_line.h"
+#include "core/data/rules/bill_line.h"
 #include "core/data/field_copy.h"
-#include "core/data/held_rows.h"
+#include "core/data/rules/held_rows.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
 #include "core/data/row_snapshots.h"
-#include "core/data/rules_on_post.h"
-#include "core/data/rules_on_post_messages.h"
-#include "core/data/rules_on_post_seek.h"
+#include "core/data/rules/rules_on_post.h"
+#include "core/data/rules/rules_on_post_messages.h"
+#include "core/data/rules/rules_on_post_seek.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
 

@@ -1,4 +1,4 @@
-#include "core/ui/kit/field_link.h"
+#include "core/ui/kit/links/field_link.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // The rules on post that only normalise fields of the row itself.
 #include "core/data/invoice_status.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 
 namespace tolvenix {
 

@@ -1,4 +1,4 @@
-#include "core/ui/kit/combo_box_link.h"
+#include "core/ui/kit/links/combo_box_link.h"
 
 #include <QComboBox>
 #include <QLineEdit>

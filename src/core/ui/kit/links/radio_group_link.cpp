@@ -1,4 +1,4 @@
-#include "core/ui/kit/radio_group_link.h"
+#include "core/ui/kit/links/radio_group_link.h"
 
 #include <QAbstractButton>
 

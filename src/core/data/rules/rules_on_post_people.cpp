@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "core/data/money_field.h"
-#include "core/data/rules_on_post.h"
+#include "core/data/rules/rules_on_post.h"
 
 namespace tolvenix {
 

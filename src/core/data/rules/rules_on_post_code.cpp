@@ -1,8 +1,8 @@
 // The rule on post of billing codes: flags, a row in every fee schedule, and the categories.
 #include <cmath>
 
-#include "core/data/rules_on_post.h"
-#include "core/data/rules_on_post_seek.h"
+#include "core/data/rules/rules_on_post.h"
+#include "core/data/rules/rules_on_post_seek.h"
 
 namespace tolvenix {
 

@@ -1,4 +1,4 @@
-#include "core/ui/kit/memo_link.h"
+#include "core/ui/kit/links/memo_link.h"
 
 #include <QPlainTextEdit>
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QPair>
 
-#include "core/ui/kit/field_link.h"
+#include "core/ui/kit/links/field_link.h"
 
 class QAbstractButton;
 

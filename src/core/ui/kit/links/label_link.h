@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ui/kit/field_link.h"
+#include "core/ui/kit/links/field_link.h"
 
 class QLabel;
 

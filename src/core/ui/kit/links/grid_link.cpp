@@ -1,4 +1,4 @@
-#include "core/ui/kit/grid_link.h"
+#include "core/ui/kit/links/grid_link.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "core/ui/kit/label_link.h"
+#include "core/ui/kit/links/label_link.h"
 
 #include <QLabel>
 
