@@ -439,6 +439,22 @@ TEST_F(BillingHandoffs, ABillEnteredFromThePatientWindowShowsOnItsLedgerPage) {
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
 }
 
+TEST_F(BillingHandoffs, ANewPatientBegunWhileTheBillIsOpenIsLeftAloneWhenTheBillCloses) {
+    ui::TPatientForm patient(practice.files, &main->factory(), ui::TChildForm::Lifetime::Kept);
+    patient.StartCode = "SMITH1";
+    patient.FormSetup();
+    patient.billingClick(ui::TPatientForm::BillingAction::NewBill);
+    TBillingForm* billing = nullptr;
+    for (TBillingForm* w : main->mdiArea()->findChildren<TBillingForm*>())
+        if (w != form) billing = w;
+    ASSERT_NE(billing, nullptr);
+    patient.BitBtnNewClick();
+    ASSERT_EQ(patient.TablePatient()->state(), db::CursorState::Insert);
+    billing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(patient.TablePatient()->state(), db::CursorState::Insert);
+}
+
 TEST_F(BillingHandoffs, DictationAddsToTheLineNotesOrSaysTheEngineIsMissing) {
     ui::InstallDictationWindow(main->factory(), main.get());
     form->MaskEditPatient->setText("SMITH1");

@@ -309,6 +309,8 @@ void TPatientForm::billingClick(BillingAction action) {
     // The billing window changes the patient's totals: the window shows them again after it.
     const auto returned = [self = QPointer<TPatientForm>(this)] {
         if (!self || !self->m_tablePatient) return;
+        // A new patient begun meanwhile stays as typed; the totals show on the next move.
+        if (self->m_tablePatient->state() != db::CursorState::Browse) return;
         (void)self->m_tablePatient->refresh();
         self->m_dsPatient->resync();
         self->TablePatientAfterScroll();
