@@ -3,6 +3,8 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <pthread.h>
+
 #include <QObject>
 #include <chrono>
 #include <cmath>
@@ -16,12 +18,23 @@ namespace tolvenix::platform {
 
 namespace {
 
+// Backends end their reader threads with pthread_exit and cancel them asynchronously. The C
+// library loads its unwinder on the first thread exit, under the loader's lock; a cancel landing
+// in that load leaves the lock held for good (the next library load, and the process's exit,
+// then wait for ever). One thread that exits first makes the load happen here, safely.
+void LoadThreadUnwinder() {
+    pthread_t thread{};
+    if (pthread_create(&thread, nullptr, [](void*) -> void* { pthread_exit(nullptr); }, nullptr) == 0)
+        pthread_join(thread, nullptr);
+}
+
 // SANE is started once and left running: its backends keep state (the device list, the
 // configuration read at start) for the whole process.
 bool StartSane(QString* error) {
     static std::once_flag once;
     static SANE_Status status = SANE_STATUS_GOOD;
     std::call_once(once, [] {
+        LoadThreadUnwinder();
         SANE_Int version = 0;
         status = sane_init(&version, nullptr);
     });
