@@ -21,8 +21,6 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
-#include "core/ui/kit/select_date_form.h"
-#include "core/ui/kit/spin_button.h"
 #include "core/ui/lookup/lookup_list.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/ui/record/record_links.h"
@@ -153,27 +151,14 @@ QWidget* ChargeRunForm::range(const QString& name, QLineEdit** from, QLineEdit**
 DateEdit* ChargeRunForm::addDate(const QString& caption, const QString& objectName,
                                  const QDate& date) {
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
     auto* edit = new DateEdit(row);
     edit->setObjectName(objectName);
     edit->setDateText(shortDateText(date));
-    auto* spin = new SpinButton(row);
-    spin->setAccessibleNames(QStringLiteral("Next day"), QStringLiteral("Previous day"));
-    QPushButton* pick = ListButton(row, QStringLiteral("Select date [F5]"));
-    pick->setObjectName(objectName + QStringLiteral("Pick"));
-    connect(spin, &SpinButton::upClick, this, [edit] { DateEditNextDay(edit); });
-    connect(spin, &SpinButton::downClick, this, [edit] { DateEditPrevDay(edit); });
-    connect(pick, &QPushButton::clicked, this, [edit] {
-        QString text = edit->dateText();
-        if (SelectDate(text)) edit->setDateText(text);
-    });
     edit->setFixedWidth(CodeWidth(edit));
-    layout->addWidget(edit);
-    layout->addWidget(spin);
-    layout->addWidget(pick);
-    layout->addStretch(1);
+    QHBoxLayout* layout = DateEditRow(row, edit, QString(caption).remove(QLatin1Char('&')));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    row->setLayout(layout);
     auto* label = new QLabel(caption, this);
     label->setBuddy(edit);
     m_form->addRow(label, row);

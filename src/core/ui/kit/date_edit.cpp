@@ -105,6 +105,7 @@ QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name) {
     auto* pick = new QPushButton(QStringLiteral("..."), parent);
     pick->setToolTip(QStringLiteral("Select date [F5]"));
     pick->setAccessibleName(name + QStringLiteral(" select date"));
+    if (!edit->objectName().isEmpty()) pick->setObjectName(edit->objectName() + QStringLiteral("Pick"));
     pick->setFixedWidth(28);
     pick->setFocusPolicy(Qt::NoFocus);
     QObject::connect(spin, &SpinButton::upClick, edit, [edit] { DateEditNextDay(edit); });

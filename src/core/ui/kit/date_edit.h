@@ -49,7 +49,8 @@ private:
 };
 
 // A date edit with its spin buttons (a day back or forward) and its picker button, in a row
-// ending in a stretch; `name` names the three for accessibility tools.
+// ending in a stretch; `name` names the three for accessibility tools, and the picker is named
+// after the edit's object name ("<edit>Pick").
 QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
 
 }  // namespace tolvenix::ui
