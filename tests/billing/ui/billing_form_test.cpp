@@ -57,6 +57,17 @@ protected:
         ASSERT_TRUE(form->session()->PostLine());
         ASSERT_TRUE(line(*form->session(), "PAY", {{"AMOUNT", "5"}}));
     }
+    // An estimate of SMITH1 with an EXAM of 50.00 marked done, posted.
+    void openEstimateWithDoneExam() {
+        form->EstimateMode = true;
+        form->FormSetup();
+        typeHeader("SMITH1");
+        ASSERT_TRUE(form->OpenBill());
+        type(0, BillLinesModel::Code, "EXAM");
+        type(0, BillLinesModel::Amount, "50");
+        type(0, BillLinesModel::Done, "Yes");
+        ASSERT_TRUE(form->session()->PostLine());
+    }
 
     TBillingForm* form = nullptr;
 };
@@ -230,14 +241,7 @@ TEST_F(BillingWindow, TheCalculatorPastesIntoTheLineAmountAndNeverIntoADate) {
 }
 
 TEST_F(BillingWindow, BillingAnEstimateOpensANewBillAndClosingItReturnsToEstimates) {
-    form->EstimateMode = true;
-    form->FormSetup();
-    typeHeader("SMITH1");
-    ASSERT_TRUE(form->OpenBill());
-    type(0, BillLinesModel::Code, "EXAM");
-    type(0, BillLinesModel::Amount, "50");
-    type(0, BillLinesModel::Done, "Yes");
-    ASSERT_TRUE(form->session()->PostLine());
+    ASSERT_NO_FATAL_FAILURE(openEstimateWithDoneExam());
     ASSERT_TRUE(form->session()->NewLine());
     ASSERT_TRUE(form->session()->lines().setString("CODE", "GOODS").ok());
     ASSERT_TRUE(form->session()->PostLine()) << "not done: stays on the estimate";
@@ -260,14 +264,7 @@ TEST_F(BillingWindow, BillingAnEstimateOpensANewBillAndClosingItReturnsToEstimat
 }
 
 TEST_F(BillingWindow, ClosingAnEstimateThatIsBilledKeepsTheWindowOnTheNewBill) {
-    form->EstimateMode = true;
-    form->FormSetup();
-    typeHeader("SMITH1");
-    ASSERT_TRUE(form->OpenBill());
-    type(0, BillLinesModel::Code, "EXAM");
-    type(0, BillLinesModel::Amount, "50");
-    type(0, BillLinesModel::Done, "Yes");
-    ASSERT_TRUE(form->session()->PostLine());
+    ASSERT_NO_FATAL_FAILURE(openEstimateWithDoneExam());
     messages.answer(MessageAnswer::Yes);
     form->close();
     EXPECT_TRUE(form->isVisible());
