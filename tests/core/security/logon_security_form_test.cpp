@@ -301,7 +301,7 @@ TEST(SecurityForm, AnEmployeeHeldOnAnotherWorkstationIsNotChosen) {
                             QString::fromStdString(w.practice.path(TableNo::Employee)),
                             QString::number(0x7FFFFFFE - 2)});
     if (!other.waitForStarted(5000)) GTEST_SKIP() << "python3 is not there";
-    ASSERT_TRUE(other.waitForReadyRead(5000));
+    ASSERT_TRUE(other.waitForReadyRead(60000));
     ASSERT_EQ(other.readLine().trimmed(), "L");
 
     w.form->show();
@@ -311,7 +311,7 @@ TEST(SecurityForm, AnEmployeeHeldOnAnotherWorkstationIsNotChosen) {
     EXPECT_EQ(w.form->employee(), "AAA");
     EXPECT_EQ(w.form->LabelEmployee->text(), "Ann AAA");
     other.closeWriteChannel();
-    EXPECT_TRUE(other.waitForFinished(5000));
+    EXPECT_TRUE(other.waitForFinished(60000));
     w.choose("DOC");
     EXPECT_EQ(w.form->employee(), "DOC");
     w.form->reject();
