@@ -73,6 +73,9 @@ void run(long rows, const std::string& dir) {
     const double sort = seconds([&] { list.sortBox()->setCurrentIndex(int(PatientListSort::Name)); });
     const double name = seconds([&] { list.findEdit()->setText("name5"); });
     const double back = seconds([&] { list.findEdit()->clear(); });
+    // A "Last, First" look-up near the end of the name order, then cleared.
+    list.findEdit()->setText("name99999, pat");
+    const double backFirst = seconds([&] { list.findEdit()->clear(); });
     const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(list.grid(), &event);
@@ -84,9 +87,9 @@ void run(long rows, const std::string& dir) {
         for (int page = 0; page < 10; ++page) press(Qt::Key_PageUp, Qt::NoModifier);
     });
     std::printf("%7ld patients: open %.3f s, code find %.3f s, name sort %.3f s, name find "
-                "%.3f s, clear %.3f s, to the end %.3f s (%s), ten pages up %.3f s; %lld rows "
+                "%.3f s, clear %.3f s, clear after a first name %.3f s, to the end %.3f s (%s), ten pages up %.3f s; %lld rows "
                 "read\n",
-                rows, open, code, sort, name, back, end, qPrintable(last.trimmed()), pages,
+                rows, open, code, sort, name, back, backFirst, end, qPrintable(last.trimmed()), pages,
                 list.model()->rowsRead());
     list.reject();
 }

@@ -112,7 +112,14 @@ db::Status PatientListFind::find(const QString& text) {
             return found ? db::Status{} : found.status();
         }
         case PatientListSort::Name: {
+            // Each step moves to the first row, so the narrower of range and filter goes last:
+            // a first-name filter left on while the range widens (or set before the range
+            // narrows) would walk the whole name tag looking for its first row.
             const FindName name = SplitFindName(text);
+            if (name.first.isEmpty()) {
+                if (db::Status s = setNameFilter(name.last, name.first); !s) return s;
+                return nameRange(m_list, name);
+            }
             if (db::Status s = nameRange(m_list, name); !s) return s;
             return setNameFilter(name.last, name.first);
         }
