@@ -1,8 +1,10 @@
 #include "billing/balance_reset.h"
 
 #include <QList>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -72,6 +74,18 @@ struct BillTotals {
     double payments = 0;
     bool clientSet = false;
     std::string client;
+    // The provider of the tax line, as bill entry chooses it: that of the bill's first line in
+    // item order (the ITEM tag: item, date, then file order) that names one.
+    std::string provider;
+    std::tuple<double, int32_t, uint32_t> providerLine;
+
+    void offerProvider(const std::string& employee, double item, int32_t date, uint32_t recno) {
+        if (employee.empty()) return;
+        const std::tuple<double, int32_t, uint32_t> at{item, date, recno};
+        if (!provider.empty() && providerLine < at) return;
+        provider = employee;
+        providerLine = at;
+    }
 };
 
 // Everything the line pass adds up, by record number.
@@ -171,7 +185,8 @@ void BalanceReset::checkDuplicates() {
     m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(TableNo::Invoice)),
                         FileDescription(TableNo::Invoice));
     m_progress.showStep(MaintenanceText::kCheckingDuplicates);
-    // The bills in bill-number order (stable, so equal numbers keep their file order).
+    // The bills in bill-number order, equal numbers in file order: the bill file's current
+    // order (by responsible party) must not decide which of two bills keeps a number.
     std::vector<std::pair<double, uint32_t>> order;
     double highest = 0;
     const int invoice = bills.fieldIndex("INVOICE");
@@ -179,56 +194,58 @@ void BalanceReset::checkDuplicates() {
         order.emplace_back(bills.asNumber(invoice), bills.recordNumber());
         highest = std::max(highest, bills.asNumber(invoice));
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(order.begin(), order.end());
     m_progress.setBarMaximum(int(order.size()));
 
     bool warn = true;
-    bool havePrevious = false;
-    double previousNumber = 0;
-    QString previousPatient;
+    // The bills sharing the number being checked: the patient of the first, which keeps the
+    // number, and every patient that has kept a bill of it (under this or a new number).
+    bool groupStarted = false;
+    QString firstPatient;
+    QSet<QString> patientsKept;
     int counter = 0;
     for (size_t i = 0; i < order.size(); ++i) {
         const auto [number, recno] = order[i];
         showCount(++counter, int(order.size()));
-        const bool doubled = havePrevious && number == previousNumber;
+        const bool doubled = i > 0 && order[i - 1].first == number;
         const bool doubledNext = i + 1 < order.size() && order[i + 1].first == number;
+        if (!doubled) groupStarted = false;
         // Only a doubled number needs its row read.
-        if (!doubled && !doubledNext) {
-            havePrevious = false;
-            continue;
-        }
+        if (!doubled && !doubledNext) continue;
         if (db::Status s = bills.goTo(recno); !s) {
             failed(TableNo::Invoice, recno, s);
             continue;
         }
         const QString patient = Text(bills, "PATIENT");
-        if (!doubled) {
-            havePrevious = true;
-            previousNumber = number;
-            previousPatient = patient;
+        if (!groupStarted) {
+            groupStarted = true;
+            firstPatient = patient;
+            patientsKept = {patient};
             continue;
         }
+        // The earlier bill is the patient's own one when the patient has one, else the first.
+        const bool patientHasOne = patientsKept.contains(patient);
         if (warn && m_question) {
-            const DuplicateBillAnswer answer =
-                m_question(DuplicateBillLine((long long)previousNumber, previousPatient),
-                           DuplicateBillLine((long long)number, patient));
+            const DuplicateBillAnswer answer = m_question(
+                DuplicateBillLine((long long)number, patientHasOne ? patient : firstPatient),
+                DuplicateBillLine((long long)number, patient));
             if (!answer.correct) return;
             if (answer.stopWarnings) warn = false;
         }
-        if (patient != previousPatient) {
-            highest += 1;
-            db::Status s = bills.edit();
-            if (s) s = postOrCancel(bills, bills.setNumber("INVOICE", highest));
-            if (!s) {
-                failed(TableNo::Invoice, recno, s);
-                continue;
-            }
-            // A later doubled row of the same patient finds its lines moved already.
-            m_moves.emplace(std::pair{std::llround(number), patient.toStdString()}, highest);
-        } else {
+        if (patientHasOne) {
+            // The patient's lines of the number stay with (or move to) the bill it keeps.
             failed(TableNo::Invoice, recno, bills.deleteRecord());
+            continue;
         }
+        highest += 1;
+        db::Status s = bills.edit();
+        if (s) s = postOrCancel(bills, bills.setNumber("INVOICE", highest));
+        if (!s) {
+            failed(TableNo::Invoice, recno, s);
+            continue;
+        }
+        patientsKept.insert(patient);
+        m_moves.emplace(std::pair{std::llround(number), patient.toStdString()}, highest);
     }
 }
 
@@ -315,7 +332,7 @@ uint32_t BalanceReset::findOrMakeBill(const BillLine& line, bool* onFile) {
 }
 
 // The line added into zeroed totals as the rule on post of lines adds it.
-void BalanceReset::addLine(const BillLine& line) {
+uint32_t BalanceReset::addLine(const BillLine& line) {
     bool billOnFile = false;
     const uint32_t bill = findOrMakeBill(line, &billOnFile);
     const uint32_t patient = findCode(TableNo::Patient, line.patient);
@@ -371,6 +388,7 @@ void BalanceReset::addLine(const BillLine& line) {
         if (party == 0 && !partyIsPatient)
             report->add(MissingRowsReport::Party, QString::fromStdString(line.client));
     }
+    return billOnFile ? bill : 0;
 }
 
 void BalanceReset::addUpLines() {
@@ -399,6 +417,8 @@ void BalanceReset::addUpLines() {
     const int taxable = lines.fieldIndex("TAXABLE");
     const int taxFlag = lines.fieldIndex("TAXFLAG");
     const int code = lines.fieldIndex("CODE");
+    const int item = lines.fieldIndex("ITEM");
+    const int employee = lines.fieldIndex("EMPLOYEE");
     // Rows changed after the walk: the old tax lines go, and a line whose EXTENDED has more
     // than cents or whose INVENTORY is not its UNITS is written as its rule would write it.
     std::vector<uint32_t> taxLines;
@@ -434,7 +454,9 @@ void BalanceReset::addUpLines() {
         line.invoice = lines.asNumber(invoice);
         line.taxable = lines.asBool(taxable);
         line.code = lines.asString(code);
-        addLine(line);
+        if (const uint32_t bill = addLine(line); bill != 0)
+            m_totals->bills[bill].offerProvider(lines.asString(employee), lines.asNumber(item),
+                                                line.date, recno);
     }
     lines.table().unlockRecordRange(heldAll);
     for (uint32_t recno : taxLines) {
@@ -502,6 +524,10 @@ void BalanceReset::writeBills() {
         }
         for (const char* field : {"CLIENT", "CLIENTTYPE", "PATIENT"}) {
             if (s) s = lines.setString(field, bills.asString(field));
+        }
+        if (s) {
+            s = lines.setString("EMPLOYEE", totals.provider.empty() ? bills.asString("EMPLOYEE")
+                                                                    : totals.provider);
         }
         if (s) s = lines.setNumber("INVOICE", line.invoice);
         if (s) s = lines.setDate("DATE", line.date);

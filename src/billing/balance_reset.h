@@ -56,7 +56,8 @@ private:
     // Gives the lines of each moved bill its new number, in one pass over the lines.
     void moveLines();
     void addUpLines();
-    void addLine(const BillLine& line);
+    // The bill row the line added to, 0 when its bill is not on file.
+    uint32_t addLine(const BillLine& line);
     void writeBills();
     void writePeople(int table, const QString& step);
     // The row of `table` whose CODE is `code` (0: none), remembered per run.

@@ -11,14 +11,14 @@ constexpr int kMapNameWidth = 12;
 
 }  // namespace
 
-QString ConversionMapName(int table, const QString& importName) {
+QString ConversionMapName(int table, const QString& fileName) {
     switch (table) {
         case TableNo::Patient:
             return QStringLiteral("PATIENT.CVT");
         case TableNo::Contact:
-            if (importName.contains(u"31")) return QStringLiteral("GUARANT.CVT");
-            if (importName.contains(u"05")) return QStringLiteral("INSCO.CVT");
-            if (importName.contains(u"03")) return QStringLiteral("ADDRESS.CVT");
+            if (fileName.contains(u"31")) return QStringLiteral("GUARANT.CVT");
+            if (fileName.contains(u"05")) return QStringLiteral("INSCO.CVT");
+            if (fileName.contains(u"03")) return QStringLiteral("ADDRESS.CVT");
             return {};
         case TableNo::Code:
             return QStringLiteral("CODES.CVT");

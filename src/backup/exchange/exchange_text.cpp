@@ -23,13 +23,22 @@ QByteArray EncodeExchangeText(const QString& text) {
 }
 
 QString DecodeExchangeText(const QByteArray& bytes) {
+    static const QByteArray utf8Mark("\xEF\xBB\xBF");
+    if (bytes.startsWith(utf8Mark)) return QString::fromUtf8(bytes.mid(utf8Mark.size()));
     return QString::fromStdString(windows1252().toUtf8(bytes.toStdString()));
 }
 
-std::optional<QStringList> ReadTextLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QString text = DecodeExchangeText(file.readAll());
+bool IsText(const QByteArray& bytes) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A)
+            return false;
+    }
+    return true;
+}
+
+QStringList TextLines(const QByteArray& bytes) {
+    const QString text = DecodeExchangeText(bytes);
     QStringList lines;
     qsizetype from = 0;
     for (qsizetype at = 0; at < text.size(); ++at) {
@@ -41,6 +50,14 @@ std::optional<QStringList> ReadTextLines(const QString& path) {
     }
     if (from < text.size()) lines << text.mid(from);
     return lines;
+}
+
+std::optional<QStringList> ReadTextLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (!IsText(bytes)) return std::nullopt;
+    return TextLines(bytes);
 }
 
 QString ExchangeFilePath(const QString& typedName) {

@@ -1,6 +1,8 @@
 #include "backup/exchange/export_file.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
 
 #include "backup/exchange/exchange_text.h"
 #include "core/text/field_text.h"
@@ -11,6 +13,10 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr int kSignificantDigits = 15;
+// The text goes to the file in pieces of this size.
+constexpr qsizetype kWriteBlock = 64 * 1024;
+const QString kDiskFullReason = QStringLiteral("No space left on device");
+const QString kNotOrdinaryReason = QStringLiteral("it is not an ordinary file");
 
 QString numberText(double value) {
     if (value == 0) return QStringLiteral("0");
@@ -19,6 +25,73 @@ QString numberText(double value) {
 
 db::Status writeFailed(const QString& path, const QString& reason) {
     return {db::ErrorKind::Io, kExportWriteFailedMessage.arg(path, reason).toStdString()};
+}
+
+db::Status writeFailed(const QString& path, const db::Status& s) {
+    const bool full = s.kind() == db::ErrorKind::DiskFull;
+    const QString reason = full ? kDiskFullReason : QString::fromStdString(s.message());
+    return {full ? db::ErrorKind::DiskFull : db::ErrorKind::Io,
+            kExportWriteFailedMessage.arg(path, reason).toStdString()};
+}
+
+// The new text of an export, written beside the file it replaces and put in its place only
+// when complete: the old file stays whole whatever fails, and no part is left behind.
+class ExportWriter {
+public:
+    ExportWriter(db::FileSystem& fs, const QString& path) : m_fs(fs), m_path(path) {}
+    ~ExportWriter() {
+        if (m_part.empty()) return;
+        m_file.reset();
+        (void)m_fs.remove(m_part);
+    }
+
+    db::Status open() {
+        const std::string path = QFile::encodeName(m_path).toStdString();
+        for (int n = 1;; ++n) {
+            std::string part = path + ".part" + (n > 1 ? std::to_string(n) : std::string());
+            auto opened = m_fs.open(part, db::OpenMode::CreateNew);
+            if (opened.status().kind() == db::ErrorKind::Exists) continue;
+            if (!opened) return opened.status();
+            m_part = std::move(part);
+            m_file = std::move(*opened);
+            return {};
+        }
+    }
+    db::Status write(const QByteArray& bytes) {
+        m_pending += bytes;
+        return m_pending.size() >= kWriteBlock ? flush() : db::Status();
+    }
+    // Writes the rest, forces the text to the disk and puts the file in place of the old one.
+    db::Status commit() {
+        db::Status s = flush();
+        if (s) s = m_file->sync();
+        if (!s) return s;
+        m_file.reset();
+        const std::string path = QFile::encodeName(m_path).toStdString();
+        if (s = m_fs.rename(m_part, path); !s) return s;
+        m_part.clear();
+        return m_fs.syncDirectory(QFile::encodeName(QFileInfo(m_path).absolutePath()).toStdString());
+    }
+
+private:
+    db::Status flush() {
+        db::Status s = m_file->write(m_offset, m_pending.constData(), size_t(m_pending.size()));
+        m_offset += uint64_t(m_pending.size());
+        m_pending.clear();
+        return s;
+    }
+
+    db::FileSystem& m_fs;
+    QString m_path;
+    std::string m_part;
+    std::unique_ptr<db::File> m_file;
+    QByteArray m_pending;
+    uint64_t m_offset = 0;
+};
+
+// A character value between double quotes, a quote inside it written twice.
+QString quoted(QString text) {
+    return u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 }  // namespace
@@ -42,8 +115,7 @@ bool IsExportedField(const db::FieldDef& field) {
 
 QString ExportValue(db::Cursor& cursor, int field) {
     const db::FieldDef& def = cursor.fieldDef(field);
-    if (def.type == db::FieldType::Char)
-        return u'"' + QString::fromStdString(cursor.asString(field)) + u'"';
+    if (def.type == db::FieldType::Char) return quoted(QString::fromStdString(cursor.asString(field)));
     if (cursor.isBlank(field)) return {};
     switch (def.type) {
         case db::FieldType::Date:
@@ -56,7 +128,9 @@ QString ExportValue(db::Cursor& cursor, int field) {
 }
 
 db::Status ExportFile(db::Cursor& cursor, const QString& path,
-                      const QList<ComputedColumn>& computed) {
+                      const QList<ComputedColumn>& computed, db::FileSystem& fs) {
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile()) return writeFailed(path, kNotOrdinaryReason);
     QList<int> fields;
     QStringList names;
     for (int i = 0; i < cursor.fieldCount(); ++i) {
@@ -66,25 +140,22 @@ db::Status ExportFile(db::Cursor& cursor, const QString& path,
     }
     for (const ComputedColumn& column : computed) names << column.name;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return writeFailed(path, file.errorString());
+    ExportWriter file(fs, path);
+    if (db::Status s = file.open(); !s) return writeFailed(path, s);
     auto writeLine = [&file](const QStringList& values) {
-        return file.write(EncodeExchangeText(values.join(u',')) + kLineEnd) >= 0;
+        return file.write(EncodeExchangeText(values.join(u',')) + kLineEnd);
     };
-    bool written = writeLine(names);
+    db::Status written = writeLine(names);
     db::Status s = cursor.first();
     for (; s && written && !cursor.eof() && !cursor.isEmpty(); s = cursor.next()) {
         QStringList values;
         for (int field : fields) values << ExportValue(cursor, field);
-        for (const ComputedColumn& column : computed)
-            values << u'"' + column.value(cursor) + u'"';
+        for (const ComputedColumn& column : computed) values << quoted(column.value(cursor));
         written = writeLine(values);
     }
-    if (!s) {
-        file.cancelWriting();
-        return s;
-    }
-    if (!written || !file.commit()) return writeFailed(path, file.errorString());
+    if (!s) return s;
+    if (written) written = file.commit();
+    if (!written) return writeFailed(path, written);
     return {};
 }
 

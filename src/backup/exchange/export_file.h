@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tolvenix/db/cursor.h"
+#include "tolvenix/db/file_system.h"
 
 namespace tolvenix {
 
@@ -23,15 +24,19 @@ struct ComputedColumn {
 bool IsExportedField(const db::FieldDef& field);
 
 // A field of the current row as an export file holds it: a character value between double
-// quotes with nothing escaped, a number in general format (80, 80.5, 0.25), a date as
-// "m/d/yyyy", a logical "True" or "False", an empty value as nothing.
+// quotes (a double quote inside it written twice, as the import reads it), a number in general
+// format (80, 80.5, 0.25), a date as "m/d/yyyy", a logical "True" or "False", an empty value as
+// nothing.
 QString ExportValue(db::Cursor& cursor, int field);
 
 // Writes every row the cursor shows, from its first row in its current order, to `path`: a
 // header line of the field names, then one line per row, values joined by "," and lines ended
 // by CR LF, in Windows-1252. The file is written beside the old one and put in its place only
-// when it is complete, so a failed export leaves no half file and says why.
+// when it is complete, so a failed export leaves no half file and says why (a full disk as
+// such). Only an ordinary file is replaced; which names may be used at all is for
+// CheckExportTarget.
 db::Status ExportFile(db::Cursor& cursor, const QString& path,
-                      const QList<ComputedColumn>& computed = {});
+                      const QList<ComputedColumn>& computed = {},
+                      db::FileSystem& fs = db::FileSystem::posix());
 
 }  // namespace tolvenix

@@ -75,14 +75,14 @@ QString addressType(const QString& type) {
     return {};
 }
 
-db::Result<bool> completeContact(db::Cursor& row, const QString& importName, db::Cursor* own) {
+db::Result<bool> completeContact(db::Cursor& row, const QString& fileName, db::Cursor* own) {
     RowWriter w(row);
-    if (importName.contains(u"31")) {
+    if (fileName.contains(u"31")) {
         w.flag("INDIVIDUAL", true);
         w.set("TYPE", QStringLiteral("G"));
         return w.status().ok() ? db::Result<bool>(true) : db::Result<bool>(w.status());
     }
-    if (importName.contains(u"05")) {
+    if (fileName.contains(u"05")) {
         w.flag("INDIVIDUAL", false);
         w.set("TYPE", QStringLiteral("I"));
         return w.status().ok() ? db::Result<bool>(true) : db::Result<bool>(w.status());
@@ -96,7 +96,7 @@ db::Result<bool> completeContact(db::Cursor& row, const QString& importName, db:
             return false;
         }
     }
-    if (importName.contains(u"03")) {
+    if (fileName.contains(u"03")) {
         w.flag("INDIVIDUAL", true);
         w.set("TYPE", addressType(w.text("TYPE")));
     }
@@ -154,9 +154,9 @@ db::Status completeInvoice(db::Cursor& row) {
     return w.status();
 }
 
-db::Status completeTran(db::Cursor& row, const QString& importName) {
+db::Status completeTran(db::Cursor& row, const QString& fileName) {
     RowWriter w(row);
-    if (importName.contains(u"08") && w.text("MOD1").trimmed().isEmpty() &&
+    if (fileName.contains(u"08") && w.text("MOD1").trimmed().isEmpty() &&
         !w.text("MOD2").trimmed().isEmpty())
         w.set("PATIENT", w.text("PATIENT") + w.text("MOD2"));
     return w.status();
@@ -182,19 +182,19 @@ QString DuplicateAddressMessage(const QString& code, db::Cursor& onFile, db::Cur
            QStringLiteral("Please make a note of it.");
 }
 
-db::Result<bool> CompleteImportedRow(int table, db::Cursor& row, const QString& importName,
+db::Result<bool> CompleteImportedRow(int table, db::Cursor& row, const QString& fileName,
                                      db::Cursor* ownCursor) {
     switch (table) {
         case TableNo::Patient:
             return posted(completePatient(row));
         case TableNo::Contact:
-            return completeContact(row, importName, ownCursor);
+            return completeContact(row, fileName, ownCursor);
         case TableNo::Code:
             return completeCode(row, ownCursor);
         case TableNo::Invoice:
             return posted(completeInvoice(row));
         case TableNo::Tran:
-            return posted(completeTran(row, importName));
+            return posted(completeTran(row, fileName));
         default:
             return true;
     }

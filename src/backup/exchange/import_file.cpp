@@ -12,7 +12,10 @@
 #include "backup/exchange/import_translate.h"
 #include "billing/codes/code_rules.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/missing_rows_report.h"
+#include "core/data/money_field.h"
 #include "core/data/paths.h"
+#include "core/shell/messages.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix {
@@ -21,6 +24,7 @@ namespace {
 
 // Up to five values missing at the end of a line read as empty.
 const QString kMissingValues = QStringLiteral(",,,,,");
+constexpr int kCents = 2;
 
 db::Status failure(const QString& message) {
     return {db::ErrorKind::Invalid, message.toStdString()};
@@ -101,9 +105,10 @@ db::Status startRow(db::Cursor& target, const ImportRequest& request, const QStr
 }
 
 // The column names: the header line, or the target's conversion map when the first line begins
-// with a double quote. Nothing when the map is missing.
-std::optional<QStringList> columnNames(const ImportRequest& request, const QStringList& lines,
-                                       int* firstDataLine) {
+// with a double quote. The import file's own name (not its folders) chooses the address file's
+// map.
+db::Result<QStringList> columnNames(int table, const QString& path, const QStringList& lines,
+                                    int* firstDataLine) {
     *firstDataLine = 0;
     if (lines.isEmpty() || !lines.first().startsWith(u'"')) {
         *firstDataLine = 1;
@@ -112,12 +117,77 @@ std::optional<QStringList> columnNames(const ImportRequest& request, const QStri
         for (QString& name : names) name = name.toUpper();
         return names;
     }
-    const QString map = ConversionMapName(request.table, request.importName);
-    if (map.isEmpty()) return std::nullopt;
+    const QString map = ConversionMapName(table, QFileInfo(path).fileName());
+    if (map.isEmpty()) return failure(kImportNoMapMessage.arg(path));
     std::optional<QStringList> names = ReadConversionMap(DataDir() + map);
-    if (names)
-        for (QString& name : *names) name = name.toUpper();
-    return names;
+    if (!names) return failure(kImportMapMissingMessage.arg(DataDir() + map));
+    for (QString& name : *names) name = name.toUpper();
+    return *names;
+}
+
+// A header line that names none of the target's fields belongs to some other file: it is
+// refused without showing what the file holds.
+bool namesNoField(const db::Cursor& target, const QStringList& names,
+                  const QStringList& computed) {
+    bool named = false;
+    for (const QString& name : names) {
+        if (name.isEmpty() || computed.contains(name)) continue;
+        if (target.fieldIndex(name.toStdString()) >= 0) return false;
+        named = true;
+    }
+    return named;
+}
+
+// A value a field cannot take, told with its line and field.
+db::Status atField(const db::Status& s, qsizetype line, const db::FieldDef& field) {
+    return failure(kImportValueAtMessage.arg(line).arg(QString::fromStdString(field.name),
+                                                      QString::fromStdString(s.message())));
+}
+
+db::Status importLines(TFileForm& files, db::Cursor& target, const ImportRequest& request,
+                       const QString& path, const QStringList& lines) {
+    const QString fileName = QFileInfo(path).fileName();
+    int firstDataLine = 0;
+    db::Result<QStringList> named = columnNames(request.table, path, lines, &firstDataLine);
+    if (!named) return named.status();
+    const QStringList& names = *named;
+    if (firstDataLine == 1 && namesNoField(target, names, request.computedColumns))
+        return failure(kImportNoFieldsMessage.arg(path));
+    OwnCursors own;
+    if (db::Status s = openOwnCursors(files, request.table, own); !s) return s;
+
+    for (qsizetype line = firstDataLine; line < lines.size(); ++line) {
+        if (request.lineShown) request.lineShown(int(line) + 1);
+        const QStringList values = ReadCommaList(lines.at(line) + kMissingValues);
+        if (values.size() < names.size())
+            return failure(kImportTooFewValuesMessage.arg(line + 1));
+        if (db::Status s = startRow(target, request, names, values); !s) return s;
+        auto abandon = [&target](const db::Status& s) {
+            target.cancel();
+            return s;
+        };
+        for (qsizetype k = 0; k < names.size(); ++k) {
+            const QString& name = names.at(k);
+            if (name.isEmpty() || request.computedColumns.contains(name)) continue;
+            const int field = target.fieldIndex(name.toStdString());
+            if (field < 0) return abandon(failure(kImportFieldNotFoundMessage.arg(name)));
+            if (db::Status s = StoreImportValue(target, field, values[k]); !s)
+                return abandon(atField(s, line + 1, target.fieldDef(field)));
+        }
+        const db::Result<bool> keep =
+            CompleteImportedRow(request.table, target, fileName, own.check.get());
+        if (!keep) return abandon(keep.status());
+        if (!*keep) {
+            target.cancel();
+            continue;
+        }
+        if (db::Status s = target.post(); !s) return abandon(s);
+        if (request.table == TableNo::Code) {
+            const QString code = QString::fromStdString(target.asString("CODE"));
+            if (db::Status s = postCodeAgain(*own.check, code); !s) return s;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -141,7 +211,9 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value) {
     if (hasDecimals(def)) {
         bool number = false;
         const double v = value.trimmed().toDouble(&number);
-        return number ? row.setNumber(field, v) : row.setBlank(field);
+        if (!number) return row.setBlank(field);
+        // Amounts are rounded as the program rounds money, not as the engine would store them.
+        return def.decimals == kCents ? SetMoney(row, def.name, v) : row.setNumber(field, v);
     }
     const QString text = TranslateImportValue(QString::fromStdString(def.name), value).trimmed();
     if (text.isEmpty()) return row.setBlank(field);
@@ -153,47 +225,18 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value) {
 
 db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request) {
     const QString path = ExchangeFilePath(request.importName);
-    if (!QFileInfo(path).isFile()) return {};
-    const std::optional<QStringList> lines = ReadTextLines(path);
-    if (!lines) return {db::ErrorKind::Io, kImportFileUnreadableMessage.arg(path).toStdString()};
+    if (!QFileInfo(path).isFile()) return failure(kImportFileMissingMessage.arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {db::ErrorKind::Io, kImportFileUnreadableMessage.arg(path).toStdString()};
+    const QByteArray bytes = file.readAll();
+    if (!IsText(bytes)) return failure(kImportNotTextMessage.arg(path));
 
-    OwnCursors own;
-    if (db::Status s = openOwnCursors(files, request.table, own); !s) return s;
-    int firstDataLine = 0;
-    const std::optional<QStringList> names = columnNames(request, *lines, &firstDataLine);
-    if (!names) return {};
-
-    for (qsizetype line = firstDataLine; line < lines->size(); ++line) {
-        if (request.lineShown) request.lineShown(int(line) + 1);
-        const QStringList values = ReadCommaList(lines->at(line) + kMissingValues);
-        if (values.size() < names->size())
-            return failure(kImportTooFewValuesMessage.arg(line + 1));
-        if (db::Status s = startRow(target, request, *names, values); !s) return s;
-        auto abandon = [&target](const db::Status& s) {
-            target.cancel();
-            return s;
-        };
-        for (qsizetype k = 0; k < names->size(); ++k) {
-            const QString& name = names->at(k);
-            if (name.isEmpty() || request.computedColumns.contains(name)) continue;
-            const int field = target.fieldIndex(name.toStdString());
-            if (field < 0) return abandon(failure(kImportFieldNotFoundMessage.arg(name)));
-            if (db::Status s = StoreImportValue(target, field, values[k]); !s) return abandon(s);
-        }
-        const db::Result<bool> keep =
-            CompleteImportedRow(request.table, target, request.importName, own.check.get());
-        if (!keep) return abandon(keep.status());
-        if (!*keep) {
-            target.cancel();
-            continue;
-        }
-        if (db::Status s = target.post(); !s) return abandon(s);
-        if (request.table == TableNo::Code) {
-            const QString code = QString::fromStdString(target.asString("CODE"));
-            if (db::Status s = postCodeAgain(*own.check, code); !s) return s;
-        }
-    }
-    return {};
+    // Lines whose patient, bill or party is not on file are told once, after the run.
+    MissingRowsReport missing;
+    const db::Status s = importLines(files, target, request, path, TextLines(bytes));
+    if (!missing.isEmpty()) Messages::warning(missing.summary());
+    return s;
 }
 
 }  // namespace tolvenix

@@ -16,6 +16,19 @@ inline const QString kImportInvalidIntegerMessage =
     QStringLiteral("'%1' is not a valid integer value");
 inline const QString kImportFileUnreadableMessage =
     QStringLiteral("The import file %1 could not be read.");
+inline const QString kImportFileMissingMessage =
+    QStringLiteral("The import file %1 was not found.");
+inline const QString kImportMapMissingMessage =
+    QStringLiteral("The conversion map %1 was not found.");
+inline const QString kImportNoMapMessage = QStringLiteral(
+    "The import file %1 has no line of field names, and there is no conversion map for it.");
+inline const QString kImportNotTextMessage =
+    QStringLiteral("The file %1 is not an import file: it is not text.");
+inline const QString kImportNoFieldsMessage = QStringLiteral(
+    "The file %1 is not an import file for this table: its first line names none of its "
+    "fields.");
+// A value a field cannot take: the line, the field and why.
+inline const QString kImportValueAtMessage = QStringLiteral("Line %1, field %2: %3");
 
 struct ImportRequest {
     int table = 0;        // the target's table number: its map and its completion
@@ -38,10 +51,14 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value);
 // Adds the lines of the file as new rows of `target` (a shared cursor of the data module, so
 // its rules on post run, or a window's own cursor). A file with a header line names its columns;
 // a file whose first line begins with a double quote is read through the conversion map of the
-// target in the data folder. A missing file or map ends the run at once with nothing written.
-// A bad column name, a value a field cannot take or a line with too few values stops the run
-// with its message; the rows posted before it stay. Billing codes are posted a second time
-// through the code window's rules.
+// target in the data folder. The file is Windows-1252 text, or UTF-8 when it begins with a
+// byte-order mark. A missing file or map, or a file that is no import file (not text, or a
+// first line naming none of the target's fields), ends the run at once with nothing written
+// and says so without showing the file's content. A bad column name, a value a field cannot
+// take (told with its line and field) or a line with too few values stops the run with its
+// message; the rows posted before it stay. Bill lines whose patient, bill or party is not on
+// file are told in one summary after the run. Billing codes are posted a second time through
+// the code window's rules.
 db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request);
 
 }  // namespace tolvenix

@@ -4,6 +4,7 @@
 #include "backup/exchange/export_file.h"
 #include "backup/exchange/exchange_text.h"
 #include "backup/exchange_practice.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::test {
 namespace {
@@ -21,7 +22,7 @@ TEST_F(Export, WritesHeaderAndRowsAsTheFileFormatSays) {
     EXPECT_EQ(read("FEES.TXT"),
               QByteArray("BILL_CODE,FEE_CODE,AMOUNT,PERCENT,CO_PAY,WO_AMOUNT,WO_PERCENT,WO_CODE,"
                          "DEDUCT,ADA_CODE,CPT_CODE,SAVE_FEE,SAVE_WO\r\n"
-                         "\"D1110\",\"PPO\",80,0.25,,80.5,,\"\",True,\"5\" crown\",\"\",1234567.89,\r\n"
+                         "\"D1110\",\"PPO\",80,0.25,,80.5,,\"\",True,\"5\"\" crown\",\"\",1234567.89,\r\n"
                          "\"D2140\",\"0\",,,,,,\"\",False,\"\",\"\",,\r\n"));
 }
 
@@ -99,15 +100,37 @@ TEST_F(Export, RoundTripsThroughTheImport) {
     EXPECT_EQ(readField(third.path(TableNo::Task), "MASTER", "7", "TASK"), "Call back");
 }
 
-// A quote inside a value is not escaped, so the value comes back cut at it.
-TEST_F(Export, AQuoteInsideAValueCutsItOnTheWayBack) {
-    ASSERT_TRUE(addRow(m_practice[TableNo::FeeSchedule], {{"FEE_CODE", "X"}, {"DESC", "5\" crown"}})
+// A double quote inside a value is written twice, so the value comes back whole and the
+// columns after it stay in place.
+TEST_F(Export, AQuoteInsideAValueIsDoubledAndComesBackWhole) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Patient], {{"CODE", "ONE01"}, {"LASTNAME", "O\"NEIL, JR"},
+                                                      {"BIRTHDATE", "3/4/1970"}})
                     .ok());
-    ASSERT_TRUE(ExportFile(m_practice[TableNo::FeeSchedule], ExchangeFilePath("S.TXT")).ok());
-    EXPECT_EQ(read("S.TXT"), QByteArray("FEE_CODE,DESC\r\n\"X\",\"5\" crown\"\r\n"));
-    ASSERT_TRUE(m_practice[TableNo::FeeSchedule].deleteRecord().ok());
-    ASSERT_TRUE(import(TableNo::FeeSchedule, "S.TXT").ok());
-    EXPECT_EQ(field(TableNo::FeeSchedule, "FEE_CODE", "X", "DESC"), "5");
+    ASSERT_TRUE(ExportFile(m_practice[TableNo::Patient], ExchangeFilePath("P.TXT")).ok());
+    EXPECT_TRUE(read("P.TXT").contains(",\"O\"\"NEIL, JR\",")) << read("P.TXT").toStdString();
+    PracticeFiles other = MakeExchangeFiles();
+    ImportRequest request;
+    request.table = TableNo::Patient;
+    request.importName = QStringLiteral("P.TXT");
+    ASSERT_TRUE(ImportFile(other.files, other[TableNo::Patient], request).ok());
+    EXPECT_EQ(readField(other.path(TableNo::Patient), "CODE", "ONE01", "LASTNAME"), "O\"NEIL, JR");
+    EXPECT_EQ(readField(other.path(TableNo::Patient), "CODE", "ONE01", "BIRTHDATE"), "19700304");
+}
+
+// A full disk is told as such; the file that was there stays, and no part of the new one is
+// left behind.
+TEST_F(Export, AFullDiskIsToldAndLeavesTheOldFile) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::FeeSchedule], {{"FEE_CODE", "0"}}).ok());
+    write("OLD.TXT", "old\r\n");
+    db::FaultInjectingFileSystem full;
+    full.injectAt(1, db::FaultInjectingFileSystem::Fault::DiskFull, true);
+    const db::Status s =
+        ExportFile(m_practice[TableNo::FeeSchedule], ExchangeFilePath("OLD.TXT"), {}, full);
+    EXPECT_EQ(s.kind(), db::ErrorKind::DiskFull);
+    EXPECT_EQ(QString::fromStdString(s.message()),
+              kExportWriteFailedMessage.arg(m_folder.filePath("OLD.TXT"), "No space left on device"));
+    EXPECT_EQ(read("OLD.TXT"), "old\r\n");
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{"OLD.TXT"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backup/exchange/import_complete.h"
+#include "core/data/rules/rules_on_post_messages.h"
 #include "backup/exchange_practice.h"
 
 namespace tolvenix::test {
@@ -88,17 +89,108 @@ TEST_F(Import, AForeignPatientFileNamesFamilyMembers) {
             << c.code << " " << c.field;
 }
 
-TEST_F(Import, AMissingFileOrMapEndsSilently) {
+// A file or map that is not there is told, and nothing is written.
+TEST_F(Import, AMissingFileOrMapIsTold) {
     write("NOMAP.TXT", "\"1234\",\"01\"\r\n");
-    EXPECT_TRUE(import(TableNo::Patient, "NOMAP.TXT").ok());      // no PATIENT.CVT
-    EXPECT_TRUE(import(TableNo::Employee, "NOMAP.TXT").ok());     // no map for employees
-    EXPECT_TRUE(import(TableNo::Contact, "NOMAP.TXT").ok());      // no 31, 05 or 03 in the name
-    EXPECT_TRUE(import(TableNo::Patient, "NO SUCH FILE.TXT").ok());
-    EXPECT_TRUE(import(TableNo::Patient, "").ok());  // the data folder itself is no file
+    const QString noMap = kImportNoMapMessage.arg(m_folder.filePath("NOMAP.TXT"));
+    struct Case {
+        int table;
+        const char* name;
+        QString message;
+    } cases[] = {
+        {TableNo::Patient, "NOMAP.TXT", kImportMapMissingMessage.arg(m_folder.filePath("PATIENT.CVT"))},
+        {TableNo::Employee, "NOMAP.TXT", noMap},  // no map for employees
+        {TableNo::Contact, "NOMAP.TXT", noMap},   // no 31, 05 or 03 in the name
+        {TableNo::Patient, "NO SUCH FILE.TXT",
+         kImportFileMissingMessage.arg(m_folder.filePath("NO SUCH FILE.TXT"))},
+        {TableNo::Patient, "", kImportFileMissingMessage.arg(m_folder.path())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const db::Status s = import(c.table, c.name);
+        EXPECT_FALSE(s.ok());
+        EXPECT_EQ(s.message(), c.message.toStdString());
+    }
     EXPECT_EQ(rows(TableNo::Patient), 0);
     EXPECT_EQ(rows(TableNo::Employee), 0);
     EXPECT_EQ(rows(TableNo::Contact), 0);
     EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+// The kind of an address file is told by its own name, not by the folders it lies in.
+TEST_F(Import, AddressFilesAreKnownByTheirNameAlone) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("in2031"));
+    ASSERT_TRUE(addRow(m_practice[TableNo::Contact], {{"CODE", "JON01"}}).ok());
+    write("in2031/ADDR03.TXT", "CODE,TYPE\r\nJON01,P\r\nA1,r\r\n");
+    ASSERT_TRUE(import(TableNo::Contact, "in2031/ADDR03.TXT").ok());
+    EXPECT_EQ(m_messages.shown().size(), 1);  // JON01 is on file
+    EXPECT_EQ(rows(TableNo::Contact), 2);
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "A1", "TYPE"), "P");
+
+    write("GUARANT.CVT", "CODE\r\nLASTNAME\r\n");
+    write("INSCO.CVT", "CODE\r\nCOMPANY\r\n");
+    write("in2031/INS05.TXT", "\"DELTA\",\"Delta Dental\"\r\n");
+    ASSERT_TRUE(import(TableNo::Contact, "in2031/INS05.TXT").ok());
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "DELTA", "COMPANY"), "Delta Dental");
+    EXPECT_EQ(field(TableNo::Contact, "CODE", "DELTA", "TYPE"), "I");
+}
+
+// A file saved with a UTF-8 byte-order mark is read as UTF-8.
+TEST_F(Import, AByteOrderMarkMeansUtf8) {
+    write("BOM.TXT", "\xEF\xBB\xBF" "EMPLOYEE,LASTNAME\r\nE1,Caf\xC3\xA9\r\n");
+    const db::Status s = import(TableNo::Employee, "BOM.TXT");
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(field(TableNo::Employee, "EMPLOYEE", "E1", "LASTNAME"), "Café");
+}
+
+// Amounts with more than cents are rounded as the program rounds money (a half to the even
+// cent) before the rules on post add them up.
+TEST_F(Import, AmountsAreRoundedToCentsBeforeTheRulesSeeThem) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Patient],
+                       {{"CODE", "P1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "P1"}})
+                    .ok());
+    write("LINES.TXT", "INVOICE,PATIENT,CLIENT,CLIENTTYPE,DESC,AMOUNT,EXTENDED\r\n"
+                       "100,P1,P1,S,A,80.125,80.125\r\n100,P1,P1,S,B,1.125,1.125\r\n");
+    ASSERT_TRUE(import(TableNo::Tran, "LINES.TXT").ok());
+    EXPECT_EQ(field(TableNo::Tran, "DESC", "A", "EXTENDED"), "80.12");
+    EXPECT_EQ(field(TableNo::Tran, "DESC", "A", "AMOUNT"), "80.12");
+    EXPECT_EQ(field(TableNo::Tran, "DESC", "B", "EXTENDED"), "1.12");
+    EXPECT_EQ(field(TableNo::Invoice, "INVOICE", "100", "CHARGES"), "81.24");
+    EXPECT_EQ(field(TableNo::Patient, "CODE", "P1", "CHARGES"), "81.24");
+}
+
+// Bill lines of patients not on file are told once for the whole run.
+TEST_F(Import, LinesOfPatientsNotOnFileAreToldOnce) {
+    write("LINES.TXT", "INVOICE,PATIENT,CLIENT,CLIENTTYPE,EXTENDED\r\n"
+                       "100,GONE1,GONE1,S,10\r\n100,GONE1,GONE1,S,20\r\n101,GONE2,GONE2,S,5\r\n");
+    ASSERT_TRUE(import(TableNo::Tran, "LINES.TXT").ok());
+    EXPECT_EQ(rows(TableNo::Tran), 3);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown().first().kind, MessageKind::Warning);
+    EXPECT_EQ(m_messages.lastText(),
+              MissingRowsSummaryTitle + "\n" + MissingPatientsSummaryText.arg(3).arg("GONE1, GONE2"));
+}
+
+// A file that is no import file is refused without showing anything of what it holds: a table
+// of the practice, or text whose first line names none of the target's fields.
+TEST_F(Import, AFileThatIsNoImportFileIsRefusedWithoutItsContent) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Patient], {{"CODE", "SECRET01"}, {"LASTNAME", "Hidden"}})
+                    .ok());
+    write("LETTER.TXT", "Dear Dr Smith, thank you\r\nfor the visit\r\n");
+    const QString table = QString::fromStdString(m_practice.path(TableNo::Patient));
+    struct Case {
+        QString name;
+        QString message;
+    } cases[] = {
+        {table, kImportNotTextMessage.arg(table)},
+        {QStringLiteral("LETTER.TXT"), kImportNoFieldsMessage.arg(m_folder.filePath("LETTER.TXT"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const db::Status s = import(TableNo::Task, c.name);
+        EXPECT_EQ(s.message(), c.message.toStdString());
+    }
+    EXPECT_EQ(rows(TableNo::Task), 0);
 }
 
 TEST_F(Import, AddressFilesByName) {
@@ -234,8 +326,10 @@ TEST_F(Import, BadInputStopsWithItsMessageAndKeepsWhatWasPosted) {
         int rowsKept;
     } cases[] = {
         {"EMPLOYEE,NOSUCH\r\nA,1\r\n", "Field 'NOSUCH' not found.", 0},
-        {"TASK,MASTER\r\nA,1\r\nB,x\r\nC,3\r\n", "'x' is not a valid integer value", 1},
-        {"TASK,DATE\r\nA,20040115\r\nB,\"not a date\"\r\n", "'not a date' is not a valid date", 1},
+        {"TASK,MASTER\r\nA,1\r\nB,x\r\nC,3\r\n",
+         "Line 3, field MASTER: 'x' is not a valid integer value", 1},
+        {"TASK,DATE\r\nA,20040115\r\nB,\"not a date\"\r\n",
+         "Line 3, field DATE: 'not a date' is not a valid date", 1},
         {"TASK,CLIENTTYPE,CLIENT,PATIENT,EMPLOYEE,PRIORITY,PRT_KEY,DONE\r\nA\r\nB,,,,,,,\r\n",
          "Line 2 of the import file has too few values.", 0},
         {"TASK,CLIENTTYPE,CLIENT,PATIENT,EMPLOYEE,PRIORITY\r\nA\r\nB,\r\n", "", 2},

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "backup/exchange/export_target.h"
 #include "backup/exchange_practice.h"
 #include "backup/ui/exchange/exchange_commands.h"
 #include "backup/ui/exchange/export_form.h"
@@ -78,6 +79,45 @@ TEST_F(ExchangeForms, AFailedExportIsReportedAndTheDialogStays) {
     EXPECT_TRUE(m_messages.lastText().contains("missing/TASK.TXT"));
 }
 
+// A practice's file is refused with the reason; an ordinary file is replaced only on Yes; the
+// dialog stays open until an export is written.
+TEST_F(ExchangeForms, ExportRefusesPracticeFilesAndAsksBeforeReplacing) {
+    write("DEMO04.dbf", "table");
+    write("OLD.TXT", "old");
+    ASSERT_TRUE(addRow(m_practice[TableNo::FeeSchedule], {{"FEE_CODE", "0"}}).ok());
+    ui::TExportForm form(m_practice.files);
+    form.ComboBoxFile->setCurrentText(QStringLiteral("Fee Schedule"));
+    form.EditText->setText(QStringLiteral("demo04.DBF"));
+    form.OKClick();
+    EXPECT_EQ(form.ResultCode(), 0);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown().last().kind, MessageKind::Error);
+    EXPECT_EQ(m_messages.lastText(), kExportPracticeFileMessage.arg("demo04.DBF"));
+    EXPECT_EQ(read("DEMO04.dbf"), "table");
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2);
+
+    form.EditText->setText(QStringLiteral("OLD.TXT"));
+    m_messages.answer(MessageAnswer::No);
+    form.OKClick();
+    EXPECT_EQ(form.ResultCode(), 0);
+    EXPECT_EQ(m_messages.shown().last().kind, MessageKind::Confirmation);
+    EXPECT_EQ(m_messages.lastText(), kExportReplaceQuestion.arg("OLD.TXT"));
+    EXPECT_EQ(read("OLD.TXT"), "old");
+
+    m_messages.answer(MessageAnswer::Yes);
+    form.OKClick();
+    EXPECT_EQ(form.ResultCode(), ui::ResultDialog::kAccept);
+    EXPECT_EQ(read("OLD.TXT"), QByteArray("FEE_CODE,DESC\r\n\"0\",\"\"\r\n"));
+}
+
+TEST_F(ExchangeForms, AMissingImportFileIsTold) {
+    ui::TImportForm form(m_practice.files);
+    form.ComboBoxFile->setCurrentText(QStringLiteral("Task"));
+    form.EditText->setText(QStringLiteral("NOPE.TXT"));
+    form.OKClick();
+    EXPECT_EQ(m_messages.lastText(), kImportFileMissingMessage.arg(m_folder.filePath("NOPE.TXT")));
+}
+
 TEST_F(ExchangeForms, ImportsIntoTheChosenTableAndReportsAStop) {
     write("TASKS.TXT", "TASK,MASTER\r\nFirst,1\r\nSecond,x\r\n");
     ui::TImportForm form(m_practice.files);
@@ -85,7 +125,7 @@ TEST_F(ExchangeForms, ImportsIntoTheChosenTableAndReportsAStop) {
     form.ComboBoxFile->setCurrentText(QStringLiteral("Task"));
     form.EditText->setText(QStringLiteral("TASKS.TXT"));
     form.OKClick();
-    EXPECT_EQ(m_messages.lastText(), "'x' is not a valid integer value");
+    EXPECT_EQ(m_messages.lastText(), "Line 3, field MASTER: 'x' is not a valid integer value");
     EXPECT_EQ(rows(TableNo::Task), 1);
     EXPECT_TRUE(m_practice.files.isOpen(TableNo::Task));
     EXPECT_EQ(form.LabelLine->text(), "3");

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "backup/exchange/exchange_text.h"
+#include "backup/exchange/export_target.h"
 #include "backup/exchange/report_tables.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/messages.h"
@@ -21,21 +21,32 @@ void TExportForm::setOwnTable(db::Cursor* cursor, QList<ComputedColumn> computed
 }
 
 void TExportForm::OKClick() {
-    const QString path = ExchangeFilePath(EditText->text());
+    const ExportTarget target = CheckExportTarget(EditText->text());
+    auto stay = [this] {
+        EditText->setFocus();
+        EditText->selectAll();
+    };
+    if (!target.refusal.isEmpty()) {
+        Messages::error(target.refusal);
+        return stay();
+    }
+    if (target.replaces &&
+        Messages::confirm(kExportReplaceQuestion.arg(EditText->text().trimmed())) !=
+            MessageAnswer::Yes)
+        return stay();
     db::Status s;
     {
         HourglassCursor hourglass;
         if (m_own) {
-            s = ExportFile(*m_own, path, m_computed);
+            s = ExportFile(*m_own, target.path, m_computed);
         } else {
             SharedTableForRun run(m_files, chosenTable());
-            s = run.cursor() ? ExportFile(*run.cursor(), path) : run.status();
+            s = run.cursor() ? ExportFile(*run.cursor(), target.path) : run.status();
         }
     }
     if (!s) {
         Messages::error(QString::fromStdString(s.message()));
-        EditText->setFocus();
-        return;
+        return stay();
     }
     closeWith(kAccept);
 }

@@ -10,7 +10,9 @@ namespace tolvenix::ui {
 inline const QString kExportFormCaption = QStringLiteral("Export Data Files");
 
 // "Export Data Files": writes the chosen table (or the caller's own one) to the named text
-// file and closes. A failed write is reported and the dialog stays open.
+// file and closes. A name that may not be used (a practice's file, a place outside the data
+// folder, no ordinary file) is refused with the reason, an existing file is replaced only after
+// the user says yes, and a failed write is reported; in each case the dialog stays open.
 class TExportForm : public ExchangeDialog {
     Q_OBJECT
 

@@ -1,0 +1,123 @@
+// The balance reset's repair of doubled bill numbers and the tax lines it writes back.
+#include <gtest/gtest.h>
+
+#include "bill_session_fixture.h"
+#include "billing/balance_reset.h"
+#include "core/data/file_form_tables.h"
+
+namespace tolvenix::test {
+namespace {
+
+class BalanceResetTest : public ::testing::Test, public BillPractice {
+protected:
+    std::unique_ptr<db::Cursor> own(int table) {
+        auto c = db::Cursor::open(practice.path(table), db::AccessMode::Shared);
+        EXPECT_TRUE(c.ok()) << c.status().message();
+        return c ? std::move(*c) : nullptr;
+    }
+    bool reset(DuplicateBillQuestion question = nullptr) {
+        FileFormTables tables(practice.files);
+        MaintenanceProgress progress;
+        return BalanceReset(tables, progress, std::move(question)).Run(false);
+    }
+    // The visible rows in file order, one line each with the fields asked for.
+    std::vector<std::string> rowsOf(int table, std::initializer_list<const char*> fields) {
+        std::vector<std::string> out;
+        auto c = own(table);
+        for (db::Status s = c->first(); s && !c->eof(); s = c->next()) {
+            std::string row;
+            for (const char* f : fields) row += (row.empty() ? "" : " ") + c->asString(f);
+            out.push_back(row);
+        }
+        return out;
+    }
+};
+
+// Bills sharing a number are taken in file order, whatever the bill file's current order (the
+// shared one is by responsible party, which puts JONES1's G1 before SMITH1): the first keeps the
+// number, another patient's first bill gets a new number and takes that patient's lines with
+// it, and a patient's further bill of the number goes.
+TEST_F(BalanceResetTest, DoubledBillNumbersAreRepairedInFileOrder) {
+    auto bills = own(TableNo::Invoice);
+    for (auto [number, patient, client] :
+         {std::tuple{"1005", "SMITH1", "SMITH1"}, {"1005", "JONES1", "G1"},
+          {"1005", "SMITH1", "SMITH1"}, {"1009", "SMITH1", "SMITH1"}, {"1009", "JONES1", "G1"},
+          {"1009", "JONES1", "G1"}}) {
+        ASSERT_TRUE(addRow(*bills, {{"INVOICE", number}, {"PATIENT", patient}, {"CLIENT", client},
+                                    {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
+                                    {"DATE", "3/4/2024"}})
+                        .ok());
+    }
+    bills.reset();
+    auto lines = own(TableNo::Tran);
+    for (auto [number, patient, client, code, amount] :
+         {std::tuple{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
+          {"1005", "JONES1", "G1", "EXAM", "80"},
+          {"1005", "SMITH1", "SMITH1", "PAY", "-30"},
+          {"1009", "SMITH1", "SMITH1", "EXAM", "10"},
+          {"1009", "JONES1", "G1", "EXAM", "20"},
+          {"1009", "JONES1", "G1", "EXAM", "5"}}) {
+        ASSERT_TRUE(addRow(*lines, {{"INVOICE", number}, {"PATIENT", patient}, {"CLIENT", client},
+                                    {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
+                                    {"CODE", code}, {"DATE", "3/4/2024"}, {"EXTENDED", amount}})
+                        .ok());
+    }
+    lines.reset();
+
+    QStringList asked;
+    ASSERT_TRUE(reset([&](const QString& earlier, const QString& later) {
+        asked << earlier + " / " + later;
+        return DuplicateBillAnswer{true, false};
+    })) << messages.lastText().toStdString();
+    EXPECT_EQ(asked.join('\n').toStdString(),
+              "Billing: 1005, Patient: SMITH1 / Billing: 1005, Patient: JONES1\n"
+              "Billing: 1005, Patient: SMITH1 / Billing: 1005, Patient: SMITH1\n"
+              "Billing: 1009, Patient: SMITH1 / Billing: 1009, Patient: JONES1\n"
+              "Billing: 1009, Patient: JONES1 / Billing: 1009, Patient: JONES1");
+    EXPECT_EQ(rowsOf(TableNo::Invoice, {"INVOICE", "PATIENT", "CHARGES", "PAYMENTS"}),
+              (std::vector<std::string>{"1005 SMITH1 100.00 -30.00", "1010 JONES1 80.00 0.00",
+                                        "1009 SMITH1 10.00 0.00", "1011 JONES1 25.00 0.00"}));
+    EXPECT_EQ(rowsOf(TableNo::Tran, {"INVOICE", "PATIENT", "EXTENDED"}),
+              (std::vector<std::string>{"1005 SMITH1 100.00", "1010 JONES1 80.00",
+                                        "1005 SMITH1 -30.00", "1009 SMITH1 10.00",
+                                        "1011 JONES1 20.00", "1011 JONES1 5.00"}));
+}
+
+// The rebuilt tax line carries the provider bill entry gives it: that of the bill's first line
+// in item order that has one, else the bill's own provider.
+TEST_F(BalanceResetTest, TheRebuiltTaxLineCarriesTheBillsProvider) {
+    for (const char* provider : {"RDH", "DDS"}) {
+        auto s = session();
+        ASSERT_TRUE(open(*s, "SMITH1"));
+        ASSERT_TRUE(line(*s, "EXAM", {{"AMOUNT", "100"}, {"EMPLOYEE", "DDS"}}))
+            << messages.lastText().toStdString();
+        ASSERT_TRUE(line(*s, "GOODS", {{"AMOUNT", "10.10"}, {"EMPLOYEE", provider}}));
+        ASSERT_TRUE(s->Close());
+    }
+    // Bill 1: the goods line comes first in item order although it is later in the file.
+    // Bill 2: no line names a provider.
+    auto lines = own(TableNo::Tran);
+    for (db::Status s = lines->first(); s && !lines->eof(); s = lines->next()) {
+        if (lines->asString("TAXFLAG") == "Y") continue;
+        ASSERT_TRUE(lines->edit().ok());
+        if (lines->asString("INVOICE") == "1")
+            ASSERT_TRUE(lines->setNumber("ITEM", lines->asString("CODE") == "GOODS" ? 1 : 2).ok());
+        else
+            ASSERT_TRUE(lines->setBlank("EMPLOYEE").ok());
+        ASSERT_TRUE(lines->post().ok());
+    }
+    lines.reset();
+    auto bills = own(TableNo::Invoice);
+    ASSERT_TRUE(moveTo(*bills, "INVOICE", "2"));
+    ASSERT_TRUE(bills->edit() && bills->setString("EMPLOYEE", "DDS") && bills->post());
+    bills.reset();
+
+    ASSERT_TRUE(reset()) << messages.lastText().toStdString();
+    std::vector<std::string> taxLines;
+    for (const std::string& row : rowsOf(TableNo::Tran, {"TAXFLAG", "INVOICE", "EMPLOYEE", "EXTENDED"}))
+        if (row.starts_with("Y ")) taxLines.push_back(row);
+    EXPECT_EQ(taxLines, (std::vector<std::string>{"Y 1 RDH 0.63", "Y 2 DDS 0.63"}));
+}
+
+}  // namespace
+}  // namespace tolvenix::test
