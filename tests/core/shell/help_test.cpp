@@ -11,8 +11,8 @@
 
 #include "core/shell/help.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/shell/help_window.h"
 #include "core/ui/shell/main_form.h"
-#include "platform/help/help_window.h"
 #include "test_app.h"
 
 using namespace tolvenix;
