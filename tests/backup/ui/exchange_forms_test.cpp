@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "backup/exchange_practice.h"
 #include "backup/ui/exchange/exchange_commands.h"
@@ -103,6 +104,7 @@ TEST_F(ExchangeForms, FeeAdjustmentExportsShownRowsAndImportUpdatesMatchedRows) 
                     .ok());
     ASSERT_TRUE(addRow(codes, {{"CODE", "PAY"}, {"CODE_TYPE", "PP"}}).ok());
 
+    ui::LinkExchangeWindows();
     ui::TFeeAdjustForm form(m_practice.files);
     ASSERT_TRUE(form.FormSetup());
     form.EditSchedule->setText(QStringLiteral("PPO"));
@@ -114,7 +116,7 @@ TEST_F(ExchangeForms, FeeAdjustmentExportsShownRowsAndImportUpdatesMatchedRows) 
         dialog->EditText->setText(QStringLiteral("PPO.TXT"));
         dialog->OKClick();
     });
-    form.ExportClick();
+    form.BitBtnExport->click();
     const QList<QByteArray> lines = read("PPO.TXT").split('\n');
     ASSERT_EQ(lines.size(), 3);  // the header, the procedure's row, nothing after the last CR LF
     EXPECT_TRUE(lines[0].endsWith(",SAVE_FEE,SAVE_WO,DESCRIPTION\r"));
@@ -131,7 +133,7 @@ TEST_F(ExchangeForms, FeeAdjustmentExportsShownRowsAndImportUpdatesMatchedRows) 
         dialog->EditText->setText(QStringLiteral("NEW.TXT"));
         dialog->OKClick();
     });
-    form.ImportClick();
+    form.BitBtnImport->click();
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
     form.close();
 
