@@ -12,6 +12,7 @@
 #include "backup/ui/exchange/import_form.h"
 #include "billing/billing_practice.h"
 #include "billing/ui/fees/fee_adjust_form.h"
+#include "core/ui/kit/help_context.h"
 #include "core/test_app.h"
 #include "core/ui/shell/main_form.h"
 
@@ -44,13 +45,17 @@ TEST_F(ExchangeForms, MenuItemsAskTheirRightAndShowTheirDialog) {
         EXPECT_EQ(m_messages.lastText(), "Password clearance does not allow access to this feature.");
         granted = true;
         QString shown;
-        onNextModal<ui::ExchangeDialog>([&shown](ui::ExchangeDialog* dialog) {
+        int help = -1;
+        onNextModal<ui::ExchangeDialog>([&shown, &help](ui::ExchangeDialog* dialog) {
             shown = dialog->windowTitle();
+            help = ui::HelpContextOf(dialog->EditText);  // what F1 in its field shows
             EXPECT_TRUE(dialog->ComboBoxFile->isVisibleTo(dialog));
         });
         main.runCommand(command);
         EXPECT_EQ(shown, command == ui::Command::ExportData ? "Export Data Files"
                                                             : "Import Data Files");
+        EXPECT_EQ(help, command == ui::Command::ExportData ? ui::kExportHelpContext
+                                                           : ui::kImportHelpContext);
     }
     EXPECT_EQ(asked, (QList<int>{44, 44, 44, 44}));
 }

@@ -8,6 +8,7 @@
 namespace tolvenix::ui {
 
 inline const QString kExportFormCaption = QStringLiteral("Export Data Files");
+inline constexpr int kExportHelpContext = 36;
 
 // "Export Data Files": writes the chosen table (or the caller's own one) to the named text
 // file and closes. A failed write is reported and the dialog stays open.
