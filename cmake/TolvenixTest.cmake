@@ -1,6 +1,12 @@
 # tolvenix_add_tests(<subsystem> LIBS <libs...> [NEEDS_GUI])
 # Builds every tests/<subsystem>/*_test.cpp into one executable, <subsystem>_tests,
 # and registers its cases with ctest. NEEDS_GUI runs them on Qt's offscreen platform.
+
+# The xBase files other programs wrote, kept beside the repository; the tests that read them
+# skip when the folder is absent.
+set(TOLVENIX_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/../shared/fixtures" CACHE PATH
+    "Folder of the xBase files written by other programs")
+
 function(tolvenix_add_tests subsystem)
   cmake_parse_arguments(ARG "NEEDS_GUI" "" "LIBS;SOURCES" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS
@@ -15,7 +21,7 @@ function(tolvenix_add_tests subsystem)
   target_compile_definitions(${target} PRIVATE
     TOLVENIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TOLVENIX_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    TOLVENIX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures")
+    TOLVENIX_FIXTURES_DIR="${TOLVENIX_FIXTURES_DIR}")
   set(env "LANG=C.UTF-8;TZ=UTC")
   if(ARG_NEEDS_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

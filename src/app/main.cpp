@@ -23,6 +23,7 @@
 #include "core/ui/reports/report_printer_dialogs.h"
 #include "core/ui/security/logon_shell.h"
 #include "core/ui/shell/default_form.h"
+#include "core/ui/shell/help_window.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/message_box_presenter.h"
 #include "core/ui/shell/program_pictures.h"
@@ -31,7 +32,6 @@
 #include "patients/ui/mail/recipient_lists.h"
 #include "patients/ui/patient_commands.h"
 #include "patients/ui/record/record_windows.h"
-#include "platform/help/help_window.h"
 #include "schedule/ui/schedule_install.h"
 
 using namespace tolvenix;

@@ -79,6 +79,7 @@ std::string copyTable(const TempDir& dir, const std::string& table) {
 }
 
 TEST(CdxFixture, ReadsEveryTagOfVisualFoxProFilesInOrderBothWays) {
+    SKIP_WITHOUT_XBASE_FIXTURES();
     for (const FixtureTag& f : kFixtureTags) {
         SCOPED_TRACE(std::string(f.table) + " " + f.tag);
         TempDir dir;
@@ -126,6 +127,7 @@ TEST(CdxFixture, ReadsEveryTagOfVisualFoxProFilesInOrderBothWays) {
 }
 
 TEST(CdxFixture, SeeksExactPartialAndNearest) {
+    SKIP_WITHOUT_XBASE_FIXTURES();
     TempDir dir;
     auto calls = CdxFile::open(FileSystem::posix(), copyTable(dir, "calls"), true);
     ASSERT_TRUE(calls.ok());
@@ -160,6 +162,7 @@ TEST(CdxFixture, SeeksExactPartialAndNearest) {
 }
 
 TEST(CdxFixture, KeepsAVisualFoxProIndexSoundWhileEditingIt) {
+    SKIP_WITHOUT_XBASE_FIXTURES();
     TempDir dir;
     std::string path = copyTable(dir, "calls");
     auto cdx = CdxFile::open(FileSystem::posix(), path, false);
@@ -220,6 +223,7 @@ Status openAndWalk(const std::string& path) {
 }
 
 TEST(CdxFixture, DamagedFilesGiveIndexCorruptNamingTheFile) {
+    SKIP_WITHOUT_XBASE_FIXTURES();
     // calls.CDX: directory root leaf at 1024, tag CALL_ID header 1536 with its root leaf at
     // 2560, tag CONTACT_ID header 3072 (leaf 4096).
     struct Damage {

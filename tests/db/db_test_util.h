@@ -94,6 +94,13 @@ inline std::string canonical(Cursor& c, int i) {
     }
 }
 
+// The xBase files other programs wrote live beside the repository (../shared/fixtures), never
+// in it; a checkout without them skips the tests that read them and says what is missing.
+#define SKIP_WITHOUT_XBASE_FIXTURES()                                                        \
+    if (!std::filesystem::is_directory(std::filesystem::path(TOLVENIX_FIXTURES_DIR) / "xbase")) \
+    GTEST_SKIP() << "the xBase files written by other programs are missing: no folder "       \
+                 << TOLVENIX_FIXTURES_DIR << "/xbase"
+
 inline bool haveDbfread() {
     return std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1") == 0;
 }

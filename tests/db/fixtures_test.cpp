@@ -12,6 +12,7 @@ namespace {
 class FixtureTables : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FixtureTables, ReadLikeDbfread) {
+    SKIP_WITHOUT_XBASE_FIXTURES();
     if (!haveDbfread()) GTEST_SKIP() << "/usr/bin/python3 lacks dbfread";
     TempDir dir;
     std::filesystem::path source = std::filesystem::path(TOLVENIX_FIXTURES_DIR) / "xbase";
@@ -47,6 +48,7 @@ namespace {
 // Rows added to a Visual FoxPro table (binary memo pointers, integer and date-time fields) read
 // back in dbfread next to the rows FoxPro wrote.
 TEST(FixtureWrites, RowsAppendedToAVisualFoxProTableReadBackInDbfread) {
+    SKIP_WITHOUT_XBASE_FIXTURES();
     if (!haveDbfread()) GTEST_SKIP() << "/usr/bin/python3 lacks dbfread";
     TempDir dir;
     std::filesystem::path source = std::filesystem::path(TOLVENIX_FIXTURES_DIR) / "xbase/foxprodb";

@@ -97,6 +97,7 @@ TEST(IndexOpen, TheIndexIsFoundInAnyLetterCaseAndEvenWhenTheHeaderDoesNotClaimIt
 }
 
 TEST(IndexOpen, IndexesOfVisualFoxProTablesOpenAndHoldTheirRows) {
+    SKIP_WITHOUT_XBASE_FIXTURES();
     for (const char* name : {"calls", "contacts", "types", "setup"}) {
         SCOPED_TRACE(name);
         TempDir dir;

@@ -20,6 +20,7 @@
 #include "core/data/paths.h"
 #include "core/security/rights_admin.h"
 #include "core/security/rights_options.h"
+#include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
 #include "sample_practice/sample_practice.h"
@@ -147,9 +148,6 @@ const SampleCode& codeNamed(const char* code) {
     return kCodes[0];
 }
 
-// The day the sample is written around: appointments follow it, bills precede it.
-const QDate kBaseDay(2026, 1, 5);
-
 // ---- writing rows ----
 
 // The first error of the run; once there is one, every further write is skipped.
@@ -230,7 +228,8 @@ struct Family {
 class SamplePractice {
 public:
     SamplePractice(TFileForm& files, int patients, uint64_t seed)
-        : m_files(files), m_patients(patients), m_random(seed) {}
+        : m_files(files), m_patients(patients), m_random(seed),
+          m_baseDay(Clock::instance().now().date()) {}
 
     void write() {
         // The bill lines, by far the most rows, go in large blocks without their keys (their
@@ -387,7 +386,7 @@ private:
             const int age =
                 i == 0 ? m_random.between(25, 80)
                        : (i == 1 && size > 2 ? m_random.between(25, 70) : m_random.between(3, 17));
-            p.birth = kBaseDay.addYears(-age).addDays(-m_random.below(365));
+            p.birth = m_baseDay.addYears(-age).addDays(-m_random.below(365));
             p.code = newCode(p.last);
             family.members.push_back(p);
         }
@@ -469,7 +468,7 @@ private:
             const char* procedure = e.title == std::string("Hygienist") ? "PROPHY" : "EXAM";
             const int length = m_random.chance(70) ? 30 : 60;
             for (int attempt = 0; attempt < 20; ++attempt) {
-                QDate day = kBaseDay.addDays(m_random.between(0, 41));
+                QDate day = m_baseDay.addDays(m_random.between(0, 41));
                 if (day.dayOfWeek() > 5) continue;
                 const int slot = m_random.between(0, 15);  // 8:00 to 15:30
                 if (!book(e.code, day, slot, length / 30)) continue;
@@ -486,7 +485,7 @@ private:
                         {"CLIENT", family.client},
                         {"PATIENT", p.code},
                         {"PROCEDURE", procedure},
-                        {"STATUS", day == kBaseDay ? "7" : "0"}},
+                        {"STATUS", day == m_baseDay ? "7" : "0"}},
                        QStringLiteral("appointment of %1").arg(p.code));
                 ++m_appointments;
                 break;
@@ -499,7 +498,7 @@ private:
         const int visits = m_random.between(0, 3);
         std::vector<QDate> days;
         for (int n = 0; n < visits; ++n)
-            days.push_back(kBaseDay.addDays(-m_random.between(3, 360)));
+            days.push_back(m_baseDay.addDays(-m_random.between(3, 360)));
         std::sort(days.begin(), days.end());
         QDate lastCleaning;
         for (const QDate& day : days) {
@@ -596,7 +595,7 @@ private:
         const double share = insured ? std::round(charges * 0.2) : charges;
         if (m_random.chance(insured ? 70 : 60))
             writeLine(family, p, bill, day, provider, item, codeNamed("PAY"), share, false);
-        if (!insured || day.daysTo(kBaseDay) < 30) return;
+        if (!insured || day.daysTo(m_baseDay) < 30) return;
         const bool paid = m_random.chance(85);
         if (paid) {
             const double insurance = std::round((charges - share) * 0.9);
@@ -674,6 +673,9 @@ private:
     TFileForm& m_files;
     int m_patients;
     Random m_random;
+    // The day the sample is written around, the day it is made: appointments follow it, bills
+    // precede it, so the book and the ledgers look current whenever the sample is made.
+    const QDate m_baseDay;
     std::set<QString> m_codes;
     std::set<QString> m_booked;
     int m_families = 0;

@@ -7,8 +7,9 @@ namespace tolvenix {
 
 // Writes a complete sample practice into `dir` under the practice code `prefix`: the practice
 // record, employees, insurance companies, billing codes, `patients` patients in families with
-// their guarantors, appointments around 5 January 2026, and a year of bills with their lines
-// and payments. The same arguments always give the same practice. `programDir` holds the
+// their guarantors, appointments in the six weeks from the day it is made, and a year of bills
+// before that day with their lines and payments. The same arguments on the same day always give
+// the same practice. `programDir` holds the
 // master report and form definitions. Gives the first error, empty when the practice was
 // written; `summary` gets the counts of what was written.
 QString WriteSamplePractice(const QString& dir, const QString& prefix, int patients, uint64_t seed,

@@ -2,8 +2,8 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 
+#include "core/data/computed_column.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/file_system.h"
 
@@ -11,13 +11,6 @@ namespace tolvenix {
 
 inline const QString kExportWriteFailedMessage =
     QStringLiteral("The export file %1 could not be written: %2");
-
-// A column a window computes for each row (the fee adjustment's code description); it is
-// written after the stored fields, as a character value.
-struct ComputedColumn {
-    QString name;
-    std::function<QString(db::Cursor&)> value;
-};
 
 // Whether a field goes into an export file: characters, numbers, logicals and dates; memos,
 // pictures and other binary fields stay out.

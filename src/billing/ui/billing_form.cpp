@@ -33,8 +33,6 @@ namespace {
 constexpr int kRightEditPosted = 14;
 constexpr int kRightDeletePosted = 15;
 constexpr int kRightAudit = 124;
-constexpr int kBillingHelpContext = 9;
-constexpr int kEstimateHelpContext = 6;
 
 }  // namespace
 

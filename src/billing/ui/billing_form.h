@@ -37,6 +37,8 @@ inline const QString kDeleteBillQuestion = QStringLiteral("Delete entire bill?")
 inline const QString kBillEstimateQuestion =
     QStringLiteral("Bill completed items from estimate?");
 inline constexpr int kBillingWindowNumber = 91;
+inline constexpr int kBillingHelpContext = 9;
+inline constexpr int kEstimateHelpContext = 6;
 
 // The billing window: header entry, then the open bill's lines under the line rules, its
 // balances and commands. The opening is an explicit sequence of phases, started when the

@@ -4,10 +4,14 @@
 
 #include "billing/ui/billing_form.h"
 #include "billing/ui/calc_form.h"
+#include "billing/ui/codes/billing_code_commands.h"
+#include "billing/ui/codes/code_form.h"
 #include "core/data/file_form.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/call_back.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/shell/window_links.h"
 
 namespace tolvenix::ui {
 
@@ -46,7 +50,36 @@ TBillingForm* StartBillingForPatient(TFileForm& files, bool estimate, const QStr
     return form;
 }
 
+void LinkBillingWindows() {
+    WindowLinks& links = windowLinks();
+    links.openBill = [](TFileForm& files, bool estimate, double bill, uint32_t line,
+                        std::function<void()> returned) {
+        OpenBillingForBill(files, estimate, bill, line, std::move(returned));
+    };
+    links.startBill = [](TFileForm& files, bool estimate, const QString& patient,
+                         const QDate& date, std::function<void()> returned) {
+        StartBillingForPatient(files, estimate, patient, date, std::move(returned));
+    };
+    links.chooseBillingCode = [](TFileForm& files, QWidget* parent, const QString& start) {
+        return ChooseBillingCode(files, parent, start, true);
+    };
+    links.openBillingCode = [](TFileForm& files, uint32_t recno, const TCallBack& target) {
+        auto* form = new TCodeForm(files, TChildForm::Lifetime::FreedOnClose);
+        if (TMainForm* main = MainForm()) main->mdiArea()->addSubWindow(form);
+        form->FormSetup();
+        if (recno == 0)
+            form->BitBtnNewClick();
+        else
+            form->GotoRecNo(recno);
+        // The window tells its code once, when it closes.
+        form->CallBack = [returnTo = target](const QString& code) mutable {
+            returnTo.ReturnValue(code);
+        };
+    };
+}
+
 void InstallBillingWindows(TFileForm& files) {
+    LinkBillingWindows();
     TMainForm* main = MainForm();
     if (!main) return;
     main->factory().setCreator(kBillingWindowNumber, [&files, main] {

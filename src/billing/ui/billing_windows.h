@@ -23,6 +23,12 @@ TBillingForm* OpenBillingForBill(TFileForm& files, bool estimate, double bill, u
 TBillingForm* StartBillingForPatient(TFileForm& files, bool estimate, const QString& patient,
                                      const QDate& date, std::function<void()> returned = {});
 
+// Gives the other subsystems' windows the billing windows through the shell's links: a bill
+// opened or started (the patient window, the appointment dialog's Billing button), the billing
+// code list and the code window (the appointment dialog's code pick). The installation below
+// does this too.
+void LinkBillingWindows();
+
 // Makes the billing windows of the main window (the numbered one and those made per use) and
 // the calculator, and gives them to its menu items.
 void InstallBillingWindows(TFileForm& files);

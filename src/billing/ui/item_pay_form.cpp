@@ -19,11 +19,11 @@
 #include "core/maintenance/practice_selection.h"
 #include "core/text/date_helpers.h"
 #include "core/text/field_text.h"
+#include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/ui/record/record_links.h"
-#include "schedule/ui/book_fields.h"
 
 namespace tolvenix::ui {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "patients/mail/mail_settings.h"
-#include "patients/mail/mail_types.h"
+#include "platform/mail/mail_types.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {

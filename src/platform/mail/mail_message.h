@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "patients/mail/mail_types.h"
+#include "platform/mail/mail_types.h"
 
 namespace tolvenix {
 

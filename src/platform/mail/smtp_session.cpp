@@ -6,8 +6,6 @@
 #include <QRegularExpression>
 #include <mutex>
 
-#include "core/shell/clock.h"
-
 namespace tolvenix {
 
 namespace {
@@ -76,7 +74,8 @@ MailResult SmtpSession::send(const MailMessage& message) {
 
     Transfer t;
     t.aborted = &m_aborted;
-    MailResult built = BuildMimeMessage(message, Clock::instance().now(), &t.payload);
+    const QDateTime date = m_settings.now ? m_settings.now() : QDateTime::currentDateTime();
+    MailResult built = BuildMimeMessage(message, date, &t.payload);
     if (!built.ok()) return built;
     if (m_aborted) return {MailFault::Aborted, {}, false};
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 #include "platform/mail/mail_message.h"
 
@@ -13,6 +15,8 @@ struct SmtpSettings {
     QString userId;    // log on only when the server asks and a user is given
     QString password;  // never stored in the practice files
     QString caFile;    // extra trusted certificates (PEM), empty for the system store
+    // The time a message's Date header gives: the program's clock; the system's when empty.
+    std::function<QDateTime()> now;
 };
 
 // One connection to an SMTP server over libcurl: the messages of one run go over it in turn

@@ -1,8 +1,7 @@
 #include "platform/telephone/modem_line.h"
 
 #include <QElapsedTimer>
-
-#include "patients/dialing/prepare_dial.h"
+#include <QRegularExpression>
 
 namespace tolvenix {
 
@@ -44,9 +43,10 @@ bool ModemLine::open() {
 }
 
 bool ModemLine::dial(const QString& number, bool /*translate: the digits are all a modem takes*/) {
-    const QString digits = DialString(number);
-    if (digits.isEmpty() || !m_port.isOpen()) return false;
-    if (command("ATDT" + digits.toLatin1() + ";\r") == "OK") {
+    // Only dial characters follow ATDT, so no text can end the command and start another.
+    static const QRegularExpression dialString(QStringLiteral("^[0-9*#,]+$"));
+    if (!dialString.match(number).hasMatch() || !m_port.isOpen()) return false;
+    if (command("ATDT" + number.toLatin1() + ";\r") == "OK") {
         m_callActive = true;
         return true;
     }

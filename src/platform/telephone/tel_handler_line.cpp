@@ -4,8 +4,6 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "patients/dialing/prepare_dial.h"
-
 namespace tolvenix {
 
 namespace {
@@ -31,9 +29,8 @@ bool TelHandlerLine::open() {
 }
 
 bool TelHandlerLine::dial(const QString& number, bool /*translate: the handler reads digits*/) {
-    const QString digits = DialString(number);
-    if (digits.isEmpty()) return false;
-    return QDesktopServices::openUrl(QUrl(QStringLiteral("tel:") + digits));
+    if (number.isEmpty()) return false;
+    return QDesktopServices::openUrl(QUrl(QStringLiteral("tel:") + number));
 }
 
 }  // namespace tolvenix

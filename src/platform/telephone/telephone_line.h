@@ -9,8 +9,9 @@ class TelephoneLine {
 public:
     virtual ~TelephoneLine() = default;
     virtual bool open() = 0;
-    // `number` as the dialing rules prepared it; `translate` lets the device turn a typed number
-    // (with its punctuation) into digits itself. False when the call could not be placed.
+    // `number` is the finished dial string (digits, "*", "#" and "," only; the dialing rules
+    // make it); `translate` lets the device apply its own dialing properties to it. False when
+    // the call could not be placed.
     virtual bool dial(const QString& number, bool translate) = 0;
     virtual void hangUp() = 0;
 };

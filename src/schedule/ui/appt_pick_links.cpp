@@ -2,31 +2,17 @@
 
 #include <QMdiArea>
 
-#include "billing/ui/billing_windows.h"
-#include "billing/ui/codes/billing_code_commands.h"
-#include "billing/ui/codes/code_form.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/main_menu.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/ui/address/address_form.h"
 
 namespace tolvenix::ui {
 
 namespace {
-
-void openCodeWindow(TMainForm& main, TFileForm& files, uint32_t recno, const TCallBack& target) {
-    auto* form = new TCodeForm(files, TChildForm::Lifetime::FreedOnClose);
-    main.mdiArea()->addSubWindow(form);
-    form->FormSetup();
-    if (recno == 0)
-        form->BitBtnNewClick();
-    else
-        form->GotoRecNo(recno);
-    // The window tells its code once, when it closes.
-    form->CallBack = [returnTo = target](const QString& code) mutable { returnTo.ReturnValue(code); };
-}
 
 void openAddressWindow(TMainForm& main, TFileForm& files, uint32_t recno, const TCallBack& target) {
     auto* form = new TAddressForm(files);
@@ -69,7 +55,9 @@ ApptPickLinks MakeApptPickLinks(TMainForm& main, TFileForm& files) {
                 return records.choosePatient ? records.choosePatient(parent, start, true)
                                              : ListChoice{};
             case ApptPick::Code:
-                return ChooseBillingCode(files, parent, start, true);
+                return windowLinks().chooseBillingCode
+                           ? windowLinks().chooseBillingCode(files, parent, start)
+                           : ListChoice{};
             case ApptPick::Location:
                 return records.chooseContact
                            ? records.chooseContact(parent, ContactView::Locations, true, false,
@@ -86,7 +74,7 @@ ApptPickLinks MakeApptPickLinks(TMainForm& main, TFileForm& files) {
                     open(recno == 0, recno, target);
                 break;
             case ApptPick::Code:
-                openCodeWindow(main, files, recno, target);
+                if (const auto& open = windowLinks().openBillingCode) open(files, recno, target);
                 break;
             case ApptPick::Location:
                 openAddressWindow(main, files, recno, target);
@@ -94,7 +82,8 @@ ApptPickLinks MakeApptPickLinks(TMainForm& main, TFileForm& files) {
         }
     };
     links.openBilling = [&files](const QString& patient) {
-        StartBillingForPatient(files, false, patient, SystemDate().date());
+        if (const auto& start = windowLinks().startBill)
+            start(files, false, patient, SystemDate().date(), {});
     };
     return links;
 }

@@ -1,10 +1,8 @@
 #include "schedule/ui/book_fields.h"
 
 #include <QAction>
-#include <QFormLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QKeyEvent>
@@ -106,12 +104,6 @@ QLineEdit* NamedCodeEdit(QWidget* parent, const QString& name) {
     QLineEdit* edit = NewCodeEdit(parent, name);
     edit->setAccessibleName(name);
     return edit;
-}
-
-void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLayout* field) {
-    auto* label = new QLabel(caption, buddy->parentWidget());
-    label->setBuddy(buddy);
-    form->addRow(label, field);
 }
 
 void SetUpAppointmentGrid(QTableView* grid, QAbstractItemModel* model) {

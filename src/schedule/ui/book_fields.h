@@ -4,7 +4,6 @@
 #include <functional>
 
 class QAction;
-class QFormLayout;
 class QLineEdit;
 class QMenu;
 class QAbstractItemModel;
@@ -24,10 +23,6 @@ QAction* AddWindowMenuItem(QWidget* window, QMenu* menu, const QString& text, co
 
 // A code edit (letters and digits, upper-cased) with its name for screen readers.
 QLineEdit* NamedCodeEdit(QWidget* parent, const QString& name);
-
-// A form row whose field is a layout: the caption becomes a label with the buddy, so its
-// mnemonic works and the field carries the caption's name.
-void AddBuddyRow(QFormLayout* form, const QString& caption, QWidget* buddy, QLayout* field);
 
 // The step a key asks for (a date or a length): Shift+Up one up, Shift+Down one down, and with
 // `plusMinus` "+" and "-" as well; 0 for any other key.

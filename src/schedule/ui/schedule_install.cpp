@@ -11,6 +11,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/ui/dialing/dial_form.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_paste_form.h"
@@ -34,6 +35,7 @@
 namespace tolvenix::ui {
 
 void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell& maintenance) {
+    LinkAppointmentBook();
     maintenance.suspendAppointmentBook = [&main] {
         auto* book = qobject_cast<TScheduleForm*>(main.factory().form(TScheduleForm::FormNumber));
         return book && book->SuspendForMaintenance();
@@ -141,6 +143,38 @@ void OpenAppointmentBook(TMainForm& main, TFileForm& files) {
     book->raise();
     main.mdiArea()->setActiveSubWindow(book);
     book->grid()->setFocus();
+}
+
+void LinkAppointmentBook() {
+    WindowLinks& links = windowLinks();
+    links.newAppointment = [](WindowFactory& factory, TFileForm& files, const QString& patient,
+                              const QString& first, const QString& middle,
+                              const QString& last) -> QWidget* {
+        auto* book = qobject_cast<TScheduleForm*>(factory.EnsureForm(TScheduleForm::FormNumber));
+        if (!book) return nullptr;
+        book->book().FillFromPatient(patient, first, middle, last);
+        if (TMainForm* main = MainForm()) OpenAppointmentBook(*main, files);
+        return factory.EnsureForm(TApptPasteForm::FormNumber);
+    };
+    links.zoomAppointment = [](WindowFactory& factory, uint32_t record, const QDate& day,
+                               const QString& employee) {
+        auto* book = qobject_cast<TScheduleForm*>(factory.EnsureForm(TScheduleForm::FormNumber));
+        if (!book) return false;
+        book->SaveData();
+        book->book().date = DateToYmd(day);
+        book->book().employee = employee;
+        book->FormSetup();
+        // Every row of the day is searched for the appointment, however long the day.
+        for (int slot = 0; slot < book->book().rowCount(); ++slot)
+            if (book->book().rows()[slot].recno == record) {
+                book->setCurrentRow(slot);
+                break;
+            }
+        book->show();
+        book->raise();
+        if (book->mdiArea()) book->mdiArea()->setActiveSubWindow(book);
+        return true;
+    };
 }
 
 }  // namespace tolvenix::ui

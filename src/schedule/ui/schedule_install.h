@@ -20,6 +20,11 @@ struct MaintenanceShell;
 // commands are installed.
 void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell& maintenance);
 
+// Gives the other subsystems' windows the book through the shell's links: a new appointment of
+// a patient (the paste window) and the day of an appointment (the patient window's
+// appointments page). The installation above does this too.
+void LinkAppointmentBook();
+
 // What the sign-on calls for each due task reminder: the reminder window (66) on the task.
 std::function<void(uint32_t taskRecord)> TaskReminderShower(TMainForm& main, TFileForm& files);
 

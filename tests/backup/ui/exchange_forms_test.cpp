@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "backup/exchange/export_target.h"
 #include "backup/exchange_practice.h"
@@ -12,6 +13,7 @@
 #include "backup/ui/exchange/import_form.h"
 #include "billing/billing_practice.h"
 #include "billing/ui/fees/fee_adjust_form.h"
+#include "core/ui/kit/help_context.h"
 #include "core/test_app.h"
 #include "core/ui/shell/main_form.h"
 
@@ -44,13 +46,17 @@ TEST_F(ExchangeForms, MenuItemsAskTheirRightAndShowTheirDialog) {
         EXPECT_EQ(m_messages.lastText(), "Password clearance does not allow access to this feature.");
         granted = true;
         QString shown;
-        onNextModal<ui::ExchangeDialog>([&shown](ui::ExchangeDialog* dialog) {
+        int help = -1;
+        onNextModal<ui::ExchangeDialog>([&shown, &help](ui::ExchangeDialog* dialog) {
             shown = dialog->windowTitle();
+            help = ui::HelpContextOf(dialog->EditText);  // what F1 in its field shows
             EXPECT_TRUE(dialog->ComboBoxFile->isVisibleTo(dialog));
         });
         main.runCommand(command);
         EXPECT_EQ(shown, command == ui::Command::ExportData ? "Export Data Files"
                                                             : "Import Data Files");
+        EXPECT_EQ(help, command == ui::Command::ExportData ? ui::kExportHelpContext
+                                                           : ui::kImportHelpContext);
     }
     EXPECT_EQ(asked, (QList<int>{44, 44, 44, 44}));
 }
@@ -143,6 +149,7 @@ TEST_F(ExchangeForms, FeeAdjustmentExportsShownRowsAndImportUpdatesMatchedRows) 
                     .ok());
     ASSERT_TRUE(addRow(codes, {{"CODE", "PAY"}, {"CODE_TYPE", "PP"}}).ok());
 
+    ui::LinkExchangeWindows();
     ui::TFeeAdjustForm form(m_practice.files);
     ASSERT_TRUE(form.FormSetup());
     form.EditSchedule->setText(QStringLiteral("PPO"));
@@ -154,7 +161,7 @@ TEST_F(ExchangeForms, FeeAdjustmentExportsShownRowsAndImportUpdatesMatchedRows) 
         dialog->EditText->setText(QStringLiteral("PPO.TXT"));
         dialog->OKClick();
     });
-    form.ExportClick();
+    form.BitBtnExport->click();
     const QList<QByteArray> lines = read("PPO.TXT").split('\n');
     ASSERT_EQ(lines.size(), 3);  // the header, the procedure's row, nothing after the last CR LF
     EXPECT_TRUE(lines[0].endsWith(",SAVE_FEE,SAVE_WO,DESCRIPTION\r"));
@@ -171,7 +178,7 @@ TEST_F(ExchangeForms, FeeAdjustmentExportsShownRowsAndImportUpdatesMatchedRows) 
         dialog->EditText->setText(QStringLiteral("NEW.TXT"));
         dialog->OKClick();
     });
-    form.ImportClick();
+    form.BitBtnImport->click();
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
     form.close();
 

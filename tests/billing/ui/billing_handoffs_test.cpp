@@ -24,6 +24,7 @@
 #include "billing/ui/bill_options/bill_options_form.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/billing_form.h"
+#include "billing/ui/billing_windows.h"
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/item_pay_form.h"
@@ -62,6 +63,7 @@ protected:
         main->show();
         ui::InstallRecordWindows(*main, practice.files);
         ui::InstallBillingCodeCommands(*main, practice.files);
+        ui::LinkBillingWindows();
         form = new TBillingForm(practice.files, ui::TChildForm::Lifetime::FreedOnClose);
         form->FormSetup();
         form->show();

@@ -1,6 +1,7 @@
 // The developer tool that writes a sample practice through the data module and its rules.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -129,6 +130,27 @@ TEST(SamplePractice, WritesTheSamePracticeEveryTimeWithTotalsThatMatchTheLines) 
         expectNear(b->asNumber("PAYMENTS"), bills.payments[number], "bill " + number);
         expectNear(b->asNumber("BALANCE"), b->asNumber("CHARGES") + b->asNumber("PAYMENTS"),
                    "bill " + number);
+    }
+}
+
+// The book opens on today with appointments in it: the sample is dated around the day it is
+// made, its appointments in the weeks after it and its bills in the year before it.
+TEST(SamplePractice, IsDatedAroundTheDayItIsMade) {
+    QTemporaryDir dir;
+    const QDate before = QDate::currentDate();
+    ASSERT_EQ(makeSamplePractice({dir.path(), "DEMO", "20", "3"}).exitCode, 0);
+    const QDate after = QDate::currentDate();  // the run may pass midnight
+    int appointments = 0;
+    for (auto a = openTable(dir.path(), TableNo::Appt); !a->eof(); (void)a->next(), ++appointments) {
+        const QDate day = QDate::fromJulianDay(a->asDate("DATE"));
+        EXPECT_GE(day, before);
+        EXPECT_LE(day, after.addDays(41));
+    }
+    EXPECT_GT(appointments, 0);
+    for (auto b = openTable(dir.path(), TableNo::Invoice); !b->eof(); (void)b->next()) {
+        const QDate day = QDate::fromJulianDay(b->asDate("DATE"));
+        EXPECT_LT(day, after);
+        EXPECT_GE(day, before.addDays(-366));
     }
 }
 

@@ -9,10 +9,23 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "backup/ui/exchange/export_form.h"
+#include "backup/ui/exchange/import_form.h"
+#include "billing/reports/financial_report_options.h"
+#include "billing/ui/billing_form.h"
+#include "billing/ui/codes/code_form.h"
 #include "core/shell/help.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/lookup/lookup_form.h"
+#include "core/ui/shell/help_window.h"
 #include "core/ui/shell/main_form.h"
-#include "platform/help/help_window.h"
+#include "patients/ui/employee/employee_form.h"
+#include "patients/ui/patient/patient_form.h"
+#include "patients/ui/reminders/recall_form.h"
+#include "schedule/ui/appt_detail_form.h"
+#include "schedule/ui/schedule_form.h"
+#include "schedule/ui/tasks/task_detail_form.h"
+#include "schedule/ui/views/appt_view_form.h"
 #include "test_app.h"
 
 using namespace tolvenix;
@@ -40,6 +53,47 @@ TEST(Help, PagesAreShippedByContextNumberAndTheContentsStandInForTheRest) {
          {"The main window", "Password and Security Settings", "Open Practice", "Reset Balances",
           "Rebuild Indexes", "Exit Tolvenix", "Logging on and off"})
         EXPECT_TRUE(text.contains(section)) << section;
+}
+
+// Every context a window shows (by its Help button or F1) has a page of its own: not the
+// contents, and not the page of another window that happens to share a number.
+TEST(Help, EveryWindowsContextHasItsOwnPage) {
+    test::EnsureTestApplication();
+    const struct {
+        int context;
+        const char* title;
+    } windows[] = {
+        {TPatientForm::kHelpContext, "Patient File"},
+        {kCodeHelpContext, "Billing Codes"},
+        {TEmployeeForm::HelpContext, "Employees"},
+        {kEstimateHelpContext, "Patient Estimates"},
+        {kBillingHelpContext, "Patient Billing"},
+        {TRecallForm::HelpContext, "Reminders"},
+        {TLookupForm::kHelpContext, "Look-up Codes"},
+        {kExportHelpContext, "Export Data Files"},
+        {kImportHelpContext, "Import Data Files"},
+        {kTasksHelpContext, "Tasks"},
+        {kScheduleHelpContext, "Appointment Book"},
+        {kViewsHelpContext, "Appointment Book"},
+        {TApptDetailForm::kHelpContext, "Appointment Book"},
+        {ReportInfo(FinancialReport::DaySheet).helpContext, "Day Sheet"},
+        {ReportInfo(FinancialReport::TransactionJournal).helpContext, "Transaction Journal"},
+        {ReportInfo(FinancialReport::PracticeAnalysis).helpContext, "Practice Analysis"},
+        {ReportInfo(FinancialReport::CostOfGoodsSold).helpContext, "Inventory Cost of Goods Sold"},
+        {ReportInfo(FinancialReport::GraphPracticeAnalysis).helpContext, "Graphs"},
+        {7, "Generate Contract Payments"},
+        {22, "Print Inventory Item List"},
+        {23, "Print Inventory Reorder Report"},
+        {28, "Post to QuickBooks"},
+        {32, "Apply Batch Payments"},
+    };
+    THelpWindow help;
+    for (const auto& window : windows) {
+        EXPECT_NE(HelpPageUrl(window.context), HelpPageUrl(0)) << window.title;
+        help.showHelp(window.context);
+        EXPECT_EQ(help.browser()->documentTitle(), QStringLiteral("Tolvenix Help - ") + window.title)
+            << "context " << window.context;
+    }
 }
 
 TEST(Help, HelpButtonsShowTheirPageAndWaitForAViewer) {

@@ -26,9 +26,9 @@
 #include "core/ui/security/security_form.h"
 #include "core/ui/shell/about_form.h"
 #include "core/ui/shell/exit_form.h"
+#include "core/ui/shell/help_window.h"
 #include "core/ui/shell/main_form.h"
 #include "logon_test_support.h"
-#include "platform/help/help_window.h"
 #include "test_app.h"
 
 using namespace tolvenix;

@@ -55,7 +55,9 @@ TEST(ModemLine, DialsVoiceCallAndHangsUp) {
     ModemLine line(modem.slavePath(), 10000);
     ASSERT_TRUE(line.open());
     modem.answer({"OK", "OK"});
-    EXPECT_TRUE(line.dial(QStringLiteral("9,5551234;\r"), false));
+    // The line takes a finished dial string; anything else could carry a command of its own.
+    EXPECT_FALSE(line.dial(QStringLiteral("9,5551234;\rATH0"), false));
+    EXPECT_TRUE(line.dial(QStringLiteral("9,5551234"), false));
     EXPECT_TRUE(line.callActive());
     line.hangUp();
     EXPECT_EQ(modem.finish(), (QList<QByteArray>{"ATDT9,5551234;\r", "ATH\r"}));
@@ -125,6 +127,22 @@ TEST(DialForm, DialsThePreparedNumberOnThePracticeDevice) {
         form.DialNumber(QStringLiteral("(   )   -    "));  // dials nothing
     }
     EXPECT_EQ(modem.finish(), (QList<QByteArray>{"ATDT91234567;\r", "ATH\r"}));
+
+    // Without an area code the number goes on as typed, and the line gets only its dial
+    // characters.
+    db::Cursor& firm = *practice.files.Firm;
+    ASSERT_TRUE(firm.edit().ok());
+    ASSERT_TRUE(firm.setString("AREA_CODE", "").ok());
+    ASSERT_TRUE(firm.post().ok());
+    test::PtyModem typed;
+    PtyDevices typedDevices(typed.slavePath());
+    LineDevices::install(&typedDevices);
+    {
+        ui::TDialForm form(practice.files);
+        typed.answer({"OK", "OK"});
+        form.DialNumber(QStringLiteral("(617) 123-4567;ATH"));
+    }
+    EXPECT_EQ(typed.finish(), (QList<QByteArray>{"ATDT6171234567;\r", "ATH\r"}));
     EXPECT_TRUE(messages.shown().isEmpty());
 
     PtyDevices none{QString()};

@@ -3,13 +3,15 @@
 #include <QPushButton>
 
 #include "patients/images/image_widget_fixture.h"
+#include "patients/ui/images/scan_acquisition.h"
 #include "platform/scanning/sane_session.h"
-#include "platform/scanning/scan_acquisition.h"
 #include "platform/scanning/scan_progress_dialog.h"
 #include "platform/scanning/select_source_dialog.h"
 
 namespace tolvenix::platform {
 namespace {
+
+using namespace patients;
 
 class ScanAcquisitionTest : public test::ImageWidgetTest {};
 

@@ -30,6 +30,7 @@ SmtpSettings loopback(int port) {
     SmtpSettings s;
     s.host = QStringLiteral("127.0.0.1");
     s.port = port;
+    s.now = [] { return Clock::instance().now(); };
     return s;
 }
 

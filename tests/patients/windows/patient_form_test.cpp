@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "billing/ui/billing_form.h"
+#include "billing/ui/billing_windows.h"
 #include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/fees/fee_list.h"
 #include "core/other_workstation.h"
@@ -285,6 +286,7 @@ TEST_F(PatientWindow, LedgerFiltersByDatesPaymentsUnpaidFamilyAndEstimates) {
 }
 
 TEST_F(PatientWindow, LedgerEditItemOpensTheLinesBillInABillingWindow) {
+    ui::LinkBillingWindows();
     add(TableNo::Invoice, {{"INVOICE", "7"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
                            {"DATE", "1/5/2026"}, {"BALANCE", "50"}, {"CHARGES", "50"}});
     add(TableNo::Tran, {{"INVOICE", "7"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},

@@ -6,12 +6,14 @@
 #include "backup/exchange/report_tables.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/help_context.h"
 
 namespace tolvenix::ui {
 
 TExportForm::TExportForm(TFileForm& files, QWidget* parent)
     : ExchangeDialog(files, kExportFormCaption, QStringLiteral("&Export Text File:"), parent) {
     setObjectName("ExportForm");
+    SetHelpContext(this, kExportHelpContext);
 }
 
 void TExportForm::setOwnTable(db::Cursor* cursor, QList<ComputedColumn> computed) {

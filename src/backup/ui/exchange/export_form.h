@@ -8,6 +8,7 @@
 namespace tolvenix::ui {
 
 inline const QString kExportFormCaption = QStringLiteral("Export Data Files");
+inline constexpr int kExportHelpContext = 36;
 
 // "Export Data Files": writes the chosen table (or the caller's own one) to the named text
 // file and closes. A name that may not be used (a practice's file, a place outside the data

@@ -9,12 +9,14 @@
 #include "backup/exchange/report_tables.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/help_context.h"
 
 namespace tolvenix::ui {
 
 TImportForm::TImportForm(TFileForm& files, QWidget* parent)
     : ExchangeDialog(files, kImportFormCaption, QStringLiteral("&Import Text File:"), parent) {
     setObjectName("ImportForm");
+    SetHelpContext(this, kImportHelpContext);
     LabelProcessed = new QLabel(QStringLiteral("Records Processed:"), this);
     LabelLine = new QLabel(this);
     LabelLine->setObjectName("LabelLine");

@@ -8,6 +8,7 @@
 namespace tolvenix::ui {
 
 inline const QString kImportFormCaption = QStringLiteral("Import Data Files");
+inline constexpr int kImportHelpContext = 37;
 
 // "Import Data Files": adds the lines of the named text file to the chosen table (or the
 // caller's own one), showing the line it is on, and closes; a run stopped by bad input shows

@@ -30,6 +30,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/help_context.h"
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/links/field_link.h"
 #include "core/ui/shell/child_layout.h"
@@ -85,6 +86,7 @@ TCodeForm::TCodeForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     auto* help = new QPushButton(QStringLiteral("&Help"), content);
     help->setEnabled(HelpAvailable());
     connect(help, &QPushButton::clicked, this, [] { ShowHelp(kCodeHelpContext); });
+    SetHelpContext(this, kCodeHelpContext);
     connect(BitBtnOK, &QPushButton::clicked, this, &TCodeForm::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &TCodeForm::CancelClick);
     auto* bottom = new QHBoxLayout;

@@ -25,6 +25,7 @@
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/find_sort_boxes.h"
+#include "core/ui/kit/help_context.h"
 
 namespace tolvenix::ui {
 
@@ -67,6 +68,7 @@ TCodeList::TCodeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), 
     auto* help = new QPushButton(QStringLiteral("&Help"), this);
     help->setEnabled(HelpAvailable());
     connect(help, &QPushButton::clicked, this, [] { ShowHelp(kCodeHelpContext); });
+    SetHelpContext(this, kCodeHelpContext);
     connect(BitBtnOK, &QPushButton::clicked, this, &TCodeList::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnNew, &QPushButton::clicked, this, &TCodeList::NewClick);

@@ -14,8 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "backup/ui/exchange/export_form.h"
-#include "backup/ui/exchange/import_form.h"
 #include "billing/fees/fee_adjust.h"
 #include "billing/ui/bill_list/code_name_model.h"
 #include "billing/ui/fees/fee_form.h"
@@ -29,6 +27,7 @@
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/child_layout.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix::ui {
@@ -137,6 +136,9 @@ TFeeAdjustForm::TFeeAdjustForm(TFileForm& files, QWidget* parent)
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
+    // The exchange dialogs come through the shell; without them the buttons are not offered.
+    BitBtnImport->setEnabled(bool(windowLinks().importOwnTable));
+    BitBtnExport->setEnabled(bool(windowLinks().exportOwnTable));
     for (QPushButton* b : {BitBtnImport, BitBtnExport}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -267,28 +269,27 @@ bool TFeeAdjustForm::scheduleReady() {
 }
 
 void TFeeAdjustForm::ExportClick() {
-    if (!scheduleReady()) return;
+    const auto& exportOwnTable = windowLinks().exportOwnTable;
+    if (!exportOwnTable || !scheduleReady()) return;
     m_source->setCursor(nullptr);
-    TExportForm form(m_files, this);
-    form.setOwnTable(m_session->cursor(),
-                     {{kDescriptionColumn, [this](db::Cursor& row) {
-                           return codeDescription(QString::fromStdString(row.asString("BILL_CODE")));
-                       }}});
-    form.exec();
+    exportOwnTable(m_files, this, m_session->cursor(),
+                   {{kDescriptionColumn, [this](db::Cursor& row) {
+                         return codeDescription(QString::fromStdString(row.asString("BILL_CODE")));
+                     }}});
     (void)m_session->cursor()->first();
     m_source->setCursor(m_session->cursor());
     m_model->refresh();
 }
 
 void TFeeAdjustForm::ImportClick() {
-    if (!scheduleReady()) return;
+    const auto& importOwnTable = windowLinks().importOwnTable;
+    if (!importOwnTable || !scheduleReady()) return;
     m_source->setCursor(nullptr);
     // The file stays held while the lines go in through the window's own cursor; every fee row
     // must be visible to it so that a line of a row already on file updates that row.
     m_session->cursor()->clearFilter();
-    TImportForm form(m_files, this);
-    form.setOwnTable(m_session->cursor(), TableNo::FeeDetail, {kDescriptionColumn}, true);
-    form.exec();
+    importOwnTable(m_files, this, m_session->cursor(), TableNo::FeeDetail, {kDescriptionColumn},
+                   true);
     showSchedule();
 }
 

@@ -10,6 +10,7 @@
 #include "core/lookup/lookup_codes.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/code_edit.h"
+#include "core/ui/kit/help_context.h"
 
 namespace tolvenix::ui {
 
@@ -17,6 +18,7 @@ TLookupForm::TLookupForm(std::function<void(int)> showHelp, QWidget* parent)
     : ResultDialog(parent), m_showHelp(std::move(showHelp)) {
     setObjectName("LookupForm");
     setWindowTitle(kEditLookupCaption);
+    SetHelpContext(this, kHelpContext);
 
     auto* labelCode = new QLabel(QStringLiteral("&Code"), this);
     MaskEditCode = NewCodeEdit(this, QStringLiteral("MaskEditCode"));

@@ -15,7 +15,7 @@ class TLookupForm : public ResultDialog {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpContext = 4;
+    static constexpr int kHelpContext = 35;
 
     // `showHelp` opens help at a context; without it the Help button is disabled.
     explicit TLookupForm(std::function<void(int)> showHelp = nullptr, QWidget* parent = nullptr);

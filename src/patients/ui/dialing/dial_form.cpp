@@ -40,7 +40,7 @@ void TDialForm::SendNumber() {
         Messages::error(kNoLineDeviceMessage);
         return;
     }
-    m_line->dial(m_number, m_translate);
+    m_line->dial(DialString(m_number), m_translate);
 }
 
 TDialForm* DialForm() {

@@ -32,8 +32,8 @@
 #include "patients/images/picture_files.h"
 #include "patients/ui/images/photo_menu.h"
 #include "patients/ui/images/picture_menu_helpers.h"
+#include "patients/ui/images/scan_acquisition.h"
 #include "patients/ui/images/zoom_image_form.h"
-#include "platform/scanning/scan_acquisition.h"
 #include "platform/scanning/scanner_settings.h"
 
 namespace tolvenix::patients {
@@ -328,13 +328,13 @@ void ImageCollectionView::addPictures(const QList<QByteArray>& jpegs) {
 void ImageCollectionView::acquireImage() {
     const auto settings = platform::WorkstationSettings();
     QList<QByteArray> jpegs;
-    for (const QImage& page : platform::AcquireImages(*m_scanner, *settings, this)) jpegs << JpegFileBytes(page);
+    for (const QImage& page : AcquireImages(*m_scanner, *settings, this)) jpegs << JpegFileBytes(page);
     addPictures(jpegs);
 }
 
 void ImageCollectionView::selectSource() {
     const auto settings = platform::WorkstationSettings();
-    platform::SelectImageSource(*m_scanner, *settings, this);
+    SelectImageSource(*m_scanner, *settings, this);
 }
 
 void ImageCollectionView::copyImage() {

@@ -10,7 +10,7 @@
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
 #include "patients/ui/images/picture_menu_helpers.h"
-#include "platform/scanning/scan_acquisition.h"
+#include "patients/ui/images/scan_acquisition.h"
 #include "platform/scanning/scanner_settings.h"
 
 namespace tolvenix::patients {
@@ -113,13 +113,13 @@ bool PhotoMenu::post() {
 
 void PhotoMenu::acquirePhoto() {
     const auto settings = platform::WorkstationSettings();
-    const QList<QImage> pages = platform::AcquireImages(*m_scanner, *settings, m_parentWidget);
+    const QList<QImage> pages = AcquireImages(*m_scanner, *settings, m_parentWidget);
     if (!pages.isEmpty()) storePhoto(BitmapFileBytes(pages.first()));
 }
 
 void PhotoMenu::selectSource() {
     const auto settings = platform::WorkstationSettings();
-    platform::SelectImageSource(*m_scanner, *settings, m_parentWidget);
+    SelectImageSource(*m_scanner, *settings, m_parentWidget);
 }
 
 void PhotoMenu::copyPhoto() {

@@ -8,11 +8,12 @@
 
 #include "core/ui/kit/data_source.h"
 #include "patients/ui/lists/list_grid_model.h"
+#include "patients/ui/reminders/recall_form.h"
 
 namespace tolvenix::ui {
 
 TRecallList::TRecallList(TFileForm& files, QWidget* parent)
-    : TListWindow(files, nullptr, QStringLiteral("Reminder List"), 4, parent) {
+    : TListWindow(files, nullptr, QStringLiteral("Reminder List"), TRecallForm::HelpContext, parent) {
     setObjectName(QStringLiteral("RecallList"));
     sortBox()->addItem(QStringLiteral("Client"));
     sortBox()->addItem(QStringLiteral("Patient"));

@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QThread>
 
+#include "core/shell/clock.h"
+
 namespace tolvenix::ui {
 
 namespace {
@@ -59,6 +61,7 @@ std::optional<SmtpSettings> SessionSmtpSettings(const PracticeMailSettings& prac
     SmtpSettings smtp;
     smtp.host = practice.host;
     smtp.port = practice.port;
+    smtp.now = [] { return Clock::instance().now(); };
     smtp.userId = practice.userId;
     if (smtp.userId.isEmpty()) return smtp;
     const QString key = smtp.userId + QLatin1Char('@') + smtp.host;

@@ -18,6 +18,7 @@
 #include "core/text/field_text.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/window_factory.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 #include "patients/patient/family.h"
@@ -25,13 +26,6 @@
 #include "patients/records/patient_record.h"
 #include "patients/ui/patient/patient_form.h"
 #include "patients/ui/patient_alerts.h"
-#include "schedule/appt_book.h"
-#include "schedule/ui/appt_paste_form.h"
-#include "schedule/ui/schedule_form.h"
-#include "schedule/ui/schedule_install.h"
-#include "core/text/date_helpers.h"
-#include "core/ui/shell/main_form.h"
-#include <QMdiArea>
 #include "tolvenix/db/date.h"
 
 namespace tolvenix::ui {
@@ -328,48 +322,32 @@ void TPatientForm::fillAppts() {
     }
     if (!m_apptRows.empty()) m_apptGrid->setCurrentCell(0, 0);
     m_apptGrid->setFocus();
-    const bool book = m_factory && m_factory->hasWindow(TScheduleForm::FormNumber);
-    m_apptNew->setEnabled(book && m_factory->hasWindow(TApptPasteForm::FormNumber));
-    m_apptZoom->setEnabled(book && !m_apptRows.empty());
+    const WindowLinks& links = windowLinks();
+    m_apptNew->setEnabled(m_factory && links.newAppointment);
+    m_apptZoom->setEnabled(m_factory && links.zoomAppointment && !m_apptRows.empty());
 }
 
 void TPatientForm::BitBtnNewApptClick() {
-    if (!m_tablePatient || m_tablePatient->isEmpty() || !m_factory) return;
+    const auto& newAppointment = windowLinks().newAppointment;
+    if (!m_tablePatient || m_tablePatient->isEmpty() || !m_factory || !newAppointment) return;
     ShowPatientAlerts(m_files, text(*m_tablePatient, "CODE"), QStringLiteral("A"));
-    auto* book = qobject_cast<TScheduleForm*>(m_factory->EnsureForm(TScheduleForm::FormNumber));
-    if (!book) return;
-    ApptClipboard& clipboard = book->book().clipboard;
-    clipboard.clear();
-    clipboard.record.desc = PatientApptName(text(*m_tablePatient, "FIRSTNAME"),
-                                            text(*m_tablePatient, "MIDDLE"),
-                                            text(*m_tablePatient, "LASTNAME"));
-    clipboard.record.patient = text(*m_tablePatient, "CODE");
-    clipboard.valid = true;
-    if (TMainForm* main = MainForm()) OpenAppointmentBook(*main, m_files);
+    QWidget* paste = newAppointment(*m_factory, m_files, text(*m_tablePatient, "CODE"),
+                                    text(*m_tablePatient, "FIRSTNAME"),
+                                    text(*m_tablePatient, "MIDDLE"),
+                                    text(*m_tablePatient, "LASTNAME"));
+    if (!paste) return;
     showPageOne();
-    if (QWidget* paste = m_factory->EnsureForm(TApptPasteForm::FormNumber)) paste->show();
+    paste->show();
 }
 
 void TPatientForm::BitBtnApptZoomClick() {
     const int row = m_apptGrid->currentRow();
-    if (row < 0 || row >= int(m_apptRows.size()) || !m_tableAppt || !m_factory) return;
+    const auto& zoom = windowLinks().zoomAppointment;
+    if (row < 0 || row >= int(m_apptRows.size()) || !m_tableAppt || !m_factory || !zoom) return;
     if (!m_tableAppt->goTo(m_apptRows[size_t(row)])) return;
-    auto* book = qobject_cast<TScheduleForm*>(m_factory->EnsureForm(TScheduleForm::FormNumber));
-    if (!book) return;
-    const uint32_t record = m_tableAppt->recordNumber();
-    book->SaveData();
-    book->book().date = DateToYmd(QDate::fromJulianDay(m_tableAppt->asDate("DATE")));
-    book->book().employee = text(*m_tableAppt, "EMPLOYEE");
-    book->FormSetup();
-    // Every row of the day is searched for the appointment, however long the day.
-    for (int slot = 0; slot < book->book().rowCount(); ++slot)
-        if (book->book().rows()[slot].recno == record) {
-            book->setCurrentRow(slot);
-            break;
-        }
-    book->show();
-    book->raise();
-    if (book->mdiArea()) book->mdiArea()->setActiveSubWindow(book);
+    if (!zoom(*m_factory, m_tableAppt->recordNumber(),
+              QDate::fromJulianDay(m_tableAppt->asDate("DATE")), text(*m_tableAppt, "EMPLOYEE")))
+        return;
     showPageOne();
 }
 

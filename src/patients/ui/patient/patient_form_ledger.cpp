@@ -16,11 +16,11 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/select_date_form.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 #include "patients/patient/ledger.h"
 #include "patients/patient/patient_texts.h"
-#include "billing/ui/billing_windows.h"
 #include "core/maintenance/practice_selection.h"
 #include "patients/ui/patient/field_rows.h"
 #include "patients/ui/patient/patient_form.h"
@@ -332,10 +332,11 @@ void TPatientForm::billingClick(BillingAction action) {
             // A tax line is not a line of its own in the billing grid.
             if (text(*m_tableTran, "TAXFLAG") != QLatin1String("Y")) line = m_tableTran->recordNumber();
         }
-        OpenBillingForBill(m_files, estimates, bill, line, returned);
-    } else {
-        StartBillingForPatient(m_files, action == BillingAction::NewPlan,
-                               text(*m_tablePatient, "CODE"), SystemDate().date(), returned);
+        if (const auto& open = windowLinks().openBill)
+            open(m_files, estimates, bill, line, returned);
+    } else if (const auto& start = windowLinks().startBill) {
+        start(m_files, action == BillingAction::NewPlan, text(*m_tablePatient, "CODE"),
+              SystemDate().date(), returned);
     }
     showPageOne();
 }

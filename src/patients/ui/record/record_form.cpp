@@ -29,6 +29,7 @@
 #include "core/text/edit_masks.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/kit/links/label_link.h"
@@ -465,6 +466,7 @@ int TRecordForm::addPhoneRows(QGridLayout* grid, int row, QWidget* page) {
 
 void TRecordForm::finishLayout(int helpContext) {
     m_helpContext = helpContext;
+    SetHelpContext(this, helpContext);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtnHelp, BitBtnOK, BitBtnCancel, NavFirst,

@@ -3,9 +3,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
-#include "core/ui/kit/result_dialog.h"
+#include "core/ui/kit/list_choice.h"
 #include "patients/find/list_find.h"
 
 class QWidget;
@@ -13,22 +12,6 @@ class QWidget;
 namespace tolvenix::ui {
 
 class TCallBack;
-
-// What a list window gave back: 13 with the chosen row (its code and record number in the
-// shared cursor's file), 113 for New and 114 for Edit when the caller asked for the hand-back,
-// 0 when closed without a choice.
-struct ListChoice {
-    int result = 0;
-    QString code;
-    uint32_t recno = 0;
-};
-
-// The chosen code of a list closed with 13; nothing otherwise.
-inline std::optional<QString> ChosenCode(const ListChoice& choice) {
-    if (choice.result != ResultDialog::kAccept || choice.code.isEmpty()) return std::nullopt;
-    return choice.code;
-}
-
 
 // The windows the record windows open but do not own: the lists and the patient window.
 // Their authors fill these in when they install their windows; a window whose link is empty

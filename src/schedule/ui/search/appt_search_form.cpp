@@ -9,6 +9,7 @@
 
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/reports/report_process_form.h"

@@ -13,6 +13,7 @@
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"

@@ -1,4 +1,4 @@
-#include "platform/scanning/scan_acquisition.h"
+#include "patients/ui/images/scan_acquisition.h"
 
 #include <algorithm>
 
@@ -8,7 +8,9 @@
 #include "platform/scanning/scanner_settings.h"
 #include "platform/scanning/select_source_dialog.h"
 
-namespace tolvenix::platform {
+namespace tolvenix::patients {
+
+using namespace platform;
 
 namespace {
 
@@ -75,4 +77,4 @@ QList<QImage> PagesToKeep(const ScanOutcome& outcome) {
     return Messages::confirm(question) == MessageAnswer::Yes ? outcome.pages : QList<QImage>{};
 }
 
-}  // namespace tolvenix::platform
+}  // namespace tolvenix::patients

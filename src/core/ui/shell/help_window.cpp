@@ -1,4 +1,4 @@
-#include "platform/help/help_window.h"
+#include "core/ui/shell/help_window.h"
 
 #include <QFile>
 #include <QHBoxLayout>

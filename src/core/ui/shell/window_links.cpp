@@ -1,0 +1,10 @@
+#include "core/ui/shell/window_links.h"
+
+namespace tolvenix::ui {
+
+WindowLinks& windowLinks() {
+    static WindowLinks links;
+    return links;
+}
+
+}  // namespace tolvenix::ui
