@@ -7,6 +7,8 @@ namespace tolvenix {
 class TFileForm;
 }
 
+class QWidget;
+
 namespace tolvenix::ui {
 
 class TMainForm;
@@ -19,6 +21,10 @@ struct MaintenanceShell;
 // action, and the maintenance runs the book's pause and resume. Call before the maintenance
 // commands are installed.
 void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell& maintenance);
+
+// An alarm brings the program to the front: a minimised window is restored to the state it had
+// (a maximised one stays maximised), and the window is raised and activated.
+void BringUpMainWindow(QWidget& main);
 
 // What the sign-on calls for each due task reminder: the reminder window (66) on the task.
 std::function<void(uint32_t taskRecord)> TaskReminderShower(TMainForm& main, TFileForm& files);
