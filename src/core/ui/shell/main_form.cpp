@@ -201,15 +201,25 @@ void TMainForm::followFocus(QWidget* now) {
     // The selection of the control that had the focus no longer matters.
     for (const QMetaObject::Connection& c : m_focusConnections) disconnect(c);
     m_focusConnections.clear();
-    // The child window the focus is in (else the active one) holds its keys.
-    QWidget* child = m_mdiArea->activeSubWindow();
-    for (QWidget* w = now; w; w = w->parentWidget()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea() == m_mdiArea) {
-            child = sub;
-            break;
-        }
+    // The child window the focus went to holds its keys; looked at once the event has passed,
+    // since the focus also moves while a child window is being destroyed.
+    if (!m_keysPending) {
+        m_keysPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_keysPending = false;
+                QWidget* child = m_mdiArea->activeSubWindow();
+                for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+                    if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea() == m_mdiArea) {
+                        child = sub;
+                        break;
+                    }
+                }
+                yieldKeysTo(child);
+            },
+            Qt::QueuedConnection);
     }
-    yieldKeysTo(child);
     const auto update = [this] { updateEditCommands(); };
     if (auto* line = qobject_cast<QLineEdit*>(now)) {
         m_focusConnections << connect(line, &QLineEdit::selectionChanged, this, update)

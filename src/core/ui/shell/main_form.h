@@ -129,6 +129,7 @@ private:
     QMap<Command, std::function<void()>> m_handlers;
     QMap<Command, QAction*> m_actions;
     QMap<Command, QKeySequence> m_keys;  // each item's own key
+    bool m_keysPending = false;
     QList<QPair<Command, QToolButton*>> m_buttons;
     QList<QMenu*> m_submenus;  // below the bar, in menu order
     EditCommands m_editState;
