@@ -72,9 +72,11 @@ db::Status ApptBook::LoadRepeatAppts() {
 }
 
 db::Status ApptBook::ReadAppts() {
+    // Whatever asks for the read, the rows typed so far are not lost with the old list.
+    const db::Status written = WriteAppts();
     m_readOnlyText.clear();
     // The day is taken before it is read, so what is shown is what the hold protects.
-    if (dayLocking && m_files.ScheduleLock && !dayHeld()) {
+    if (dayLocking && takesHold && m_files.ScheduleLock && !dayHeld()) {
         ReleaseDay();
         const db::Status s = HoldDay(*m_files.ScheduleLock, employee, date);
         if (s) {
@@ -85,7 +87,7 @@ db::Status ApptBook::ReadAppts() {
         } else {
             return s;
         }
-    } else if (!dayLocking) {
+    } else if (!dayLocking || !takesHold) {
         ReleaseDay();
     }
     m_slots.clear();
@@ -98,7 +100,7 @@ db::Status ApptBook::ReadAppts() {
                                 [&appt](uint32_t recno) { return ReadExceptions(appt, recno); });
     m_slots = std::move(day.rows);
     m_capped = day.capped;
-    return {};
+    return written;
 }
 
 void ApptBook::setDescription(int row, const QString& text) {
@@ -115,13 +117,14 @@ void ApptBook::setRowStatus(int row, int status) {
     s.changed = true;
 }
 
-db::Status ApptBook::appendAppt(const ApptSlot& row, const std::optional<QString>& notes,
-                                bool pilotStat, uint32_t* recno) {
+db::Status ApptBook::appendAppt(const ApptSlot& row, const QString& onEmployee, int onDate,
+                                const std::optional<QString>& notes, bool pilotStat,
+                                uint32_t* recno) {
     db::Cursor& appt = *m_files.Appt;
     db::Status s = appt.append();
-    if (s) s = appt.setString("EMPLOYEE", employee.toStdString());
-    if (s) s = appt.setDate("DATE", JulianOfYmd(date));
-    if (s) s = appt.setDate("END_DATE", JulianOfYmd(date));
+    if (s) s = appt.setString("EMPLOYEE", onEmployee.toStdString());
+    if (s) s = appt.setDate("DATE", JulianOfYmd(onDate));
+    if (s) s = appt.setDate("END_DATE", JulianOfYmd(onDate));
     if (s) s = appt.setNumber("TIME", row.time);
     if (s) s = appt.setNumber("LENGTH", row.length);
     if (s) s = SetApptStatus(appt, row.status);
@@ -170,11 +173,16 @@ db::Status ApptBook::writeRow(ApptSlot& row) {
         return DeleteOrMark(appt);
     }
     if (row.desc.isEmpty()) return {};
-    return appendAppt(row, std::nullopt, false, &row.recno);
+    return appendAppt(row, m_heldEmployee, m_heldDate, std::nullopt, false, &row.recno);
 }
 
 db::Status ApptBook::WriteAppts() {
-    if (!dayLocking || !dayHeld() || !m_files.Appt) return {};
+    // The list shows the day held (it was read under that hold), even when the book has
+    // already been pointed at another day: its rows are written there.
+    if (!dayLocking || m_heldDate == 0 || !m_files.ScheduleLock || !m_files.Appt ||
+        !DayHeld(*m_files.ScheduleLock) ||
+        YmdOfJulian(m_files.ScheduleLock->asDate("DATE")) != m_heldDate)
+        return {};
     db::Status first;
     for (ApptSlot& row : m_slots) {
         // Rows shown from a series are changed through the appointment dialog, never from here.
@@ -340,7 +348,7 @@ int ApptBook::Paste(int row) {
             if (!s) appt.cancel();
         }
     } else {
-        s = appendAppt(pasted, clipboard.notes, true, &recno);
+        s = appendAppt(pasted, employee, date, clipboard.notes, true, &recno);
     }
     if (s && recno != 0) s = addCopayNote(recno);
     if (!s) Messages::error(QString::fromStdString(s.message()));

@@ -48,6 +48,9 @@ public:
     bool dayLocking = true;
     DaySettings settings;
     int statusFilter = 0;  // 0 all, else the one STATUS kept
+    // Whether reading a day takes its hold under day locking: off while the day view is
+    // hidden, so a closed book holds no day for good.
+    bool takesHold = true;
 
     const QList<ApptSlot>& rows() const { return m_slots; }
     ApptSlot& row(int index) { return m_slots[index]; }
@@ -66,9 +69,11 @@ public:
     bool refuseUnheld(const QString& message) const;
 
     db::Status LoadRepeatAppts();
-    // Under day locking takes the day first, then builds the day list.
+    // Writes the rows typed into the list shown so far, then, under day locking, takes the day
+    // and builds the day list.
     db::Status ReadAppts();
-    // Under day locking and while the day is held, writes the rows the grid changed.
+    // Under day locking and while the day is held, writes the rows the grid changed, on the day
+    // they were typed into.
     db::Status WriteAppts();
     // Lets go of the shown day (the book closes, the midnight roll-over).
     void ReleaseDay();
@@ -99,8 +104,8 @@ public:
 
 private:
     db::Status writeRow(ApptSlot& row);
-    db::Status appendAppt(const ApptSlot& row, const std::optional<QString>& notes,
-                          bool pilotStat, uint32_t* recno);
+    db::Status appendAppt(const ApptSlot& row, const QString& onEmployee, int onDate,
+                          const std::optional<QString>& notes, bool pilotStat, uint32_t* recno);
     db::Status addCopayNote(uint32_t recno);
 
     TFileForm& m_files;

@@ -1,6 +1,7 @@
 #include "schedule/day_list_report.h"
 
 #include <QLocale>
+#include <iterator>
 
 namespace tolvenix {
 
@@ -10,6 +11,8 @@ bool WriteDayListReport(TReportForm& w, db::Cursor& table, const QString& employ
     w.Fonts[2] = ReportFont{QStringLiteral("Arial"), 9, kFontBold, kColorBlack};
     w.Fonts[3] = ReportFont{QStringLiteral("Arial"), 8, kFontItalic, kColorBlack};
     w.ReportTitle = QStringLiteral("Daily Appointments & Tasks");
+    // Half-inch margins: the 540 points of the columns below fit a letter page's width.
+    w.MarginSet(0.5, 0.5, 0.5, 0.5);
     if (!w.BeginReport()) return false;
     const QString day = QLocale(QLocale::English).toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
     w.SetHeading(2, 0, 540, QStringLiteral("{NAME}"), 1, 2);
@@ -20,9 +23,9 @@ bool WriteDayListReport(TReportForm& w, db::Cursor& table, const QString& employ
     w.HeadingNewLine();
     w.HeadingNewLine();
     struct Column { double x, width; const char* title; };
-    const Column columns[] = {{0, 60, "Time"},        {62, 200, "Appointment"},
-                              {264, 80, "Status"},    {346, 60, "Patient"},
-                              {408, 100, "Procedure"}, {510, 40, "Length"}};
+    const Column columns[] = {{0, 58, "Time"},       {60, 196, "Appointment"},
+                              {258, 78, "Status"},   {338, 60, "Patient"},
+                              {400, 96, "Procedure"}, {498, 42, "Length"}};
     for (const Column& c : columns)
         w.SetHeading(2, c.x, c.width, QString::fromLatin1(c.title), 0, 2);
     w.HeadingNewLine();
@@ -32,12 +35,13 @@ bool WriteDayListReport(TReportForm& w, db::Cursor& table, const QString& employ
         const QString desc = QString::fromStdString(table.asString("DESC"));
         const QString text = desc.isEmpty() && table.asBool("LEN_FLAG") ? QStringLiteral("  |")
                                                                         : desc;
-        w.SetColumnPos(0, 60, QString::fromStdString(table.asString("TIME_STR")), 0, 0);
-        w.SetColumnPos(62, 200, text, 0, 0);
-        w.SetColumnPos(264, 80, QString::fromStdString(table.asString("STATUS")), 0, 0);
-        w.SetColumnPos(346, 60, QString::fromStdString(table.asString("PATIENT")), 0, 0);
-        w.SetColumnPos(408, 100, QString::fromStdString(table.asString("PROCEDURE")), 0, 0);
-        w.SetColumnPos(510, 40, QString::fromStdString(table.asString("LENGTH")), 0, 0);
+        const QString cells[] = {QString::fromStdString(table.asString("TIME_STR")), text,
+                                 QString::fromStdString(table.asString("STATUS")),
+                                 QString::fromStdString(table.asString("PATIENT")),
+                                 QString::fromStdString(table.asString("PROCEDURE")),
+                                 QString::fromStdString(table.asString("LENGTH"))};
+        for (size_t c = 0; c < std::size(columns); ++c)
+            w.SetColumnPos(columns[c].x, columns[c].width, cells[c], 0, 0);
         w.NewLine();
         auto notes = table.memoText("NOTES");
         if (notes && !notes->empty()) {

@@ -58,6 +58,28 @@ TEST_F(ApptBookTest, WritesOnlyWhatTheGridChanged) {
     EXPECT_FALSE(moveTo(appt(), "DESC", "Smith"));
 }
 
+TEST_F(ApptBookTest, TypedRowsAreWrittenBeforeEveryRead) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Smith"}});
+    read();
+    // The book already points at the next day when the read comes: the row keeps its own day.
+    m_book.setDescription(rowAt(800), QStringLiteral("Typed first"));
+    m_book.date = 20260106;
+    ASSERT_TRUE(m_book.ReadAppts().ok());
+    ASSERT_TRUE(moveTo(appt(), "DESC", "Typed first"));
+    EXPECT_EQ(YmdOfJulian(appt().asDate("DATE")), kBookDate);
+    EXPECT_EQ(appt().asNumber("TIME"), 800);
+
+    // Deleting another appointment reads the day again: the typed row is written first.
+    m_book.date = kBookDate;
+    read();
+    m_book.setDescription(rowAt(830), QStringLiteral("Typed second"));
+    m_messages.answer(MessageAnswer::Yes);
+    ASSERT_TRUE(m_book.DeleteRow(rowAt(900, QStringLiteral("Smith")), true));
+    EXPECT_GE(rowAt(830, QStringLiteral("Typed second")), 0);
+    EXPECT_TRUE(moveTo(appt(), "DESC", "Typed second"));
+    EXPECT_FALSE(moveTo(appt(), "DESC", "Smith"));
+}
+
 TEST_F(ApptBookTest, MissedSetsMissed) {
     const uint32_t single = addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Smith"}});
     read();

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QToolButton>
 
 namespace tolvenix::ui {
@@ -33,13 +35,20 @@ TApptPasteForm::TApptPasteForm(std::function<void()> paste, QWidget* dayView, QW
 
 void TApptPasteForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Over the day view's task pane, out of the way of the grid.
-    if (m_dayView && m_dayView->isVisible()) {
-        if (auto* tasks = m_dayView->findChild<QWidget*>(QStringLiteral("DBGrid1"))) {
-            const QPoint at = tasks->mapToGlobal(QPoint(0, tasks->height() - height()));
-            move(at);
-        }
+    if (!m_dayView || !m_dayView->isVisible()) return;
+    auto* tasks = m_dayView->findChild<QWidget*>(QStringLiteral("DBGrid1"));
+    if (!tasks) return;
+    // Over the day view's task pane, out of the way of the grid, and whole on the screen.
+    QPoint at = tasks->mapToGlobal(QPoint(0, tasks->height() - height()));
+    if (QScreen* screen = m_dayView->screen()) {
+        const QRect room = screen->availableGeometry();
+        QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (frame.isNull()) frame = QMargins(4, 28, 4, 4);  // until the window manager framed it
+        const QSize whole = size().grownBy(frame);
+        at.setX(qBound(room.left(), at.x(), room.right() + 1 - whole.width()));
+        at.setY(qBound(room.top(), at.y(), room.bottom() + 1 - whole.height()));
     }
+    move(at);
 }
 
 }  // namespace tolvenix::ui

@@ -73,7 +73,10 @@ TApptRepeatForm::TApptRepeatForm(QWidget* parent)
         m_kinds->addButton(b, k);
         kindsRow->addWidget(b);
     }
-    connect(m_kinds, &QButtonGroup::idClicked, this, [this] { showControls(); });
+    // Toggled, not clicked: a kind chosen from the keyboard or by an assistive tool counts too.
+    connect(m_kinds, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on) showControls();
+    });
     layout->addLayout(kindsRow);
 
     m_datesRow = new QWidget(this);

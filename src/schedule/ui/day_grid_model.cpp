@@ -45,6 +45,10 @@ void DayGridModel::reload() {
     endResetModel();
 }
 
+void DayGridModel::rowChanged(int row) {
+    if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 int DayGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_extra.size());
 }

@@ -29,6 +29,8 @@ public:
 
     // Re-reads the rows' phones and locations after the book read its day.
     void reload();
+    // Repaints one row whose values changed in the list (the rows themselves stay).
+    void rowChanged(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -51,7 +53,7 @@ private:
     QList<Extra> m_extra;
 };
 
-// The day grid's view: the in-place editor's text can be handed over before the day is written.
+// The day view's grids: the in-place editor's text can be handed over before the row is written.
 class DayGridView : public QTableView {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace tolvenix::ui {
 
@@ -66,6 +67,15 @@ void ScheduleCalendar::fitColumns() {
 void ScheduleCalendar::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
     fitColumns();
+}
+
+void ScheduleCalendar::mousePressEvent(QMouseEvent* event) {
+    // Only the left button chooses a day: any other would mark a day the book does not show.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
 }
 
 void ScheduleCalendar::keyPressEvent(QKeyEvent* event) {

@@ -74,19 +74,46 @@ TScheduleForm::TScheduleForm(TFileForm& files, Seams seams, QWidget* parent)
     m_files.ScheduleResource = [this] { return m_resource.get(); };
     m_creationDate = BookToday();
     m_book.date = DateToYmd(m_creationDate);
+    // Made at start while hidden: the day is held only once the book is set up.
+    m_book.takesHold = false;
     LoadRepeatAppts();
     ReadAppts();
-    // Made at start while hidden: the day is held only once the book is set up and shown.
-    m_book.ReleaseDay();
     LoadAlarms();
     m_markDate = Clock::instance().now().date();
     connect(&m_timer, &QTimer::timeout, this, &TScheduleForm::Timer1Timer);
     m_timer.start(1000);
+    // Leaving the grid, from its cell editor too, writes what was typed and reads it back.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget* old, QWidget* now) { focusMoved(old, now); });
     hide();
 }
 
 TScheduleForm::~TScheduleForm() {
+    disconnect(m_focusWatch);
     m_files.ScheduleResource = nullptr;
+}
+
+void TScheduleForm::focusMoved(QWidget* old, QWidget* now) {
+    const auto inside = [](QWidget* area, QWidget* w) {
+        return w && (w == area || area->isAncestorOf(w));
+    };
+    // Only a move to another control of the window counts: a pop-up menu or a dialog over it
+    // is no leaving.
+    if (!now || !old || now->window() != old->window() || !isVisible()) return;
+    const bool fromTasks = inside(m_taskGrid, old) && !inside(m_taskGrid, now);
+    const bool fromGrid = inside(m_grid, old) && !inside(m_grid, now);
+    if (!fromTasks && !fromGrid) return;
+    // Leaving a grid shows the read-only text alone (a grid entered has shown its own).
+    if (!inside(m_grid, now) && !inside(m_taskGrid, now)) m_status->showMessage(m_book.readOnlyText());
+    if (fromTasks) QMetaObject::invokeMethod(this, [this] { postTask(); }, Qt::QueuedConnection);
+    if (!fromGrid) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible() || m_grid->hasFocus() || m_grid->isEditing()) return;
+            ReadAppts();  // writes the typed rows first
+        },
+        Qt::QueuedConnection);
 }
 
 void TScheduleForm::openResource(const QString& employee) {
@@ -134,6 +161,7 @@ QDate TScheduleForm::shownDate() const {
 
 void TScheduleForm::FormSetup() {
     if (m_files.Appt) (void)m_files.Appt->setIndex("MASTER");
+    m_book.takesHold = true;
     m_statusFilter->setCurrentIndex(0);
     m_book.statusFilter = 0;
     m_book.dayLocking =
@@ -206,7 +234,8 @@ void TScheduleForm::WriteAppts() {
 }
 
 void TScheduleForm::SaveData() {
-    if (m_grid->hasFocus() || m_grid->isEditing()) WriteAppts();
+    // Whatever has the focus: a row typed and left is as pending as one still in its editor.
+    WriteAppts();
 }
 
 void TScheduleForm::refreshAll() {
@@ -441,17 +470,21 @@ void TScheduleForm::InsertAppointment() {
 }
 
 void TScheduleForm::DeleteAppointment() {
-    if (m_book.DeleteRow(currentRow(), true)) {
+    const int row = currentRow();
+    if (m_book.DeleteRow(row, true)) {
         DrawMonth();
         m_model->reload();
+        setCurrentRow(row);
         LoadAlarms();
     }
 }
 
 void TScheduleForm::CutAppointment() {
     SaveData();
-    if (m_book.Cut(currentRow())) {
+    const int row = currentRow();
+    if (m_book.Cut(row)) {
         m_model->reload();
+        setCurrentRow(row);
         LoadAlarms();
     }
 }
@@ -514,12 +547,13 @@ void TScheduleForm::showEmployee(const QString& employee) {
 }
 
 void TScheduleForm::ChooseStatus(int status) {
-    switch (m_book.ChooseStatus(currentRow(), status)) {
+    const int row = currentRow();
+    switch (m_book.ChooseStatus(row, status)) {
         case ApptBook::StatusResult::NeedsDialog:
             EditAppointment(status);
             break;
         case ApptBook::StatusResult::Done:
-            m_model->reload();
+            m_model->rowChanged(row);  // repainted where it is; the current row stays
             break;
         case ApptBook::StatusResult::Refused:
             break;
@@ -594,22 +628,6 @@ void TScheduleForm::resizeEvent(QResizeEvent* event) {
 bool TScheduleForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_grid) {
         if (event->type() == QEvent::FocusIn) setGridStatusText();
-        if (event->type() == QEvent::FocusOut &&
-            !m_grid->isEditing()) {
-            m_status->showMessage(m_book.readOnlyText());
-            // Leaving the grid for another control writes what was typed and reads it back.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (m_grid->hasFocus()) return;
-                        m_book.WriteAppts();
-                        ReadAppts();
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const int row = currentRow();
@@ -622,8 +640,8 @@ bool TScheduleForm::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-    } else if (watched == m_taskGrid && event->type() == QEvent::FocusOut) {
-        m_status->showMessage(m_book.readOnlyText());
+    } else if (watched == m_taskGrid && taskKey(event)) {
+        return true;
     }
     return TChildForm::eventFilter(watched, event);
 }
@@ -631,10 +649,19 @@ bool TScheduleForm::eventFilter(QObject* watched, QEvent* event) {
 void TScheduleForm::closeEvent(QCloseEvent* event) {
     m_book.EmptyClipboard();
     SaveData();
-    m_book.ReleaseDay();
+    postTask();
     if (m_taskSource) m_taskSource->setCursor(nullptr);
     m_tasks.reset();
     TChildForm::closeEvent(event);
+}
+
+void TScheduleForm::hideEvent(QHideEvent* event) {
+    TChildForm::hideEvent(event);
+    if (event->spontaneous()) return;  // the program minimised, not the book closed
+    // A hidden book holds no day, also after the focus change that hiding brings.
+    WriteAppts();
+    m_book.takesHold = false;
+    m_book.ReleaseDay();
 }
 
 }  // namespace tolvenix::ui

@@ -38,6 +38,7 @@ inline const QString kDeleteTaskQuestion = QStringLiteral("Delete task?");
 inline const QString kDayLockedGridText = QStringLiteral(
     "  Press F2 to add/edit appointment.   Press F3 to zoom appointment detail.");
 inline const QString kApptLockedGridText = QStringLiteral("  Press F3 to add/edit appointments");
+inline const QString kTaskGridText = QStringLiteral("  Press F2 to edit tasks");
 
 // The appointment book's day view (window 4): one employee's day as a grid beside the month
 // calendar and the employee's open tasks. Kept for the program's life; closing hides it.
@@ -129,7 +130,7 @@ public:
     DayGridModel* gridModel() const { return m_model; }
     ScheduleCalendar* calendar() const { return m_calendar; }
     QStatusBar* statusBar() const { return m_status; }
-    QTableView* taskGrid() const { return m_taskGrid; }
+    DayGridView* taskGrid() const { return m_taskGrid; }
     QPlainTextEdit* notesMemo() const { return m_memo; }
     QLineEdit* employeeName() const { return m_employeeName; }
     QComboBox* statusFilter() const { return m_statusFilter; }
@@ -143,6 +144,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -157,8 +159,16 @@ private:
     QMenu* buildGridPopup();
     QWidget* ensure(int number);
     void openResource(const QString& employee);
+    void focusMoved(QWidget* old, QWidget* now);
     void openTasks();
     void setTaskRange();
+    // The task pane's own keys (Insert, F2 or typing on an empty pane) and its status text.
+    bool taskKey(QEvent* event);
+    // Posts the pane's pending edit; false (after the message) when refused.
+    bool postTask();
+    db::Status taskBeforePost(db::Cursor& task);
+    // A task left without a description: a new one is dropped, one on file deleted.
+    void dropBlankTask();
     void updateMemo();
     void setGridStatusText();
     void refreshAll();
@@ -194,9 +204,11 @@ private:
     QLineEdit* m_monthName = nullptr;
     QLineEdit* m_yearText = nullptr;
     ScheduleCalendar* m_calendar = nullptr;
-    QTableView* m_taskGrid = nullptr;
+    DayGridView* m_taskGrid = nullptr;
     QStatusBar* m_status = nullptr;
     QList<QToolButton*> m_buttons;
+    QMetaObject::Connection m_focusWatch;
+    bool m_dropBlankTask = false;
 };
 
 }  // namespace tolvenix::ui

@@ -216,13 +216,14 @@ void TScheduleForm::buildWindow() {
         m_calendar->setFocus();
     });
     right->addWidget(m_calendar);
-    m_taskGrid = new QTableView(m_body);
+    m_taskGrid = new DayGridView(m_body);
     m_taskGrid->setObjectName(QStringLiteral("DBGrid1"));
     m_taskGrid->setAccessibleName(QStringLiteral("Tasks"));
     m_taskGrid->verticalHeader()->hide();
     m_taskGrid->horizontalHeader()->setStretchLastSection(true);
     m_taskGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_taskGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_taskGrid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_taskGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_taskGrid->installEventFilter(this);
     connect(m_taskGrid, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -290,10 +291,15 @@ void TScheduleForm::buildMenus() {
         [this] { InsertAppointment(); });
     add(appts, QStringLiteral("&Delete Appointment"), QStringLiteral("Shift+Ctrl+Del"),
         [this] { DeleteAppointment(); });
+    // The dial items work wherever the Dial button does (with the practice's dialer).
     QMenu* dial = appts->addMenu(QStringLiteral("Dia&l Phone"));
-    add(dial, QStringLiteral("Client &Work Phone"), {}, nullptr);
-    add(dial, QStringLiteral("Client &Home Phone"), {}, nullptr);
-    add(dial, QStringLiteral("Client &Mobile Phone"), {}, nullptr);
+    const auto dialItem = [this](const char* field) -> std::function<void()> {
+        if (!m_seams.dial) return nullptr;
+        return [this, field] { DialClient(field); };
+    };
+    add(dial, QStringLiteral("Client &Work Phone"), {}, dialItem("PHONE"));
+    add(dial, QStringLiteral("Client &Home Phone"), {}, dialItem("PHONE_HOME"));
+    add(dial, QStringLiteral("Client &Mobile Phone"), {}, dialItem("PHONE_CELL"));
     QMenu* search = m_menuBar->addMenu(QStringLiteral("&Search"));
     add(search, QStringLiteral("&Search"), QStringLiteral("Ctrl+S"), [this] { SearchAppointments(); });
     add(search, QStringLiteral("&Free Appointment Search"), QStringLiteral("Ctrl+F"),

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
@@ -27,6 +28,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "schedule/appt_rows.h"
@@ -50,13 +52,23 @@ void TScheduleForm::openTasks() {
     m_tasks = std::move(*opened);
     (void)m_tasks->setIndex("EMPLOYEE");
     (void)m_tasks->setFilter("DONE <> 'Y' .AND. PILOT_STAT <> 2");
+    m_tasks->setBeforePost([this](db::Cursor& task) { return taskBeforePost(task); });
+    // A task typed into the pane is the shown employee's, due on the shown day.
+    m_tasks->setOnNewRecord([this](db::Cursor& task) {
+        (void)task.setString("EMPLOYEE", m_book.employee.toStdString());
+        (void)task.setDate("DATE", JulianOfYmd(m_book.date));
+        (void)task.setString("DONE", "N");
+        (void)task.setString("REMINDER", "N");
+        (void)task.setString("PRT_KEY", "C");
+        (void)task.setString("PRIORITY", "Medium");
+    });
     if (!m_taskSource) {
         m_taskSource = new DataSource(m_tasks.get(), this);
         m_taskModel = new CursorTableModel(m_taskSource, {{QStringLiteral("TASK"),
-                                                           QStringLiteral("Tasks"), true}},
+                                                           QStringLiteral("Tasks"), false}},
                                            this);
-        m_taskModel->setReadOnly(true);
         m_taskGrid->setModel(m_taskModel);
+        new GridLink(m_taskGrid, m_taskModel);
     } else {
         m_taskSource->setCursor(m_tasks.get());
     }
@@ -65,6 +77,8 @@ void TScheduleForm::openTasks() {
 
 void TScheduleForm::setTaskRange() {
     if (!m_tasks) return;
+    // A task being typed is kept before the pane moves on (or dropped when it is refused).
+    if (!postTask()) m_taskSource->cancel();
     // The employee's open tasks of the shown day; on the creation date the earlier ones too.
     const QString employee = m_book.employee.leftJustified(10, QLatin1Char(' '), true);
     const QString day = QString::number(m_book.date);
@@ -74,8 +88,76 @@ void TScheduleForm::setTaskRange() {
     if (m_taskSource) m_taskSource->refresh();
 }
 
+db::Status TScheduleForm::taskBeforePost(db::Cursor& task) {
+    switch (CheckTask(m_files, task, true)) {
+        case TaskProblem::MissingDescription:
+            // Dropped without a word: the refused post is quiet (not found), and the task goes
+            // once the post has returned.
+            m_dropBlankTask = true;
+            QMetaObject::invokeMethod(this, [this] { dropBlankTask(); }, Qt::QueuedConnection);
+            return {db::ErrorKind::NotFound, kMissingTaskDescriptionMessage.toStdString()};
+        case TaskProblem::InvalidEmployee:
+            return {db::ErrorKind::Invalid, kTaskInvalidEmployeeMessage.toStdString()};
+        case TaskProblem::InvalidPatient:
+            return {db::ErrorKind::Invalid, kTaskInvalidPatientMessage.toStdString()};
+        case TaskProblem::None:
+            break;
+    }
+    return ApplyTaskPostRules(task);
+}
+
+bool TScheduleForm::postTask() {
+    if (!m_tasks || m_tasks->state() == db::CursorState::Browse) return true;
+    m_taskGrid->finishEditing();
+    if (db::Status s = m_taskSource->post(); !s) {
+        if (m_dropBlankTask) {
+            dropBlankTask();
+            return true;
+        }
+        Messages::error(QString::fromStdString(s.message()));
+        return false;
+    }
+    m_taskSource->refresh();
+    return true;
+}
+
+void TScheduleForm::dropBlankTask() {
+    if (!std::exchange(m_dropBlankTask, false) || !m_tasks) return;
+    const bool existing = m_tasks->state() == db::CursorState::Edit;
+    m_taskSource->cancel();
+    if (existing) {
+        if (db::Status s = DeleteOrMark(*m_tasks); !s) Messages::error(QString::fromStdString(s.message()));
+    }
+    m_taskSource->refresh();
+}
+
+bool TScheduleForm::taskKey(QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        m_status->showMessage(m_book.readOnlyText() + kTaskGridText);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !m_tasks || !m_taskModel) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    const bool typing = plain && !key->text().isEmpty() && key->text().at(0).isPrint();
+    const bool insert = key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier;
+    const bool editKey = key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier;
+    // Insert starts a new task; so do F2 and typing on an empty pane.
+    if (!insert && !((editKey || typing) && m_taskModel->rowCount() == 0)) return false;
+    if (!postTask()) return true;
+    if (db::Status s = m_taskSource->append(); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        return true;
+    }
+    const QModelIndex row = m_taskModel->index(m_taskModel->rowCount() - 1, 0);
+    m_taskGrid->setCurrentIndex(row);
+    if (!insert) return false;  // the grid opens its editor for the key
+    m_taskGrid->edit(row);
+    return true;
+}
+
 void TScheduleForm::TaskCompleted() {
-    if (!m_tasks || m_tasks->isEmpty()) return;
+    if (!postTask() || !m_tasks || m_tasks->isEmpty()) return;
     db::Status s = m_tasks->edit();
     if (s) s = m_tasks->setString("DONE", "Y");
     if (s) s = m_tasks->setString("REMINDER", "N");
@@ -88,7 +170,7 @@ void TScheduleForm::TaskCompleted() {
 }
 
 void TScheduleForm::DeleteTask() {
-    if (!m_tasks || m_tasks->isEmpty()) return;
+    if (!postTask() || !m_tasks || m_tasks->isEmpty()) return;
     if (Messages::confirm(kDeleteTaskQuestion, MessageButtons::YesNoCancel) != MessageAnswer::Yes)
         return;
     if (db::Status s = DeleteOrMark(*m_tasks); !s) Messages::error(QString::fromStdString(s.message()));
@@ -97,7 +179,7 @@ void TScheduleForm::DeleteTask() {
 
 void TScheduleForm::CutTask() {
     SaveData();
-    if (!m_tasks || m_tasks->isEmpty()) return;
+    if (!postTask() || !m_tasks || m_tasks->isEmpty()) return;
     m_book.EmptyClipboard();
     // The task leaves the pane only when it went into the clipboard.
     if (m_book.dayLocking && !m_book.dayHeld()) return;
@@ -113,19 +195,16 @@ void TScheduleForm::CutTask() {
 
 void TScheduleForm::PasteTask() {
     SaveData();
-    if (!m_tasks || !m_book.clipboard.valid || (m_book.dayLocking && !m_book.dayHeld())) return;
+    if (!m_tasks || !m_book.clipboard.valid || (m_book.dayLocking && !m_book.dayHeld()) ||
+        !postTask())
+        return;
     if (QWidget* paste = m_seams.existingForm ? m_seams.existingForm(88) : nullptr) paste->close();
+    // A new task of the pane: the shown employee and day, and the pane's rules on post.
     db::Status s = m_tasks->append();
-    if (s) s = m_tasks->setString("EMPLOYEE", m_book.employee.toStdString());
-    if (s) s = m_tasks->setDate("DATE", JulianOfYmd(m_book.date));
-    if (s) s = m_tasks->setString("DONE", "N");
-    if (s) s = m_tasks->setString("REMINDER", "N");
-    if (s) s = m_tasks->setString("PRIORITY", "Medium");
     if (s) s = m_tasks->setString("TASK", m_book.clipboard.record.desc.toStdString());
     if (s) s = m_tasks->setString("PATIENT", m_book.clipboard.record.patient.toStdString());
     if (s && m_book.clipboard.notes)
         s = m_tasks->setMemoText("NOTES", m_book.clipboard.notes->toStdString());
-    if (s) s = ApplyTaskPostRules(*m_tasks);
     if (s) s = m_tasks->post();
     if (!s) {
         m_tasks->cancel();
@@ -137,7 +216,7 @@ void TScheduleForm::PasteTask() {
 void TScheduleForm::EditTaskDetail() {
     SaveData();
     openTasks();
-    if (!m_tasks) return;
+    if (!m_tasks || !postTask()) return;
     auto* detail = qobject_cast<TTaskDetailForm*>(ensure(TTaskDetailForm::FormNumber));
     std::unique_ptr<TTaskDetailForm> own;
     if (!detail) {
@@ -146,6 +225,8 @@ void TScheduleForm::EditTaskDetail() {
     }
     // An empty pane starts a new task.
     detail->CallerCursor = m_tasks.get();
+    detail->NewEmployee = m_book.employee;
+    detail->NewDate = m_book.date;
     detail->EnsureWindow = m_seams.ensureForm;
     if (detail->FormSetup()) detail->exec();
     setTaskRange();

@@ -52,11 +52,7 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
         seams.hasClearance = [&files](int right) {
             return PracticeHasPasswordClearance(files, uint16_t(right));
         };
-        seams.showMainWindow = [&main] {
-            main.showNormal();
-            main.raise();
-            main.activateWindow();
-        };
+        seams.showMainWindow = [&main] { BringUpMainWindow(main); };
         seams.isActiveWindow = [&main] {
             QMdiSubWindow* active = main.mdiArea()->activeSubWindow();
             return active && active->objectName() == QLatin1String("ScheduleForm") &&
@@ -119,6 +115,14 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
         }
     });
     main.setCommandHandler(Command::Appointments, [&main, &files] { OpenAppointmentBook(main, files); });
+}
+
+void BringUpMainWindow(QWidget& main) {
+    if (main.isMinimized())
+        main.setWindowState((main.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    main.show();
+    main.raise();
+    main.activateWindow();
 }
 
 std::function<void(uint32_t)> TaskReminderShower(TMainForm& main, TFileForm& files) {

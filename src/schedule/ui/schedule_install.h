@@ -7,6 +7,8 @@ namespace tolvenix {
 class TFileForm;
 }
 
+class QWidget;
+
 namespace tolvenix::ui {
 
 class TMainForm;
@@ -24,6 +26,10 @@ void InstallAppointmentBook(TMainForm& main, TFileForm& files, MaintenanceShell&
 // a patient (the paste window) and the day of an appointment (the patient window's
 // appointments page). The installation above does this too.
 void LinkAppointmentBook();
+
+// An alarm brings the program to the front: a minimised window is restored to the state it had
+// (a maximised one stays maximised), and the window is raised and activated.
+void BringUpMainWindow(QWidget& main);
 
 // What the sign-on calls for each due task reminder: the reminder window (66) on the task.
 std::function<void(uint32_t taskRecord)> TaskReminderShower(TMainForm& main, TFileForm& files);

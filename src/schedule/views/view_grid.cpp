@@ -135,13 +135,9 @@ ViewGrid BuildViewGrid(const QList<ViewColumnAppts>& columns, const ViewGridOpti
 
 QList<ApptSlot> ViewOccurrences(const QList<RepeatAppt>& series, int ymd,
                                 const ExceptionsReader& exceptions) {
-    QList<RepeatAppt> viewSeries = series;
     QHash<uint32_t, int> status;
-    for (RepeatAppt& entry : viewSeries) {
-        if (entry.rule.end != 0 && entry.rule.end <= entry.rule.start) entry.rule.end = 0;
-        status.insert(entry.slot.recno, entry.slot.status);
-    }
-    QList<ApptSlot> rows = Occurrences(viewSeries, ymd, exceptions);
+    for (const RepeatAppt& entry : series) status.insert(entry.slot.recno, entry.slot.status);
+    QList<ApptSlot> rows = Occurrences(series, ymd, exceptions);
     for (ApptSlot& row : rows) row.status = status.value(row.recno);
     return rows;
 }

@@ -60,9 +60,8 @@ struct ViewGridOptions {
 // untimed ones go into untimed rows at the top as "* DESC *"; then the continuation marks.
 ViewGrid BuildViewGrid(const QList<ViewColumnAppts>& columns, const ViewGridOptions& options);
 
-// The occurrences of the loaded series on the date as the views show them: the one
-// occurrence test, with an end date on or before the start meaning no end, the series' own
-// status kept.
+// The occurrences of the loaded series on the date as the views show them: the day view's
+// occurrence test (OccursOn), the series' own status kept.
 QList<ApptSlot> ViewOccurrences(const QList<RepeatAppt>& series, int ymd,
                                 const ExceptionsReader& exceptions);
 

@@ -5,15 +5,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/data/startup_rules.h"
 #include "core/kit/enter_key_rule.h"
+#include "core/reports/report_writer.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
@@ -438,4 +441,52 @@ TEST(MainForm, CaptionFollowsThePracticeName) {
     EXPECT_EQ(shell.main->windowTitle(), "Tolvenix Dental Practice Management - Smile Dental");
     shell.main->applyPracticeSettings({"", false, 0});
     EXPECT_EQ(shell.main->windowTitle(), "Tolvenix Dental Practice Management");
+}
+
+TEST(MainForm, TheActiveChildsOwnKeyWinsOverTheMenus) {
+    Shell shell;
+    int patientLists = 0, childRuns = 0;
+    shell.countRuns(Command::ListPatients, patientLists);  // Ctrl+P
+    int made = 0;
+    shell.registerChild(30, TChildForm::Lifetime::Kept, &made);
+    auto* child = static_cast<QMdiSubWindow*>(shell.main->EnsureForm(30));
+    auto* edit = qobject_cast<QLineEdit*>(child->widget());
+    ASSERT_NE(edit, nullptr);
+    // The child's own Go to Patient, on the main menu's Patients key.
+    auto* own = new QAction(child);
+    own->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    own->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    child->addAction(own);
+    QObject::connect(own, &QAction::triggered, [&childRuns] { ++childRuns; });
+    shell.main->show();
+    child->show();
+    shell.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.main.get()));
+    shell.main->mdiArea()->setActiveSubWindow(child);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(childRuns, 1);
+    EXPECT_EQ(patientLists, 0);
+    // Keys the child does not hold stay the menu's; without the child Ctrl+P is the menu's again.
+    EXPECT_EQ(shell.main->menuAction(Command::ListGuarantors)->shortcut(), QKeySequence("Ctrl+G"));
+    child->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.main->menuAction(Command::ListPatients)->shortcut(), QKeySequence("Ctrl+P"));
+}
+
+TEST(MainForm, PrintedHeadingsNameThePractice) {
+    Shell shell;
+    shell.main->applyPracticeSettings({"Smile Dental  ", false, 0});
+    TReportForm writer;
+    writer.SpoolMode = true;
+    ASSERT_TRUE(writer.BeginReport());
+    writer.SetHeading(2, 0, 400, QStringLiteral("{NAME}"), 1, 0);
+    writer.HeadingNewLine();
+    writer.SetColumnPos(0, 100, QStringLiteral("body"), 0, 0);
+    writer.NewLine();
+    ASSERT_TRUE(writer.EndReport());
+    QStringList texts;
+    for (const SpoolRow& row : writer.Document()->rows()) texts << row.Text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Smile Dental"))) << texts.join('|').toStdString();
+    shell.main->applyPracticeSettings({"", false, 0});
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -226,8 +227,10 @@ TEST_F(TaskFormsTest, ListGridTakesTheListsTheHintAndTheDateKeys) {
     // The same keys in the cell's editor move the date instead of being typed.
     const QModelIndex due = list.model()->index(0, ui::TaskDate);
     grid->edit(due);
-    auto* dateEditor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(dateEditor, nullptr);
+    auto* dateEditor = grid->viewport()->findChild<ui::DateEdit*>();
+    ASSERT_NE(dateEditor, nullptr);  // the due date is typed into the date mask
+    EXPECT_FALSE(dateEditor->inputMask().isEmpty());
+    EXPECT_EQ(dateEditor->dateText(), " 1/ 5/2026");
     QTest::keyClick(dateEditor, '+');
     QApplication::processEvents();
     EXPECT_EQ(YmdOfJulian(task.asDate("DATE")), 20260106);
@@ -253,6 +256,96 @@ TEST_F(TaskFormsTest, ListGridTakesTheListsTheHintAndTheDateKeys) {
     ASSERT_TRUE(m_task->goTo(recno).ok());
     EXPECT_EQ(m_task->asString("PATIENT"), "P1");
     EXPECT_EQ(m_task->asString("EMPLOYEE"), "DR2");
+}
+
+TEST_F(TaskFormsTest, ListTypesADueDateAndTitlesTheCompletedColumnWithItsMark) {
+    const uint32_t recno =
+        addTask({{"TASK", "Call lab"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/5/2026"}, {"DONE", "N"}});
+    ui::TTaskForm list(*m_files, {});
+    list.FormSetup();
+    EXPECT_EQ(list.model()->headerData(ui::TaskDone, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QString(QChar(0x2713)));
+    const QModelIndex due = list.model()->index(0, ui::TaskDate);
+    list.grid()->setCurrentIndex(due);
+    list.grid()->edit(due);
+    auto* editor = list.grid()->viewport()->findChild<ui::DateEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setDateText(QStringLiteral("1/20/2026"));
+    list.grid()->itemDelegate()->setModelData(editor, list.model(), due);
+    list.SetData();
+    ASSERT_TRUE(m_task->refresh().ok());
+    ASSERT_TRUE(m_task->goTo(recno).ok());
+    EXPECT_EQ(YmdOfJulian(m_task->asDate("DATE")), 20260120);
+}
+
+TEST_F(TaskFormsTest, TasksAreTypedIntoTheDayViewsPane) {
+    setUp(20260107);  // not the day the book was made: the pane shows that day's tasks only
+    showActive();
+    QTableView* pane = form().taskGrid();
+    pane->setFocus();
+    EXPECT_EQ(form().statusBar()->currentMessage(), ui::kTaskGridText);
+    ASSERT_EQ(pane->model()->rowCount(), 0);
+    const auto leavePane = [this] {
+        form().grid()->setFocus();
+        QCoreApplication::processEvents();
+    };
+    // Typing on the empty pane starts a task of the shown employee and day.
+    QWidget* editor = typeInto(pane, QStringLiteral("Call the lab"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    leavePane();
+    db::Cursor& task = *m_task;
+    ASSERT_TRUE(task.refresh().ok());
+    ASSERT_TRUE(moveTo(task, "TASK", "Call the lab"));
+    EXPECT_EQ(task.asString("EMPLOYEE"), "DR1");
+    EXPECT_EQ(YmdOfJulian(task.asDate("DATE")), 20260107);
+    EXPECT_EQ(task.asString("PRIORITY"), "Medium");
+    EXPECT_EQ(task.asString("PRT_KEY"), "C");
+    EXPECT_EQ(task.asString("DONE"), "N");
+    EXPECT_EQ(pane->model()->rowCount(), 1);
+
+    // Insert starts another.
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_Insert);
+    editor = QApplication::focusWidget();
+    ASSERT_NE(editor, pane);
+    QTest::keyClicks(editor, QStringLiteral("Order gloves"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    leavePane();
+    ASSERT_TRUE(task.refresh().ok());
+    EXPECT_TRUE(moveTo(task, "TASK", "Order gloves"));
+    EXPECT_EQ(pane->model()->rowCount(), 2);
+
+    // F2 edits the current task in place.
+    pane->setFocus();
+    pane->setCurrentIndex(pane->model()->index(0, 0));
+    const QString first = pane->model()->index(0, 0).data().toString().trimmed();
+    QTest::keyClick(pane, Qt::Key_F2);
+    editor = QApplication::focusWidget();
+    ASSERT_NE(editor, pane);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral(" today"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    leavePane();
+    ASSERT_TRUE(task.refresh().ok());
+    EXPECT_TRUE(moveTo(task, "TASK", (first + QStringLiteral(" today")).toStdString()));
+    EXPECT_EQ(pane->model()->rowCount(), 2);
+}
+
+TEST_F(TaskFormsTest, EditTaskDetailOnAnEmptyPaneFilesTheTaskOnTheShownDay) {
+    setUp(20260107);
+    onNextModal<ui::TTaskDetailForm>([](ui::TTaskDetailForm* d) {
+        EXPECT_EQ(d->providerEdit()->text(), "DR1");
+        EXPECT_EQ(d->dateEdit()->dateText(), " 1/ 7/2026");
+        d->descEdit()->setText(QStringLiteral("Confirm order"));
+        ASSERT_TRUE(d->Save());
+        d->accept();
+    });
+    form().EditTaskDetail();
+    EXPECT_EQ(form().taskGrid()->model()->rowCount(), 1);
+    ASSERT_TRUE(m_task->refresh().ok());
+    ASSERT_TRUE(moveTo(*m_task, "TASK", "Confirm order"));
+    EXPECT_EQ(YmdOfJulian(m_task->asDate("DATE")), 20260107);
 }
 
 TEST_F(TaskFormsTest, ListDropsATaskLeftWithoutADescription) {

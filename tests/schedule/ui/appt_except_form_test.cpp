@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include "core/shell/messages.h"
 #include "core/test_app.h"
 #include "schedule/ui/appt_except_form.h"
+#include "schedule/ui/appt_repeat_form.h"
 
 namespace tolvenix::test {
 namespace {
@@ -30,6 +34,27 @@ TEST(ApptExceptForm, AddsAndDeletesDates) {
     }
     EXPECT_TRUE(list.items().isEmpty());
     EXPECT_EQ(list.items().join(QLatin1Char(',')), "");
+}
+
+}  // namespace
+}  // namespace tolvenix::test
+
+namespace tolvenix::test {
+namespace {
+
+TEST(ApptRepeatForm, AKindToggledWithoutAClickShowsItsControls) {
+    EnsureTestApplication();
+    ui::TApptRepeatForm form;
+    form.FormShow(nullptr, 20260105);
+    QRadioButton* weekly = nullptr;
+    for (QRadioButton* b : form.findChildren<QRadioButton*>())
+        if (b->text() == QLatin1String("&Weekly")) weekly = b;
+    ASSERT_NE(weekly, nullptr);
+    ASSERT_FALSE(form.weekdayBox(1)->isVisibleTo(&form));
+    weekly->setChecked(true);  // as the keyboard or an assistive tool toggles it
+    EXPECT_TRUE(form.weekdayBox(1)->isVisibleTo(&form));
+    EXPECT_TRUE(form.everyEdit()->isVisibleTo(&form));
+    EXPECT_EQ(form.rule().kind, RepeatWeekly);
 }
 
 }  // namespace

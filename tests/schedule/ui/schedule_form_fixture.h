@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <memory>
 
 #include "core/file_form_test_util.h"
@@ -67,6 +69,22 @@ protected:
         form().book().employee = QStringLiteral("DR1");
         form().book().date = ymd;
         form().FormSetup();
+    }
+    // The book on the screen as the active window, its grid focused.
+    void showActive() {
+        form().show();
+        form().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+        form().grid()->setFocus();
+    }
+    // Types into a grid as a user does: the first key opens the cell's editor, which takes the
+    // rest; the editor stays open.
+    static QWidget* typeInto(QAbstractItemView* grid, const QString& text) {
+        QTest::keyClick(grid, text.at(0).toLatin1());
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor || editor == grid) return nullptr;
+        QTest::keyClicks(editor, text.mid(1));
+        return editor;
     }
     int rowAt(int time, const QString& desc = {}) {
         const auto& rows = form().book().rows();

@@ -1,8 +1,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 #include <QStatusBar>
 #include <QTableView>
 
@@ -12,7 +20,10 @@
 #include "schedule/day_print_table.h"
 
 #include <QFileInfo>
+#include "core/ui/shell/main_form.h"
 #include "schedule/ui/appt_detail_form.h"
+#include "schedule/ui/appt_paste_form.h"
+#include "schedule/ui/schedule_install.h"
 #include "schedule_form_fixture.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
@@ -119,15 +130,24 @@ TEST_F(ScheduleFormTest, MidnightMovesTheBookAndItsHold) {
     EXPECT_EQ(other.hold(), 'k');
 }
 
-TEST_F(ScheduleFormTest, ClosingReleasesTheDayAndEmptiesTheClipboard) {
+TEST_F(ScheduleFormTest, ClosingReleasesTheDayForGoodAndEmptiesTheClipboard) {
     addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Ann Lee"}});
     setUp();
+    showActive();
     form().setCurrentRow(rowAt(900));
     form().CopyAppointment();
     ASSERT_TRUE(form().book().clipboard.valid);
-    form().close();
+    ASSERT_TRUE(form().book().dayHeld());
+    form().close();  // File > Exit: the book hides, and the focus leaves its grid
+    QCoreApplication::processEvents();
     EXPECT_FALSE(form().book().clipboard.valid);
     EXPECT_FALSE(DayHeld(*m_files->ScheduleLock));
+    LockWorkstation other(m_files->tableFile(TableNo::ScheduleLock).toStdString());
+    EXPECT_EQ(other.hold(), 'k');
+    // Set up again, the book holds its day once the other workstation lets go.
+    ASSERT_EQ(other.release(), 'k');
+    setUp();
+    EXPECT_TRUE(form().book().dayHeld());
 }
 
 TEST_F(ScheduleFormTest, StatusChoiceOnASeriesAsksTheSeriesQuestion) {
@@ -199,6 +219,10 @@ TEST_F(ScheduleFormTest, PrintoutWritesEveryGridRow) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Bring x-rays")));
     EXPECT_TRUE(texts.contains(QStringLiteral("12:00 pm")));
     EXPECT_GE(writer.Document()->pageCount(), 1);
+    // No column runs past the printable width of the page.
+    const double printable = (writer.PageWidth - writer.MarginLeft - writer.MarginRight) * 72;
+    for (const SpoolRow& row : writer.Document()->rows())
+        if (row.Type == 2) EXPECT_LE(row.Col + row.Width, printable + 0.01) << row.Text.toStdString();
 }
 
 }  // namespace
@@ -259,6 +283,7 @@ namespace tolvenix::test {
 namespace {
 
 TEST_F(ScheduleFormTest, CutTaskDeletesOnlyWhatWentIntoTheClipboard) {
+    ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "P1"}}).ok());
     auto tasks = cursor(m_files->tableFile(TableNo::Task));
     ASSERT_NE(tasks, nullptr);
     ASSERT_TRUE(addRow(*tasks, {{"TASK", "Call the lab"}, {"EMPLOYEE", "DR1"},
@@ -286,6 +311,186 @@ TEST_F(ScheduleFormTest, CutTaskDeletesOnlyWhatWentIntoTheClipboard) {
     ASSERT_EQ(rowCount(*tasks), 1);
     EXPECT_TRUE(moveTo(*tasks, "TASK", "Call the lab"));
     EXPECT_EQ(tasks->asString("PRIORITY"), "Medium");
+}
+
+}  // namespace
+}  // namespace tolvenix::test
+
+namespace tolvenix::test {
+namespace {
+
+void clickDay(ui::ScheduleCalendar* calendar, const QDate& date,
+              Qt::MouseButton button = Qt::LeftButton) {
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 0; c < 7; ++c)
+            if (calendar->cellDate(r, c) == date)
+                QTest::mouseClick(calendar->viewport(), button, {},
+                                  calendar->visualItemRect(calendar->item(r, c)).center());
+    QCoreApplication::processEvents();
+}
+
+// Whether the appointment is on file at that day and time.
+bool booked(db::Cursor& appt, const char* desc, int ymd, int time) {
+    (void)appt.refresh();
+    for (db::Status s = appt.first(); s && !appt.eof(); s = appt.next())
+        if (appt.asString("DESC") == desc)
+            return YmdOfJulian(appt.asDate("DATE")) == ymd && appt.asNumber("TIME") == time;
+    return false;
+}
+
+TEST_F(ScheduleFormTest, TypedRowsAreWrittenWhateverComesNext) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "1100"}, {"DESC", "Smith"}});
+    setUp();
+    showActive();
+    ui::DayGridView* grid = form().grid();
+    struct Case {
+        const char* desc;
+        int time;
+        std::function<void()> next;
+    };
+    const Case cases[] = {
+        // Another day clicked in the calendar while the editor is still open.
+        {"Walk-in A", 800, [&] { clickDay(form().calendar(), QDate(2026, 1, 6)); }},
+        // The task pane clicked first, then another day.
+        {"Walk-in B", 830,
+         [&] {
+             QTest::mouseClick(form().taskGrid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+             QCoreApplication::processEvents();
+             clickDay(form().calendar(), QDate(2026, 1, 7));
+         }},
+        // Enter closes the editor; deleting another appointment reads the day again.
+        {"Walk-in C", 900,
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             form().setCurrentRow(rowAt(1100, QStringLiteral("Smith")));
+             m_messages.answer(MessageAnswer::Yes);
+             form().DeleteAppointment();
+         }},
+        // The focus goes from the editor straight to the task pane.
+        {"Walk-in D", 930,
+         [&] {
+             form().taskGrid()->setFocus();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        form().ShowDate(QDate(2026, 1, 5));
+        form().setCurrentRow(rowAt(c.time));
+        grid->setFocus();
+        ASSERT_NE(typeInto(grid, QString::fromLatin1(c.desc)), nullptr) << c.desc;
+        c.next();
+        EXPECT_TRUE(booked(*m_files->Appt, c.desc, 20260105, c.time)) << c.desc;
+    }
+}
+
+TEST_F(ScheduleFormTest, AStatusChoiceKeepsTheCurrentRow) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "1000"}, {"DESC", "Ann Lee"}});
+    setUp();
+    const int row = rowAt(1000);
+    form().setCurrentRow(row);
+    form().ChooseStatus(StatusConfirmed);
+    EXPECT_EQ(form().currentRow(), row);
+    EXPECT_EQ(form().gridModel()->appointmentText(row), " Ann Lee (Confirmed)");
+}
+
+TEST_F(ScheduleFormTest, ARightClickInTheCalendarLeavesTheDay) {
+    setUp();
+    showActive();
+    clickDay(form().calendar(), QDate(2026, 1, 9), Qt::RightButton);
+    EXPECT_EQ(form().book().date, 20260105);
+    const QTableWidgetItem* current = form().calendar()->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(form().calendar()->cellDate(current->row(), current->column()), QDate(2026, 1, 5));
+}
+
+TEST_F(ScheduleFormTest, TheDialMenuDialsLikeTheDialButton) {
+    ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", "P1"}, {"PHONE", "555-0101"},
+                                           {"PHONE_HOME", "555-0202"}, {"PHONE_CELL", "555-0303"}})
+                    .ok());
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Ann Lee"}, {"PATIENT", "P1"}});
+    QStringList dialled;
+    m_seams.dial = [&dialled](const QString& number) { dialled.append(number.trimmed()); };
+    setUp();
+    form().setCurrentRow(rowAt(900));
+    for (const char* item : {"Client &Work Phone", "Client &Home Phone", "Client &Mobile Phone"}) {
+        QAction* action = nullptr;
+        for (QAction* a : form().menuBar()->findChildren<QAction*>())
+            if (a->text() == QLatin1String(item)) action = a;
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+    }
+    EXPECT_EQ(dialled, (QStringList{"555-0101", "555-0202", "555-0303"}));
+}
+
+}  // namespace
+}  // namespace tolvenix::test
+
+namespace tolvenix::test {
+namespace {
+
+TEST_F(ScheduleFormTest, CtrlPGoesToThePatientWhileTheBookIsActive) {
+    m_seams.ensureForm = [](int) -> QWidget* { return nullptr; };
+    setUp();
+    ui::TMainForm main{ui::MainFormSeams{}};
+    int patientLists = 0;
+    main.setCommandHandler(ui::Command::ListPatients, [&patientLists] { ++patientLists; });
+    main.resize(1000, 700);
+    main.mdiArea()->addSubWindow(&form());
+    // The book belongs to the test, not to the main window.
+    struct Detach {
+        QMdiArea* area;
+        QMdiSubWindow* book;
+        ~Detach() {
+            area->removeSubWindow(book);
+            book->setParent(nullptr);
+        }
+    } detach{main.mdiArea(), &form()};
+    form().show();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.mdiArea()->setActiveSubWindow(&form());
+    form().grid()->setFocus();
+    form().setCurrentRow(rowAt(900));  // a free row: no patient to go to
+    QTest::keyClick(form().grid(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(m_messages.lastText(), ui::kNoPatientSelectedMessage);
+    EXPECT_EQ(patientLists, 0);
+}
+
+TEST_F(ScheduleFormTest, ThePasteWindowSitsWholeOnTheScreen) {
+    setUp();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    // The book in the screen's bottom right corner, its task pane at the screen's edge.
+    form().resize(qMin(700, room.width()), qMin(500, room.height()));
+    form().show();
+    form().move(room.right() + 1 - form().frameGeometry().width(),
+                room.bottom() + 1 - form().frameGeometry().height());
+    QCoreApplication::processEvents();
+    ui::TApptPasteForm paste({}, &form());
+    paste.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(room.contains(paste.frameGeometry()))
+        << paste.frameGeometry().x() << "," << paste.frameGeometry().y() << " "
+        << paste.frameGeometry().width() << "x" << paste.frameGeometry().height();
+    // Still over the task pane's side of the book.
+    EXPECT_GE(paste.frameGeometry().right(), form().taskGrid()->mapToGlobal(QPoint(0, 0)).x());
+}
+
+TEST(BringUpMainWindow, AnAlarmRestoresOnlyAMinimisedWindow) {
+    EnsureTestApplication();
+    QMainWindow main;
+    main.showMaximized();
+    ui::BringUpMainWindow(main);
+    EXPECT_TRUE(main.isMaximized());
+    main.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    ui::BringUpMainWindow(main);
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_TRUE(main.isMaximized());
+    main.setWindowState(Qt::WindowMinimized);
+    ui::BringUpMainWindow(main);
+    EXPECT_FALSE(main.isMinimized());
+    EXPECT_FALSE(main.isMaximized());
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ TEST_F(MonthDaysTest, DayListsUntimedThenTasksThenByTime) {
     addAppt({{"DATE", "1/5/2026"}, {"TIME", "0"}, {"DESC", "Untimed"}});
     addAppt({{"DATE", "1/1/2026"}, {"TIME", "1200"}, {"DESC", "Mondays"},
                                      {"REPEAT", "2"}, {"FREQUENCY", "1"}, {"DAY_OF_WK", "0100000"},
-                                     {"END_DATE", "1/1/2026"}, {"EXCEPTIONS", "20260112"}});
+                                     {"EXCEPTIONS", "20260112"}});
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "1300"}, {"DESC", "Once"}, {"REPEAT", "1"},
+             {"FREQUENCY", "1"}, {"END_DATE", "1/5/2026"}});
     auto series = LoadSeries(appt(), QStringLiteral("DR1"));
     ASSERT_TRUE(series.ok());
     // Another order left on the task cursor does not change what is read.
@@ -58,11 +60,12 @@ TEST_F(MonthDaysTest, DayListsUntimedThenTasksThenByTime) {
     auto lines = ReadMonthDay(&task, appt(), QStringLiteral("DR1"), 20260105, *series);
     ASSERT_TRUE(lines.ok());
     EXPECT_EQ(*lines, (QStringList{"0 Untimed", "1 Call lab", "1 order gloves", "2 0905 Morning",
-                                   "2 1200 Mondays", "2 1430 Afternoon"}));
+                                   "2 1200 Mondays", "2 1300 Once", "2 1430 Afternoon"}));
     lines = ReadMonthDay(&task, appt(), QStringLiteral("DR1"), 20260112, *series);
     EXPECT_TRUE(lines->isEmpty());  // the exception
+    // No end date: every later Monday; an end date on the start: that day only.
     lines = ReadMonthDay(&task, appt(), QStringLiteral("DR1"), 20261228, *series);
-    EXPECT_EQ(*lines, QStringList{"2 1200 Mondays"});  // no end
+    EXPECT_EQ(*lines, QStringList{"2 1200 Mondays"});
 }
 
 }  // namespace

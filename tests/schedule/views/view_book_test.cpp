@@ -33,14 +33,15 @@ TEST_F(ViewBookTest, WeekShowsEveryDayOfTheEmployee) {
     addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"DESC", "Smith"}, {"STATUS", "5"}});
     addAppt({{"DATE", "1/7/2026"}, {"TIME", "0"}, {"DESC", "Call lab"}});
     addAppt({{"EMPLOYEE", "DR2"}, {"DATE", "1/5/2026"}, {"TIME", "930"}, {"DESC", "Other"}});
-    addAppt({{"DATE", "1/1/2026"}, {"TIME", "830"}, {"DESC", "Huddle"}, {"REPEAT", "1"},
-             {"FREQUENCY", "1"}, {"END_DATE", "1/1/2026"}});
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "830"}, {"DESC", "Huddle"}, {"REPEAT", "1"},
+             {"FREQUENCY", "1"}, {"END_DATE", "1/5/2026"}});
     read();
     EXPECT_EQ(rowOf(kMonday, "Smith"), rowOf(kMonday, "Huddle") + 1);
     EXPECT_EQ(m_view.grid().cell(kMonday, rowOf(kMonday, "Smith")).status, StatusCancelled);
     EXPECT_EQ(rowOf(3, "* Call lab *"), 0);
     EXPECT_EQ(rowOf(kMonday, "Other"), -1);
-    for (int d = 0; d < 7; ++d) EXPECT_GE(rowOf(d, "Huddle"), 0) << d;  // end on start: no end
+    // A daily series that ends on its start date shows on that day only.
+    for (int d = 0; d < 7; ++d) EXPECT_EQ(rowOf(d, "Huddle") >= 0, d == kMonday) << d;
 }
 
 TEST_F(ViewBookTest, StatusChangeTakesTheDayLock) {

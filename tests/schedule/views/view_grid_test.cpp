@@ -125,7 +125,7 @@ TEST(ViewGrid, OccurrencesFollowTheOneRule) {
     // Week of Sunday 2026-01-04.
     const QList<RepeatAppt> all = {
         series(RepeatWeekly, 20260101, 0, 1, "0100000", 1),         // Mondays
-        series(RepeatDaily, 20251201, 20251201, 1, "0000000", 2),   // end on its start: no end
+        series(RepeatDaily, 20260105, 20260105, 1, "0000000", 2),   // ends on its start: once
         series(RepeatDaily, 20260105, 20260106, 1, "0000000", 3),   // Monday and Tuesday only
         series(RepeatDaily, 20260101, 0, 2, "0000000", 4, true),    // every other day, Jan 7 out
         series(RepeatDaily, 20260101, 0, 0, "0000000", 5),          // frequency 0: never
@@ -142,14 +142,21 @@ TEST(ViewGrid, OccurrencesFollowTheOneRule) {
         for (int r = 0; r < g.rowCount(); ++r)
             if (g.cell(d, r).recno != 0) shown.append(g.cell(d, r).recno);
         for (const RepeatAppt& s : all) {
-            RepeatRule rule = s.rule;
-            if (rule.end != 0 && rule.end <= rule.start) rule.end = 0;
-            const bool expected = OccursOn(rule, dates[d]) && !(s.slot.recno == 4 && dates[d] == 20260107);
+            const bool expected =
+                OccursOn(s.rule, dates[d]) && !(s.slot.recno == 4 && dates[d] == 20260107);
             EXPECT_EQ(shown.contains(s.slot.recno), expected) << s.slot.recno << " on " << dates[d];
         }
     }
     EXPECT_EQ(ViewOccurrences(all, 20260105, reader).first().status, StatusConfirmed);
-    EXPECT_FALSE(ViewOccurrences(all, 20270101, reader).isEmpty());  // recno 2 has no end
+    // A series ending on its start date shows on that day only, as in the day view.
+    const auto shows = [&](int ymd, uint32_t recno) {
+        for (const ApptSlot& row : ViewOccurrences(all, ymd, reader))
+            if (row.recno == recno) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(20260105, 2));
+    EXPECT_FALSE(shows(20260106, 2));
+    EXPECT_FALSE(shows(20270101, 2));
 }
 
 }  // namespace

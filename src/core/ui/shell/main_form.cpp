@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/kit/enter_key_rule.h"
+#include "core/reports/report_writer.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
 #include "core/ui/kit/help_context.h"
@@ -78,6 +79,9 @@ TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
 
     m_exitForm = new TExitForm(this);
 
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* child) { yieldKeysTo(child); });
+
     // Cut, Copy and Paste follow what the focused control can do.
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { followFocus(now); });
@@ -90,6 +94,7 @@ TMainForm::~TMainForm() {
     // The focus moves while the window's widgets go; the edit commands no longer follow it.
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(m_mdiArea, nullptr, this, nullptr);  // its children close after the keys went
     // Nor does a child window that clears its focused edit while it is destroyed.
     for (const QMetaObject::Connection& c : m_focusConnections) disconnect(c);
     if (m_hook) qApp->removeEventFilter(m_hook);
@@ -115,8 +120,11 @@ void TMainForm::buildMenu() {
             continue;
         }
         QAction* action = open.last()->addAction(caption);
-        if (*line.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(line.shortcut)));
         const Command command = line.command;
+        if (*line.shortcut) {
+            m_keys[command] = QKeySequence(QString::fromLatin1(line.shortcut));
+            action->setShortcut(m_keys[command]);
+        }
         connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
         m_actions[command] = action;
         updateEnabled(command);
@@ -193,6 +201,25 @@ void TMainForm::followFocus(QWidget* now) {
     // The selection of the control that had the focus no longer matters.
     for (const QMetaObject::Connection& c : m_focusConnections) disconnect(c);
     m_focusConnections.clear();
+    // The child window the focus went to holds its keys; looked at once the event has passed,
+    // since the focus also moves while a child window is being destroyed.
+    if (!m_keysPending) {
+        m_keysPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_keysPending = false;
+                QWidget* child = m_mdiArea->activeSubWindow();
+                for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+                    if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->mdiArea() == m_mdiArea) {
+                        child = sub;
+                        break;
+                    }
+                }
+                yieldKeysTo(child);
+            },
+            Qt::QueuedConnection);
+    }
     const auto update = [this] { updateEditCommands(); };
     if (auto* line = qobject_cast<QLineEdit*>(now)) {
         m_focusConnections << connect(line, &QLineEdit::selectionChanged, this, update)
@@ -203,6 +230,22 @@ void TMainForm::followFocus(QWidget* now) {
         m_focusConnections << connect(plain, &QPlainTextEdit::copyAvailable, this, update);
     }
     updateEditCommands();
+}
+
+void TMainForm::yieldKeysTo(QWidget* child) {
+    // Two actions on one key would both be refused by Qt: neither would run.
+    QList<QKeySequence> taken;
+    if (child && child->isVisible()) {
+        QList<QWidget*> widgets = child->findChildren<QWidget*>();
+        widgets.append(child);
+        for (QWidget* w : widgets)
+            for (QAction* a : w->actions())
+                if (!a->shortcut().isEmpty()) taken.append(a->shortcut());
+    }
+    for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+        if (QAction* action = m_actions.value(it.key()))
+            action->setShortcut(taken.contains(it.value()) ? QKeySequence() : it.value());
+    }
 }
 
 void TMainForm::updateEditCommands() {
@@ -304,6 +347,8 @@ void TMainForm::logOff() {
 void TMainForm::applyPracticeSettings(const PracticeShellSettings& settings) {
     const QString name = settings.practiceName.trimmed();
     setWindowTitle(name.isEmpty() ? kMainCaption : kMainCaption + " - " + name);
+    // Printed headings name the practice ("{NAME}") in every report.
+    TReportForm::SetPracticeName(name);
     SetTrapEnter(settings.trapEnter);
     m_idle.setLogOffMinutes(settings.logOffMinutes);
 }

@@ -108,6 +108,9 @@ private:
     // A submenu is disabled while all its items are.
     void updateSubmenus();
     void followFocus(QWidget* now);
+    // The active child window's own keys win: a main item whose key one of the child's
+    // actions holds gives it up while that child is active (nullptr: every item has its own).
+    void yieldKeysTo(QWidget* child);
     void updateEditCommands();
     void clipboardAction(const char* slot);
     void showAbout();
@@ -125,6 +128,8 @@ private:
     AppMessageHook* m_hook = nullptr;
     QMap<Command, std::function<void()>> m_handlers;
     QMap<Command, QAction*> m_actions;
+    QMap<Command, QKeySequence> m_keys;  // each item's own key
+    bool m_keysPending = false;
     QList<QPair<Command, QToolButton*>> m_buttons;
     QList<QMenu*> m_submenus;  // below the bar, in menu order
     EditCommands m_editState;

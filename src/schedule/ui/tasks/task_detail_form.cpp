@@ -1,5 +1,7 @@
 #include "schedule/ui/tasks/task_detail_form.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -118,12 +120,15 @@ bool TTaskDetailForm::FormSetup() {
     }
     m_table = std::move(*opened);
     db::Status s;
+    const QString employee = std::exchange(NewEmployee, QString());
+    const int date = std::exchange(NewDate, 0);
     if (!CallerCursor || CallerCursor->isEmpty() || CallerCursor->recordNumber() == 0) {
         s = m_table->append();
         if (s) s = m_table->setString("DONE", "N");
         if (s) s = m_table->setString("REMINDER", "N");
-        if (s) s = m_table->setString("EMPLOYEE", DefaultProvider().toStdString());
-        if (s) s = m_table->setDate("DATE", JulianOfYmd(DateToYmd(BookToday())));
+        if (s) s = m_table->setString("EMPLOYEE",
+                                      (employee.isEmpty() ? DefaultProvider() : employee).toStdString());
+        if (s) s = m_table->setDate("DATE", JulianOfYmd(date != 0 ? date : DateToYmd(BookToday())));
     } else {
         s = m_table->goTo(CallerCursor->recordNumber());
         if (s) s = m_table->edit();

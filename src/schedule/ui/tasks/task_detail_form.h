@@ -36,6 +36,10 @@ public:
     // window factory for the spell checker (empty: no spelling).
     db::Cursor* CallerCursor = nullptr;
     std::function<QWidget*(int)> EnsureWindow;
+    // Handed in for a new task: its employee and due date (YYYYMMDD); set-up takes and clears
+    // them, and without them a new task is the default provider's, due today.
+    QString NewEmployee;
+    int NewDate = 0;
 
     // Loads the task; false (after the message) when it cannot be held.
     bool FormSetup();

@@ -110,7 +110,7 @@ void TTaskForm::build() {
     m_source = new DataSource(this);
     m_model = new CursorTableModel(
         m_source,
-        {{QStringLiteral("DONE"), QStringLiteral(" "), true},
+        {{QStringLiteral("DONE"), QString(QChar(0x2713)), true},  // the check mark as title
          {QStringLiteral("DATE"), QStringLiteral("Due Date"), false},
          {QStringLiteral("TASK"), QStringLiteral("Task Description"), false},
          {QStringLiteral("EMPLOYEE"), QStringLiteral("Provider"), false},

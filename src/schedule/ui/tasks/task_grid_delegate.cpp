@@ -11,6 +11,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/ui/kit/auto_fill.h"
+#include "core/ui/kit/date_edit.h"
 #include "schedule/ui/book_fields.h"
 
 namespace tolvenix::ui {
@@ -46,6 +47,14 @@ QWidget* TaskGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         box->addItems(priorityChoices());
         return box;
     }
+    if (column == TaskDate) {
+        // The due date is typed into the date mask; its step keys belong to the row.
+        auto* date = new DateEdit(parent);
+        date->setKeyDownHandled(false);
+        date->setFrame(false);
+        date->setProperty(kColumnProperty, column);
+        return date;
+    }
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (edit) edit->setProperty(kColumnProperty, column);
@@ -72,6 +81,10 @@ void TaskGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         box->setCurrentIndex(std::max(at, 0));
         return;
     }
+    if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        date->setDateText(index.data(Qt::EditRole).toString().trimmed());
+        return;
+    }
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
@@ -79,6 +92,14 @@ void TaskGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                     const QModelIndex& index) const {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         model->setData(index, box->currentText());
+        return;
+    }
+    if (auto* date = qobject_cast<DateEdit*>(editor)) {
+        // The empty mask ("  /  /    ") is no date.
+        const QString text = date->dateText();
+        model->setData(index, QString(text).remove(QLatin1Char('/')).trimmed().isEmpty()
+                                  ? QString()
+                                  : text.trimmed());
         return;
     }
     // The hint shown when the cell is left gives its proposal.
@@ -133,8 +154,8 @@ bool TaskGridDelegate::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(this, [this, days] { m_moveDate(days); }, Qt::QueuedConnection);
             return true;
         }
-        if (key->key() == Qt::Key_F5 && !(key->modifiers() & Qt::ShiftModifier) && column.isValid() &&
-            m_openList) {
+        if (key->key() == Qt::Key_F5 && !(key->modifiers() & Qt::ShiftModifier) &&
+            hasList(column.toInt()) && m_openList) {
             // The editor closes without writing; the list's choice goes into the row.
             if (m_hint) m_hint->hide();
             emit closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
