@@ -141,6 +141,7 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
         Column& c = cols[k];
         c.cursor = sameAsPrimary(reportTable(c.def.File));
         m_slots[11 + k] = c.cursor;
+        m_slotNames[11 + k] = c.def.File.toUpper().remove(QLatin1Char(' '));
         if (!c.cursor) continue;
         c.field = c.cursor->fieldIndex(c.def.Field.toStdString());
         if (c.field < 0)

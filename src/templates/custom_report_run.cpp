@@ -105,9 +105,12 @@ db::Status CustomReportRun::setUpCursors() {
     m_data = std::move(*opened);
     m_slots.fill(nullptr);
     m_slots[0] = m_data.get();
+    m_slotNames[0] = squashed(m_def.PriFile);
     for (int n = 0; n < 5; ++n) {
         m_slots[size_t(1 + n)] = sameAsPrimary(reportTable(m_def.SecFile[size_t(n)]));
         m_slots[size_t(6 + n)] = sameAsPrimary(reportTable(m_def.RelFile[size_t(n)]));
+        m_slotNames[size_t(1 + n)] = squashed(m_def.SecFile[size_t(n)]);
+        m_slotNames[size_t(6 + n)] = squashed(m_def.RelFile[size_t(n)]);
         m_filterSlots[size_t(n)] = sameAsPrimary(reportTable(m_filters[size_t(n)].File));
     }
     return checkFields();
@@ -140,7 +143,12 @@ db::Status CustomReportRun::checkFields() {
 }
 
 TemplateFile CustomReportRun::file(const QString& logicalName) {
-    db::Cursor* c = sameAsPrimary(reportTable(logicalName));
+    // A name of the run's file table reads its slot (a joined file stands on its joined row).
+    const QString name = squashed(logicalName);
+    db::Cursor* c = nullptr;
+    for (size_t slot = 0; slot < m_slots.size() && !c; ++slot)
+        if (m_slots[slot] && !name.isEmpty() && m_slotNames[slot] == name) c = m_slots[slot];
+    if (!c) c = sameAsPrimary(reportTable(logicalName));
     if (!c) return {};
     return {c, c == m_data.get() ? m_primaryEnded : m_ended.count(c) != 0};
 }
@@ -156,7 +164,8 @@ db::Status CustomReportRun::syncTables() {
     for (int n = 0; n < 5; ++n) {
         const size_t slot = size_t(1 + n);
         if (!m_slots[slot]) continue;
-        if (m_def.SecFile[size_t(n)] == QLatin1String("CLIENT")) m_slots[slot] = sameAsPrimary(clientTable());
+        // The responsible party is chosen again for every record.
+        if (m_def.SecFile[size_t(n)] == QLatin1String("CLIENT")) m_slots[slot] = clientTable();
         db::Cursor* joined = m_slots[slot];
         db::Cursor* related = m_slots[size_t(6 + n)];
         if (!related || joined == m_data.get()) continue;

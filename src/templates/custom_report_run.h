@@ -88,6 +88,7 @@ private:
     std::unique_ptr<db::Cursor> m_patient;  // TablePatient
     std::array<std::unique_ptr<db::Cursor>, 4> m_patients, m_addresses;
     std::array<db::Cursor*, 30> m_slots{};
+    std::array<QString, 30> m_slotNames;  // the logical names, blanks removed, upper case
     std::array<db::Cursor*, 5> m_filterSlots{};
     std::array<int, 5> m_filterFields{};
     std::set<db::Cursor*> m_ended;  // joined cursors whose key was not found
