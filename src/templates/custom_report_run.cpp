@@ -215,30 +215,32 @@ db::Status CustomReportRun::run(TReportForm& writer, ReportRunProgress* progress
     return s;
 }
 
+std::optional<ReportDefinition> FindPrintableReport(TFileForm& files, const QString& code) {
+    auto header = db::Cursor::open(
+        QFile::encodeName(files.tableFile(TableNo::ReportHeader)).toStdString(),
+        db::AccessMode::Shared);
+    if (!header) return std::nullopt;
+    auto hit = FindReportDefinition(**header, code);
+    if (!hit.ok() || !*hit) return std::nullopt;
+    ReportDefinition def = ReadReportDefinition(**header);
+    if (def.Type == QLatin1String("S")) return std::nullopt;
+    return def;
+}
+
 CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
                                 const std::array<ReportFilter, 5>& filters,
                                 const CustomRunSettings& settings, TReportForm& writer,
-                                ReportRunProgress* progress) {
-    ReportDefinition def;
-    bool found = false;
-    {
-        auto header = db::Cursor::open(
-            QFile::encodeName(files.tableFile(TableNo::ReportHeader)).toStdString(),
-            db::AccessMode::Shared);
-        if (header) {
-            auto hit = FindReportDefinition(**header, code);
-            found = hit.ok() && *hit;
-            if (found) def = ReadReportDefinition(**header);
-        }
-    }
-    if (!found || def.Type == QLatin1String("S")) {
+                                ReportRunProgress* progress, const std::function<void()>& runEnded) {
+    const std::optional<ReportDefinition> def = FindPrintableReport(files, code);
+    if (!def) {
         Messages::error(kInvalidReportMessage);
         return CustomRunResult::Invalid;
     }
     writer.FontCount = 0;
     if (!writer.BeginReport()) return CustomRunResult::Refused;
-    CustomReportRun run(files, def, filters, settings);
+    CustomReportRun run(files, *def, filters, settings);
     const db::Status s = run.run(writer, progress);
+    if (runEnded) runEnded();
     if (!s.ok()) {
         // The run stops cleanly: what was printed is dropped with the writer.
         Messages::error(QString::fromStdString(s.message()));

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -98,11 +99,15 @@ private:
 
 // The print window's run without the window: looks the code up ("Invalid report entered." for
 // no definition or a statement or claim form), begins the writer (the caller has set it up),
-// runs, writes the cancel line or shows the data error, and ends the writer.
+// runs, writes the cancel line or shows the data error, and ends the writer. `runEnded` is told
+// when the records are done, before any message (the window closes its progress window there).
 enum class CustomRunResult { Invalid, Refused, Done, Cancelled, Failed };
 CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
                                 const std::array<ReportFilter, 5>& filters,
                                 const CustomRunSettings& settings, TReportForm& writer,
-                                ReportRunProgress* progress);
+                                ReportRunProgress* progress,
+                                const std::function<void()>& runEnded = {});
+// The definition of a code that the custom printer prints (not a statement or claim form).
+std::optional<ReportDefinition> FindPrintableReport(TFileForm& files, const QString& code);
 
 }  // namespace tolvenix
