@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "core/text/date_helpers.h"
+#include "templates/template_lexer.h"
 #include "templates/template_reader.h"
 
 namespace tolvenix {
@@ -18,11 +19,6 @@ ConditionOp conditionOp(int op) {
     }
 }
 
-bool trueWord(const QString& value) {
-    return value == QLatin1String("T") || value == QLatin1String("TRUE") ||
-           value == QLatin1String("Y") || value == QLatin1String("YES");
-}
-
 }  // namespace
 
 ReportFilter MakeReportFilter(const QString& file, const QString& field, int op,
@@ -32,7 +28,7 @@ ReportFilter MakeReportFilter(const QString& file, const QString& field, int op,
 
 bool FilterPasses(db::Cursor& c, int field, int op, const QString& value) {
     const db::FieldDef& def = c.fieldDef(field);
-    if (def.type == db::FieldType::Logical) return c.asBool(field) == trueWord(value);
+    if (def.type == db::FieldType::Logical) return c.asBool(field) == IsTrueWord(value);
     if (op == kFilterNone) return true;
     const ConditionOp cop = conditionOp(op);
     switch (def.type) {

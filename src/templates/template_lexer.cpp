@@ -32,7 +32,9 @@ QString readUntil(const QString& line, int& i, const QString& stops) {
     return line.mid(start, i - start);
 }
 
-int digitsOf(const QString& text) {
+}  // namespace
+
+int DigitsValue(const QString& text) {
     QString digits;
     for (QChar c : text)
         if (c.isDigit()) digits += c;
@@ -40,7 +42,10 @@ int digitsOf(const QString& text) {
     return digits.isEmpty() || digits.size() > 9 ? 0 : digits.toInt();
 }
 
-}  // namespace
+bool IsTrueWord(const QString& value) {
+    return value == QLatin1String("T") || value == QLatin1String("TRUE") ||
+           value == QLatin1String("Y") || value == QLatin1String("YES");
+}
 
 QString SquashedUpper(const QString& line) {
     return withoutBlanks(line).toUpper();
@@ -139,7 +144,7 @@ int ParseItem(const QString& line, int open, TemplateItem* item) {
     item->width = StrToAmount(parts[2]);
     const QString align = parts[3].trimmed().toUpper();
     item->align = align == QLatin1String("CENTER") ? 1 : align == QLatin1String("RIGHT") ? 2 : 0;
-    item->font = digitsOf(parts[4]);
+    item->font = DigitsValue(parts[4]);
     // Anything else before the closing bracket is not read.
     readUntil(line, i, QStringLiteral("]"));
     if (i >= line.size()) return int(line.size());
@@ -197,7 +202,7 @@ RepeatHead ParseRepeatHead(const QString& line) {
     }
     if (i < s.size() && s[i] == QLatin1Char(',')) {
         ++i;
-        head.limit = digitsOf(readUntil(s, i, QStringLiteral("]")));
+        head.limit = DigitsValue(readUntil(s, i, QStringLiteral("]")));
     }
     return head;
 }

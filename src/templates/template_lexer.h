@@ -50,6 +50,13 @@ struct TemplateItem {
 // "[" at the end of the line).
 int ParseItem(const QString& line, int open, TemplateItem* item);
 
+// The number the digits of the text make, other characters skipped ("Font 3" gives 3); 0 when
+// there are none or too many to hold.
+int DigitsValue(const QString& text);
+
+// Whether a condition's or filter's value stands for true: "T", "TRUE", "Y" or "YES".
+bool IsTrueWord(const QString& value);
+
 // Inches to the writer's points: value x 72, an exact half to the even point.
 int InchesToPoints(double inches);
 

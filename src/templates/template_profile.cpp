@@ -2,24 +2,10 @@
 
 #include <QStringList>
 
-#include "core/reports/colors.h"
 #include "templates/template_lexer.h"
+#include "templates/template_pictures.h"
 
 namespace tolvenix {
-namespace {
-
-int digitsBefore(const QString& text) {
-    QString digits;
-    for (QChar c : text)
-        if (c.isDigit()) digits += c;
-    return digits.isEmpty() || digits.size() > 9 ? 0 : digits.toInt();
-}
-
-int winColor(const QColor& c) {
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
-}
-
-}  // namespace
 
 TemplateProfile CustomTemplateProfile() {
     return TemplateProfile{};
@@ -44,10 +30,10 @@ std::optional<TemplateFontLine> ParseFontLine(const QString& line, const Templat
     const int equals = text.indexOf(QLatin1Char('='));
     if (equals < 0) return std::nullopt;
     TemplateFontLine font;
-    font.Number = digitsBefore(text.left(equals));
+    font.Number = DigitsValue(text.left(equals));
     const QStringList fields = text.mid(equals + 1).split(QLatin1Char(','));
     font.Font.Name = fields.value(0).trimmed();
-    font.Font.Size = digitsBefore(fields.value(1));
+    font.Font.Size = DigitsValue(fields.value(1));
     if (font.Number == 0 || font.Font.Size == 0) return std::nullopt;
     font.Font.Style = 0;
     if (profile.FontStyle == TemplateProfile::StyleRule::AnyWord) {
@@ -61,7 +47,7 @@ std::optional<TemplateFontLine> ParseFontLine(const QString& line, const Templat
         if (style == QLatin1String("UNDERLINE")) font.Font.Style = kFontUnderline;
     }
     font.Font.Color =
-        profile.FontColourByName ? winColor(ColorFromName(fields.value(3).trimmed())) : kColorBlack;
+        profile.FontColourByName ? ColorValue(fields.value(3)) : kColorBlack;
     return font;
 }
 

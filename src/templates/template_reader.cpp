@@ -37,17 +37,6 @@ bool isRealNumber(const db::FieldDef& def) {
 bool isText(const db::FieldDef& def) {
     return def.type == db::FieldType::Char || def.type == db::FieldType::Varchar;
 }
-bool isTrueWord(const QString& value) {
-    return value == QLatin1String("T") || value == QLatin1String("TRUE") ||
-           value == QLatin1String("Y") || value == QLatin1String("YES");
-}
-
-QString withoutBlanks(QString text) {
-    text.remove(QLatin1Char(' '));
-    text.remove(QLatin1Char('\t'));
-    return text;
-}
-
 }  // namespace
 
 bool CompareReals(ConditionOp op, double value, double fieldValue) {
@@ -260,7 +249,7 @@ bool TemplateReader::evaluate(const TemplateCondition& cond, int line) {
     const db::FieldDef& def = c.fieldDef(index);
     if (isText(def)) {
         // The condition's value has no blanks, so neither has the field's value.
-        const QString field = blank ? QString() : withoutBlanks(QString::fromStdString(c.asString(index))).toUpper();
+        const QString field = blank ? QString() : SquashedUpper(QString::fromStdString(c.asString(index)));
         switch (cond.op) {
         case ConditionOp::Equal: return field == cond.value;
         case ConditionOp::NotEqual: return field != cond.value;
@@ -277,7 +266,7 @@ bool TemplateReader::evaluate(const TemplateCondition& cond, int line) {
     }
     if (def.type == db::FieldType::Logical) {
         const bool fieldValue = !blank && c.asBool(index);
-        const bool equal = fieldValue == isTrueWord(cond.value);
+        const bool equal = fieldValue == IsTrueWord(cond.value);
         return cond.op == ConditionOp::NotEqual ? !equal : equal;
     }
     if (isRealNumber(def)) {

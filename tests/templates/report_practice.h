@@ -17,7 +17,7 @@ class ReportPracticeTest : public ReportTest {
 protected:
     PracticeFiles practice{{TableNo::Firm, TableNo::Patient, TableNo::Contact, TableNo::Invoice,
                             TableNo::Tran, TableNo::ReportHeader, TableNo::ReportColumn,
-                            TableNo::Appt}};
+                            TableNo::Appt, TableNo::Code, TableNo::Images}};
 
     void SetUp() override {
         ReportTest::SetUp();

@@ -19,18 +19,9 @@
 
 namespace tolvenix::test {
 
-// Compares with tests/templates/golden/<name>; TOLVENIX_UPDATE_GOLDEN=1 rewrites the file.
+// Compares with tests/templates/golden/<name>.
 inline void ExpectTemplateGolden(const QString& name, const QByteArray& actual) {
-    const QString path = QStringLiteral(TOLVENIX_SOURCE_DIR "/tests/templates/golden/") + name;
-    if (qEnvironmentVariableIsSet("TOLVENIX_UPDATE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(actual);
-        return;
-    }
-    QFile in(path);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing golden file " << path.toStdString();
-    EXPECT_EQ(in.readAll(), actual) << "differs from " << path.toStdString();
+    ExpectGoldenIn(QStringLiteral("tests/templates/golden"), name, actual);
 }
 
 // The reader's files by logical name over real cursors; the primary walks a repeat block.

@@ -8,8 +8,9 @@ namespace tolvenix::ui {
 
 class TMainForm;
 
-// Wires "Print Custom &Reports" into the main window: a new print window for each use (the main
-// window asks the right first).
+// Wires "Print Custom &Reports" and the Lists and Labels items into the main window, and the
+// patient chart's print button: a new print window for each use, holding the stock report code
+// where the item has one (the main window asks the right first).
 void InstallCustomReportCommands(TMainForm& main, TFileForm& files);
 
 }  // namespace tolvenix::ui
