@@ -79,6 +79,30 @@ TEST_F(ColumnReportTest, TotalsOnlyLeavesOutTheDetailAndTheSubtotalRules) {
     EXPECT_EQ(cells.count("\\="), 2);
 }
 
+// Answers Cancel from the given poll on.
+class CancelAt : public ReportRunProgress {
+public:
+    explicit CancelAt(int poll) : m_poll(poll) {}
+    bool Cancelled() override { return ++m_polls >= m_poll; }
+
+private:
+    int m_poll;
+    int m_polls = 0;
+};
+
+TEST_F(ColumnReportTest, ACancelledRunKeepsItsTotalsAndSaysSo) {
+    defineBalances("BALRPT");
+    TReportForm writer;
+    writer.SpoolMode = true;
+    CancelAt cancel(3);
+    EXPECT_EQ(RunCustomReport(practice.files, "BALRPT", {}, {}, writer, &cancel), CustomRunResult::Cancelled);
+    const QStringList cells = CellTexts(writer.Document()->rows());
+    EXPECT_TRUE(cells.contains("Albany: 2"));
+    EXPECT_TRUE(cells.contains("Report Count: 2"));
+    EXPECT_FALSE(cells.contains("Adams"));
+    EXPECT_EQ(cells.last(), kPrintingCancelled);
+}
+
 TEST_F(ColumnReportTest, ThePdfCarriesHeadingsTitlesAndTotals) {
     defineBalances("BALRPT");
     const QString text = runToPdfText("BALRPT");

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QImage>
 
 #include "core/data/paths.h"
@@ -300,6 +301,28 @@ TEST_F(TemplateReaderTest, BoxesAndImageFilesGoToTheWriter) {
     EXPECT_TRUE(dump.contains("box x=72 y=11 w=0 h=0 pen=0")) << dump.toStdString();
     EXPECT_EQ(dump.count("picture "), 1) << dump.toStdString();
     EXPECT_TRUE(dump.contains("picture x=72 y=72 w=144 40x20")) << dump.toStdString();
+}
+
+TEST_F(TemplateReaderTest, PictureFieldsPrintTheChartOrTheStoredPicture) {
+    ASSERT_TRUE(test::moveTo(*patients, "CODE", "P1"));
+    ASSERT_TRUE(patients->edit());
+    ASSERT_TRUE(patients->setMemoText("CHART_PERM", std::string(40, '1')));
+    QImage photo(30, 60, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && photo.save(&buffer, "PNG"));
+    ASSERT_TRUE(patients->setMemoBytes("PICTURE", png.toStdString()));
+    ASSERT_TRUE(patients->post());
+    const QString text =
+        "[FORMDETAIL]\n[\"x\",0,0,0,LEFT,Font 1];\n[PATIENT:CHART,1,1,3,LEFT,Font 1];\n"
+        "[\"Photo \"+PATIENT:PICTURE,1,4,1,LEFT,Font 1];\n[PATIENT:PERIO,1,6,3,LEFT,Font 1];\n[END]";
+    const QString dump = DumpSpool(run(text, "P1")->print());
+    EXPECT_TRUE(dump.contains("picture x=72 y=72 w=216 491x266")) << dump.toStdString();
+    EXPECT_TRUE(dump.contains("picture x=72 y=288 w=72 30x60")) << dump.toStdString();
+    EXPECT_EQ(dump.count("picture "), 2) << dump.toStdString();  // no periodontal chart stored
+    // Nothing stored: nothing printed.
+    EXPECT_EQ(DumpSpool(run(text, "P2")->print()).count("picture "), 0);
 }
 
 TEST_F(TemplateReaderTest, MarginsBandHeightAndListModeComeFromTheMarginSection) {
