@@ -90,6 +90,35 @@ TEST_F(ReportPracticeTest, LabelsFillTheSheetFromTheChosenFirstLabel) {
     ExpectTemplateGolden("patient_labels.txt", runToText("PATLABEL", {}, settings));
 }
 
+TEST_F(ReportPracticeTest, FormsListsAndLabelsPrintToPdf) {
+    define({{"CODE", "PATFORM"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}}, kPatientForm);
+    define({{"CODE", "PATLIST"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "NAME"}},
+           "[MARGIN]\nDETAIL\n[END]\n[FORMHEADING]\n[\"Patient List\",0,0,0,LEFT,Font 1];\n[END]\n"
+           "[FORMDETAIL]\n[PATIENT:LASTNAME,0,0,0,LEFT,Font 1][PATIENT:CITY,2,0,0,LEFT,Font 1];\n[END]\n");
+    define({{"CODE", "PATLABEL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"LABEL", "T"}},
+           "[MARGIN]\nTOP=0.5\nLEFT=0.5\nRIGHT=0.5\nBOTTOM=0.5\n[END]\n"
+           "[LABELSHEET]\nWIDTH=8.5\nHEIGHT=11\nLABELSACCROSS=3\nLABELSDOWN=1\n[END]\n"
+           "[FORMDETAIL]\n[PATIENT:FIRSTNAME+\" \"+PATIENT:LASTNAME,0,0,2.25,LEFT,Font 1];\n[END]\n");
+    const struct {
+        const char* code;
+        int pages;
+        QStringList expected;
+    } cases[] = {
+        {"PATFORM", 6, {"Maple Street Dental", "Name: Anna Smith", "Name: Fay Adams", "Page 6", "Paid in full"}},
+        {"PATLIST", 1, {"Patient List", "Adams", "Boston", "White"}},
+        {"PATLABEL", 2, {"Anna Smith", "Bill Jones", "Cara Brown", "Fay Adams"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString text = runToPdfText(c.code);
+        for (const QString& expected : c.expected) EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+        const QString info = QString::fromUtf8(test::RunTool("pdfinfo", {path(QString(c.code) + ".pdf")}));
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c.pages))))
+            << info.toStdString();
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(ReportPracticeTest, ALabelSheetWithoutLabelsIsRefused) {
     define({{"CODE", "NOLABEL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"LABEL", "T"}},
            "[LABELSHEET]\nLABELSACCROSS=0\nLABELSDOWN=10\n[END]\n[FORMDETAIL]\n[PATIENT:CODE,0,0,0,LEFT,Font 1];\n[END]");
