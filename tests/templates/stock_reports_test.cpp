@@ -1,4 +1,5 @@
 #include "core/data/paths.h"
+#include "billing/deposit/deposit_table.h"
 #include "report_practice.h"
 #include "schedule/day_print_table.h"
 #include "tolvenix/db/table_files.h"
@@ -94,6 +95,23 @@ TEST_F(StockReportsTest, EveryStockDefinitionPrintsWhatItsCallerExpects) {
         for (const QString& text : c.absent) EXPECT_FALSE(all.contains(text)) << text.toStdString();
         messages.clear();
     }
+}
+
+TEST_F(StockReportsTest, TheDepositSheetReadsTheDepositWorkTable) {
+    auto built = BuildDepositTable(practice.files, {125.5, QDate(2026, 3, 9), m_dir.path()});
+    ASSERT_TRUE(built.ok()) << built.status().message();
+    const QString path = built->path;
+    built->cursor.reset();
+    auto deposit = db::Cursor::open(QFile::encodeName(path).toStdString(), db::AccessMode::Shared);
+    ASSERT_TRUE(deposit.ok());
+    ASSERT_TRUE((*deposit)->setIndex("KEY"));
+    CustomRunSettings settings;
+    settings.DepositTable = deposit->get();
+    CustomRunResult result;
+    const QStringList cells = CellTexts(runToSpool("DEPOSIT", {}, settings, &result));
+    EXPECT_EQ(result, CustomRunResult::Done);
+    EXPECT_TRUE(cells.contains("Bank Deposit Sheet"));
+    EXPECT_EQ(cells.count("125.50"), 2);  // the cash row and the total
 }
 
 }  // namespace

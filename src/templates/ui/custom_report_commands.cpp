@@ -1,10 +1,16 @@
 #include "templates/ui/custom_report_commands.h"
 
+#include <QFile>
 #include <QMdiArea>
+#include <memory>
 
+#include "billing/deposit/deposit_table.h"
+#include "billing/ui/deposit/bank_deposit_form.h"
+#include "core/shell/messages.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/ui/chart/tooth_chart_panel.h"
 #include "templates/ui/custom_print_form.h"
+#include "tolvenix/db/table_files.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -52,6 +58,28 @@ void InstallCustomReportCommands(TMainForm& main, TFileForm& files) {
         TCustomPrintForm* form = NewPrintForm(main, files);
         form->Settings.SingleRecord = recordNumber;
         form->SetReportCode(code);
+        form->FormSetup();
+    });
+    // The bank deposit sheet: its work table stands for "Detail" and goes after the run.
+    TBankDepositForm::setPrintHook([&main, &files](DepositTable table, const QDate& date) {
+        // The table was built through an exclusive cursor; the run reads it shared.
+        table.cursor.reset();
+        auto opened = db::Cursor::open(QFile::encodeName(table.path).toStdString(), db::AccessMode::Shared);
+        if (!opened || !(*opened)->setIndex("KEY")) {
+            Messages::error(QString::fromStdString(opened ? "" : opened.status().message()));
+            return;
+        }
+        auto deposit = std::make_shared<std::unique_ptr<db::Cursor>>(std::move(*opened));
+        QString base = table.path;
+        base.chop(4);  // ".dbf"
+        TCustomPrintForm* form = NewPrintForm(main, files);
+        form->Settings.ReportDate = QDateTime(date, QTime(0, 0));
+        form->Settings.DepositTable = deposit->get();
+        form->DropWorkTable = [deposit, base] {
+            deposit->reset();
+            (void)db::deleteTableFiles(QFile::encodeName(base).toStdString());
+        };
+        form->SetReportCode(QStringLiteral("DEPOSIT"));
         form->FormSetup();
     });
 }
