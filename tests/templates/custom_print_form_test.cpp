@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "core/data/data_dictionary.h"
 #include "report_practice.h"
 #include "templates/ui/custom_print_form.h"
 #include "templates/ui/label_options_form.h"
@@ -47,6 +48,7 @@ protected:
 };
 
 TEST_F(CustomPrintFormTest, ACodeLoadsItsFilters) {
+    LoadFieldNames();
     EXPECT_FALSE(form->GroupBoxFilters->isVisible());
     EXPECT_FALSE(form->BitBtnPrint->isEnabled());
     form->SetReportCode("patlist");
@@ -55,7 +57,8 @@ TEST_F(CustomPrintFormTest, ACodeLoadsItsFilters) {
     EXPECT_TRUE(form->GroupBoxFilters->isVisible());
     EXPECT_TRUE(form->BitBtnPreview->isEnabled());
     EXPECT_EQ(form->ComboBoxFile[0]->currentText(), "Patient");
-    EXPECT_EQ(form->ComboBoxField[0]->currentText(), "CITY");
+    EXPECT_EQ(form->ComboBoxField[0]->currentData().toString(), "CITY");
+    EXPECT_EQ(form->ComboBoxField[0]->currentText(), "City");  // shown by its description
     EXPECT_EQ(form->ComboBoxOperator[0]->currentText(), "equal to");  // none stored: equal to
     EXPECT_EQ(form->EditData[0]->text(), "Boston");
     EXPECT_EQ(form->ComboBoxOperator[1]->currentText(), "less than");

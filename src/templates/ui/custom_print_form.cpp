@@ -219,15 +219,24 @@ void TCustomPrintForm::fillFiles(int row) {
 void TCustomPrintForm::fillFields(int row, const QString& field) {
     QComboBox* combo = ComboBoxField[size_t(row)];
     combo->clear();
-    const FieldListEntries entries = FillFieldList(m_files, ComboBoxFile[size_t(row)]->currentText(), field);
-    combo->addItems(entries.names);
+    const QString file = ComboBoxFile[size_t(row)]->currentText();
+    const FieldListEntries entries = FillFieldList(m_files, file, field);
+    // The fields show their descriptions; the filter keeps the field's name.
+    int table = 0;
+    if (db::Cursor* cursor = FindFileTable(m_files, file))
+        for (int n = 1; n <= TableNo::Count && !table; ++n)
+            if (m_files.table(n) && &m_files.table(n)->table() == &cursor->table()) table = n;
+    for (int i = 0; i < entries.names.size(); ++i) {
+        const QString description = table ? FieldDictionary().description(table, i) : QString();
+        combo->addItem(description.isEmpty() ? entries.names[i] : description, entries.names[i]);
+    }
     combo->setCurrentIndex(entries.selected);
 }
 
 std::array<ReportFilter, 5> TCustomPrintForm::filters() const {
     std::array<ReportFilter, 5> out;
     for (size_t r = 0; r < 5; ++r)
-        out[r] = MakeReportFilter(ComboBoxFile[r]->currentText(), ComboBoxField[r]->currentText(),
+        out[r] = MakeReportFilter(ComboBoxFile[r]->currentText(), ComboBoxField[r]->currentData().toString(),
                                   ComboBoxOperator[r]->currentIndex(), EditData[r]->text());
     return out;
 }
