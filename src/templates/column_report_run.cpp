@@ -153,7 +153,8 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
     }
 
     // The bill-line file read in date order is limited to the filters' dates.
-    const bool dateRanged = m_files.Tran && &m_data->table() == &m_files.Tran->table() &&
+    db::Cursor* lines = sharedTable(TableNo::Tran);
+    const bool dateRanged = lines && &m_data->table() == &lines->table() &&
                             m_def.PriKey.toUpper() == QLatin1String("DATE");
     int32_t startDate = 0, endDate = 0;
     if (dateRanged) {

@@ -44,15 +44,22 @@ CustomReportRun::CustomReportRun(TFileForm& files, ReportDefinition definition,
 
 CustomReportRun::~CustomReportRun() = default;
 
-db::Cursor* CustomReportRun::ownCursor(std::unique_ptr<db::Cursor>& slot, int table) {
+db::Cursor* CustomReportRun::ownCursor(std::unique_ptr<db::Cursor>& slot, int table, const char* tag) {
     if (!slot) {
         auto opened = db::Cursor::open(QFile::encodeName(m_files.tableFile(table)).toStdString(),
                                        db::AccessMode::Shared);
         if (!opened) return nullptr;
         slot = std::move(*opened);
-        slot->setIndex("CODE");
+        (void)slot->setIndex(tag);
     }
     return slot.get();
+}
+
+db::Cursor* CustomReportRun::sharedTable(int table) {
+    if (db::Cursor* shared = m_files.table(table)) return shared;
+    if (m_files.tableFile(table).isEmpty()) return nullptr;
+    const PracticeTableInfo* info = TableInfo(table);
+    return ownCursor(m_closedTables[table], table, info ? info->sharedIndex : "");
 }
 
 db::Cursor* CustomReportRun::clientTable() {
@@ -63,16 +70,16 @@ db::Cursor* CustomReportRun::clientTable() {
                               : m_files.Patient.get();
     const bool guarantor =
         patient && QString::fromStdString(patient->asString("CLIENTTYPE")).trimmed() == "G";
-    return guarantor ? m_files.Contact.get() : ownCursor(m_patient, TableNo::Patient);
+    return guarantor ? sharedTable(TableNo::Contact) : ownCursor(m_patient, TableNo::Patient);
 }
 
 db::Cursor* CustomReportRun::reportTable(const QString& logicalName) {
     const ReportTableName name = ReportTableFor(logicalName);
     switch (name.kind) {
     case ReportTableKind::None: return nullptr;
-    case ReportTableKind::Shared: return m_files.table(name.table);
+    case ReportTableKind::Shared: return sharedTable(name.table);
     case ReportTableKind::Appointment:
-        return m_settings.DayListTable ? m_settings.DayListTable : m_files.Appt.get();
+        return m_settings.DayListTable ? m_settings.DayListTable : sharedTable(TableNo::Appt);
     case ReportTableKind::Client: return clientTable();
     case ReportTableKind::OwnPatient:
         return ownCursor(m_patients[size_t(name.number - 1)], TableNo::Patient);
@@ -81,10 +88,10 @@ db::Cursor* CustomReportRun::reportTable(const QString& logicalName) {
     case ReportTableKind::Schedule:
         return m_files.ScheduleResource ? m_files.ScheduleResource() : nullptr;
     case ReportTableKind::Detail:
-        return m_settings.DepositTable ? m_settings.DepositTable : m_files.Tran.get();
+        return m_settings.DepositTable ? m_settings.DepositTable : sharedTable(TableNo::Tran);
     case ReportTableKind::InsuranceLabel: {
         db::Cursor* label = m_files.InsuranceLabel ? m_files.InsuranceLabel() : nullptr;
-        return label ? label : m_files.Contact.get();
+        return label ? label : sharedTable(TableNo::Contact);
     }
     }
     return nullptr;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -72,7 +73,9 @@ private:
     db::Status setUpCursors();
     db::Status checkFields();
     db::Cursor* reportTable(const QString& logicalName);
-    db::Cursor* ownCursor(std::unique_ptr<db::Cursor>& slot, int table);
+    db::Cursor* ownCursor(std::unique_ptr<db::Cursor>& slot, int table, const char* tag = "CODE");
+    // The data module's cursor of a table, or one of the run's own while the table is closed.
+    db::Cursor* sharedTable(int table);
     db::Cursor* clientTable();
     db::Cursor* sameAsPrimary(db::Cursor* cursor);
     bool pollCancel(ReportRunProgress* progress);
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<db::Cursor> m_data;  // TableData
     std::unique_ptr<db::Cursor> m_patient;  // TablePatient
     std::array<std::unique_ptr<db::Cursor>, 4> m_patients, m_addresses;
+    std::map<int, std::unique_ptr<db::Cursor>> m_closedTables;
     std::array<db::Cursor*, 30> m_slots{};
     std::array<QString, 30> m_slotNames;  // the logical names, blanks removed, upper case
     std::array<db::Cursor*, 5> m_filterSlots{};

@@ -152,6 +152,10 @@ TEST_F(ColumnReportTest, BillLinesReadInDateOrderAreLimitedToTheFilterDates) {
         MakeReportFilter("Billing Detail", "DATE", kFilterLess, "3/31/2026")};
     EXPECT_EQ(CellTexts(runToSpool("TRANS", march)), (QStringList{"March 2", "2", "March 30", "3"}));
     EXPECT_EQ(CellTexts(runToSpool("TRANSORT", march)), (QStringList{"March 2", "2", "March 30", "3"}));
+    // A file the data module keeps closed is read through a cursor of the run's own.
+    practice.files.closeTable(TableNo::Tran);
+    EXPECT_EQ(CellTexts(runToSpool("TRANS", march)), (QStringList{"March 2", "2", "March 30", "3"}));
+    ASSERT_TRUE(practice.files.openTable(TableNo::Tran));
 
     const std::array<ReportFilter, 5> notADate = {
         MakeReportFilter("Billing Detail", "DATE", kFilterGreater, "soon")};
