@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "bench_support.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
@@ -31,6 +32,8 @@
 #include "tolvenix/db/expression.h"
 
 using namespace tolvenix;
+using bench::millisecondsOf;
+using bench::PrintedMessages;
 
 namespace {
 
@@ -41,21 +44,6 @@ const QString kSortKey = QStringLiteral("CITY+FIRSTNAME");
     std::fprintf(stderr, "column_report_bench: %s\n", qPrintable(what));
     std::exit(1);
 }
-
-double millisecondsOf(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-class PrintedMessages : public MessagePresenter {
-public:
-    MessageAnswer present(const Message& message) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(message.text.left(300)));
-        return MessageAnswer::Ok;
-    }
-};
 
 void check(const db::Status& s) {
     if (!s) die(QString::fromStdString(s.message()));
