@@ -197,7 +197,7 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
         if (!order) return order.status();
         if (db::Status s = m_data->setOrder(std::move(*order)); !s) return s;
     }
-    m_data->first();
+    db::Status moved = m_data->first();
 
     // Records.
     auto display = [&](const Column& c) {
@@ -243,7 +243,8 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
     };
 
     bool firstPrinted = true;
-    for (; !m_data->eof() && !m_data->isEmpty(); m_data->next()) {
+    // A record that cannot be read ends the run with its error.
+    for (; moved && !m_data->eof() && !m_data->isEmpty(); moved = m_data->next()) {
         if (pollCancel(progress)) break;
         if (db::Status s = syncTables(); !s) return s;
         if (!dataOK()) continue;
@@ -295,7 +296,7 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
         }
     }
     m_data->clearRange();
-    return {};
+    return moved;
 }
 
 }  // namespace tolvenix

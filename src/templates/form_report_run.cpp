@@ -41,7 +41,7 @@ db::Status CustomReportRun::printForms(TReportForm& w, ReportRunProgress* progre
 
     if (db::Status s = setUpCursors(); !s) return s;
     if (db::Status s = m_data->setIndex(m_def.PriKey.toUpper().toStdString()); !s) return s;
-    m_data->first();
+    if (db::Status s = m_data->first(); !s) return s;
 
     int row = m_settings.FirstLabelRow, column = m_settings.FirstLabelColumn;
     if (m_def.Label) {
@@ -66,7 +66,7 @@ db::Status CustomReportRun::printForms(TReportForm& w, ReportRunProgress* progre
         if (db::Status s = syncTables(); !s) return s;
         if (!dataOK()) {
             if (single) break;
-            m_data->next();
+            if (db::Status s = m_data->next(); !s) return s;
             continue;
         }
         reader.clearPending();
@@ -84,7 +84,9 @@ db::Status CustomReportRun::printForms(TReportForm& w, ReportRunProgress* progre
             reader.PrintSection(kHeading);
             reader.PrintSection(kDetail);
             if (single) break;
-            if (stayed()) m_data->next();
+            if (stayed()) {
+                if (db::Status s = m_data->next(); !s) return s;
+            }
             if (m_data->eof() || m_primaryEnded) {
                 w.PageBreak();
                 break;
@@ -104,12 +106,16 @@ db::Status CustomReportRun::printForms(TReportForm& w, ReportRunProgress* progre
                 w.PageBreak();
             reader.PrintSection(kDetail);
             if (single) break;
-            if (stayed()) m_data->next();
+            if (stayed()) {
+                if (db::Status s = m_data->next(); !s) return s;
+            }
         } else {
             reader.PrintSection(kHeading);
             reader.PrintSection(kDetail);
             if (single) break;
-            if (stayed()) m_data->next();
+            if (stayed()) {
+                if (db::Status s = m_data->next(); !s) return s;
+            }
             w.PageBreak();
         }
     }
