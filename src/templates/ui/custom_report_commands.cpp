@@ -1,6 +1,7 @@
 #include "templates/ui/custom_report_commands.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/ui/chart/tooth_chart_panel.h"
+#include "patients/ui/images/image_print_hook.h"
 #include "templates/ui/custom_print_form.h"
 #include "tolvenix/db/table_files.h"
 
@@ -58,6 +60,14 @@ void InstallCustomReportCommands(TMainForm& main, TFileForm& files) {
         TCustomPrintForm* form = NewPrintForm(main, files);
         form->Settings.SingleRecord = recordNumber;
         form->SetReportCode(code);
+        form->FormSetup();
+    });
+    // A patient's picture: the "IMAGE" report, its first two filters on the picture.
+    patients::SetImagePrintHook([&main, &files](const QString& patient, int sequence) {
+        TCustomPrintForm* form = NewPrintForm(main, files);
+        form->SetReportCode(QStringLiteral("IMAGE"));
+        form->EditData[0]->setText(patient.trimmed());
+        form->EditData[1]->setText(QString::number(sequence));
         form->FormSetup();
     });
     // The bank deposit sheet: its work table stands for "Detail" and goes after the run.
