@@ -83,10 +83,11 @@ int main(int argc, char* argv[]) {
     if (int code = restore.Restore(); code != 0) return fail(restore.lastError());
     const double restoreSeconds = clock.nsecsElapsed() / 1e9;
 
-    // gzip -9 of each file into a folder of its own, then gunzip of those.
-    const double gzipSeconds = timed(QStringLiteral("for f in %1; do gzip -9 -c \"$f\" > '%2'/$(basename \"$f\").gz; done")
-                                         .arg(files.join(' '), gzipDir));
-    const double gunzipSeconds = timed(QStringLiteral("gunzip '%1'/*.gz").arg(gzipDir));
+    // gzip -9 of the same files as one stream, then gunzip of it into a file.
+    const double gzipSeconds = timed(
+        QStringLiteral("cat %1 | gzip -9 > '%2/all.gz'").arg(files.join(' '), gzipDir));
+    const double gunzipSeconds =
+        timed(QStringLiteral("gunzip -c '%1/all.gz' > '%1/all'").arg(gzipDir));
 
     std::printf("files: %d, %.1f MB\n", int(files.size()), bytes / 1e6);
     std::printf("backup  %8.3f s   gzip -9 %8.3f s   (%.2f of gzip's time; aim <= 0.50)\n",

@@ -276,9 +276,6 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         throw;
     }
     if (file) {
-        if (fault.isEmpty() && !file->sync()) {
-            fault = QStringLiteral("Error writing data file couldn´´t write all bytes");
-        }
         file.reset();
         if (fault.isEmpty()) fault = checkRestored(temp, entry, length);
         if (fault.isEmpty()) {
@@ -317,14 +314,22 @@ QString TUBackPro::checkRestored(const QString& temp, const ArchiveFileEntry& en
 }
 
 void TUBackPro::commit(std::vector<StagedFile>& staged) {
+    // Every new file is on the disk before any old one is replaced. The files are synced side
+    // by side: the disk writes them out in one go.
+    std::vector<db::Status> synced(staged.size());
+    m_pool->run(staged.size(), [&](size_t i, int) {
+        auto file = m_fs.open(LocalPath(staged[i].temp), db::OpenMode::ReadWrite);
+        synced[i] = file ? (*file)->sync() : file.status();
+    });
     QString folder;
-    for (const StagedFile& file : staged) {
+    for (size_t i = 0; i < staged.size(); ++i) {
+        const StagedFile& file = staged[i];
         // A table's post journal belongs to the table being replaced.
         const QFileInfo info(file.target);
         const std::string base = LocalPath(info.path() + QLatin1Char('/') + info.completeBaseName());
         const std::string journal = db::findTableFile(m_fs, base, "tjl");
-        db::Status done;
-        if (!journal.empty()) done = m_fs.remove(journal);
+        db::Status done = synced[i];
+        if (done && !journal.empty()) done = m_fs.remove(journal);
         if (done) done = m_fs.rename(LocalPath(file.temp), LocalPath(file.target));
         if (!done) {
             (void)m_fs.remove(LocalPath(file.temp));
