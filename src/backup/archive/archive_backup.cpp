@@ -87,9 +87,19 @@ void TUBackPro::tellProgress(const QString& file, int64_t size, const QString& c
 int TUBackPro::Backup() {
     m_entries.clear();
     m_sources.clear();
+    m_times.clear();
+    m_complete.clear();
     m_log.clear();
     m_statistic = {};
-    m_errors = 0;
+    m_errors = m_warnings = m_unchanged = 0;
+    m_verified = false;
+    m_started = QDateTime::currentDateTime();
+    const int code = runBackup();
+    writeLog(true, code);
+    return code;
+}
+
+int TUBackPro::runBackup() {
     std::unique_ptr<ArchiveStream> stream;
     try {
         if (IncludeNames.isEmpty()) {
@@ -98,6 +108,10 @@ int TUBackPro::Backup() {
         if (SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
             throw ArchiveError{kParameterError,
                                QStringLiteral("In multi disk spanning mode no extension must be given")};
+        }
+        if (BackupMode == TBackupMode::BM_Incremental ||
+            BackupMode == TBackupMode::BM_Differential) {
+            loadManifest();
         }
         scan();
         for (const auto& entry : m_entries) m_statistic.totalBytes += entry.size;
@@ -143,8 +157,17 @@ int TUBackPro::Backup() {
             writeFile(*stream, compressor.get(), entry);
             m_statistic.bytesWritten = int64_t(stream->bytesWritten());
         }
+        // The filler of the last record counts as written.
+        const uint64_t tail = stream->bytesWritten() % kRecordSize;
+        m_statistic.bytesWritten =
+            int64_t(stream->bytesWritten() + (tail ? kRecordSize - tail : 0));
         stream->close();
-        m_statistic.bytesWritten = int64_t(stream->bytesWritten());
+        stream.reset();
+        if (!KeepArchiveFlags && (BackupMode == TBackupMode::BM_Full ||
+                                  BackupMode == TBackupMode::BM_Incremental)) {
+            saveManifest();
+        }
+        if (VerifyDuringBackup) verify();
         return finish(kArchiveOk, {});
     } catch (const ArchiveError& e) {
         if (stream) stream->close(true);
@@ -155,7 +178,20 @@ int TUBackPro::Backup() {
 void TUBackPro::scan() {
     for (const QString& line : IncludeNames) {
         const QString mask = line.trimmed();
-        if (!mask.isEmpty()) scanMask(mask);
+        if (mask.isEmpty()) continue;
+        const size_t before = m_entries.size() + size_t(m_unchanged);
+        scanMask(mask);
+        if (m_entries.size() + size_t(m_unchanged) > before ||
+            BackupMode != TBackupMode::BM_Full || LogFileMode == TLogFileMode::LFM_NoLog) {
+            continue;
+        }
+        ++m_warnings;
+        m_log << QStringLiteral("WARNING :%1 was not found").arg(mask);
+        TReaction reaction = TReaction::AW_IGNORE;
+        if (OnWarning) OnWarning(0, mask, reaction);
+        if (reaction == TReaction::AW_ABORT) {
+            throw ArchiveError{kUserAbortion, QStringLiteral("Terminated by user during file scan")};
+        }
     }
     for (const QString& line : ExcludeNames) {
         const QString mask = line.trimmed();
@@ -164,6 +200,7 @@ void TUBackPro::scan() {
             if (pathMatchesMask(m_sources[i], mask)) {
                 m_entries.erase(m_entries.begin() + qsizetype(i));
                 m_sources.erase(m_sources.begin() + qsizetype(i));
+                m_times.erase(m_times.begin() + qsizetype(i));
             }
         }
     }
@@ -191,6 +228,10 @@ void TUBackPro::scanMask(const QString& mask) {
         if (!(st.st_mode & S_IWUSR)) entry.attributes |= kReadOnly;
         if (name.startsWith(QLatin1Char('.'))) entry.attributes |= kHidden;
         if ((entry.attributes & kHidden) && !BackupHiddenSysFiles) continue;
+        if (!takenByMode(path, st.st_size, st.st_mtim.tv_sec)) {
+            ++m_unchanged;
+            continue;
+        }
         if (st.st_size > kMaxFileSize) {
             throw ArchiveError{kFileReadError,
                                QStringLiteral("The file %1 is too large to back up (2 GB or more)")
@@ -202,6 +243,7 @@ void TUBackPro::scanMask(const QString& mask) {
         entry.modified = dateTimeOfDos(dosDateTime(st.st_mtim.tv_sec));
         m_entries.push_back(entry);
         m_sources.push_back(path);
+        m_times.push_back(st.st_mtim.tv_sec);
     }
 }
 
@@ -291,6 +333,9 @@ void TUBackPro::writeFile(ArchiveStream& stream, BlockCompressor* compressor,
             }
         }
         if (complete) m_log << QStringLiteral("File %1 backed up successfully").arg(path);
+        m_complete.push_back(complete);
+    } else {
+        m_complete.push_back(false);
     }
     encodeBlockHeader({}, head);
     stream.write(head, kBlockHeaderSize);

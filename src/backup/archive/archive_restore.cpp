@@ -70,8 +70,15 @@ int TUBackPro::Restore() {
     m_log.clear();
     m_restored.clear();
     m_statistic = {};
-    m_errors = 0;
-    m_log << QStringLiteral("Start restore from %1").arg(BackupDestination)
+    m_errors = m_warnings = m_unchanged = 0;
+    m_started = QDateTime::currentDateTime();
+    const int code = runRestore();
+    writeLog(false, code);
+    return code;
+}
+
+int TUBackPro::runRestore() {
+    m_log << QStringLiteral("Start restore from %1 at %2").arg(BackupDestination, LogTime())
           << QStringLiteral("Restore to %1 instead of original locations").arg(RestoreTo)
           << QString();
     std::vector<StagedFile> staged;
@@ -103,7 +110,7 @@ int TUBackPro::Restore() {
         stream = std::make_unique<ArchiveStream>(m_fs, options);
         stream->openForReading();
         m_pool = std::make_unique<WorkerPool>(threadCount());
-        readDirectory(*stream);
+        m_entries = readDirectory(*stream);
 
         std::vector<bool> selected(m_entries.size(), false);
         for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -130,8 +137,7 @@ int TUBackPro::Restore() {
         stream.reset();
         commit(staged);
         if (m_statistic.filesDone == 0) m_statistic.percentDone = 100;
-        m_log << QString() << QStringLiteral("Restore ended at %1")
-                                  .arg(QDateTime::currentDateTime().toString(Qt::ISODate));
+        m_log << QString() << QStringLiteral("Restore ended at %1").arg(LogTime());
         return finish(kArchiveOk, {});
     } catch (const ArchiveError& e) {
         if (stream) stream->close(true);
@@ -144,7 +150,7 @@ int TUBackPro::Restore() {
     }
 }
 
-void TUBackPro::readDirectory(ArchiveStream& stream) {
+std::vector<ArchiveFileEntry> TUBackPro::readDirectory(ArchiveStream& stream) {
     uint8_t bytes[kHeaderSize];
     stream.read(bytes, kHeaderSize, kDamaged);
     if (!decodeHeader(bytes, &m_header)) {
@@ -157,13 +163,15 @@ void TUBackPro::readDirectory(ArchiveStream& stream) {
     stream.read(countBytes, 4, kDamaged);
     const uint32_t count = getU32(countBytes);
     if (count > kMaxEntries) throw ArchiveError{kBackupReadError, kDamaged};
+    std::vector<ArchiveFileEntry> entries;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t row[kEntrySize];
         stream.read(row, kEntrySize, QStringLiteral("Lesefehler aus Stream"));
         ArchiveFileEntry entry;
         if (!decodeEntry(row, &entry)) throw ArchiveError{kBackupReadError, kDamaged};
-        m_entries.push_back(entry);
+        entries.push_back(entry);
     }
+    return entries;
 }
 
 int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& entry,

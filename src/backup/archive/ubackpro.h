@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,10 @@ enum class TCompressData { CDM_NoCompression, CDM_QuickCompression, CDM_MaxCompr
 enum class TReaction { AW_RETRY, AW_IGNORE, AW_ABORT };
 enum class TBackupMode { BM_Full, BM_Incremental, BM_Differential, BM_Special };
 enum class TRestoreMode { RM_All, RM_Newer, RM_NewerAndNew };
+enum class TLogFileMode { LFM_NoLog, LFM_CreateNew, LFM_Append };
+
+// A byte count as the log shows it: below 2048 as is, below 2 MB in k, else in M, six wide.
+QString FormatByteSize(int64_t n);
 
 inline const QString kDiskPromptFormat = QStringLiteral(
     "Please insert the Disk No. %d into drive %s and press OK or ABORT to stop processing");
@@ -56,6 +62,17 @@ public:
     explicit TUBackPro(db::FileSystem& fs = db::FileSystem::posix());
     ~TUBackPro();
 
+    TLogFileMode LogFileMode = TLogFileMode::LFM_NoLog;
+    QString LogFileName;
+    // After a backup the archive is read back and each file's blocks checked against its
+    // checksum; only files that passed are logged as verified. Needs every volume in the
+    // destination; otherwise the log says that nothing was verified.
+    bool VerifyDuringBackup = false;
+    // BM_Special takes files last written at or after this moment.
+    QDateTime SpecialBackupDate;
+    // Incremental and full backups record what they took in the manifest (see below) unless
+    // this is set.
+    bool KeepArchiveFlags = false;
     TCompressData CompressData = TCompressData::CDM_MaxCompression;
     QString Comment;
     QStringList Messages{kDiskPromptFormat};
@@ -83,6 +100,13 @@ public:
     // with OK and Cancel.
     std::function<void(int diskNo, TReaction& reaction)> OnNextDisk;
     std::function<void(const TBackupStatistic& statistic, bool& cancel)> OnStatistic;
+    // A mask of a full backup found nothing (TypeOfWarning 0); AW_ABORT stops the run.
+    std::function<void(int typeOfWarning, const QString& atFile, TReaction& reaction)> OnWarning;
+
+    // Linux keeps no archive attribute: the state of each file at the last full or incremental
+    // backup is kept in a small text file beside the volumes (base name + ".MAN"). Incremental
+    // and differential backups take the files whose size or time differ from it.
+    static QString manifestPath(const QString& destination, const QString& baseName);
 
     int Backup();
     int Restore();
@@ -101,6 +125,8 @@ private:
     struct StagedFile;
 
     int threadCount() const;
+    int runBackup();
+    int runRestore();
     int finish(int code, const QString& message);
     bool askForDisk(int diskNo);
     void scan();
@@ -110,7 +136,14 @@ private:
     bool openSource(const ArchiveFileEntry& entry, std::unique_ptr<db::File>* file);
     void tellProgress(const QString& file, int64_t size, const QString& cancelMessage);
 
-    void readDirectory(ArchiveStream& stream);
+    bool takenByMode(const QString& path, int64_t size, std::time_t modified) const;
+    void loadManifest();
+    void saveManifest();
+    void verify();
+    void writeLog(bool backup, int code);
+    QStringList backupSummary(int code) const;
+
+    std::vector<ArchiveFileEntry> readDirectory(ArchiveStream& stream);
     void restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
                     std::vector<StagedFile>& staged);
     // Reads one file's blocks; writes them to `target` when given. Gives the plain byte count,
@@ -130,8 +163,19 @@ private:
     QList<RestoredFile> m_restored;
     TBackupStatistic m_statistic;
     int m_errors = 0;
+    int m_warnings = 0;
+    int m_unchanged = 0;
+    bool m_verified = false;
+    QDateTime m_started;
+    // The manifest: local path -> "size mtime" of each file at the last full/incremental run.
+    QHash<QString, QString> m_manifest;
+    std::vector<std::time_t> m_times;  // last-write time of each backed-up file
+    std::vector<bool> m_complete;      // each backed-up file was read to its end
     std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks
 };
+
+// The current date and time as the log writes it.
+QString LogTime();
 
 // The path of a file as the engine's file system takes it.
 std::string LocalPath(const QString& path);

@@ -168,6 +168,7 @@ TEST_F(ArchiveFaults, SpansSmallDisksAndReadsThemBack) {
     QDir(m_dir.path()).mkdir("shelf");
     const QString shelf = m_dir.filePath("shelf");
     QFile::remove(backup("ROVUZADE.001"));
+    QFile::remove(archive::TUBackPro::manifestPath(backup(), "ROVUZADE"));
     SmallDiskFileSystem disk(backup(), 3 * 4096);
     TUBackPro run(disk);
     prepareBackup(run, archive::PracticeMasks("DEMO"));

@@ -170,6 +170,7 @@ bool TBackupForm::run(const QString& location) {
 
     archive::TUBackPro engine;
     engine.BackupDestination = location;
+    engine.VerifyDuringBackup = true;
     engine.OnCantOpenFile = [](const QString& fileName, TReaction& reaction) {
         // Retried only as long as the user asks for it.
         if (Messages::confirm(kCannotOpenFile + fileName, MessageButtons::RetryAbort) ==
