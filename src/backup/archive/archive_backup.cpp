@@ -21,17 +21,8 @@ constexpr size_t kPiecesPerBatch = 256;
 
 uint32_t fileCrc(db::FileSystem& fs, const QString& path) {
     auto file = fs.open(LocalPath(path), db::OpenMode::ReadOnly);
-    if (!file) return 0;
-    std::vector<uint8_t> buffer(64 * 1024);
-    uint32_t reg = crcStart();
-    for (uint64_t offset = 0;;) {
-        size_t got = 0;
-        if (!(*file)->read(offset, buffer.data(), buffer.size(), &got)) return 0;
-        if (got == 0) break;
-        reg = crcUpdate(reg, buffer.data(), got);
-        offset += got;
-    }
-    return reg;
+    int64_t length = 0;
+    return file ? FileCrc32(**file, &length) : 0;
 }
 
 int compressionLevel(TCompressData mode) {
@@ -41,6 +32,24 @@ int compressionLevel(TCompressData mode) {
 }  // namespace
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+uint32_t FileCrc32(db::File& file, int64_t* length) {
+    std::vector<uint8_t> buffer(64 * 1024);
+    uint32_t reg = crcStart();
+    uint64_t offset = 0;
+    for (;;) {
+        size_t got = 0;
+        if (!file.read(offset, buffer.data(), buffer.size(), &got)) {
+            *length = -1;
+            return 0;
+        }
+        if (got == 0) break;
+        reg = crcUpdate(reg, buffer.data(), got);
+        offset += got;
+    }
+    *length = int64_t(offset);
+    return reg;
+}
 
 TUBackPro::TUBackPro(db::FileSystem& fs) : m_fs(fs) {}
 
@@ -55,6 +64,16 @@ int TUBackPro::finish(int code, const QString& message) {
     m_lastError = code == kArchiveOk ? QString() : message;
     if (code != kArchiveOk) m_log << ArchiveErrorText(code);
     return code;
+}
+
+ArchiveStream::Options TUBackPro::streamOptions() {
+    ArchiveStream::Options options;
+    options.folder = BackupDestination;
+    options.baseName = ArchiveBaseName;
+    options.span = SpanDisks;
+    options.prompt = [this](int diskNo) { return askForDisk(diskNo); };
+    options.abortWhenVolumeFails = HandleFileReadError == TReaction::AW_ABORT;
+    return options;
 }
 
 bool TUBackPro::askForDisk(int diskNo) {
@@ -122,13 +141,7 @@ int TUBackPro::runBackup() {
         if (SpanDisks && AskForFirstDisk && !askForDisk(1)) {
             throw ArchiveError{kUserAbortion, kUserAbortDiskChange};
         }
-        ArchiveStream::Options options;
-        options.folder = BackupDestination;
-        options.baseName = ArchiveBaseName;
-        options.span = SpanDisks;
-        options.prompt = [this](int diskNo) { return askForDisk(diskNo); };
-        options.abortWhenVolumeFails = HandleFileReadError == TReaction::AW_ABORT;
-        stream = std::make_unique<ArchiveStream>(m_fs, options);
+        stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->createForWriting();
 
         uint8_t bytes[kHeaderSize];

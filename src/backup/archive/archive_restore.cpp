@@ -26,24 +26,6 @@ uint32_t getU32(const uint8_t* in) {
     return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
 }
 
-uint32_t crcOfFile(db::File& file, int64_t* length) {
-    std::vector<uint8_t> buffer(64 * 1024);
-    uint32_t reg = crcStart();
-    uint64_t offset = 0;
-    for (;;) {
-        size_t got = 0;
-        if (!file.read(offset, buffer.data(), buffer.size(), &got)) {
-            *length = -1;
-            return 0;
-        }
-        if (got == 0) break;
-        reg = crcUpdate(reg, buffer.data(), got);
-        offset += got;
-    }
-    *length = int64_t(offset);
-    return reg;
-}
-
 void applyTimesAndAttributes(const QString& path, const ArchiveFileEntry& entry,
                              bool attributes) {
     const std::string local = LocalPath(path);
@@ -101,13 +83,7 @@ int TUBackPro::runRestore() {
                 throw ArchiveError{kWrongMedium, QStringLiteral("Couldn´t detect first medium")};
             }
         }
-        ArchiveStream::Options options;
-        options.folder = BackupDestination;
-        options.baseName = ArchiveBaseName;
-        options.span = SpanDisks;
-        options.prompt = [this](int diskNo) { return askForDisk(diskNo); };
-        options.abortWhenVolumeFails = HandleFileReadError == TReaction::AW_ABORT;
-        stream = std::make_unique<ArchiveStream>(m_fs, options);
+        stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->openForReading();
         m_pool = std::make_unique<WorkerPool>(threadCount());
         m_entries = readDirectory(*stream);
@@ -313,7 +289,7 @@ QString TUBackPro::checkRestored(const QString& temp, const ArchiveFileEntry& en
     auto file = m_fs.open(LocalPath(temp), db::OpenMode::ReadOnly);
     if (!file) return QStringLiteral("File I/O error during read of the restored file");
     int64_t readBack = 0;
-    const uint32_t crc = crcOfFile(**file, &readBack);
+    const uint32_t crc = FileCrc32(**file, &readBack);
     if (readBack != entry.size || crc != entry.crc) {
         return QStringLiteral(
             "CRC checksum is different from original file and data most likely damaged");

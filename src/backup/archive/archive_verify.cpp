@@ -30,10 +30,7 @@ public:
 }  // namespace
 
 void TUBackPro::verify() {
-    ArchiveStream::Options options;
-    options.folder = BackupDestination;
-    options.baseName = ArchiveBaseName;
-    options.span = SpanDisks;
+    ArchiveStream::Options options = streamOptions();
     // The volumes must all be in the destination; no disk is asked for.
     options.prompt = [](int) { return false; };
     ArchiveStream stream(m_fs, options);

@@ -11,11 +11,11 @@
 
 #include "backup/archive/archive_errors.h"
 #include "backup/archive/archive_format.h"
+#include "backup/archive/archive_stream.h"
 #include "tolvenix/db/file_system.h"
 
 namespace tolvenix::archive {
 
-class ArchiveStream;
 class BlockCompressor;
 class WorkerPool;
 
@@ -129,6 +129,7 @@ private:
     int runRestore();
     int finish(int code, const QString& message);
     bool askForDisk(int diskNo);
+    ArchiveStream::Options streamOptions();
     void scan();
     void scanMask(const QString& mask);
     void writeFile(ArchiveStream& stream, BlockCompressor* compressor,
@@ -173,6 +174,9 @@ private:
     std::vector<bool> m_complete;      // each backed-up file was read to its end
     std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks
 };
+
+// The archive checksum of a whole file and its length (-1 and 0 when it cannot be read).
+uint32_t FileCrc32(db::File& file, int64_t* length);
 
 // The current date and time as the log writes it.
 QString LogTime();
