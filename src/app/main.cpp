@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "backup/ui/archive/backup_commands.h"
 #include "backup/ui/exchange/exchange_commands.h"
 #include "billing/balance_reset.h"
 #include "billing/ui/bill_warning_form.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[]) {
     maintenance.showLogon = [&logon] { logon.LogonAfterPracticeOpened(); };
     ui::InstallAppointmentBook(mainForm, fileForm, maintenance);
     logon.setShowTaskReminder(ui::TaskReminderShower(mainForm, fileForm));
+    ui::InstallBackupCommands(mainForm, fileForm, maintenance);
     ui::InstallMaintenanceCommands(mainForm, fileForm, maintenance);
     ui::InstallPracticeCommands(mainForm, fileForm);
     ui::InstallCommsCommands(mainForm, fileForm);

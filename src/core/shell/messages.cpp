@@ -6,7 +6,8 @@ namespace {
 MessagePresenter* g_presenter = nullptr;
 
 MessageAnswer firstButton(MessageButtons buttons) {
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ||
+                   buttons == MessageButtons::RetryAbort
                ? MessageAnswer::Ok
                : MessageAnswer::Yes;
 }

@@ -7,7 +7,8 @@
 namespace tolvenix {
 
 enum class MessageKind { Error, Warning, Information, Confirmation };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// RetryAbort answers Ok for Retry and Cancel for Abort.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryAbort };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 struct Message {

@@ -29,6 +29,7 @@ MessageAnswer MessageBoxPresenter::present(const Message& message) {
         case MessageButtons::YesNoCancel:
             buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
             break;
+        case MessageButtons::RetryAbort: buttons = QMessageBox::Retry | QMessageBox::Abort; break;
     }
     QString title = message.title.isEmpty() ? QApplication::applicationName() : message.title;
     QMessageBox box(icon, title, message.text, buttons, QApplication::activeWindow());
@@ -38,7 +39,8 @@ MessageAnswer MessageBoxPresenter::present(const Message& message) {
     switch (box.exec()) {
         case QMessageBox::Yes: return MessageAnswer::Yes;
         case QMessageBox::No: return MessageAnswer::No;
-        case QMessageBox::Cancel: return MessageAnswer::Cancel;
+        case QMessageBox::Cancel:
+        case QMessageBox::Abort: return MessageAnswer::Cancel;
         default: return MessageAnswer::Ok;
     }
 }

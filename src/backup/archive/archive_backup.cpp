@@ -1,0 +1,359 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <sys/stat.h>
+#include <thread>
+
+#include "backup/archive/archive_masks.h"
+#include "backup/archive/archive_stream.h"
+#include "backup/archive/block_codec.h"
+#include "backup/archive/ubackpro.h"
+#include "core/shell/messages.h"
+
+namespace tolvenix::archive {
+
+namespace {
+
+// Files are read and compressed this many pieces at a time, so the pool has work to share.
+constexpr size_t kPiecesPerBatch = 256;
+
+uint32_t fileCrc(db::FileSystem& fs, const QString& path) {
+    auto file = fs.open(LocalPath(path), db::OpenMode::ReadOnly);
+    int64_t length = 0;
+    return file ? FileCrc32(**file, &length) : 0;
+}
+
+int compressionLevel(TCompressData mode) {
+    return mode == TCompressData::CDM_QuickCompression ? 1 : 9;
+}
+
+}  // namespace
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+uint32_t FileCrc32(db::File& file, int64_t* length) {
+    std::vector<uint8_t> buffer(64 * 1024);
+    uint32_t reg = crcStart();
+    uint64_t offset = 0;
+    for (;;) {
+        size_t got = 0;
+        if (!file.read(offset, buffer.data(), buffer.size(), &got)) {
+            *length = -1;
+            return 0;
+        }
+        if (got == 0) break;
+        reg = crcUpdate(reg, buffer.data(), got);
+        offset += got;
+    }
+    *length = int64_t(offset);
+    return reg;
+}
+
+TUBackPro::TUBackPro(db::FileSystem& fs) : m_fs(fs) {}
+
+TUBackPro::~TUBackPro() = default;
+
+int TUBackPro::threadCount() const {
+    return CompressionThreads > 0 ? CompressionThreads
+                                  : int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int TUBackPro::finish(int code, const QString& message) {
+    m_lastError = code == kArchiveOk ? QString() : message;
+    if (code != kArchiveOk) m_log << ArchiveErrorText(code);
+    return code;
+}
+
+ArchiveStream::Options TUBackPro::streamOptions() {
+    ArchiveStream::Options options;
+    options.folder = BackupDestination;
+    options.baseName = ArchiveBaseName;
+    options.span = SpanDisks;
+    options.prompt = [this](int diskNo) { return askForDisk(diskNo); };
+    options.abortWhenVolumeFails = HandleFileReadError == TReaction::AW_ABORT;
+    return options;
+}
+
+bool TUBackPro::askForDisk(int diskNo) {
+    TReaction reaction = TReaction::AW_IGNORE;
+    if (OnNextDisk) {
+        OnNextDisk(diskNo, reaction);
+        return reaction != TReaction::AW_ABORT;
+    }
+    QString text = Messages.value(0);
+    text.replace(QStringLiteral("%d"), QString::number(diskNo));
+    text.replace(QStringLiteral("%s"), BackupDestination);
+    return ::tolvenix::Messages::show({MessageKind::Information, text,
+                                       MessageButtons::OkCancel, {}}) != MessageAnswer::Cancel;
+}
+
+void TUBackPro::tellProgress(const QString& file, int64_t size, const QString& cancelMessage) {
+    ++m_statistic.filesDone;
+    m_statistic.currentFile = file;
+    m_statistic.currentSize = size;
+    const int64_t done = m_statistic.bytesRead;
+    // Nothing to copy is all done.
+    m_statistic.percentDone =
+        m_statistic.totalBytes > 0 ? int(std::llround(double(done) * 100 / m_statistic.totalBytes))
+                                   : 100;
+    bool cancel = false;
+    if (OnStatistic) OnStatistic(m_statistic, cancel);
+    if (cancel) throw ArchiveError{kUserAbortion, cancelMessage};
+}
+
+int TUBackPro::Backup() {
+    m_entries.clear();
+    m_sources.clear();
+    m_times.clear();
+    m_complete.clear();
+    m_log.clear();
+    m_statistic = {};
+    m_errors = m_warnings = m_unchanged = 0;
+    m_verified = false;
+    m_started = QDateTime::currentDateTime();
+    const int code = runBackup();
+    writeLog(true, code);
+    return code;
+}
+
+int TUBackPro::runBackup() {
+    std::unique_ptr<ArchiveStream> stream;
+    try {
+        if (IncludeNames.isEmpty()) {
+            throw ArchiveError{kParameterError, QStringLiteral("No files to backup")};
+        }
+        if (SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
+            throw ArchiveError{kParameterError,
+                               QStringLiteral("In multi disk spanning mode no extension must be given")};
+        }
+        if (BackupMode == TBackupMode::BM_Incremental ||
+            BackupMode == TBackupMode::BM_Differential) {
+            loadManifest();
+        }
+        scan();
+        for (const auto& entry : m_entries) m_statistic.totalBytes += entry.size;
+        if (m_entries.empty()) {
+            m_statistic.percentDone = 100;
+            return finish(kArchiveOk, {});
+        }
+        if (SpanDisks && AskForFirstDisk && !askForDisk(1)) {
+            throw ArchiveError{kUserAbortion, kUserAbortDiskChange};
+        }
+        stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
+        stream->createForWriting();
+
+        uint8_t bytes[kHeaderSize];
+        ArchiveHeader header;
+        header.compressed = CompressData != TCompressData::CDM_NoCompression;
+        header.spanned = SpanDisks;
+        header.comment = Comment.toLatin1().toStdString();
+        encodeHeader(header, bytes);
+        stream->write(bytes, kHeaderSize);
+        const uint32_t count = uint32_t(m_entries.size());
+        const uint8_t countBytes[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
+                                       uint8_t(count >> 24)};
+        stream->write(countBytes, 4);
+        for (const auto& entry : m_entries) {
+            uint8_t row[kEntrySize];
+            encodeEntry(entry, row);
+            stream->write(row, kEntrySize);
+        }
+
+        std::unique_ptr<BlockCompressor> compressor;
+        if (header.compressed) {
+            compressor =
+                std::make_unique<BlockCompressor>(compressionLevel(CompressData), threadCount());
+        }
+        for (const auto& entry : m_entries) {
+            writeFile(*stream, compressor.get(), entry);
+            m_statistic.bytesWritten = int64_t(stream->bytesWritten());
+        }
+        // The filler of the last record counts as written.
+        const uint64_t tail = stream->bytesWritten() % kRecordSize;
+        m_statistic.bytesWritten =
+            int64_t(stream->bytesWritten() + (tail ? kRecordSize - tail : 0));
+        stream->close();
+        stream.reset();
+        if (!KeepArchiveFlags && (BackupMode == TBackupMode::BM_Full ||
+                                  BackupMode == TBackupMode::BM_Incremental)) {
+            saveManifest();
+        }
+        if (VerifyDuringBackup) verify();
+        return finish(kArchiveOk, {});
+    } catch (const ArchiveError& e) {
+        if (stream) stream->close(true);
+        return finish(e.code, e.message);
+    }
+}
+
+void TUBackPro::scan() {
+    for (const QString& line : IncludeNames) {
+        const QString mask = line.trimmed();
+        if (mask.isEmpty()) continue;
+        const size_t before = m_entries.size() + size_t(m_unchanged);
+        scanMask(mask);
+        if (m_entries.size() + size_t(m_unchanged) > before ||
+            BackupMode != TBackupMode::BM_Full || LogFileMode == TLogFileMode::LFM_NoLog) {
+            continue;
+        }
+        ++m_warnings;
+        m_log << QStringLiteral("WARNING :%1 was not found").arg(mask);
+        TReaction reaction = TReaction::AW_IGNORE;
+        if (OnWarning) OnWarning(0, mask, reaction);
+        if (reaction == TReaction::AW_ABORT) {
+            throw ArchiveError{kUserAbortion, QStringLiteral("Terminated by user during file scan")};
+        }
+    }
+    for (const QString& line : ExcludeNames) {
+        const QString mask = line.trimmed();
+        if (mask.isEmpty()) continue;
+        for (size_t i = m_entries.size(); i-- > 0;) {
+            if (pathMatchesMask(m_sources[i], mask)) {
+                m_entries.erase(m_entries.begin() + qsizetype(i));
+                m_sources.erase(m_sources.begin() + qsizetype(i));
+                m_times.erase(m_times.begin() + qsizetype(i));
+            }
+        }
+    }
+}
+
+void TUBackPro::scanMask(const QString& mask) {
+    const QString folder = maskFolder(mask);
+    // A mask without a folder part finds nothing.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    const QString namePart = maskName(mask);
+    QStringList names;
+    for (const QString& name :
+         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (nameMatchesMask(name, namePart)) names << name;
+    }
+    // Byte order of the names: the same archive from the same files on any machine.
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (std::find(m_sources.begin(), m_sources.end(), path) != m_sources.end()) continue;
+        struct stat st {};
+        if (::stat(LocalPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        ArchiveFileEntry entry;
+        entry.attributes = kArchive;
+        if (!(st.st_mode & S_IWUSR)) entry.attributes |= kReadOnly;
+        if (name.startsWith(QLatin1Char('.'))) entry.attributes |= kHidden;
+        if ((entry.attributes & kHidden) && !BackupHiddenSysFiles) continue;
+        if (!takenByMode(path, st.st_size, st.st_mtim.tv_sec)) {
+            ++m_unchanged;
+            continue;
+        }
+        if (st.st_size > kMaxFileSize) {
+            throw ArchiveError{kFileReadError,
+                               QStringLiteral("The file %1 is too large to back up (2 GB or more)")
+                                   .arg(path)};
+        }
+        entry.path = path.toLatin1().left(int(kPathCapacity)).toStdString();
+        entry.size = int32_t(st.st_size);
+        entry.crc = NoFileCRCs ? 0 : fileCrc(m_fs, path);
+        entry.modified = dateTimeOfDos(dosDateTime(st.st_mtim.tv_sec));
+        m_entries.push_back(entry);
+        m_sources.push_back(path);
+        m_times.push_back(st.st_mtim.tv_sec);
+    }
+}
+
+bool TUBackPro::openSource(const ArchiveFileEntry& entry, std::unique_ptr<db::File>* file) {
+    const QString path = m_sources[size_t(&entry - m_entries.data())];
+    TReaction reaction = TReaction::AW_RETRY;
+    for (;;) {
+        auto opened = m_fs.open(LocalPath(path), db::OpenMode::ReadOnly);
+        if (opened) {
+            *file = std::move(*opened);
+            return true;
+        }
+        if (OnCantOpenFile) {
+            OnCantOpenFile(path, reaction);
+        } else {
+            reaction = HandleOpenError;
+        }
+        if (reaction == TReaction::AW_RETRY) continue;
+        ++m_errors;
+        if (reaction == TReaction::AW_IGNORE) {
+            m_log << QStringLiteral("ERROR #%1: File %2 not backed up due to open error")
+                         .arg(m_errors)
+                         .arg(path);
+            return false;
+        }
+        m_log << QStringLiteral("ERROR #%1: Backup aborted due to open error of %2")
+                     .arg(m_errors)
+                     .arg(path);
+        throw ArchiveError{kFileOpenError, QStringLiteral("Could not open file ") + path};
+    }
+}
+
+void TUBackPro::writeFile(ArchiveStream& stream, BlockCompressor* compressor,
+                          const ArchiveFileEntry& entry) {
+    const QString path = m_sources[size_t(&entry - m_entries.data())];
+    std::unique_ptr<db::File> file;
+    uint8_t head[kBlockHeaderSize];
+    if (openSource(entry, &file)) {
+        std::vector<StoredBlock> blocks;
+        uint64_t offset = 0;
+        bool ended = false, complete = true;
+        while (!ended && offset < uint64_t(entry.size)) {
+            blocks.clear();
+            while (blocks.size() < kPiecesPerBatch && offset < uint64_t(entry.size)) {
+                StoredBlock block;
+                block.plain.resize(std::min<uint64_t>(kPieceSize, uint64_t(entry.size) - offset));
+                size_t got = 0;
+                if (!file->read(offset, block.plain.data(), block.plain.size(), &got)) {
+                    TReaction reaction = TReaction::AW_RETRY;
+                    if (OnCantReadFromFile) {
+                        OnCantReadFromFile(path, reaction);
+                    } else {
+                        reaction = HandleFileReadError;
+                    }
+                    if (reaction != TReaction::AW_IGNORE) {
+                        ++m_errors;
+                        m_log << QStringLiteral("ERROR #%1: Backup aborted due to read errors at "
+                                                "file %2")
+                                     .arg(m_errors)
+                                     .arg(path);
+                        throw ArchiveError{kFileReadError,
+                                           QStringLiteral("Cannot read from file ") + path};
+                    }
+                    m_log << QStringLiteral("File %1 not backed up due to read errors").arg(path);
+                    ended = true;
+                    complete = false;
+                    break;
+                }
+                if (got == 0) {
+                    ended = true;
+                    break;
+                }
+                block.plain.resize(got);
+                offset += got;
+                blocks.push_back(std::move(block));
+            }
+            if (compressor) compressor->compress(blocks);
+            for (const StoredBlock& block : blocks) {
+                ArchiveBlockHeader header;
+                header.plainLength = int32_t(block.plain.size());
+                header.compressed = block.compressed();
+                const auto& data = block.compressed() ? block.stored : block.plain;
+                header.storedLength = int32_t(data.size());
+                encodeBlockHeader(header, head);
+                stream.write(head, kBlockHeaderSize);
+                stream.write(data.data(), data.size());
+            }
+        }
+        if (complete) m_log << QStringLiteral("File %1 backed up successfully").arg(path);
+        m_complete.push_back(complete);
+    } else {
+        m_complete.push_back(false);
+    }
+    encodeBlockHeader({}, head);
+    stream.write(head, kBlockHeaderSize);
+    m_statistic.bytesRead += entry.size;
+    tellProgress(path, entry.size, QStringLiteral("User aborted backup operation"));
+}
+
+}  // namespace tolvenix::archive

@@ -1,0 +1,151 @@
+// The run's log file and the manifest that stands in for the archive attribute.
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cmath>
+
+#include "backup/archive/archive_stream.h"
+#include "backup/archive/ubackpro.h"
+
+namespace tolvenix::archive {
+
+QString FormatByteSize(int64_t n) {
+    if (n < 2048) return QStringLiteral("%1").arg(double(n), 6, 'f', 0);
+    if (n < 2097152) return QStringLiteral("%1k").arg(double(n) / 1024, 6, 'f', 1);
+    return QStringLiteral("%1M").arg(double(n) / 1048576, 6, 'f', 1);
+}
+
+QString LogTime() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss"));
+}
+
+QStringList TUBackPro::backupSummary(int code) const {
+    QStringList lines;
+    lines << QStringLiteral("Start backup to %1/%2 at %3")
+                 .arg(BackupDestination, ArchiveBaseName,
+                      m_started.toString(QStringLiteral("M/d/yyyy h:mm:ss")));
+    switch (BackupMode) {
+        case TBackupMode::BM_Full: lines << QStringLiteral("Full backup performed"); break;
+        case TBackupMode::BM_Incremental:
+            lines << QStringLiteral("Incremental backup performed");
+            break;
+        case TBackupMode::BM_Differential:
+            lines << QStringLiteral("Differential backup performed");
+            break;
+        case TBackupMode::BM_Special:
+            lines << QStringLiteral("Special backup (files newer than %1)")
+                         .arg(SpecialBackupDate.toString(QStringLiteral("M/d/yyyy h:mm:ss")));
+            break;
+    }
+    // Only a verification that read the archive back is reported as one.
+    if (m_verified) lines << QStringLiteral("Verifying files during backup");
+    lines << QStringLiteral("Backup ended at %1").arg(LogTime());
+    lines << (m_errors == 0 ? QStringLiteral("No Errors during backup")
+                            : QStringLiteral("Errors during backup: %1").arg(m_errors));
+    if (m_warnings > 0) lines << QStringLiteral("Warnings during backup: %1").arg(m_warnings);
+    const int done = int(m_entries.size());
+    if (BackupMode == TBackupMode::BM_Full) {
+        lines << QStringLiteral("Backed up %1 files").arg(done);
+    } else {
+        lines << QStringLiteral("Found %1 files for backup. %2 files were unchanged and remained "
+                                "unsaved")
+                     .arg(done + m_unchanged)
+                     .arg(m_unchanged);
+    }
+    const int64_t read = m_statistic.bytesRead, written = m_statistic.bytesWritten;
+    lines << FormatByteSize(read) + QStringLiteral(" read")
+          << FormatByteSize(written) + QStringLiteral(" written");
+    if (CompressData != TCompressData::CDM_NoCompression && read > 0 && written > 0) {
+        lines << (written < read ? QStringLiteral("Compression : 1:%1")
+                                       .arg(double(read) / double(written), 4, 'f', 1)
+                                 : QStringLiteral("Compression : 1:1 (no compression)"));
+    } else {
+        lines << QStringLiteral("No compression");
+    }
+    const int64_t ms = std::max<int64_t>(1, m_started.msecsTo(QDateTime::currentDateTime()));
+    lines << QStringLiteral("Backed up at %1 per Minute")
+                 .arg(FormatByteSize(std::llround(double(read) * 60000 / double(ms))));
+    if (code != kArchiveOk) {
+        lines << QStringLiteral("Backup aborted due to ") + ArchiveErrorText(code);
+    }
+    return lines;
+}
+
+void TUBackPro::writeLog(bool backup, int code) {
+    if (LogFileMode == TLogFileMode::LFM_NoLog || LogFileName.isEmpty()) return;
+    // The summary stands above this run's own lines, after the lines of earlier runs; the log
+    // is written whole beside the old one and put in its place.
+    QByteArray earlier;
+    if (LogFileMode == TLogFileMode::LFM_Append) {
+        QFile old(LogFileName);
+        if (old.open(QIODevice::ReadOnly)) earlier = old.readAll();
+    }
+    QStringList lines = backup ? backupSummary(code) : QStringList();
+    if (backup) lines << QString();
+    lines << m_log;
+    QSaveFile file(LogFileName);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(earlier);
+    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    (void)file.commit();
+}
+
+QString TUBackPro::manifestPath(const QString& destination, const QString& baseName) {
+    QString base = baseName;
+    if (const int dot = int(base.lastIndexOf(QLatin1Char('.'))); dot > 0) base.truncate(dot);
+    return destination + QLatin1Char('/') + base + QStringLiteral(".MAN");
+}
+
+namespace {
+
+QString stateOf(int64_t size, std::time_t modified) {
+    return QStringLiteral("%1 %2").arg(size).arg(qint64(modified));
+}
+
+}  // namespace
+
+bool TUBackPro::takenByMode(const QString& path, int64_t size, std::time_t modified) const {
+    switch (BackupMode) {
+        case TBackupMode::BM_Full: return true;
+        case TBackupMode::BM_Special:
+            return QDateTime::fromSecsSinceEpoch(modified) >= SpecialBackupDate;
+        case TBackupMode::BM_Incremental:
+        case TBackupMode::BM_Differential:
+            return m_manifest.value(path) != stateOf(size, modified);
+    }
+    return true;
+}
+
+void TUBackPro::loadManifest() {
+    m_manifest.clear();
+    QFile file(manifestPath(BackupDestination, ArchiveBaseName));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    // One line per file: size, time (seconds since 1970) and path, separated by tabs.
+    while (!file.atEnd()) {
+        const QStringList parts = QString::fromUtf8(file.readLine()).chopped(1).split('\t');
+        if (parts.size() == 3) m_manifest.insert(parts[2], parts[0] + ' ' + parts[1]);
+    }
+}
+
+void TUBackPro::saveManifest() {
+    // What this run took joins what earlier runs recorded.
+    if (BackupMode == TBackupMode::BM_Full) m_manifest.clear();
+    for (size_t i = 0; i < m_entries.size() && i < m_complete.size(); ++i) {
+        if (m_complete[i]) m_manifest.insert(m_sources[i], stateOf(m_entries[i].size, m_times[i]));
+    }
+    QSaveFile file(manifestPath(BackupDestination, ArchiveBaseName));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    QStringList paths = m_manifest.keys();
+    paths.sort();
+    for (const QString& path : paths) {
+        const QStringList state = m_manifest.value(path).split(' ');
+        file.write((state.value(0) + '\t' + state.value(1) + '\t' + path + '\n').toUtf8());
+    }
+    if (!file.commit()) {
+        ++m_warnings;
+        m_log << QStringLiteral("WARNING :the manifest %1 could not be written")
+                     .arg(manifestPath(BackupDestination, ArchiveBaseName));
+    }
+}
+
+}  // namespace tolvenix::archive

@@ -1,0 +1,338 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+
+#include "backup/archive/archive_masks.h"
+#include "backup/archive/archive_stream.h"
+#include "backup/archive/block_codec.h"
+#include "backup/archive/ubackpro.h"
+#include "tolvenix/db/table_files.h"
+
+namespace tolvenix::archive {
+
+namespace {
+
+const QString kDamaged = QStringLiteral("Truncated or damaged backup file");
+const QString kBlockHeaderShort = QStringLiteral("Premature end of file reading a block header");
+const QString kBlockDataShort = QStringLiteral("Premature end of file reading blockdata");
+// Beside its target while it is written and checked.
+const QString kStagingSuffix = QStringLiteral(".restoring");
+
+uint32_t getU32(const uint8_t* in) {
+    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}
+
+void applyTimesAndAttributes(const QString& path, const ArchiveFileEntry& entry,
+                             bool attributes) {
+    const std::string local = LocalPath(path);
+    const std::time_t when = timeOfDosDateTime(dosOfDateTime(entry.modified));
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    (void)::utimensat(AT_FDCWD, local.c_str(), times, 0);
+    if (!attributes) return;
+    struct stat st {};
+    if (::stat(local.c_str(), &st) != 0) return;
+    mode_t mode = st.st_mode & 07777;
+    mode = (entry.attributes & kReadOnly) ? mode & ~mode_t(0222) : mode | S_IWUSR;
+    (void)::chmod(local.c_str(), mode);
+}
+
+}  // namespace
+
+struct TUBackPro::StagedFile {
+    QString temp;
+    QString target;
+};
+
+int TUBackPro::Restore() {
+    m_entries.clear();
+    m_log.clear();
+    m_restored.clear();
+    m_statistic = {};
+    m_errors = m_warnings = m_unchanged = 0;
+    m_started = QDateTime::currentDateTime();
+    const int code = runRestore();
+    writeLog(false, code);
+    return code;
+}
+
+int TUBackPro::runRestore() {
+    m_log << QStringLiteral("Start restore from %1 at %2").arg(BackupDestination, LogTime())
+          << QStringLiteral("Restore to %1 instead of original locations").arg(RestoreTo)
+          << QString();
+    std::vector<StagedFile> staged;
+    std::unique_ptr<ArchiveStream> stream;
+    try {
+        if (RestoreTo.isEmpty()) {
+            throw ArchiveError{kParameterError, QStringLiteral("Needs location to restore to")};
+        }
+        if (BackupDestination.isEmpty() || ArchiveBaseName.isEmpty()) {
+            throw ArchiveError{kParameterError, QStringLiteral("Provide location of backup data")};
+        }
+        if (SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
+            throw ArchiveError{kParameterError,
+                               QStringLiteral("In multi disk spanning mode no extension must be given")};
+        }
+        const QString first =
+            ArchiveStream::volumePath(BackupDestination, ArchiveBaseName, SpanDisks, 1);
+        while (!m_fs.exists(LocalPath(first))) {
+            if (!askForDisk(1)) {
+                throw ArchiveError{kWrongMedium, QStringLiteral("Couldn´t detect first medium")};
+            }
+        }
+        stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
+        stream->openForReading();
+        m_pool = std::make_unique<WorkerPool>(threadCount());
+        m_entries = readDirectory(*stream);
+
+        std::vector<bool> selected(m_entries.size(), false);
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const QString path = QString::fromLatin1(m_entries[i].path.c_str());
+            for (const QString& line : IncludeNames) {
+                const QString mask = line.trimmed();
+                if (!mask.isEmpty() && pathMatchesMask(path, mask)) selected[i] = true;
+            }
+            if (selected[i]) m_statistic.totalBytes += m_entries[i].size;
+        }
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (!selected[i]) {
+                QString ignored;
+                readBlocks(*stream, m_entries[i], nullptr, &ignored);
+                continue;
+            }
+            restoreRow(*stream, m_entries[i], staged);
+            m_statistic.bytesRead += m_entries[i].size;
+            m_statistic.bytesWritten += m_entries[i].size;
+            tellProgress(QString::fromLatin1(m_entries[i].path.c_str()), m_entries[i].size,
+                         QStringLiteral("Aborted by application/user"));
+        }
+        stream->close(true);
+        stream.reset();
+        commit(staged);
+        if (m_statistic.filesDone == 0) m_statistic.percentDone = 100;
+        m_log << QString() << QStringLiteral("Restore ended at %1").arg(LogTime());
+        return finish(kArchiveOk, {});
+    } catch (const ArchiveError& e) {
+        if (stream) stream->close(true);
+        // A run that did not get through the archive replaces nothing.
+        discard(staged);
+        for (auto& row : m_restored) {
+            if (row.error.isEmpty()) row.error = QStringLiteral("Not restored: ") + e.message;
+        }
+        return finish(e.code, e.message);
+    }
+}
+
+std::vector<ArchiveFileEntry> TUBackPro::readDirectory(ArchiveStream& stream) {
+    uint8_t bytes[kHeaderSize];
+    stream.read(bytes, kHeaderSize, kDamaged);
+    if (!decodeHeader(bytes, &m_header)) {
+        throw ArchiveError{kNoProperBackup, QStringLiteral("Magic number not found")};
+    }
+    if (m_header.encrypted) {
+        throw ArchiveError{kWrongPassword, QStringLiteral("Provide password to decrypt data")};
+    }
+    uint8_t countBytes[4];
+    stream.read(countBytes, 4, kDamaged);
+    const uint32_t count = getU32(countBytes);
+    if (count > kMaxEntries) throw ArchiveError{kBackupReadError, kDamaged};
+    std::vector<ArchiveFileEntry> entries;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t row[kEntrySize];
+        stream.read(row, kEntrySize, QStringLiteral("Lesefehler aus Stream"));
+        ArchiveFileEntry entry;
+        if (!decodeEntry(row, &entry)) throw ArchiveError{kBackupReadError, kDamaged};
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& entry,
+                              db::File* target, QString* fault) {
+    // Blocks are gathered and inflated on the pool a batch at a time, then written in order.
+    struct Pending {
+        ArchiveBlockHeader header;
+        std::vector<uint8_t> data;
+        std::vector<uint8_t> plain;
+        bool ok = true;
+    };
+    WorkerPool* pool = m_pool.get();
+    std::vector<Pending> batch;
+    int64_t written = 0;
+    auto flush = [&] {
+        if (target && fault->isEmpty()) {
+            pool->run(batch.size(), [&](size_t i, int) {
+                Pending& p = batch[i];
+                if (!p.header.compressed) return;
+                p.plain.resize(size_t(p.header.plainLength));
+                p.ok = inflateBlock(p.data.data(), p.data.size(), p.plain.data(), p.plain.size());
+            });
+            for (const Pending& p : batch) {
+                if (!p.ok) {
+                    *fault = QStringLiteral("Decompressed block has not the right length");
+                    break;
+                }
+                const auto& bytes = p.header.compressed ? p.plain : p.data;
+                if (written + int64_t(bytes.size()) > entry.size) {
+                    *fault = QStringLiteral("The archived file is longer than its directory row");
+                    break;
+                }
+                if (!target->write(uint64_t(written), bytes.data(), bytes.size())) {
+                    *fault = QStringLiteral("Error writing data file couldn´´t write all bytes");
+                    break;
+                }
+                written += int64_t(bytes.size());
+            }
+        }
+        batch.clear();
+    };
+    for (;;) {
+        uint8_t head[kBlockHeaderSize];
+        stream.read(head, kBlockHeaderSize, kBlockHeaderShort);
+        Pending p;
+        p.header = decodeBlockHeader(head);
+        // Framing that cannot be trusted ends the run: nothing after it can be found.
+        if (!blockHeaderSound(p.header)) {
+            throw ArchiveError{kBackupReadError, QStringLiteral("Blockheader damaged")};
+        }
+        if (p.header.isEnd()) break;
+        p.data.resize(size_t(p.header.storedLength));
+        stream.read(p.data.data(), p.data.size(), kBlockDataShort);
+        if (!target) continue;
+        batch.push_back(std::move(p));
+        if (batch.size() == 256) flush();
+    }
+    flush();
+    return written;
+}
+
+void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
+                           std::vector<StagedFile>& staged) {
+    RestoredFile row;
+    row.storedPath = QString::fromLatin1(entry.path.c_str());
+    const QString name = safeFileName(entry.path);
+    QString fault;
+    if (name.isEmpty()) fault = QStringLiteral("The archived name is not a file name");
+    const QString folder = QDir::cleanPath(RestoreTo);
+    const QString target =
+        name.isEmpty() ? QString()
+                       : QString::fromStdString(db::resolvePathCase(
+                             m_fs, LocalPath(folder), LocalPath(name)));
+    row.target = target;
+
+    if (fault.isEmpty() && RestoreMode != TRestoreMode::RM_All) {
+        const QFileInfo info(target);
+        const bool exists = info.exists();
+        const double targetDate =
+            exists ? dateTimeOfDos(dosDateTime(info.lastModified().toSecsSinceEpoch())) : 0;
+        const bool skip = (exists && targetDate >= entry.modified) ||
+                          (!exists && RestoreMode == TRestoreMode::RM_Newer);
+        if (skip) {
+            QString ignored;
+            readBlocks(stream, entry, nullptr, &ignored);
+            return;
+        }
+    }
+
+    const QString temp = target + kStagingSuffix;
+    std::unique_ptr<db::File> file;
+    if (fault.isEmpty()) {
+        QDir().mkpath(folder);
+        auto opened = m_fs.open(LocalPath(temp), db::OpenMode::OpenOrCreate);
+        if (opened && (*opened)->truncate(0)) {
+            file = std::move(*opened);
+        } else {
+            fault = QStringLiteral("File I/O error during creation of temporary file");
+        }
+    }
+    int64_t length = 0;
+    try {
+        length = readBlocks(stream, entry, file.get(), &fault);
+    } catch (const ArchiveError&) {
+        // The run ends here: the half-written file goes.
+        if (file) {
+            file.reset();
+            (void)m_fs.remove(LocalPath(temp));
+        }
+        throw;
+    }
+    if (file) {
+        file.reset();
+        if (fault.isEmpty()) fault = checkRestored(temp, entry, length);
+        if (fault.isEmpty()) {
+            applyTimesAndAttributes(temp, entry, RestoreAttributes);
+            staged.push_back({temp, target});
+        } else {
+            (void)m_fs.remove(LocalPath(temp));
+        }
+    }
+    row.error = fault;
+    if (fault.isEmpty()) {
+        m_log << row.storedPath + QStringLiteral(" successfully restored to ") + target;
+    } else {
+        ++m_errors;
+        m_log << QStringLiteral("Error (%1) occured during restore of %2").arg(fault, row.storedPath);
+    }
+    m_restored << row;
+}
+
+QString TUBackPro::checkRestored(const QString& temp, const ArchiveFileEntry& entry,
+                                 int64_t length) {
+    // A file the backup could not read has fewer bytes than its row: never put in place.
+    if (length != entry.size) {
+        return QStringLiteral("The archived file is shorter than its directory row");
+    }
+    if (NoFileCRCs) return {};
+    auto file = m_fs.open(LocalPath(temp), db::OpenMode::ReadOnly);
+    if (!file) return QStringLiteral("File I/O error during read of the restored file");
+    int64_t readBack = 0;
+    const uint32_t crc = FileCrc32(**file, &readBack);
+    if (readBack != entry.size || crc != entry.crc) {
+        return QStringLiteral(
+            "CRC checksum is different from original file and data most likely damaged");
+    }
+    return {};
+}
+
+void TUBackPro::commit(std::vector<StagedFile>& staged) {
+    // Every new file is on the disk before any old one is replaced. The files are synced side
+    // by side: the disk writes them out in one go.
+    std::vector<db::Status> synced(staged.size());
+    m_pool->run(staged.size(), [&](size_t i, int) {
+        auto file = m_fs.open(LocalPath(staged[i].temp), db::OpenMode::ReadWrite);
+        synced[i] = file ? (*file)->sync() : file.status();
+    });
+    QString folder;
+    for (size_t i = 0; i < staged.size(); ++i) {
+        const StagedFile& file = staged[i];
+        // A table's post journal belongs to the table being replaced.
+        const QFileInfo info(file.target);
+        const std::string base = LocalPath(info.path() + QLatin1Char('/') + info.completeBaseName());
+        const std::string journal = db::findTableFile(m_fs, base, "tjl");
+        db::Status done = synced[i];
+        if (done && !journal.empty()) done = m_fs.remove(journal);
+        if (done) done = m_fs.rename(LocalPath(file.temp), LocalPath(file.target));
+        if (!done) {
+            (void)m_fs.remove(LocalPath(file.temp));
+            for (auto& row : m_restored) {
+                if (row.target == file.target) {
+                    row.error = QString::fromStdString(done.message());
+                    ++m_errors;
+                }
+            }
+        }
+        folder = info.path();
+    }
+    if (!folder.isEmpty()) (void)m_fs.syncDirectory(LocalPath(folder));
+    staged.clear();
+}
+
+void TUBackPro::discard(std::vector<StagedFile>& staged) {
+    for (const StagedFile& file : staged) (void)m_fs.remove(LocalPath(file.temp));
+    staged.clear();
+}
+
+}  // namespace tolvenix::archive

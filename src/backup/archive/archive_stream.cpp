@@ -1,0 +1,200 @@
+#include "backup/archive/archive_stream.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+
+#include "backup/archive/archive_errors.h"
+
+namespace tolvenix::archive {
+
+namespace {
+
+const QString kCantCreateArchive = QStringLiteral("Can´t create/access archive file");
+const QString kVolumeFailed = QStringLiteral("Backup file could not be created/accessed");
+
+std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+ArchiveStream::ArchiveStream(db::FileSystem& fs, Options options)
+    : m_fs(fs), m_options(std::move(options)) {}
+
+ArchiveStream::~ArchiveStream() { close(true); }
+
+QString ArchiveStream::volumePath(const QString& folder, const QString& baseName, bool span,
+                                  int volume) {
+    QString base = baseName;
+    if (span) {
+        const int dot = base.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0) base.truncate(dot);
+        base += QStringLiteral(".%1").arg(volume, 3, 10, QLatin1Char('0'));
+    }
+    return folder + QLatin1Char('/') + base;
+}
+
+QString ArchiveStream::currentPath() const {
+    return volumePath(m_options.folder, m_options.baseName, m_options.span, m_volume);
+}
+
+bool ArchiveStream::askForDisk(int diskNo) {
+    return m_options.prompt ? m_options.prompt(diskNo) : false;
+}
+
+void ArchiveStream::createForWriting() {
+    m_writing = true;
+    m_volume = 1;
+    if (!QDir().mkpath(m_options.folder)) throw ArchiveError{kCreateStreamError, kVolumeFailed};
+    auto file = m_fs.open(local(currentPath()), db::OpenMode::OpenOrCreate);
+    if (!file || !(*file)->truncate(0)) throw ArchiveError{kCreateStreamError, kCantCreateArchive};
+    m_file = std::move(*file);
+    m_volumeOffset = 0;
+    m_used = 0;
+}
+
+void ArchiveStream::openForReading() {
+    m_writing = false;
+    m_volume = 1;
+    auto file = m_fs.open(local(currentPath()), db::OpenMode::ReadOnly);
+    if (!file) throw ArchiveError{kCreateStreamError, kCantCreateArchive};
+    m_file = std::move(*file);
+    m_volumeOffset = 0;
+    m_used = m_filled = 0;
+}
+
+void ArchiveStream::write(const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (n > 0) {
+        const size_t step = std::min(n, m_buffer.size() - m_used);
+        std::memcpy(m_buffer.data() + m_used, p, step);
+        m_used += step;
+        m_bytesWritten += step;
+        p += step;
+        n -= step;
+        if (m_used == m_buffer.size()) writeRecord();
+    }
+}
+
+void ArchiveStream::writeRecord() {
+    for (;;) {
+        const db::Status s = m_file->write(m_volumeOffset, m_buffer.data(), m_buffer.size());
+        if (s) break;
+        if (!m_options.span) {
+            if (s.kind() == db::ErrorKind::DiskFull) {
+                throw ArchiveError{kDiskFullError,
+                                   QStringLiteral("Disk full during write of archive")};
+            }
+            throw ArchiveError{kBackupWriteError, QString::fromStdString(s.message())};
+        }
+        nextVolumeForWriting();
+    }
+    m_volumeOffset += m_buffer.size();
+    m_used = 0;
+}
+
+void ArchiveStream::nextVolumeForWriting() {
+    // The volume ends at its last whole record: a record is never split between two disks.
+    (void)m_file->truncate(m_volumeOffset);
+    (void)m_file->sync();
+    m_file.reset();
+    ++m_volume;
+    const QString previous =
+        volumePath(m_options.folder, m_options.baseName, m_options.span, m_volume - 1);
+    for (;;) {
+        if (!askForDisk(m_volume)) throw ArchiveError{kUserAbortion, kUserAbortDiskChange};
+        // The full disk still in the drive: ask again.
+        if (m_fs.exists(local(previous))) continue;
+        QDir().mkpath(m_options.folder);
+        auto file = m_fs.open(local(currentPath()), db::OpenMode::OpenOrCreate);
+        if (file && (*file)->truncate(0)) {
+            m_file = std::move(*file);
+            m_volumeOffset = 0;
+            return;
+        }
+        if (m_options.abortWhenVolumeFails) throw ArchiveError{kCreateStreamError, kVolumeFailed};
+    }
+}
+
+void ArchiveStream::read(void* data, size_t n, const QString& shortMessage) {
+    auto* p = static_cast<uint8_t*>(data);
+    while (n > 0) {
+        if (m_used == m_filled && !fillRecord()) throw ArchiveError{kBackupReadError, shortMessage};
+        const size_t step = std::min(n, m_filled - m_used);
+        std::memcpy(p, m_buffer.data() + m_used, step);
+        m_used += step;
+        p += step;
+        n -= step;
+    }
+}
+
+bool ArchiveStream::fillRecord() {
+    for (;;) {
+        size_t got = 0;
+        if (m_file) {
+            const db::Status s = m_file->read(m_volumeOffset, m_buffer.data(), m_buffer.size(), &got);
+            if (!s) {
+                throw ArchiveError{kBackupReadError,
+                                   QStringLiteral("File I/O error during read of backup archive")};
+            }
+        }
+        if (got == m_buffer.size()) {
+            m_volumeOffset += got;
+            m_used = 0;
+            m_filled = got;
+            return true;
+        }
+        if (!m_options.span) {
+            throw ArchiveError{kBackupReadError, QStringLiteral("Early end of file detected")};
+        }
+        // A short record at a volume's end is read whole from the next volume.
+        nextVolumeForReading();
+    }
+}
+
+void ArchiveStream::nextVolumeForReading() {
+    m_file.reset();
+    ++m_volume;
+    const QString previous =
+        volumePath(m_options.folder, m_options.baseName, m_options.span, m_volume - 1);
+    for (;;) {
+        if (m_fs.exists(local(currentPath()))) {
+            auto file = m_fs.open(local(currentPath()), db::OpenMode::ReadOnly);
+            if (file) {
+                m_file = std::move(*file);
+                m_volumeOffset = 0;
+                return;
+            }
+            if (m_options.abortWhenVolumeFails) {
+                throw ArchiveError{kCreateStreamError, kVolumeFailed};
+            }
+        }
+        do {
+            if (!askForDisk(m_volume)) throw ArchiveError{kUserAbortion, kUserAbortDiskChange};
+        } while (!m_fs.exists(local(currentPath())) && m_fs.exists(local(previous)));
+    }
+}
+
+void ArchiveStream::close(bool quiet) {
+    if (!m_file) return;
+    if (m_writing) {
+        try {
+            if (m_used > 0) {
+                std::memset(m_buffer.data() + m_used, 0, m_buffer.size() - m_used);
+                m_bytesWritten += m_buffer.size() - m_used;
+                m_used = m_buffer.size();
+                writeRecord();
+            }
+            if (m_file && !m_file->sync() && !quiet) {
+                throw ArchiveError{kBackupWriteError,
+                                   QStringLiteral("Error during writing data to the backup archive")};
+            }
+        } catch (const ArchiveError&) {
+            m_file.reset();
+            if (!quiet) throw;
+            return;
+        }
+    }
+    m_file.reset();
+}
+
+}  // namespace tolvenix::archive

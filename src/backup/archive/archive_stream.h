@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix::archive {
+
+// Asked for disk `diskNo`: true to go on (the disk is in), false to stop.
+using DiskPrompt = std::function<bool(int diskNo)>;
+
+// The archive's logical stream cut into 4096-byte records stored in volume files. Spanned
+// archives are base.001, base.002 ...: when a record cannot be written the volume is closed at
+// its last whole record, the next disk is asked for, and the record is written whole on the new
+// volume; a reader drops a short record at a volume's end and reads it from the next one.
+// Failures are thrown as ArchiveError.
+class ArchiveStream {
+public:
+    struct Options {
+        QString folder;    // destination folder, no trailing separator
+        QString baseName;  // ArchiveBaseName
+        bool span = true;
+        DiskPrompt prompt;
+        // A volume that cannot be created or opened ends the run (else the disk is asked for
+        // again).
+        bool abortWhenVolumeFails = false;
+    };
+
+    ArchiveStream(db::FileSystem& fs, Options options);
+    ~ArchiveStream();
+
+    static QString volumePath(const QString& folder, const QString& baseName, bool span,
+                              int volume);
+
+    void createForWriting();
+    void openForReading();
+
+    void write(const void* data, size_t n);
+    // Reads exactly n bytes, or throws a read error carrying `shortMessage` when the archive ends
+    // first.
+    void read(void* data, size_t n, const QString& shortMessage);
+    // Writing: pads and writes the last record, closes the volume. Never throws when `quiet`.
+    void close(bool quiet = false);
+
+    uint64_t bytesWritten() const { return m_bytesWritten; }
+    int volume() const { return m_volume; }
+
+private:
+    QString currentPath() const;
+    void writeRecord();
+    void nextVolumeForWriting();
+    void nextVolumeForReading();
+    bool fillRecord();
+    bool askForDisk(int diskNo);
+
+    db::FileSystem& m_fs;
+    Options m_options;
+    bool m_writing = false;
+    int m_volume = 1;
+    std::unique_ptr<db::File> m_file;
+    uint64_t m_volumeOffset = 0;  // bytes of whole records in the current volume
+    std::array<uint8_t, 4096> m_buffer{};
+    size_t m_used = 0;  // writing: bytes in the buffer; reading: bytes consumed
+    size_t m_filled = 0;  // reading: bytes available in the buffer
+    uint64_t m_bytesWritten = 0;
+};
+
+}  // namespace tolvenix::archive

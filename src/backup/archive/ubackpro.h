@@ -1,0 +1,187 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "backup/archive/archive_errors.h"
+#include "backup/archive/archive_format.h"
+#include "backup/archive/archive_stream.h"
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix::archive {
+
+class BlockCompressor;
+class WorkerPool;
+
+enum class TCompressData { CDM_NoCompression, CDM_QuickCompression, CDM_MaxCompression };
+enum class TReaction { AW_RETRY, AW_IGNORE, AW_ABORT };
+enum class TBackupMode { BM_Full, BM_Incremental, BM_Differential, BM_Special };
+enum class TRestoreMode { RM_All, RM_Newer, RM_NewerAndNew };
+enum class TLogFileMode { LFM_NoLog, LFM_CreateNew, LFM_Append };
+
+// A byte count as the log shows it: below 2048 as is, below 2 MB in k, else in M, six wide.
+QString FormatByteSize(int64_t n);
+
+inline const QString kDiskPromptFormat = QStringLiteral(
+    "Please insert the Disk No. %d into drive %s and press OK or ABORT to stop processing");
+
+// Progress of a run, told after each file.
+struct TBackupStatistic {
+    int percentDone = 0;
+    int64_t totalBytes = 0;
+    int64_t bytesRead = 0;
+    int64_t bytesWritten = 0;
+    int filesDone = 0;
+    QString currentFile;
+    int64_t currentSize = 0;
+};
+
+// How one archived file fared in a restore: restored when `error` is empty.
+struct RestoredFile {
+    QString storedPath;
+    QString target;
+    QString error;
+};
+
+// The archive engine: backs up the files its masks select into a spanned archive and restores
+// them from it. The caller sets the properties and calls Backup or Restore, which give the run's
+// result code (ArchiveCode) and leave the details in lastError() and restoredFiles().
+//
+// A restore never puts a file in place before it is whole: each file is written beside its
+// target, checked (length and checksum), and all files that passed replace their targets only
+// when the run got through the whole archive. A run that stops early leaves every target as it
+// was.
+class TUBackPro {
+public:
+    explicit TUBackPro(db::FileSystem& fs = db::FileSystem::posix());
+    ~TUBackPro();
+
+    TLogFileMode LogFileMode = TLogFileMode::LFM_NoLog;
+    QString LogFileName;
+    // After a backup the archive is read back and each file's blocks checked against its
+    // checksum; only files that passed are logged as verified. Needs every volume in the
+    // destination; otherwise the log says that nothing was verified.
+    bool VerifyDuringBackup = false;
+    // BM_Special takes files last written at or after this moment.
+    QDateTime SpecialBackupDate;
+    // Incremental and full backups record what they took in the manifest (see below) unless
+    // this is set.
+    bool KeepArchiveFlags = false;
+    TCompressData CompressData = TCompressData::CDM_MaxCompression;
+    QString Comment;
+    QStringList Messages{kDiskPromptFormat};
+    QStringList IncludeNames;
+    QStringList ExcludeNames;
+    bool BackupHiddenSysFiles = false;
+    TBackupMode BackupMode = TBackupMode::BM_Full;
+    TReaction HandleOpenError = TReaction::AW_RETRY;
+    TReaction HandleFileReadError = TReaction::AW_RETRY;
+    QString BackupDestination;
+    QString ArchiveBaseName = QStringLiteral("ROVUZADE");
+    bool SpanDisks = true;
+    bool AskForFirstDisk = false;
+    bool NoFileCRCs = false;
+    QString RestoreTo;
+    TRestoreMode RestoreMode = TRestoreMode::RM_All;
+    bool RestoreAttributes = true;
+    // Threads that compress and inflate blocks (0: one per processor); the archive is the same
+    // for any number.
+    int CompressionThreads = 0;
+
+    std::function<void(const QString& fileName, TReaction& reaction)> OnCantOpenFile;
+    std::function<void(const QString& fileName, TReaction& reaction)> OnCantReadFromFile;
+    // Asked for a disk; AW_ABORT stops the run. When unset, the first line of Messages is shown
+    // with OK and Cancel.
+    std::function<void(int diskNo, TReaction& reaction)> OnNextDisk;
+    std::function<void(const TBackupStatistic& statistic, bool& cancel)> OnStatistic;
+    // A mask of a full backup found nothing (TypeOfWarning 0); AW_ABORT stops the run.
+    std::function<void(int typeOfWarning, const QString& atFile, TReaction& reaction)> OnWarning;
+
+    // Linux keeps no archive attribute: the state of each file at the last full or incremental
+    // backup is kept in a small text file beside the volumes (base name + ".MAN"). Incremental
+    // and differential backups take the files whose size or time differ from it.
+    static QString manifestPath(const QString& destination, const QString& baseName);
+
+    int Backup();
+    int Restore();
+
+    // The message of the failure that ended the last run (empty after a success).
+    const QString& lastError() const { return m_lastError; }
+    // The run's log lines.
+    const QStringList& log() const { return m_log; }
+    // Every row a restore selected, in directory order.
+    const QList<RestoredFile>& restoredFiles() const { return m_restored; }
+    // Rows of the last backup, in directory order.
+    const std::vector<ArchiveFileEntry>& entries() const { return m_entries; }
+    const TBackupStatistic& statistic() const { return m_statistic; }
+
+private:
+    struct StagedFile;
+
+    int threadCount() const;
+    int runBackup();
+    int runRestore();
+    int finish(int code, const QString& message);
+    bool askForDisk(int diskNo);
+    ArchiveStream::Options streamOptions();
+    void scan();
+    void scanMask(const QString& mask);
+    void writeFile(ArchiveStream& stream, BlockCompressor* compressor,
+                   const ArchiveFileEntry& entry);
+    bool openSource(const ArchiveFileEntry& entry, std::unique_ptr<db::File>* file);
+    void tellProgress(const QString& file, int64_t size, const QString& cancelMessage);
+
+    bool takenByMode(const QString& path, int64_t size, std::time_t modified) const;
+    void loadManifest();
+    void saveManifest();
+    void verify();
+    void writeLog(bool backup, int code);
+    QStringList backupSummary(int code) const;
+
+    std::vector<ArchiveFileEntry> readDirectory(ArchiveStream& stream);
+    void restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
+                    std::vector<StagedFile>& staged);
+    // Reads one file's blocks; writes them to `target` when given. Gives the plain byte count,
+    // or an error message for this file alone in *fault.
+    int64_t readBlocks(ArchiveStream& stream, const ArchiveFileEntry& entry, db::File* target,
+                       QString* fault);
+    QString checkRestored(const QString& temp, const ArchiveFileEntry& entry, int64_t length);
+    void commit(std::vector<StagedFile>& staged);
+    void discard(std::vector<StagedFile>& staged);
+
+    db::FileSystem& m_fs;
+    std::vector<ArchiveFileEntry> m_entries;
+    std::vector<QString> m_sources;  // local paths of the backed-up files
+    ArchiveHeader m_header;
+    QString m_lastError;
+    QStringList m_log;
+    QList<RestoredFile> m_restored;
+    TBackupStatistic m_statistic;
+    int m_errors = 0;
+    int m_warnings = 0;
+    int m_unchanged = 0;
+    bool m_verified = false;
+    QDateTime m_started;
+    // The manifest: local path -> "size mtime" of each file at the last full/incremental run.
+    QHash<QString, QString> m_manifest;
+    std::vector<std::time_t> m_times;  // last-write time of each backed-up file
+    std::vector<bool> m_complete;      // each backed-up file was read to its end
+    std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks
+};
+
+// The archive checksum of a whole file and its length (-1 and 0 when it cannot be read).
+uint32_t FileCrc32(db::File& file, int64_t* length);
+
+// The current date and time as the log writes it.
+QString LogTime();
+
+// The path of a file as the engine's file system takes it.
+std::string LocalPath(const QString& path);
+
+}  // namespace tolvenix::archive
