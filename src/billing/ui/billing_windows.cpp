@@ -8,6 +8,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/main_form.h"
+#include "patients/ui/patient/patient_form.h"
 
 namespace tolvenix::ui {
 
@@ -19,6 +20,15 @@ TBillingForm* newBillingWindow(TFileForm& files, bool estimate, std::function<vo
     form->EstimateMode = estimate;
     form->ReturnHandler = std::move(returned);
     return form;
+}
+
+// The patient of the patient window in front, for a bill started from the menu; empty when
+// another window is in front or its patient is not on file yet.
+QString frontPatient(TMainForm& main) {
+    auto* window = qobject_cast<TPatientForm*>(main.mdiArea()->activeSubWindow());
+    db::Cursor* row = window ? window->TablePatient() : nullptr;
+    if (!row || row->isEmpty() || row->state() == db::CursorState::Insert) return {};
+    return QString::fromStdString(row->asString("CODE")).trimmed();
 }
 
 }  // namespace
@@ -56,6 +66,7 @@ void InstallBillingWindows(TFileForm& files) {
     });
     // The menu asks the billing right before it runs these.
     auto open = [&files, main](bool estimate) {
+        const QString patient = frontPatient(*main);
         TBillingForm* form = nullptr;
         if (files.Firm && files.Firm->asBool("MULTI_BILL")) {
             form = new TBillingForm(files, TChildForm::Lifetime::FreedOnClose);
@@ -68,6 +79,7 @@ void InstallBillingWindows(TFileForm& files) {
         form->FormSetup();
         form->show();
         form->raise();
+        form->StartFromMenu(patient);
     };
     main->setCommandHandler(Command::TransactionEntry, [open] { open(false); });
     main->setCommandHandler(Command::Estimates, [open] { open(true); });
