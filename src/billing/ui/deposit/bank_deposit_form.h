@@ -4,6 +4,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
 
 namespace tolvenix {
 class TFileForm;
@@ -18,7 +19,7 @@ inline const QString kBankDepositCaption = QStringLiteral("Print Bank Deposit");
 
 // "Print Bank Deposit": the cash, the bank and the day; "&OK" builds the deposit work table.
 // Printing it through the "DEPOSIT" report comes with the custom report printer; until then
-// the table is handed to `Built` (when set) and closed.
+// the table is handed to `Built`, and without it OK stays disabled.
 class TBankDepositForm : public QDialog {
     Q_OBJECT
 public:
@@ -32,8 +33,13 @@ public:
 
     void accept() override;
 
+protected:
+    // OK is enabled only with somewhere to hand the table: never a button that does nothing.
+    void showEvent(QShowEvent* event) override;
+
 private:
     TFileForm& m_files;
+    QPushButton* m_ok = nullptr;
 };
 
 }  // namespace tolvenix::ui
