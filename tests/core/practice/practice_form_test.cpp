@@ -106,6 +106,25 @@ protected:
     std::unique_ptr<ui::TMainForm> m_main;
 };
 
+// The window stands on the workspace colour; its labels and tab captions are drawn in the
+// ordinary text colour on the pages, never in the light colour that contrasts the workspace.
+TEST_F(PracticeFormTest, LabelsAndTabCaptionsAreReadable) {
+    TPracticeForm* form = openForm();
+    ASSERT_NE(form, nullptr);
+    form->resize(form->size() + QSize(200, 120));
+    auto* tabs = form->findChild<QTabWidget*>("PageControl1");
+    ASSERT_NE(tabs, nullptr);
+    const QColor text = tabs->palette().color(QPalette::WindowText);
+    EXPECT_EQ(tabs->palette().color(tabs->tabBar()->foregroundRole()), text);
+    int labels = 0;
+    for (QLabel* label : tabs->currentWidget()->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), text)
+            << label->text().toStdString();
+        ++labels;
+    }
+    EXPECT_GT(labels, 5);
+}
+
 TEST_F(PracticeFormTest, SavingWritesOnlyTheOwnedOptionPositionsAndAppliesTheShellSettings) {
     QString before;
     for (int i = 0; i < 70; ++i) before += QChar(u'a' + i % 26);  // short: padded to 80
