@@ -169,6 +169,18 @@ TEST_F(PatientWindow, TypingAPrimaryCompanySwitchesAlwaysBillOn) {
     EXPECT_EQ(form->TablePatient()->asString("REF_CODE"), "");
 }
 
+// Yes/no fields of page 2 are check boxes, never a text box holding "F".
+TEST_F(PatientWindow, RadiographsIsACheckBox) {
+    auto form = openWindow();
+    choosePage(*form, "TabSheetPage2");
+    EXPECT_EQ(edit(*form, "RADIOGRPHS"), nullptr);
+    auto* box = form->findChild<QCheckBox*>("DBCheckBoxRADIOGRPHS");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Radiographs");
+    box->click();
+    EXPECT_TRUE(form->TablePatient()->asBool("RADIOGRPHS"));
+}
+
 TEST_F(PatientWindow, FeeSchedulePickerPutsTheChosenScheduleAndContractTypeHasNoList) {
     add(TableNo::FeeSchedule, {{"FEE_CODE", "GOLD"}, {"DESC", "Gold plan"}});
     ui::LinkBillingPickers(files);
