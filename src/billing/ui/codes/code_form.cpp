@@ -1,5 +1,7 @@
 #include "billing/ui/codes/code_form.h"
 
+#include <QSignalBlocker>
+
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
@@ -315,10 +317,18 @@ void TCodeForm::pickCodeInto(QLineEdit* edit) {
 }
 
 void TCodeForm::onPageChanged(int page) {
-    // Leaving the first page stores a new code, so the other pages work on a row on file.
+    // Leaving the first page stores a new code, so the other pages work on a row on file. The
+    // first page stays in front while it is stored: a refused code never shows another page
+    // (nor, on the fee page, rows of other codes).
     if (m_insertMode && page != PageCode) {
+        {
+            const QSignalBlocker quiet(PageControl1);
+            PageControl1->setCurrentIndex(PageCode);
+        }
         if (!postPending()) return;
         leaveInsertMode();
+        const QSignalBlocker quiet(PageControl1);
+        PageControl1->setCurrentIndex(page);
     }
     if (page == PageFees) showFees();
     showRecord();
