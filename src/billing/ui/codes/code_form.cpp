@@ -1,7 +1,5 @@
 #include "billing/ui/codes/code_form.h"
 
-#include <QSignalBlocker>
-
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
@@ -12,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
