@@ -3,11 +3,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -123,6 +126,14 @@ TEST_F(PracticeFormTest, LabelsAndTabCaptionsAreReadable) {
         ++labels;
     }
     EXPECT_GT(labels, 5);
+
+    // The custom-field grids show their whole column titles ("Data Type", "Decimals").
+    for (QTableView* grid : form->findChildren<QTableView*>()) {
+        if (!grid->objectName().startsWith("DBGrid")) continue;
+        for (int c = 1; c < grid->model()->columnCount(); ++c)
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c))
+                << grid->objectName().toStdString() << " column " << c;
+    }
 }
 
 TEST_F(PracticeFormTest, SavingWritesOnlyTheOwnedOptionPositionsAndAppliesTheShellSettings) {
