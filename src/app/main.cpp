@@ -18,6 +18,7 @@
 #include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
+#include "core/ui/kit/masked_edit.h"
 #include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/practice/practice_commands.h"
 #include "core/ui/reports/report_preview_form.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(ui::ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvenix"));
+    ui::InstallMaskedEditClicks();
     ui::MessageBoxPresenter presenter;
     Messages::setPresenter(&presenter);
 

@@ -94,7 +94,7 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
         if ((lastDate != 0 && lastDate > lastBefore) || balance < 0.001) return PatientCharge{};
         auto charged = AlreadyCharged(*lines, who, line.code, line.date);
         if (!charged) return charged.status();
-        if (*charged) return PatientCharge{};
+        if (*charged) return PatientCharge{false, 0, true};
 
         const double amount = RoundMoney(std::min(patient.asNumber("CONT_PMT"), balance));
         line.employee = Text(patient, "PROVIDER");
@@ -109,7 +109,9 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
         if (!s) return s;
         return PatientCharge{true, amount};
     };
-    return ForEachPatient(patient, input.patients, m_progress, step);
+    RunOutcome outcome = ForEachPatient(patient, input.patients, m_progress, step);
+    outcome.passedOverReason = AlreadyChargedReason(line.code, line.date);
+    return outcome;
 }
 
 }  // namespace tolvenix

@@ -8,6 +8,7 @@
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
+#include "core/text/date_helpers.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 
@@ -114,6 +115,19 @@ db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const
     return found;
 }
 
+QString AlreadyChargedReason(const QString& code, int32_t date) {
+    return QStringLiteral("they already have a %1 line dated %2")
+        .arg(code, shortDateText(QDate::fromJulianDay(date)));
+}
+
+QString RunSummaryText(const RunOutcome& outcome) {
+    if (outcome.passedOver == 0) return {};
+    const QString who = outcome.passedOver == 1
+                            ? QStringLiteral("1 patient was passed over")
+                            : QStringLiteral("%1 patients were passed over").arg(outcome.passedOver);
+    return who + QStringLiteral(": ") + outcome.passedOverReason + QLatin1Char('.');
+}
+
 RunOutcome ForEachPatient(db::Cursor& patients, const PatientSelection& selection,
                           RunProgress& progress, const PatientStep& step) {
     RunOutcome outcome;
@@ -138,6 +152,7 @@ RunOutcome ForEachPatient(db::Cursor& patients, const PatientSelection& selectio
         if (!s) return fail(code, s);
         auto done = step(code);
         if (!done) return fail(code, done.status());
+        if (done->passedOver) ++outcome.passedOver;
         if (!done->written) continue;
         ++outcome.written;
         outcome.total = RoundMoney(outcome.total + done->amount);

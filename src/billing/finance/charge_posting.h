@@ -46,16 +46,22 @@ db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const Charg
 db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const QString& code,
                                 int32_t date);
 
-// What one patient's step of a run wrote: nothing, or a charge of `amount`.
+// Why a run passed over the patients AlreadyCharged found, as the run's summary gives it.
+QString AlreadyChargedReason(const QString& code, int32_t date);
+
+// What one patient's step of a run wrote: nothing, or a charge of `amount`; `passedOver` when
+// nothing was written because an earlier run charged the patient for this period.
 struct PatientCharge {
     bool written = false;
     double amount = 0;
+    bool passedOver = false;
 };
 using PatientStep = std::function<db::Result<PatientCharge>(const QString& patient)>;
 
 // Walks the selected patients in code order with `patients` on each in turn: tells `progress`,
 // stops at its cancel before the next patient, and runs `step`. A failing step ends the walk;
-// the outcome names the patient where a failure or a cancel stopped it.
+// the outcome names the patient where a failure or a cancel stopped it and counts the patients
+// passed over.
 RunOutcome ForEachPatient(db::Cursor& patients, const PatientSelection& selection,
                           RunProgress& progress, const PatientStep& step);
 

@@ -100,7 +100,7 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
     auto step = [&](const QString& code) -> db::Result<PatientCharge> {
         auto charged = AlreadyCharged(tran, code, line.code, line.date);
         if (!charged) return charged.status();
-        if (*charged) return PatientCharge{};
+        if (*charged) return PatientCharge{false, 0, true};
         if (db::Status s = tran.setIndex("INVOICE"); !s) return s;
         auto open = SumOpenAmount(bill, tran, code, line.date, through);
         if (!open) return open.status();
@@ -120,7 +120,9 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
         if (!s) return s;
         return PatientCharge{true, charge};
     };
-    return ForEachPatient(patient, input.patients, m_progress, step);
+    RunOutcome outcome = ForEachPatient(patient, input.patients, m_progress, step);
+    outcome.passedOverReason = AlreadyChargedReason(line.code, line.date);
+    return outcome;
 }
 
 }  // namespace tolvenix

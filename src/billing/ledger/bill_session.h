@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -130,7 +131,9 @@ public:
     enum class PayField { None, Code, Provider };
     bool PayItem(const ItemPayment& payment, PayField* focus = nullptr);
     // Copies the estimate's done, unbilled lines into this (new) bill and marks them billed.
-    bool CopyEstimateLines(double estimateNumber);
+    // A line the rules refuse is left unbilled and the copy goes on with the next; false when
+    // any line was left, each named in `leftUnbilled` as "item 2 (CLEAN)".
+    bool CopyEstimateLines(double estimateNumber, QStringList* leftUnbilled = nullptr);
 
     // `CalcBalances`: the working values from the lines (correcting lines of another patient,
     // numbering lines without an item, writing item balances when shown).

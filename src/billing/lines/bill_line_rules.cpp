@@ -182,12 +182,11 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
     const QString code = QString::fromStdString(row.asString("CODE")).trimmed();
     (void)row.setString("CODE", code.toStdString());
 
+    // Estimates too: a line without a date could not be copied into a bill later.
     pending.date = row.asDate("DATE");
-    if (!m_estimate) {
-        const QDate date = DateOf(pending.date);
-        if (!date.isValid() || date.year() < 1900)
-            return refuse(BillText::kInvalidDate, LineColumn::Date);
-    }
+    const QDate lineDate = DateOf(pending.date);
+    if (!lineDate.isValid() || lineDate.year() < 1900)
+        return refuse(BillText::kInvalidDate, LineColumn::Date);
     pending.provider = QString::fromStdString(row.asString("EMPLOYEE")).trimmed();
     if (!isEmployee(pending.provider))
         return refuse(BillText::kInvalidEmployee, LineColumn::Provider);
@@ -536,7 +535,7 @@ bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
     return PostLine();
 }
 
-bool BillSession::CopyEstimateLines(double estimateNumber) {
+bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbilled) {
     if (!m_open || m_estimate) return false;
     auto estimate = bill_detail::OpenOwn(m_files, TableNo::EstimateDetail, "ITEM");
     if (!estimate) return false;
@@ -548,11 +547,19 @@ bool BillSession::CopyEstimateLines(double estimateNumber) {
             Text(*estimate, "TAXFLAG") != QLatin1String("Y"))
             rows.push_back(estimate->recordNumber());
     }
+    QStringList left;
+    auto leave = [&](uint32_t recno) {
+        if (estimate->goTo(recno).ok())
+            left << QStringLiteral("item %1 (%2)")
+                        .arg(estimate->asNumber("ITEM"), 0, 'f', 0)
+                        .arg(Text(*estimate, "CODE"));
+    };
     m_copyingEstimate = true;
-    bool ok = true;
-    for (uint32_t recno : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const uint32_t recno = rows[i];
         if (!estimate->goTo(recno).ok() || !NewLine()) {
-            ok = false;
+            // The bill cannot take more lines: every line from here on stays unbilled.
+            for (size_t j = i; j < rows.size(); ++j) leave(rows[j]);
             break;
         }
         for (int f = 0; f < m_tran->fieldCount(); ++f) {
@@ -566,22 +573,24 @@ bool BillSession::CopyEstimateLines(double estimateNumber) {
         (void)m_tran->setBool("INV_POSTED", false);
         (void)m_tran->setBool("EST_DONE", false);
         (void)m_tran->setBool("EST_BILLED", false);
+        // A refused line (one stored without a date) stays unbilled; the later ones go on.
         if (!PostLine()) {
             m_tran->cancel();
-            ok = false;
-            break;
+            leave(recno);
+            continue;
         }
         // Marked billed only once its copy is stored, so a stop leaves both sides consistent.
         if (!estimate->goTo(recno).ok() || !estimate->edit().ok() ||
             !estimate->setBool("EST_BILLED", true).ok() || !estimate->post().ok()) {
             estimate->cancel();
-            ok = false;
+            for (size_t j = i; j < rows.size(); ++j) leave(rows[j]);
             break;
         }
     }
     m_copyingEstimate = false;
     CalcBalances();
-    return ok;
+    if (leftUnbilled) *leftUnbilled = left;
+    return left.isEmpty();
 }
 
 }  // namespace tolvenix

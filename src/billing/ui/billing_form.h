@@ -64,6 +64,10 @@ public:
     void SetListToRefresh(db::Cursor* list, QObject* owner);
 
     void FormSetup();
+    // Patient Billing from the menu, on a window in header entry: the header starts from
+    // `patient` (the patient window in front) with the focus in the bill edit, or blank with
+    // the focus in the patient edit, never from the patient billed last.
+    void StartFromMenu(const QString& patient);
     Phase phase() const { return m_phase; }
     BillSession* session() const { return m_session.get(); }
 

@@ -194,6 +194,16 @@ void TBillingForm::SetListToRefresh(db::Cursor* list, QObject* owner) {
     m_listOwner = owner;
 }
 
+void TBillingForm::StartFromMenu(const QString& patient) {
+    if (m_phase != Phase::HeaderEntry) return;
+    MaskEditPatient->setText(patient);
+    MaskEditBill->clear();
+    if (patient.isEmpty())
+        MaskEditPatient->setFocus();
+    else
+        MaskEditBill->setFocus();
+}
+
 // The opener's list re-reads its row in place (a step back and forth would miss its first row).
 void TBillingForm::refreshList() {
     if (!m_listToRefresh || !m_listOwner || m_listToRefresh->isEmpty() ||
@@ -211,9 +221,12 @@ void TBillingForm::billEstimate(double estimate, const QString& patient, const Q
     MaskEditProvider->setText(provider);
     MaskEditDate->setDateText(shortDateText(SystemDate().date()));
     if (!OpenBill()) return;
-    if (!m_session->CopyEstimateLines(estimate))
+    QStringList left;
+    if (!m_session->CopyEstimateLines(estimate, &left))
         Messages::error(QStringLiteral("Not every completed item of estimate %1 could be billed.")
-                            .arg(estimate, 0, 'f', 0));
+                            .arg(estimate, 0, 'f', 0) +
+                        (left.isEmpty() ? QString()
+                                        : QStringLiteral("\nLeft unbilled: %1.").arg(left.join(", "))));
     reloadLines();
     WriteBalances();
 }

@@ -12,6 +12,7 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/window_links.h"
+#include "patients/ui/patient/patient_form.h"
 
 namespace tolvenix::ui {
 
@@ -23,6 +24,15 @@ TBillingForm* newBillingWindow(TFileForm& files, bool estimate, std::function<vo
     form->EstimateMode = estimate;
     form->ReturnHandler = std::move(returned);
     return form;
+}
+
+// The patient of the patient window in front, for a bill started from the menu; empty when
+// another window is in front or its patient is not on file yet.
+QString frontPatient(TMainForm& main) {
+    auto* window = qobject_cast<TPatientForm*>(main.mdiArea()->activeSubWindow());
+    db::Cursor* row = window ? window->TablePatient() : nullptr;
+    if (!row || row->isEmpty() || row->state() == db::CursorState::Insert) return {};
+    return QString::fromStdString(row->asString("CODE")).trimmed();
 }
 
 }  // namespace
@@ -89,6 +99,7 @@ void InstallBillingWindows(TFileForm& files) {
     });
     // The menu asks the billing right before it runs these.
     auto open = [&files, main](bool estimate) {
+        const QString patient = frontPatient(*main);
         TBillingForm* form = nullptr;
         if (files.Firm && files.Firm->asBool("MULTI_BILL")) {
             form = new TBillingForm(files, TChildForm::Lifetime::FreedOnClose);
@@ -101,6 +112,7 @@ void InstallBillingWindows(TFileForm& files) {
         form->FormSetup();
         form->show();
         form->raise();
+        form->StartFromMenu(patient);
     };
     main->setCommandHandler(Command::TransactionEntry, [open] { open(false); });
     main->setCommandHandler(Command::Estimates, [open] { open(true); });

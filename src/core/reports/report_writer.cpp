@@ -202,6 +202,9 @@ void TReportForm::SetColumnData(int type, double colOrX, int row, double width,
     // Cells of the heading itself never start a page, so a heading taller than the page ends.
     if ((SpoolMode || Printing) && !m_inHeading && Row + LineFontSize > BottomLimit - TopLimit) {
         if (PageNo > 0) PageFeed();
+        // The heading's lines advance by their own fonts, on the first page as after a feed
+        // (a derived heading need not clear the size); the cell's size is taken again below.
+        LineFontSize = 0;
         m_inHeading = true;
         PrintHeading();
         m_inHeading = false;

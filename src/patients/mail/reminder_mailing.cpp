@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include "patients/keys/key_builder.h"
-#include "patients/mail/queue_sending.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -25,16 +24,15 @@ QString lineFeeds(QString text) {
     return text;
 }
 
-// The unsent rows already in the queue, before this run adds any.
-db::Result<std::set<QueueKey>> unsentRows(db::Cursor& mail) {
-    auto rows = UnsentMailRows(mail);
-    if (!rows) return rows.status();
+// Every row of the queue, unsent or sent: a sent message stays in the log until it is deleted,
+// and processing its range again must not mail the patient twice.
+db::Result<std::set<QueueKey>> queuedRows(db::Cursor& mail) {
     std::set<QueueKey> keys;
-    for (uint32_t record : *rows) {
-        if (db::Status s = mail.goTo(record); !s) return s;
+    db::Status walked;
+    for (walked = mail.first(); walked && !mail.eof() && !mail.isEmpty(); walked = mail.next())
         keys.emplace(field(mail, "PATIENT").toUpper().toStdString(), mail.asDate("DATE"),
                      field(mail, "ADDRESS").toLower().toStdString());
-    }
+    if (!walked) return walked;
     return keys;
 }
 
@@ -63,7 +61,7 @@ db::Result<ReminderRunOutcome> ProcessReminders(db::Cursor& recall, db::Cursor& 
                                                 db::Cursor& mail, const ReminderSelection& selection,
                                                 const QString& heading, const QString& footer) {
     ReminderRunOutcome outcome;
-    auto queued = unsentRows(mail);
+    auto queued = queuedRows(mail);
     if (!queued) return queued.status();
     const int addressWidth = mail.fieldDef(mail.fieldIndex("ADDRESS")).length;
 

@@ -29,7 +29,7 @@ QString ReminderMessage(const QString& firstName, const QString& heading,
                         bool includeDescription);
 
 // Turns the selected reminders into unsent rows of the `Mail` queue. A reminder that already
-// has an unsent row for the same patient, date and address is not queued again; a patient
+// has a row for the same patient, date and address, unsent or sent, is not queued again; a patient
 // address longer than the queue's address field is skipped and reported, never cut.
 db::Result<ReminderRunOutcome> ProcessReminders(db::Cursor& recall, db::Cursor& patient,
                                                 db::Cursor& mail, const ReminderSelection& selection,

@@ -5,6 +5,7 @@
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 #include "patients/patient/patient_texts.h"
+#include "patients/records/party_completion.h"
 
 namespace tolvenix {
 
@@ -132,12 +133,7 @@ db::Status FillNewFamilyMember(db::Cursor& row, db::Cursor& familyPatient) {
     for (const char* field : {"LASTNAME", "ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP",
                               "PHONE_HOME"})
         if (s) s = row.setString(field, familyPatient.asString(field));
-    for (int n = 1; n <= 3 && s; ++n) {
-        const std::string prefix = "INS" + std::to_string(n) + "_";
-        for (const char* part : {"CODE", "NAME", "ID", "GROUP"})
-            if (s) s = row.setString(prefix + part, familyPatient.asString(prefix + part));
-        if (s) s = row.setString(prefix + "GREL", "O");
-    }
+    if (s) s = CopyFamilyInsurance(row, familyPatient);
     return s;
 }
 

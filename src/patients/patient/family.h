@@ -33,7 +33,8 @@ int UpdateFamilyAddress(TFileForm& files, db::Cursor& patient);
 
 // "&New Member": a new patient row (in insert on `row`) takes the family patient's party
 // ("P" and its own code when it answers for itself), last name, address, home phone and its
-// three insurance blocks (company, program, ID, group) with the relationship "Other".
+// three insurance blocks with the relationship "Other" and the policy holder as the insured
+// party (CopyFamilyInsurance).
 db::Status FillNewFamilyMember(db::Cursor& row, db::Cursor& familyPatient);
 
 }  // namespace tolvenix

@@ -18,7 +18,9 @@ db::Status ensureEdit(db::Cursor& row) {
     return row.state() == db::CursorState::Browse ? row.edit() : db::Status{};
 }
 
-db::Status copyInsurance(db::Cursor& patient, db::Cursor& party) {
+}  // namespace
+
+db::Status CopyFamilyInsurance(db::Cursor& patient, db::Cursor& party) {
     const std::string partyCode = party.asString("CODE");
     for (int n = 1; n <= 3; ++n) {
         for (const char* field : {"CODE", "NAME", "ID", "GROUP"})
@@ -26,8 +28,8 @@ db::Status copyInsurance(db::Cursor& patient, db::Cursor& party) {
                     patient.setString(blockField(n, field), party.asString(blockField(n, field)));
                 !s)
                 return s;
-        // Insured is whom the responsible patient's block names, never a self-insured block
-        // under someone else's ID.
+        // Insured is whom the family patient's block names, never a self-insured block under
+        // someone else's ID.
         const std::string kind = party.asString(blockField(n, "GTYPE"));
         const bool named = kind == "P" || kind == "G";
         if (db::Status s = patient.setString(blockField(n, "GTYPE"), named ? kind : "P"); !s)
@@ -40,8 +42,6 @@ db::Status copyInsurance(db::Cursor& patient, db::Cursor& party) {
     }
     return {};
 }
-
-}  // namespace
 
 db::Status CompleteFromResponsibleParty(TFileForm& files, db::Cursor& patient) {
     if (!trimmed(patient, "ADDRESS1").isEmpty()) return {};
@@ -56,7 +56,7 @@ db::Status CompleteFromResponsibleParty(TFileForm& files, db::Cursor& patient) {
     if (db::Status s = ensureEdit(patient); !s) return s;
     for (const char* field : {"ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP", "PHONE_HOME"})
         if (db::Status s = patient.setString(field, party->asString(field)); !s) return s;
-    return type == "P" ? copyInsurance(patient, *party) : db::Status{};
+    return type == "P" ? CopyFamilyInsurance(patient, *party) : db::Status{};
 }
 
 db::Status ConfirmInsuredParty(db::Cursor& patient, int block) {

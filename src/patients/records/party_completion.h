@@ -15,6 +15,12 @@ inline const QString kInvalidGuarantorSelectedText = QStringLiteral("Invalid Gua
 // relationship "Other". `patient` is the window's cursor; the row is put in edit when changed.
 db::Status CompleteFromResponsibleParty(TFileForm& files, db::Cursor& patient);
 
+// Copies the three insurance blocks of a family patient `party` (company, program name, ID,
+// group) into `patient` (in edit or insert) with the relationship "Other" and the insured party
+// set to the policy holder: the one `party`'s block names ("P" or "G"), or `party` itself
+// ("P" with its code) when it insures itself. Never a self-insured block under another's ID.
+db::Status CopyFamilyInsurance(db::Cursor& patient, db::Cursor& party);
+
 // The OK of the dialog for the insured party of block n (1 to 3): the kind "S" makes the patient
 // its own insured party.
 db::Status ConfirmInsuredParty(db::Cursor& patient, int block);

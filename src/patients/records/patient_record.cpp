@@ -188,7 +188,10 @@ db::Status complete(TFileForm& files, db::Cursor& row, bool newRow, const Checke
         if (db::Status s = row.setString("CLIENTTYPE", "S"); !s) return s;
     }
     for (int n = 0; n < 3; ++n) {
-        if (newRow) {
+        // A new patient is its own insured party, unless it came with the family's policy
+        // holder (a new member): that stays, so no block names it under another's ID.
+        const std::string insured = row.asString(block(n, "GTYPE"));
+        if (newRow && insured != "P" && insured != "G") {
             if (db::Status s = setText(row, block(n, "GUAR"), c.code); !s) return s;
             if (db::Status s = row.setString(block(n, "GTYPE"), "S"); !s) return s;
         }

@@ -20,9 +20,19 @@ void type(QLineEdit* edit, const QString& text) {
     edit->clearFocus();
 }
 
+// Messages that note the page in front while each is shown.
+struct PageAtMessage : ScriptedMessages {
+    QTabWidget* tabs = nullptr;
+    QList<int> pages;
+    MessageAnswer present(const Message& message) override {
+        if (tabs) pages << tabs->currentIndex();
+        return ScriptedMessages::present(message);
+    }
+};
+
 TEST(CodeWindow, ANewCodeIsCheckedStoredAndPricedUnderEverySchedule) {
     EnsureTestApplication();
-    ScriptedMessages messages;
+    PageAtMessage messages;
     PracticeFiles practice = MakeBillingFiles();
     ui::TCodeForm form(practice.files);
     form.FormSetup();
@@ -31,16 +41,25 @@ TEST(CodeWindow, ANewCodeIsCheckedStoredAndPricedUnderEverySchedule) {
     ASSERT_EQ(form.TableCode()->state(), db::CursorState::Insert);
 
     type(form.DBEditCode, "   ");
-    form.PageControl1->setCurrentIndex(ui::TCodeForm::PageOptions);
-    EXPECT_EQ(messages.lastText(), kMissingCodeMessage);
-    EXPECT_TRUE(form.insertMode());
+    messages.tabs = form.PageControl1;
+    // A refused page change stays on the code page with the focus in the code edit; the other
+    // pages (the fee rows) never show for a code that is not on file.
+    for (int page : {ui::TCodeForm::PageOptions, ui::TCodeForm::PageFees}) {
+        form.PageControl1->setCurrentIndex(page);
+        EXPECT_EQ(messages.lastText(), kMissingCodeMessage);
+        EXPECT_TRUE(form.insertMode());
+        EXPECT_EQ(form.PageControl1->currentIndex(), ui::TCodeForm::PageCode);
+        EXPECT_EQ(form.focusWidget(), form.DBEditCode);
+    }
+    EXPECT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.pages, (QList<int>{ui::TCodeForm::PageCode, ui::TCodeForm::PageCode}));
+    messages.clear();
 
-    form.PageControl1->setCurrentIndex(ui::TCodeForm::PageCode);
     type(form.DBEditCode, " D1110 ");
     type(qobject_cast<QLineEdit*>(form.control("DESC")), "Prophylaxis");
     type(qobject_cast<QLineEdit*>(form.control("FEE")), "80");
     form.OKClick();
-    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
 
     db::Cursor& codes = practice[TableNo::Code];
     ASSERT_TRUE(moveTo(codes, "CODE", "D1110"));

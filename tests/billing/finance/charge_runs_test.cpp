@@ -126,8 +126,16 @@ TEST_F(ChargeRuns, FinanceChargesCountOpenAmountsAndTheResetAgrees) {
     EXPECT_NE(practice.files.Invoice, nullptr);  // the shared components are back
     EXPECT_NE(practice.files.Tran, nullptr);
 
-    // A second run for the same period charges nobody again.
-    EXPECT_EQ(runFinance(finance()).written, 0);
+    EXPECT_EQ(out.passedOver, 0);
+    EXPECT_EQ(RunSummaryText(out), QString());
+
+    // A second run for the same period charges nobody again, and says whom it passed over
+    // and why.
+    const RunOutcome again = runFinance(finance());
+    EXPECT_EQ(again.written, 0);
+    EXPECT_EQ(again.passedOver, 2);
+    EXPECT_EQ(RunSummaryText(again),
+              "2 patients were passed over: they already have a FIN line dated 3/4/2024.");
     EXPECT_EQ(linesOf("FIN").size(), 2u);
     expectResetKeepsTotals();
 }

@@ -175,7 +175,13 @@ TEST_F(BillSessionTest, EstimatesKeepTheirOwnFilesAndNeverTouchThePatient) {
     auto s = session(true);
     ASSERT_TRUE(open(*s, "SMITH1"));
     ASSERT_TRUE(line(*s, "EXAM", {{"AMOUNT", "100"}, {"EST_DONE", "T"}}));
-    ASSERT_TRUE(line(*s, "CLEAN", {{"DATE", ""}})) << "an estimate line needs no date";
+    // A line without a date is refused as on a bill: billing the estimate could not copy it.
+    LineColumn column = LineColumn::None;
+    EXPECT_FALSE(line(*s, "CLEAN", {{"DATE", ""}}, &column));
+    EXPECT_EQ(messages.lastText(), BillText::kInvalidDate);
+    EXPECT_EQ(column, LineColumn::Date);
+    ASSERT_TRUE(setValues(s->lines(), {{"DATE", "3/4/2024"}}).ok());
+    ASSERT_TRUE(s->PostLine());
     ASSERT_TRUE(s->Close());
     EXPECT_EQ(rows(TableNo::Estimate), 1);
     EXPECT_EQ(rows(TableNo::Invoice), 0);
@@ -193,6 +199,41 @@ TEST_F(BillSessionTest, EstimatesKeepTheirOwnFilesAndNeverTouchThePatient) {
     auto est = db::Cursor::open(practice.path(TableNo::EstimateDetail), db::AccessMode::ReadOnly);
     ASSERT_TRUE(moveTo(**est, "CODE", "EXAM"));
     EXPECT_TRUE((*est)->asBool("EST_BILLED"));
+    ASSERT_TRUE(moveTo(**est, "CODE", "CLEAN"));
+    EXPECT_FALSE((*est)->asBool("EST_BILLED"));
+}
+
+// An estimate line stored without a date before dates were required cannot be billed: the
+// conversion bills every other done line and names the one it left.
+TEST_F(BillSessionTest, BillingAnEstimateNamesTheLinesItCouldNotBill) {
+    auto s = session(true);
+    ASSERT_TRUE(open(*s, "SMITH1"));
+    ASSERT_TRUE(line(*s, "EXAM", {{"AMOUNT", "100"}, {"EST_DONE", "T"}}));
+    ASSERT_TRUE(line(*s, "CLEAN", {{"AMOUNT", "60"}, {"EST_DONE", "T"}}));
+    ASSERT_TRUE(line(*s, "EXAM", {{"AMOUNT", "40"}, {"EST_DONE", "T"}}));
+    ASSERT_TRUE(s->Close());
+    {
+        auto old = db::Cursor::open(practice.path(TableNo::EstimateDetail), db::AccessMode::Shared);
+        ASSERT_TRUE(old.ok());
+        ASSERT_TRUE(moveTo(**old, "CODE", "CLEAN"));
+        ASSERT_TRUE((*old)->edit().ok());
+        ASSERT_TRUE((*old)->setBlank("DATE").ok());
+        ASSERT_TRUE((*old)->post().ok());
+    }
+
+    auto b = session();
+    ASSERT_TRUE(open(*b, "SMITH1"));
+    QStringList left;
+    EXPECT_FALSE(b->CopyEstimateLines(1, &left));
+    EXPECT_EQ(left, QStringList{"item 2 (CLEAN)"});
+    ASSERT_TRUE(b->Close());
+    EXPECT_EQ(rows(TableNo::Tran), 2);
+    EXPECT_EQ(bill("1", "CHARGES"), "140.00");
+    auto est = db::Cursor::open(practice.path(TableNo::EstimateDetail), db::AccessMode::ReadOnly);
+    int billed = 0;
+    for (db::Status st = (*est)->first(); st && !(*est)->eof(); st = (*est)->next())
+        if ((*est)->asBool("EST_BILLED")) ++billed;
+    EXPECT_EQ(billed, 2);
     ASSERT_TRUE(moveTo(**est, "CODE", "CLEAN"));
     EXPECT_FALSE((*est)->asBool("EST_BILLED"));
 }

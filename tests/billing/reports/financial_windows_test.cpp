@@ -178,6 +178,18 @@ TEST_F(FinancialWindowsTest, ReceiptsGraphShowsPaymentsAsPositiveSlices) {
     EXPECT_TRUE(text.contains("$885"));
 }
 
+// A graph with no qualifying line says so instead of closing without a word.
+TEST_F(FinancialWindowsTest, AGraphWithNothingToShowSaysSo) {
+    Setup(FinancialReport::GraphPracticeAnalysis);
+    m_form->MaskEditDate1->setDateText("1/1/2001");
+    m_form->MaskEditDate2->setDateText("1/2/2001");
+    m_form->BitBtnPrintClick(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(m_graph.isNull());
+    EXPECT_FALSE(m_graph->isVisible());
+    EXPECT_EQ(m_messages.lastText(), ui::kNothingToGraphMessage);
+}
+
 TEST_F(FinancialWindowsTest, PracticeGraphGroupsByCategoryAndZeroTotalsGetNoLabels) {
     TranJournalOptions o = Options(FinancialReport::GraphPracticeAnalysis);
     o.serviceDates = {Day(2026, 3, 1), Day(2026, 3, 9)};

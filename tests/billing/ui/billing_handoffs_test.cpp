@@ -403,6 +403,40 @@ TEST_F(BillingHandoffs, F6ClosesTheBillKeepingItsHeaderAndOpensThePatientWindow)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
+// Patient Billing from the menu or the tool bar never starts from the patient billed last:
+// the header takes the patient of the patient window in front, or stays blank for a patient to
+// be named, so that Tab cannot open a bill for the wrong patient.
+TEST_F(BillingHandoffs, PatientBillingStartsFromThePatientWindowInFront) {
+    ui::InstallBillingWindows(practice.files);
+    main->runCommand(ui::Command::TransactionEntry);
+    auto* billing = qobject_cast<TBillingForm*>(main->factory().form(ui::kBillingWindowNumber));
+    ASSERT_NE(billing, nullptr);
+    billing->MaskEditPatient->setText("JONES1");
+    billing->MaskEditProvider->setText("RDH");
+    ASSERT_TRUE(billing->OpenBill());
+    ASSERT_TRUE(billing->BitBtnNewClick());
+    billing->MaskEditBill->setFocus();
+
+    ui::TPatientForm patient(practice.files, &main->factory(), ui::TChildForm::Lifetime::Kept);
+    main->mdiArea()->addSubWindow(&patient);
+    patient.StartCode = "SMITH1";
+    patient.FormSetup();
+    patient.show();
+    main->mdiArea()->setActiveSubWindow(&patient);
+    main->runCommand(ui::Command::TransactionEntry);
+    EXPECT_EQ(billing->MaskEditPatient->text(), "SMITH1");
+    EXPECT_EQ(billing->MaskEditBill->text(), "");
+    EXPECT_EQ(billing->focusWidget(), billing->MaskEditBill);
+
+    // With any other window in front (here the billing window itself) it starts blank.
+    main->mdiArea()->setActiveSubWindow(billing);
+    main->runCommand(ui::Command::TransactionEntry);
+    EXPECT_EQ(billing->MaskEditPatient->text(), "");
+    EXPECT_EQ(billing->focusWidget(), billing->MaskEditPatient);
+    main->mdiArea()->removeSubWindow(&patient);
+    (void)billing->BitBtnNewClick();
+}
+
 // The patient window's "New Bill" starts a bill in a billing window of its own; once that
 // window is closed, the ledger page shows the bill's line and the patient's new balance.
 TEST_F(BillingHandoffs, ABillEnteredFromThePatientWindowShowsOnItsLedgerPage) {

@@ -172,6 +172,21 @@ TEST_F(PaymentWindows, ReceiveAndDeposit) {
     EXPECT_TRUE(built.endsWith("DEP00.dbf"));
     EXPECT_EQ(read(TableNo::Firm, "BANK_NAME", "First Bank", "BANK_NAME"), "First Bank");
     SetDataDir(oldDataDir);
+
+    // Until the deposit sheet can be printed, OK of a window that has nothing to hand the
+    // table to is disabled rather than closing without a word.
+    ui::TBankDepositForm unprinted(practice.files);
+    unprinted.show();
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : unprinted.findChildren<QPushButton*>())
+        if (b->text() == "&OK") ok = b;
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(ok->toolTip().isEmpty());
+    unprinted.Built = [](DepositTable&) {};
+    unprinted.hide();
+    unprinted.show();
+    EXPECT_TRUE(ok->isEnabled());
 }
 
 TEST_F(PaymentWindows, ItemListPrintsTheStock) {

@@ -154,5 +154,27 @@ TEST(SamplePractice, IsDatedAroundTheDayItIsMade) {
     }
 }
 
+// The sample's people carry their full names as the program writes them on post ("Last, First
+// Middle"), so lists that show the stored full name beside names the program made agree.
+TEST(SamplePractice, FullNamesAreWrittenLastNameFirst) {
+    QTemporaryDir dir;
+    ASSERT_EQ(makeSamplePractice({dir.path(), "DEMO", "12", "3"}).exitCode, 0);
+    auto expected = [](db::Cursor& row) {
+        return QString::fromStdString(row.asString("LASTNAME") + ", " + row.asString("FIRSTNAME") +
+                                      " " + row.asString("MIDDLE"))
+            .trimmed()
+            .toStdString();
+    };
+    int people = 0;
+    for (auto p = openTable(dir.path(), TableNo::Patient); !p->eof(); (void)p->next(), ++people)
+        EXPECT_EQ(p->asString("FULLNAME"), expected(*p)) << p->asString("CODE");
+    for (auto c = openTable(dir.path(), TableNo::Contact); !c->eof(); (void)c->next()) {
+        if (c->asString("TYPE") != "G") continue;
+        EXPECT_EQ(c->asString("FULLNAME"), expected(*c)) << c->asString("CODE");
+        ++people;
+    }
+    EXPECT_GE(people, 12);
+}
+
 }  // namespace
 }  // namespace tolvenix::test

@@ -3,11 +3,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -105,6 +108,33 @@ protected:
     std::unique_ptr<TFileForm> m_files;
     std::unique_ptr<ui::TMainForm> m_main;
 };
+
+// The window stands on the workspace colour; its labels and tab captions are drawn in the
+// ordinary text colour on the pages, never in the light colour that contrasts the workspace.
+TEST_F(PracticeFormTest, LabelsAndTabCaptionsAreReadable) {
+    TPracticeForm* form = openForm();
+    ASSERT_NE(form, nullptr);
+    form->resize(form->size() + QSize(200, 120));
+    auto* tabs = form->findChild<QTabWidget*>("PageControl1");
+    ASSERT_NE(tabs, nullptr);
+    const QColor text = tabs->palette().color(QPalette::WindowText);
+    EXPECT_EQ(tabs->palette().color(tabs->tabBar()->foregroundRole()), text);
+    int labels = 0;
+    for (QLabel* label : tabs->currentWidget()->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), text)
+            << label->text().toStdString();
+        ++labels;
+    }
+    EXPECT_GT(labels, 5);
+
+    // The custom-field grids show their whole column titles ("Data Type", "Decimals").
+    for (QTableView* grid : form->findChildren<QTableView*>()) {
+        if (!grid->objectName().startsWith("DBGrid")) continue;
+        for (int c = 1; c < grid->model()->columnCount(); ++c)
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c))
+                << grid->objectName().toStdString() << " column " << c;
+    }
+}
 
 TEST_F(PracticeFormTest, SavingWritesOnlyTheOwnedOptionPositionsAndAppliesTheShellSettings) {
     QString before;

@@ -385,6 +385,38 @@ TEST_F(ReportTest, OverriddenHeadingsAndTheHeadingHandlerStartPages) {
     EXPECT_EQ(TextRows(w.Document()->rows()).size(), 1);
 }
 
+// The first line after a page heading advances by the size of that line's own font, whether
+// the heading is the writer's or a derived writer's own, on the first page as on later ones:
+// with a 9-point heading line and a 10-point body, body lines stand at 11, 23, 35.
+TEST_F(ReportTest, BodyLinesAfterAHeadingAdvanceByTheBodysSize) {
+    auto bodyRows = [](TReportForm& w, bool headingItems) {
+        w.Fonts[1] = ReportFont{"Arial", 10, 0, kColorBlack};
+        w.SpoolMode = true;
+        EXPECT_TRUE(w.BeginReport());
+        if (headingItems) {
+            w.SetHeading(2, 0, 0, "Heading", 0, 0);
+            w.HeadingNewLine();
+        }
+        for (int page = 0; page < 2; ++page) {
+            for (int i = 0; i < 3; ++i) {
+                w.SetColumnPos(0, 0, QStringLiteral("body"), 0, 1);
+                w.NewLine();
+            }
+            w.PageBreak();
+        }
+        EXPECT_TRUE(w.EndReport());
+        QList<double> rows;
+        for (const SpoolRow& r : TextRows(w.Document()->rows()))
+            if (r.Text == "body") rows << r.Row;
+        return rows;
+    };
+    const QList<double> expected{11, 23, 35, 11, 23, 35};
+    TReportForm own;
+    EXPECT_EQ(bodyRows(own, true), expected);
+    StatementWriter derived;
+    EXPECT_EQ(bodyRows(derived, false), expected);
+}
+
 TEST_F(ReportTest, OffsetsMoveTheHeadingAndTheCells) {
     TReportForm w;
     w.SpoolMode = true;

@@ -125,6 +125,20 @@ TEST(EmployeeLogonForm, WithSecurityOffThePasswordIsNeitherShownNorAsked) {
     EXPECT_EQ(DefaultProvider(), "DRSMITH");
 }
 
+// The sign-on window opens in the middle of the screen at a size of its own: the window
+// manager is told it cannot be resized (no size grip along its bottom edge).
+TEST(EmployeeLogonForm, OpensCentredAtAFixedSize) {
+    SecuredPractice practice;
+    TEmployeeLogonForm form(practice.data());
+    form.show();
+    const QPoint screenCentre = form.screen()->availableGeometry().center();
+    const QPoint centre = form.frameGeometry().center();
+    EXPECT_LE(std::abs(centre.x() - screenCentre.x()), 2);
+    EXPECT_LE(std::abs(centre.y() - screenCentre.y()), 2);
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_GE(form.width(), form.sizeHint().width());
+}
+
 TEST(EmployeeLogonForm, F5AndTheSpeedButtonFillTheCodeFromThePicker) {
     SecuredPractice practice;
     TEmployeeLogonForm form(practice.data());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -136,6 +137,11 @@ TEST_F(ToothChartPanelTest, SurfaceDialogStoresOnOkAndLeavesAllOnCancel) {
     useTool(ChartTool::Restoration);
     test::onNextModal<TToothSurfaceForm>([](TToothSurfaceForm* form) {
         EXPECT_EQ(form->windowTitle(), "Select Tooth Surfaces");
+        // Wide enough for its whole caption beside the title-bar buttons.
+        QFont titleFont = form->font();
+        titleFont.setBold(true);
+        EXPECT_GE(form->width(),
+                  QFontMetrics(titleFont).horizontalAdvance(form->windowTitle()) + 3 * 24);
         EXPECT_EQ(form->CheckBoxSurface[1]->text(), "Incisal");
         EXPECT_EQ(form->ComboBoxMaterial->currentText(), "Amalgam");
         form->CheckBoxSurface[1]->setChecked(true);

@@ -113,6 +113,17 @@ TEST_F(ReminderMailing, ProcessingTwiceQueuesOnceAndLongAddressesAreSkipped) {
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(second->queued, 0);
     EXPECT_EQ(queue().size(), 1);
+
+    // Once sent the message stays in the log with its sending date; processing the range
+    // again must not queue it a second time for the next Send.
+    ASSERT_TRUE(mail->first().ok());
+    ASSERT_TRUE(mail->edit().ok());
+    ASSERT_TRUE(mail->setDate("MAIL_DATE", day(2026, 3, 2)).ok());
+    ASSERT_TRUE(mail->post().ok());
+    auto afterSend = process(s);
+    ASSERT_TRUE(afterSend.ok());
+    EXPECT_EQ(afterSend->queued, 0);
+    EXPECT_EQ(queue().size(), 1);
 }
 
 TEST_F(ReminderMailing, SendRunGoesOnPastARefusedRecipientAndDatesTheSentRows) {

@@ -1,6 +1,7 @@
 // The employee window with its provider-ID grid over a real practice.
 #include <QLabel>
 #include <QAction>
+#include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
 #include <QTableView>
@@ -95,6 +96,19 @@ TEST_F(EmployeeWindow, ProviderIdsOfTheEmployeeOnlyPostedAndCancelledWithIt) {
     EXPECT_EQ(count(TableNo::InsuranceID), 3);
     EXPECT_EQ(valueOf(TableNo::Employee, "EMPLOYEE", "DOC", "CITY"), "Reno");
     EXPECT_EQ(valueOf(TableNo::InsuranceID, "PROV_ID", "X-9", "PROV_CODE"), "DOC");
+}
+
+// Every column of the provider-ID grid is wide enough for its title.
+TEST_F(EmployeeWindow, ProviderIdColumnTitlesAreNotClipped) {
+    TEmployeeForm* form = open<TEmployeeForm>();
+    ASSERT_NE(form, nullptr);
+    form->PageControl1->setCurrentIndex(TEmployeeForm::PageIds);
+    auto* grid = form->findChild<QTableView*>("DBGridIds");
+    ASSERT_NE(grid, nullptr);
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < ui::ProviderIdModel::ColumnId; ++c)
+        EXPECT_GE(grid->columnWidth(c), header->sectionSizeHint(c))
+            << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
 }
 
 TEST_F(EmployeeWindow, APhotoInsertedFromAFileIsPostedAtOnceFittedToTheFrame) {

@@ -199,7 +199,13 @@ TEST_F(GuarantorWindow, SelectDialogMovesTheTotalsToSelfAndCancelPutsTheFieldsBa
     {
         ui::TGuarantorSelectForm dialog(files, &record, "CLIENTTYPE", "CLIENT");
         onNextModal<ui::TGuarantorSelectForm>([](ui::TGuarantorSelectForm* d) {
-            d->RadioPatient->click();
+            // Checked without a click, as the accessibility interface's toggle action does:
+            // the code row still follows the kind.
+            d->RadioSelf->setChecked(true);
+            EXPECT_TRUE(d->EditCode->isHidden());
+            d->RadioPatient->setChecked(true);
+            EXPECT_FALSE(d->EditCode->isHidden());
+            EXPECT_EQ(d->LabelCode->text(), "Patient Code");
             d->CancelClick();
         });
         dialog.exec();

@@ -170,6 +170,18 @@ TEST_F(PatientWindow, TypingAPrimaryCompanySwitchesAlwaysBillOn) {
     EXPECT_EQ(form->TablePatient()->asString("REF_CODE"), "");
 }
 
+// Yes/no fields of page 2 are check boxes, never a text box holding "F".
+TEST_F(PatientWindow, RadiographsIsACheckBox) {
+    auto form = openWindow();
+    choosePage(*form, "TabSheetPage2");
+    EXPECT_EQ(edit(*form, "RADIOGRPHS"), nullptr);
+    auto* box = form->findChild<QCheckBox*>("DBCheckBoxRADIOGRPHS");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Radiographs");
+    box->click();
+    EXPECT_TRUE(form->TablePatient()->asBool("RADIOGRPHS"));
+}
+
 TEST_F(PatientWindow, FeeSchedulePickerPutsTheChosenScheduleAndContractTypeHasNoList) {
     add(TableNo::FeeSchedule, {{"FEE_CODE", "GOLD"}, {"DESC", "Gold plan"}});
     ui::LinkBillingPickers(files);
@@ -219,6 +231,32 @@ TEST_F(PatientWindow, ResponsiblePartyChangeEndToEnd) {
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "NEW03", "ADDRESS1"), "1 Elm St");
     EXPECT_EQ(valueOf(TableNo::Appt, "PATIENT", "NEW03", "CLIENT"), "BAK01");
     EXPECT_EQ(form->clientLabel()->text(), "BAK01, Anna Baker (Patient)");
+}
+
+// A patient leaving a guarantor's family takes its bills' amounts into its own family totals;
+// the header shows them at once, not only after moving to another patient and back.
+TEST_F(PatientWindow, FamilyBalanceFollowsAResponsiblePartyChange) {
+    add(TableNo::Contact, {{"CODE", "GUA01"}, {"LASTNAME", "Green"}, {"TYPE", "G"},
+                           {"FAMILY_FEE", "128"}, {"FAMILY_BAL", "128"}});
+    add(TableNo::Patient, {{"CODE", "GRN01"}, {"LASTNAME", "Green"}, {"FIRSTNAME", "Gil"},
+                           {"ADDRESS1", "2 Oak St"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUA01"},
+                           {"CHARGES", "128"}, {"BALANCE", "128"}});
+    add(TableNo::Invoice, {{"INVOICE", "501"}, {"PATIENT", "GRN01"}, {"CLIENTTYPE", "G"},
+                           {"CLIENT", "GUA01"}, {"CHARGES", "128"}, {"BALANCE", "128"}});
+    TPatientForm::setPartyDialog([this](const ui::PartyDialogUse& use, QWidget*) {
+        EXPECT_TRUE(use.record->setFieldText(use.typeField, "S").ok());
+        EXPECT_TRUE(
+            ChangeResponsibleParty(files, *use.record->cursor(), "G", "GUA01").ok());
+        return ui::ResultDialog::kAccept;
+    });
+    auto form = openWindow("GRN01");
+    EXPECT_EQ(form->findChild<QLabel*>("LabelFamilyBalance")->text(), "$128.00");
+    form->SpeedButtonClientClick();
+    TPatientForm::setPartyDialog(nullptr);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    ASSERT_EQ(valueOf(TableNo::Patient, "CODE", "GRN01", "FAMILY_BAL"), "128.00");
+    EXPECT_EQ(form->clientLabel()->text(), "Self");
+    EXPECT_EQ(form->findChild<QLabel*>("LabelFamilyBalance")->text(), "$128.00");
 }
 
 TEST_F(PatientWindow, LedgerFiltersByDatesPaymentsUnpaidFamilyAndEstimates) {
@@ -328,6 +366,42 @@ TEST_F(PatientWindow, FamilyRowsAndAnAddressUpdateThatReportsAHeldRow) {
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK02", "ADDRESS1"), "1 Elm St");
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK03", "ADDRESS1"), "");
     EXPECT_EQ(messages.lastText(), ui::kAddressesNotUpdatedMessage.arg(1));
+}
+
+// A new member is covered under the family's policies: its insured party stays the policy
+// holder (never the new patient itself under someone else's ID), as the responsible-party
+// dialog copies it.
+TEST_F(PatientWindow, NewMemberKeepsThePolicyHolderAsItsInsuredParty) {
+    add(TableNo::Contact, {{"CODE", "INS1"}, {"COMPANY", "Delta Dental"}, {"TYPE", "I"}});
+    const auto insure = [this](const char* code, const char* kind, const char* holder) {
+        auto row = own(TableNo::Patient);
+        ASSERT_TRUE(moveTo(*row, "CODE", code));
+        ASSERT_TRUE(row->edit().ok());
+        ASSERT_TRUE(setValues(*row, {{"INS1_CODE", "INS1"}, {"INS1_ID", "M-778"},
+                                     {"INS1_GTYPE", kind}, {"INS1_GUAR", holder},
+                                     {"INS1_GREL", "C"}})
+                        .ok());
+        ASSERT_TRUE(row->post().ok());
+    };
+    insure("BAK01", "S", "BAK01");  // the family head holds the policy itself
+    insure("BAK02", "P", "BAK01");  // a dependant covered under it
+    struct Case {
+        const char* from;
+        const char* newCode;
+    } cases[] = {{"BAK01", "NEW11"}, {"BAK02", "NEW12"}};
+    for (const Case& c : cases) {
+        auto form = openWindow(c.from);
+        choosePage(*form, "TabSheetFamily");
+        form->BitBtnNewMemberClick();
+        ASSERT_EQ(form->patientSource()->state(), ui::DataSetState::Insert) << c.from;
+        type(form->codeEdit(), c.newCode);
+        type(edit(*form, "FIRSTNAME"), "Dot");
+        ASSERT_TRUE(form->postPatient()) << messages.lastText().toStdString();
+        EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, "INS1_ID"), "M-778") << c.from;
+        EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, "INS1_GTYPE"), "P") << c.from;
+        EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, "INS1_GUAR"), "BAK01") << c.from;
+        EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, "INS1_GREL"), "O") << c.from;
+    }
 }
 
 TEST_F(PatientWindow, AppointmentsAndRemindersFromTodayWithoutDeletedRows) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -317,10 +318,18 @@ void TCodeForm::pickCodeInto(QLineEdit* edit) {
 }
 
 void TCodeForm::onPageChanged(int page) {
-    // Leaving the first page stores a new code, so the other pages work on a row on file.
+    // Leaving the first page stores a new code, so the other pages work on a row on file. The
+    // first page stays in front while it is stored: a refused code never shows another page
+    // (nor, on the fee page, rows of other codes).
     if (m_insertMode && page != PageCode) {
+        {
+            const QSignalBlocker quiet(PageControl1);
+            PageControl1->setCurrentIndex(PageCode);
+        }
         if (!postPending()) return;
         leaveInsertMode();
+        const QSignalBlocker quiet(PageControl1);
+        PageControl1->setCurrentIndex(page);
     }
     if (page == PageFees) showFees();
     showRecord();

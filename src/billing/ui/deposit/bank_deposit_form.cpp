@@ -53,7 +53,8 @@ TBankDepositForm::TBankDepositForm(TFileForm& files, QWidget* parent)
     form->addRow(QStringLiteral("&Deposit Date"), EditDate);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    m_ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    m_ok->setDefault(true);
     buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &TBankDepositForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TBankDepositForm::reject);
@@ -66,7 +67,16 @@ TBankDepositForm::TBankDepositForm(TFileForm& files, QWidget* parent)
     EditCash->setFocus();
 }
 
+void TBankDepositForm::showEvent(QShowEvent* event) {
+    const bool canUse = Built || printHook();
+    m_ok->setEnabled(canUse);
+    m_ok->setToolTip(canUse ? QString()
+                            : QStringLiteral("Printing the deposit sheet is not available yet."));
+    QDialog::showEvent(event);
+}
+
 void TBankDepositForm::accept() {
+    if (!Built && !printHook()) return;
     StoreBankDetails(m_files, EditBankName->text(), EditAccount->text());
     if (!DateEditsValid({EditDate}, false)) return;
     const QDate date = DateOfEdit(EditDate);

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
 
 namespace tolvenix {
 class TFileForm;
@@ -22,7 +23,7 @@ inline const QString kBankDepositCaption = QStringLiteral("Print Bank Deposit");
 using DepositPrintHook = std::function<void(DepositTable table, const QDate& date)>;
 
 // "Print Bank Deposit": the cash, the bank and the day; "&OK" builds the deposit work table and
-// hands it to `Built` when set, else to the print hook (without either it is closed).
+// hands it to `Built` when set, else to the print hook (without either OK stays disabled).
 class TBankDepositForm : public QDialog {
     Q_OBJECT
 public:
@@ -37,8 +38,13 @@ public:
 
     void accept() override;
 
+protected:
+    // OK is enabled only with somewhere to hand the table: never a button that does nothing.
+    void showEvent(QShowEvent* event) override;
+
 private:
     TFileForm& m_files;
+    QPushButton* m_ok = nullptr;
 };
 
 }  // namespace tolvenix::ui

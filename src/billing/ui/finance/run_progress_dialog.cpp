@@ -46,6 +46,9 @@ bool RunProgressDialog::cancelled() {
 bool ReportRunOutcome(const RunOutcome& outcome, QWidget* focusOnRefusal) {
     switch (outcome.kind) {
         case RunOutcome::Kind::Done:
+            // Patients passed over are named in a summary, never skipped without a word.
+            if (const QString summary = RunSummaryText(outcome); !summary.isEmpty())
+                Messages::information(summary);
             return true;
         case RunOutcome::Kind::Cancelled:
             Messages::information(QStringLiteral("Stopped before patient %1; run again to finish.")

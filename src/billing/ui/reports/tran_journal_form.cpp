@@ -455,7 +455,11 @@ void TTranJournalForm::runGraph(const TranJournalOptions& options, bool preview)
         Messages::error(QString::fromStdString(outcome.status.message()));
         return;
     }
-    if (outcome.cancelled || outcome.data.points.empty()) return;
+    if (outcome.cancelled) return;
+    if (outcome.data.points.empty()) {
+        Messages::information(kNothingToGraphMessage);
+        return;
+    }
     graph->LoadGraph(outcome.data);
     graph->FormSetup();
     if (preview) {

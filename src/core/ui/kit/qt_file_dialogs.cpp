@@ -7,7 +7,8 @@ namespace {
 
 QString Ask(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption,
             const QString& folder, const QString& filter, const QString& defaultSuffix) {
-    QFileDialog dialog(parent, caption, folder, filter);
+    // Callers name the dialog after the menu item that asked; a title shows no mnemonic.
+    QFileDialog dialog(parent, QString(caption).remove(QLatin1Char('&')), folder, filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);

@@ -1,5 +1,8 @@
 #include "core/ui/kit/result_dialog.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 namespace tolvenix::ui {
 
 ResultDialog::ResultDialog(QWidget* parent, int startCode)
@@ -12,6 +15,15 @@ void ResultDialog::closeWith(int resultCode) {
 
 void ResultDialog::showEvent(QShowEvent* event) {
     m_resultCode = m_startCode;
+    // Wide enough for the whole caption (drawn bold) beside the title bar's three buttons and
+    // icon, so that no window manager shortens it.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    constexpr int kTitleBarExtras = 4 * 24 + 32;
+    const int captionWidth =
+        QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarExtras;
+    if (width() < captionWidth) resize(captionWidth, height());
+    setMinimumWidth(std::max(minimumWidth(), std::min(captionWidth, maximumWidth())));
     QDialog::showEvent(event);
 }
 

@@ -273,8 +273,11 @@ QWidget* TPracticeForm::buildCustomPage(Page which) {
     grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     new GridLink(grid, model);
-    const int type = grid->fontMetrics().averageCharWidth() * 12;
-    const int decimals = grid->fontMetrics().averageCharWidth() * 9;
+    // Never narrower than the column's title.
+    const int type = qMax(grid->fontMetrics().averageCharWidth() * 12,
+                          grid->horizontalHeader()->sectionSizeHint(1));
+    const int decimals = qMax(grid->fontMetrics().averageCharWidth() * 9,
+                              grid->horizontalHeader()->sectionSizeHint(2));
     grid->setColumnWidth(1, type);
     grid->setColumnWidth(2, decimals);
     // The description takes the client width less the other columns, the scroll bar and 15.

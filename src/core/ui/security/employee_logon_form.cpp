@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <algorithm>
 
 #include "core/data/data_dictionary.h"
@@ -42,12 +43,19 @@ void TEmployeeLogonForm::showEvent(QShowEvent* event) {
     // Room for the look-up hint right of the code edit from the start.
     const int hintRight = MaskEditCode->geometry().right() + kAutoFillRightGap +
                           PanelAutoFill->width() + layout()->contentsMargins().right();
-    setMinimumWidth(std::max(minimumWidth(), hintRight));
     QDialog::showEvent(event);
     startLogon();
     m_askPassword = LogonDialogAsksPassword(m_data.firmOptions());
     LabelPassword->setVisible(m_askPassword);
     MaskEditPassword->setVisible(m_askPassword);
+    // A size of its own (no size grip from the window manager), in the middle of the screen
+    // rather than where the window manager would put a window without a parent.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    adjustSize();
+    setFixedSize(size().expandedTo(QSize(hintRight, 0)));
+    if (QScreen* shown = screen())
+        move(shown->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     MaskEditCode->setFocus();
 }
 

@@ -101,6 +101,10 @@ void CenterContentPanel(QWidget* window, QWidget* panel, QWidget* statusBar, QWi
         asChild(window) && asChild(window)->widget() ? asChild(window)->widget() : window;
     content->setBackgroundRole(p.workspaceColour ? QPalette::Dark : QPalette::Button);
     content->setAutoFillBackground(true);
+    // The panel's controls keep the ordinary roles: inherited from the workspace colour they
+    // would draw their text in its light contrast colour, white on the pages.
+    panel->setBackgroundRole(QPalette::Window);
+    panel->setForegroundRole(QPalette::WindowText);
     if (inner && !p.workspaceColour) inner->move(0, 0);
     panel->setGeometry(p.panel);
     if (auto* frame = qobject_cast<QFrame*>(panel)) {

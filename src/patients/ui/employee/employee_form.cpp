@@ -1,5 +1,7 @@
 #include "patients/ui/employee/employee_form.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -108,9 +110,13 @@ QWidget* TEmployeeForm::buildIdsPage() {
     DBGridIds->verticalHeader()->hide();
     DBGridIds->horizontalHeader()->setSectionResizeMode(ProviderIdModel::ColumnId,
                                                         QHeaderView::Stretch);
-    DBGridIds->setColumnWidth(ProviderIdModel::ColumnCode, 110);
-    DBGridIds->setColumnWidth(ProviderIdModel::ColumnName, 200);
-    DBGridIds->setColumnWidth(ProviderIdModel::ColumnSignature, 190);
+    // At least as wide as each title, whatever the header's font.
+    const std::pair<int, int> widths[] = {{ProviderIdModel::ColumnCode, 110},
+                                          {ProviderIdModel::ColumnName, 200},
+                                          {ProviderIdModel::ColumnSignature, 190}};
+    for (const auto& [column, width] : widths)
+        DBGridIds->setColumnWidth(
+            column, std::max(width, DBGridIds->horizontalHeader()->sectionSizeHint(column)));
     new GridLink(DBGridIds, IdModel);
     m_idSource->setObjectName("DataSourceInsID");
 

@@ -45,7 +45,9 @@ TGuarantorSelectForm::TGuarantorSelectForm(TFileForm& files, DataSource* record,
                         {RadioGuarantor, QStringLiteral("G")}},
                        record, kindField);
     for (QRadioButton* r : {RadioSelf, RadioPatient, RadioGuarantor}) {
-        connect(r, &QRadioButton::clicked, this, &TGuarantorSelectForm::kindShown);
+        // Toggled, not clicked: a kind checked by the keyboard or an accessibility tool shows
+        // its code row too.
+        connect(r, &QRadioButton::toggled, this, &TGuarantorSelectForm::kindShown);
     }
 
     LabelCode = new QLabel(this);

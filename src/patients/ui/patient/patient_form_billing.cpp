@@ -243,6 +243,9 @@ void TPatientForm::SpeedButtonClientClick() {
             }
         }
     } else if (result == ResultDialog::kAccept) {
+        // A change that moved amounts posted the row and then wrote the new family totals
+        // through the shared cursor: read them back before they are shown.
+        if (m_tablePatient->state() == db::CursorState::Browse) (void)m_dsPatient->refresh();
         if (db::Status s = CompleteFromResponsibleParty(m_files, *m_tablePatient); !s)
             Messages::error(RuleOutcome::failed(s).message);
         m_dsPatient->fieldWritten(-1, nullptr);

@@ -281,7 +281,7 @@ void TPatientForm::buildPageTwo(QWidget* page) {
                 {QStringLiteral("W"), QStringLiteral("Widowed")}});
     rows.date(7, 0, QStringLiteral("Current Series"), QStringLiteral("CURR_DATE"), true);
     rows.edit(7, 2, QStringLiteral("Number"), QStringLiteral("RADIO_NO"));
-    rows.edit(8, 2, QStringLiteral("Radiographs"), QStringLiteral("RADIOGRPHS"));
+    rows.check(8, 2, QStringLiteral("Radiographs"), QStringLiteral("RADIOGRPHS"));
 
     GroupRows accident = groupRows(page, QStringLiteral("Accident"), m_dsPatient);
     const char* kinds[][3] = {{"Occupational", "ACC_OCCUP", "ACC_DESC1"},
