@@ -10,12 +10,14 @@
 #include <string>
 
 #include "rules_on_post_fixture.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::test {
 
 // Holds record locks the way another workstation does: its own open of the file and a lock at
 // the record's offset. Commands come through a pipe, answers go back through another; the
-// child uses system calls only.
+// child uses system calls only, and the table engine for a post (through a file system object
+// of its own, so it opens the files itself rather than sharing this program's opens).
 class OtherWorkstation {
 public:
     OtherWorkstation() {
@@ -37,12 +39,24 @@ public:
         return send(c) == 'k';
     }
     void releaseAll() { send({'U', 0, {}}); }
+    // Edits record `recno` of the table, sets a character field and posts it, as a window of
+    // the other workstation does.
+    bool post(const std::string& path, uint32_t recno, const std::string& field,
+              const std::string& value) {
+        Command c{'P', recno, {}};
+        path.copy(c.path, sizeof c.path - 1);
+        field.copy(c.field, sizeof c.field - 1);
+        value.copy(c.value, sizeof c.value - 1);
+        return send(c) == 'k';
+    }
 
 private:
     struct Command {
         char op;
         uint32_t recno;
         char path[512];
+        char field[16] = {};
+        char value[128] = {};
     };
 
     char send(const Command& c) {
@@ -70,10 +84,19 @@ private:
                     held[count++] = fd;
             } else if (c.op == 'U') {
                 while (count > 0) ::close(held[--count]);
+            } else if (c.op == 'P') {
+                answer = postField(c) ? 'k' : 'e';
             }
             if (::write(m_toParent[1], &answer, 1) != 1 || c.op == 'Q') break;
         }
         ::_exit(0);
+    }
+
+    static bool postField(const Command& c) {
+        static db::FaultInjectingFileSystem ownOpens;
+        auto cursor = db::Cursor::open(c.path, db::AccessMode::Shared, ownOpens);
+        return cursor.ok() && (*cursor)->goTo(c.recno).ok() && (*cursor)->edit().ok() &&
+               (*cursor)->setString(c.field, c.value).ok() && (*cursor)->post().ok();
     }
 
     int m_toChild[2] = {-1, -1};

@@ -111,6 +111,17 @@ public:
 
     db::Cursor& operator[](int table) { return *files.table(table); }
 
+    // The tables that cannot be taken exclusively once the data module's shared cursors are
+    // closed, as a maintenance run closes them: those a window still holds open. The shared
+    // cursors stay closed until open() (windows that point at them are gone by then).
+    std::vector<int> heldOpen() {
+        files.closeAll();
+        std::vector<int> held;
+        for (int table : m_tables)
+            if (!db::Table::open(path(table), db::AccessMode::Exclusive).ok()) held.push_back(table);
+        return held;
+    }
+
     TFileForm files;
 };
 

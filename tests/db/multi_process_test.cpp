@@ -9,48 +9,13 @@
 #include <sstream>
 
 #include "db_test_util.h"
+#include "two_programs.h"
 #include "tolvenix/db/table_files.h"
 
 using namespace tolvenix::db;
 using namespace tolvenix::db::testing;
 
 namespace {
-
-class Channel {
-public:
-    Channel() {
-        if (::pipe(m_toChild) != 0 || ::pipe(m_toParent) != 0) ADD_FAILURE() << "pipe";
-    }
-    ~Channel() {
-        for (int fd : {m_toChild[0], m_toChild[1], m_toParent[0], m_toParent[1]}) ::close(fd);
-    }
-    void tellChild(char c) { (void)!::write(m_toChild[1], &c, 1); }
-    void tellParent(char c) { (void)!::write(m_toParent[1], &c, 1); }
-    char fromParent() { return read(m_toChild[0]); }
-    char fromChild() { return read(m_toParent[0]); }
-
-private:
-    static char read(int fd) {
-        char c = 0;
-        return ::read(fd, &c, 1) == 1 ? c : '\0';
-    }
-    int m_toChild[2];
-    int m_toParent[2];
-};
-
-// Runs `child` in a forked process; its return value is the exit code.
-template <class F>
-pid_t spawn(F child) {
-    pid_t pid = ::fork();
-    if (pid == 0) ::_exit(child());
-    return pid;
-}
-
-int exitCode(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
 
 std::string makeTable(TempDir& dir, int rows) {
     std::string path = dir.path("shared.dbf");

@@ -212,6 +212,12 @@ void TBillingForm::closeEvent(QCloseEvent* event) {
             m_files.Firm->cancel();
     }
     if (ReturnHandler) ReturnHandler();
+    // A kept window keeps its settings but no table (the runs and backup take the tables
+    // exclusively): the next set-up makes the session again.
+    DBGrid1->setModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
+    m_session.reset();
     TChildForm::closeEvent(event);
 }
 

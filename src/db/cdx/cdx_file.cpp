@@ -220,9 +220,9 @@ Status CdxFile::acquire(LockMode mode) {
     }
 }
 
-Result<bool> CdxFile::unchangedSinceLock() {
-    if (!m_loaded) return false;
-    uint8_t head[16] = {};
+// The free-list head and the change counter as the file has them now, without the lock (from
+// the file's shared view, else one read); false when the file is too short to hold them.
+Result<bool> CdxFile::readHeaderWords(uint8_t head[16]) {
     if (const uint8_t* view = m_pager.file().headView()) {
         // Aligned word loads: a header another program is writing reads old or new per word.
         for (uint32_t at : {kHeaderFreeListOffset, kHeaderCounterOffset}) {
@@ -230,14 +230,28 @@ Result<bool> CdxFile::unchangedSinceLock() {
                 __atomic_load_n(reinterpret_cast<const uint32_t*>(view + at), __ATOMIC_ACQUIRE);
             std::memcpy(head + at, &word, sizeof word);
         }
-    } else {
-        size_t got = 0;
-        Status s = m_pager.file().read(0, head, sizeof head, &got);
-        if (!s) return s;
-        if (got != sizeof head) return false;
+        return true;
     }
+    size_t got = 0;
+    if (Status s = m_pager.file().read(0, head, 16, &got); !s) return s;
+    return got == 16;
+}
+
+Result<bool> CdxFile::unchangedSinceLock() {
+    if (!m_loaded) return false;
+    uint8_t head[16] = {};
+    auto complete = readHeaderWords(head);
+    if (!complete || !*complete) return complete;
     return readBe32(head + kHeaderCounterOffset) == m_counter &&
            readLe32(head + kHeaderFreeListOffset) == m_freeHead;
+}
+
+Result<uint32_t> CdxFile::counterOnDisk() {
+    uint8_t head[16] = {};
+    auto complete = readHeaderWords(head);
+    if (!complete) return complete.status();
+    if (!*complete) return m_pager.corrupt("the header cannot be read");
+    return readBe32(head + kHeaderCounterOffset);
 }
 
 // Drops what is cached when another process wrote since this one last looked.

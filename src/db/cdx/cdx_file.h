@@ -128,6 +128,12 @@ public:
     // so what it holds in memory from then is still a consistent picture of the file. False
     // when nothing is loaded yet.
     Result<bool> unchangedSinceLock();
+    // Without taking the lock, as above: the change counter the file holds now (every post of
+    // a row of the table moves it on).
+    Result<uint32_t> counterOnDisk();
+    // Under the write lock: a change to the table that touched no key (a deletion mark) still
+    // moves the counter on when the lock goes, so other programs re-read their rows.
+    void noteTableChange() { m_dirty = true; }
 
     // Changes whenever anything cached about the file may be stale (own or others' writes).
     uint64_t generation() const { return m_generation; }
@@ -171,6 +177,7 @@ private:
     Status acquire(LockMode mode);
     Status enterLock(LockMode mode);
     Status sync(bool* postMarked);
+    Result<bool> readHeaderWords(uint8_t head[16]);
     Status loadDirectory();
     KeyType guessKeyType(const CdxTagInfo& info);
     const CdxTagInfo* find(std::string_view name) const;

@@ -39,6 +39,8 @@ bool Cursor::visible(const uint8_t* record) {
 }
 
 Result<const uint8_t*> Cursor::peek(uint32_t recno) {
+    // A post of another program since the rows were read drops them (m_block goes stale).
+    m_table->rowGeneration();
     if (!m_block || !m_block->holds(recno)) {
         // An order may know rows another program appended after the count was read.
         if (recno > m_table->recordCount())
@@ -100,9 +102,24 @@ Status Cursor::settle(uint32_t recno) {
     auto rec = peek(recno);
     if (!rec) return rec.status();
     std::memcpy(m_record.data(), *rec, m_record.size());
+    m_rowGeneration = m_table->rowGeneration();
     m_recno = recno;
     m_eof = m_bof = false;
     return {};
+}
+
+const uint8_t* Cursor::row() const {
+    // Cursors are never const objects: reading a field may still bring the row up to date.
+    const_cast<Cursor*>(this)->freshen();
+    return m_record.data();
+}
+
+void Cursor::freshen() {
+    if (m_state != CursorState::Browse || m_recno == 0) return;
+    if (m_table->rowGeneration() == m_rowGeneration) return;
+    // Read again (from the cache the generation check just dropped, if another program wrote).
+    if (auto rec = peek(m_recno); rec) std::memcpy(m_record.data(), *rec, m_record.size());
+    m_rowGeneration = m_table->rowGeneration();
 }
 
 void Cursor::setEmpty() {
@@ -161,8 +178,7 @@ Status Cursor::next() {
         m_eof = true;
         return {};
     }
-    auto r =
-        m_order ? walk(m_order->next(m_recno, m_record.data()), true) : scanForward(m_recno + 1);
+    auto r = m_order ? walk(m_order->next(m_recno, row()), true) : scanForward(m_recno + 1);
     if (!r) return r.status();
     if (*r == 0) {
         m_eof = true;
@@ -177,8 +193,7 @@ Status Cursor::prior() {
         m_bof = true;
         return {};
     }
-    auto r =
-        m_order ? walk(m_order->prior(m_recno, m_record.data()), false) : scanBackward(m_recno - 1);
+    auto r = m_order ? walk(m_order->prior(m_recno, row()), false) : scanBackward(m_recno - 1);
     if (!r) return r.status();
     if (*r == 0) {
         m_bof = true;
@@ -269,6 +284,7 @@ Status Cursor::edit() {
     }
     m_record = fresh;
     m_saved = fresh;
+    m_rowGeneration = m_table->rowGeneration();
     m_state = CursorState::Edit;
     m_locked = true;
     m_modified = false;
@@ -279,6 +295,8 @@ Status Cursor::post() {
     if (m_state == CursorState::Browse) return {};
     m_postOutcome = nullptr;
     if (m_beforePost) {
+        // The rules see the row as the file has it now, with this edit's changes.
+        if (Status s = mergeFresh(); !s) return s;
         if (Status s = m_beforePost(*this); !s) {
             m_postOutcome = nullptr;
             return s;
@@ -294,6 +312,9 @@ Status Cursor::post() {
 // The row's own write after the hook; *stored tells whether the row reached the file.
 Status Cursor::writeRow(bool* stored) {
     const RecordLayout& l = layout();
+    // Fields another cursor changed while this edit was open (the rules on post may have
+    // changed this row through one) are kept: only this edit's changes are written.
+    if (Status s = mergeFresh(); !s) return s;
     for (auto& [field, memo] : m_pendingMemos) {
         const FieldDef& def = l.fields[size_t(field)];
         auto block = m_table->writeMemo(memo.bytes, memo.binary);
@@ -317,11 +338,29 @@ Status Cursor::writeRow(bool* stored) {
         m_locked = false;
     }
     *stored = true;
+    m_rowGeneration = m_table->rowGeneration();
     // Stored: the row leaves edit even when the index side reported a failure.
     m_state = CursorState::Browse;
     m_modified = false;
     m_eof = m_bof = false;
     return result;
+}
+
+Status Cursor::mergeFresh() {
+    if (m_state != CursorState::Edit || m_table->rowGeneration() == m_rowGeneration) return {};
+    std::vector<uint8_t> fresh(m_record.size());
+    if (Status s = m_table->readRecord(m_recno, fresh.data()); !s) return s;
+    const RecordLayout& l = layout();
+    for (size_t i = 0; i < l.fields.size(); ++i) {
+        const size_t at = l.offsets[i];
+        const size_t length = l.fields[i].length;
+        if (std::memcmp(m_saved.data() + at, m_record.data() + at, length) == 0)
+            std::memcpy(m_record.data() + at, fresh.data() + at, length);
+    }
+    m_record[0] = fresh[0];
+    m_saved = std::move(fresh);
+    m_rowGeneration = m_table->rowGeneration();
+    return {};
 }
 
 void Cursor::cancel() {
@@ -360,7 +399,7 @@ Status Cursor::deleteRecord() {
 std::string Cursor::asString(int field) {
     if (field < 0 || field >= fieldCount()) return {};
     const FieldDef& def = fieldDef(field);
-    const uint8_t* p = m_record.data() + layout().offsets[size_t(field)];
+    const uint8_t* p = row() + layout().offsets[size_t(field)];
     if (def.isMemo()) {
         auto text = memoText(field);
         return text ? *text : std::string();
@@ -392,31 +431,31 @@ std::string Cursor::asString(int field) {
 
 double Cursor::asNumber(int field) const {
     if (field < 0 || field >= fieldCount()) return 0;
-    return fc::readNumber(fieldDef(field), m_record.data() + layout().offsets[size_t(field)]);
+    return fc::readNumber(fieldDef(field), row() + layout().offsets[size_t(field)]);
 }
 
 int32_t Cursor::asDate(int field) const {
     if (field < 0 || field >= fieldCount()) return 0;
-    return fc::readDate(fieldDef(field), m_record.data() + layout().offsets[size_t(field)]);
+    return fc::readDate(fieldDef(field), row() + layout().offsets[size_t(field)]);
 }
 
 bool Cursor::asBool(int field) const {
     if (field < 0 || field >= fieldCount()) return false;
-    return fc::readLogical(fieldDef(field), m_record.data() + layout().offsets[size_t(field)]);
+    return fc::readLogical(fieldDef(field), row() + layout().offsets[size_t(field)]);
 }
 
 bool Cursor::isBlank(int field) const {
     if (field < 0 || field >= fieldCount()) return true;
     if (auto it = m_pendingMemos.find(field); it != m_pendingMemos.end())
         return it->second.bytes.empty();
-    return fc::isBlank(fieldDef(field), m_record.data() + layout().offsets[size_t(field)]);
+    return fc::isBlank(fieldDef(field), row() + layout().offsets[size_t(field)]);
 }
 
 Result<std::string> Cursor::memoBytes(int field) {
     if (field < 0 || field >= fieldCount() || !fieldDef(field).isMemo())
         return Status(ErrorKind::NotFound, "No such memo field");
     if (auto it = m_pendingMemos.find(field); it != m_pendingMemos.end()) return it->second.bytes;
-    const uint8_t* p = m_record.data() + layout().offsets[size_t(field)];
+    const uint8_t* p = row() + layout().offsets[size_t(field)];
     return m_table->readMemo(fc::readMemoBlock(fieldDef(field), p));
 }
 

@@ -25,6 +25,9 @@ namespace dbf {
 
 constexpr uint64_t kCountOffset = 4;
 constexpr uint64_t kFlagsOffset = 28;
+// Four reserved header bytes (multi-user use in the dBase layout, ignored by other readers):
+// a counter each post moves on in a table without an index, so other programs notice the post.
+constexpr uint64_t kChangeCounterOffset = 16;
 constexpr uint8_t kEof = 0x1A;
 // Locked for appends (and, on a table without an index, for every post); record n at this - n.
 constexpr uint64_t kHeaderLock = 0x7FFFFFFE;

@@ -90,6 +90,7 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessM
     if (Status s = table->settleJournal(); !s) return s;
     if (table->m_index && table->m_writable && !table->m_exclusive)
         if (Status s = table->m_index->file().settleMarkedPost(); !s) return s;
+    if (auto marker = table->changeMarker()) table->m_seenMarker = *marker;
     r.tables[key] = table;
     return table;
 }
@@ -167,8 +168,50 @@ Result<uint32_t> Table::refreshRecordCount() {
 }
 
 Status Table::refresh() {
+    if (auto marker = changeMarker()) m_seenMarker = *marker;
     cacheClear();
     return refreshRecordCount().status();
+}
+
+Result<uint32_t> Table::changeMarker() {
+    // Nobody else writes a table held exclusively (whose files a failed post may shorten
+    // below the shared view).
+    if (m_exclusive) return m_seenMarker;
+    if (m_index) return m_index->file().counterOnDisk();
+    uint8_t b[4];
+    if (const uint8_t* view = m_file->headView()) {
+        uint32_t word = __atomic_load_n(
+            reinterpret_cast<const uint32_t*>(view + dbf::kChangeCounterOffset), __ATOMIC_ACQUIRE);
+        std::memcpy(b, &word, sizeof word);
+        return le32(b);
+    }
+    size_t got = 0;
+    if (Status s = m_file->read(dbf::kChangeCounterOffset, b, 4, &got); !s) return s;
+    if (got != 4) return Status(ErrorKind::Corrupt, "Table " + m_path + " is damaged: no header");
+    return le32(b);
+}
+
+Status Table::bumpChangeMarker() {
+    if (m_index || m_exclusive) return {};
+    uint8_t b[4];
+    size_t got = 0;
+    if (Status s = m_file->read(dbf::kChangeCounterOffset, b, 4, &got); !s) return s;
+    if (got != 4) return {ErrorKind::Corrupt, "Table " + m_path + " is damaged: no header"};
+    uint32_t next = le32(b) + 1;
+    for (int i = 0; i < 4; ++i) b[i] = uint8_t(next >> (8 * i));
+    if (Status s = m_file->write(dbf::kChangeCounterOffset, b, 4); !s) return s;
+    m_seenMarker = next;
+    return {};
+}
+
+uint64_t Table::rowGeneration() {
+    if (m_exclusive) return m_rowGeneration;
+    auto marker = changeMarker();
+    if (!marker || *marker != m_seenMarker) {
+        if (marker) m_seenMarker = *marker;
+        cacheClear();
+    }
+    return m_rowGeneration;
 }
 
 Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, bool point) {
@@ -219,6 +262,9 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     Status s = lockPost(false);
     if (s) {
         s = readRecord(recno, rec.data());
+        // Other programs learn of the mark through the change counter.
+        if (s && m_index && !m_exclusive) m_index->file().noteTableChange();
+        if (s) s = bumpChangeMarker();
         if (s) {
             uint8_t flag = deleted ? '*' : ' ';
             uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength;
@@ -337,6 +383,7 @@ void Table::cacheDrop(uint32_t recno) {
 void Table::cacheClear() {
     m_cache->clear();
     m_pointCache->clear();
+    ++m_rowGeneration;
 }
 
 void Table::addObserver(TableObserver* observer) {

@@ -32,12 +32,19 @@ Status Table::lockPost(bool headerHeld) {
     }
     Status s = undoPendingPost();
     if (!s) unlockPost(headerHeld);
+    // The one writer now: rows cached before another program's post are dropped here, so
+    // those cached after it can be kept in step with this post.
+    if (s) rowGeneration();
     return s;
 }
 
 void Table::unlockPost(bool headerHeld) {
+    // This program's post is in the cached rows already; other cursors read their rows again.
+    ++m_rowGeneration;
     if (m_index) {
         m_index->file().unlock();
+        // The counter as this post left it (a later change is another program's).
+        m_seenMarker = m_index->file().changeCounter();
         return;
     }
     if (m_indexLock) m_indexLock->unlockRange(cdx::kLockOffset, 1);
@@ -100,6 +107,7 @@ Status Table::beginPost(PostKind kind, uint32_t count, uint32_t recno, const uin
     Status s =
         m_journal->begin(kind, count, recno, row, row ? m_layout.recordLength : 0, indexSize);
     if (s && m_index && !m_exclusive) s = m_index->file().markPostInProgress();
+    if (s) s = bumpChangeMarker();
     return s;
 }
 

@@ -37,8 +37,8 @@ QString ClientNameLookup::name(const QString& clientType, const QString& client)
 
 void ClientNameLookup::clear() {
     m_names.clear();
-    if (m_patients) (void)m_patients->refresh();
-    if (m_contacts) (void)m_contacts->refresh();
+    m_patients.reset();
+    m_contacts.reset();
 }
 
 }  // namespace tolvenix

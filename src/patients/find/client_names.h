@@ -18,7 +18,8 @@ public:
     // "(Self)" for "S"; for "P" and "G" the responsible patient's or guarantor's list name;
     // blank when not on file or of another kind.
     QString name(const QString& clientType, const QString& client);
-    // Forgets what was looked up (the files may have changed).
+    // Forgets what was looked up (the files may have changed) and lets go of its files, so a
+    // closed list keeps no table open; the next look-up opens them again.
     void clear();
 
 private:

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "billing/finance/charge_posting.h"
 #include "billing/ui/billing_form.h"
 #include "billing/ui/billing_windows.h"
 #include "billing/ui/codes/billing_code_commands.h"
@@ -430,6 +431,64 @@ TEST_F(PatientWindow, CoPayCancelPutsBackWhatTheRowHad) {
     dialog.BitBtnCancelClick();
     EXPECT_EQ(form->TablePatient()->asNumber("CP_PREV"), 80);
     EXPECT_EQ(form->TablePatient()->asNumber("COPAY"), 0);
+}
+
+// Another workstation saves the patient's address while this window stands on the patient and
+// still shows the old one. Whatever field is then changed here, the first key brings the saved
+// row up before it applies, and saving writes only what was changed here.
+TEST_F(PatientWindow, AnAddressSavedOnAnotherWorkstationIsShownAndKeptBySavingHere) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* address;  // ADDRESS1 stored after saving here
+    };
+    for (const Case& c : {Case{"ADDRESS1", " Apt 2", "9 Oak Ave Apt 2"},
+                          Case{"CITY", " East", "9 Oak Ave"}}) {
+        SCOPED_TRACE(c.field);
+        OtherWorkstation other;
+        auto form = openWindow();
+        QLineEdit* address = edit(*form, "ADDRESS1");
+        ASSERT_EQ(address->text(), "1 Elm St");
+        const uint32_t record = recordOf(TableNo::Patient, "CODE", "BAK01");
+        ASSERT_TRUE(other.post(practice.path(TableNo::Patient), record, "ADDRESS1", "9 Oak Ave"));
+
+        QLineEdit* changed = edit(*form, c.field);
+        changed->setFocus();
+        changed->end(false);
+        QTest::keyClicks(changed, c.typed);
+        EXPECT_EQ(address->text(), c.address) << "shown before the key applied";
+        form->BitBtnOKClick();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+        EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK01", "ADDRESS1"), c.address);
+        ASSERT_TRUE(other.post(practice.path(TableNo::Patient), record, "ADDRESS1", "1 Elm St"));
+    }
+}
+
+// A bill entered for the patient while the window holds an unsaved change: OK saves the change
+// and leaves the running totals the bill wrote.
+TEST_F(PatientWindow, SavingAnOpenChangeKeepsTheTotalsABillWroteMeanwhile) {
+    auto form = openWindow();
+    type(edit(*form, "CITY"), "Shelbyville");
+    ASSERT_EQ(form->patientSource()->state(), ui::DataSetState::Edit);
+
+    auto totals = [this] {
+        QStringList values;
+        for (const char* field : {"CHARGES", "BALANCE", "FAMILY_BAL"})
+            values << QString::fromStdString(valueOf(TableNo::Patient, "CODE", "BAK01", field));
+        return values;
+    };
+    const QStringList beforeBill = totals();
+    auto billing = own(TableNo::Patient, "CODE");
+    ASSERT_TRUE(moveTo(*billing, "CODE", "BAK01"));
+    ASSERT_TRUE(ChargePatient(*billing, 30).ok());
+    ASSERT_TRUE(ChargeResponsibleParty(files, *billing, 30).ok());
+    ASSERT_NE(totals(), beforeBill);
+
+    form->BitBtnOKClick();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK01", "CITY"), "Shelbyville");
+    // The bill's charges stay; the rules on post derive the balances from them.
+    EXPECT_EQ(totals(), QStringList({"30.00", "30.00", "30.00"}));
 }
 
 TEST_F(PatientWindow, NotesImportGoesInAtTheCaretAndLeavesTheClipboard) {

@@ -118,6 +118,21 @@ TEST_F(ScheduleFormTest, AppointmentLockingReloadsEveryTenSecondsWhileActive) {
     EXPECT_GE(rowAt(1000, QStringLiteral("Pasted elsewhere")), 0);
 }
 
+// Another workstation switches the practice to appointment locking while this one runs with
+// the book open: opening the book again follows the practice record as stored.
+TEST_F(ScheduleFormTest, ReopeningTheBookFollowsALockingModeSetElsewhere) {
+    setUp();
+    ASSERT_TRUE(form().book().dayLocking);
+    std::string options = m_files->Firm->asString("OPTIONS");
+    options.resize(80, ' ');
+    options[53] = 'A';
+    OtherWorkstation other;
+    ASSERT_TRUE(other.post(m_files->tableFile(TableNo::Firm).toStdString(), 1, "OPTIONS", options));
+    form().close();
+    form().FormSetup();
+    EXPECT_FALSE(form().book().dayLocking);
+}
+
 TEST_F(ScheduleFormTest, MidnightMovesTheBookAndItsHold) {
     setUp();
     ASSERT_TRUE(form().book().dayHeld());

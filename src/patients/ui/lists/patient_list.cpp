@@ -177,6 +177,7 @@ void TPatientList::closing() {
     HandBackNewEdit = false;
     StartText.clear();
     ListRecNo = 0;
+    m_clientNames.clear();
     if (!m_cursor) return;
     // The shared patient cursor takes the list's order and row.
     const uint32_t recno = m_cursor->recordNumber();

@@ -238,8 +238,8 @@ db::Status TPatientForm::openTables() {
 }
 
 void TPatientForm::openImages() {
-    // The image collection works on one cursor for its whole life: it stays open while the
-    // window lives and is made again only for another practice's file.
+    // The image collection works on one cursor for its whole life: it is made with the cursor
+    // when the window opens its tables, again for another practice's file.
     const QString path = AssignTableFile(m_files, TableNo::Images);
     if (m_tableImage && m_imagesPath == path) return;
     delete m_images;
@@ -264,6 +264,11 @@ void TPatientForm::reopenPageTables() {
 }
 
 void TPatientForm::closeTables() {
+    // A closed window holds no table: the runs and backup take them exclusively.
+    delete m_images;
+    m_images = nullptr;
+    m_dsImage->setCursor(nullptr);
+    m_tableImage.reset();
     m_dsPatient->setCursor(nullptr);
     m_tablePatient.reset();
     m_tableTran.reset();

@@ -1,6 +1,7 @@
 #include "core/ui/kit/links/field_link.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -85,6 +86,14 @@ db::Status FieldLink::updateRecord() {
     return {};
 }
 
+bool FieldLink::editBeforeKey() {
+    db::Cursor* cursor = activeCursor();
+    if (!cursor || m_source->isEditing()) return true;
+    const db::Status s = m_source->edit();
+    if (!s && s.kind() != db::ErrorKind::ReadOnly) showError(s);
+    return s.ok();
+}
+
 void FieldLink::writeNow() {
     if (db::Status s = updateRecord(); !s) {
         showError(s);
@@ -93,6 +102,10 @@ void FieldLink::writeNow() {
 }
 
 bool FieldLink::eventFilter(QObject* watched, QEvent* event) {
+    // A key the row cannot take is dropped, as a refused change is undone.
+    if (watched == m_control && event->type() == QEvent::KeyPress && !m_reading &&
+        keyChangesText(*static_cast<QKeyEvent*>(event)) && !editBeforeKey())
+        return true;
     if (watched == m_control && event->type() == QEvent::FocusOut && m_modified) {
         if (db::Status s = updateRecord(); !s) {
             showError(s);

@@ -6,6 +6,7 @@
 
 #include "core/ui/kit/data_source.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace tolvenix::ui {
@@ -13,7 +14,10 @@ namespace tolvenix::ui {
 // Binds one control to one field of a data source. The control shows the field of the current
 // row and reads it again whenever the row moves or changes. A change by the user puts the row
 // in edit first; the new value goes into the field when the control loses the focus and when
-// the row is posted (check boxes and lists write at once). Owned by the control (its child).
+// the row is posted (check boxes and lists write at once). Where a key starts the change, the
+// row is put in edit before the key applies: the row is read again under its lock and every
+// control shows it, so the key changes what is stored now, not what was shown before another
+// workstation saved the row. Owned by the control (its child).
 class FieldLink : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +44,8 @@ protected:
     // Shows the current field value (blank when the source is not active).
     virtual void showValue() = 0;
     virtual db::Status storeValue(db::Cursor& cursor, int field) = 0;
+    // Whether the key, pressed in the control, changes its text (false: no edit starts on keys).
+    virtual bool keyChangesText(const QKeyEvent& /*key*/) const { return false; }
 
     // The bound cursor when the source is active and has the field, else nullptr.
     db::Cursor* activeCursor() const;
@@ -56,6 +62,9 @@ protected:
 
 private:
     void onRecordChanged(int field);
+    // Puts the row in edit before a key changes the control; false (and the refusal shown)
+    // when the row cannot be edited.
+    bool editBeforeKey();
 
     QPointer<DataSource> m_source;
     QString m_field;

@@ -1,5 +1,6 @@
 #include "core/ui/kit/links/line_edit_link.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "core/text/field_text.h"
@@ -19,6 +20,12 @@ void LineEditLink::showValue() {
         m_edit->clear();
         return;
     }
+    // Reading the row again as a key starts the edit must leave the caret and the selection
+    // for that key: where they were when the text stays, the whole text when it was chosen.
+    const QString before = m_edit->text();
+    const int position = m_edit->cursorPosition();
+    const int selectionStart = m_edit->selectionStart();
+    const int selectionLength = int(m_edit->selectedText().size());
     const int field = fieldIndex();
     const db::FieldDef& def = cursor->fieldDef(field);
     const bool masked = !m_edit->inputMask().isEmpty();
@@ -27,6 +34,27 @@ void LineEditLink::showValue() {
         setDateEditText(m_edit, dateText(cursor->asDate(field)));
     else
         m_edit->setText(fieldText(*cursor, field));
+    if (selectionLength > 0 && selectionLength == before.size()) {
+        m_edit->selectAll();
+    } else if (m_edit->text() == before) {
+        if (selectionLength == 0)
+            m_edit->setCursorPosition(position);
+        else if (position == selectionStart)
+            m_edit->setSelection(selectionStart + selectionLength, -selectionLength);
+        else
+            m_edit->setSelection(selectionStart, selectionLength);
+    }
+}
+
+bool LineEditLink::keyChangesText(const QKeyEvent& key) const {
+    if (m_edit->isReadOnly()) return false;
+    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) ||
+        key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo))
+        return true;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 db::Status LineEditLink::storeValue(db::Cursor& cursor, int field) {

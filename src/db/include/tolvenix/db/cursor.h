@@ -42,9 +42,12 @@ struct IndexKey {
 enum class SeekMode { Exact, Partial, Nearest };
 
 // A position in a table with its own order, filter and edit buffer. Several cursors may share
-// one file; a post through one is visible to the others when they next read the row. Deleted
+// one file; a post through one cursor or another program is visible to the others when they
+// next read a field (the current row is read again when the table changed since). Deleted
 // rows are never visible. Moving while in edit or insert posts a changed row first (and cancels
-// an unchanged one). A row held in edit keeps its record lock until post or cancel.
+// an unchanged one). A row held in edit keeps its record lock until post or cancel; edit reads
+// the row again under that lock, and a post writes only the fields the edit changed, onto the
+// row as the file then has it, so a change another cursor made meanwhile is kept.
 class Cursor {
 public:
     using BeforePostHook = std::function<Status(Cursor&)>;
@@ -177,7 +180,7 @@ public:
     Status setMemoText(std::string_view name, std::string_view utf8);
 
     // The current row's bytes as stored (byte 0 is the delete mark).
-    const uint8_t* recordBytes() const { return m_record.data(); }
+    const uint8_t* recordBytes() const { return row(); }
     // Puts a field back to bytes taken from recordBytes() of a row of this table (not memos).
     Status setStoredBytes(int field, const uint8_t* record);
     // Sets a field (not a memo) to its stored bytes, `bytes` holding the field's length.
@@ -191,6 +194,12 @@ private:
 
     Status checkBrowseMode();
     Status writeRow(bool* stored);
+    // The current row, read again first when the table changed since it was read (in browse).
+    const uint8_t* row() const;
+    void freshen();
+    // In edit, when the table changed since the edit began: the fields this edit changed are
+    // laid over the row as the file has it now, which becomes the edit's starting point.
+    Status mergeFresh();
     bool visible(const uint8_t* record);
     Result<const uint8_t*> peek(uint32_t recno);
     Result<uint32_t> scanForward(uint32_t from);
@@ -212,6 +221,7 @@ private:
     std::vector<uint8_t> m_saved;
     uint32_t m_recno = 0;
     uint32_t m_savedRecno = 0;
+    uint64_t m_rowGeneration = 0;  // the table's row generation m_record (or m_saved) was read at
     bool m_eof = true;
     bool m_bof = true;
     bool m_modified = false;

@@ -88,6 +88,11 @@ public:
     Result<uint32_t> refreshRecordCount();
     // Forgets cached records and re-reads the count, so other programs' writes become visible.
     Status refresh();
+    // Moves on whenever a row held in memory may differ from the file: after every post of this
+    // program and whenever a post of another one is noticed (which also drops the cached
+    // records). Noticing costs a look at a change counter every post moves on (the index's,
+    // else one in the table's header) through a shared view of the file, without a system call.
+    uint64_t rowGeneration();
 
     // The block holding `recno` through the page cache: large blocks for walks in file order,
     // small ones (`point`) for rows reached through an index, so a random row costs one small
@@ -208,6 +213,10 @@ private:
     void cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from = 0);
     void cacheDrop(uint32_t recno);
     void cacheClear();
+    // The change counter other programs' posts move on, as the files hold it now.
+    Result<uint32_t> changeMarker();
+    // Under the post lock: a table without an index moves its header's change counter on.
+    Status bumpChangeMarker();
     Status load(AccessMode mode);
     Status readHeaderCount(uint32_t* count);
     Status writeHeaderCount(uint32_t count);
@@ -227,6 +236,8 @@ private:
     uint16_t m_headerLength = 0;
     uint32_t m_recordCount = 0;
     uint64_t m_fileSize = 0;
+    uint32_t m_seenMarker = 0;  // the change counter the cached rows were read under
+    uint64_t m_rowGeneration = 1;
     bool m_exclusive = false;
     bool m_writable = false;
     std::map<uint32_t, int> m_recordLocks;
