@@ -74,6 +74,8 @@ public:
     db::Cursor* insurer(int n);
     db::Cursor* appointment() { return m_appts.get(); }
     bool employeeFound() const { return m_employeeFound; }
+    // Whether a selected line of the current account has been processed.
+    bool accountPrinted() const { return m_printed; }
 
 private:
     void SetBalances();

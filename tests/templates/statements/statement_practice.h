@@ -78,15 +78,18 @@ protected:
                             {{"CODE", "INSPAY"}, {"CODE_TYPE", "IP"}, {"DESC", "Insurance payment"}}});
         add(TableNo::Patient,
             {{{"CODE", "P1"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Anna"}, {"ZIP", "02101"},
+              {"ADDRESS1", "4 Elm Road"}, {"CITY", "Boston"}, {"STATE", "MA"},
               {"CLIENTTYPE", "S"}, {"CLIENT", "P1"}, {"BALANCE", "180"}, {"FAMILY_BAL", "230"}, {"TYPE1", "REG"}},
              {{"CODE", "P2"}, {"LASTNAME", "Smith"}, {"FIRSTNAME", "Ben"}, {"ZIP", "02101"},
               {"CLIENTTYPE", "P"}, {"CLIENT", "P1"}, {"BALANCE", "50"}, {"TYPE1", "REG"}},
              {{"CODE", "P3"}, {"LASTNAME", "O'Brien"}, {"FIRSTNAME", "Cara"}, {"ZIP", "30301"},
+              {"ADDRESS1", "77 Peach Lane"}, {"CITY", "Atlanta"}, {"STATE", "GA"},
               {"CLIENTTYPE", "S"}, {"CLIENT", "P3"}, {"BALANCE", "100"}, {"TYPE1", "REG"}},
              {{"CODE", "P4"}, {"LASTNAME", "Green"}, {"FIRSTNAME", "Dan"}, {"ZIP", "60601"},
               {"CLIENTTYPE", "G"}, {"CLIENT", "G1"}, {"BALANCE", "40"}, {"TYPE1", "REG"}}});
         add(TableNo::Contact, {{{"CODE", "G1"}, {"TYPE", "G"}, {"LASTNAME", "Green"},
-                                {"FIRSTNAME", "Gail"}, {"ZIP", "60601"}, {"FAMILY_BAL", "40"}}});
+                                {"FIRSTNAME", "Gail"}, {"ZIP", "60601"}, {"FAMILY_BAL", "40"},
+                                {"ADDRESS1", "9 Lake Drive"}, {"CITY", "Chicago"}, {"STATE", "IL"}}});
         // Bills: 1 and 2 Anna's, 3 Ben's, 4 Cara's (insurance billed, not paid), 5 Dan's.
         add(TableNo::Invoice,
             {{{"INVOICE", "1"}, {"CLIENT", "P1"}, {"PATIENT", "P1"}, {"DATE", "11/9/2025"}, {"EMPLOYEE", "DR1"},
@@ -111,8 +114,12 @@ protected:
                        const char* code, double extended, const Values& more = {}) {
         static const QMap<QString, QString> types{
             {"CLEAN", "CH"}, {"CROWN", "CH"}, {"PAY", "PP"}, {"INSPAY", "IP"}};
+        static const QMap<QString, QString> descriptions{
+            {"CLEAN", "Cleaning"}, {"CROWN", "Crown"}, {"PAY", "Payment - thank you"},
+            {"INSPAY", "Insurance payment"}};
         Values v{{"CLIENT", client}, {"PATIENT", patient}, {"INVOICE", QString::number(invoice)},
                  {"DATE", date}, {"AGE_DATE", date}, {"CODE", code}, {"CODE_TYPE", types.value(code)},
+                 {"DESC", descriptions.value(code)},
                  {"EMPLOYEE", "DR1"}, {"AMOUNT", QString::number(extended)}, {"UNITS", "1"},
                  {"EXTENDED", QString::number(extended)}};
         v.insert(v.end(), more.begin(), more.end());
