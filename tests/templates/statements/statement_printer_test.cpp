@@ -1,5 +1,7 @@
 #include <QFile>
 
+#include "core/reports/report_printer.h"
+
 #include "statement_practice.h"
 #include "templates/statements/statement_print.h"
 #include "templates/statements/statement_printer.h"
@@ -100,6 +102,25 @@ TEST_F(StatementPrintTest, ABalanceForwardStatementAndALedger) {
     ledger.IncludePaidBills = true;
     ledger.Subtotals = SubtotalChoice::ByBill;
     ExpectTemplateGolden("ledger.txt", printToText(ledger));
+}
+
+TEST_F(StatementPrintTest, TheStockStatementPrintsToPaper) {
+    const QString pdf = path("statement.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    TReportForm writer;
+    StatementOptions o = Options();
+    o.FormCode = "STATEMENT";
+    o.Patients = {"P3", "P3"};
+    o.Responsibility = true;
+    o.DunningMessages = true;
+    EXPECT_EQ(PrintStatements(practice.files, o, writer, printSettings()), StatementRunResult::Done);
+    ReportPrinterDialogs::install(nullptr);
+    const QString text = QString::fromUtf8(test::RunTool("pdftotext", {"-layout", pdf, "-"}));
+    for (const char* expected : {"Maple Street Dental", "Account: P3", "Cara O'Brien", "Crown", "$400.00",
+                                 "Insurance is expected to pay", "$320.00", "Your portion", "$80.00",
+                                 "Amount Due", "Over 30 days"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
 }
 
 TEST_F(StatementPrintTest, RefusalsComeBeforeAnyOutput) {
