@@ -44,6 +44,7 @@ struct StatementOptions {
     bool BalanceForward = false;
     bool CombineFamily = false;
     bool IncludeNotes = false;
+    bool CombineSplitPayments = false;  // remembered only; it turns on the patient summary
     bool SummarizePatientPayments = false;
     bool SummarizeInsurancePayments = false;
     bool FutureAppointments = false;

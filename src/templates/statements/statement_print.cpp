@@ -3,6 +3,7 @@
 #include "core/data/file_form.h"
 #include "core/reports/report_writer.h"
 #include "core/shell/messages.h"
+#include "templates/statements/statement_firm_options.h"
 #include "templates/statements/statement_printer.h"
 #include "templates/statements/statement_run.h"
 
@@ -32,6 +33,8 @@ StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, T
     writer.ReportTitle = form->Desc;
     if (!writer.BeginReport()) return StatementRunResult::Refused;
     writer.ClientPageNo = 0;
+    // The choices are remembered for the next run; a failure to store them stops nothing.
+    if (files.Firm) SaveStatementOptions(*files.Firm, options);
     db::Status s = run.run(printer);
     if (s.ok() && !printer.error().ok()) s = printer.error();
     if (!s.ok()) {
