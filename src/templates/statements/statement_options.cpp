@@ -10,7 +10,9 @@ namespace {
 // A typed date: null when empty (and allowed to be), an error when it is not a date.
 db::Status ReadDate(const QString& text, bool required, QDate* date) {
     const QString typed = text.trimmed();
-    if (typed.isEmpty() && !required) return {};
+    // An empty date edit still shows its separators.
+    const bool empty = QString(typed).remove(QLatin1Char('/')).trimmed().isEmpty();
+    if (empty && !required) return {};
     auto read = readShortDate(typed);
     if (!read || !read->isValid())
         return db::Status(db::ErrorKind::Invalid, InvalidDateText.arg(typed).toStdString());

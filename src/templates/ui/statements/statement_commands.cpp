@@ -1,0 +1,21 @@
+#include "templates/ui/statements/statement_commands.h"
+
+#include <QMdiArea>
+
+#include "core/ui/shell/main_form.h"
+#include "templates/ui/statements/statement_print_form.h"
+
+namespace tolvenix::ui {
+
+void InstallStatementCommands(TMainForm& main, TFileForm& files) {
+    for (auto [command, mode] : {std::pair{Command::PrintStatements, StatementMode::Statement},
+                                 std::pair{Command::PatientLedger, StatementMode::Ledger}}) {
+        main.setCommandHandler(command, [&main, &files, mode] {
+            auto* form = new TPrintCustomStatementForm(files, mode);
+            main.mdiArea()->addSubWindow(form);
+            form->FormSetup();
+        });
+    }
+}
+
+}  // namespace tolvenix::ui
