@@ -68,7 +68,8 @@ TEST_F(StatementPrintFormTest, EachModeShowsItsOwnChoicesFromThePracticeRecord) 
     EXPECT_FALSE(child<QCheckBox>(statements, "CheckBoxPrintEstimates")->isVisibleTo(statements));
     // Every range edit has its label.
     for (QLabel* label : statements->findChildren<QLabel*>()) {
-        if (label->text().endsWith(':')) EXPECT_TRUE(label->buddy()) << label->text().toStdString();
+        if (!label->text().endsWith(QLatin1Char(':'))) continue;
+        EXPECT_TRUE(label->buddy()) << label->text().toStdString();
     }
 
     auto* split = child<QCheckBox>(statements, "CheckBoxCombineSplitPatientPayments");

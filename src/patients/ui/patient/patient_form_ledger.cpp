@@ -16,6 +16,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/select_date_form.h"
+#include "core/ui/shell/ledger_print_seam.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 #include "patients/patient/ledger.h"
@@ -173,7 +174,11 @@ void TPatientForm::buildLedgerPage(QWidget* page) {
     QPushButton* newPlan = add("Ne&w Plan", "BitBtnNewPlan");
     m_editItem = add("Edit &Item", "BitBtnEditItem");
     QPushButton* print = add("&Print", "BitBtnPrintLedger");
-    print->setEnabled(false);  // the statement and ledger printer comes with statements
+    print->setEnabled(CanPrintLedger());
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (!m_tablePatient || m_tablePatient->isEmpty()) return;
+        PrintLedger(text(*m_tablePatient, "CLIENT"), text(*m_tablePatient, "CODE"));
+    });
     layout->addLayout(bottom);
     connect(newBill, &QPushButton::clicked, this, [this] { billingClick(BillingAction::NewBill); });
     connect(newPlan, &QPushButton::clicked, this, [this] { billingClick(BillingAction::NewPlan); });

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 
+#include "core/ui/shell/ledger_print_seam.h"
 #include "core/ui/shell/main_form.h"
 #include "templates/ui/statements/statement_print_form.h"
 
@@ -16,6 +17,12 @@ void InstallStatementCommands(TMainForm& main, TFileForm& files) {
             form->FormSetup();
         });
     }
+    InstallLedgerPrinter([&main, &files](const QString& client, const QString& patient) {
+        auto* form = new TPrintCustomStatementForm(files, StatementMode::Ledger);
+        main.mdiArea()->addSubWindow(form);
+        form->FormSetup();
+        form->SetRanges(client, patient);
+    });
 }
 
 }  // namespace tolvenix::ui
