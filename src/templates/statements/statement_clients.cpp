@@ -217,23 +217,20 @@ db::Status StatementClients::nextLine() {
     return skipOutsideBills();
 }
 
+bool SeekCode(db::Cursor& cursor, const QString& code, const char* field) {
+    if (code.trimmed().isEmpty()) return false;
+    if (cursor.indexName() != field) cursor.setIndex(field);
+    auto found = SeekText(cursor, PaddedField(cursor, field, code.trimmed().toStdString()));
+    return found.ok() && *found;
+}
+
 bool StatementClients::findPatient(const QString& code) {
-    db::Cursor& patient = *m_files.Patient;
-    if (patient.indexName() != "CODE") patient.setIndex("CODE");
-    auto found = code.trimmed().isEmpty()
-                     ? db::Result<bool>(false)
-                     : SeekText(patient, PaddedField(patient, "CODE", code.trimmed().toStdString()));
-    m_patientFound = found.ok() && *found;
+    m_patientFound = SeekCode(*m_files.Patient, code);
     return m_patientFound;
 }
 
 bool StatementClients::findCode(const QString& code) {
-    db::Cursor& codes = *m_files.Code;
-    if (codes.indexName() != "CODE") codes.setIndex("CODE");
-    auto found = code.trimmed().isEmpty()
-                     ? db::Result<bool>(false)
-                     : SeekText(codes, PaddedField(codes, "CODE", code.trimmed().toStdString()));
-    m_codeFound = found.ok() && *found;
+    m_codeFound = SeekCode(*m_files.Code, code);
     return m_codeFound;
 }
 

@@ -83,6 +83,9 @@ private:
     bool m_billFound = false, m_patientFound = false, m_codeFound = false;
 };
 
+// Seeks a code (trimmed) on the cursor's tag named as its code field; false for an empty code.
+bool SeekCode(db::Cursor& cursor, const QString& code, const char* field = "CODE");
+
 // A text of the line or row read trimmed.
 QString TrimmedField(db::Cursor& cursor, const char* field);
 

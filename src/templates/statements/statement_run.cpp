@@ -17,14 +17,6 @@ db::Result<std::unique_ptr<db::Cursor>> OpenShared(TFileForm& files, int table) 
                             db::AccessMode::Shared);
 }
 
-// Seeks a code on the cursor's tag of the same name as the code field.
-bool SeekCode(db::Cursor& cursor, const QString& code, const char* field = "CODE") {
-    if (code.trimmed().isEmpty()) return false;
-    if (cursor.indexName() != field) cursor.setIndex(field);
-    auto found = SeekText(cursor, PaddedField(cursor, field, code.trimmed().toStdString()));
-    return found.ok() && *found;
-}
-
 std::string DateKey(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
 
 }  // namespace
