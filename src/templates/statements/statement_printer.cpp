@@ -124,6 +124,37 @@ bool StatementPrinter::textFile() { return m_writer.TextFileMode; }
 
 void StatementPrinter::printCancelled() { m_writer.WriteCancelled(); }
 
+bool StatementPrinter::detailArea() const { return m_writer.TextFileMode && m_options.DetailLength > 0; }
+
+int StatementPrinter::lineHeight() const {
+    return int(std::lround(m_writer.LineHeight > 0 ? m_writer.LineHeight * 72
+                                                   : m_writer.BaseFontSize * m_writer.LineFactor));
+}
+
+void StatementPrinter::fillPage() {
+    const int page = m_writer.BottomLimit - m_writer.TopLimit;
+    while (m_writer.Row + lineHeight() < page) m_writer.NewLine();
+}
+
+void StatementPrinter::detailLineDone(bool more) {
+    // A full detail area sends the next lines to a new page under its heading.
+    if (detailArea() && more && m_writer.Row >= m_options.DetailLength) fillPage();
+}
+
+void StatementPrinter::detailTotalsDue() {
+    if (!detailArea()) return;
+    if (m_writer.Row >= m_options.DetailLength) {
+        fillPage();
+        PrintHeading();
+    }
+    // The totals stand at the foot of the detail area on every statement.
+    while ((m_writer.Row % 720) + lineHeight() < m_options.DetailLength) m_writer.NewLine();
+}
+
+void StatementPrinter::detailAccountDone() {
+    if (detailArea()) fillPage();
+}
+
 void StatementPrinter::heading() {
     // The writer has counted the page and moved the row to the top.
     const bool ledger = m_run.settings().ledger();

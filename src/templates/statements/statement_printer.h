@@ -54,6 +54,9 @@ public:
     double pointsLeft() override;
     bool textFile() override;
     void printCancelled() override;
+    void detailLineDone(bool more) override;
+    void detailTotalsDue() override;
+    void detailAccountDone() override;
 
     // TemplateData.
     TemplateFile file(const QString& logicalName) override;
@@ -73,6 +76,9 @@ private:
     void heading();
     QString agingText(const AgingBuckets& buckets, int n, bool always) const;
     QString paymentDescription();
+    bool detailArea() const;
+    int lineHeight() const;
+    void fillPage();
 
     TFileForm& m_files;
     TReportForm& m_writer;

@@ -231,6 +231,7 @@ db::Status StatementRun::walkAccount(bool printingPass) {
         }
         if (db::Status s = m_clients.nextLine(); !s.ok()) return s;
         if (printingPass && m_groupLines > 0) checkSubtotals();
+        if (m_printed) m_out->detailLineDone(m_clients.lineInRange());
     }
     return {};
 }
@@ -358,6 +359,7 @@ db::Status StatementRun::accountEnd() {
     StatementOutput& out = *m_out;
     const StatementOptions& o = m_settings.Options;
     const bool ledger = m_settings.ledger();
+    out.detailTotalsDue();
     ApplyCredit(m_totals.Aging, -(m_totals.Payments + m_totals.BalanceForwardPayments));
     m_totals.Dunning = m_messages[size_t(o.DunningMessages ? DunningMessageNumber(m_totals.Aging) - 1 : 0)];
     const bool summarize = o.SummarizePatientPayments || o.SummarizeInsurancePayments;
@@ -389,6 +391,7 @@ db::Status StatementRun::accountEnd() {
         if (db::Status s = printAppointments(); !s.ok()) return s;
     }
     if (!ledger) out.PrintSection(QStringLiteral("[MESSAGES"));
+    out.detailAccountDone();
     return {};
 }
 

@@ -47,6 +47,11 @@ public:
     virtual bool textFile() = 0;
     // Two new lines and the cancel line.
     virtual void printCancelled() = 0;
+    // A fixed detail area of text-file output: after a line of an account with a processed
+    // line (`more`: lines follow), before the account's totals, and after its end.
+    virtual void detailLineDone(bool /*more*/) {}
+    virtual void detailTotalsDue() {}
+    virtual void detailAccountDone() {}
 };
 
 // A statement or ledger run over the accounts the options choose. The run reads the practice

@@ -174,6 +174,32 @@ TEST_F(StatementPrintTest, FormOptionsShapeTokensDatesAndCells) {
     EXPECT_EQ(cells("", "[NOWHERE:FIELD,0,0,1,LEFT][\"x\"+PRIMARY:COMPANY+\"y\",1,0,1,LEFT]"), "FIELD|y");
 }
 
+TEST_F(StatementPrintTest, TotalsOfATextFileStandAtTheFootOfTheDetailArea) {
+    define("AREA", "S",
+           "[FONTS]\nFont 1 = Courier, 10\n[ENDFONT]\n[FORMOPTIONS]\nDETAILLENGTH=1.5\n[END]\n"
+           "[PAGETITLE]\n[\"Heading\",0,0,2,LEFT,Font 1];\n[END]\n"
+           "[BILLDETAIL]\n[DETAIL:DESC,0,0,3,LEFT,Font 1];\n[END]\n"
+           "[STATEMENTTOTAL]\n[\"Due \"+{BALANCE},0,0,2,LEFT,Font 1];\n[END]\n");
+    add(TableNo::Tran, {line("P3", "P3", 4, "2/7/2026", "CLEAN", 1), line("P3", "P3", 4, "2/7/2026", "CLEAN", 2),
+                        line("P3", "P3", 4, "2/7/2026", "CLEAN", 3), line("P3", "P3", 4, "2/7/2026", "CLEAN", 4),
+                        line("P3", "P3", 4, "2/7/2026", "CLEAN", 5), line("P3", "P3", 4, "2/7/2026", "CLEAN", 6),
+                        line("P3", "P3", 4, "2/7/2026", "CLEAN", 7), line("P3", "P3", 4, "2/7/2026", "CLEAN", 8),
+                        line("P3", "P3", 4, "2/7/2026", "CLEAN", 9), line("P3", "P3", 4, "2/7/2026", "CLEAN", 10)});
+    StatementOptions o = Options();
+    o.FormCode = "AREA";
+    const QList<QByteArray> pages = printToText(o).split('\f');
+    QList<int> totalLines;
+    for (const QByteArray& page : pages) {
+        const QList<QByteArray> lines = page.split('\n');
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith("Due")) totalLines << i;
+    }
+    // Four statements; Cara's eleven lines run over one detail area onto a second page.
+    ASSERT_EQ(totalLines.size(), 4) << pages.join("|").toStdString();
+    EXPECT_EQ(totalLines.count(totalLines[0]), 4) << pages.join("|").toStdString();
+    EXPECT_GE(pages.size(), 5);
+}
+
 TEST_F(StatementPrintTest, APageBreakInASectionLeavesTheAccountWalkAlone) {
     define("BREAK", "S",
            "[CLIENTNAME]\n[CLIENT:CODE,0,0,2,LEFT];\n[END]\n"
