@@ -96,6 +96,15 @@ bool StatementPrinter::prepare(const QString& formData,
     if (m_options.LineHeight > 0) m_writer.LineHeight = m_options.LineHeight;
     m_writer.LeftOffset = m_options.LeftOffset;
     m_reader->ReportDate = QDateTime(m_run.settings().Effective, QTime(0, 0));
+    if (m_run.settings().ledger() && m_files.Firm) {
+        // The practice's ledger footer: the first 40 characters of its options text.
+        const QString footer = QString::fromStdString(m_files.Firm->asString("OPTIONS1")).left(40).trimmed();
+        if (!footer.isEmpty()) {
+            m_writer.FooterLine2 = footer;
+            m_writer.FooterFont = ReportFont{};
+            m_writer.FooterAlign = 1;
+        }
+    }
     m_writer.OnHeading = [this] { heading(); };
     return true;
 }

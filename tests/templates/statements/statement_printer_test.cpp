@@ -65,6 +65,15 @@ protected:
         QFile file(path("out.txt"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    QString printToPdfText(const StatementOptions& options) {
+        const QString pdf = path("out.pdf");
+        PdfReportPrinter printer(pdf);
+        ReportPrinterDialogs::install(&printer);
+        TReportForm writer;
+        EXPECT_EQ(PrintStatements(practice.files, options, writer, printSettings()), StatementRunResult::Done);
+        ReportPrinterDialogs::install(nullptr);
+        return QString::fromUtf8(test::RunTool("pdftotext", {"-layout", pdf, "-"}));
+    }
     QList<SpoolRow> printToSpool(const StatementOptions& options) {
         TReportForm writer;
         writer.SpoolMode = true;
@@ -105,22 +114,30 @@ TEST_F(StatementPrintTest, ABalanceForwardStatementAndALedger) {
 }
 
 TEST_F(StatementPrintTest, TheStockStatementPrintsToPaper) {
-    const QString pdf = path("statement.pdf");
-    PdfReportPrinter printer(pdf);
-    ReportPrinterDialogs::install(&printer);
-    TReportForm writer;
     StatementOptions o = Options();
     o.FormCode = "STATEMENT";
     o.Patients = {"P3", "P3"};
     o.Responsibility = true;
     o.DunningMessages = true;
-    EXPECT_EQ(PrintStatements(practice.files, o, writer, printSettings()), StatementRunResult::Done);
-    ReportPrinterDialogs::install(nullptr);
-    const QString text = QString::fromUtf8(test::RunTool("pdftotext", {"-layout", pdf, "-"}));
+    const QString text = printToPdfText(o);
     for (const char* expected : {"Maple Street Dental", "Account: P3", "Cara O'Brien", "Crown", "$400.00",
                                  "Insurance is expected to pay", "$320.00", "Your portion", "$80.00",
                                  "Amount Due", "Over 30 days"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+}
+
+TEST_F(StatementPrintTest, ALedgerOnPaperCarriesThePracticeFooter) {
+    db::Cursor& firm = practice[TableNo::Firm];
+    ASSERT_TRUE(firm.edit() && firm.setString("OPTIONS1", "  Payment due on receipt" + std::string(30, ' ') + "hidden") &&
+                firm.post());
+    StatementOptions o = Options();
+    o.Mode = StatementMode::Ledger;
+    o.FormCode = "LEDGER";
+    o.IncludePaidBills = true;
+    const QString text = printToPdfText(o);
+    EXPECT_TRUE(text.contains("Payment due on receipt")) << text.toStdString();
+    EXPECT_FALSE(text.contains("hidden"));
+    EXPECT_TRUE(text.contains("Report totals"));
 }
 
 TEST_F(StatementPrintTest, RefusalsComeBeforeAnyOutput) {
