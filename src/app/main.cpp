@@ -36,6 +36,7 @@
 #include "patients/ui/record/record_windows.h"
 #include "schedule/ui/schedule_install.h"
 #include "templates/ui/custom_report_commands.h"
+#include "templates/ui/statements/statement_commands.h"
 
 using namespace tolvenix;
 
@@ -109,6 +110,7 @@ int main(int argc, char* argv[]) {
     ui::InstallPaymentWindows(fileForm);
     ui::InstallExchangeCommands(mainForm, fileForm);
     ui::InstallCustomReportCommands(mainForm, fileForm);
+    ui::InstallStatementCommands(mainForm, fileForm);
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());

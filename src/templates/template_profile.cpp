@@ -22,7 +22,11 @@ TemplateProfile ClaimTemplateProfile() {
 }
 
 TemplateProfile StatementTemplateProfile() {
-    return ClaimTemplateProfile();
+    TemplateProfile p = ClaimTemplateProfile();
+    p.MaxFonts = 33;
+    p.EndedFileEmptiesItem = true;
+    p.UnknownFilePrintsField = true;
+    return p;
 }
 
 std::optional<TemplateFontLine> ParseFontLine(const QString& line, const TemplateProfile& profile) {

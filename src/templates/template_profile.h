@@ -20,6 +20,10 @@ struct TemplateProfile {
     bool FontColourByName = false;  // the fifth field is the font's colour; else black
     bool RepeatBlocks = true;       // "[REPEATON" blocks are read
     bool Functions = false;         // DAY( MONTH( YEAR( YY( DOLLARS( CENTS( around terms
+    // A term whose file is past its end empties the item's text so far (else adds nothing).
+    bool EndedFileEmptiesItem = false;
+    // A term of a file the reader does not know prints its field name (else nothing).
+    bool UnknownFilePrintsField = false;
 };
 
 TemplateProfile CustomTemplateProfile();

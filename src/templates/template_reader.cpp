@@ -158,7 +158,7 @@ void TemplateReader::PrintSection(const QString& tag) {
         } else if (IsTagLine(line, kIf)) {
             i = ProcessIF(i);
         } else if (IsTagLine(line, kPageBreak)) {
-            pageBreakFeed();
+            if (!m_data.sectionPageBreak()) pageBreakFeed();
             ++i;
         } else {
             ParseLine(i);
@@ -358,6 +358,7 @@ int TemplateReader::pageNumber() const {
 }
 
 QString TemplateReader::tokenValue(const QString& token) const {
+    if (std::optional<QString> own = m_data.tokenText(token)) return *own;
     const QString t = token.toUpper();
     if (t == QLatin1String("{NAME}")) return m_data.practiceName();
     if (t == QLatin1String("{PAGE}")) return QStringLiteral("Page %1").arg(pageNumber());
@@ -380,6 +381,10 @@ TemplateReader::TermText TemplateReader::fieldTerm(const TemplateFile& file, int
     if (name == QLatin1String("TIME")) {
         out.text = TimeDisplayText(int(c.asNumber(field)));
         out.replaces = true;
+        return out;
+    }
+    if (std::optional<QString> own = m_data.fieldText(c, field, m_fileName, &out.replaces)) {
+        out.text = *own;
         return out;
     }
     if (def.type == db::FieldType::Float || def.type == db::FieldType::Double ||
@@ -468,10 +473,17 @@ void TemplateReader::printItem(const TemplateItem& item, int line) {
         }
         case TemplateTerm::Field: {
             const TemplateFile file = m_data.file(term.file);
-            if (!file.cursor) break;
+            if (!file.cursor) {
+                if (m_profile.UnknownFilePrintsField) text += term.text;
+                break;
+            }
             int index;
             if (!fieldOf(file, term.file, term.text, line, &index)) return;
-            if (file.atEnd || file.cursor->eof() || file.cursor->isEmpty()) break;
+            if (file.atEnd || file.cursor->eof() || file.cursor->isEmpty()) {
+                if (m_profile.EndedFileEmptiesItem) text.clear();
+                break;
+            }
+            m_fileName = term.file;
             TermText value = fieldTerm(file, index, item);
             if (value.picture) {
                 picture = true;

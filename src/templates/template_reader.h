@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "templates/template_lexer.h"
@@ -39,6 +40,17 @@ public:
     // Whether the primary record passes the run's filters.
     virtual bool dataOK() = 0;
     virtual QString practiceName() = 0;
+
+    // Readers with values of their own (statements) answer these; nothing keeps the language's.
+    // A token's text.
+    virtual std::optional<QString> tokenText(const QString& /*token*/) { return std::nullopt; }
+    // A field's text (after the picture and time fields); `replaces` empties the item first.
+    virtual std::optional<QString> fieldText(db::Cursor& /*cursor*/, int /*field*/,
+                                             const QString& /*fileName*/, bool* /*replaces*/) {
+        return std::nullopt;
+    }
+    // A "[PAGEBREAK" line inside a section; false leaves it to the reader.
+    virtual bool sectionPageBreak() { return false; }
 };
 
 inline const QString kTemplateMissingField =
@@ -124,6 +136,7 @@ private:
         QStringList lines;
     } m_memo;
     db::Status m_error;
+    QString m_fileName;  // the file of the term being read
 };
 
 }  // namespace tolvenix

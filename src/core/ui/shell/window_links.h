@@ -64,6 +64,10 @@ struct WindowLinks {
     std::function<void(TFileForm& files, QWidget* parent, db::Cursor* own, int table,
                        QStringList computedColumns, bool updateMatchedFeeRows)>
         importOwnTable;
+
+    // Templates. The patient ledger of one account (`client`, `patient`) in the statement
+    // window.
+    std::function<void(const QString& client, const QString& patient)> printLedger;
 };
 
 WindowLinks& windowLinks();

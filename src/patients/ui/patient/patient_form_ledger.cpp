@@ -173,7 +173,11 @@ void TPatientForm::buildLedgerPage(QWidget* page) {
     QPushButton* newPlan = add("Ne&w Plan", "BitBtnNewPlan");
     m_editItem = add("Edit &Item", "BitBtnEditItem");
     QPushButton* print = add("&Print", "BitBtnPrintLedger");
-    print->setEnabled(false);  // the statement and ledger printer comes with statements
+    print->setEnabled(bool(windowLinks().printLedger));
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (!m_tablePatient || m_tablePatient->isEmpty()) return;
+        windowLinks().printLedger(text(*m_tablePatient, "CLIENT"), text(*m_tablePatient, "CODE"));
+    });
     layout->addLayout(bottom);
     connect(newBill, &QPushButton::clicked, this, [this] { billingClick(BillingAction::NewBill); });
     connect(newPlan, &QPushButton::clicked, this, [this] { billingClick(BillingAction::NewPlan); });

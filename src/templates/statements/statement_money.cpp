@@ -1,0 +1,104 @@
+#include "templates/statements/statement_money.h"
+
+#include <cmath>
+
+namespace tolvenix {
+
+int AgingBucket(const QDate& effective, const QDate& agingDate) {
+    const qint64 days = agingDate.isValid() ? agingDate.daysTo(effective) : 999999;
+    if (days > 119) return 4;
+    if (days > 89) return 3;
+    if (days > 59) return 2;
+    if (days > 29) return 1;
+    return 0;
+}
+
+void ApplyCredit(AgingBuckets& buckets, double credit) {
+    if (credit <= 0.001) return;
+    for (int b = 4; b >= 1 && credit > 0.001; --b) {
+        double& bucket = buckets[size_t(b)];
+        if (bucket <= 0.001) continue;
+        if (bucket > credit) {
+            bucket -= credit;
+            credit = 0;
+        } else {
+            credit -= bucket;
+            bucket = 0;
+        }
+    }
+    if (credit > 0.001) buckets[0] -= credit;
+}
+
+int DunningMessageNumber(const AgingBuckets& buckets) {
+    for (int b = 4; b >= 1; --b)
+        if (buckets[size_t(b)] > 0.001) return b + 1;
+    return 1;
+}
+
+void AddToSplit(BillSplit& bill, const SplitLine& line) {
+    QString type = line.CodeType.trimmed().toUpper();
+    if (type == QLatin1String("CH") && line.BillPatient) type = QStringLiteral("PC");
+    double insurance = 0, patient = 0;
+    if (type == QLatin1String("CH")) {
+        patient = line.PatientResponsibility;
+        insurance = line.Extended - line.PatientResponsibility;
+    } else if (type == QLatin1String("IP") || type == QLatin1String("WO")) {
+        insurance = line.Extended;
+    } else {
+        patient = line.Extended;
+    }
+    if (line.Deductible && insurance > 0.001 && bill.DeductibleLeft > 0.001) {
+        if (line.Extended >= bill.DeductibleLeft) {
+            if (bill.DeductibleLeft > patient) {
+                patient = bill.DeductibleLeft;
+                insurance = line.Extended - patient;
+            }
+            bill.DeductibleLeft = 0;
+        } else {
+            bill.DeductibleLeft -= line.Extended;
+            insurance = 0;
+            patient = line.Extended;
+        }
+    }
+    bill.InsurancePart += insurance;
+    bill.PatientPart += patient;
+}
+
+SplitResult FinishSplit(std::vector<BillSplit>& bills) {
+    SplitResult out;
+    for (BillSplit& bill : bills) {
+        if (bill.InsurancePending) {
+            if (bill.InsurancePart < 0.001) bill.InsurancePart = 0;
+            bill.PatientPart = bill.Total + bill.Payments - bill.InsurancePart;
+        } else {
+            bill.PatientPart += bill.InsurancePart;
+            bill.InsurancePart = 0;
+        }
+        out.Insurance += bill.InsurancePart;
+        out.Patient += bill.PatientPart;
+        if (!bill.InsuranceSettled) out.AllSettled = false;
+    }
+    return out;
+}
+
+void AddToPaymentSummary(std::vector<TPaymentList>& list, const TPaymentList& line) {
+    for (TPaymentList& record : list) {
+        if (record.DATE == line.DATE && record.CODE == line.CODE) {
+            record.AMOUNT += line.AMOUNT;
+            record.UNITS += line.UNITS;
+            record.EXTENDED += line.EXTENDED;
+            return;
+        }
+    }
+    list.push_back(line);
+}
+
+bool PassesMinimums(double minAccount, double minPatient, double balance, double linesSum,
+                    double patientResponsibility) {
+    if (std::fabs(minAccount) < 0.001 && std::fabs(minPatient) < 0.001) return true;
+    if (balance < minPatient) return false;
+    return (std::fabs(minPatient) <= 0.001 || minPatient - patientResponsibility <= 0.001) &&
+           (std::fabs(minAccount) <= 0.001 || minAccount - linesSum <= 0.001);
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,48 @@
+#include "templates/statements/statement_print.h"
+
+#include "core/data/file_form.h"
+#include "core/reports/report_writer.h"
+#include "core/shell/messages.h"
+#include "templates/statements/statement_firm_options.h"
+#include "templates/statements/statement_printer.h"
+#include "templates/statements/statement_run.h"
+
+namespace tolvenix {
+
+StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, TReportForm& writer,
+                                   const StatementPrintSettings& settings) {
+    WidenToFamily(files, options);
+    auto checked = CheckStatementOptions(options);
+    if (!checked) {
+        Messages::error(QString::fromStdString(checked.status().message()));
+        return StatementRunResult::BadDate;
+    }
+    checked->Now = settings.Now;
+    const std::optional<ReportDefinition> form = FindStatementForm(files, options.FormCode);
+    if (!form) {
+        Messages::error(kInvalidStatementForm);
+        return StatementRunResult::Invalid;
+    }
+    StatementRun run(files, *checked);
+    run.Preview = settings.Preview;
+    run.Cancelled = settings.Cancelled;
+    StatementPrinter printer(files, writer, run);
+    writer.FontScaleBase = 0.9;
+    writer.FontCount = 0;
+    if (!printer.prepare(form->FormData, settings.ConfirmFile)) return StatementRunResult::Refused;
+    writer.ReportTitle = form->Desc;
+    if (!writer.BeginReport()) return StatementRunResult::Refused;
+    writer.ClientPageNo = 0;
+    // The choices are remembered for the next run; a failure to store them stops nothing.
+    if (files.Firm) SaveStatementOptions(*files.Firm, options);
+    db::Status s = run.run(printer);
+    if (s.ok() && !printer.error().ok()) s = printer.error();
+    if (!s.ok()) {
+        Messages::error(QString::fromStdString(s.message()));
+        return StatementRunResult::Failed;
+    }
+    writer.EndReport();
+    return run.cancelled() ? StatementRunResult::Cancelled : StatementRunResult::Done;
+}
+
+}  // namespace tolvenix

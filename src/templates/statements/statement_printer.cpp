@@ -1,0 +1,315 @@
+#include "templates/statements/statement_printer.h"
+
+#include <QDir>
+#include <QLocale>
+#include <cmath>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/reports/report_writer.h"
+#include "core/shell/clock.h"
+#include "core/text/text_helpers.h"
+#include "templates/field_display.h"
+#include "templates/template_lexer.h"
+
+namespace tolvenix {
+
+namespace {
+
+const QString kOptions = QStringLiteral("[FORMOPTIONS");
+
+int WholeNumber(const QString& text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString Fixed(double value) { return QString::asprintf("%.2f", value); }
+
+QString LongDate(const QDate& date) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("MMMM d, yyyy"));
+}
+
+bool IsMoneyField(const QString& name) {
+    static const QStringList names{"LAST_PMT", "BALANCE", "PAYMENTS", "CHARGES", "EXTENDED", "AMOUNT"};
+    return names.contains(name);
+}
+
+}  // namespace
+
+StatementFormOptions ReadStatementFormOptions(const QStringList& lines) {
+    StatementFormOptions o;
+    for (const QString& line : SectionLines(lines, kOptions)) {
+        const QString s = SquashedUpper(line);
+        QString value;
+        if (OptionValue(s, QStringLiteral("AGINGPERIODS="), &value)) o.AgingPeriods = WholeNumber(value);
+        if (OptionValue(s, QStringLiteral("FILE="), &value)) o.File = value;
+        if (OptionValue(s, QStringLiteral("DETAILLENGTH="), &value))
+            o.DetailLength = int(std::trunc(StrToAmount(value) * 72));
+        if (OptionValue(s, QStringLiteral("STRIP="), &value)) o.Strip = value;
+        if (OptionValue(s, QStringLiteral("CPI="), &value)) o.Cpi = WholeNumber(value);
+        if (OptionValue(s, QStringLiteral("LINEHEIGHT="), &value)) o.LineHeight = StrToAmount(value);
+        if (OptionValue(s, QStringLiteral("LEFTOFFSET="), &value)) o.LeftOffset = WholeNumber(value);
+        if (OptionValue(s, QStringLiteral("DATEFORMAT="), &value)) o.DateFormat = value;
+    }
+    return o;
+}
+
+QString StatementDateText(const QDate& date, const QString& format) {
+    if (!date.isValid()) return {};
+    // The letters of the stored format are read without regard to case: m month, d day, y year.
+    QString qt = format.toLower();
+    qt.replace(QLatin1Char('m'), QLatin1Char('M'));
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, qt);
+}
+
+StatementPrinter::StatementPrinter(TFileForm& files, TReportForm& writer, StatementRun& run)
+    : m_files(files), m_writer(writer), m_run(run),
+      m_reader(std::make_unique<TemplateReader>(StatementTemplateProfile(), writer, *this)) {}
+
+StatementPrinter::~StatementPrinter() {
+    if (m_writer.OnHeading) m_writer.OnHeading = nullptr;
+}
+
+bool StatementPrinter::prepare(const QString& formData,
+                               const std::function<bool(QString*)>& confirmFile) {
+    m_reader->setTemplate(formData);
+    m_options = ReadStatementFormOptions(m_reader->lines());
+    if (!m_options.File.isEmpty()) {
+        m_writer.SpoolMode = true;
+        m_writer.TextFileMode = true;
+        m_writer.FormFeeds = true;
+        m_writer.AskAppend = false;
+    }
+    m_reader->SetMargins();
+    m_reader->SetFonts();
+    if (!m_options.File.isEmpty()) {
+        QString name = m_options.File;
+        if (confirmFile && !confirmFile(&name)) return false;
+        name = name.trimmed();
+        // A relative name goes in the shared data folder, which every workstation can write.
+        m_writer.TextFileName = QDir::isAbsolutePath(name) ? name : QDir(DataDir()).filePath(name);
+    }
+    m_writer.StripText = m_options.Strip;
+    if (m_options.Cpi > 0) m_writer.CPI = m_options.Cpi;
+    if (m_options.LineHeight > 0) m_writer.LineHeight = m_options.LineHeight;
+    m_writer.LeftOffset = m_options.LeftOffset;
+    m_reader->ReportDate = QDateTime(m_run.settings().Effective, QTime(0, 0));
+    if (m_run.settings().ledger() && m_files.Firm) {
+        // The practice's ledger footer: the first 40 characters of its options text.
+        const QString footer = QString::fromStdString(m_files.Firm->asString("OPTIONS1")).left(40).trimmed();
+        if (!footer.isEmpty()) {
+            m_writer.FooterLine2 = footer;
+            m_writer.FooterFont = ReportFont{};
+            m_writer.FooterAlign = 1;
+        }
+    }
+    m_writer.OnHeading = [this] { heading(); };
+    return true;
+}
+
+void StatementPrinter::PrintSection(const QString& tag) {
+    if (m_reader->ok()) m_reader->PrintSection(tag);
+}
+
+bool StatementPrinter::pagePrinted() { return m_writer.ClientPageNo != 0; }
+
+void StatementPrinter::PageBreak() {
+    if (!m_run.settings().ledger()) m_writer.ClientPageNo = 0;
+    m_writer.PageBreak();
+}
+
+void StatementPrinter::PrintHeading() {
+    if (m_writer.PageNo > 0) m_writer.PageFeed();
+    m_writer.PrintHeading();
+}
+
+double StatementPrinter::pointsLeft() {
+    return double(m_writer.BottomLimit - m_writer.TopLimit - m_writer.Row);
+}
+
+bool StatementPrinter::textFile() { return m_writer.TextFileMode; }
+
+void StatementPrinter::printCancelled() { m_writer.WriteCancelled(); }
+
+bool StatementPrinter::detailArea() const { return m_writer.TextFileMode && m_options.DetailLength > 0; }
+
+int StatementPrinter::lineHeight() const {
+    return int(std::lround(m_writer.LineHeight > 0 ? m_writer.LineHeight * 72
+                                                   : m_writer.BaseFontSize * m_writer.LineFactor));
+}
+
+void StatementPrinter::fillPage() {
+    const int page = m_writer.BottomLimit - m_writer.TopLimit;
+    while (m_writer.Row + lineHeight() < page) m_writer.NewLine();
+}
+
+void StatementPrinter::detailLineDone(bool more) {
+    // A full detail area sends the next lines to a new page under its heading.
+    if (detailArea() && more && m_writer.Row >= m_options.DetailLength) fillPage();
+}
+
+void StatementPrinter::detailTotalsDue() {
+    if (!detailArea()) return;
+    if (m_writer.Row >= m_options.DetailLength) {
+        fillPage();
+        PrintHeading();
+    }
+    // The totals stand at the foot of the detail area on every statement.
+    while ((m_writer.Row % 720) + lineHeight() < m_options.DetailLength) m_writer.NewLine();
+}
+
+void StatementPrinter::detailAccountDone() {
+    if (detailArea()) fillPage();
+}
+
+void StatementPrinter::heading() {
+    // The writer has counted the page and moved the row to the top.
+    const bool ledger = m_run.settings().ledger();
+    const bool agingOnly = ledger && m_run.settings().Options.Ledger == LedgerShow::AgingOnly;
+    if (m_writer.ClientPageNo == 1) {
+        for (const char* tag : {"[FIRSTPAGETITLE", "[PAGETITLE", "[CLIENTNAME"})
+            m_reader->PrintSectionWithinLine(QLatin1String(tag));
+        if (!agingOnly) m_reader->PrintSectionWithinLine(QStringLiteral("[HEADINGS"));
+        return;
+    }
+    m_reader->PrintSectionWithinLine(QStringLiteral("[PAGETITLE"));
+    if (!ledger) {
+        m_reader->PrintSectionWithinLine(QStringLiteral("[CLIENTNAME"));
+        m_reader->PrintSectionWithinLine(QStringLiteral("[HEADINGS"));
+    } else if (m_run.accountPrinted() && !agingOnly) {
+        m_reader->PrintSectionWithinLine(QStringLiteral("[HEADINGS"));
+    }
+}
+
+bool StatementPrinter::sectionPageBreak() {
+    // Feeds the page and prints its top; the account walk's cursors stay where they are.
+    m_writer.PageFeed();
+    ++m_writer.ClientPageNo;
+    m_reader->PrintSectionWithinLine(QStringLiteral("[PAGETITLE"));
+    if (!m_run.settings().ledger()) {
+        m_reader->PrintSectionWithinLine(QStringLiteral("[CLIENTNAME"));
+        m_reader->PrintSectionWithinLine(QStringLiteral("[HEADINGS"));
+    }
+    return true;
+}
+
+TemplateFile StatementPrinter::file(const QString& name) {
+    StatementClients& c = m_run.clients();
+    if (name == QLatin1String("CLIENT")) return {&c.client(), false};
+    if (name == QLatin1String("BILL")) return {&c.bill(), !c.billFound()};
+    if (name == QLatin1String("DETAIL")) return {&c.line(), false};
+    if (name == QLatin1String("PRACTICE")) return {m_files.Firm.get(), false};
+    if (name == QLatin1String("ADDRESS") || (name.startsWith(QLatin1String("ADDRESS")) && name.size() == 8 &&
+                                             name[7] >= QLatin1Char('1') && name[7] <= QLatin1Char('4')))
+        return {m_files.Contact.get(), false};
+    const QStringList insurers{"PRIMARY", "SECONDARY", "TERTIARY"};
+    if (const int n = int(insurers.indexOf(name)); n >= 0) {
+        db::Cursor* insurer = m_run.insurer(n);
+        return insurer ? TemplateFile{insurer, false} : TemplateFile{m_files.Contact.get(), true};
+    }
+    if (name == QLatin1String("EMPLOYEE")) return {m_files.Employee.get(), !m_run.employeeFound()};
+    if (name == QLatin1String("CODE") || name == QLatin1String("BILLINGCODE"))
+        return {m_files.Code.get(), !c.codeFound()};
+    if (name == QLatin1String("PATIENT")) return {m_files.Patient.get(), !c.patientFound()};
+    if (name == QLatin1String("APPOINTMENT")) return {m_run.appointment(), m_run.appointment() == nullptr};
+    return {};
+}
+
+QString StatementPrinter::practiceName() {
+    return m_files.Firm ? TrimmedField(*m_files.Firm, "NAME") : QString();
+}
+
+std::optional<QString> StatementPrinter::fieldText(db::Cursor& cursor, int field, const QString& fileName,
+                                                   bool* replaces) {
+    const db::FieldDef& def = cursor.fieldDef(field);
+    const QString name = QString::fromStdString(def.name);
+    if (fileName == QLatin1String("DETAIL") && name == QLatin1String("NOTES")) {
+        if (m_run.settings().Options.IncludeNotes) return std::nullopt;  // wrapped as a memo
+        *replaces = true;
+        return QString();
+    }
+    if (IsMoneyField(name)) return MoneyDisplayText(cursor.asNumber(field));
+    if (name == QLatin1String("UNITS")) return Fixed(cursor.asNumber(field));
+    if (def.type == db::FieldType::Date || def.type == db::FieldType::DateTime) {
+        const int32_t day = cursor.asDate(field);
+        return day ? StatementDateText(QDate::fromJulianDay(day), m_options.DateFormat) : QString();
+    }
+    if (def.type == db::FieldType::Memo) return std::nullopt;
+    return FieldDisplayText(cursor, field);
+}
+
+QString StatementPrinter::agingText(const AgingBuckets& buckets, int n, bool always) const {
+    // With fewer aging periods the last one shows every older bucket and those show nothing.
+    const int periods = m_options.AgingPeriods;
+    const bool joined = periods >= 1 && periods <= 4;
+    double value = buckets[size_t(n - 1)];
+    if (joined && n > periods) return {};
+    if (joined && n == periods)
+        for (int b = n; b < 5; ++b) value += buckets[size_t(b)];
+    if (!always && std::fabs(value) <= 0.001) return {};
+    return MoneyDisplayText(value);
+}
+
+QString StatementPrinter::paymentDescription() {
+    const TPaymentList* record = m_run.payment();
+    if (!record || !m_run.clients().findCode(record->CODE)) return {};
+    return TrimmedField(*m_files.Code, "DESC");
+}
+
+std::optional<QString> StatementPrinter::tokenText(const QString& token) {
+    const QString t = token.toUpper();
+    const QString s = SquashedUpper(token);
+    const StatementTotals& x = m_run.totals();
+    const bool ledger = m_run.settings().ledger();
+    if (t == QLatin1String("{PAGE}"))
+        return QStringLiteral("Page %1").arg(ledger ? m_writer.PageNo : m_writer.ClientPageNo);
+    if (t == QLatin1String("{DATE}")) return LongDate(m_run.settings().Effective);
+    if (t == QLatin1String("{TODAY}")) return LongDate(Clock::instance().now().date());
+    if (t == QLatin1String("{NAME}")) return practiceName();
+    if (s == QLatin1String("{BALANCEFORWARD}")) return MoneyDisplayText(x.BalanceForward);
+    if (s == QLatin1String("{INVOICECHARGES}")) return Fixed(x.InvoiceCharges);
+    if (s == QLatin1String("{INVOICEPAYEMNTS}")) return MoneyDisplayText(x.InvoicePayments);
+    if (t == QLatin1String("{BILLBALANCE}")) return MoneyDisplayText(x.InvoiceCharges + x.InvoicePayments);
+    if (t == QLatin1String("{PAYMENTDATE}"))
+        return m_run.payment() ? StatementDateText(m_run.payment()->DATE, m_options.DateFormat) : QString();
+    if (t == QLatin1String("{PAYMENTDESC}")) return paymentDescription();
+    if (t == QLatin1String("{PAYMENTAMOUNT}"))
+        return m_run.payment() ? MoneyDisplayText(m_run.payment()->EXTENDED) : QString();
+    const struct {
+        const char* name;
+        double value;
+    } money[] = {{"{CHARGES}", x.Charges},
+                 {"{PAYMENTS}", x.Payments},
+                 {"{BALANCE}", x.BalanceForward + x.Charges + x.Payments},
+                 {"{PATIENTCHARGES}", x.PatientCharges},
+                 {"{PATIENTPAYMENTS}", x.PatientPayments},
+                 {"{PATIENTBALANCE}", x.PatientCharges + x.PatientPayments},
+                 {"{TOTALPATIENTPAYMENTS}", x.TotalPatientPayments},
+                 {"{TOTALINSURANCEPAYMENTS}", x.TotalInsurancePayments},
+                 {"{PATIENTRESPONSIBILITY}", x.PatientResponsibility},
+                 {"{INSURANCERESPONSIBILITY}", x.InsuranceResponsibility}};
+    for (const auto& m : money)
+        if (t == QLatin1String(m.name)) return MoneyDisplayText(m.value);
+    const struct {
+        const char* name;
+        double value;
+    } fixed[] = {{"{REPORTCHARGES}", x.ReportCharges},
+                 {"{REPORTPAYMENTS}", x.ReportPayments},
+                 {"{REPORTBALANCE}", x.ReportCharges + x.ReportPayments},
+                 {"{CURRENTFEES}", x.CurrentFees},
+                 {"{CURRENTPAYMENTS}", x.CurrentPayments},
+                 {"{CURRENTBALANCE}", x.CurrentFees + x.CurrentPayments}};
+    for (const auto& f : fixed)
+        if (s == QLatin1String(f.name)) return Fixed(f.value);
+    for (int n = 1; n <= 5; ++n) {
+        if (s == QStringLiteral("{AGING%1}").arg(n)) return agingText(x.Aging, n, false);
+        if (s == QStringLiteral("{REPORTAGING%1}").arg(n)) return agingText(x.ReportAging, n, true);
+    }
+    if (s == QLatin1String("{DUNNING}")) return x.Dunning;
+    // Any other token prints nothing.
+    return QString();
+}
+
+}  // namespace tolvenix

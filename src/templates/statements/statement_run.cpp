@@ -1,0 +1,444 @@
+#include "templates/statements/statement_run.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+
+#include "core/data/cursor_seek.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+
+namespace tolvenix {
+
+namespace {
+
+db::Result<std::unique_ptr<db::Cursor>> OpenShared(TFileForm& files, int table) {
+    return db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
+                            db::AccessMode::Shared);
+}
+
+std::string DateKey(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+
+}  // namespace
+
+std::optional<ReportDefinition> FindStatementForm(TFileForm& files, const QString& code) {
+    auto header = OpenShared(files, TableNo::ReportHeader);
+    if (!header) return std::nullopt;
+    auto hit = FindReportDefinition(**header, code);
+    if (!hit.ok() || !*hit) return std::nullopt;
+    ReportDefinition def = ReadReportDefinition(**header);
+    if (def.Type != QLatin1String("S")) return std::nullopt;
+    return def;
+}
+
+void WidenToFamily(TFileForm& files, StatementOptions& options) {
+    const QString code = options.Patients.From.trimmed();
+    if (!options.CombineFamily || code.isEmpty() ||
+        code.compare(options.Patients.To.trimmed(), Qt::CaseInsensitive) != 0)
+        return;
+    auto patients = OpenShared(files, TableNo::Patient);
+    if (!patients || !SeekCode(**patients, code.toUpper()))
+        return;
+    const QString client = TrimmedField(**patients, "CLIENT");
+    options.Guarantors = {client, client};
+    options.Patients = {};
+}
+
+StatementRun::StatementRun(TFileForm& files, StatementSettings settings)
+    : m_files(files), m_settings(std::move(settings)), m_clients(files, m_settings) {}
+
+StatementRun::~StatementRun() = default;
+
+db::Cursor* StatementRun::insurer(int n) {
+    return n >= 0 && n < 3 && m_insurerFound[size_t(n)] ? m_insurers[size_t(n)].get() : nullptr;
+}
+
+void StatementRun::SetBalances() {
+    StatementTotals& t = m_totals;
+    t.BalanceForward = t.BalanceForwardPayments = t.Charges = t.Payments = 0;
+    t.Aging = {};
+    t.PatientCharges = t.PatientPayments = t.TotalPatientPayments = t.TotalInsurancePayments = 0;
+    m_printed = false;
+    m_summary.clear();
+    m_split.clear();
+}
+
+void StatementRun::SaveSplit() {
+    db::Cursor& line = m_clients.line();
+    const int invoice = int(line.asNumber("INVOICE"));
+    auto entry = std::find_if(m_split.begin(), m_split.end(),
+                              [invoice](const BillSplit& b) { return b.Invoice == invoice; });
+    if (entry == m_split.end()) {
+        BillSplit bill;
+        bill.Invoice = invoice;
+        if (m_clients.billFound()) {
+            db::Cursor& b = m_clients.bill();
+            bill.Total = b.asNumber("CHARGES") + b.asNumber("TAX");
+            bill.Payments = b.asNumber("PAYMENTS");
+            bill.DeductibleLeft = b.asNumber("DEDUCTIBLE");
+            bool anyBilled = false, allPaid = true;
+            for (int n = 1; n <= 3; ++n) {
+                if (!b.asBool(QStringLiteral("INS%1_BILL").arg(n).toStdString())) continue;
+                anyBilled = true;
+                if (!b.asBool(QStringLiteral("INS%1_PAID").arg(n).toStdString())) allPaid = false;
+            }
+            bill.InsurancePending = anyBilled && !allPaid;
+            bill.InsuranceSettled = anyBilled && allPaid;
+        }
+        m_split.push_back(bill);
+        entry = m_split.end() - 1;
+    }
+    SplitLine split;
+    split.CodeType = m_clients.codeType();
+    split.BillPatient = line.asBool("BILL_PAT");
+    split.Deductible = line.asBool("DEDUCT");
+    split.Extended = line.asNumber("EXTENDED");
+    split.PatientResponsibility = line.asNumber("PAT_RESP");
+    AddToSplit(*entry, split);
+}
+
+void StatementRun::SetSplit() {
+    const SplitResult r = FinishSplit(m_split);
+    m_totals.InsuranceResponsibility = r.Insurance;
+    m_totals.PatientResponsibility = r.Patient;
+    m_allSettled = r.AllSettled;
+}
+
+void StatementRun::SavePayment() {
+    db::Cursor& line = m_clients.line();
+    TPaymentList record;
+    const int32_t day = line.asDate("DATE");
+    record.DATE = day ? QDate::fromJulianDay(day) : QDate();
+    record.CODE = TrimmedField(line, "CODE");
+    record.AMOUNT = line.asNumber("AMOUNT");
+    record.UNITS = line.asNumber("UNITS");
+    record.EXTENDED = line.asNumber("EXTENDED");
+    AddToPaymentSummary(m_summary, record);
+}
+
+db::Result<bool> StatementRun::CheckAccountBalance() {
+    const double minAccount = m_settings.MinAccount, minPatient = m_settings.MinPatient;
+    if (std::fabs(minAccount) < 0.001 && std::fabs(minPatient) < 0.001) return true;
+    const double balance = m_settings.Options.CombineFamily ? m_clients.client().asNumber("FAMILY_BAL")
+                                                            : m_clients.account().asNumber("BALANCE");
+    if (balance < minPatient) return false;
+    double sum = 0;
+    if (db::Status s = m_clients.SetTranFilter(); !s.ok()) return s;
+    while (m_clients.lineInRange()) {
+        auto ok = m_clients.IsTranOK();
+        if (!ok) return ok.status();
+        if (*ok) {
+            SaveSplit();
+            sum += m_clients.line().asNumber("EXTENDED");
+        }
+        if (db::Status s = m_clients.nextLine(); !s.ok()) return s;
+    }
+    SetSplit();
+    return PassesMinimums(minAccount, minPatient, balance, sum, m_totals.PatientResponsibility);
+}
+
+int StatementRun::agingDay() {
+    db::Cursor& line = m_clients.line();
+    switch (m_settings.Options.Aging) {
+    case AgingFrom::ServiceDate: return line.asDate("DATE");
+    case AgingFrom::ItemAgingDate: return line.asDate("AGE_DATE");
+    case AgingFrom::BillDateBalanceForward:
+    case AgingFrom::BillDateOpenItem: break;
+    }
+    return m_clients.billFound() ? m_clients.bill().asDate("DATE") : 0;
+}
+
+db::Status StatementRun::run(StatementOutput& out) {
+    m_out = &out;
+    db::Cursor& firm = *m_files.Firm;
+    for (int n = 0; n < 5; ++n)
+        m_messages[size_t(n)] = TrimmedField(firm, QStringLiteral("MESSAGE%1").arg(n + 1).toLatin1().constData());
+    for (auto& insurer : m_insurers) {
+        auto opened = OpenShared(m_files, TableNo::Contact);
+        if (!opened) return opened.status();
+        insurer = std::move(*opened);
+        insurer->setIndex("CODE");
+    }
+    const bool family = m_settings.Options.CombineFamily;
+    if (m_settings.Options.FutureAppointments) {
+        auto opened = OpenShared(m_files, TableNo::Appt);
+        if (!opened) return opened.status();
+        m_appts = std::move(*opened);
+        if (db::Status s = m_appts->setIndex(family ? "CLIENT" : "PATIENT"); !s.ok()) return s;
+    }
+    if (!m_settings.ledger() && m_settings.Options.BillingLog && !Preview) {
+        auto opened = OpenShared(m_files, TableNo::BillHistory);
+        if (!opened) return opened.status();
+        m_log = std::move(*opened);
+        if (db::Status s = m_log->setIndex("INVOICE"); !s.ok()) return s;
+    }
+    if (m_files.Code) m_files.Code->setIndex("CODE");
+    m_bfDay = m_settings.BalanceForward.isValid() ? int(m_settings.BalanceForward.toJulianDay()) : 0;
+    m_firstLine = true;
+    m_printed = false;
+    if (db::Status s = m_clients.GetFirstClient(); !s.ok()) return s;
+
+    bool walkAgain = false;  // the account's first pass is done; its printing pass is next
+    while (!m_clients.atEnd()) {
+        if (Cancelled && Cancelled()) {
+            m_cancelled = true;
+            break;
+        }
+        bool printingPass = true, passes = true;
+        if (!walkAgain) {
+            SetBalances();
+            auto checked = CheckAccountBalance();
+            if (!checked) return checked.status();
+            passes = *checked;
+            if (passes) {
+                SetBalances();
+                m_balanceDue = true;
+                if (!m_settings.Options.BalanceForward) m_bfDay = 0;
+                printingPass = !m_settings.Options.BalanceForward;
+            }
+        }
+        if (passes) {
+            if (db::Status s = walkAccount(printingPass); !s.ok()) return s;
+            walkAgain = !printingPass;
+            if (walkAgain) continue;
+            if (m_printed) {
+                if (db::Status s = accountEnd(); !s.ok()) return s;
+            }
+        }
+        if (db::Status s = m_clients.GetNextClient(); !s.ok()) return s;
+        m_firstLine = true;
+        for (size_t b = 0; b < 5; ++b) m_totals.ReportAging[b] += m_totals.Aging[b];
+        m_totals.ReportCharges += m_totals.Charges;
+        m_totals.ReportPayments += m_totals.Payments;
+    }
+    out.PrintSection(QStringLiteral("[REPORTTOTALS"));
+    if (m_cancelled) out.printCancelled();
+    return {};
+}
+
+db::Status StatementRun::walkAccount(bool printingPass) {
+    m_totals.InvoiceCharges = m_totals.InvoicePayments = 0;
+    m_totals.PatientCharges = m_totals.PatientPayments = 0;
+    m_groupLines = 0;
+    m_groupBill = 0;
+    m_groupPatient.clear();
+    if (db::Status s = m_clients.SetTranFilter(); !s.ok()) return s;
+    while (m_clients.lineInRange()) {
+        auto ok = m_clients.IsTranOK();
+        if (!ok) return ok.status();
+        if (*ok) {
+            if (db::Status s = processLine(printingPass); !s.ok()) return s;
+        }
+        if (db::Status s = m_clients.nextLine(); !s.ok()) return s;
+        if (printingPass && m_groupLines > 0) checkSubtotals();
+        if (m_printed) m_out->detailLineDone(m_clients.lineInRange());
+    }
+    return {};
+}
+
+db::Status StatementRun::processLine(bool printingPass) {
+    StatementOutput& out = *m_out;
+    const StatementOptions& o = m_settings.Options;
+    const bool ledger = m_settings.ledger();
+    db::Cursor& line = m_clients.line();
+    if (printingPass && m_firstLine) {
+        m_summary.clear();
+        m_split.clear();
+        if (out.pagePrinted()) {
+            if (!ledger) {
+                out.PageBreak();
+            } else {
+                if (o.PageBreakBetweenPatients || out.pointsLeft() < 144) out.PageBreak();
+                out.PrintSection(QStringLiteral("[CLIENTNAME"));
+                if (o.Ledger != LedgerShow::AgingOnly) out.PrintSection(QStringLiteral("[HEADINGS"));
+            }
+        } else if (ledger) {
+            out.PrintHeading();
+        }
+        m_firstLine = false;
+    }
+    if (printingPass && std::fabs(m_totals.BalanceForward) > 0.001 && m_balanceDue) {
+        out.PrintSection(QStringLiteral("[BALANCE"));
+        m_balanceDue = false;
+    }
+    const QString patient = TrimmedField(line, "PATIENT");
+    m_clients.findPatient(patient);
+    SaveSplit();
+    m_printed = true;
+    if (m_log) {
+        if (db::Status s = logBill(); !s.ok()) return s;
+    }
+    m_apptPatient = patient;
+    m_apptClient = TrimmedField(line, "CLIENT");
+
+    const int aging = agingDay();
+    const double amount = line.asNumber("EXTENDED");
+    const QString type = m_clients.codeType();
+    const bool patientPayment = type == QLatin1String("PP"), insurancePayment = type == QLatin1String("IP");
+    const bool payment = patientPayment || insurancePayment;
+    const bool detail = printingPass && aging > m_bfDay;
+    if (detail) {
+        if (m_groupLines == 0) {
+            m_groupPatient = patient;
+            m_groupBill = int(line.asNumber("INVOICE"));
+        }
+        ++m_groupLines;
+        const bool summarized = (o.SummarizePatientPayments && patientPayment) ||
+                                (o.SummarizeInsurancePayments && insurancePayment);
+        if (payment) {
+            m_totals.CurrentPayments += amount;
+            if (!summarized) {
+                m_totals.PatientPayments += amount;
+                m_totals.InvoicePayments += amount;
+            }
+        } else {
+            m_totals.CurrentFees += amount;
+            m_totals.PatientCharges += amount;
+            m_totals.InvoiceCharges += amount;
+        }
+        m_employeeFound = m_files.Employee && SeekCode(*m_files.Employee, TrimmedField(line, "EMPLOYEE"), "EMPLOYEE");
+        if (summarized)
+            SavePayment();
+        else if (!ledger || o.Ledger != LedgerShow::AgingOnly)
+            out.PrintSection(QStringLiteral("[BILLDETAIL"));
+    }
+    if ((!printingPass && aging <= m_bfDay) || detail) {
+        if (!printingPass) m_totals.BalanceForward += amount;
+        if (payment && o.Aging != AgingFrom::BillDateOpenItem) {
+            if (!printingPass) {
+                m_totals.BalanceForwardPayments += amount;
+            } else {
+                m_totals.Payments += amount;
+                (patientPayment ? m_totals.TotalPatientPayments : m_totals.TotalInsurancePayments) += amount;
+            }
+        } else {
+            if (printingPass) m_totals.Charges += amount;
+            const QDate agingDate = aging ? QDate::fromJulianDay(aging) : QDate();
+            m_totals.Aging[size_t(AgingBucket(m_settings.Effective, agingDate))] += amount;
+        }
+    }
+    return {};
+}
+
+void StatementRun::findInsurers() {
+    for (int n = 0; n < 3; ++n) {
+        const QString code = m_clients.billFound()
+                                 ? TrimmedField(m_clients.bill(), QStringLiteral("INS%1_CODE").arg(n + 1).toLatin1().constData())
+                                 : QString();
+        m_insurerFound[size_t(n)] = SeekCode(*m_insurers[size_t(n)], code);
+    }
+}
+
+void StatementRun::checkSubtotals() {
+    StatementOutput& out = *m_out;
+    const bool more = m_clients.lineInRange();
+    db::Cursor& next = m_clients.line();
+    switch (m_settings.Options.Subtotals) {
+    case SubtotalChoice::None: return;
+    case SubtotalChoice::ByBill:
+        if (more && int(next.asNumber("INVOICE")) == m_groupBill) return;
+        findInsurers();
+        out.PrintSection(QStringLiteral("[SUBTOTALHEADING"));
+        out.PrintSection(QStringLiteral("[BILLSUBTOTAL"));
+        m_totals.InvoiceCharges = m_totals.InvoicePayments = 0;
+        m_groupBill = more ? int(next.asNumber("INVOICE")) : 0;
+        m_groupLines = 0;
+        return;
+    case SubtotalChoice::ByPatient:
+        if (m_groupPatient.isEmpty() || (more && TrimmedField(next, "PATIENT") == m_groupPatient)) return;
+        out.PrintSection(QStringLiteral("[SUBTOTALHEADING"));
+        out.PrintSection(QStringLiteral("[PATIENTSUBTOTAL"));
+        m_totals.PatientCharges = m_totals.PatientPayments = 0;
+        m_groupPatient = more ? TrimmedField(next, "PATIENT") : QString();
+        m_groupLines = 0;
+        return;
+    }
+}
+
+db::Status StatementRun::accountEnd() {
+    StatementOutput& out = *m_out;
+    const StatementOptions& o = m_settings.Options;
+    const bool ledger = m_settings.ledger();
+    out.detailTotalsDue();
+    ApplyCredit(m_totals.Aging, -(m_totals.Payments + m_totals.BalanceForwardPayments));
+    m_totals.Dunning = m_messages[size_t(o.DunningMessages ? DunningMessageNumber(m_totals.Aging) - 1 : 0)];
+    const bool summarize = o.SummarizePatientPayments || o.SummarizeInsurancePayments;
+    if (!m_summary.empty() && summarize) {
+        for (const TPaymentList& record : m_summary) {
+            m_payment = &record;
+            out.PrintSection(QStringLiteral("[PAYMENTDETAIL"));
+        }
+        m_payment = nullptr;
+        m_summary.clear();
+        out.PrintSection(QStringLiteral("[SUBTOTALHEADING"));
+        if (o.SummarizePatientPayments) out.PrintSection(QStringLiteral("[PATIENTPAYMENTTOTALS"));
+        if (o.SummarizeInsurancePayments) out.PrintSection(QStringLiteral("[INSURANCEPAYMENTTOTALS"));
+    }
+    SetSplit();
+    if (o.Responsibility) {
+        if (!summarize) out.PrintSection(QStringLiteral("[SUBTOTALHEADING"));
+        out.PrintSection(QStringLiteral("[INSURANCERESPONSIBILITY"));
+    }
+    if (ledger) {
+        if (out.pointsLeft() < 72 && !out.textFile()) out.PageBreak();
+        out.PrintSection(o.Ledger == LedgerShow::LedgerOnly ? QStringLiteral("[LEDGERTOTAL")
+                                                            : QStringLiteral("[AGINGTOTAL"));
+    } else {
+        out.PrintSection(QStringLiteral("[STATEMENTTOTAL"));
+    }
+    if (m_allSettled) out.PrintSection(QStringLiteral("[INSURANCEPAID"));
+    if (m_appts) {
+        if (db::Status s = printAppointments(); !s.ok()) return s;
+    }
+    if (!ledger) out.PrintSection(QStringLiteral("[MESSAGES"));
+    out.detailAccountDone();
+    return {};
+}
+
+db::Status StatementRun::printAppointments() {
+    const bool family = m_settings.Options.CombineFamily;
+    const QString code = family ? m_apptClient : m_apptPatient;
+    if (code.isEmpty()) return {};
+    const std::string padded = PaddedField(*m_appts, family ? "CLIENT" : "PATIENT", code.toStdString());
+    const QDate tomorrow = m_settings.Now.date().addDays(1);
+    if (db::Status s = m_appts->setRange(db::IndexKey::text(padded + DateKey(tomorrow)),
+                                         db::IndexKey::text(padded + "99991231"));
+        !s.ok())
+        return s;
+    if (!m_appts->eof() && !m_appts->isEmpty()) {
+        m_out->PrintSection(QStringLiteral("[APPOINTMENTHEADING"));
+        while (!m_appts->eof()) {
+            m_clients.findPatient(family ? TrimmedField(*m_appts, "PATIENT") : m_apptPatient);
+            m_clients.findCode(TrimmedField(*m_appts, "PROCEDURE"));
+            m_out->PrintSection(QStringLiteral("[APPOINTMENTDETAIL"));
+            if (db::Status s = m_appts->next(); !s.ok()) return s;
+        }
+    }
+    m_appts->clearRange();
+    return {};
+}
+
+db::Status StatementRun::logBill() {
+    db::Cursor& line = m_clients.line();
+    const double invoice = line.asNumber("INVOICE");
+    const QDate today = m_settings.Now.date();
+    const std::string key = QStringLiteral("%1").arg(qint64(invoice), 10).toStdString() + DateKey(today);
+    auto found = m_log->seek(db::IndexKey::text(key));
+    if (!found) return found.status();
+    if (*found) return {};
+    db::Cursor& account = m_clients.account();
+    const QString desc = TrimmedField(account, "FIRSTNAME") + QLatin1Char(' ') + TrimmedField(account, "LASTNAME");
+    db::Cursor& log = *m_log;
+    db::Status s = log.append();
+    if (s.ok()) s = log.setNumber("INVOICE", invoice);
+    if (s.ok()) s = log.setDate("DATE", int32_t(today.toJulianDay()));
+    if (s.ok()) s = log.setString("DESC", desc.toStdString());
+    if (s.ok()) s = log.setString("BILL_CODE", line.asString("PATIENT"));
+    if (s.ok()) s = log.setString("BILL_TYPE", "0");
+    if (s.ok()) s = log.setString("METHOD", kStatementLogMethod.toStdString());
+    if (s.ok()) s = log.post();
+    if (!s.ok()) log.cancel();
+    return s;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,232 @@
+#include <QFile>
+
+#include "core/reports/report_printer.h"
+
+#include "statement_practice.h"
+#include "templates/statements/statement_print.h"
+#include "templates/statements/statement_printer.h"
+
+namespace tolvenix {
+namespace {
+
+using test::CellTexts;
+using test::ExpectTemplateGolden;
+using test::StatementPracticeTest;
+
+// The template of a stock form of resources/forms.
+QString StockTemplate(const QString& name) {
+    QFile file(QStringLiteral(TOLVENIX_SOURCE_DIR "/resources/forms/") + name);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype at = text.indexOf(QLatin1String("[FORMDATA]\n"));
+    return at < 0 ? QString() : text.mid(at + 11);
+}
+
+class StatementPrintTest : public StatementPracticeTest {
+protected:
+    void SetUp() override {
+        StatementPracticeTest::SetUp();
+        define("STATEMENT", "S", StockTemplate("STATEMENT.txt"));
+        define("LEDGER", "S", StockTemplate("LEDGER.txt"));
+        define("LIST", "F", "[FORMDETAIL]\n[END]\n");
+        auto firm = db::Cursor::open(practice.path(TableNo::Firm), db::AccessMode::Shared);
+        ASSERT_TRUE(firm.ok());
+        (*firm)->first();
+        ASSERT_TRUE((*firm)->edit() && test::setValues(**firm, {{"ADDRESS1", "12 Maple Street"},
+                                                                 {"CITY", "Springfield"}, {"STATE", "IL"},
+                                                                 {"ZIP", "62701"}, {"PHONE", "(217) 555-0100"}}) &&
+                    (*firm)->post());
+        practice[TableNo::Firm].first();
+    }
+
+    void define(const QString& code, const QString& type, const QString& formData) {
+        auto c = db::Cursor::open(practice.path(TableNo::ReportHeader), db::AccessMode::Shared);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE(test::addRow(**c, {{"CODE", code}, {"TYPE", type}, {"DESC", code}}));
+        ASSERT_TRUE((*c)->edit() && (*c)->setMemoText("FORMDATA", formData.toStdString()) && (*c)->post());
+    }
+
+    StatementPrintSettings printSettings(bool preview = false) {
+        StatementPrintSettings s;
+        s.Preview = preview;
+        s.Now = QDateTime(QDate(2026, 3, 9), QTime(10, 30));
+        return s;
+    }
+
+    QByteArray printToText(const StatementOptions& options, StatementRunResult* result = nullptr) {
+        TReportForm writer;
+        writer.SpoolMode = true;
+        writer.TextFileMode = true;
+        writer.FormFeeds = true;
+        writer.TextFileName = path("out.txt");
+        QFile::remove(path("out.txt"));
+        const StatementRunResult r = PrintStatements(practice.files, options, writer, printSettings());
+        if (result) *result = r;
+        QFile file(path("out.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString printToPdfText(const StatementOptions& options) {
+        const QString pdf = path("out.pdf");
+        PdfReportPrinter printer(pdf);
+        ReportPrinterDialogs::install(&printer);
+        TReportForm writer;
+        EXPECT_EQ(PrintStatements(practice.files, options, writer, printSettings()), StatementRunResult::Done);
+        ReportPrinterDialogs::install(nullptr);
+        return QString::fromUtf8(test::RunTool("pdftotext", {"-layout", pdf, "-"}));
+    }
+    QList<SpoolRow> printToSpool(const StatementOptions& options) {
+        TReportForm writer;
+        writer.SpoolMode = true;
+        PrintStatements(practice.files, options, writer, printSettings(true));
+        return writer.Document() ? writer.Document()->rows() : QList<SpoolRow>{};
+    }
+    ScriptedMessages messages;
+};
+
+TEST_F(StatementPrintTest, TheStockStatementPrintsOneStatementPerAccount) {
+    StatementOptions o = Options();
+    o.FormCode = "statement";
+    o.DunningMessages = true;
+    o.FutureAppointments = true;
+    add(TableNo::Appt, {{{"PATIENT", "P3"}, {"CLIENT", "P3"}, {"DATE", "4/2/2026"}, {"TIME", "930"},
+                         {"DESC", "Crown seat"}}});
+    const QByteArray text = printToText(o);
+    EXPECT_EQ(text.count('\f'), 4);
+    EXPECT_EQ(text.count("STATEMENT"), 4);
+    ExpectTemplateGolden("statement.txt", text);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(StatementPrintTest, ABalanceForwardStatementAndALedger) {
+    StatementOptions o = Options();
+    o.FormCode = "STATEMENT";
+    o.Patients = {"P1", "P1"};
+    o.BalanceForward = true;
+    o.BalanceForwardDate = "1/1/2026";
+    ExpectTemplateGolden("statement_balance_forward.txt", printToText(o));
+
+    StatementOptions ledger = Options();
+    ledger.Mode = StatementMode::Ledger;
+    ledger.FormCode = "LEDGER";
+    ledger.IncludePaidBills = true;
+    ledger.Subtotals = SubtotalChoice::ByBill;
+    ExpectTemplateGolden("ledger.txt", printToText(ledger));
+}
+
+TEST_F(StatementPrintTest, TheStockStatementPrintsToPaper) {
+    StatementOptions o = Options();
+    o.FormCode = "STATEMENT";
+    o.Patients = {"P3", "P3"};
+    o.Responsibility = true;
+    o.DunningMessages = true;
+    const QString text = printToPdfText(o);
+    for (const char* expected : {"Maple Street Dental", "Account: P3", "Cara O'Brien", "Crown", "$400.00",
+                                 "Insurance is expected to pay", "$320.00", "Your portion", "$80.00",
+                                 "Amount Due", "Over 30 days"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+}
+
+TEST_F(StatementPrintTest, ALedgerOnPaperCarriesThePracticeFooter) {
+    db::Cursor& firm = practice[TableNo::Firm];
+    ASSERT_TRUE(firm.edit() && firm.setString("OPTIONS1", "  Payment due on receipt" + std::string(30, ' ') + "hidden") &&
+                firm.post());
+    StatementOptions o = Options();
+    o.Mode = StatementMode::Ledger;
+    o.FormCode = "LEDGER";
+    o.IncludePaidBills = true;
+    const QString text = printToPdfText(o);
+    EXPECT_TRUE(text.contains("Payment due on receipt")) << text.toStdString();
+    EXPECT_FALSE(text.contains("hidden"));
+    EXPECT_TRUE(text.contains("Report totals"));
+}
+
+TEST_F(StatementPrintTest, RefusalsComeBeforeAnyOutput) {
+    const struct {
+        const char* form;
+        const char* effective;
+        StatementRunResult result;
+        QString message;
+    } cases[] = {
+        {"NOSUCH", "3/9/2026", StatementRunResult::Invalid, kInvalidStatementForm},
+        {"LIST", "3/9/2026", StatementRunResult::Invalid, kInvalidStatementForm},
+        {"STATEMENT", "3/32/2026", StatementRunResult::BadDate, "'3/32/2026' is not a valid date"},
+    };
+    for (const auto& c : cases) {
+        StatementOptions o = Options();
+        o.FormCode = c.form;
+        o.EffectiveDate = c.effective;
+        StatementRunResult result;
+        EXPECT_TRUE(printToText(o, &result).isEmpty()) << c.form;
+        EXPECT_EQ(result, c.result) << c.form;
+        EXPECT_EQ(messages.shown().value(0).text, c.message) << c.form;
+        messages.clear();
+    }
+}
+
+TEST_F(StatementPrintTest, FormOptionsShapeTokensDatesAndCells) {
+    const auto cells = [&](const QString& options, const QString& detail) {
+        auto c = db::Cursor::open(practice.path(TableNo::ReportHeader), db::AccessMode::Shared);
+        for ((*c)->first(); !(*c)->eof(); (*c)->next())
+            if (TrimmedField(**c, "CODE") == "T") (*c)->deleteRecord();
+        define("T", "S", "[FORMOPTIONS]\n" + options + "\n[END]\n[STATEMENTTOTAL]\n" + detail + ";\n[END]\n");
+        StatementOptions o = Options();
+        o.FormCode = "T";
+        o.Patients = {"P1", "P1"};
+        return CellTexts(printToSpool(o)).join('|');
+    };
+    const QString agings = "[\"1=\"+{AGING1},0,0,1,LEFT][\"2=\"+{AGING2},1,0,1,LEFT][\"3=\"+{AGING3},2,0,1,LEFT]"
+                           "[\"4=\"+{AGING4},3,0,1,LEFT][\"5=\"+{AGING5},4,0,1,LEFT]";
+    // Anna: 110.00 current, 70.00 over 119 days.
+    EXPECT_EQ(cells("AGINGPERIODS=7", agings), "1=$110.00|2=|3=|4=|5=$70.00");
+    EXPECT_EQ(cells("AGING PERIODS = 3", agings), "1=$110.00|2=|3=$70.00|4=|5=");
+    EXPECT_EQ(cells("AGINGPERIODS=1", agings), "1=$180.00|2=|3=|4=|5=");
+    EXPECT_EQ(cells("", "[{INVOICE CHARGES},0,0,1,LEFT][{INVOICEPAYEMNTS},1,0,1,LEFT][{INVOICEPAYMENTS},2,0,1,LEFT]"
+                        "[{REPORTAGING2},3,0,1,LEFT][{CURRENTBALANCE},4,0,1,LEFT]"),
+              "210.00|($30.00)|$0.00|180.00");
+    EXPECT_EQ(cells("DATEFORMAT=mmmm d, yyyy", "[BILL:DATE,0,0,2,LEFT]"), "February8,2026");
+    EXPECT_EQ(cells("dateformat=dd.mm.yy", "[\"Due \"+BILL:DATE,0,0,2,LEFT]"), "Due 08.02.26");
+    EXPECT_EQ(cells("STRIP=$(/", "[{PAYMENTS},0,0,1,LEFT][BILL:DATE,1,0,1,LEFT]"), "30.00)|02082026");
+    // A file the reader does not know prints the field's name; one whose row is missing
+    // empties what its item has gathered.
+    EXPECT_EQ(cells("", "[NOWHERE:FIELD,0,0,1,LEFT][\"x\"+PRIMARY:COMPANY+\"y\",1,0,1,LEFT]"), "FIELD|y");
+}
+
+TEST_F(StatementPrintTest, TotalsOfATextFileStandAtTheFootOfTheDetailArea) {
+    define("AREA", "S",
+           "[FONTS]\nFont 1 = Courier, 10\n[ENDFONT]\n[FORMOPTIONS]\nDETAILLENGTH=1.5\n[END]\n"
+           "[PAGETITLE]\n[\"Heading\",0,0,2,LEFT,Font 1];\n[END]\n"
+           "[BILLDETAIL]\n[DETAIL:DESC,0,0,3,LEFT,Font 1];\n[END]\n"
+           "[STATEMENTTOTAL]\n[\"Due \"+{BALANCE},0,0,2,LEFT,Font 1];\n[END]\n");
+    add(TableNo::Tran, {line("P3", "P3", 4, "2/7/2026", "CLEAN", 1), line("P3", "P3", 4, "2/7/2026", "CLEAN", 2),
+                        line("P3", "P3", 4, "2/7/2026", "CLEAN", 3), line("P3", "P3", 4, "2/7/2026", "CLEAN", 4),
+                        line("P3", "P3", 4, "2/7/2026", "CLEAN", 5), line("P3", "P3", 4, "2/7/2026", "CLEAN", 6),
+                        line("P3", "P3", 4, "2/7/2026", "CLEAN", 7), line("P3", "P3", 4, "2/7/2026", "CLEAN", 8),
+                        line("P3", "P3", 4, "2/7/2026", "CLEAN", 9), line("P3", "P3", 4, "2/7/2026", "CLEAN", 10)});
+    StatementOptions o = Options();
+    o.FormCode = "AREA";
+    const QList<QByteArray> pages = printToText(o).split('\f');
+    QList<int> totalLines;
+    for (const QByteArray& page : pages) {
+        const QList<QByteArray> lines = page.split('\n');
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith("Due")) totalLines << i;
+    }
+    // Four statements; Cara's eleven lines run over one detail area onto a second page.
+    ASSERT_EQ(totalLines.size(), 4) << pages.join("|").toStdString();
+    EXPECT_EQ(totalLines.count(totalLines[0]), 4) << pages.join("|").toStdString();
+    EXPECT_GE(pages.size(), 5);
+}
+
+TEST_F(StatementPrintTest, APageBreakInASectionLeavesTheAccountWalkAlone) {
+    define("BREAK", "S",
+           "[CLIENTNAME]\n[CLIENT:CODE,0,0,2,LEFT];\n[END]\n"
+           "[BILLDETAIL]\n[DETAIL:INVOICE,0,0,1,LEFT];\n[PAGEBREAK]\n[END]\n"
+           "[STATEMENTTOTAL]\n[\"Total \"+CLIENT:CODE,0,0,2,LEFT];\n[END]\n");
+    StatementOptions o = Options();
+    o.FormCode = "BREAK";
+    const QStringList cells = CellTexts(printToSpool(o));
+    EXPECT_EQ(cells.filter("Total").join('|'), "Total P1|Total P1|Total P3|Total G1");
+}
+
+}  // namespace
+}  // namespace tolvenix
