@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "billing/balance_reset.h"
+#include "bench_support.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
@@ -40,6 +41,8 @@
 #include "tolvenix/db/table.h"
 
 using namespace tolvenix;
+using bench::millisecondsOf;
+using bench::PrintedMessages;
 
 namespace {
 
@@ -49,22 +52,6 @@ const QString kPrefix = QStringLiteral("BENCH");
     std::fprintf(stderr, "maintenance_vs_sqlite: %s\n", qPrintable(what));
     std::exit(1);
 }
-
-double millisecondsOf(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-// Messages of the runs go to stderr and are answered OK: a benchmark has no one to ask.
-class PrintedMessages : public MessagePresenter {
-public:
-    MessageAnswer present(const Message& message) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(message.text.left(300)));
-        return MessageAnswer::Ok;
-    }
-};
 
 void copyDir(const QString& from, const QString& to) {
     QDir().mkpath(to);

@@ -33,6 +33,7 @@
 #include "patients/ui/patient_commands.h"
 #include "patients/ui/record/record_windows.h"
 #include "schedule/ui/schedule_install.h"
+#include "templates/ui/custom_report_commands.h"
 
 using namespace tolvenix;
 
@@ -103,6 +104,7 @@ int main(int argc, char* argv[]) {
     ui::InstallBillingWindows(fileForm);
     ui::InstallPaymentWindows(fileForm);
     ui::InstallExchangeCommands(mainForm, fileForm);
+    ui::InstallCustomReportCommands(mainForm, fileForm);
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());

@@ -13,9 +13,10 @@
 
 namespace tolvenix::test {
 
-// Compares with tests/core/golden/<name>; TOLVENIX_UPDATE_GOLDEN=1 rewrites the file instead.
-inline void ExpectGolden(const QString& name, const QByteArray& actual) {
-    QString path = QStringLiteral(TOLVENIX_SOURCE_DIR "/tests/core/golden/") + name;
+// Compares with <folder>/<name> of the source tree; TOLVENIX_UPDATE_GOLDEN=1 rewrites the file
+// instead.
+inline void ExpectGoldenIn(const QString& folder, const QString& name, const QByteArray& actual) {
+    QString path = QStringLiteral(TOLVENIX_SOURCE_DIR "/") + folder + QLatin1Char('/') + name;
     if (qEnvironmentVariableIsSet("TOLVENIX_UPDATE_GOLDEN")) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -25,6 +26,11 @@ inline void ExpectGolden(const QString& name, const QByteArray& actual) {
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing golden file " << path.toStdString();
     EXPECT_EQ(in.readAll(), actual) << "differs from " << path.toStdString();
+}
+
+// Compares with tests/core/golden/<name>.
+inline void ExpectGolden(const QString& name, const QByteArray& actual) {
+    ExpectGoldenIn(QStringLiteral("tests/core/golden"), name, actual);
 }
 
 // Runs a poppler tool and answers its standard output.

@@ -6,6 +6,7 @@
 #include "core/data/practice_table_files.h"
 #include "core/kit/enter_key_rule.h"
 #include "file_form_test_util.h"
+#include "rules_on_post_fixture.h"
 #include "tolvenix/db/table.h"
 
 namespace tolvenix::test {
@@ -15,6 +16,25 @@ using Opening = PracticeTest;
 
 QString text(db::Cursor& c, const char* field) {
     return QString::fromStdString(c.asString(field));
+}
+
+// Rows of a master definitions file beside the executable.
+int masterRows(const char* file) {
+    auto master = db::Cursor::open(
+        QFile::encodeName(QDir(ProgramDir()).filePath(QLatin1String(file))).toStdString(),
+        db::AccessMode::ReadOnly);
+    if (!master) return -1;
+    int n = 0;
+    for (db::Status s = (*master)->first(); s && !(*master)->eof(); s = (*master)->next()) ++n;
+    return n;
+}
+
+// The column rows of one definition.
+int columnRows(db::Cursor& columns, const char* code) {
+    int n = 0;
+    for (db::Status s = columns.first(); s && !columns.eof(); s = columns.next())
+        if (columns.asString("CODE") == code) ++n;
+    return n;
 }
 
 TEST_F(Opening, FirstStartInAnEmptyFolderAsksOnceAndCreatesThePractice) {
@@ -57,7 +77,8 @@ TEST_F(Opening, FirstStartInAnEmptyFolderAsksOnceAndCreatesThePractice) {
     EXPECT_EQ(text(*header, "PRI_KEY"), "KEY");
     EXPECT_EQ(text(*header, "PRI_FILE"), "Detail");
     auto columns = cursor(files->tableFile(TableNo::ReportColumn));
-    EXPECT_EQ(rows(*columns), 5);
+    EXPECT_EQ(rows(*columns), masterRows("Forms2.dbf"));
+    EXPECT_EQ(columnRows(*columns, "DEPOSIT"), 5);
 
     auto& lookup = *files->Lookup;
     QStringList categories;
@@ -89,8 +110,8 @@ TEST_F(Opening, SecondStartFindsEverythingAndAddsNothing) {
     EXPECT_EQ(rows(*files->Lookup), 4);
     EXPECT_EQ(rows(*files->FeeSchedule), 1);
     EXPECT_EQ(rows(*files->CustomFields), 60);
-    EXPECT_EQ(rows(*files->ReportHeader), 1);
-    EXPECT_EQ(rows(*cursor(files->tableFile(TableNo::ReportColumn))), 5);
+    EXPECT_EQ(rows(*files->ReportHeader), masterRows("Forms1.dbf"));
+    EXPECT_EQ(rows(*cursor(files->tableFile(TableNo::ReportColumn))), masterRows("Forms2.dbf"));
     EXPECT_EQ(rows(*files->Firm), 1);
 }
 
@@ -207,7 +228,7 @@ TEST_F(Opening, DepositDefinitionIsReplacedUnlessItReadsByKey) {
     createPractice();
     {
         auto header = cursor(tablePath(TableNo::ReportHeader));
-        ASSERT_TRUE(header->first());
+        ASSERT_TRUE(moveTo(*header, "CODE", "DEPOSIT"));
         ASSERT_TRUE(header->edit());
         ASSERT_TRUE(header->setString("DESC", "Ours"));
         ASSERT_TRUE(header->post());
@@ -216,8 +237,8 @@ TEST_F(Opening, DepositDefinitionIsReplacedUnlessItReadsByKey) {
     open();
     {
         auto header = cursor(tablePath(TableNo::ReportHeader));
-        EXPECT_EQ(rows(*header), 1);
-        ASSERT_TRUE(header->first());
+        EXPECT_EQ(rows(*header), masterRows("Forms1.dbf"));
+        ASSERT_TRUE(moveTo(*header, "CODE", "DEPOSIT"));
         EXPECT_EQ(text(*header, "DESC"), "Ours");
         ASSERT_TRUE(header->edit());
         ASSERT_TRUE(header->setString("PRI_KEY", "DATE"));
@@ -227,11 +248,11 @@ TEST_F(Opening, DepositDefinitionIsReplacedUnlessItReadsByKey) {
     auto files = open();
     ASSERT_FALSE(files->StartupFailed);
     auto header = cursor(tablePath(TableNo::ReportHeader));
-    EXPECT_EQ(rows(*header), 1);
-    ASSERT_TRUE(header->first());
+    EXPECT_EQ(rows(*header), masterRows("Forms1.dbf"));
+    ASSERT_TRUE(moveTo(*header, "CODE", "DEPOSIT"));
     EXPECT_EQ(text(*header, "PRI_KEY"), "KEY");
     EXPECT_EQ(text(*header, "DESC"), "Bank Deposit Sheet");
-    EXPECT_EQ(rows(*cursor(tablePath(TableNo::ReportColumn))), 5);
+    EXPECT_EQ(columnRows(*cursor(tablePath(TableNo::ReportColumn)), "DEPOSIT"), 5);
 }
 
 TEST_F(Opening, PracticeFilesInUseFailTheStart) {

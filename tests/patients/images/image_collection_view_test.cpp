@@ -15,6 +15,7 @@
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
 #include "patients/ui/images/image_collection_view.h"
+#include "patients/ui/images/image_print_hook.h"
 #include "patients/ui/images/zoom_image_form.h"
 #include "platform/scanning/sane_session.h"
 #include "tolvenix/db/date.h"
@@ -206,6 +207,27 @@ TEST_F(ImageCollectionViewTest, ThumbnailsAndButtons) {
     EXPECT_FALSE(m_view->printButton()->isEnabled());
     EXPECT_FALSE(m_view->spellingButton()->isEnabled());
     EXPECT_TRUE(m_view->zoomButton()->isEnabled());
+}
+
+// With the print window installed, Print hands over the chosen picture's patient and sequence.
+TEST_F(ImageCollectionViewTest, PrintHandsThePictureToThePrintWindow) {
+    QStringList printed;
+    SetImagePrintHook([&printed](const QString& patient, int sequence) {
+        printed << QStringLiteral("%1/%2").arg(patient).arg(sequence);
+    });
+    m_files.answer(writeFile("big.jpg", encoded(picture(80, 40), "JPG")));
+    m_view->importAction()->trigger();
+    ASSERT_TRUE(m_view->printButton()->isEnabled());
+    m_view->printButton()->click();
+    m_view->zoomButton()->click();
+    TZoomImageForm* zoom = m_view->lastZoom();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_TRUE(zoom->printButton()->isEnabled());
+    zoom->printButton()->click();
+    SetImagePrintHook({});
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0], printed[1]);
+    EXPECT_FALSE(printed[0].startsWith('/')) << printed[0].toStdString();  // the patient's code
 }
 
 // The zoom window: nothing for a row without a picture; actual size and the two fits.

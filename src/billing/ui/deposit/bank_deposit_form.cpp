@@ -18,6 +18,18 @@
 #include "core/ui/kit/date_edit.h"
 
 namespace tolvenix::ui {
+namespace {
+
+DepositPrintHook& printHook() {
+    static DepositPrintHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void TBankDepositForm::setPrintHook(DepositPrintHook hook) {
+    printHook() = std::move(hook);
+}
 
 TBankDepositForm::TBankDepositForm(TFileForm& files, QWidget* parent)
     : QDialog(parent), m_files(files) {
@@ -63,7 +75,11 @@ void TBankDepositForm::accept() {
         Messages::error(QString::fromStdString(table.status().message()));
         return;
     }
-    if (Built) Built(*table);
+    if (Built) {
+        Built(*table);
+    } else if (printHook()) {
+        printHook()(std::move(*table), date);
+    }
     QDialog::accept();
 }
 

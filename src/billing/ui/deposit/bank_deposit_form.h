@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <functional>
 
@@ -16,9 +17,12 @@ class DateEdit;
 
 inline const QString kBankDepositCaption = QStringLiteral("Print Bank Deposit");
 
-// "Print Bank Deposit": the cash, the bank and the day; "&OK" builds the deposit work table.
-// Printing it through the "DEPOSIT" report comes with the custom report printer; until then
-// the table is handed to `Built` (when set) and closed.
+// Prints a built deposit work table of a day through the "DEPOSIT" report; the templates
+// subsystem installs it.
+using DepositPrintHook = std::function<void(DepositTable table, const QDate& date)>;
+
+// "Print Bank Deposit": the cash, the bank and the day; "&OK" builds the deposit work table and
+// hands it to `Built` when set, else to the print hook (without either it is closed).
 class TBankDepositForm : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +33,7 @@ public:
     QLineEdit* EditAccount = nullptr;
     DateEdit* EditDate = nullptr;
     std::function<void(DepositTable&)> Built;
+    static void setPrintHook(DepositPrintHook hook);
 
     void accept() override;
 

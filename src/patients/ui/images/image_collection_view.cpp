@@ -30,6 +30,7 @@
 #include "patients/images/picture_fit.h"
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
+#include "patients/ui/images/image_print_hook.h"
 #include "patients/ui/images/photo_menu.h"
 #include "patients/ui/images/picture_menu_helpers.h"
 #include "patients/ui/images/scan_acquisition.h"
@@ -101,8 +102,7 @@ void ImageCollectionView::buildControls() {
     m_zoom = new QPushButton(tr("&Zoom"), this);
     m_print = new QPushButton(tr("&Print"), this);
     m_spelling = new QPushButton(tr("&Spelling"), this);
-    // Printing goes through the custom print window of the templates, which this program does
-    // not have yet.
+    // Printing goes through the custom print window of the templates (installed as a hook).
     m_print->setEnabled(false);
     m_spelling->setEnabled(false);
 
@@ -153,6 +153,12 @@ void ImageCollectionView::buildControls() {
     connect(m_list, &QListWidget::currentRowChanged, this, &ImageCollectionView::rowChosen);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &ImageCollectionView::zoom);
     connect(m_zoom, &QPushButton::clicked, this, &ImageCollectionView::zoom);
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        db::Cursor* cursor = m_source->cursor();
+        if (!cursor || !m_list->currentItem() || !InstalledImagePrintHook()) return;
+        InstalledImagePrintHook()(QString::fromStdString(cursor->asString("PATIENT")),
+                                  int(cursor->asNumber("SEQUENCE")));
+    });
     connect(m_categoryList, &QPushButton::clicked, this, &ImageCollectionView::listCategories);
     connect(m_spelling, &QPushButton::clicked, this, &ImageCollectionView::checkSpelling);
     m_category->installEventFilter(this);
@@ -305,6 +311,7 @@ void ImageCollectionView::updateActions() {
     m_readArchived->setEnabled(open);
     for (QAction* a : {m_copy, m_export}) a->setEnabled(row);
     m_zoom->setEnabled(row);
+    m_print->setEnabled(row && InstalledImagePrintHook());
     m_spelling->setEnabled(own && row && m_speller);
 }
 

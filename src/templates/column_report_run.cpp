@@ -1,0 +1,302 @@
+// Column reports: headings, column titles, one line per record, subtotals when a chosen column
+// changes value, and grand totals, in the report writer's column layout.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/reports/report_writer.h"
+#include "core/text/date_helpers.h"
+#include "core/text/field_text.h"
+#include "core/text/text_helpers.h"
+#include "templates/custom_report_run.h"
+#include "templates/field_display.h"
+#include "templates/temp_sort_order.h"
+
+namespace tolvenix {
+namespace {
+
+constexpr int kMaxColumns = 19;
+
+enum class ValueKind { Whole, Real, Money, Other };
+
+ValueKind kindOf(const db::FieldDef& def) {
+    switch (def.type) {
+    case db::FieldType::Integer: return ValueKind::Whole;
+    case db::FieldType::Numeric: return def.decimals == 0 ? ValueKind::Whole : ValueKind::Real;
+    case db::FieldType::Float:
+    case db::FieldType::Double: return ValueKind::Real;
+    case db::FieldType::Currency: return ValueKind::Money;
+    default: return ValueKind::Other;
+    }
+}
+
+QString totalText(ValueKind kind, double total) {
+    switch (kind) {
+    case ValueKind::Whole: return QString::number((long long)std::nearbyint(total));
+    case ValueKind::Real: return QString::asprintf("%.2f", total);
+    case ValueKind::Money: return MoneyDisplayText(total);
+    default: return {};
+    }
+}
+
+// The writer's font number for a font, registering it when no entry has exactly that name, size
+// and style; a blank name is font 0.
+int RegisterFont(TReportForm& w, const QString& name, int size, int style) {
+    if (name.trimmed().isEmpty()) return 0;
+    for (int i = 0; i < w.FontCount; ++i) {
+        const ReportFont& f = w.Fonts[size_t(i)];
+        if (f.Name == name && f.Size == size && f.Style == style) return i;
+    }
+    if (w.FontCount >= kReportFonts) return 0;
+    w.Fonts[size_t(w.FontCount)] = ReportFont{name, size, style, kColorBlack};
+    return w.FontCount++;
+}
+
+struct Column {
+    ReportColumnDef def;
+    int titleFont = 0, detailFont = 0;
+    int align = 0;
+    db::Cursor* cursor = nullptr;
+    int field = -1;
+    ValueKind kind = ValueKind::Other;
+    double subTotal = 0, grandTotal = 0;
+    QString lastValue;  // of this column, as a subtotal break column
+};
+
+}  // namespace
+
+db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* progress) {
+    // Fonts and margins.
+    w.Fonts[0] = ReportFont{QStringLiteral("Arial"), 10, 0, kColorBlack};
+    w.FontCount = 1;
+    std::array<int, 6> headingFonts{};
+    for (size_t i = 0; i < 6; ++i)
+        headingFonts[i] = RegisterFont(w, m_def.FontName[i], m_def.FontSize[i], m_def.FontStyle[i]);
+    if (m_def.Left > 0.001) w.MarginSet(m_def.Left, m_def.Top, m_def.Right, m_def.Bottom);
+    const bool totalOnly = m_def.TotalOnly;
+
+    // Columns.
+    QList<ReportColumnDef> defs;
+    {
+        auto rows = db::Cursor::open(
+            QFile::encodeName(m_files.tableFile(TableNo::ReportColumn)).toStdString(),
+            db::AccessMode::ReadOnly);
+        if (!rows) return rows.status();
+        auto read = ReadReportColumns(**rows, m_def.Code);
+        if (!read) return read.status();
+        defs = *read;
+    }
+    if (defs.size() > kMaxColumns)
+        return db::Status(db::ErrorKind::Invalid, kTooManyColumns.toStdString());
+    std::vector<Column> cols;
+    for (const ReportColumnDef& def : defs) {
+        Column c;
+        c.def = def;
+        c.titleFont = RegisterFont(w, def.TFontName, def.TFontSize, def.TFontStyle);
+        c.detailFont = RegisterFont(w, def.FontName, def.FontSize, def.FontStyle);
+        c.align = AlignmentCode(def.Align);
+        const size_t k = cols.size();
+        w.ColumnWidths[2 * k] = InchesToPoints(def.Width);
+        if (2 * k + 1 < size_t(kReportColumns)) w.ColumnWidths[2 * k + 1] = InchesToPoints(m_def.ColSpace);
+        cols.push_back(c);
+    }
+    w.ColumnCount = cols.empty() ? 0 : int(2 * cols.size() - 1);
+
+    // Headings.
+    const double printable = w.RightLimit - w.LeftLimit;
+    auto firm = [&](const char* field) {
+        return m_files.Firm ? QString::fromStdString(m_files.Firm->asString(field)).trimmed() : QString();
+    };
+    for (size_t i = 0; i < 6; ++i) {
+        const QString heading = m_def.Heading[i];
+        if (heading.trimmed().isEmpty()) continue;
+        const QString token = heading.trimmed().toUpper();
+        QString text = heading;
+        if (token == QLatin1String("{PRACTICE NAME}")) text = firm("NAME");
+        else if (token == QLatin1String("{BANK NAME}")) text = firm("BANK_NAME");
+        else if (token == QLatin1String("{BANK ACCOUNT}")) text = QStringLiteral("Account Number:") + firm("BANK_ACCT");
+        else if (token == QLatin1String("{TODAY}"))
+            text = QLocale(QLocale::English, QLocale::UnitedStates)
+                       .toString(w.ReportDate.date(), QStringLiteral("MMMM d, yyyy"));
+        w.SetHeading(2, 0, printable, text, AlignmentCode(m_def.Align[i]), headingFonts[i]);
+        w.HeadingNewLine();
+    }
+    w.SetHeading(2, 0, printable, QString(), 0, 0);
+    w.HeadingNewLine();
+    for (int t = 0; t < 3; ++t) {
+        for (size_t k = 0; k < cols.size(); ++k)
+            w.SetHeading(1, double(2 * k), 0, cols[k].def.Title[size_t(t)],
+                         AlignmentCode(cols[k].def.TAlign), cols[k].titleFont);
+        w.HeadingNewLine();
+    }
+
+    // Files, filters and the column files.
+    if (db::Status s = setUpCursors(); !s) return s;
+    for (size_t k = 0; k < cols.size(); ++k) {
+        Column& c = cols[k];
+        c.cursor = sameAsPrimary(reportTable(c.def.File));
+        m_slots[11 + k] = c.cursor;
+        m_slotNames[11 + k] = c.def.File.toUpper().remove(QLatin1Char(' '));
+        if (!c.cursor) continue;
+        c.field = c.cursor->fieldIndex(c.def.Field.toStdString());
+        if (c.field < 0)
+            return db::Status(db::ErrorKind::NotFound,
+                              kRunMissingField.arg(c.def.File.trimmed(), c.def.Field)
+                                  .arg(QStringLiteral("column %1").arg(k + 1))
+                                  .toStdString());
+        c.kind = kindOf(c.cursor->fieldDef(c.field));
+    }
+
+    // The bill-line file read in date order is limited to the filters' dates.
+    db::Cursor* lines = sharedTable(TableNo::Tran);
+    const bool dateRanged = lines && &m_data->table() == &lines->table() &&
+                            m_def.PriKey.toUpper() == QLatin1String("DATE");
+    int32_t startDate = 0, endDate = 0;
+    if (dateRanged) {
+        for (size_t n = 0; n < 5; ++n) {
+            const ReportFilter& f = m_filters[n];
+            if (m_filterSlots[n] != m_data.get() || f.Field.toUpper() != QLatin1String("DATE")) continue;
+            const bool start = f.Op == kFilterEqual || f.Op == kFilterGreater;
+            const bool end = f.Op == kFilterEqual || f.Op == kFilterLess;
+            if (!start && !end) continue;
+            auto date = readShortDate(f.Value);
+            if (!date) return db::Status(db::ErrorKind::Invalid, kFilterNotDate.arg(f.Value).toStdString());
+            if (start) startDate = int32_t(date->toJulianDay());
+            if (end) endDate = int32_t(date->toJulianDay());
+        }
+    }
+    auto applyRange = [&]() -> db::Status {
+        if (!startDate && !endDate) return {};
+        if (db::Status s = m_data->setIndex("DATE"); !s) return s;
+        return m_data->setRange(startDate ? db::IndexKey::date(startDate - 1) : db::IndexKey::text(""),
+                                endDate ? db::IndexKey::date(endDate + 1) : db::IndexKey::text(""));
+    };
+
+    // Order.
+    QStringList sortFields(m_def.SortFld.begin(), m_def.SortFld.end());
+    if (m_def.SortFld[0].isEmpty()) {
+        if (db::Status s = m_data->setIndex(m_def.PriKey.toUpper().toStdString()); !s) return s;
+        if (db::Status s = applyRange(); !s) return s;
+    } else {
+        QString missing;
+        const std::optional<QString> key = SortKeyExpression(*m_data, sortFields, &missing);
+        if (!key)
+            return db::Status(db::ErrorKind::NotFound,
+                              kRunMissingField.arg(m_def.PriFile.trimmed(), missing, QStringLiteral("sort"))
+                                  .toStdString());
+        if (db::Status s = applyRange(); !s) return s;
+        const QString folder = DataDir().isEmpty()
+                                   ? QFileInfo(QString::fromStdString(m_data->table().path())).absolutePath()
+                                   : DataDir();
+        auto order = TempSortOrder::build(*m_data, *key, folder);
+        if (!order) return order.status();
+        if (db::Status s = m_data->setOrder(std::move(*order)); !s) return s;
+    }
+    db::Status moved = m_data->first();
+
+    // Records.
+    auto display = [&](const Column& c) {
+        if (!c.cursor || c.field < 0 || m_ended.count(c.cursor) || c.cursor->eof()) return QString();
+        return FieldDisplayText(*c.cursor, c.field);
+    };
+    auto breakColumn = [&](const Column& c) -> Column* {
+        const int s = c.def.SubTotal;
+        return s >= 1 && s <= int(cols.size()) ? &cols[size_t(s - 1)] : nullptr;
+    };
+    auto printSubTotals = [&](bool atEnd) {
+        std::vector<bool> due(cols.size(), false);
+        Column* lastBreak = nullptr;
+        for (size_t k = 0; k < cols.size(); ++k) {
+            Column* b = breakColumn(cols[k]);
+            if (!b) continue;
+            due[k] = atEnd || b->lastValue != display(*b);
+            if (due[k]) lastBreak = b;
+        }
+        if (!lastBreak) return;
+        if (!totalOnly) {
+            for (size_t k = 0; k < cols.size(); ++k) {
+                if (!due[k]) continue;
+                w.SetColumn(int(2 * k), QStringLiteral("\\-"), cols[k].align, cols[k].detailFont);
+                w.NewLine();
+            }
+        }
+        for (size_t k = 0; k < cols.size(); ++k) {
+            if (!due[k]) continue;
+            Column& c = cols[k];
+            if (c.kind == ValueKind::Other) {
+                w.SetColumn(int(2 * k),
+                            lastBreak->lastValue + QStringLiteral(": ") +
+                                QString::number((long long)std::nearbyint(c.subTotal)),
+                            2, c.detailFont);
+            } else {
+                w.SetColumn(int(2 * k), totalText(c.kind, c.subTotal), c.align, c.detailFont);
+            }
+            c.subTotal = 0;
+        }
+        w.NewLine();
+        w.NewLine();
+    };
+
+    bool firstPrinted = true;
+    // A record that cannot be read ends the run with its error.
+    for (; moved && !m_data->eof() && !m_data->isEmpty(); moved = m_data->next()) {
+        if (pollCancel(progress)) break;
+        if (db::Status s = syncTables(); !s) return s;
+        if (!dataOK()) continue;
+        if (!firstPrinted) printSubTotals(false);
+        firstPrinted = false;
+        for (size_t k = 0; k < cols.size(); ++k) {
+            const Column& c = cols[k];
+            if (totalOnly) break;
+            w.SetColumn(int(2 * k), ColumnCellText(c.cursor, c.field, !c.cursor || m_ended.count(c.cursor)),
+                        c.align, c.detailFont);
+        }
+        for (Column& c : cols) {
+            const bool joinedEmpty = !c.cursor || m_ended.count(c.cursor);
+            double amount = 0;
+            if (c.kind == ValueKind::Other) amount = 1;
+            else if (!joinedEmpty) amount = StrToAmount(display(c));
+            if (Column* b = breakColumn(c)) {
+                b->lastValue = display(*b).left(80);
+                c.subTotal += amount;
+            }
+            if (c.def.GrandTotal) c.grandTotal += amount;
+        }
+        if (!totalOnly) w.NewLine();
+    }
+    // Totals gathered before a cancel still print.
+    {
+        printSubTotals(true);
+        bool anyGrand = false;
+        for (const Column& c : cols) anyGrand = anyGrand || c.def.GrandTotal;
+        if (anyGrand) {
+            auto ruleLine = [&](const QString& rule) {
+                for (size_t k = 0; k < cols.size(); ++k)
+                    if (cols[k].def.GrandTotal) w.SetColumn(int(2 * k), rule, cols[k].align, cols[k].detailFont);
+                w.NewLine();
+            };
+            ruleLine(QStringLiteral("\\-"));
+            for (size_t k = 0; k < cols.size(); ++k) {
+                const Column& c = cols[k];
+                if (!c.def.GrandTotal) continue;
+                if (c.kind == ValueKind::Other)
+                    w.SetColumn(int(2 * k),
+                                QStringLiteral("Report Count: %1").arg((long long)std::nearbyint(c.grandTotal)),
+                                2, c.detailFont);
+                else
+                    w.SetColumn(int(2 * k), totalText(c.kind, c.grandTotal), c.align, c.detailFont);
+            }
+            w.NewLine();
+            ruleLine(QStringLiteral("\\="));
+        }
+    }
+    m_data->clearRange();
+    return moved;
+}
+
+}  // namespace tolvenix

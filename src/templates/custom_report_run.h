@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "templates/report_definition.h"
+#include "templates/report_filters.h"
+#include "templates/template_reader.h"
+
+namespace tolvenix {
+
+class TFileForm;
+class TReportForm;
+class ReportRunProgress;
+class TempSortOrder;
+
+inline const QString kInvalidReportMessage = QStringLiteral("Invalid report entered.");
+inline const QString kCustomReportCaption = QStringLiteral("Custom Report");
+inline const QString kLabelSheetRefused =
+    QStringLiteral("The label sheet of this report has no labels across or down.");
+inline const QString kTooManyColumns =
+    QStringLiteral("This report has more columns than can be printed (at most 19).");
+inline const QString kRunMissingField = QStringLiteral("The file %1 has no field %2 (%3).");
+inline const QString kFilterNotDate = QStringLiteral("'%1' is not a valid date");
+
+// What a caller sets before a run.
+struct CustomRunSettings {
+    QDateTime ReportDate;
+    uint32_t SingleRecord = 0;  // 0: every record
+    int FirstLabelRow = 0, FirstLabelColumn = 0;  // 0-based
+    bool AskFirstLabel = true;
+    // The "Label Options" dialog: false when cancelled; row and column as typed (1-based, 0 when
+    // not a number).
+    std::function<bool(int* row, int* column)> AskLabel;
+    // Work tables that stand in for files while they are open.
+    db::Cursor* DayListTable = nullptr;  // "APPOINTMENT"
+    db::Cursor* DepositTable = nullptr;  // "DETAIL"
+};
+
+// One run of a form, list, label sheet or column report over the practice's files. The run
+// reads the primary file through a private cursor of its own, so the data module's cursor of
+// that file stays where it was; joined files are read through the data module's cursors or the
+// run's own numbered ones.
+class CustomReportRun : public TemplateData {
+public:
+    CustomReportRun(TFileForm& files, ReportDefinition definition,
+                    std::array<ReportFilter, 5> filters, CustomRunSettings settings);
+    ~CustomReportRun() override;
+
+    // The run on a begun writer; a data error ends it with a status naming the file, field and
+    // place. The work files of the run are gone when it returns.
+    db::Status run(TReportForm& writer, ReportRunProgress* progress);
+    bool cancelled() const { return m_cancelled; }
+
+    // TemplateData.
+    TemplateFile file(const QString& logicalName) override;
+    TemplateFile repeatFile(const QString& logicalName) override;
+    db::Cursor* primary() override { return m_data.get(); }
+    bool primaryAtEnd() override { return m_primaryEnded; }
+    void setPrimaryAtEnd(bool atEnd) override { m_primaryEnded = atEnd; }
+    db::Status syncTables() override;
+    bool dataOK() override;
+    QString practiceName() override;
+
+private:
+    db::Status setUpCursors();
+    db::Status checkFields();
+    db::Cursor* reportTable(const QString& logicalName);
+    db::Cursor* ownCursor(std::unique_ptr<db::Cursor>& slot, int table, const char* tag = "CODE");
+    // The data module's cursor of a table, or one of the run's own while the table is closed.
+    db::Cursor* sharedTable(int table);
+    db::Cursor* clientTable();
+    db::Cursor* sameAsPrimary(db::Cursor* cursor);
+    bool pollCancel(ReportRunProgress* progress);
+
+    db::Status printForms(TReportForm& writer, ReportRunProgress* progress);
+    db::Status printColumns(TReportForm& writer, ReportRunProgress* progress);
+
+    TFileForm& m_files;
+    ReportDefinition m_def;
+    std::array<ReportFilter, 5> m_filters;
+    CustomRunSettings m_settings;
+
+    std::unique_ptr<db::Cursor> m_data;  // TableData
+    std::unique_ptr<db::Cursor> m_patient;  // TablePatient
+    std::array<std::unique_ptr<db::Cursor>, 4> m_patients, m_addresses;
+    std::map<int, std::unique_ptr<db::Cursor>> m_closedTables;
+    std::array<db::Cursor*, 30> m_slots{};
+    std::array<QString, 30> m_slotNames;  // the logical names, blanks removed, upper case
+    std::array<db::Cursor*, 5> m_filterSlots{};
+    std::array<int, 5> m_filterFields{};
+    std::set<db::Cursor*> m_ended;  // joined cursors whose key was not found
+    bool m_primaryEnded = false;
+    bool m_cancelled = false;
+};
+
+// The print window's run without the window: looks the code up ("Invalid report entered." for
+// no definition or a statement or claim form), begins the writer (the caller has set it up),
+// runs, writes the cancel line or shows the data error, and ends the writer. `runEnded` is told
+// when the records are done, before any message (the window closes its progress window there).
+enum class CustomRunResult { Invalid, Refused, Done, Cancelled, Failed };
+CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
+                                const std::array<ReportFilter, 5>& filters,
+                                const CustomRunSettings& settings, TReportForm& writer,
+                                ReportRunProgress* progress,
+                                const std::function<void()>& runEnded = {});
+// The definition of a code that the custom printer prints (not a statement or claim form).
+std::optional<ReportDefinition> FindPrintableReport(TFileForm& files, const QString& code);
+
+}  // namespace tolvenix

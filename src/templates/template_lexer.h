@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tolvenix {
+
+// The pieces of the template language as text: tag lines, sections, items, conditions, repeat
+// heads, margin and font lines. Nothing here reads a table or writes a report.
+
+// Limits of one item; longer input is cut, never overflows.
+inline constexpr int kTemplateTerms = 101;
+inline constexpr int kTemplateTermChars = 1000;
+inline constexpr int kTemplatePendingChars = 4000;
+
+// The line with every blank removed, upper-cased: the form in which tags, conditions and
+// repeat heads are read.
+QString SquashedUpper(const QString& line);
+
+// Whether the line is a tag line of the tag: its squashed form begins with the tag, so "[END"
+// matches "[ENDIF]" and "[END FORM DETAIL]".
+bool IsTagLine(const QString& line, const QString& tag);
+
+// The template split at line breaks (CR LF, LF or CR).
+QStringList TemplateLines(const QString& text);
+
+// The first line that is a tag line of the tag, -1 when none.
+int FindSection(const QStringList& lines, const QString& tag);
+// The lines of a simple section (margins, fonts, label sheet): after the tag line up to the
+// next "[END" line or the end of the template. Empty when the section is missing.
+QStringList SectionLines(const QStringList& lines, const QString& tag);
+
+struct TemplateTerm {
+    enum Kind { Literal, Token, Field };
+    Kind kind = Literal;
+    QString text;  // literal text, the token with its braces, or the field name
+    QString file;  // logical file name of a field term
+};
+
+struct TemplateItem {
+    std::vector<TemplateTerm> terms;
+    double x = 0, y = 0, width = 0;  // inches
+    int align = 0;                   // 0 left, 1 centre, 2 right
+    int font = 0;                    // the template's font number
+};
+
+// Reads the item whose "[" is at `open` in the line. Gives the index just after the item (past
+// its "]" and a comma that follows it), or -1 when the line ends the reading there ("[]" or a
+// "[" at the end of the line).
+int ParseItem(const QString& line, int open, TemplateItem* item);
+
+// The number the digits of the text make, other characters skipped ("Font 3" gives 3); 0 when
+// there are none or too many to hold.
+int DigitsValue(const QString& text);
+
+// Whether a condition's or filter's value stands for true: "T", "TRUE", "Y" or "YES".
+bool IsTrueWord(const QString& value);
+
+// Inches to the writer's points: value x 72, an exact half to the even point.
+int InchesToPoints(double inches);
+
+// The comma-separated fields of a "{BOX,...}" or "{IMAGE,...}" token after its name, without
+// the closing brace; blanks are kept (callers trim).
+QStringList TokenFields(const QString& token);
+
+enum class ConditionOp { Equal, NotEqual, Less, Greater, Contains };
+
+struct TemplateCondition {
+    QString file;   // empty when the line names no file
+    QString field;
+    ConditionOp op = ConditionOp::Equal;
+    QString value;  // blanks and double quotes removed
+};
+// An "[IF" line.
+TemplateCondition ParseCondition(const QString& line);
+
+struct RepeatHead {
+    QString file;
+    QString field;
+    int limit = 0;  // 0: no limit
+};
+// A "[REPEATON" line.
+RepeatHead ParseRepeatHead(const QString& line);
+
+// The index of the "[END" line that closes the block opened at `open`, counting nested
+// openers (lines that are tag lines of any of `openers`); the line count when there is none.
+int MatchingEnd(const QStringList& lines, int open, const QStringList& openers);
+
+// A "KEY=" value of a squashed option line: whether the key is there with something after it.
+bool OptionValue(const QString& squashedLine, const QString& key, QString* value);
+
+}  // namespace tolvenix

@@ -1,0 +1,97 @@
+#include "templates/ui/custom_report_commands.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <memory>
+
+#include "billing/deposit/deposit_table.h"
+#include "billing/ui/deposit/bank_deposit_form.h"
+#include "core/shell/messages.h"
+#include "core/ui/shell/main_form.h"
+#include "patients/ui/chart/tooth_chart_panel.h"
+#include "patients/ui/images/image_print_hook.h"
+#include "templates/ui/custom_print_form.h"
+#include "tolvenix/db/table_files.h"
+
+namespace tolvenix::ui {
+namespace {
+
+// The Lists and Labels items and the stock report each one opens.
+constexpr struct {
+    Command command;
+    const char* code;
+} kStockReports[] = {
+    {Command::ReportListPatients, "PATIENTS"},
+    {Command::ReportListGuarantors, "GUARANTOR"},
+    {Command::ReportListInsuranceCompanies, "INSURANCE"},
+    {Command::ReportListOtherCompanies, "COMPANY"},
+    {Command::ReportListContacts, "CONTACT"},
+    {Command::ReportListProcedureCodes, "CODELIST"},
+    {Command::ReportListBillingCodes, "BILLCODES"},
+    {Command::LabelsPatients, "LABELS"},
+    {Command::LabelsGuarantors, "GUARLABEL"},
+    {Command::LabelsInsuranceCompanies, "INSLABEL1"},
+    {Command::LabelsContacts, "ADDLABEL"},
+};
+
+TCustomPrintForm* NewPrintForm(TMainForm& main, TFileForm& files) {
+    auto* form = new TCustomPrintForm(files);
+    main.mdiArea()->addSubWindow(form);
+    return form;
+}
+
+}  // namespace
+
+void InstallCustomReportCommands(TMainForm& main, TFileForm& files) {
+    main.setCommandHandler(Command::PrintCustomReports, [&main, &files] {
+        NewPrintForm(main, files)->FormSetup();
+    });
+    for (const auto& stock : kStockReports) {
+        const QString code = QString::fromLatin1(stock.code);
+        main.setCommandHandler(stock.command, [&main, &files, code] {
+            TCustomPrintForm* form = NewPrintForm(main, files);
+            form->SetReportCode(code);
+            form->FormSetup();
+        });
+    }
+    // The patient window's chart print: one patient row, the user starts the run.
+    ToothChartPanel::setPrintHook([&main, &files](quint32 recordNumber, const QString& code) {
+        TCustomPrintForm* form = NewPrintForm(main, files);
+        form->Settings.SingleRecord = recordNumber;
+        form->SetReportCode(code);
+        form->FormSetup();
+    });
+    // A patient's picture: the "IMAGE" report, its first two filters on the picture.
+    patients::SetImagePrintHook([&main, &files](const QString& patient, int sequence) {
+        TCustomPrintForm* form = NewPrintForm(main, files);
+        form->SetReportCode(QStringLiteral("IMAGE"));
+        form->EditData[0]->setText(patient.trimmed());
+        form->EditData[1]->setText(QString::number(sequence));
+        form->FormSetup();
+    });
+    // The bank deposit sheet: its work table stands for "Detail" and goes after the run.
+    TBankDepositForm::setPrintHook([&main, &files](DepositTable table, const QDate& date) {
+        // The table was built through an exclusive cursor; the run reads it shared.
+        table.cursor.reset();
+        auto opened = db::Cursor::open(QFile::encodeName(table.path).toStdString(), db::AccessMode::Shared);
+        if (!opened || !(*opened)->setIndex("KEY")) {
+            Messages::error(QString::fromStdString(opened ? "" : opened.status().message()));
+            return;
+        }
+        auto deposit = std::make_shared<std::unique_ptr<db::Cursor>>(std::move(*opened));
+        QString base = table.path;
+        base.chop(4);  // ".dbf"
+        TCustomPrintForm* form = NewPrintForm(main, files);
+        form->Settings.ReportDate = QDateTime(date, QTime(0, 0));
+        form->Settings.DepositTable = deposit->get();
+        form->DropWorkTable = [deposit, base] {
+            deposit->reset();
+            (void)db::deleteTableFiles(QFile::encodeName(base).toStdString());
+        };
+        form->SetReportCode(QStringLiteral("DEPOSIT"));
+        form->FormSetup();
+    });
+}
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,62 @@
+#include "templates/ui/label_options_form.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tolvenix::ui {
+namespace {
+
+int numberIn(const QLineEdit* edit) {
+    bool ok = false;
+    const int n = edit->text().trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+}  // namespace
+
+TLabelOptionsForm::TLabelOptionsForm(QWidget* parent) : QDialog(parent) {
+    setObjectName("LabelOptionsForm");
+    setWindowTitle(kCaption);
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setValidator(new QIntValidator(0, 999, e));
+        e->setMaxLength(3);
+        e->setMaximumWidth(e->fontMetrics().averageCharWidth() * 8);
+        return e;
+    };
+    MaskEditRow = edit("MaskEditRow");
+    MaskEditCol = edit("MaskEditCol");
+    auto* form = new QFormLayout;
+    auto* rowLabel = new QLabel(QStringLiteral("First Label &Row to Print"), this);
+    rowLabel->setBuddy(MaskEditRow);
+    auto* colLabel = new QLabel(QStringLiteral("First Label C&olumn to Print"), this);
+    colLabel->setBuddy(MaskEditCol);
+    form->addRow(rowLabel, MaskEditRow);
+    form->addRow(colLabel, MaskEditCol);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setObjectName("BitBtnOK");
+    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName("BitBtnCancel");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    setTabOrder(MaskEditRow, MaskEditCol);
+}
+
+int TLabelOptionsForm::row() const {
+    return numberIn(MaskEditRow);
+}
+
+int TLabelOptionsForm::column() const {
+    return numberIn(MaskEditCol);
+}
+
+}  // namespace tolvenix::ui

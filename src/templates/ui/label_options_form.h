@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace tolvenix::ui {
+
+// "Label Options": the first label row and column to print on a label sheet (1-based, both
+// empty when shown). OK gives Accepted.
+class TLabelOptionsForm : public QDialog {
+    Q_OBJECT
+public:
+    static inline const QString kCaption = QStringLiteral("Label Options");
+
+    explicit TLabelOptionsForm(QWidget* parent = nullptr);
+
+    // The typed numbers, 0 when not a number.
+    int row() const;
+    int column() const;
+
+    QLineEdit* MaskEditRow;
+    QLineEdit* MaskEditCol;
+};
+
+}  // namespace tolvenix::ui

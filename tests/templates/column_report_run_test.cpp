@@ -1,0 +1,180 @@
+#include <QDir>
+
+#include "report_practice.h"
+#include "templates/temp_sort_order.h"
+
+namespace tolvenix {
+namespace {
+
+using test::CellTexts;
+using test::ExpectTemplateGolden;
+using test::ReportPracticeTest;
+using test::Values;
+
+class ColumnReportTest : public ReportPracticeTest {
+protected:
+    // Balances by city: the city, a count of patients and the balance subtotalled on the city.
+    void defineBalances(const char* code, bool totalOnly = false) {
+        define({{"CODE", code}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"},
+                {"HEADING1", "{Practice Name}"}, {"ALIGN1", "Center"}, {"FONTNAME1", "Arial"},
+                {"FONTSIZE1", "14"}, {"FONTSTYLE1", "1"}, {"HEADING2", "Balances by City"},
+                {"ALIGN2", "Center"}, {"FONTNAME2", "Arial"}, {"FONTSIZE2", "10"},
+                {"HEADING3", " {page} "}, {"ALIGN3", "Right"}, {"HEADING4", "{today}"},
+                {"SORT_FLD1", "CITY"}, {"SORT_FLD2", "LASTNAME"}, {"COL_SPACE", "0.25"},
+                {"LEFT", "0.5"}, {"TOP", "0.5"}, {"RIGHT", "0.5"}, {"BOTTOM", "0.5"},
+                {"TOTAL_ONLY", totalOnly ? "T" : "F"}});
+        const Values columns[] = {
+            {{"COLUMN", "1"}, {"FILE", "Patient"}, {"FIELD", "CITY"}, {"WIDTH", "1.5"}, {"TITLE1", "City"}},
+            {{"COLUMN", "2"}, {"FILE", "Patient"}, {"FIELD", "LASTNAME"}, {"WIDTH", "1.5"},
+             {"SUB_TOTAL", "1"}, {"GRAND_TOTL", "T"}, {"TITLE1", "Patient"}, {"TITLE2", "Name"}},
+            {{"COLUMN", "3"}, {"FILE", "Patient"}, {"FIELD", "BALANCE"}, {"WIDTH", "1.2"},
+             {"ALIGN", "Right"}, {"TALIGN", "Right"}, {"SUB_TOTAL", "1"}, {"GRAND_TOTL", "T"},
+             {"TITLE1", "Balance"}, {"TFONTNAME", "Arial"}, {"TFONTSIZE", "10"}, {"TFONTSTYLE", "1"}},
+            {{"COLUMN", "4"}, {"FILE", "Patient"}, {"FIELD", "BIRTHDATE"}, {"WIDTH", "1"}, {"TITLE1", "Born"}},
+        };
+        for (const Values& c : columns) {
+            Values row = c;
+            row.push_back({"CODE", code});
+            column(row);
+        }
+    }
+};
+
+TEST_F(ColumnReportTest, SubtotalsFollowEachCityAndTotalsEndTheReport) {
+    defineBalances("BALRPT");
+    const QList<SpoolRow> rows = runToSpool("BALRPT");
+    const QStringList cells = CellTexts(rows);
+    for (const char* expected : {"Maple Street Dental", "Balances by City", "Page 1", "March 9, 2026",
+                                 "Albany: 2", "-10.00", "Boston: 3", "125.50", "Chicago: 1", "45.25",
+                                 "Report Count: 6", "160.75"})
+        EXPECT_TRUE(cells.contains(expected)) << expected;
+    // Sorted by city, then name; a zero balance prints an empty cell.
+    QStringList names;
+    for (const QString& c : cells)
+        if (QStringList{"Jones", "White", "Adams", "Brown", "Smith", "Green"}.contains(c)) names << c;
+    EXPECT_EQ(names, (QStringList{"Jones", "White", "Adams", "Brown", "Smith", "Green"}));
+    EXPECT_FALSE(cells.contains("0.00"));
+
+    // Two subtotalled columns rule on two lines; the grand total rules share one line.
+    QList<double> ruleRows;
+    for (const SpoolRow& r : rows)
+        if (r.Code == kSpoolText && r.Text == "\\-") ruleRows << r.Row;
+    ASSERT_EQ(ruleRows.size(), 3 * 2 + 2);
+    EXPECT_LT(ruleRows[0], ruleRows[1]);
+    EXPECT_EQ(ruleRows[6], ruleRows[7]);
+    EXPECT_TRUE(dataFiles("TMPIDX*").isEmpty());
+
+    ExpectTemplateGolden("balances_by_city.txt", runToText("BALRPT"));
+}
+
+TEST_F(ColumnReportTest, TotalsOnlyLeavesOutTheDetailAndTheSubtotalRules) {
+    defineBalances("BALTOT", true);
+    const QList<SpoolRow> rows = runToSpool("BALTOT");
+    const QStringList cells = CellTexts(rows);
+    EXPECT_FALSE(cells.contains("Smith"));
+    EXPECT_TRUE(cells.contains("Boston: 3"));
+    EXPECT_TRUE(cells.contains("125.50"));
+    EXPECT_TRUE(cells.contains("Report Count: 6"));
+    EXPECT_EQ(cells.count("\\-"), 2);
+    EXPECT_EQ(cells.count("\\="), 2);
+}
+
+// Answers Cancel from the given poll on.
+class CancelAt : public ReportRunProgress {
+public:
+    explicit CancelAt(int poll) : m_poll(poll) {}
+    bool Cancelled() override { return ++m_polls >= m_poll; }
+
+private:
+    int m_poll;
+    int m_polls = 0;
+};
+
+TEST_F(ColumnReportTest, ACancelledRunKeepsItsTotalsAndSaysSo) {
+    defineBalances("BALRPT");
+    TReportForm writer;
+    writer.SpoolMode = true;
+    CancelAt cancel(3);
+    EXPECT_EQ(RunCustomReport(practice.files, "BALRPT", {}, {}, writer, &cancel), CustomRunResult::Cancelled);
+    const QStringList cells = CellTexts(writer.Document()->rows());
+    EXPECT_TRUE(cells.contains("Albany: 2"));
+    EXPECT_TRUE(cells.contains("Report Count: 2"));
+    EXPECT_FALSE(cells.contains("Adams"));
+    EXPECT_EQ(cells.last(), kPrintingCancelled);
+}
+
+TEST_F(ColumnReportTest, ThePdfCarriesHeadingsTitlesAndTotals) {
+    defineBalances("BALRPT");
+    const QString text = runToPdfText("BALRPT");
+    for (const char* expected : {"Maple Street Dental", "Balances by City", "Page 1", "City", "Patient",
+                                 "Balance", "Boston: 3", "125.50", "Report Count: 6", "160.75"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+}
+
+TEST_F(ColumnReportTest, TheSortFileTakesTheFirstFreeNumberAndGoesAway) {
+    for (int n = 0; n < 4; ++n) {
+        QFile f(path(QString::asprintf("TMPIDX%02d.cdx", n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    db::Cursor& patients = practice[TableNo::Patient];
+    QString missing;
+    const auto key = SortKeyExpression(patients, {"CITY", "BALANCE", "BIRTHDATE", "BAL_FLAG", "RADIO_NO"}, &missing);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(*key, "CITY+STR(BALANCE,20,5)+DTOS(BIRTHDATE)+TRANSFORM(BAL_FLAG,'L')+STR(RADIO_NO,12)");
+    EXPECT_FALSE(SortKeyExpression(patients, {"CITY", "NOSUCH"}, &missing));
+    EXPECT_EQ(missing, "NOSUCH");
+    {
+        auto order = TempSortOrder::build(patients, "CITY+STR(BALANCE,20,5)", m_dir.path());
+        ASSERT_TRUE(order.ok()) << order.status().message();
+        EXPECT_EQ((*order)->baseName(), "TMPIDX04");
+        EXPECT_TRUE(QFile::exists(path("TMPIDX04.dbf")));
+        auto cursor = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::ReadOnly);
+        ASSERT_TRUE(cursor.ok());
+        ASSERT_TRUE((*cursor)->setOrder(std::move(*order)));
+        QStringList codes;
+        for (db::Status s = (*cursor)->first(); s && !(*cursor)->eof(); s = (*cursor)->next())
+            codes << QString::fromStdString((*cursor)->asString("CODE"));
+        // STR() keys put a negative amount after a positive one of fewer digits, as xBase indexes do.
+        EXPECT_EQ(codes, (QStringList{"P5", "P2", "P3", "P6", "P1", "P4"}));
+    }
+    EXPECT_EQ(dataFiles("TMPIDX*"), (QStringList{"TMPIDX00.cdx", "TMPIDX01.cdx", "TMPIDX02.cdx", "TMPIDX03.cdx"}));
+}
+
+TEST_F(ColumnReportTest, BillLinesReadInDateOrderAreLimitedToTheFilterDates) {
+    for (const char* code : {"TRANS", "TRANSORT"}) {
+        define({{"CODE", code}, {"TYPE", "C"}, {"PRI_FILE", "Billing Detail"}, {"PRI_KEY", "DATE"},
+                {"SORT_FLD1", QString(code) == "TRANSORT" ? "DESC" : ""}});
+        column({{"CODE", code}, {"COLUMN", "1"}, {"FILE", "Billing Detail"}, {"FIELD", "DESC"}, {"WIDTH", "2"}});
+        column({{"CODE", code}, {"COLUMN", "2"}, {"FILE", "Billing Detail"}, {"FIELD", "INVOICE"}, {"WIDTH", "1"}});
+    }
+    const std::array<ReportFilter, 5> march = {
+        MakeReportFilter("Billing Detail", "DATE", kFilterGreater, "3/1/2026"),
+        MakeReportFilter("Billing Detail", "DATE", kFilterLess, "3/31/2026")};
+    EXPECT_EQ(CellTexts(runToSpool("TRANS", march)), (QStringList{"March 2", "2", "March 30", "3"}));
+    EXPECT_EQ(CellTexts(runToSpool("TRANSORT", march)), (QStringList{"March 2", "2", "March 30", "3"}));
+    // A file the data module keeps closed is read through a cursor of the run's own.
+    practice.files.closeTable(TableNo::Tran);
+    EXPECT_EQ(CellTexts(runToSpool("TRANS", march)), (QStringList{"March 2", "2", "March 30", "3"}));
+    ASSERT_TRUE(practice.files.openTable(TableNo::Tran));
+
+    const std::array<ReportFilter, 5> notADate = {
+        MakeReportFilter("Billing Detail", "DATE", kFilterGreater, "soon")};
+    CustomRunResult result;
+    EXPECT_TRUE(runToText("TRANS", notADate, {}, &result).isEmpty());
+    EXPECT_EQ(result, CustomRunResult::Failed);
+    EXPECT_EQ(messages.lastText(), "'SOON' is not a valid date");
+}
+
+TEST_F(ColumnReportTest, MoreColumnsThanTheRunHoldsAreRefused) {
+    define({{"CODE", "WIDE"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}});
+    for (int n = 1; n <= 20; ++n)
+        column({{"CODE", "WIDE"}, {"COLUMN", QString::number(n)}, {"FILE", "Patient"}, {"FIELD", "CODE"},
+                {"WIDTH", "0.3"}});
+    CustomRunResult result;
+    EXPECT_TRUE(runToSpool("WIDE", {}, {}, &result).isEmpty());
+    EXPECT_EQ(result, CustomRunResult::Failed);
+    EXPECT_EQ(messages.lastText(), kTooManyColumns);
+}
+
+}  // namespace
+}  // namespace tolvenix

@@ -1,0 +1,108 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/data/data_dictionary.h"
+#include "report_practice.h"
+#include "templates/ui/custom_print_form.h"
+#include "templates/ui/label_options_form.h"
+
+namespace tolvenix {
+namespace {
+
+using test::ReportPracticeTest;
+
+// Keeps the document of a finished preview.
+class CapturedPreview : public ReportPreviewHost {
+public:
+    CapturedPreview() { install(this); }
+    ~CapturedPreview() override { install(nullptr); }
+    void showPreview(std::shared_ptr<ReportDocument> document) override { last = std::move(document); }
+    std::shared_ptr<ReportDocument> last;
+};
+
+class CustomPrintFormTest : public ReportPracticeTest {
+protected:
+    void SetUp() override {
+        ReportPracticeTest::SetUp();
+        define({{"CODE", "PATLIST"}, {"TYPE", "F"}, {"DESC", "Patient list"}, {"PRI_FILE", "Patient"},
+                {"PRI_KEY", "CODE"}, {"FLTR_FILE1", "Patient"}, {"FLTR_FLD1", "CITY"},
+                {"FLTR_VAL1", "Boston"}, {"FLTR_FILE2", "Patient"}, {"FLTR_FLD2", "FIRST_DATE"},
+                {"FLTR_OP2", "2"}, {"FLTR_VAL2", " {today} "}},
+               "[MARGIN]\nDETAIL\n[END]\n[FORMDETAIL]\n[PATIENT:LASTNAME,0,0,0,LEFT,Font 1];\n[END]");
+        area.resize(900, 700);
+        area.show();
+        form = new ui::TCustomPrintForm(practice.files);
+        area.addSubWindow(form);
+        form->FormSetup();
+    }
+    void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QMdiArea area;
+    QPointer<ui::TCustomPrintForm> form;
+};
+
+TEST_F(CustomPrintFormTest, ACodeLoadsItsFilters) {
+    LoadFieldNames();
+    EXPECT_FALSE(form->GroupBoxFilters->isVisible());
+    EXPECT_FALSE(form->BitBtnPrint->isEnabled());
+    form->SetReportCode("patlist");
+    EXPECT_EQ(form->MaskEditReport->text(), "PATLIST");
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_TRUE(form->GroupBoxFilters->isVisible());
+    EXPECT_TRUE(form->BitBtnPreview->isEnabled());
+    EXPECT_EQ(form->ComboBoxFile[0]->currentText(), "Patient");
+    EXPECT_EQ(form->ComboBoxField[0]->currentData().toString(), "CITY");
+    EXPECT_EQ(form->ComboBoxField[0]->currentText(), "City");  // shown by its description
+    EXPECT_EQ(form->ComboBoxOperator[0]->currentText(), "equal to");  // none stored: equal to
+    EXPECT_EQ(form->EditData[0]->text(), "Boston");
+    EXPECT_EQ(form->ComboBoxOperator[1]->currentText(), "less than");
+    EXPECT_EQ(form->EditData[1]->text(), "03/09/2026");  // the report date
+    EXPECT_EQ(form->ComboBoxOperator[2]->currentIndex(), -1);
+    EXPECT_EQ(form->ComboBoxFile[0]->count(), 1);
+    // Unchecking only hides the box.
+    form->CheckBox1->setChecked(false);
+    EXPECT_FALSE(form->GroupBoxFilters->isVisible());
+}
+
+TEST_F(CustomPrintFormTest, PreviewRunsTheFiltersEvenWhenHiddenAndTheWindowGoes) {
+    CapturedPreview preview;
+    form->SetReportCode("PATLIST");
+    form->CheckBox1->setChecked(false);
+    form->EditData[1]->clear();
+    form->ComboBoxOperator[1]->setCurrentIndex(-1);
+    form->BitBtnPreview->click();
+    settle();
+    EXPECT_TRUE(form.isNull());
+    ASSERT_TRUE(preview.last);
+    EXPECT_EQ(test::CellTexts(preview.last->rows()), (QStringList{"Smith", "Brown", "Adams"}));
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(CustomPrintFormTest, AnInvalidCodeKeepsTheWindowOpen) {
+    form->SetReportCode("NOSUCH");
+    form->BitBtnPrint->click();
+    settle();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(messages.lastText(), kInvalidReportMessage);
+    EXPECT_TRUE(form->isVisible());
+    form->close();
+}
+
+TEST(LabelOptionsForm, GivesTheTypedRowAndColumn) {
+    test::EnsureTestApplication();
+    ui::TLabelOptionsForm dialog;
+    EXPECT_TRUE(dialog.MaskEditRow->text().isEmpty());
+    dialog.MaskEditRow->setText("2");
+    dialog.MaskEditCol->setText("");
+    EXPECT_EQ(dialog.row(), 2);
+    EXPECT_EQ(dialog.column(), 0);
+}
+
+}  // namespace
+}  // namespace tolvenix

@@ -1,0 +1,239 @@
+#include "report_practice.h"
+#include "templates/report_tables.h"
+#include "templates/temp_sort_order.h"
+
+namespace tolvenix {
+namespace {
+
+using test::CellTexts;
+using test::ExpectTemplateGolden;
+using test::ReportPracticeTest;
+
+std::array<ReportFilter, 5> Filters(std::initializer_list<ReportFilter> rows) {
+    std::array<ReportFilter, 5> out;
+    size_t i = 0;
+    for (const ReportFilter& row : rows) out[i++] = row;
+    return out;
+}
+
+const QString kPatientForm =
+    "[MARGIN]\nTOP=0.5\nLEFT=0.5\n[END]\n"
+    "[FONTS]\nFont 1 = Arial, 10, Normal, Black\nFont 2 = Arial, 12, Bold, Black\n[ENDFONT]\n"
+    "[FORMHEADING]\n[{NAME},0,0,7.5,CENTER,Font 2];\n[\"Patient Record\",0,0,7.5,CENTER,Font 1];\n;\n[END]\n"
+    "[FORMDETAIL]\n"
+    "Code: [PATIENT:CODE,1,0,0,LEFT,Font 1];\n"
+    "[\"Name: \"+PATIENT:FIRSTNAME+\" \"+PATIENT:LASTNAME,0,0,4,LEFT,Font 1][PATIENT:BALANCE,5,0,1.5,RIGHT,Font 1];\n"
+    "[IF PATIENT:BALANCE>0]\n[\"Balance due\",0,0,0,LEFT,Font 1];\n[ELSE]\n[\"Paid in full\",0,0,0,LEFT,Font 1];\n[ENDIF]\n"
+    "[{PAGE},0,0,7.5,RIGHT,Font 1];\n"
+    "[END FORM DETAIL]\n";
+
+TEST_F(ReportPracticeTest, AFormPrintsOncePerRecordThatPassesTheFilters) {
+    define({{"CODE", "PATFORM"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"},
+            {"FLTR_FILE1", "Patient"}, {"FLTR_FLD1", "CITY"}, {"FLTR_OP1", "0"}, {"FLTR_VAL1", "Boston"}},
+           kPatientForm);
+    const QByteArray text = runToText(
+        "patform", Filters({MakeReportFilter("Patient", "CITY", kFilterEqual, " boston ")}));
+    EXPECT_EQ(text.count('\f'), 3);  // three Boston patients, one page each
+    ExpectTemplateGolden("patient_form.txt", text);
+    EXPECT_TRUE(messages.shown().isEmpty());
+    // The shared patient cursor is where it was.
+    EXPECT_EQ(practice[TableNo::Patient].asString("CODE"), "P1");
+}
+
+TEST_F(ReportPracticeTest, ASingleRecordPrintsOnceOrNotAtAll) {
+    define({{"CODE", "PATFORM"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}},
+           kPatientForm);
+    CustomRunSettings one;
+    one.SingleRecord = 4;  // Green
+    QStringList cells = CellTexts(runToSpool("PATFORM", {}, one));
+    EXPECT_TRUE(cells.contains("Name: Dan Green"));
+    EXPECT_EQ(cells.count("Patient Record"), 1);
+    const auto notChicago = Filters({MakeReportFilter("Patient", "CITY", kFilterNotEqual, "Chicago")});
+    EXPECT_TRUE(CellTexts(runToSpool("PATFORM", notChicago, one)).isEmpty());
+}
+
+TEST_F(ReportPracticeTest, AListRepeatsItsHeadingOnEveryPage) {
+    define({{"CODE", "PATLIST"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}},
+           "[MARGIN]\nTOP=1\nBOTTOM=9\nDETAIL\nBANDHEIGHT=0.3\n[END]\n"
+           "[FORMHEADING]\n[\"Patient List\",0,0,0,LEFT,Font 1][{PAGE},5,0,1.5,RIGHT,Font 1];\n;\n[END]\n"
+           "[FORMDETAIL]\n[PATIENT:CODE,0,0,0,LEFT,Font 1][PATIENT:LASTNAME,1,0,0,LEFT,Font 1]"
+           "[PATIENT:BIRTHDATE,3,0,0,LEFT,Font 1][PATIENT:BAL_FLAG,4.5,0,0,LEFT,Font 1];\n[END]\n");
+    const QByteArray text = runToText("PATLIST");
+    EXPECT_EQ(text.count("Patient List"), 2);
+    ExpectTemplateGolden("patient_list.txt", text);
+}
+
+TEST_F(ReportPracticeTest, LabelsFillTheSheetFromTheChosenFirstLabel) {
+    define({{"CODE", "PATLABEL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"LABEL", "T"}},
+           "[MARGIN]\nTOP=0.5\nLEFT=0.5\nRIGHT=0.5\nBOTTOM=0.5\n[END]\n"
+           "[LABELSHEET]\nWIDTH=8.5\nHEIGHT=11\nLABELSACCROSS=3\nLABELSDOWN=10\n[END]\n"
+           "[LABELMARGIN]\nLEFT=0.25\nTOP=0.125\n[END]\n"
+           "[FORMDETAIL]\n[PATIENT:FIRSTNAME+\" \"+PATIENT:LASTNAME,0,0,2.25,LEFT,Font 1];\n"
+           "[PATIENT:CITY,0,0,0,LEFT,Font 1];\n[END]\n");
+    CustomRunSettings settings;
+    int asked = 0;
+    settings.AskLabel = [&asked](int* row, int* column) {
+        ++asked;
+        *row = 2;
+        *column = 3;
+        return true;
+    };
+    const QList<SpoolRow> rows = runToSpool("PATLABEL", {}, settings);
+    EXPECT_EQ(asked, 1);
+    // Labels 2.5 x 1.0 inch; the first at row index 1, column index 2, then on to the next row.
+    QStringList placed;
+    for (const SpoolRow& r : rows)
+        if (r.Code == kSpoolText && r.Text.contains(' '))
+            placed << QStringLiteral("%1@%2,%3").arg(r.Text).arg(r.XOffset).arg(r.Row);
+    EXPECT_EQ(placed, (QStringList{"Anna Smith@378,81", "Bill Jones@18,153", "Cara Brown@198,153",
+                                   "Dan Green@378,153", "Eve White@18,225", "Fay Adams@198,225"}));
+    ExpectTemplateGolden("patient_labels.txt", runToText("PATLABEL", {}, settings));
+}
+
+TEST_F(ReportPracticeTest, FormsListsAndLabelsPrintToPdf) {
+    define({{"CODE", "PATFORM"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}}, kPatientForm);
+    define({{"CODE", "PATLIST"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "NAME"}},
+           "[MARGIN]\nDETAIL\n[END]\n[FORMHEADING]\n[\"Patient List\",0,0,0,LEFT,Font 1];\n[END]\n"
+           "[FORMDETAIL]\n[PATIENT:LASTNAME,0,0,0,LEFT,Font 1][PATIENT:CITY,2,0,0,LEFT,Font 1];\n[END]\n");
+    define({{"CODE", "PATLABEL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"LABEL", "T"}},
+           "[MARGIN]\nTOP=0.5\nLEFT=0.5\nRIGHT=0.5\nBOTTOM=0.5\n[END]\n"
+           "[LABELSHEET]\nWIDTH=8.5\nHEIGHT=11\nLABELSACCROSS=3\nLABELSDOWN=1\n[END]\n"
+           "[FORMDETAIL]\n[PATIENT:FIRSTNAME+\" \"+PATIENT:LASTNAME,0,0,2.25,LEFT,Font 1];\n[END]\n");
+    const struct {
+        const char* code;
+        int pages;
+        QStringList expected;
+    } cases[] = {
+        {"PATFORM", 6, {"Maple Street Dental", "Name: Anna Smith", "Name: Fay Adams", "Page 6", "Paid in full"}},
+        {"PATLIST", 1, {"Patient List", "Adams", "Boston", "White"}},
+        {"PATLABEL", 2, {"Anna Smith", "Bill Jones", "Cara Brown", "Fay Adams"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString text = runToPdfText(c.code);
+        for (const QString& expected : c.expected) EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+        const QString info = QString::fromUtf8(test::RunTool("pdfinfo", {path(QString(c.code) + ".pdf")}));
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c.pages))))
+            << info.toStdString();
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ReportPracticeTest, ALabelSheetWithoutLabelsIsRefused) {
+    define({{"CODE", "NOLABEL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"LABEL", "T"}},
+           "[LABELSHEET]\nLABELSACCROSS=0\nLABELSDOWN=10\n[END]\n[FORMDETAIL]\n[PATIENT:CODE,0,0,0,LEFT,Font 1];\n[END]");
+    CustomRunResult result;
+    EXPECT_TRUE(runToSpool("NOLABEL", {}, {}, &result).isEmpty());
+    EXPECT_EQ(result, CustomRunResult::Failed);
+    EXPECT_EQ(messages.lastText(), kLabelSheetRefused);
+    EXPECT_TRUE(dataFiles("REPORT*").isEmpty());
+}
+
+TEST_F(ReportPracticeTest, CodesThatAreNoReportOrAStatementAreRefused) {
+    define({{"CODE", "STMT"}, {"TYPE", "S"}, {"PRI_FILE", "Patient"}}, "[FORMDETAIL]\n");
+    for (const char* code : {"NOSUCH", "STMT", ""}) {
+        CustomRunResult result;
+        runToSpool(code, {}, {}, &result);
+        EXPECT_EQ(result, CustomRunResult::Invalid) << code;
+        EXPECT_EQ(messages.lastText(), kInvalidReportMessage);
+    }
+}
+
+TEST_F(ReportPracticeTest, AMissingFieldEndsTheRunWithAMessageAndLeavesNoWorkFiles) {
+    define({{"CODE", "BADTERM"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}},
+           "[FORMDETAIL]\n[PATIENT:CODE,0,0,0,LEFT,Font 1];\n[PATIENT:NOSUCH,0,0,0,LEFT,Font 1];\n[END]");
+    define({{"CODE", "BADSORT"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"SORT_FLD1", "NOSUCH"}});
+    column({{"CODE", "BADSORT"}, {"COLUMN", "1"}, {"FILE", "Patient"}, {"FIELD", "CODE"}, {"WIDTH", "1"}});
+    define({{"CODE", "BADCOL"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"SORT_FLD1", "CITY"}});
+    column({{"CODE", "BADCOL"}, {"COLUMN", "1"}, {"FILE", "Patient"}, {"FIELD", "NOSUCH"}, {"WIDTH", "1"}});
+    define({{"CODE", "BADJOIN"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"SEC_FILE1", "Address"},
+            {"SEC_KEY1", "CODE"}, {"REL_FILE1", "Patient"}, {"REL_KEY1", "NOSUCH"}},
+           "[FORMDETAIL]\n;\n[END]");
+    const struct {
+        const char* code;
+        std::array<ReportFilter, 5> filters;
+        const char* message;
+    } cases[] = {
+        {"BADTERM", {}, "The file PATIENT has no field NOSUCH (template line 3)."},
+        {"BADTERM", Filters({MakeReportFilter("Patient", "NOSUCH", kFilterEqual, "x")}),
+         "The file Patient has no field NOSUCH (filter 1)."},
+        {"BADSORT", {}, "The file Patient has no field NOSUCH (sort)."},
+        {"BADCOL", {}, "The file Patient has no field NOSUCH (column 1)."},
+        {"BADJOIN", {}, "The file Patient has no field NOSUCH (join 1)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        CustomRunResult result;
+        EXPECT_TRUE(runToText(c.code, c.filters, {}, &result).isEmpty());
+        EXPECT_EQ(result, CustomRunResult::Failed);
+        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_TRUE(dataFiles("REPORT*").isEmpty());
+        EXPECT_TRUE(dataFiles("TMPIDX*").isEmpty());
+    }
+}
+
+TEST_F(ReportPracticeTest, FiltersCompareTypedValues) {
+    db::Cursor& patients = practice[TableNo::Patient];
+    const int city = patients.fieldIndex("LASTNAME");
+    const int flag = patients.fieldIndex("BAL_FLAG");
+    const int birth = patients.fieldIndex("BIRTHDATE");
+    const int balance = patients.fieldIndex("BALANCE");
+    const struct {
+        const char* patient;
+        int field;
+        int op;
+        const char* value;
+        bool passes;
+    } cases[] = {
+        {"P1", city, kFilterContains, "mit", true},
+        {"P2", city, kFilterContains, "mit", false},
+        {"P1", city, kFilterLess, "taylor", true},
+        {"P1", city, kFilterEqual, "SMITH'S OR 1=1", false},
+        {"P1", flag, kFilterNotEqual, "Y", true},  // a logical is tested for equality
+        {"P3", flag, kFilterNotEqual, "Y", false},
+        {"P3", flag, kFilterNone, "F", true},
+        {"P1", birth, kFilterEqual, "12/25", true},
+        {"P2", birth, kFilterEqual, "12/25", true},
+        {"P3", birth, kFilterEqual, "12/25", false},
+        {"P1", birth, kFilterEqual, "12/25/2004", true},
+        {"P2", birth, kFilterEqual, "12/25/2004", false},
+        {"P1", birth, kFilterGreater, "1/1/2000", true},
+        {"P1", balance, kFilterGreater, "120.49", true},
+        {"P1", balance, kFilterEqual, "120.5", true},
+        {"P2", balance, kFilterLess, "0", true},
+        {"P1", balance, kFilterNone, "5", true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::moveTo(patients, "CODE", c.patient));
+        const ReportFilter f = MakeReportFilter("Patient", "", c.op, c.value);
+        EXPECT_EQ(FilterPasses(patients, c.field, f.Op, f.Value), c.passes)
+            << c.patient << " " << c.op << " " << c.value;
+    }
+    EXPECT_EQ(MakeReportFilter("Patient", "X", 0, "  abcdefghijklmnopqrstuvwxyz ").Value,
+              "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST_F(ReportPracticeTest, TheClientFileFollowsTheRunsOwnPatient) {
+    define({{"CODE", "CLIENTS"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"},
+            {"SEC_FILE1", "CLIENT"}, {"SEC_KEY1", "CODE"}, {"REL_FILE1", "Patient"}, {"REL_KEY1", "CLIENT"}},
+           "[MARGIN]\nDETAIL\n[END]\n[FORMDETAIL]\n[PATIENT:CODE+\" \"+CLIENT:LASTNAME,0,0,0,LEFT,Font 1];\n[END]");
+    // The data module's patient stands on a guarantor-type patient throughout.
+    ASSERT_TRUE(test::moveTo(practice[TableNo::Patient], "CODE", "P4"));
+    EXPECT_EQ(CellTexts(runToSpool("CLIENTS")),
+              (QStringList{"P1 Jones", "P2 Jones", "P3 Guarantor", "P4 Payer", "P5 White", "P6 Guarantor"}));
+}
+
+TEST_F(ReportPracticeTest, ReportTableLookUpsKeepTheirOwnLists) {
+    EXPECT_EQ(FindReportTable(practice.files, "  audit log "), practice.files.table(TableNo::Audit));
+    EXPECT_EQ(FindReportTable(practice.files, "AUDITLOG"), nullptr);
+    EXPECT_EQ(FindReportTable(practice.files, "Billing Detail"), practice.files.Tran.get());
+    EXPECT_EQ(ReportTableFor("Audit Log").kind, ReportTableKind::Shared);
+    EXPECT_EQ(ReportTableFor("Billing Detail").table, TableNo::Tran);
+    EXPECT_EQ(ReportTableFor("patient 3").kind, ReportTableKind::OwnPatient);
+    EXPECT_EQ(ReportTableFor("patient 3").number, 3);
+    EXPECT_EQ(ReportTableFor("Fee Schedule").kind, ReportTableKind::None);
+    EXPECT_EQ(ReportTableFor("").kind, ReportTableKind::None);
+}
+
+}  // namespace
+}  // namespace tolvenix
