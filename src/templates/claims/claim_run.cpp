@@ -235,8 +235,9 @@ db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
             if (!note.isEmpty()) claim.Notes << note;
         }
     }
-    if (db::Status s = sink.endClaim(claim); !s) return s;
-    ++result->Claims;
+    auto written = sink.endClaim(claim);
+    if (!written.ok()) return written.status();
+    if (*written) ++result->Claims;
     return {};
 }
 

@@ -65,7 +65,9 @@ public:
     virtual ~ClaimSink() = default;
     virtual db::Status beginClaim(const ClaimContext& claim) = 0;
     virtual db::Status serviceLine(const ClaimContext& claim) = 0;
-    virtual db::Status endClaim(const ClaimContext& claim) = 0;
+    // False when the sink refused the claim (it keeps the message): nothing of it was written,
+    // so it is neither counted nor marked.
+    virtual db::Result<bool> endClaim(const ClaimContext& claim) = 0;
 };
 
 struct ClaimRunResult {

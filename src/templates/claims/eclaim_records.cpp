@@ -163,7 +163,7 @@ db::Result<std::string> EClaimLineRecord(const db::CodePage& cp, db::Cursor& lin
     const double amount = line.asNumber("EXTENDED");
     const double cents = std::nearbyint(amount * 100.0);  // the default rounding: half to even
     if (cents < 0 || cents > 999999)
-        return db::Status{db::ErrorKind::Invalid,
+        return db::Status{db::ErrorKind::Overflow,
                           kEClaimAmountRefused.arg(value(&bill, "INVOICE"))
                               .arg(amount, 0, 'f', 2)
                               .toStdString()};

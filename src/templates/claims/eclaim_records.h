@@ -45,7 +45,7 @@ db::Result<std::string> EClaimInsuredRecord(const db::CodePage& cp, int sequence
                                             int n, db::Cursor* insurer, db::Cursor* insured,
                                             db::Cursor* patient, db::Cursor* employer);
 db::Result<std::string> EClaimClaimRecord(const db::CodePage& cp, db::Cursor& bill, int n);
-// `number` counts from 1; an amount below 0 or of 10,000.00 and more is refused.
+// `number` counts from 1; an amount below 0 or of 10,000.00 and more is refused (Overflow).
 db::Result<std::string> EClaimLineRecord(const db::CodePage& cp, db::Cursor& line,
                                          db::Cursor& bill, int number, const QString& adaCode,
                                          bool estimate);
