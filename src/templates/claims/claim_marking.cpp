@@ -120,4 +120,18 @@ db::Status ClearClaimFlags(TFileForm& files, const ClaimRunOptions& options,
     return {};
 }
 
+db::Status RunClaimsAndMark(TFileForm& files, const ClaimRunOptions& options, ClaimSink& sink,
+                            const std::function<bool()>& confirm, int32_t today,
+                            ClaimRunResult* result) {
+    ClaimRun run(files, options);
+    db::Status s = run.run(sink, result);
+    if (!s) {
+        // A run that broke off leaves no flags behind for a later run to mark.
+        ClearClaimFlags(files, options, result->FlaggedBills);
+        return s;
+    }
+    if (confirm && !confirm()) return ClearClaimFlags(files, options, result->FlaggedBills);
+    return MarkClaimedBills(files, options, result->FlaggedBills, today);
+}
+
 }  // namespace tolvenix

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,5 +113,14 @@ db::Status MarkClaimedBills(TFileForm& files, const ClaimRunOptions& options,
 // Takes a declined run's flags off its bills again.
 db::Status ClearClaimFlags(TFileForm& files, const ClaimRunOptions& options,
                            const std::vector<uint32_t>& bills);
+
+inline const QString kConfirmClaimMarking =
+    QStringLiteral("Update Insurance billings as having been printed?");
+
+// A whole run: the claims, then the marking of the bills it flagged. `confirm` is asked after
+// a preview (empty: mark at once); when it declines, the run's flags are taken off again.
+db::Status RunClaimsAndMark(TFileForm& files, const ClaimRunOptions& options, ClaimSink& sink,
+                            const std::function<bool()>& confirm, int32_t today,
+                            ClaimRunResult* result);
 
 }  // namespace tolvenix

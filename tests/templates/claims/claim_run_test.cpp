@@ -251,5 +251,33 @@ TEST(ClaimRunTest, DeclinedMarkingClearsTheRunsFlagsAndEstimatesUseTheirOwnTable
     EXPECT_EQ(p.field(7, "PENDING", TableNo::Estimate), "Y");
 }
 
+TEST(ClaimRunTest, DeclinedConfirmationLeavesNoFlagsForALaterRunToMark) {
+    ClaimPractice p;
+    p.bill(7);
+    p.lines(7, {{{"CODE", "D1110"}, {"EXTENDED", "80"}}});
+    const int32_t today = db::julianDay(2026, 3, 9);
+    ClaimRunOptions options;
+    RecordingSink declinedSink;
+    ClaimRunResult declined;
+    ASSERT_TRUE(RunClaimsAndMark(p.practice.files, options, declinedSink, [] { return false; },
+                                 today, &declined)
+                    .ok());
+    EXPECT_EQ(declined.Claims, 1);
+    EXPECT_EQ(p.field(7, "PRINT_FLAG"), "N");
+    EXPECT_EQ(p.field(7, "PENDING"), "Y");
+
+    // A later run for other bills marks only its own.
+    p.bill(8);
+    p.lines(8, {{{"CODE", "D1110"}, {"EXTENDED", "80"}}});
+    options.InvoiceFrom = 8;
+    RecordingSink sink;
+    ClaimRunResult marked;
+    ASSERT_TRUE(RunClaimsAndMark(p.practice.files, options, sink, {}, today, &marked).ok());
+    EXPECT_EQ(p.field(7, "PENDING"), "Y");
+    EXPECT_EQ(p.field(7, "INS1_DATE"), "");
+    EXPECT_EQ(p.field(8, "PENDING"), "N");
+    EXPECT_EQ(p.field(8, "INS1_DATE"), "20260309");
+}
+
 }  // namespace
 }  // namespace tolvenix::test
