@@ -122,8 +122,9 @@ db::Status ClearClaimFlags(TFileForm& files, const ClaimRunOptions& options,
 
 db::Status RunClaimsAndMark(TFileForm& files, const ClaimRunOptions& options, ClaimSink& sink,
                             const std::function<bool()>& confirm, int32_t today,
-                            ClaimRunResult* result) {
+                            ClaimRunResult* result, InsuranceLabelTable* labels) {
     ClaimRun run(files, options);
+    run.setLabels(labels);
     db::Status s = run.run(sink, result);
     if (!s) {
         // A run that broke off leaves no flags behind for a later run to mark.

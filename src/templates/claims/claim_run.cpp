@@ -6,6 +6,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "templates/claims/label_table.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -237,7 +238,12 @@ db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
     }
     auto written = sink.endClaim(claim);
     if (!written.ok()) return written.status();
-    if (*written) ++result->Claims;
+    if (!*written) return {};
+    ++result->Claims;
+    if (m_labels != nullptr)
+        return m_labels->addClaim(code, claim.InsurerContact
+                                            ? text(*claim.InsurerContact, "COMPANY")
+                                            : QString());
     return {};
 }
 

@@ -12,6 +12,7 @@
 namespace tolvenix {
 
 class TFileForm;
+class InsuranceLabelTable;
 
 enum class ClaimType { DentalPaper, DentalElectronic, MedicalPaper };
 enum class ClaimReprint { PendingOnly, AllUnpaid, AllClaims };
@@ -84,6 +85,8 @@ public:
     ~ClaimRun();
 
     db::Status run(ClaimSink& sink, ClaimRunResult* result);
+    // Each claim written adds its row to the label work table.
+    void setLabels(InsuranceLabelTable* labels) { m_labels = labels; }
 
     // The checks of the loop, public for the window's single-bill use and for tests.
     bool billOK();
@@ -104,6 +107,7 @@ private:
         m_contact1, m_contact2, m_patient1, m_patient2, m_insurerType;
     QString m_codeType;
     bool m_continuation = false;
+    InsuranceLabelTable* m_labels = nullptr;
 };
 
 // Marks the bills a run flagged as billed: PENDING by the bill status rule, per produced
@@ -121,6 +125,6 @@ inline const QString kConfirmClaimMarking =
 // a preview (empty: mark at once); when it declines, the run's flags are taken off again.
 db::Status RunClaimsAndMark(TFileForm& files, const ClaimRunOptions& options, ClaimSink& sink,
                             const std::function<bool()>& confirm, int32_t today,
-                            ClaimRunResult* result);
+                            ClaimRunResult* result, InsuranceLabelTable* labels = nullptr);
 
 }  // namespace tolvenix
