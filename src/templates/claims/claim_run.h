@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "templates/report_definition.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
@@ -117,6 +119,12 @@ db::Status MarkClaimedBills(TFileForm& files, const ClaimRunOptions& options,
 // Takes a declined run's flags off its bills again.
 db::Status ClearClaimFlags(TFileForm& files, const ClaimRunOptions& options,
                            const std::vector<uint32_t>& bills);
+
+inline const QString kInvalidInsuranceForm = QStringLiteral("Invalid insurance form.");
+
+// The claim template a run prints with, looked up before the run writes anything (options,
+// work tables): none when there is no such definition or it is not of TYPE "S".
+db::Result<std::optional<ReportDefinition>> FindClaimForm(TFileForm& files, const QString& code);
 
 inline const QString kConfirmClaimMarking =
     QStringLiteral("Update Insurance billings as having been printed?");

@@ -279,5 +279,25 @@ TEST(ClaimRunTest, DeclinedConfirmationLeavesNoFlagsForALaterRunToMark) {
     EXPECT_EQ(p.field(8, "INS1_DATE"), "20260309");
 }
 
+TEST(ClaimRunTest, ClaimFormMustBeAStatementOrClaimTemplate) {
+    PracticeFiles practice{{TableNo::ReportHeader}};
+    auto header = db::Cursor::open(practice.path(TableNo::ReportHeader), db::AccessMode::Shared);
+    ASSERT_TRUE(header.ok());
+    ASSERT_TRUE(addRow(**header, {{"CODE", "ADA"}, {"TYPE", "S"}, {"DESC", "Dental claim"}}).ok());
+    ASSERT_TRUE(addRow(**header, {{"CODE", "LABELS"}, {"TYPE", "F"}}).ok());
+    struct Case {
+        const char* code;
+        bool found;
+    };
+    for (const Case& c : {Case{"ADA", true}, Case{" ada ", true}, Case{"LABELS", false},
+                          Case{"NONE", false}}) {
+        SCOPED_TRACE(c.code);
+        auto form = FindClaimForm(practice.files, c.code);
+        ASSERT_TRUE(form.ok()) << form.status().message();
+        EXPECT_EQ(form->has_value(), c.found);
+        if (c.found) EXPECT_EQ((*form)->Desc.toStdString(), "Dental claim");
+    }
+}
+
 }  // namespace
 }  // namespace tolvenix::test
