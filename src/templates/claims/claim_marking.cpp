@@ -1,0 +1,138 @@
+#include <QString>
+
+#include "core/data/cursor_seek.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/invoice_status.h"
+#include "templates/claims/claim_run.h"
+
+namespace tolvenix {
+
+namespace {
+
+std::string insField(int n, const char* suffix) {
+    return "INS" + std::to_string(n) + suffix;
+}
+
+db::Result<std::unique_ptr<db::Cursor>> openShared(TFileForm& files, int table) {
+    return db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::Shared);
+}
+
+db::Status logBill(db::Cursor& bill, int n, db::Cursor& contacts, db::Cursor& log,
+                   const ClaimRunOptions& options, int32_t today) {
+    // A missing insurer logs blank names rather than another insurer's.
+    std::string company, code;
+    const QString insurer = QString::fromStdString(bill.asString(insField(n, "_CODE"))).trimmed();
+    if (!insurer.isEmpty()) {
+        auto found = SeekText(contacts, PaddedField(contacts, "CODE", insurer.toStdString()));
+        if (found.ok() && *found) {
+            company = contacts.asString("COMPANY");
+            code = contacts.asString("CODE");
+        }
+    }
+    db::Status s = log.append();
+    if (s) s = log.setNumber("INVOICE", bill.asNumber("INVOICE"));
+    if (s) s = log.setDate("DATE", today);
+    if (s) s = log.setString("DESC", company);
+    if (s) s = log.setString("BILL_CODE", code);
+    if (s) s = log.setString("BILL_TYPE", std::to_string(n));
+    if (s)
+        s = log.setString("METHOD", options.Type == ClaimType::DentalElectronic
+                                        ? "Electronic Claim"
+                                        : "Paper Claim");
+    if (s) s = log.post();
+    if (!s) log.cancel();
+    return s;
+}
+
+db::Status editBill(db::Cursor& bill, const std::function<db::Status()>& change) {
+    db::Status s = bill.edit();
+    if (s) s = change();
+    if (s) s = bill.post();
+    if (!s) bill.cancel();
+    return s;
+}
+
+int billTable(const ClaimRunOptions& options) {
+    return options.Estimates ? TableNo::Estimate : TableNo::Invoice;
+}
+
+}  // namespace
+
+db::Status MarkClaimedBills(TFileForm& files, const ClaimRunOptions& options,
+                            const std::vector<uint32_t>& bills, int32_t today) {
+    auto bill = openShared(files, billTable(options));
+    if (!bill.ok()) return bill.status();
+    std::unique_ptr<db::Cursor> contacts, log;
+    if (options.Log) {
+        auto c = openShared(files, TableNo::Contact);
+        if (!c.ok()) return c.status();
+        contacts = std::move(*c);
+        if (db::Status s = contacts->setIndex("CODE"); !s) return s;
+        auto l = openShared(files, TableNo::BillHistory);
+        if (!l.ok()) return l.status();
+        log = std::move(*l);
+    }
+    db::Cursor& b = **bill;
+    for (uint32_t recno : bills) {
+        if (db::Status s = b.goTo(recno); !s) return s;
+        // A bill another run already marked keeps what that run wrote.
+        if (b.asString("PRINT_FLAG") != "Y") continue;
+        bool produced[3] = {};
+        db::Status s = editBill(b, [&]() -> db::Status {
+            for (int n = 1; n <= 3; ++n) {
+                const std::string flag = "FLAG" + std::to_string(n);
+                produced[n - 1] = b.asBool(flag);
+                if (!produced[n - 1]) continue;
+                db::Status f = b.setDate(insField(n, "_DATE"), today);
+                if (f) f = b.setBool(insField(n, "_RESUB"), false);
+                if (f) f = b.setString(insField(n, "_STAT"), "S");
+                if (f) f = b.setBool(flag, false);
+                if (!f) return f;
+            }
+            if (db::Status f = b.setString("PRINT_FLAG", "N"); !f) return f;
+            // An insurer still due keeps the bill pending.
+            return UpdateInvoiceStatus(b);
+        });
+        if (!s) return s;
+        if (!options.Log) continue;
+        for (int n = 1; n <= 3; ++n)
+            if (produced[n - 1])
+                if (db::Status l = logBill(b, n, *contacts, *log, options, today); !l) return l;
+    }
+    return {};
+}
+
+db::Status ClearClaimFlags(TFileForm& files, const ClaimRunOptions& options,
+                           const std::vector<uint32_t>& bills) {
+    auto bill = openShared(files, billTable(options));
+    if (!bill.ok()) return bill.status();
+    db::Cursor& b = **bill;
+    for (uint32_t recno : bills) {
+        if (db::Status s = b.goTo(recno); !s) return s;
+        db::Status s = editBill(b, [&]() -> db::Status {
+            db::Status f = b.setString("PRINT_FLAG", "N");
+            for (int n = 1; n <= 3 && f; ++n) f = b.setBool("FLAG" + std::to_string(n), false);
+            return f;
+        });
+        if (!s) return s;
+    }
+    return {};
+}
+
+db::Status RunClaimsAndMark(TFileForm& files, const ClaimRunOptions& options, ClaimSink& sink,
+                            const std::function<bool()>& confirm, int32_t today,
+                            ClaimRunResult* result, InsuranceLabelTable* labels) {
+    ClaimRun run(files, options);
+    run.setLabels(labels);
+    db::Status s = run.run(sink, result);
+    if (!s) {
+        // A run that broke off leaves no flags behind for a later run to mark.
+        ClearClaimFlags(files, options, result->FlaggedBills);
+        return s;
+    }
+    if (confirm && !confirm()) return ClearClaimFlags(files, options, result->FlaggedBills);
+    return MarkClaimedBills(files, options, result->FlaggedBills, today);
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,149 @@
+#include "templates/claims/eclaim_file.h"
+
+#include "core/data/cursor_seek.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "templates/claims/eclaim_records.h"
+
+namespace tolvenix {
+
+namespace {
+
+db::Status openCursor(TFileForm& files, int table, const char* tag,
+                      std::unique_ptr<db::Cursor>* out) {
+    auto c = db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::Shared);
+    if (!c.ok()) return c.status();
+    if (tag != nullptr)
+        if (db::Status s = (*c)->setIndex(tag); !s) return s;
+    *out = std::move(*c);
+    return {};
+}
+
+QString trimmed(db::Cursor* c, std::string_view field) {
+    return c ? QString::fromStdString(c->asString(field)).trimmed() : QString();
+}
+
+}  // namespace
+
+EClaimFile::EClaimFile(TFileForm& files, QString facility)
+    : m_files(files), m_facility(std::move(facility)) {}
+
+EClaimFile::~EClaimFile() = default;
+
+db::Result<bool> EClaimFile::open(const QString& path,
+                                  const std::function<ExistingFileChoice()>& ask) {
+    for (auto [table, tag, slot] : {std::tuple{TableNo::Firm, (const char*)nullptr, &m_firm},
+                                    std::tuple{TableNo::Employee, "EMPLOYEE", &m_employee},
+                                    std::tuple{TableNo::Contact, "CODE", &m_contact},
+                                    std::tuple{TableNo::FeeDetail, "BILL_CODE", &m_fees}})
+        if (db::Status s = openCursor(m_files, table, tag, slot); !s) return s;
+    if (db::Status s = m_firm->first(); !s) return s;
+
+    bool append = false;
+    if (QFile::exists(path)) {
+        const ExistingFileChoice choice = ask();
+        if (choice == ExistingFileChoice::Cancel) return false;
+        append = choice == ExistingFileChoice::Append;
+    }
+    m_file.setFileName(path);
+    const QIODevice::OpenMode mode =
+        QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!m_file.open(mode))
+        return db::Status{db::ErrorKind::Io,
+                          "Cannot write " + path.toStdString() + ": " +
+                              m_file.errorString().toStdString()};
+    if (append) return true;
+    m_pending.clear();
+    const db::CodePage& cp = m_firm->table().codePage();
+    if (db::Status s = add(EClaimPracticeRecord(cp, m_firm->eof() ? nullptr : m_firm.get(),
+                                                m_facility));
+        !s)
+        return s;
+    if (m_file.write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size()))
+        return db::Status{db::ErrorKind::Io, m_file.errorString().toStdString()};
+    return true;
+}
+
+db::Status EClaimFile::close() {
+    if (!m_file.isOpen()) return {};
+    const bool flushed = m_file.flush();
+    m_file.close();
+    if (!flushed) return {db::ErrorKind::Io, m_file.errorString().toStdString()};
+    return {};
+}
+
+db::Status EClaimFile::add(const db::Result<std::string>& record) {
+    if (!record.ok()) return record.status();
+    m_pending += *record + "\r\n";
+    return {};
+}
+
+db::Cursor* EClaimFile::seek(db::Cursor& table, const QString& key) {
+    if (key.isEmpty()) return nullptr;
+    const std::string field = table.indexName() == "EMPLOYEE" ? "EMPLOYEE" : "CODE";
+    auto found = SeekText(table, PaddedField(table, field, key.toStdString()));
+    return found.ok() && *found ? &table : nullptr;
+}
+
+db::Status EClaimFile::beginClaim(const ClaimContext& claim) {
+    m_pending.clear();
+    m_refusal.clear();
+    const db::CodePage& cp = m_firm->table().codePage();
+    db::Cursor& bill = *claim.Bill;
+    db::Cursor* firm = m_firm->eof() ? nullptr : m_firm.get();
+    db::Cursor* provider = seek(*m_employee, trimmed(&bill, "EMPLOYEE"));
+    if (db::Status s = add(EClaimProviderRecord(cp, provider, firm, m_facility)); !s) return s;
+    db::Cursor* school = seek(*m_contact, trimmed(claim.Patient, "SCHOOL"));
+    if (db::Status s = add(EClaimPatientRecord(cp, claim.Patient, school, claim.OtherInsurer != 0,
+                                               claim.Options->Estimates));
+        !s)
+        return s;
+    db::Cursor* employer1 = seek(*m_contact, trimmed(claim.Insured1, "EMPLOYER"));
+    if (db::Status s = add(EClaimInsuredRecord(cp, 1, bill, claim.Insurer, claim.InsurerContact,
+                                               claim.Insured1, claim.Patient, employer1));
+        !s)
+        return s;
+    if (claim.OtherInsurer != 0) {
+        db::Cursor* employer2 = seek(*m_contact, trimmed(claim.Insured2, "EMPLOYER"));
+        if (db::Status s = add(EClaimInsuredRecord(cp, 2, bill, claim.OtherInsurer,
+                                                   claim.OtherContact, claim.Insured2,
+                                                   claim.Patient, employer2));
+            !s)
+            return s;
+    }
+    return add(EClaimClaimRecord(cp, bill, claim.Insurer));
+}
+
+QString EClaimFile::adaCode(const ClaimContext& claim) {
+    // The row of the patient's fee schedule, else the first row of the code.
+    const QString code = trimmed(claim.Line, "CODE");
+    if (code.isEmpty()) return {};
+    const std::string key = PaddedField(*m_fees, "BILL_CODE", code.toStdString());
+    auto found = SeekText(*m_fees, key + PaddedField(*m_fees, "FEE_CODE",
+                                                     trimmed(claim.Patient, "FEE_CODE").toStdString()));
+    if (!found.ok() || !*found) found = SeekText(*m_fees, key, true);
+    return found.ok() && *found ? trimmed(m_fees.get(), "ADA_CODE") : QString();
+}
+
+db::Status EClaimFile::serviceLine(const ClaimContext& claim) {
+    if (!m_refusal.isEmpty()) return {};
+    auto record = EClaimLineRecord(m_firm->table().codePage(), *claim.Line, *claim.Bill,
+                                   claim.LinesWritten + 1, adaCode(claim), claim.Options->Estimates);
+    if (!record.ok() && record.status().kind() == db::ErrorKind::Overflow) {
+        m_refusal = QString::fromStdString(record.status().message());
+        return {};
+    }
+    return add(record);
+}
+
+db::Result<bool> EClaimFile::endClaim(const ClaimContext&) {
+    if (!m_refusal.isEmpty()) {
+        m_refusals << m_refusal;
+        return false;
+    }
+    if (m_file.write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size()))
+        return db::Status{db::ErrorKind::Io, m_file.errorString().toStdString()};
+    return true;
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,121 @@
+// An electronic claim run end to end: the file's records per claim, an existing file appended
+// to, replaced or left alone, a claim refused for an amount, and the facility's file path.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "claim_practice.h"
+#include "platform/claims/claims_facility.h"
+#include "templates/claims/eclaim_file.h"
+
+namespace tolvenix::test {
+namespace {
+
+QStringList recordTypes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<none>")};
+    QStringList types;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty()) types << QString::fromLatin1(line.left(2));
+    return types;
+}
+
+class EClaimFileTest : public ::testing::Test {
+protected:
+    ClaimPractice p;
+    ClaimRunOptions options;
+    QString path;
+
+    void SetUp() override {
+        options.Type = ClaimType::DentalElectronic;
+        p.add(TableNo::Firm, {{{"NAME", "Maple Street Dental"}}});
+        path = QString::fromStdString(p.practice.path(TableNo::Firm)).section('/', 0, -2) +
+               "/FAC001.REC";
+        // Bill 7 has a secondary; bill 8 only a primary.
+        p.bill(7, {{"INS2_CODE", "METLIFE"}, {"INS2_BILL", "T"}, {"INS2_GUAR", "P1"}});
+        p.lines(7, {{{"CODE", "D1110"}, {"EXTENDED", "80"}}, {{"CODE", "D0120"}, {"EXTENDED", "20"}}});
+        p.bill(8);
+        p.lines(8, {{{"CODE", "D1110"}, {"EXTENDED", "80"}}});
+    }
+
+    // One run into the file; the count, or -1 when the file prompt was cancelled.
+    int run(ExistingFileChoice choice, QStringList* refusals = nullptr,
+            ClaimRunResult* out = nullptr) {
+        EClaimFile file(p.practice.files, QStringLiteral("FAC001"));
+        bool asked = false;
+        auto opened = file.open(path, [&] {
+            asked = true;
+            return choice;
+        });
+        EXPECT_TRUE(opened.ok()) << opened.status().message();
+        if (!*opened) return -1;
+        const ClaimRunResult result = p.run(options, file);
+        EXPECT_TRUE(file.close().ok());
+        if (refusals) *refusals = file.refusals();
+        if (out) *out = result;
+        return result.Claims;
+    }
+};
+
+TEST_F(EClaimFileTest, RecordsPerClaimAndAnExistingFileIsNeverReplacedSilently) {
+    EXPECT_EQ(run(ExistingFileChoice::Cancel), 3);  // no file yet: nothing is asked
+    const QStringList first = {"5M", "5 ", "1S", "21", "22", "3N", "40", "40",   // bill 7, INS1
+                               "5 ", "1S", "21", "22", "3N", "40", "40",         // bill 7, INS2
+                               "5 ", "1S", "21", "3N", "40"};                    // bill 8
+    const QStringList types = recordTypes(path);
+    EXPECT_EQ(types, first);
+
+    // Cancel leaves the file as it was; Append adds claims without a practice record; Replace
+    // starts again.
+    p.bill(9);
+    p.lines(9, {{{"CODE", "D1110"}, {"EXTENDED", "10"}}});
+    EXPECT_EQ(run(ExistingFileChoice::Cancel), -1);
+    EXPECT_EQ(recordTypes(path), first);
+    EXPECT_EQ(run(ExistingFileChoice::Append), 4);
+    EXPECT_EQ(recordTypes(path).size(), first.size() + 20 - 1 + 5);
+    EXPECT_EQ(run(ExistingFileChoice::Replace), 4);
+    EXPECT_EQ(recordTypes(path).size(), first.size() + 5);
+}
+
+TEST_F(EClaimFileTest, ClaimWithAnAmountTheFileCannotHoldIsRefusedAndNotMarked) {
+    p.bill(9);
+    p.lines(9, {{{"CODE", "D1110"}, {"EXTENDED", "10000"}}});
+    QStringList refusals;
+    ClaimRunResult result;
+    EXPECT_EQ(run(ExistingFileChoice::Replace, &refusals, &result), 3);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals[0].contains("bill 9")) << refusals[0].toStdString();
+    EXPECT_EQ(recordTypes(path).size(), 20);  // nothing of bill 9
+    EXPECT_EQ(result.FlaggedBills.size(), 2u);
+    EXPECT_EQ(p.field(9, "PRINT_FLAG"), "N");
+}
+
+TEST(ClaimsFacilityTest, FilePathRefusesBlankAndEscapingIds) {
+    struct Case {
+        const char* id;
+        const char* folder;
+        const char* path;  // empty: refused
+        const QString* message;
+    };
+    const Case cases[] = {
+        {"FAC001", "/data/claims", "/data/claims/FAC001.REC", nullptr},
+        {" FAC001 ", "/data/claims/", "/data/claims/FAC001.REC", nullptr},
+        {"", "/data/claims", "", &platform::kFacilityNotFound},
+        {"FAC001", " ", "", &platform::kFacilityNotFound},
+        {"../x", "/data/claims", "", &platform::kFacilityRefused},
+        {"a/b", "/data/claims", "", &platform::kFacilityRefused},
+        {"a\\b", "/data/claims", "", &platform::kFacilityRefused},
+        {"..", "/data/claims", "", &platform::kFacilityRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QString message;
+        EXPECT_EQ(platform::ClaimFilePath({c.id, c.folder}, &message).toStdString(), c.path);
+        EXPECT_EQ(message.toStdString(), c.message ? c.message->toStdString() : std::string());
+    }
+}
+
+}  // namespace
+}  // namespace tolvenix::test
