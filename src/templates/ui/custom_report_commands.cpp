@@ -5,12 +5,9 @@
 #include <QMdiArea>
 #include <memory>
 
-#include "billing/deposit/deposit_table.h"
-#include "billing/ui/deposit/bank_deposit_form.h"
 #include "core/shell/messages.h"
 #include "core/ui/shell/main_form.h"
-#include "patients/ui/chart/tooth_chart_panel.h"
-#include "patients/ui/images/image_print_hook.h"
+#include "core/ui/shell/window_links.h"
 #include "templates/ui/custom_print_form.h"
 #include "tolvenix/db/table_files.h"
 
@@ -56,31 +53,30 @@ void InstallCustomReportCommands(TMainForm& main, TFileForm& files) {
         });
     }
     // The patient window's chart print: one patient row, the user starts the run.
-    ToothChartPanel::setPrintHook([&main, &files](quint32 recordNumber, const QString& code) {
+    windowLinks().printChart = [&main, &files](uint32_t recordNumber, const QString& code) {
         TCustomPrintForm* form = NewPrintForm(main, files);
         form->Settings.SingleRecord = recordNumber;
         form->SetReportCode(code);
         form->FormSetup();
-    });
+    };
     // A patient's picture: the "IMAGE" report, its first two filters on the picture.
-    patients::SetImagePrintHook([&main, &files](const QString& patient, int sequence) {
+    windowLinks().printImage = [&main, &files](const QString& patient, int sequence) {
         TCustomPrintForm* form = NewPrintForm(main, files);
         form->SetReportCode(QStringLiteral("IMAGE"));
         form->EditData[0]->setText(patient.trimmed());
         form->EditData[1]->setText(QString::number(sequence));
         form->FormSetup();
-    });
+    };
     // The bank deposit sheet: its work table stands for "Detail" and goes after the run.
-    TBankDepositForm::setPrintHook([&main, &files](DepositTable table, const QDate& date) {
-        // The table was built through an exclusive cursor; the run reads it shared.
-        table.cursor.reset();
-        auto opened = db::Cursor::open(QFile::encodeName(table.path).toStdString(), db::AccessMode::Shared);
-        if (!opened || !(*opened)->setIndex("KEY")) {
-            Messages::error(QString::fromStdString(opened ? "" : opened.status().message()));
+    windowLinks().printDeposit = [&main, &files](const QString& path, const QDate& date) {
+        auto opened = db::Cursor::open(QFile::encodeName(path).toStdString(), db::AccessMode::Shared);
+        db::Status ready = opened ? (*opened)->setIndex("KEY") : opened.status();
+        if (!ready) {
+            Messages::error(QString::fromStdString(ready.message()));
             return;
         }
         auto deposit = std::make_shared<std::unique_ptr<db::Cursor>>(std::move(*opened));
-        QString base = table.path;
+        QString base = path;
         base.chop(4);  // ".dbf"
         TCustomPrintForm* form = NewPrintForm(main, files);
         form->Settings.ReportDate = QDateTime(date, QTime(0, 0));
@@ -91,7 +87,7 @@ void InstallCustomReportCommands(TMainForm& main, TFileForm& files) {
         };
         form->SetReportCode(QStringLiteral("DEPOSIT"));
         form->FormSetup();
-    });
+    };
 }
 
 }  // namespace tolvenix::ui

@@ -14,6 +14,7 @@
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/chart/chart_layout.h"
 #include "patients/chart/chart_renderer.h"
 #include "patients/chart/chart_test_util.h"
@@ -51,7 +52,7 @@ protected:
         m_patients->first();
         m_panel.ReadChartData();
     }
-    void TearDown() override { ToothChartPanel::setPrintHook(nullptr); }
+    void TearDown() override { windowLinks().printChart = nullptr; }
 
     // Releases the mouse over the middle of a tooth's side view, on its mesial or distal half.
     void click(int tooth, bool rightHalf = false) {
@@ -298,8 +299,9 @@ TEST_F(ToothChartPanelTest, SaveAsImageAddsARowAndPrintGoesThroughTheHook) {
 
     std::vector<std::pair<quint32, QString>> printed;
     ToothChartPanel recreated;  // the hook is read when a panel is set up
-    ToothChartPanel::setPrintHook(
-        [&printed](quint32 recno, const QString& code) { printed.emplace_back(recno, code); });
+    windowLinks().printChart = [&printed](uint32_t recno, const QString& code) {
+        printed.emplace_back(recno, code);
+    };
     recreated.setDataSources(&m_patientSource, &m_imageSource);
     ASSERT_TRUE(recreated.BitBtnPrintChart->isEnabled());
     recreated.ReadChartData();

@@ -15,7 +15,7 @@
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
 #include "patients/ui/images/image_collection_view.h"
-#include "patients/ui/images/image_print_hook.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/ui/images/zoom_image_form.h"
 #include "platform/scanning/sane_session.h"
 #include "tolvenix/db/date.h"
@@ -212,9 +212,9 @@ TEST_F(ImageCollectionViewTest, ThumbnailsAndButtons) {
 // With the print window installed, Print hands over the chosen picture's patient and sequence.
 TEST_F(ImageCollectionViewTest, PrintHandsThePictureToThePrintWindow) {
     QStringList printed;
-    SetImagePrintHook([&printed](const QString& patient, int sequence) {
+    ui::windowLinks().printImage = [&printed](const QString& patient, int sequence) {
         printed << QStringLiteral("%1/%2").arg(patient).arg(sequence);
-    });
+    };
     m_files.answer(writeFile("big.jpg", encoded(picture(80, 40), "JPG")));
     m_view->importAction()->trigger();
     ASSERT_TRUE(m_view->printButton()->isEnabled());
@@ -224,7 +224,7 @@ TEST_F(ImageCollectionViewTest, PrintHandsThePictureToThePrintWindow) {
     ASSERT_NE(zoom, nullptr);
     ASSERT_TRUE(zoom->printButton()->isEnabled());
     zoom->printButton()->click();
-    SetImagePrintHook({});
+    ui::windowLinks().printImage = nullptr;
     ASSERT_EQ(printed.size(), 2);
     EXPECT_EQ(printed[0], printed[1]);
     EXPECT_FALSE(printed[0].startsWith('/')) << printed[0].toStdString();  // the patient's code

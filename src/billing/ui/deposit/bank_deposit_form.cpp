@@ -16,21 +16,9 @@
 #include "core/text/date_helpers.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/window_links.h"
 
 namespace tolvenix::ui {
-namespace {
-
-DepositPrintHook& printHook() {
-    static DepositPrintHook hook;
-    return hook;
-}
-
-}  // namespace
-
-void TBankDepositForm::setPrintHook(DepositPrintHook hook) {
-    printHook() = std::move(hook);
-}
-
 TBankDepositForm::TBankDepositForm(TFileForm& files, QWidget* parent)
     : QDialog(parent), m_files(files) {
     setWindowTitle(kBankDepositCaption);
@@ -68,7 +56,7 @@ TBankDepositForm::TBankDepositForm(TFileForm& files, QWidget* parent)
 }
 
 void TBankDepositForm::showEvent(QShowEvent* event) {
-    const bool canUse = Built || printHook();
+    const bool canUse = Built || windowLinks().printDeposit;
     m_ok->setEnabled(canUse);
     m_ok->setToolTip(canUse ? QString()
                             : QStringLiteral("Printing the deposit sheet is not available yet."));
@@ -76,7 +64,7 @@ void TBankDepositForm::showEvent(QShowEvent* event) {
 }
 
 void TBankDepositForm::accept() {
-    if (!Built && !printHook()) return;
+    if (!Built && !windowLinks().printDeposit) return;
     StoreBankDetails(m_files, EditBankName->text(), EditAccount->text());
     if (!DateEditsValid({EditDate}, false)) return;
     const QDate date = DateOfEdit(EditDate);
@@ -87,8 +75,10 @@ void TBankDepositForm::accept() {
     }
     if (Built) {
         Built(*table);
-    } else if (printHook()) {
-        printHook()(std::move(*table), date);
+    } else {
+        // The run reads the table shared, so this exclusive cursor goes first.
+        table->cursor.reset();
+        windowLinks().printDeposit(table->path, date);
     }
     QDialog::accept();
 }

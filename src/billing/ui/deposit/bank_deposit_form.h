@@ -18,10 +18,6 @@ class DateEdit;
 
 inline const QString kBankDepositCaption = QStringLiteral("Print Bank Deposit");
 
-// Prints a built deposit work table of a day through the "DEPOSIT" report; the templates
-// subsystem installs it.
-using DepositPrintHook = std::function<void(DepositTable table, const QDate& date)>;
-
 // "Print Bank Deposit": the cash, the bank and the day; "&OK" builds the deposit work table and
 // hands it to `Built` when set, else to the print hook (without either OK stays disabled).
 class TBankDepositForm : public QDialog {
@@ -34,7 +30,6 @@ public:
     QLineEdit* EditAccount = nullptr;
     DateEdit* EditDate = nullptr;
     std::function<void(DepositTable&)> Built;
-    static void setPrintHook(DepositPrintHook hook);
 
     void accept() override;
 

@@ -68,6 +68,15 @@ struct WindowLinks {
     // Templates. The patient ledger of one account (`client`, `patient`) in the statement
     // window.
     std::function<void(const QString& client, const QString& patient)> printLedger;
+    // The custom print window on one patient row (physical record number) with the chart's
+    // report code; the tooth chart's Print.
+    std::function<void(uint32_t patientRecord, const QString& reportCode)> printChart;
+    // One picture of a patient (patient code and sequence number), from the images page and
+    // the zoom window.
+    std::function<void(const QString& patient, int sequence)> printImage;
+    // A built deposit work table of a day, closed by the caller, through the "DEPOSIT" report;
+    // the run deletes the table when done.
+    std::function<void(const QString& tablePath, const QDate& date)> printDeposit;
 };
 
 WindowLinks& windowLinks();

@@ -7,6 +7,7 @@
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/chart/chart_image_row.h"
 #include "patients/chart/chart_layout.h"
 #include "patients/chart/chart_renderer.h"
@@ -18,11 +19,6 @@
 namespace tolvenix::ui {
 
 namespace {
-
-ChartPrintHook& printHook() {
-    static ChartPrintHook hook;
-    return hook;
-}
 
 QPushButton* newButton(QWidget* parent, const QString& caption, const char* name) {
     auto* button = new QPushButton(caption, parent);
@@ -84,10 +80,6 @@ ToothChartPanel::ToothChartPanel(QWidget* parent) : QWidget(parent) {
     updateButtons();
 }
 
-void ToothChartPanel::setPrintHook(ChartPrintHook hook) {
-    printHook() = std::move(hook);
-}
-
 void ToothChartPanel::setDataSources(DataSource* patient, DataSource* images) {
     m_patient = patient;
     m_images = images;
@@ -105,7 +97,7 @@ void ToothChartPanel::updateButtons() {
     BitBtnRest->setEnabled(rows);
     BitBtnView->setEnabled(rows && !m_periodontal);
     ButtonSaveImage->setEnabled(rows && m_images != nullptr);
-    BitBtnPrintChart->setEnabled(rows && printHook() != nullptr);
+    BitBtnPrintChart->setEnabled(rows && windowLinks().printChart != nullptr);
 }
 
 void ToothChartPanel::ReadChartData() {
@@ -261,8 +253,8 @@ void ToothChartPanel::ButtonSaveImageClick() {
 
 void ToothChartPanel::BitBtnPrintChartClick() {
     db::Cursor* row = patientRow();
-    if (!row || !printHook() || !postRow()) return;
-    printHook()(row->recordNumber(), m_periodontal ? kPerioReportCode : kChartReportCode);
+    if (!row || !windowLinks().printChart || !postRow()) return;
+    windowLinks().printChart(row->recordNumber(), m_periodontal ? kPerioReportCode : kChartReportCode);
 }
 
 }  // namespace tolvenix::ui

@@ -27,9 +27,6 @@ inline const QString kPatientInUseMessage =
 inline const QString kChartReportCode = QStringLiteral("CHART1");
 inline const QString kPerioReportCode = QStringLiteral("PERIO");
 
-// Opens the custom print window for one patient row (physical record number) with a report
-// code; the templates subsystem installs it. Until then the chart's print button stays disabled.
-using ChartPrintHook = std::function<void(quint32 recordNumber, const QString& reportCode)>;
 
 // The tooth chart of the patient window's chart page: the picture, the restorative tools, the
 // periodontal editor, the view switches, saving the chart as an image and its print button.
@@ -51,8 +48,6 @@ public:
     void newRow();
     chart::PatientChart& buffers() { return m_buffers; }
     bool periodontalView() const { return m_periodontal; }
-
-    static void setPrintHook(ChartPrintHook hook);
 
     QLabel* LabelChartTitle = nullptr;
     ChartPictureView* ImageChart = nullptr;

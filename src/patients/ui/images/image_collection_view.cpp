@@ -27,10 +27,10 @@
 #include "core/ui/kit/links/memo_link.h"
 #include "core/ui/lookup/lookup_list.h"
 #include "core/ui/spelling/spelling_form.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/images/picture_fit.h"
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
-#include "patients/ui/images/image_print_hook.h"
 #include "patients/ui/images/photo_menu.h"
 #include "patients/ui/images/picture_menu_helpers.h"
 #include "patients/ui/images/scan_acquisition.h"
@@ -155,8 +155,8 @@ void ImageCollectionView::buildControls() {
     connect(m_zoom, &QPushButton::clicked, this, &ImageCollectionView::zoom);
     connect(m_print, &QPushButton::clicked, this, [this] {
         db::Cursor* cursor = m_source->cursor();
-        if (!cursor || !m_list->currentItem() || !InstalledImagePrintHook()) return;
-        InstalledImagePrintHook()(QString::fromStdString(cursor->asString("PATIENT")),
+        if (!cursor || !m_list->currentItem() || !ui::windowLinks().printImage) return;
+        ui::windowLinks().printImage(QString::fromStdString(cursor->asString("PATIENT")),
                                   int(cursor->asNumber("SEQUENCE")));
     });
     connect(m_categoryList, &QPushButton::clicked, this, &ImageCollectionView::listCategories);
@@ -311,7 +311,7 @@ void ImageCollectionView::updateActions() {
     m_readArchived->setEnabled(open);
     for (QAction* a : {m_copy, m_export}) a->setEnabled(row);
     m_zoom->setEnabled(row);
-    m_print->setEnabled(row && InstalledImagePrintHook());
+    m_print->setEnabled(row && ui::windowLinks().printImage);
     m_spelling->setEnabled(own && row && m_speller);
 }
 

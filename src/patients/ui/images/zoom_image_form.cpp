@@ -11,7 +11,7 @@
 
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/main_form.h"
-#include "patients/ui/images/image_print_hook.h"
+#include "core/ui/shell/window_links.h"
 
 namespace tolvenix::patients {
 
@@ -26,9 +26,9 @@ TZoomImageForm::TZoomImageForm(const QImage& picture, const QString& patient, in
     m_print = new QPushButton(tr("&Print"), m_toolBar);
     m_close = new QPushButton(tr("&Close"), m_toolBar);
     // Printing goes through the custom print window of the templates (installed as a hook).
-    m_print->setEnabled(bool(InstalledImagePrintHook()));
+    m_print->setEnabled(bool(ui::windowLinks().printImage));
     connect(m_print, &QPushButton::clicked, this, [patient, sequence] {
-        if (InstalledImagePrintHook()) InstalledImagePrintHook()(patient, sequence);
+        if (ui::windowLinks().printImage) ui::windowLinks().printImage(patient, sequence);
     });
     auto* bar = new QHBoxLayout(m_toolBar);
     for (QPushButton* b : {m_actual, m_fitWidth, m_fitHeight, m_print, m_close}) bar->addWidget(b);
