@@ -49,6 +49,7 @@ void keepInside(QWidget* panel, QWidget* host) {
     const int right = panel->x() + panel->width() + kMargin;
     if (right <= host->width()) return;
     if (host->isWindow()) {
+        host->setMaximumWidth(std::max(host->maximumWidth(), right));
         host->setMinimumWidth(std::max(host->minimumWidth(), right));
         host->resize(right, host->height());
         return;
