@@ -66,6 +66,8 @@ TAutoFillPanel::TAutoFillPanel(QWidget* parent)
     m_keys->setObjectName(QStringLiteral("LabelAutoDesc"));
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
+    // Only shown, never clicked: a click on it reaches the control it lies over.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
     colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
