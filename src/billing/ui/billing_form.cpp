@@ -69,7 +69,6 @@ TBillingForm::TBillingForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->installEventFilter(this);
-    DBGrid1->setMinimumHeight(180);
     layout->addWidget(DBGrid1, 1);
 
     m_desc = new QLabel(content);
@@ -114,6 +113,13 @@ void TBillingForm::FormSetup() {
         delete m_model;
         m_model = new BillLinesModel(m_session.get(), this);
         DBGrid1->setModel(m_model);
+        // Room for a dozen bill lines below the titles (which have a height once the grid has
+        // its model), whatever the fonts.
+        constexpr int kLinesShown = 12;
+        DBGrid1->ensurePolished();
+        DBGrid1->setMinimumHeight(kLinesShown * DBGrid1->verticalHeader()->defaultSectionSize() +
+                                  DBGrid1->horizontalHeader()->sizeHint().height() +
+                                  2 * DBGrid1->frameWidth());
         auto* cells = new BillGridDelegate(m_files, m_hint, DBGrid1);
         QAbstractItemDelegate* before = DBGrid1->itemDelegate();
         DBGrid1->setItemDelegate(cells);

@@ -1,8 +1,13 @@
 // The billing code window: a new code through the window's rules and its fee rows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <memory>
 
 #include "billing/billing_practice.h"
 #include "billing/codes/code_rules.h"
@@ -70,6 +75,64 @@ TEST(CodeWindow, ANewCodeIsCheckedStoredAndPricedUnderEverySchedule) {
     auto fees = OwnCursor(practice, TableNo::FeeDetail);
     ASSERT_TRUE(FeeRow(*fees, "D1110", "0"));
     EXPECT_EQ(fees->asNumber("AMOUNT"), 80);
+}
+
+// A code window shown on the practice's one code, D1110.
+class CodeWindowOnOneCode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        ASSERT_TRUE(addRow(practice[TableNo::Code],
+                           {{"CODE", "D1110"}, {"CODE_TYPE", "CH"}, {"DESC", "Prophylaxis"}})
+                        .ok());
+        form = std::make_unique<ui::TCodeForm>(practice.files);
+        form->FormSetup();
+        form->resize(900, 600);
+        form->show();
+    }
+
+    ScriptedMessages messages;
+    PracticeFiles practice = MakeBillingFiles();
+    std::unique_ptr<ui::TCodeForm> form;
+};
+
+// The fee rows' column titles are shown whole.
+TEST_F(CodeWindowOnOneCode, FeeColumnTitlesAreNotClipped) {
+    form->PageControl1->setCurrentIndex(ui::TCodeForm::PageFees);
+    QHeaderView* header = form->GridFees->horizontalHeader();
+    ASSERT_GT(header->count(), 0);
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_GE(form->GridFees->columnWidth(c), header->sectionSizeHint(c))
+            << form->GridFees->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+}
+
+// On the compound page a click in a row's Units box takes the focus there while the code's hint
+// is shown, so the units typed next go into the Units box and the code stays as typed; the hint
+// leaves the Units box in view.
+TEST_F(CodeWindowOnOneCode, ClickInUnitsWhileTheCodeHintShowsTypesUnits) {
+    QApplication::setActiveWindow(form.get());
+    form->PageControl1->setCurrentIndex(ui::TCodeForm::PageCompound);
+    auto* code = qobject_cast<QLineEdit*>(form->control("CODE1"));
+    auto* units = qobject_cast<QLineEdit*>(form->control("UNITS1"));
+    ASSERT_TRUE(code && units);
+    code->setFocus();
+    QTest::keyClicks(code, "D1110");
+    auto* hint = form->findChild<QWidget*>(QStringLiteral("PanelAutoFill"));
+    ASSERT_TRUE(hint);
+    ASSERT_TRUE(hint->isVisible());
+    const QRect unitsBox(units->mapTo(form.get(), QPoint(0, 0)), units->size());
+    const QRect hintBox(hint->mapTo(form.get(), QPoint(0, 0)), hint->size());
+    EXPECT_FALSE(hintBox.intersects(unitsBox));
+
+    // The click goes to whatever lies on top at the Units box's centre.
+    const QPoint centre = units->mapToGlobal(units->rect().center());
+    QWidget* under = form->childAt(form->mapFromGlobal(centre));
+    ASSERT_TRUE(under);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(centre));
+    EXPECT_EQ(QApplication::focusWidget(), units);
+    QTest::keyClicks(QApplication::focusWidget(), "2");
+    EXPECT_EQ(code->text(), "D1110");
+    EXPECT_EQ(units->text().trimmed().left(1), "2");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,6 +97,14 @@ TEST_F(BillingWindow, EnteringTheGridOpensTheBillAndTheLinesFollowTheRules) {
     EXPECT_EQ(form->MaskEditPatient->text(), "SMITH1") << "the patient edit keeps the patient";
     EXPECT_EQ(bill("1", "CHARGES"), "100.00");
     EXPECT_EQ(patient("SMITH1", "BALANCE"), "100.00");
+}
+
+// The window opens tall enough for a dozen lines of the grid.
+TEST_F(BillingWindow, OpensWithRoomForADozenLines) {
+    QApplication::processEvents();
+    const int rows = form->DBGrid1->viewport()->height() /
+                     form->DBGrid1->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rows, 12) << form->DBGrid1->viewport()->height();
 }
 
 TEST_F(BillingWindow, ARefusedOpeningStaysInHeaderEntry) {

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -66,6 +67,31 @@ TEST_F(PaymentWindows, BatchPaymentStartsInTheGridAndWritesOnNew) {
     EXPECT_EQ(linesOf("PAY"), 1);
     EXPECT_EQ(bill("1", "BALANCE"), "60.00");
     EXPECT_TRUE(form.EditAmount->text().isEmpty());  // nothing left to carry
+}
+
+// Both grids of the batch payment window size each column to its title and its figures:
+// no title is cut off and no column takes the spare width of the window.
+TEST_F(PaymentWindows, BatchPaymentColumnsFitTheirTitlesAndFigures) {
+    ui::TApplyPaymentsForm form(practice.files);
+    form.resize(1400, 700);
+    form.show();
+    form.EditPatient->setText("SMITH1");
+    form.EditPaymentCode->setText("PAY");
+    form.EditWriteOffCode->setText("WO");
+    form.EditAmount->setText("40");
+    ASSERT_TRUE(form.SetData());
+    for (QTableWidget* grid : {form.GridBills, form.GridLines}) {
+        if (!grid->isVisible()) continue;
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const std::string title = grid->horizontalHeaderItem(c)->text().toStdString();
+            int fits = header->sectionSizeHint(c);
+            for (int r = 0; r < grid->rowCount(); ++r)  // one more for the grid line
+                fits = std::max(fits, grid->sizeHintForIndex(grid->model()->index(r, c)).width() + 1);
+            EXPECT_GE(grid->columnWidth(c), header->sectionSizeHint(c)) << title;
+            EXPECT_LE(grid->columnWidth(c), fits) << title;
+        }
+    }
 }
 
 TEST_F(PaymentWindows, BatchPaymentCancelAsksAndWritesNothing) {

@@ -113,7 +113,10 @@ TCodeForm::TCodeForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     resize(760, 500);
 }
 
-TCodeForm::~TCodeForm() = default;
+// Hidden before its cursors go: hiding moves the focus out of a bound edit, which reads them.
+TCodeForm::~TCodeForm() {
+    hide();
+}
 
 QWidget* TCodeForm::control(const QString& field) const {
     return m_bound->control(field);

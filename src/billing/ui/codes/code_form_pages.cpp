@@ -378,7 +378,10 @@ QWidget* TCodeForm::buildCompoundPage() {
     QCheckBox* compound = m_bound->check(page, "COMPOUND", QStringLiteral("Compound Code"));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Billing Code"), page), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Units"), page), 0, 3);
+    // The units stand clear of the look-up hint shown right of a row's code.
+    constexpr int kUnitsColumn = 4;
+    grid->setColumnMinimumWidth(3, m_panel->width() + kAutoFillRightGap);
+    grid->addWidget(new QLabel(QStringLiteral("Units"), page), 0, kUnitsColumn);
     for (int i = 1; i <= 5; ++i) {
         QLineEdit* code = codeEdit(page, QStringLiteral("CODE%1").arg(i));
         code->setAccessibleName(QStringLiteral("Billing Code %1").arg(i));
@@ -392,9 +395,9 @@ QWidget* TCodeForm::buildCompoundPage() {
         grid->addWidget(new QLabel(QStringLiteral("%1.").arg(i), page), i, 0);
         grid->addWidget(code, i, 1);
         grid->addWidget(list, i, 2);
-        grid->addWidget(units, i, 3);
+        grid->addWidget(units, i, kUnitsColumn);
     }
-    grid->setColumnStretch(4, 1);
+    grid->setColumnStretch(kUnitsColumn + 1, 1);
     auto* note = new QLabel(kCompoundNote, page);
     note->setWordWrap(true);
     auto* layout = new QVBoxLayout(page);

@@ -51,14 +51,14 @@ const QStringList kBillTitles = {"Bill No.",          "Date",        "Provider",
 const QStringList kLineTitles = {"Bill No.",          "Date",    "Provider",  "Procedure", "Charge",
                                  "Previous Payments", "Payment", "Write-Off", "Balance"};
 
-QTableWidget* Grid(QWidget* parent, const QString& name, const QStringList& titles, int wide) {
+// Each column as wide as its title and its figures; the spare width stays empty.
+QTableWidget* Grid(QWidget* parent, const QString& name, const QStringList& titles) {
     auto* grid = new QTableWidget(0, int(titles.size()), parent);
     grid->setObjectName(name);
     grid->setHorizontalHeaderLabels(titles);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grid->horizontalHeader()->setSectionResizeMode(wide, QHeaderView::Stretch);
     return grid;
 }
 
@@ -171,8 +171,8 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     top->addLayout(totals);
     layout->addLayout(top);
 
-    GridBills = Grid(this, QStringLiteral("GridBills"), kBillTitles, 4);
-    GridLines = Grid(this, QStringLiteral("GridLines"), kLineTitles, 5);
+    GridBills = Grid(this, QStringLiteral("GridBills"), kBillTitles);
+    GridLines = Grid(this, QStringLiteral("GridLines"), kLineTitles);
     m_grids = new QStackedWidget(this);
     m_grids->addWidget(GridBills);
     m_grids->addWidget(GridLines);

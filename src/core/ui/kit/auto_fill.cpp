@@ -49,6 +49,7 @@ void keepInside(QWidget* panel, QWidget* host) {
     const int right = panel->x() + panel->width() + kMargin;
     if (right <= host->width()) return;
     if (host->isWindow()) {
+        host->setMaximumWidth(std::max(host->maximumWidth(), right));
         host->setMinimumWidth(std::max(host->minimumWidth(), right));
         host->resize(right, host->height());
         return;
@@ -65,6 +66,8 @@ TAutoFillPanel::TAutoFillPanel(QWidget* parent)
     m_keys->setObjectName(QStringLiteral("LabelAutoDesc"));
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
+    // Only shown, never clicked: a click on it reaches the control it lies over.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::ToolTipBase));
     colours.setColor(QPalette::WindowText, colours.color(QPalette::ToolTipText));
