@@ -59,9 +59,9 @@ constexpr size_t kCodeWidth = 10;
 constexpr size_t kNameWidth = 30;
 
 inline Status createHarnessTable(const std::string& path) {
-    if (Status s = createTable(path, *parseFieldList("CODE,Char," + std::to_string(kCodeWidth) +
-                                                     ";NAME,Char," + std::to_string(kNameWidth) +
-                                                     ";AMOUNT,Numeric,10,2;NOTES,Memo;"));
+    if (Status s = createTable(
+            path, *parseFieldList("CODE,Char," + std::to_string(kCodeWidth) + ";NAME,Char," +
+                                  std::to_string(kNameWidth) + ";AMOUNT,Numeric,10,2;NOTES,Memo;"));
         !s)
         return s;
     auto table = Table::open(path, AccessMode::Exclusive);

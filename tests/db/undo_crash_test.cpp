@@ -112,11 +112,9 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
     for (int postCrash = 1; postCrash < 80 && !postFinished; ++postCrash) {
         for (const auto& [who, undo] : kUndoers) {
             bool undoFinished = false;
-            for (int undoCrash = 1; undoCrash < 80 && !undoFinished && !postFinished;
-                 ++undoCrash) {
+            for (int undoCrash = 1; undoCrash < 80 && !undoFinished && !postFinished; ++undoCrash) {
                 SCOPED_TRACE(std::string("post cut at step ") + std::to_string(postCrash) +
-                             ", its undo by " + who + " cut at step " +
-                             std::to_string(undoCrash));
+                             ", its undo by " + who + " cut at step " + std::to_string(undoCrash));
                 TempDir dir;
                 const std::string path = dir.path("undo.dbf");
                 copyFolder(clean.dir(), dir.dir());
@@ -130,9 +128,8 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
                 ASSERT_TRUE(post == 0 || post == 1) << "the post failed";
                 postFinished = post == 1;
                 if (postFinished) break;
-                const int undone = runCrashing(undoCrash, [&](FileSystem& fs) {
-                    return undo(fs, path);
-                });
+                const int undone =
+                    runCrashing(undoCrash, [&](FileSystem& fs) { return undo(fs, path); });
                 ASSERT_TRUE(undone == 0 || undone == 1) << undone;
                 undoFinished = undone == 1;
                 if (!undoFinished) ++undosCut;

@@ -87,7 +87,9 @@ Result<std::unique_ptr<CdxFile>> CdxFile::open(FileSystem& fs, const std::string
     return cdx;
 }
 
-Status CdxFile::lockRead() { return enterLock(LockMode::Shared); }
+Status CdxFile::lockRead() {
+    return enterLock(LockMode::Shared);
+}
 
 Status CdxFile::lockWrite() {
     if (m_readOnly) return {ErrorKind::ReadOnly, "Index file " + path() + " is open read-only"};

@@ -8,8 +8,7 @@ namespace {
 Status readHeaderPage(File& file, uint8_t* page) {
     size_t got = 0;
     Status s = file.read(0, page, kPageSize, &got);
-    if (s && got != kPageSize)
-        s = {ErrorKind::IndexCorrupt, "Index file header is cut short"};
+    if (s && got != kPageSize) s = {ErrorKind::IndexCorrupt, "Index file header is cut short"};
     return s;
 }
 
