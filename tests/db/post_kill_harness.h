@@ -54,9 +54,14 @@ struct Op {
     Row row;
 };
 
+// The widths of the table's text fields: the table keeps what fits of a longer value.
+constexpr size_t kCodeWidth = 10;
+constexpr size_t kNameWidth = 30;
+
 inline Status createHarnessTable(const std::string& path) {
     if (Status s = createTable(
-            path, *parseFieldList("CODE,Char,10;NAME,Char,30;AMOUNT,Numeric,10,2;NOTES,Memo;"));
+            path, *parseFieldList("CODE,Char," + std::to_string(kCodeWidth) + ";NAME,Char," +
+                                  std::to_string(kNameWidth) + ";AMOUNT,Numeric,10,2;NOTES,Memo;"));
         !s)
         return s;
     auto table = Table::open(path, AccessMode::Exclusive);
@@ -83,6 +88,9 @@ inline Op parseOp(const std::string& text) {
     in >> op.kind >> op.recno >> op.row.code >> op.row.name >> op.row.amount >> memoLength >>
         memoChar;
     op.row.memo = std::string(memoLength, memoChar);
+    // The model holds the values as the table stores them (a long run's codes outgrow CODE).
+    if (op.row.code.size() > kCodeWidth) op.row.code.resize(kCodeWidth);
+    if (op.row.name.size() > kNameWidth) op.row.name.resize(kNameWidth);
     return op;
 }
 

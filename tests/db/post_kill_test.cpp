@@ -27,3 +27,26 @@ TEST(PostKill, EveryPostThatReturnedIsThereAndNoneIsHalfThere) {
     ASSERT_NE(cursor, nullptr);
     expectSameRows(readWithEngine(*cursor), readWithDbfread(path), "killed.dbf");
 }
+
+// The parent's model of what a writer posted holds the values as the table stores them: a long
+// run's codes grow past the CODE field, and the table keeps what fits.
+TEST(PostKill, TheModelHoldsThePostedValuesAsTheTableReadsThem) {
+    TempDir dir;
+    std::string path = dir.path("model.dbf");
+    ASSERT_TRUE(killharness::createHarnessTable(path).ok());
+    const killharness::Op posted{
+        'A', 0, {"W2_517_1234", std::string(34, 'Q'), "12.50", std::string(20, 'm'), false}};
+    auto c = openCursor(path);
+    ASSERT_TRUE(c->append().ok());
+    ASSERT_TRUE(c->setString("CODE", posted.row.code).ok());
+    ASSERT_TRUE(c->setString("NAME", posted.row.name).ok());
+    ASSERT_TRUE(c->setNumber("AMOUNT", 12.5).ok());
+    ASSERT_TRUE(c->setMemoText("NOTES", posted.row.memo).ok());
+    ASSERT_TRUE(c->post().ok());
+    auto transcript = killharness::parseTranscript(killharness::line(posted) + "D 1\n");
+    ASSERT_EQ(transcript.done.size(), 1u);
+    std::string error;
+    auto read = killharness::readRow(*c, 1, &error);
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_EQ(transcript.done[0].first.row, *read);
+}

@@ -2,6 +2,7 @@
 // rules on post keep the running totals, fee schedules and zip list as the program itself would.
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
 #include "sample_practice/sample_practice.h"
+#include "tolvenix/db/file_system.h"
 #include "tolvenix/db/table.h"
 
 namespace tolvenix {
@@ -689,9 +691,6 @@ private:
 // standard fee schedule; its shared cursors carry the rules on post as in the program.
 db::Status openPractice(TFileForm& files, const QString& dir, const QString& prefix,
                         const QString& programDir) {
-    if (QFileInfo::exists(dir + "/" + TableFileName(prefix, TableNo::Firm)))
-        return {db::ErrorKind::Exists,
-                "the practice " + prefix.toStdString() + " already exists in " + dir.toStdString()};
     SetDataDir(dir);
     SetDataPrefix(prefix);
     SetProgramDir(programDir);
@@ -700,21 +699,53 @@ db::Status openPractice(TFileForm& files, const QString& dir, const QString& pre
     return {};
 }
 
+// Moves the finished practice's files from `from` into `dir`, its practice record's table last:
+// until that one is there, no opening takes the folder for a practice of this code.
+db::Status movePracticeInto(const QString& from, const QString& dir, const QString& prefix) {
+    const QString firm = TableFileName(prefix, TableNo::Firm);
+    const auto rank = [&](const QString& name) {
+        return name == firm
+                   ? 2
+                   : QFileInfo(name).completeBaseName() == QFileInfo(firm).completeBaseName();
+    };
+    QStringList names = QDir(from).entryList(QDir::Files, QDir::Name);
+    std::stable_sort(names.begin(), names.end(),
+                     [&](const QString& a, const QString& b) { return rank(a) < rank(b); });
+    db::FileSystem& fs = db::FileSystem::posix();
+    for (const QString& name : names)
+        if (db::Status s = fs.rename(QFile::encodeName(from + "/" + name).toStdString(),
+                                     QFile::encodeName(dir + "/" + name).toStdString());
+            !s)
+            return s;
+    return fs.syncDirectory(QFile::encodeName(dir).toStdString());
+}
+
 }  // namespace
 
 QString WriteSamplePractice(const QString& dir, const QString& prefix, int patients, uint64_t seed,
                             const QString& programDir, QString* summary) {
     g_error.clear();
+    if (QFileInfo::exists(dir + "/" + TableFileName(prefix, TableNo::Firm)))
+        return "opening the practice: the practice " + prefix + " already exists in " + dir;
+    // The practice is written in a folder of its own beside and moved in only when complete, so
+    // a run killed half way never leaves a practice whose rows its indexes do not know. What an
+    // earlier killed run left there goes first.
+    const QString building = dir + "/." + prefix + ".partial";
+    QDir(building).removeRecursively();
+    if (!QDir().mkpath(building)) return "cannot create " + building;
     FailingMessages messages;
     Messages::setPresenter(&messages);
     {
         TFileForm files;
-        check(openPractice(files, dir, prefix, programDir), "opening the practice");
+        check(openPractice(files, building, prefix, programDir), "opening the practice");
         SamplePractice practice(files, patients, seed);
         if (!failed()) practice.write();
         if (summary) *summary = practice.summary();
     }
     Messages::setPresenter(nullptr);
+    if (!failed()) check(movePracticeInto(building, dir, prefix), "moving the practice into place");
+    QDir(building).removeRecursively();
+    SetDataDir(dir);
     return g_error;
 }
 

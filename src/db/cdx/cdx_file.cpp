@@ -6,6 +6,7 @@
 
 #include "cdx_check.h"
 #include "cdx_tag_iterator.h"
+#include "cdx_undo.h"
 
 namespace tolvenix::db::cdx {
 
@@ -86,7 +87,9 @@ Result<std::unique_ptr<CdxFile>> CdxFile::open(FileSystem& fs, const std::string
     return cdx;
 }
 
-Status CdxFile::lockRead() { return enterLock(LockMode::Shared); }
+Status CdxFile::lockRead() {
+    return enterLock(LockMode::Shared);
+}
 
 Status CdxFile::lockWrite() {
     if (m_readOnly) return {ErrorKind::ReadOnly, "Index file " + path() + " is open read-only"};
@@ -176,12 +179,9 @@ Status CdxFile::finishChanges() {
 
 Status CdxFile::rollBack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& pages,
                          uint64_t size) {
-    File& file = m_pager.file();
-    for (const auto& [offset, bytes] : pages)
-        if (Status s = file.write(offset, bytes.data(), bytes.size()); !s) return s;
-    if (auto now = file.size(); now && *now > size)
-        if (Status s = file.truncate(size); !s) return s;
+    Status restored = restoreSavedPages(m_pager.file(), pages, size);
     m_pager.dropCache();
+    if (!restored) return restored;
     if (Status s = m_pager.refreshSize(); !s) return s;
     // Everyone's cached pages may be stale now: the counter moves on when the lock goes.
     m_postMarked = false;

@@ -110,7 +110,7 @@ public:
         m_deadWriterHandler = std::move(handler);
     }
     // Under the write lock: puts back pages saved by a post that did not finish and cuts the
-    // file to its length before it.
+    // file to its length before it (see cdx_undo.h); the post's mark goes when the lock does.
     Status rollBack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& pages,
                     uint64_t size);
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "cdx/cdx_format.h"
+#include "cdx/cdx_undo.h"
 #include "dbf/dbf_header.h"
 #include "dbf/post_journal.h"
 #include "dbf/record_cache.h"
@@ -151,29 +152,18 @@ Status Table::rollBack(const PostJournalImage& image) {
         if (!(s = m_file->write(offset, image.row.data(), length))) return s;
     }
     cacheClear();
-    return m_journal->discard();
+    // The journal goes only once everything is back: an undo cut short is done again by the
+    // next one to come, and the index keeps its mark until then.
+    if (!(s = m_journal->discard())) return s;
+    if (image.indexSize != 0 && !m_index && m_indexLock) s = cdx::clearUndoneMark(*m_indexLock);
+    return s;
 }
 
 // The index pages of a post undone while the table is open without its index (a repair road):
 // straight to the file, under its write lock (taken by lockPost, or here when exclusive).
 Status Table::rollBackIndexFile(const PostJournalImage& image) {
     if (Status s = openIndexLockFile(); !s || !m_indexLock) return s;
-    File& file = *m_indexLock;
-    Status s;
-    for (const auto& [offset, bytes] : image.pages)
-        if (s && !(s = file.write(offset, bytes.data(), bytes.size()))) break;
-    if (s)
-        if (auto size = file.size(); size && *size > image.indexSize)
-            s = file.truncate(image.indexSize);
-    // A changed counter tells other programs to drop what they cached of the index.
-    uint8_t counter[4];
-    size_t got = 0;
-    if (s) s = file.read(cdx::kHeaderCounterOffset, counter, 4, &got);
-    if (s && got == 4) {
-        cdx::writeBe32(counter, cdx::readBe32(counter) + 1);
-        s = file.write(cdx::kHeaderCounterOffset, counter, 4);
-    }
-    return s;
+    return cdx::restoreSavedPages(*m_indexLock, image.pages, image.indexSize);
 }
 
 Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* after,

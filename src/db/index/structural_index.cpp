@@ -220,7 +220,9 @@ Status StructuralIndex::build(const std::vector<IndexTagInfo>& definitions) {
 Status StructuralIndex::check() {
     // The rows and the keys are compared as of one moment: no post lands (or is undone) between.
     if (Status s = m_file->lockRead(); !s) return s;
-    Status s = checkLocked();
+    // Rows cached before another program's post (or the undo of one) would not match.
+    Status s = m_table.refresh();
+    if (s) s = checkLocked();
     Status u = m_file->unlock();
     return s ? u : s;
 }

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -174,6 +175,58 @@ TEST(SamplePractice, FullNamesAreWrittenLastNameFirst) {
         ++people;
     }
     EXPECT_GE(people, 12);
+}
+
+// The size of the largest bill-line file anywhere under `dir` (hidden folders included).
+qint64 billLinesWritten(const QString& dir) {
+    qint64 largest = 0;
+    QDirIterator files(dir, {"*" + TableFileName("", TableNo::Tran)},
+                       QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) largest = std::max(largest, QFileInfo(files.next()).size());
+    return largest;
+}
+
+// Killed while the bill lines are being written, the tool leaves no practice at all (never one
+// whose rows its indexes do not know); run again, it writes the whole practice as a run that was
+// never killed does.
+TEST(SamplePractice, AKilledRunLeavesNoHalfWrittenPractice) {
+    QTemporaryDir killed, whole;
+    const QStringList arguments = {killed.path(), "DEMO", "600", "3"};
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(TOLVENIX_BINARY_DIR "/make-sample-practice"), arguments);
+        ASSERT_TRUE(tool.waitForStarted());
+        // The lines go to the file in pieces of a megabyte: killed after the first piece.
+        while (billLinesWritten(killed.path()) < (1 << 20) && !tool.waitForFinished(2)) {
+        }
+        ASSERT_EQ(tool.state(), QProcess::Running) << "the run ended before the kill";
+        tool.kill();
+        ASSERT_TRUE(tool.waitForFinished());
+    }
+    if (QFile::exists(killed.filePath(TableFileName("DEMO", TableNo::Firm)))) {
+        for (int table = 1; table <= TableNo::Count; ++table) {
+            auto opened = db::Table::open(
+                QFile::encodeName(killed.filePath(TableFileName("DEMO", table))).toStdString(),
+                db::AccessMode::Shared);
+            ASSERT_TRUE(opened.ok()) << table << ": " << opened.status().message();
+            const db::Status checked = (*opened)->checkIndex();
+            EXPECT_TRUE(checked.ok()) << table << ": " << checked.message();
+        }
+    }
+
+    ASSERT_EQ(makeSamplePractice(arguments).exitCode, 0);
+    ASSERT_EQ(makeSamplePractice({whole.path(), "DEMO", "600", "3"}).exitCode, 0);
+    const QStringList files = QDir(whole.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(
+        QDir(killed.path())
+            .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        files);
+    for (const QString& name : files) {
+        QFile a(killed.filePath(name)), b(whole.filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
+    }
 }
 
 }  // namespace

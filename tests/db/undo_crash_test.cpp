@@ -1,0 +1,166 @@
+// A post cut short by a crash, and then the undo of it cut short by a crash as well (each in a
+// child process that ends on the spot, as if killed): whoever reads or opens the table next
+// finishes the undo, so the rows read exactly as before the post (or after it, when the crash
+// came after its commit) and every tag holds exactly their keys.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "db_test_util.h"
+#include "post_kill_harness.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
+
+using namespace tolvenix::db;
+using namespace tolvenix::db::testing;
+namespace kh = tolvenix::db::killharness;
+
+namespace {
+
+std::vector<kh::Row> rowsOf(const std::string& path) {
+    auto c = openCursor(path);
+    std::vector<kh::Row> rows;
+    if (!c) return rows;
+    auto count = c->recordCount();
+    for (uint32_t r = 1; count && r <= *count; ++r) {
+        std::string error;
+        auto row = kh::readRow(*c, r, &error);
+        EXPECT_TRUE(row.has_value()) << error;
+        if (row) rows.push_back(*row);
+    }
+    return rows;
+}
+
+// Enough rows that the tags have several levels of pages to change.
+void fillTable(const std::string& path) {
+    ASSERT_TRUE(kh::createHarnessTable(path).ok());
+    auto c = openCursor(path);
+    for (int i = 1; i <= 120; ++i) {
+        ASSERT_TRUE(c->append().ok());
+        ASSERT_TRUE(c->setString("CODE", "C" + std::to_string(i)).ok());
+        ASSERT_TRUE(c->setString("NAME", std::string(1 + i % 9, char('A' + i % 26))).ok());
+        ASSERT_TRUE(c->setNumber("AMOUNT", i * 1.5).ok());
+        ASSERT_TRUE(c->setMemoText("NOTES", std::string(size_t(i % 7 * 30), 'n')).ok());
+        ASSERT_TRUE(c->post().ok());
+    }
+}
+
+void copyFolder(const std::string& from, const std::string& to) {
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        std::filesystem::copy_file(entry.path(), to + "/" + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+// Runs `work` in a child process that ends at its `crashAt`-th change to a file: 1 when the
+// work finished first, 0 when the crash came, anything else is a failure of the work itself.
+int runCrashing(int crashAt, const std::function<bool(FileSystem&)>& work) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        FaultInjectingFileSystem fs;
+        fs.crashAtChange(crashAt);
+        ::_exit(work(fs) ? 1 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An edit that moves the row's key in every tag, so its undo puts back pages of each.
+bool editKeys(FileSystem& fs, const std::string& path) {
+    auto c = Cursor::open(path, AccessMode::Shared, fs);
+    if (!c) return false;
+    Status s = (*c)->goTo(40);
+    if (s) s = (*c)->edit();
+    if (s) s = (*c)->setString("CODE", "ZZ-MOVED");
+    if (s) s = (*c)->setString("NAME", "Aardvark");
+    if (s) s = (*c)->setNumber("AMOUNT", 99);
+    if (s) s = (*c)->setMemoText("NOTES", std::string(700, 'm'));
+    return s && (*c)->post();
+}
+
+// The undo of a dead writer's post as an opening does it, and as the next writer does it.
+const std::pair<const char*, std::function<bool(FileSystem&, const std::string&)>> kUndoers[] = {
+    {"an opening",
+     [](FileSystem& fs, const std::string& path) {
+         return Table::open(path, AccessMode::Shared, fs).ok();
+     }},
+    {"the next writer",
+     [](FileSystem& fs, const std::string& path) {
+         auto c = Cursor::open(path, AccessMode::Shared, fs, IndexOpen::Structural);
+         if (!c) return false;
+         Status s = (*c)->goTo(41);
+         if (s) s = (*c)->deleteRecord();
+         return s.ok();
+     }},
+};
+
+TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
+    TempDir clean;
+    const std::string cleanPath = clean.path("undo.dbf");
+    fillTable(cleanPath);
+    const auto before = rowsOf(cleanPath);
+    const auto after = [&] {
+        TempDir done;
+        copyFolder(clean.dir(), done.dir());
+        EXPECT_TRUE(editKeys(FileSystem::posix(), done.path("undo.dbf")));
+        return rowsOf(done.path("undo.dbf"));
+    }();
+    ASSERT_NE(before, after);
+
+    int undosCut = 0;
+    bool postFinished = false;
+    for (int postCrash = 1; postCrash < 80 && !postFinished; ++postCrash) {
+        for (const auto& [who, undo] : kUndoers) {
+            bool undoFinished = false;
+            for (int undoCrash = 1; undoCrash < 80 && !undoFinished && !postFinished; ++undoCrash) {
+                SCOPED_TRACE(std::string("post cut at step ") + std::to_string(postCrash) +
+                             ", its undo by " + who + " cut at step " + std::to_string(undoCrash));
+                TempDir dir;
+                const std::string path = dir.path("undo.dbf");
+                copyFolder(clean.dir(), dir.dir());
+                // Another program has the table open from before the post, and keeps it open
+                // through the writer's death and the cut undo.
+                auto reader = Table::open(path, AccessMode::Shared);
+                ASSERT_TRUE(reader.ok()) << reader.status().message();
+                ASSERT_TRUE((*reader)->checkIndex().ok());
+                const int post =
+                    runCrashing(postCrash, [&](FileSystem& fs) { return editKeys(fs, path); });
+                ASSERT_TRUE(post == 0 || post == 1) << "the post failed";
+                postFinished = post == 1;
+                if (postFinished) break;
+                const int undone =
+                    runCrashing(undoCrash, [&](FileSystem& fs) { return undo(fs, path); });
+                ASSERT_TRUE(undone == 0 || undone == 1) << undone;
+                undoFinished = undone == 1;
+                if (!undoFinished) ++undosCut;
+
+                // A crash after the post's commit leaves it standing; before, it is undone. The
+                // next writer deletes a row of its own once the undo is done.
+                auto expectRows = [&](std::vector<kh::Row> now) {
+                    if (undoFinished && std::string(who) == "the next writer") {
+                        EXPECT_TRUE(now.size() > 40 && now[40].deleted);
+                        if (now.size() > 40) now[40] = before[40];
+                    }
+                    EXPECT_TRUE(now == before || now == after);
+                    return now == after;
+                };
+                Status checked = (*reader)->checkIndex();
+                EXPECT_TRUE(checked.ok()) << "the reader: " << checked.message();
+                const bool committed = expectRows(rowsOf(path));
+                reader = Status();
+                auto table = Table::open(path, AccessMode::Shared);
+                ASSERT_TRUE(table.ok()) << table.status().message();
+                checked = (*table)->checkIndex();
+                EXPECT_TRUE(checked.ok()) << "the next opening: " << checked.message();
+                table = Status();
+                EXPECT_EQ(expectRows(rowsOf(path)), committed);
+                if (::testing::Test::HasFailure()) return;
+            }
+            if (!postFinished) EXPECT_TRUE(undoFinished) << who << ": more steps than tried";
+        }
+    }
+    EXPECT_TRUE(postFinished) << "the post has more steps than tried";
+    EXPECT_GT(undosCut, 20) << "the crashes should cut undos";
+}
+
+}  // namespace
