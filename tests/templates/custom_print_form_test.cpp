@@ -43,6 +43,8 @@ protected:
     }
     void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    // The application comes before the window area that is made with the fixture.
+    QApplication* app = test::EnsureTestApplication();
     QMdiArea area;
     QPointer<ui::TCustomPrintForm> form;
 };

@@ -132,8 +132,11 @@ public:
     // a row of the table moves it on).
     Result<uint32_t> counterOnDisk();
     // Under the write lock: a change to the table that touched no key (a deletion mark) still
-    // moves the counter on when the lock goes, so other programs re-read their rows.
-    void noteTableChange() { m_dirty = true; }
+    // moves the counter on, at once, so other programs re-read their rows.
+    Status noteTableChange() {
+        m_dirty = true;
+        return finishChanges();
+    }
 
     // Changes whenever anything cached about the file may be stale (own or others' writes).
     uint64_t generation() const { return m_generation; }

@@ -262,8 +262,10 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     Status s = lockPost(false);
     if (s) {
         s = readRecord(recno, rec.data());
-        // Other programs learn of the mark through the change counter.
-        if (s && m_index && !m_exclusive) m_index->file().noteTableChange();
+        // Other programs learn of the mark through the change counter, moved before the mark
+        // is written: a writer killed between the two leaves others reading the row again,
+        // never trusting a stale copy of a row it changed.
+        if (s && m_index && !m_exclusive) s = m_index->file().noteTableChange();
         if (s) s = bumpChangeMarker();
         if (s) {
             uint8_t flag = deleted ? '*' : ' ';
