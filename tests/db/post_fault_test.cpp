@@ -6,6 +6,7 @@
 
 #include "db_test_util.h"
 #include "post_kill_harness.h"
+#include "table_rows.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
 using namespace tolvenix::db;
@@ -15,20 +16,6 @@ namespace kh = tolvenix::db::killharness;
 namespace {
 
 using Fault = FaultInjectingFileSystem::Fault;
-
-std::vector<kh::Row> rowsOf(const std::string& path) {
-    auto c = openCursor(path);
-    std::vector<kh::Row> rows;
-    if (!c) return rows;
-    auto count = c->recordCount();
-    for (uint32_t r = 1; count && r <= *count; ++r) {
-        std::string error;
-        auto row = kh::readRow(*c, r, &error);
-        EXPECT_TRUE(row.has_value()) << error;
-        if (row) rows.push_back(*row);
-    }
-    return rows;
-}
 
 Status fill(Cursor& c, const std::string& code, const std::string& name, double amount,
             const std::string& memo) {

@@ -9,6 +9,7 @@
 
 #include "db_test_util.h"
 #include "post_kill_harness.h"
+#include "table_rows.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
 using namespace tolvenix::db;
@@ -16,20 +17,6 @@ using namespace tolvenix::db::testing;
 namespace kh = tolvenix::db::killharness;
 
 namespace {
-
-std::vector<kh::Row> rowsOf(const std::string& path) {
-    auto c = openCursor(path);
-    std::vector<kh::Row> rows;
-    if (!c) return rows;
-    auto count = c->recordCount();
-    for (uint32_t r = 1; count && r <= *count; ++r) {
-        std::string error;
-        auto row = kh::readRow(*c, r, &error);
-        EXPECT_TRUE(row.has_value()) << error;
-        if (row) rows.push_back(*row);
-    }
-    return rows;
-}
 
 // Enough rows that the tags have several levels of pages to change.
 void fillTable(const std::string& path) {
