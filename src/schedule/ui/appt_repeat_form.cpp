@@ -140,7 +140,8 @@ TApptRepeatForm::TApptRepeatForm(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    QPushButton* help = NewHelpButton(this, 0);
+    QPushButton* help = NewHelpButton(this, kHelpContext);
+    SetHelpContext(this, kHelpContext);
     auto* exceptions = new QPushButton(QStringLiteral("&Exceptions..."), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TApptRepeatForm::BitBtnOKClick);

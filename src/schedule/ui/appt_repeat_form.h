@@ -26,6 +26,7 @@ class TApptRepeatForm : public ResultDialog {
 
 public:
     static constexpr int FormNumber = 37;
+    static constexpr int kHelpContext = 41;
 
     explicit TApptRepeatForm(QWidget* parent = nullptr);
 

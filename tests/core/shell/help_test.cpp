@@ -14,16 +14,22 @@
 #include "billing/reports/financial_report_options.h"
 #include "billing/ui/billing_form.h"
 #include "billing/ui/codes/code_form.h"
+#include "billing/ui/finance/finance_charge_form.h"
 #include "core/shell/help.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/lookup/lookup_form.h"
 #include "core/ui/shell/help_window.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/ui/employee/employee_form.h"
+#include "patients/ui/guarantor/guarantor_form.h"
+#include "patients/ui/insurance/insurance_company_form.h"
+#include "patients/ui/lists/contact_list.h"
 #include "patients/ui/patient/patient_form.h"
 #include "patients/ui/reminders/recall_form.h"
 #include "schedule/ui/appt_detail_form.h"
+#include "schedule/ui/appt_repeat_form.h"
 #include "schedule/ui/schedule_form.h"
+#include "schedule/ui/search/appt_search_form.h"
 #include "schedule/ui/tasks/task_detail_form.h"
 #include "schedule/ui/views/appt_view_form.h"
 #include "test_app.h"
@@ -69,6 +75,9 @@ TEST(Help, EveryWindowsContextHasItsOwnPage) {
         {kEstimateHelpContext, "Patient Estimates"},
         {kBillingHelpContext, "Patient Billing"},
         {TRecallForm::HelpContext, "Reminders"},
+        {TContactList::kHelpContext, "Address List"},
+        {TInsCoForm::kHelpContext, "Insurance Companies"},
+        {TGuarantorForm::kHelpContext, "Guarantor File"},
         {TLookupForm::kHelpContext, "Look-up Codes"},
         {kExportHelpContext, "Export Data Files"},
         {kImportHelpContext, "Import Data Files"},
@@ -76,6 +85,8 @@ TEST(Help, EveryWindowsContextHasItsOwnPage) {
         {kScheduleHelpContext, "Appointment Book"},
         {kViewsHelpContext, "Appointment Book"},
         {TApptDetailForm::kHelpContext, "Appointment Book"},
+        {TApptRepeatForm::kHelpContext, "Repeat Appointment"},
+        {TApptSearchForm::kHelpContext, "Search Appointments"},
         {ReportInfo(FinancialReport::DaySheet).helpContext, "Day Sheet"},
         {ReportInfo(FinancialReport::TransactionJournal).helpContext, "Transaction Journal"},
         {ReportInfo(FinancialReport::PracticeAnalysis).helpContext, "Practice Analysis"},
@@ -86,6 +97,7 @@ TEST(Help, EveryWindowsContextHasItsOwnPage) {
         {23, "Print Inventory Reorder Report"},
         {28, "Post to QuickBooks"},
         {32, "Apply Batch Payments"},
+        {kFinanceChargeHelpContext, "Generate Finance Charges"},
     };
     THelpWindow help;
     for (const auto& window : windows) {

@@ -12,9 +12,6 @@ namespace tolvenix::ui {
 
 namespace {
 
-// The window has no help topic of its own: its Help shows the contents.
-constexpr int kFinanceHelp = 0;
-
 QLineEdit* AmountEdit(QWidget* parent, const QString& name, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
@@ -27,7 +24,7 @@ QLineEdit* AmountEdit(QWidget* parent, const QString& name, const QString& text)
 
 TFinanceChargeForm::TFinanceChargeForm(TFileForm& files, QWidget* parent)
     : ChargeRunForm(files, kFinanceChargeCaption, QStringLiteral("TFinanceChargeForm"),
-                    kFinanceHelp, parent) {
+                    kFinanceChargeHelpContext, parent) {
     EditThrough = addDate(QStringLiteral("On Charges &Through"), QStringLiteral("EditThrough"),
                           SystemDate().date().addDays(-30));
     EditRate = AmountEdit(this, QStringLiteral("EditRate"), QStringLiteral("0.000"));

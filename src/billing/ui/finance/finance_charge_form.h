@@ -7,6 +7,7 @@ class QLineEdit;
 namespace tolvenix::ui {
 
 inline const QString kFinanceChargeCaption = QStringLiteral("Generate Finance Charges");
+inline constexpr int kFinanceChargeHelpContext = 43;
 
 // "Generate Finance Charges": the run's inputs with their defaults; "&OK" runs the charge with
 // a progress window whose Cancel stops it between patients, and closes when it ran through.

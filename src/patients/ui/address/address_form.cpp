@@ -26,7 +26,7 @@ TAddressForm::TAddressForm(TFileForm& files, QWidget* parent)
     setWindowTitle(kAddressCaption);
     buildPageOne();
     buildPageTwo();
-    finishContactWindow(QStringLiteral("Contact Code"), QStringLiteral("Contact Code:"));
+    finishContactWindow(QStringLiteral("Contact Code"), QStringLiteral("Contact Code:"), 0);
 }
 
 TAddressForm::~TAddressForm() {

@@ -42,7 +42,7 @@ TGuarantorForm::TGuarantorForm(TFileForm& files, QWidget* parent)
     buildPageOne();
     buildPageTwo();
     buildFamilyPage();
-    finishContactWindow(QStringLiteral("Contact Code"), QStringLiteral("Code:"));
+    finishContactWindow(QStringLiteral("Contact Code"), QStringLiteral("Code:"), kHelpContext);
 }
 
 TGuarantorForm::~TGuarantorForm() {

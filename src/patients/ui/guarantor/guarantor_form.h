@@ -18,6 +18,7 @@ class TGuarantorForm : public TContactForm {
 
 public:
     static constexpr int FormNumber = 96;
+    static constexpr int kHelpContext = 40;
     enum Page { PageOne, PageTwo, PageFamily, PageNotes };
 
     explicit TGuarantorForm(TFileForm& files, QWidget* parent = nullptr);

@@ -46,7 +46,7 @@ TInsCoForm::TInsCoForm(TFileForm& files, QWidget* parent)
     buildIdsPage();
     buildNotesPage(QStringLiteral("Not&es"), QStringLiteral("COMPANY"));
     setCodeCaptions(QStringLiteral("Code"), QStringLiteral("Code:"));
-    finishLayout(0);
+    finishLayout(kHelpContext);
     connect(m_source, &DataSource::stateChanged, this, &TInsCoForm::stateChanged);
 }
 

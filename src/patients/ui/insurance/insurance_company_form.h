@@ -13,6 +13,7 @@ class TInsCoForm : public TContactForm {
     Q_OBJECT
 
 public:
+    static constexpr int kHelpContext = 39;
     enum Page { PageAddress, PageIds, PageNotes };
 
     explicit TInsCoForm(TFileForm& files, QWidget* parent = nullptr);

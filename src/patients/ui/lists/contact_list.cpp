@@ -24,7 +24,7 @@ constexpr int kInsuranceWindow = -1;  // made for each use, not numbered
 }  // namespace
 
 TContactList::TContactList(TFileForm& files, WindowFactory* factory, QWidget* parent)
-    : TListWindow(files, factory, QStringLiteral("Address List"), 0, parent) {
+    : TListWindow(files, factory, QStringLiteral("Address List"), kHelpContext, parent) {
     setObjectName(QStringLiteral("ContactList"));
     for (const char* sort : {"Address Code", "Name", "Company"})
         sortBox()->addItem(QLatin1String(sort));

@@ -17,6 +17,7 @@ class TContactList : public TListWindow {
     Q_OBJECT
 public:
     static constexpr int FormNumber = 8;
+    static constexpr int kHelpContext = 38;
     static constexpr int AddressFormNumber = 7;
     static constexpr int GuarantorFormNumber = 96;
 

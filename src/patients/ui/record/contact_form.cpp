@@ -42,10 +42,11 @@ void TContactForm::addCustomFields(QWidget* page, QGridLayout* grid) {
     CustomPageLayout(page, grid, GridCustom);
 }
 
-void TContactForm::finishContactWindow(const QString& insertCaption, const QString& editCaption) {
+void TContactForm::finishContactWindow(const QString& insertCaption, const QString& editCaption,
+                                       int helpContext) {
     buildNotesPage(QStringLiteral("Not&es"), QStringLiteral("TITLE"));
     setCodeCaptions(insertCaption, editCaption);
-    finishLayout(0);
+    finishLayout(helpContext);
     GridCustom->loadDefinitions(m_files);
 }
 

@@ -37,7 +37,8 @@ protected:
     // The practice's contact fields below the rows of `page`.
     void addCustomFields(QWidget* page, QGridLayout* grid);
     // After the pages: the notes page, the code captions, the layout and the custom fields.
-    void finishContactWindow(const QString& insertCaption, const QString& editCaption);
+    void finishContactWindow(const QString& insertCaption, const QString& editCaption,
+                             int helpContext);
 
     ContactKind m_kind;
     ContactView m_searchView;

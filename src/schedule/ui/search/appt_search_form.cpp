@@ -39,6 +39,7 @@ TApptSearchForm::TApptSearchForm(QWidget* parent)
       m_to(new DateEdit(this)) {
     setObjectName(QStringLiteral("ApptSearchForm"));
     setWindowTitle(kApptSearchCaption);
+    SetHelpContext(this, kHelpContext);
     m_search->setObjectName(QStringLiteral("EditSearch"));
     m_search->setAccessibleName(QStringLiteral("Search for"));
     m_search->setMinimumWidth(240);
@@ -55,7 +56,7 @@ TApptSearchForm::TApptSearchForm(QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    buttons->addWidget(NewHelpButton(this, 0));
+    buttons->addWidget(NewHelpButton(this, kHelpContext));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

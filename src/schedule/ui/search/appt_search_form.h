@@ -19,6 +19,7 @@ class TApptSearchForm : public ResultDialog {
 
 public:
     static constexpr int FormNumber = 20;
+    static constexpr int kHelpContext = 42;
 
     explicit TApptSearchForm(QWidget* parent = nullptr);
 
