@@ -20,6 +20,7 @@
 #include "core/ui/lookup/lookup_form.h"
 #include "core/ui/shell/help_window.h"
 #include "core/ui/shell/main_form.h"
+#include "patients/ui/address/address_form.h"
 #include "patients/ui/employee/employee_form.h"
 #include "patients/ui/guarantor/guarantor_form.h"
 #include "patients/ui/insurance/insurance_company_form.h"
@@ -76,6 +77,7 @@ TEST(Help, EveryWindowsContextHasItsOwnPage) {
         {kBillingHelpContext, "Patient Billing"},
         {TRecallForm::HelpContext, "Reminders"},
         {TContactList::kHelpContext, "Address List"},
+        {TAddressForm::kHelpContext, "Address File"},
         {TInsCoForm::kHelpContext, "Insurance Companies"},
         {TGuarantorForm::kHelpContext, "Guarantor File"},
         {TLookupForm::kHelpContext, "Look-up Codes"},

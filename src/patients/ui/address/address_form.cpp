@@ -26,7 +26,8 @@ TAddressForm::TAddressForm(TFileForm& files, QWidget* parent)
     setWindowTitle(kAddressCaption);
     buildPageOne();
     buildPageTwo();
-    finishContactWindow(QStringLiteral("Contact Code"), QStringLiteral("Contact Code:"), 0);
+    finishContactWindow(QStringLiteral("Contact Code"), QStringLiteral("Contact Code:"),
+                        kHelpContext);
 }
 
 TAddressForm::~TAddressForm() {

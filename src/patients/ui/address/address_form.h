@@ -13,6 +13,7 @@ class TAddressForm : public TContactForm {
 
 public:
     static constexpr int FormNumber = 7;
+    static constexpr int kHelpContext = 44;
     enum Page { PageOne, PageTwo, PageNotes };
 
     explicit TAddressForm(TFileForm& files, QWidget* parent = nullptr);
