@@ -16,7 +16,7 @@
 
 namespace tolvenix::ui {
 
-TCalcForm::TCalcForm(QWidget* parent) : QDialog(parent) {
+TCalcForm::TCalcForm(QWidget* parent) : ResultDialog(parent) {
     setWindowTitle(kCalcCaption);
     auto* grid = new QGridLayout(this);
     Display = new QLabel(this);

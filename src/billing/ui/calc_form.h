@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 #include <QPointer>
 
 #include "billing/calc/calculator.h"
@@ -18,7 +18,7 @@ inline const QString kCalcCaption = QStringLiteral("Calculator");
 // The pop-up calculator. When shown it finds where its result may go: the amount of the line
 // in the billing window's grid, or the edit that had the focus (not a date or telephone edit);
 // "Paste Result" puts the display there and closes.
-class TCalcForm : public QDialog {
+class TCalcForm : public ResultDialog {
     Q_OBJECT
 public:
     explicit TCalcForm(QWidget* parent = nullptr);

@@ -16,7 +16,7 @@
 namespace tolvenix::ui {
 
 TTranDetailForm::TTranDetailForm(BillSession& session, QWidget* parent)
-    : QDialog(parent), m_session(session) {
+    : ui::ResultDialog(parent), m_session(session) {
     setWindowTitle(kTranDetailCaption);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QFormLayout;

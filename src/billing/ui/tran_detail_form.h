@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -16,7 +16,7 @@ inline const QString kTranDetailCaption = QStringLiteral("Item Detail Options");
 // "Item Detail Options": the claim details and billing flags of the current bill line and the
 // bill's diagnosis codes. OK posts the line under the line rules and closes in any case (a
 // refused line is cancelled after the rules' message); Cancel changes nothing.
-class TTranDetailForm : public QDialog {
+class TTranDetailForm : public ui::ResultDialog {
     Q_OBJECT
 public:
     TTranDetailForm(BillSession& session, QWidget* parent = nullptr);

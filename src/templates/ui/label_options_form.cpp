@@ -19,7 +19,7 @@ int numberIn(const QLineEdit* edit) {
 
 }  // namespace
 
-TLabelOptionsForm::TLabelOptionsForm(QWidget* parent) : QDialog(parent) {
+TLabelOptionsForm::TLabelOptionsForm(QWidget* parent) : ResultDialog(parent) {
     setObjectName("LabelOptionsForm");
     setWindowTitle(kCaption);
     auto edit = [this](const char* name) {

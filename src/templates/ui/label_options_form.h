@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 class QLineEdit;
 
@@ -8,7 +8,7 @@ namespace tolvenix::ui {
 
 // "Label Options": the first label row and column to print on a label sheet (1-based, both
 // empty when shown). OK gives Accepted.
-class TLabelOptionsForm : public QDialog {
+class TLabelOptionsForm : public ResultDialog {
     Q_OBJECT
 public:
     static inline const QString kCaption = QStringLiteral("Label Options");

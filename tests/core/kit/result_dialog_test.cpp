@@ -5,11 +5,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 #include "core/ui/kit/result_dialog.h"
+#include "core/ui/maintenance/practice_list_form.h"
+#include "core/ui/maintenance/reindex_form.h"
+#include "core/ui/maintenance/system_date_form.h"
+#include "core/ui/shell/about_form.h"
+#include "core/ui/shell/help_window.h"
 #include "test_app.h"
 
-using tolvenix::ui::ResultDialog;
+using tolvenix::PracticeSwitch;
+using namespace tolvenix::ui;
 
 namespace {
 
@@ -49,4 +57,55 @@ TEST(ResultDialog, FixedSizeUnlessItHoldsAList) {
         dialog.show();
         EXPECT_EQ(dialog.minimumSize() == dialog.maximumSize(), !withList);
     }
+}
+
+// The same rule over real dialogs of each kind, whether made through the kit or straight on
+// QDialog: fields alone are fixed, a list or a text area keeps the window resizable.
+TEST(ResultDialog, RealDialogsFixedUnlessTheyHoldAList) {
+    tolvenix::test::EnsureTestApplication();
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> make;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"about", [] { return new TAboutForm; }, true},
+        {"system date", [] { return new TSystemDateForm; }, true},
+        {"reindex", [] { return new TReindexForm; }, true},
+        {"practice list", [] { return new TPracticeList(PracticeSwitch{}); }, false},
+        {"help", [] { return new THelpWindow; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> dialog(c.make());
+        dialog->show();
+        EXPECT_EQ(dialog->minimumSize() == dialog->maximumSize(), c.fixed);
+        EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+        EXPECT_GE(dialog->height(), dialog->minimumSizeHint().height());
+        dialog->hide();
+    }
+}
+
+// Rows shown after a fixed dialog appeared get room: the fixed size follows the layout, and
+// gives the room back when they are hidden again.
+TEST(ResultDialog, FixedDialogFitsRowsShownLater) {
+    tolvenix::test::EnsureTestApplication();
+    TReindexForm form;
+    form.setBarVisible(false);
+    form.show();
+    QCoreApplication::sendPostedEvents(&form, QEvent::LayoutRequest);
+    ASSERT_EQ(form.minimumSize(), form.maximumSize());
+    const int shortHeight = form.height();
+    const int width = form.width();
+
+    form.setBarVisible(true);
+    QCoreApplication::sendPostedEvents(&form, QEvent::LayoutRequest);
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_GT(form.height(), shortHeight);
+    EXPECT_GE(form.height(), form.minimumSizeHint().height());
+    EXPECT_EQ(form.width(), width);
+
+    form.setBarVisible(false);
+    QCoreApplication::sendPostedEvents(&form, QEvent::LayoutRequest);
+    EXPECT_EQ(form.height(), shortHeight);
 }

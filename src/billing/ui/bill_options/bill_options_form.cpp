@@ -33,7 +33,7 @@ void showStatus(const db::Status& s) {
 }  // namespace
 
 TBillOptionsForm::TBillOptionsForm(TFileForm& files, BillOptionsRequest request, QWidget* parent)
-    : QDialog(parent), m_files(files), m_request(std::move(request)) {
+    : ResultDialog(parent), m_files(files), m_request(std::move(request)) {
     setObjectName("BillOptionsForm");
     setWindowTitle(kBillOptionsCaption);
     m_source = new DataSource(this);
@@ -108,7 +108,7 @@ void TBillOptionsForm::showEvent(QShowEvent* event) {
         if (m_editStartedHere) showStatus(m_source->edit());
     }
     refreshLabels();
-    QDialog::showEvent(event);
+    ResultDialog::showEvent(event);
 }
 
 bool TBillOptionsForm::eventFilter(QObject* watched, QEvent* event) {

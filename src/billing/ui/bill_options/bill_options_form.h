@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 #include <QMap>
 #include <map>
 #include <functional>
@@ -44,7 +44,7 @@ struct BillOptionsRequest {
 // "Billing Options" (window 89): the header fields of one bill the lines do not carry, its
 // insurance blocks and claim-form fields, on the caller's bill cursor. Every way of closing
 // that stores the bill checks its provider first.
-class TBillOptionsForm : public QDialog {
+class TBillOptionsForm : public ResultDialog {
     Q_OBJECT
 
 public:

@@ -20,7 +20,7 @@
 
 namespace tolvenix::ui {
 TBankDepositForm::TBankDepositForm(TFileForm& files, QWidget* parent)
-    : QDialog(parent), m_files(files) {
+    : ResultDialog(parent), m_files(files) {
     setWindowTitle(kBankDepositCaption);
     setObjectName(QStringLiteral("TBankDepositForm"));
     auto* layout = new QVBoxLayout(this);
@@ -60,7 +60,7 @@ void TBankDepositForm::showEvent(QShowEvent* event) {
     m_ok->setEnabled(canUse);
     m_ok->setToolTip(canUse ? QString()
                             : QStringLiteral("Printing the deposit sheet is not available yet."));
-    QDialog::showEvent(event);
+    ResultDialog::showEvent(event);
 }
 
 void TBankDepositForm::accept() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDate>
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 #include <functional>
 
 class QLineEdit;
@@ -20,7 +20,7 @@ inline const QString kBankDepositCaption = QStringLiteral("Print Bank Deposit");
 
 // "Print Bank Deposit": the cash, the bank and the day; "&OK" builds the deposit work table and
 // hands it to `Built` when set, else to the print hook (without either OK stays disabled).
-class TBankDepositForm : public QDialog {
+class TBankDepositForm : public ResultDialog {
     Q_OBJECT
 public:
     explicit TBankDepositForm(TFileForm& files, QWidget* parent = nullptr);

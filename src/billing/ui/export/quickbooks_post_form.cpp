@@ -35,7 +35,7 @@ QLineEdit* Edit(QWidget* parent, const QString& name) {
 }  // namespace
 
 TQuickBooksPostForm::TQuickBooksPostForm(TFileForm& files, QWidget* parent)
-    : QDialog(parent), m_files(files) {
+    : ui::ResultDialog(parent), m_files(files) {
     setWindowTitle(kQuickBooksCaption);
     setObjectName(QStringLiteral("TQuickBooksPostForm"));
     SetHelpContext(this, kQuickBooksHelp);

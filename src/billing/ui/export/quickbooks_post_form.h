@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 class QLineEdit;
 
@@ -20,7 +20,7 @@ inline const QString kQuickBooksNote = QStringLiteral(
 // "Post to QuickBooks": the accounts, the date range and the import file; "&OK" asks before
 // replacing an existing file, writes the unposted lines with a progress window and stores the
 // accounts.
-class TQuickBooksPostForm : public QDialog {
+class TQuickBooksPostForm : public ui::ResultDialog {
     Q_OBJECT
 public:
     explicit TQuickBooksPostForm(TFileForm& files, QWidget* parent = nullptr);

@@ -23,7 +23,7 @@ const QString kReassignNote = QStringLiteral(
 }  // namespace
 
 TDeleteFeeScheduleForm::TDeleteFeeScheduleForm(TFileForm& files, QWidget* parent)
-    : QDialog(parent), m_files(files) {
+    : ui::ResultDialog(parent), m_files(files) {
     setObjectName("DeleteFeeScheduleForm");
     setWindowTitle(kDeleteFeeScheduleCaption);
     EditDelete = NewFeeScheduleEdit(this, "EditDelete");

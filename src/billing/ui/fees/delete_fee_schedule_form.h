@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -15,7 +15,7 @@ inline const QString kDeleteFeeScheduleCaption = QStringLiteral("Delete Fee Sche
 
 // "Delete Fee Schedule": deletes a schedule with its fees and moves its patients and insurance
 // companies to another schedule (or to none). Made for each use; the opener fills the schedule.
-class TDeleteFeeScheduleForm : public QDialog {
+class TDeleteFeeScheduleForm : public ui::ResultDialog {
     Q_OBJECT
 
 public:

@@ -46,7 +46,7 @@ int CodeWidth(const QWidget* edit) {
 
 ChargeRunForm::ChargeRunForm(TFileForm& files, const QString& caption, const QString& objectName,
                              int help, QWidget* parent)
-    : QDialog(parent),
+    : ui::ResultDialog(parent),
       m_files(files),
       m_caption(caption),
       m_help(help),

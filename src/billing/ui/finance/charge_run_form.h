@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 #include <functional>
 #include <map>
 
@@ -28,7 +28,7 @@ int CodeWidth(const QWidget* edit);
 // look-up hint while typed and has its list (button and F5); each date edit has its spin button
 // and picker. A window adds its own rows to form() and selection() and then calls
 // finishLayout(); its "&OK" runs through run().
-class ChargeRunForm : public QDialog {
+class ChargeRunForm : public ui::ResultDialog {
     Q_OBJECT
 public:
     ChargeRunFields Fields;

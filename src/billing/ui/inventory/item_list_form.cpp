@@ -26,7 +26,7 @@ constexpr int kReorderHelp = 23;
 }  // namespace
 
 TItemListForm::TItemListForm(TFileForm& files, int mode, QWidget* parent)
-    : QDialog(parent), m_files(files), m_mode(mode) {
+    : ui::ResultDialog(parent), m_files(files), m_mode(mode) {
     const bool reorder = mode == kReorderMode;
     setWindowTitle(reorder ? QStringLiteral("Print Inventory Reorder Report")
                            : QStringLiteral("Print Inventory Item List"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 #include <memory>
 
 class QGroupBox;
@@ -19,7 +19,7 @@ inline constexpr int kReorderMode = 2;
 
 // "Print Inventory Item List" (mode 1) and "Print Inventory Reorder Report" (mode 2): a range of
 // billing codes, "Include:" (item list only), "&Print" and "Previe&w". Frees itself when closed.
-class TItemListForm : public QDialog {
+class TItemListForm : public ui::ResultDialog {
     Q_OBJECT
 public:
     TItemListForm(TFileForm& files, int mode, QWidget* parent = nullptr);

@@ -14,7 +14,7 @@
 namespace tolvenix::ui {
 
 TReceiveInventoryForm::TReceiveInventoryForm(TFileForm& files, QWidget* parent)
-    : QDialog(parent), m_files(files) {
+    : ui::ResultDialog(parent), m_files(files) {
     setWindowTitle(kReceiveInventoryCaption);
     setObjectName(QStringLiteral("TReceiveInventoryForm"));
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 class QLineEdit;
 
@@ -14,7 +14,7 @@ inline const QString kReceiveInventoryCaption = QStringLiteral("Receive Inventor
 
 // "Receive Inventory": posts received items one after the other (stock and average cost);
 // "&Cancel" clears the entries, "C&lose" closes.
-class TReceiveInventoryForm : public QDialog {
+class TReceiveInventoryForm : public ui::ResultDialog {
     Q_OBJECT
 public:
     explicit TReceiveInventoryForm(TFileForm& files, QWidget* parent = nullptr);

@@ -1,22 +1,11 @@
 #include "core/ui/kit/result_dialog.h"
 
-#include <QAbstractScrollArea>
+#include "core/ui/kit/fixed_size.h"
+
 #include <QFontMetrics>
 #include <algorithm>
 
 namespace tolvenix::ui {
-
-namespace {
-
-// A list, a grid or a text area of the dialog itself (a combo box's drop-down list is a window
-// of its own and does not count).
-bool holdsScrollArea(const QWidget* dialog) {
-    const auto areas = dialog->findChildren<QAbstractScrollArea*>();
-    return std::any_of(areas.begin(), areas.end(),
-                       [dialog](const QAbstractScrollArea* area) { return area->window() == dialog; });
-}
-
-}  // namespace
 
 ResultDialog::ResultDialog(QWidget* parent, int startCode)
     : QDialog(parent), m_startCode(startCode), m_resultCode(startCode) {}
@@ -37,13 +26,7 @@ void ResultDialog::showEvent(QShowEvent* event) {
         QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarExtras;
     if (width() < captionWidth) resize(captionWidth, height());
     setMinimumWidth(std::max(minimumWidth(), std::min(captionWidth, maximumWidth())));
-    // A dialog of fields alone has nothing to gain from a bigger window: its size is fixed, so
-    // the window manager draws no resize handle along its bottom edge. One with a list, a grid
-    // or a text area stays resizable to show more of it.
-    if (!holdsScrollArea(this)) {
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        setFixedSize(size().expandedTo(minimumSizeHint()));
-    }
+    FixSizeUnlessItHoldsAList(*this);
     QDialog::showEvent(event);
 }
 

@@ -12,7 +12,7 @@
 namespace tolvenix::ui {
 
 TReindexForm::TReindexForm(QWidget* parent)
-    : QDialog(parent),
+    : ResultDialog(parent),
       m_file(new QLabel(this)),
       m_description(new QLabel(this)),
       m_wait(new QLabel(kPleaseWait, this)),
@@ -45,7 +45,7 @@ void TReindexForm::showEvent(QShowEvent* event) {
     m_wait->setText(kPleaseWait);
     m_record->clear();
     m_bar->setValue(0);
-    QDialog::showEvent(event);
+    ResultDialog::showEvent(event);
 }
 
 void TReindexForm::setCaption(const QString& caption) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 #include <QElapsedTimer>
 
 #include "core/maintenance/maintenance_progress.h"
@@ -15,7 +15,7 @@ inline const QString kPleaseWait = QStringLiteral("Please wait...");
 // Window 3: the file being processed and the progress of a maintenance run. While it is shown
 // it keeps every other window out of reach (application modal), and its message loop passes
 // no user input, so nothing else can be opened or started until the run closes it.
-class TReindexForm : public QDialog, public MaintenanceProgress {
+class TReindexForm : public ResultDialog, public MaintenanceProgress {
     Q_OBJECT
 
 public:

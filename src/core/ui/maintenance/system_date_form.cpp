@@ -14,7 +14,7 @@
 
 namespace tolvenix::ui {
 
-TSystemDateForm::TSystemDateForm(QWidget* parent) : QDialog(parent), m_edit(new DateEdit(this)) {
+TSystemDateForm::TSystemDateForm(QWidget* parent) : ResultDialog(parent), m_edit(new DateEdit(this)) {
     setObjectName(QStringLiteral("SystemDateForm"));
     setWindowTitle(kCaption);
     auto* calendar = new QPushButton(QStringLiteral("..."), this);
@@ -50,7 +50,7 @@ TSystemDateForm::TSystemDateForm(QWidget* parent) : QDialog(parent), m_edit(new 
 }
 
 void TSystemDateForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    ResultDialog::showEvent(event);
     m_edit->setDateText(shortDateText(SystemDate().date()));
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 namespace tolvenix::ui {
 
 class DateEdit;
 
 // "Tolvenix System Date": sets the working date new entries start from.
-class TSystemDateForm : public QDialog {
+class TSystemDateForm : public ResultDialog {
     Q_OBJECT
 
 public:

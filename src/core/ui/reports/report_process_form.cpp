@@ -9,7 +9,8 @@
 namespace tolvenix::ui {
 
 TReportProcessForm::TReportProcessForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+    : ResultDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     setWindowTitle(kCaption);
     setModal(false);
     auto* layout = new QVBoxLayout(this);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
+#include "core/ui/kit/result_dialog.h"
 #include "core/reports/report_writer.h"
 
 class QLabel;
@@ -12,7 +11,7 @@ namespace tolvenix::ui {
 // The "Reports" progress window of long print runs: stays on top, Cancel (or Escape) sets the
 // cancel flag and closes it. The caller sets the caption, shows it without waiting and polls
 // Cancelled() between records.
-class TReportProcessForm : public QDialog, public ReportRunProgress {
+class TReportProcessForm : public ResultDialog, public ReportRunProgress {
     Q_OBJECT
 public:
     static inline const QString kCaption = QStringLiteral("Reports");

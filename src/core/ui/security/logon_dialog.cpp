@@ -21,7 +21,7 @@ constexpr int kListButtonGap = 4;
 }  // namespace
 
 TLogonDialog::TLogonDialog(LogonData data, QWidget* parent)
-    : QDialog(parent), m_data(std::move(data)) {}
+    : ResultDialog(parent), m_data(std::move(data)) {}
 
 void TLogonDialog::buildControls(QWidget* host) {
     MaskEditCode = NewCodeEdit(host, "MaskEditCode");

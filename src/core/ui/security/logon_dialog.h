@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 #include "core/security/logon_data.h"
 #include "core/security/rights_logon.h"
@@ -15,7 +15,7 @@ namespace tolvenix::ui {
 
 // What both logon windows share: the code and password edits, the employee list button, the
 // attempt on OK and the rule that leaving without a logon ends the program.
-class TLogonDialog : public QDialog {
+class TLogonDialog : public ResultDialog {
     Q_OBJECT
 
 public:

@@ -10,7 +10,7 @@
 
 namespace tolvenix::ui {
 
-TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
+TAboutForm::TAboutForm(QWidget* parent) : ResultDialog(parent) {
     setWindowTitle(WindowCaption(50));
     setWindowIcon(ProgramIcon());
     auto* layout = new QVBoxLayout(this);
@@ -38,7 +38,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
 
 void TAboutForm::showEvent(QShowEvent* event) {
     m_clientServer->setVisible(CurrentStartup().switches.ClientServerMode);
-    QDialog::showEvent(event);
+    ResultDialog::showEvent(event);
 }
 
 }  // namespace tolvenix::ui

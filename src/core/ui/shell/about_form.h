@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 class QLabel;
 
@@ -12,7 +12,7 @@ inline const QString kAboutWhat = QStringLiteral(
     "workstations.");
 
 // The version box (window 50), opened by Display Version.
-class TAboutForm : public QDialog {
+class TAboutForm : public ResultDialog {
     Q_OBJECT
 
 public:

@@ -8,7 +8,7 @@
 namespace tolvenix::ui {
 
 TSpellingOptionsDialog::TSpellingOptionsDialog(const SpellingOptions& options, QWidget* parent)
-    : QDialog(parent) {
+    : ResultDialog(parent) {
     setObjectName("SpellingOptionsDialog");
     setWindowTitle(kSpellingOptionsCaption);
     CheckUpperCase = new QCheckBox(QStringLiteral("Ignore words in &UPPER CASE"), this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 #include "platform/spelling/spell_engine.h"
 
@@ -12,7 +12,7 @@ namespace tolvenix::ui {
 inline const QString kSpellingOptionsCaption = QStringLiteral("Spelling Options");
 
 // The options the user may change, shown from the spelling dialog.
-class TSpellingOptionsDialog : public QDialog {
+class TSpellingOptionsDialog : public ResultDialog {
     Q_OBJECT
 
 public:

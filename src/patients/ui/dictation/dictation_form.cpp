@@ -24,7 +24,7 @@ TDictationForm* TDictationForm::create(SpeechEngine& engine, QWidget* parent, QS
 }
 
 TDictationForm::TDictationForm(SpeechEngine& engine, QWidget* parent)
-    : QDialog(parent), m_engine(engine) {
+    : ResultDialog(parent), m_engine(engine) {
     setWindowTitle(kDictationCaption);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -97,7 +97,7 @@ void TDictationForm::showEvent(QShowEvent* event) {
     m_result = 0;
     DgnMicBtn1->setEnabled(true);
     Memo1->setReadOnly(false);
-    QDialog::showEvent(event);
+    ResultDialog::showEvent(event);
 }
 
 void TDictationForm::done(int r) {

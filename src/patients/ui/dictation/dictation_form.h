@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 #include <QString>
 
 class QLabel;
@@ -22,7 +22,7 @@ inline const QString kDictationPrompt =
 
 // Window 92: the speech engine writes what it recognises into the memo; OK hands the memo's
 // text to the caller (result 13). Made once, then reused with an empty memo each time.
-class TDictationForm : public QDialog {
+class TDictationForm : public ResultDialog {
     Q_OBJECT
 
 public:

@@ -4,7 +4,7 @@
 
 namespace tolvenix::ui {
 
-TLoadDictation::TLoadDictation(QWidget* parent) : QDialog(parent) {
+TLoadDictation::TLoadDictation(QWidget* parent) : ResultDialog(parent) {
     setWindowTitle(kLoadDictationCaption);
     BuildWaitNote(this, QStringLiteral("Please wait..."),
                   QStringLiteral("The voice recognition engine is being loaded. This may take a "

@@ -4,7 +4,7 @@
 
 namespace tolvenix::ui {
 
-TUpdateSpeechForm::TUpdateSpeechForm(QWidget* parent) : QDialog(parent) {
+TUpdateSpeechForm::TUpdateSpeechForm(QWidget* parent) : ResultDialog(parent) {
     setWindowTitle(kUpdateSpeechCaption);
     BuildWaitNote(this, QStringLiteral("Please Wait..."),
                   QStringLiteral("Updating speech engine with the current dictation."));

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/kit/result_dialog.h"
 
 namespace tolvenix::ui {
 
 inline const QString kUpdateSpeechCaption = QStringLiteral("Update Speech Engine");
 
 // The note shown while the speech engine saves what it learnt from a dictation.
-class TUpdateSpeechForm : public QDialog {
+class TUpdateSpeechForm : public ResultDialog {
     Q_OBJECT
 
 public:
