@@ -42,6 +42,10 @@ TEST(Damage, BrokenHeadersAreReportedAsCorrupt) {
         {"no terminator", [](std::string& b) { b[96] = 'X'; }},
         {"memo pointer of width 7", [](std::string& b) { b[64 + 16] = 7; }},
         {"truncated in the header", [](std::string& b) { b.resize(50); }},
+        // Numbers that disagree with the field list would hide or shift rows.
+        {"header length one past the field list", [](std::string& b) { b[8] = 98; }},
+        {"record length one past the fields", [](std::string& b) { b[10] = 16; }},
+        {"count lower than the rows held", [](std::string& b) { b[4] = 1; }},
         {"empty file", [](std::string& b) { b.clear(); }},
     };
     for (const Case& k : cases) {
@@ -52,6 +56,75 @@ TEST(Damage, BrokenHeadersAreReportedAsCorrupt) {
         writeFile(path, bytes);
         auto c = Cursor::open(path, AccessMode::Shared);
         EXPECT_EQ(c.status().kind(), ErrorKind::Corrupt) << k.what << ": " << c.status().message();
+    }
+}
+
+// Rows a writer killed in an append left after the end mark are not rows of the table: the
+// count is not damaged then.
+TEST(Damage, BytesAfterTheEndMarkAreNoHiddenRows) {
+    TempDir dir;
+    std::string path = tinyTable(dir);
+    std::string bytes = readFile(path);
+    bytes[4] = 1;
+    bytes[97 + 15] = 0x1A;
+    writeFile(path, bytes);
+    auto c = Cursor::open(path, AccessMode::Shared);
+    ASSERT_TRUE(c.ok()) << c.status().message();
+    EXPECT_EQ(*(*c)->recordCount(), 1u);
+}
+
+// The road that copies a damaged table's rows out reads every row the file holds, taking the
+// layout from the field list where the header's own numbers disagree with it, and says what it
+// set right. Header: 32 + 2*32 + 1 = 97 bytes; records of 15 bytes (flag, CODE 4, NOTES 10).
+TEST(Damage, ASalvagedTableReadsEveryRowTheFileHolds) {
+    struct Case {
+        const char* what;
+        std::function<void(std::string& dbf, const std::string& fpt)> damage;
+        bool memos = true;  // the memos are still readable
+        bool noted = true;  // the salvage says what it set right (a count beyond the rows is
+                            // the caller's to tell: it compares it with the rows it got)
+    } cases[] = {
+        {"header length 0xFFFF", [](std::string& b, auto&) { b[8] = b[9] = char(0xFF); }},
+        {"record length 0xFFFF", [](std::string& b, auto&) { b[10] = b[11] = char(0xFF); }},
+        {"first field 255 long", [](std::string& b, auto&) { b[32 + 16] = char(0xFF); }},
+        {"unknown type of the first field", [](std::string& b, auto&) { b[32 + 11] = 'Z'; }},
+        {"count lower than the rows", [](std::string& b, auto&) { b[4] = 1; }},
+        {"count 0xFFFFFFFF", [](std::string& b, auto&) { b[4] = b[5] = b[6] = b[7] = char(0xFF); },
+         true, false},
+        {"memo file missing", [](auto&, const std::string& fpt) { std::filesystem::remove(fpt); },
+         false},
+        {"memo file empty", [](auto&, const std::string& fpt) { writeFile(fpt, ""); }, false},
+        {"memo file without its header",
+         [](auto&, const std::string& fpt) { writeFile(fpt, std::string(600, '\0')); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        std::string path = tinyTable(dir);
+        std::string bytes = readFile(path);
+        k.damage(bytes, dir.path("tiny.fpt"));
+        writeFile(path, bytes);
+        EXPECT_FALSE(Cursor::open(path, AccessMode::Shared).ok()) << "an ordinary opening refuses";
+
+        std::vector<std::string> notes;
+        auto table = Table::openSalvaged(path, FileSystem::posix(), &notes);
+        ASSERT_TRUE(table.ok()) << table.status().message();
+        EXPECT_EQ(notes.empty(), !k.noted);
+        EXPECT_FALSE((*table)->writable());
+        Cursor c(*table, AccessMode::ReadOnly);
+        ASSERT_TRUE(c.first().ok());
+        std::vector<std::string> codes, memos;
+        for (Status moved; moved && !c.eof(); moved = c.next()) {
+            codes.push_back(c.asString(0));
+            auto memo = c.memoText("NOTES");
+            ASSERT_TRUE(memo.ok()) << memo.status().message();
+            memos.push_back(*memo);
+        }
+        EXPECT_EQ(codes, (std::vector<std::string>{"AB", "CD"}));
+        if (k.memos)
+            EXPECT_EQ(memos, (std::vector<std::string>{"memo of AB", "memo of CD"}));
+        else
+            EXPECT_EQ(memos, (std::vector<std::string>{"", ""}));
     }
 }
 
@@ -180,7 +253,7 @@ TEST(FailedWrites, TheBeforePostHookHearsWhetherTheRowWasStored) {
         std::vector<bool> heard;
     };
     const Case cases[] = {
-        {true, Fault::None, false, {true}},     {false, Fault::None, false, {true}},
+        {true, Fault::None, false, {true}},      {false, Fault::None, false, {true}},
         {true, Fault::DiskFull, false, {false}}, {false, Fault::Fail, false, {false}},
         {true, Fault::None, true, {}},
     };

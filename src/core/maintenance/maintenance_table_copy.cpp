@@ -101,10 +101,23 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         return undo(QString::fromStdString(s.message()));
 
     uint32_t declared = 0;
-    auto old = OpenDamagedWorkTable(work + ".dbf", &declared);
+    QStringList repairs;
+    auto old = OpenDamagedWorkTable(work + ".dbf", &declared, &repairs);
     if (!old.ok()) return undo(QString::fromStdString(old.status().message()));
+    if (!repairs.isEmpty()) {
+        Messages::show({MessageKind::Warning,
+                        MaintenanceText::SalvagedTableMessage(FileDescription(table),
+                                                              WorkFiles::FileNameOf(path), repairs),
+                        MessageButtons::Ok,
+                        {}});
+    }
     const int held = (*old)->recordCount().ok() ? int(*(*old)->recordCount()) : 0;
-    if (rowCount == 0) rowCount = int(declared);
+    // Fewer rows than the header counts: a file cut short, or, past anything a table can hold,
+    // a damaged count.
+    const bool cutShort = uint64_t(held) < declared;
+    const bool countDamaged =
+        cutShort && uint64_t(declared) * (*old)->table().recordLength() > 0x7FFFFFFFu;
+    if (rowCount == 0) rowCount = countDamaged ? held : int(declared);
     bool complete = false;
     m_writeFailure = {};
     if (rebuild) {
@@ -120,7 +133,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         // makes the bills they name): adding each one as it is copied would do it twice.
         if (table == TableNo::Tran && m_hooks.resetBalances) fresh.setBeforePost({});
         db::Status bulk = fresh.table().beginBulkAppend();
-        complete = copyRecords(table, **old, fresh, damaged, rowCount) && held == int(declared);
+        complete = copyRecords(table, **old, fresh, damaged, rowCount) && !cutShort;
         if (bulk) bulk = fresh.table().endBulkAppend();
         for (int helper : helpers) m_tables.close(helper);
         m_tables.close(table);
@@ -136,13 +149,13 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
             return undo(QString::fromStdString(fresh.status().message()));
         }
         db::Status bulk = (*fresh)->table().beginBulkAppend();
-        complete = copyRecords(table, **old, **fresh, damaged, rowCount) && held == int(declared);
+        complete = copyRecords(table, **old, **fresh, damaged, rowCount) && !cutShort;
         if (bulk) bulk = (*fresh)->table().endBulkAppend();
         fresh->reset();
         if (bulk && m_writeFailure.ok()) bulk = reindexNewTable(path);
         if (!bulk && m_writeFailure.ok()) m_writeFailure = bulk;
     }
-    const int stoppedAt = held < int(declared) ? held + 1 : int((*old)->recordNumber()) + 1;
+    const int stoppedAt = cutShort ? held + 1 : int((*old)->recordNumber()) + 1;
     old->reset();
     m_tables.close(table);
     if (!m_writeFailure.ok()) {
@@ -159,8 +172,12 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         // The rows after the unreadable one exist only in the old data: keep it aside.
         auto kept = WorkFiles::MoveAside(work);
         (void)WorkFiles::FinishReplacement(work);
-        Messages::error(MaintenanceText::CopyStoppedMessage(
-            WorkFiles::FileNameOf(path), stoppedAt, int(declared), kept.ok() ? *kept : work));
+        const QString keptBase = kept.ok() ? *kept : work;
+        Messages::error(
+            countDamaged
+                ? MaintenanceText::CountDamagedMessage(WorkFiles::FileNameOf(path), held, keptBase)
+                : MaintenanceText::CopyStoppedMessage(WorkFiles::FileNameOf(path), stoppedAt,
+                                                      int(declared), keptBase));
         return Outcome::Done;
     }
     if (db::Status s = WorkFiles::FinishReplacement(work); !s)

@@ -63,6 +63,23 @@ QString CopyStoppedMessage(const QString& fileName, int record, int count,
         .arg(keptBase);
 }
 
+QString CountDamagedMessage(const QString& fileName, int held, const QString& keptBase) {
+    return QStringLiteral(
+               "The record count in the header of %1 is damaged. All %2 records the file holds "
+               "have been copied.\n\nThe old data has been kept as %3 for recovery.")
+        .arg(fileName)
+        .arg(held)
+        .arg(keptBase);
+}
+
+QString SalvagedTableMessage(const QString& description, const QString& fileName,
+                             const QStringList& repairs) {
+    return QStringLiteral(
+               "%1 (%2) was damaged. Its records have been copied with these "
+               "repairs:\n\n- %3")
+        .arg(fileName, description, repairs.join(QStringLiteral("\n- ")));
+}
+
 QString CopyFailedMessage(const QString& fileName, const QString& reason) {
     return QStringLiteral(
                "%1 could not be rebuilt: %2\n\nThe table has been left as it was before the "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tolvenix {
 
@@ -33,6 +34,12 @@ QString DamagedFileWarning(const QString& description);
 QString DamagedRecordWarning(const QString& description, int record, const QString& field);
 // The run stopped reading the old data before its end; the old data stays for recovery.
 QString CopyStoppedMessage(const QString& fileName, int record, int count, const QString& keptBase);
+// The header's record count was damaged (more than any table can hold): every record the file
+// holds was copied; the old data stays for recovery.
+QString CountDamagedMessage(const QString& fileName, int held, const QString& keptBase);
+// A damaged table was read by its field list: what was set right on the way (one line each).
+QString SalvagedTableMessage(const QString& description, const QString& fileName,
+                             const QStringList& repairs);
 // A work set of an earlier, interrupted run was found and moved aside.
 QString LeftoverMovedMessage(const QString& keptBase);
 // The copy could not write the new table (a full disk, a failed write): the old data is back.

@@ -6,28 +6,15 @@ namespace tolvenix {
 
 namespace {
 
-uint32_t le(const QByteArray& b, int at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | uint8_t(b[at + i]);
-    return v;
-}
-
-// Lowers the header count to the whole records the file holds; false when it cannot.
-bool trimCountToFile(const QString& dbfPath, uint32_t* declared) {
+// The record count in the header (bytes 4 to 7), 0 when it cannot be read.
+uint32_t headerCount(const QString& dbfPath) {
     QFile file(dbfPath);
-    if (!file.open(QIODevice::ReadWrite)) return false;
-    const QByteArray head = file.read(12);
-    if (head.size() < 12) return false;
-    const uint32_t count = le(head, 4, 4);
-    const uint32_t headerLength = le(head, 8, 2);
-    const uint32_t recordLength = le(head, 10, 2);
-    if (recordLength == 0 || uint64_t(file.size()) < headerLength) return false;
-    const uint64_t held = (uint64_t(file.size()) - headerLength) / recordLength;
-    if (held >= count) return false;
-    *declared = count;
-    char bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = char((held >> (8 * i)) & 0xFF);
-    return file.seek(4) && file.write(bytes, 4) == 4;
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = file.read(8);
+    if (head.size() < 8) return 0;
+    uint32_t count = 0;
+    for (int i = 7; i >= 4; --i) count = (count << 8) | uint8_t(head[i]);
+    return count;
 }
 
 }  // namespace
@@ -38,18 +25,23 @@ db::Result<std::unique_ptr<db::Cursor>> OpenWorkTable(const QString& dbfPath, db
 }
 
 db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfPath,
-                                                             uint32_t* declaredCount) {
+                                                             uint32_t* declaredCount,
+                                                             QStringList* repairs) {
     auto opened = OpenWorkTable(dbfPath);
     if (opened.ok()) {
         auto count = (*opened)->recordCount();
         *declaredCount = count.ok() ? *count : 0;
         return opened;
     }
-    if (opened.status().kind() != db::ErrorKind::Corrupt ||
-        !trimCountToFile(dbfPath, declaredCount)) {
-        return opened;
-    }
-    return OpenWorkTable(dbfPath);
+    if (opened.status().kind() != db::ErrorKind::Corrupt) return opened;
+    *declaredCount = headerCount(dbfPath);
+    std::vector<std::string> notes;
+    auto salvaged = db::Table::openSalvaged(dbfPath.toStdString(), db::FileSystem::posix(), &notes);
+    if (!salvaged.ok()) return salvaged.status();
+    for (const std::string& note : notes) *repairs << QString::fromStdString(note);
+    auto cursor = std::make_unique<db::Cursor>(*salvaged, db::AccessMode::ReadOnly);
+    if (db::Status s = cursor->first(); !s) return s;
+    return cursor;
 }
 
 }  // namespace tolvenix

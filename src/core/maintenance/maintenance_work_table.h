@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "tolvenix/db/cursor.h"
@@ -12,10 +13,11 @@ namespace tolvenix {
 db::Result<std::unique_ptr<db::Cursor>> OpenWorkTable(
     const QString& dbfPath, db::AccessMode mode = db::AccessMode::Exclusive);
 
-// Opens the old data of a rebuild. A file cut short (its header counts more records than it
-// holds) is opened on the records it holds: the header count of this work copy is lowered to
-// them, and `declaredCount` gets the count the header had (else the file's own count).
+// Opens the old data of a rebuild. A damaged file is read by its field list, on every record it
+// holds (db::Table::openSalvaged; the file itself is left as it is): `repairs` gets what was set
+// right on the way, and `declaredCount` the count the header had (else the file's own count).
 db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfPath,
-                                                             uint32_t* declaredCount);
+                                                             uint32_t* declaredCount,
+                                                             QStringList* repairs);
 
 }  // namespace tolvenix

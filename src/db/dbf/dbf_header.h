@@ -39,6 +39,15 @@ bool isVisualFoxPro(uint8_t version);
 Result<DbfHeader> parseHeader(const uint8_t* bytes, size_t size, uint64_t fileSize,
                               const std::string& path);
 
+// For the road that copies a damaged table's rows out: the layout its field list gives where the
+// header's own numbers disagree with it (header length, record length, a field's length from the
+// descriptors' offsets when the record length and the file agree with those), a field of an
+// unknown type or an impossible width read as text. `notes` gets a line for each thing set
+// right. The record count is left as the header has it. Corrupt only when there is no field
+// list to go by.
+Result<DbfHeader> salvageHeader(const uint8_t* bytes, size_t size, uint64_t fileSize,
+                                const std::string& path, std::vector<std::string>* notes);
+
 // Header of a new FoxPro 2.x table (0x03, or 0xF5 when it has memo fields), code page 1252.
 std::vector<uint8_t> buildHeader(const RecordLayout& layout, uint32_t recordCount);
 

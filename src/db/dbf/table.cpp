@@ -90,15 +90,54 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessM
     if (Status s = table->settleJournal(); !s) return s;
     if (table->m_index && table->m_writable && !table->m_exclusive)
         if (Status s = table->m_index->file().settleMarkedPost(); !s) return s;
+    // Only now: a dead writer's append undone above leaves its row behind the end mark.
+    if (Status s = table->checkRowsBeyondCount(); !s) return s;
     if (auto marker = table->changeMarker()) table->m_seenMarker = *marker;
     r.tables[key] = table;
     return table;
 }
 
-Status Table::load(AccessMode mode) {
+Result<std::shared_ptr<Table>> Table::openSalvaged(const std::string& requested, FileSystem& fs,
+                                                   std::vector<std::string>* notes) {
+    std::filesystem::path p(requested);
+    std::string path = fs.exists(requested)
+                           ? requested
+                           : resolvePathCase(fs, p.parent_path().string(), p.filename().string());
+    std::shared_ptr<Table> table(new Table(fs, path));
+    if (Status s = table->load(AccessMode::Exclusive, notes); !s) return s;
+    return table;
+}
+
+Result<bool> Table::rowsBeyondCount(uint32_t count) {
+    const uint64_t end = m_headerLength + uint64_t(count) * m_layout.recordLength;
+    if (m_fileSize < end + m_layout.recordLength) return false;
+    uint8_t mark = 0;
+    size_t got = 0;
+    if (Status s = m_file->read(end, &mark, 1, &got); !s) return s;
+    return got == 1 && mark != dbf::kEof;
+}
+
+Status Table::checkRowsBeyondCount() {
+    auto beyond = rowsBeyondCount(m_recordCount);
+    if (!beyond || !*beyond) return beyond.status();
+    // Another program's append writes its row before the count: asked again under the lock
+    // appends hold.
+    if (!m_exclusive) {
+        if (Status s = lockBriefly(*m_file, dbf::kHeaderLock, 1); !s) return s;
+        beyond = refreshRecordCount().status();
+        if (beyond) beyond = rowsBeyondCount(m_recordCount);
+        m_file->unlockRange(dbf::kHeaderLock, 1);
+        if (!beyond || !*beyond) return beyond.status();
+    }
+    return {ErrorKind::Corrupt, "Table " + m_path + " is damaged: the header counts " +
+                                    std::to_string(m_recordCount) +
+                                    " records, fewer than the file holds"};
+}
+
+Status Table::load(AccessMode mode, std::vector<std::string>* salvageNotes) {
     m_exclusive = mode == AccessMode::Exclusive;
-    auto file = m_fs.open(m_path, OpenMode::ReadWrite);
-    m_writable = file.ok();
+    auto file = m_fs.open(m_path, salvageNotes ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+    m_writable = file.ok() && !salvageNotes;
     if (!file && mode == AccessMode::ReadOnly && file.status().kind() == ErrorKind::ReadOnly)
         file = m_fs.open(m_path, OpenMode::ReadOnly);
     if (!file) return file.status();
@@ -114,7 +153,9 @@ Status Table::load(AccessMode mode) {
     auto size = m_file->size();
     if (!size) return size.status();
     m_fileSize = *size;
-    auto header = dbf::parseHeader(head.data(), got, m_fileSize, m_path);
+    auto header = salvageNotes
+                      ? dbf::salvageHeader(head.data(), got, m_fileSize, m_path, salvageNotes)
+                      : dbf::parseHeader(head.data(), got, m_fileSize, m_path);
     if (!header) return header.status();
     m_layout = header->layout;
     m_codePage = CodePage(m_layout.codePageMark);
@@ -122,22 +163,49 @@ Status Table::load(AccessMode mode) {
     m_flags = header->tableFlags;
     m_headerLength = header->headerLength;
     m_recordCount = header->recordCount;
-
-    if (header->memoKind != MemoKind::None) {
-        std::string memoPath = memoPathFor(m_fs, m_path, header->memoKind);
-        if (!m_fs.exists(memoPath))
-            return {ErrorKind::Corrupt,
-                    "Table " + m_path + " is damaged: its memo file " + memoPath + " is missing"};
-        auto memoFile = m_fs.open(memoPath, m_writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
-        if (!memoFile) return memoFile.status();
-        if (Status s = (*memoFile)->lockOpenMode(lock); !s) return s;
-        auto memo = MemoFile::open(std::move(*memoFile), header->memoKind, memoPath, m_exclusive);
-        if (!memo) return memo.status();
-        m_memo = std::move(*memo);
+    m_salvaged = salvageNotes != nullptr;
+    if (m_salvaged) {
+        // Every whole row the file holds, whatever the header counts.
+        const uint64_t held =
+            m_fileSize > m_headerLength ? (m_fileSize - m_headerLength) / m_layout.recordLength : 0;
+        const uint32_t declared = m_recordCount;
+        if (declared > held) m_recordCount = uint32_t(held);
+        auto beyond = rowsBeyondCount(declared);
+        if (!beyond) return beyond.status();
+        if (declared < held && *beyond) {
+            m_recordCount = uint32_t(std::min<uint64_t>(held, 0xFFFFFFFEu));
+            salvageNotes->push_back("the header counts " + std::to_string(declared) +
+                                    " records, fewer than the " + std::to_string(held) +
+                                    " the file holds; all are read");
+        }
     }
+    if (header->memoKind != MemoKind::None)
+        if (Status s = loadMemo(header->memoKind, lock, salvageNotes); !s) return s;
     if (m_writable) m_journal = std::make_unique<PostJournal>(m_fs, PostJournal::pathFor(m_path));
     m_cache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget);
     m_pointCache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget, 2048);
+    return {};
+}
+
+Status Table::loadMemo(MemoKind kind, LockMode lock, std::vector<std::string>* salvageNotes) {
+    std::string memoPath = memoPathFor(m_fs, m_path, kind);
+    auto opened = [&]() -> Result<std::unique_ptr<MemoFile>> {
+        if (!m_fs.exists(memoPath))
+            return Status(ErrorKind::Corrupt, "Table " + m_path + " is damaged: its memo file " +
+                                                  memoPath + " is missing");
+        auto memoFile = m_fs.open(memoPath, m_writable ? OpenMode::ReadWrite : OpenMode::ReadOnly);
+        if (!memoFile) return memoFile.status();
+        if (Status s = (*memoFile)->lockOpenMode(lock); !s) return s;
+        return MemoFile::open(std::move(*memoFile), kind, memoPath, m_exclusive);
+    }();
+    if (opened) {
+        m_memo = std::move(*opened);
+        return {};
+    }
+    if (!salvageNotes || opened.status().kind() != ErrorKind::Corrupt) return opened.status();
+    salvageNotes->push_back("its memo file cannot be read (" + opened.status().message() +
+                            "); every memo reads blank");
+    m_blankMemos = true;
     return {};
 }
 
@@ -151,6 +219,7 @@ Status Table::readHeaderCount(uint32_t* count) {
 }
 
 Result<uint32_t> Table::refreshRecordCount() {
+    if (m_salvaged) return m_recordCount;  // nobody else has the file; its header is not to go by
     if (Status s = flushBulk(); !s) return s;
     // A post another program left half done (it died) is undone before its rows are counted.
     if (m_index && !m_exclusive)
@@ -330,7 +399,7 @@ void Table::unlockRecord(uint32_t recno) {
 
 Result<std::string> Table::readMemo(uint32_t block, bool* binary) {
     if (binary) *binary = false;
-    if (block == 0) return std::string();
+    if (block == 0 || m_blankMemos) return std::string();
     if (!m_memo) return Status(ErrorKind::Corrupt, "Table " + m_path + " has no memo file");
     MemoType type = MemoType::Text;
     auto data = m_memo->read(block, &type);

@@ -4,6 +4,7 @@
 
 #include "core/maintenance/maintenance_run.h"
 #include "core/maintenance/maintenance_texts.h"
+#include "core/maintenance/maintenance_work_files.h"
 #include "core/shell/messages.h"
 #include "maintenance_test_support.h"
 
@@ -263,6 +264,119 @@ TEST(RebuildDamage, ATableCutShortIsRepairedAsFarAsItCanBeRead) {
         EXPECT_TRUE(QFile::exists(practice.path("DATAREBUILD.OLD.dbf")));
         EXPECT_TRUE(practice.isOpen(TableNo::Recall));
     }
+}
+
+// Reminders with their notes, as the rebuild left them: DESC, and NOTES as text.
+QStringList recallsWithNotes(TestPractice& practice) {
+    QStringList out;
+    auto c = db::Cursor::open(practice.tableFile(TableNo::Recall).toStdString(),
+                              db::AccessMode::ReadOnly);
+    EXPECT_TRUE(c.ok()) << c.status().message();
+    for (db::Status s = c.ok() ? (*c)->first() : c.status(); s.ok() && !(*c)->eof();
+         s = (*c)->next()) {
+        auto notes = (*c)->memoText("NOTES");
+        out << QString::fromStdString((*c)->asString("DESC")) + "|" +
+                   QString::fromStdString(notes.ok() ? *notes : "?");
+    }
+    return out;
+}
+
+// A damaged header or memo file is repaired keeping every row the file holds: the layout comes
+// from the field list, unreadable memos become blank, and a message names the table and says
+// what was set right. DESC is the first field of the reminders (40 long), NOTES a memo.
+TEST(RebuildDamage, EveryReadableRowOutlivesADamagedHeaderOrMemoFile) {
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray& dbf, const QString& fpt)> damage;
+        bool memosKept;
+    };
+    const auto setBytes = [](QByteArray& b, int at, std::initializer_list<uint8_t> bytes) {
+        for (uint8_t v : bytes) b[at++] = char(v);
+    };
+    const auto writeMemo = [](const QString& fpt, const QByteArray& bytes) {
+        QFile f(fpt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const Case cases[] = {
+        {"header length 0xFFFF",
+         [&](QByteArray& b, auto&) {
+             setBytes(b, 8, {0xFF, 0xFF});
+         },
+         true},
+        {"record length 0xFFFF",
+         [&](QByteArray& b, auto&) {
+             setBytes(b, 10, {0xFF, 0xFF});
+         },
+         true},
+        {"header length one short", [&](QByteArray& b, auto&) { b[8] = char(b[8] - 1); }, true},
+        {"first field 255 long", [&](QByteArray& b, auto&) { setBytes(b, 32 + 16, {255}); }, true},
+        {"first field of an unknown type", [&](QByteArray& b, auto&) { b[32 + 11] = 'Z'; }, true},
+        {"count lower than the rows",
+         [&](QByteArray& b, auto&) {
+             setBytes(b, 4, {5, 0, 0, 0});
+         },
+         true},
+        {"memo file missing", [](auto&, const QString& fpt) { QFile::remove(fpt); }, false},
+        {"memo file empty", [&](auto&, const QString& fpt) { writeMemo(fpt, {}); }, false},
+        {"memo file without its header",
+         [&](auto&, const QString& fpt) { writeMemo(fpt, QByteArray(700, '\0')); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestPractice practice;
+        practice.createAll();
+        QStringList expected;
+        for (int i = 1; i <= 30; ++i) {
+            const QString desc = QStringLiteral("Recall %1").arg(i);
+            const QString notes = QStringLiteral("note %1").arg(i);
+            practice.addRow(TableNo::Recall, {{"DESC", desc}}, [&](db::Cursor& c) {
+                (void)c.setMemoText("NOTES", notes.toStdString());
+            });
+            expected << desc + "|" + (k.memosKept ? notes : QString());
+        }
+        const QString path = practice.tableFile(TableNo::Recall);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        k.damage(bytes, WorkFiles::BaseOf(path) + ".fpt");
+        ASSERT_TRUE(file.seek(0) && file.write(bytes) == bytes.size());
+        file.close();
+
+        ScriptedMessages messages;
+        messages.answer(MessageAnswer::Ok);  // the warning that the file cannot be read
+        MaintenanceProgress progress;
+        MaintenanceRun run(practice, progress);
+        EXPECT_TRUE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Recall)));
+        ASSERT_EQ(messages.shown().size(), 2);
+        EXPECT_EQ(messages.shown()[0].text, MaintenanceText::DamagedFileWarning("Recall"));
+        const QString told = messages.shown()[1].text;
+        EXPECT_TRUE(told.contains("Recall") && told.contains("DATA17.dbf")) << told.toStdString();
+        EXPECT_EQ(recallsWithNotes(practice), expected);
+    }
+}
+
+// A record count beyond anything a table can hold is damage to the count, not a file cut
+// short: every row is kept and the message says so.
+TEST(RebuildDamage, ADamagedCountKeepsEveryRowAndSaysTheCountIsDamaged) {
+    TestPractice practice;
+    practice.createAll();
+    for (int i = 1; i <= 30; ++i)
+        practice.addRow(TableNo::Recall, {{"DESC", QStringLiteral("Recall %1").arg(i)}});
+    QFile file(practice.tableFile(TableNo::Recall));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(4));
+    ASSERT_EQ(file.write(QByteArray(4, char(0xFF))), 4);
+    file.close();
+
+    ScriptedMessages messages;
+    messages.answer(MessageAnswer::Ok);
+    MaintenanceProgress progress;
+    MaintenanceRun run(practice, progress);
+    EXPECT_TRUE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Recall)));
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.lastText(), MaintenanceText::CountDamagedMessage(
+                                       "DATA17.dbf", 30, practice.path("DATAREBUILD.OLD")));
+    EXPECT_EQ(practice.rows(TableNo::Recall).size(), 30);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 namespace tolvenix::db {
 
 class MemoFile;
+enum class MemoKind;
 class PostJournal;
 struct PostJournalImage;
 enum class PostKind : uint32_t;
@@ -63,6 +64,14 @@ public:
     static Result<std::shared_ptr<Table>> open(const std::string& path, AccessMode mode,
                                                FileSystem& fs = FileSystem::posix(),
                                                IndexOpen index = IndexOpen::Structural);
+    // For the road that copies a damaged table's rows out (a repair): opens `path` exclusively
+    // and read-only, without its index, on every row the file holds, taking the layout from the
+    // field list where the header's own numbers disagree with it; a field of an unknown type
+    // reads as text, and when the memo file cannot be read every memo reads blank. `notes` gets
+    // a line for each thing set right. recordCount() is the rows held; the header's own count
+    // may say more (a file cut short, or a damaged count).
+    static Result<std::shared_ptr<Table>> openSalvaged(const std::string& path, FileSystem& fs,
+                                                       std::vector<std::string>* notes);
     // Memory the page caches of all tables of the process may use together (32 MB unless set);
     // each table may go over it by the one block it is reading.
     static void setCacheBudget(size_t bytes);
@@ -217,7 +226,13 @@ private:
     Result<uint32_t> changeMarker();
     // Under the post lock: a table without an index moves its header's change counter on.
     Status bumpChangeMarker();
-    Status load(AccessMode mode);
+    // `salvageNotes`: the salvage road of openSalvaged, which takes notes of what it set right.
+    Status load(AccessMode mode, std::vector<std::string>* salvageNotes = nullptr);
+    Status loadMemo(MemoKind kind, LockMode lock, std::vector<std::string>* salvageNotes);
+    // Whether the file holds whole rows after the counted ones that are not left behind an end
+    // mark (a header count lower than the rows: damage that would hide them).
+    Result<bool> rowsBeyondCount(uint32_t count);
+    Status checkRowsBeyondCount();
     Status readHeaderCount(uint32_t* count);
     Status writeHeaderCount(uint32_t count);
 
@@ -243,6 +258,8 @@ private:
     std::map<uint32_t, int> m_recordLocks;
     std::vector<TableObserver*> m_observers;
     std::shared_ptr<StructuralIndex> m_index;
+    bool m_salvaged = false;    // opened by openSalvaged: its count is the rows held
+    bool m_blankMemos = false;  // salvaged without its unreadable memo file
     bool m_bulk = false;
     std::vector<uint8_t> m_bulkRows;  // appended rows not yet written, after the file's count
 };
