@@ -12,15 +12,36 @@ namespace tolvenix {
 namespace {
 
 // The file of that name in the folder, matched without regard to letter case.
+// Two names that readers cannot tell apart: templates name pictures upper-cased and without
+// blanks.
+bool SameName(const QString& entry, const QString& wanted) {
+    return entry.compare(wanted, Qt::CaseInsensitive) == 0 ||
+           QString(entry).remove(QLatin1Char(' ')).compare(QString(wanted).remove(QLatin1Char(' ')),
+                                                           Qt::CaseInsensitive) == 0;
+}
+
+// The file the name stands for under the folder, each part of its path matched as readers
+// write it (a full path chosen from a folder keeps none of its case or blanks).
 QString findFile(const QString& folder, const QString& name) {
-    const QFileInfo direct(QDir(folder).filePath(name));
-    if (direct.isFile()) return direct.absoluteFilePath();
-    const QFileInfo info(QDir(folder).filePath(name));
-    const QDir dir = info.dir();
-    if (!dir.exists()) return {};
-    for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-    return {};
+    const QString full = QDir(folder).filePath(name);
+    if (QFileInfo(full).isFile()) return QFileInfo(full).absoluteFilePath();
+    QString at = QDir::isAbsolutePath(full) ? QStringLiteral("/") : QStringLiteral(".");
+    for (const QString& part : full.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QDir dir(at);
+        if (QFileInfo::exists(dir.filePath(part))) {
+            at = dir.filePath(part);
+            continue;
+        }
+        QString match;
+        for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (SameName(entry, part)) {
+                match = entry;
+                break;
+            }
+        if (match.isEmpty()) return {};
+        at = dir.filePath(match);
+    }
+    return QFileInfo(at).isFile() ? QFileInfo(at).absoluteFilePath() : QString();
 }
 
 QByteArray memo(db::Cursor& cursor, const char* field) {
