@@ -96,7 +96,13 @@ void TemplateDesign::readFonts() {
     if (tag < 0) return;
     for (int i = tag + 1; i < lines.size(); ++i) {
         if (IsTagLine(lines[i], QStringLiteral("[END")) || lines[i].trimmed().isEmpty()) break;
-        if (auto font = ParseFontLine(lines[i], profile)) m_fonts.push_back({font->Number, font->Font});
+        auto font = ParseFontLine(lines[i], profile);
+        if (!font) continue;
+        // The name as the template spells it, for the font dialog and new font lines.
+        const QString& line = lines[i];
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        font->Font.Name = line.mid(equals + 1).section(QLatin1Char(','), 0, 0).trimmed();
+        m_fonts.push_back({font->Number, font->Font});
     }
     m_fontsWritten = int(m_fonts.size());
 }

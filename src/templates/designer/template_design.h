@@ -62,6 +62,10 @@ struct DesignFont {
     ReportFont Font;
 };
 
+// A font style in words, bold and italic together joined by `joint`; "Normal" for neither
+// (underline has no word).
+QString FontStyleWords(int style, const QString& joint);
+
 // Why a literal text cannot be stored: the language has no escape for a double quote or a
 // closing bracket inside a literal. Empty when it can.
 QString LiteralTextProblem(const QString& text);

@@ -18,23 +18,23 @@ QString AlignWord(int align) {
     return align == 1 ? QStringLiteral("CENTER") : align == 2 ? QStringLiteral("RIGHT") : QStringLiteral("LEFT");
 }
 
-QString StyleWord(int style) {
-    const bool bold = style & kFontBold, italic = style & kFontItalic;
-    return bold && italic ? QStringLiteral("Bold Italic")
-           : bold         ? QStringLiteral("Bold")
-           : italic       ? QStringLiteral("Italic")
-                          : QStringLiteral("Normal");
-}
-
 QString FontLine(const DesignFont& f) {
     return QStringLiteral("Font %1 = %2, %3, %4, %5")
         .arg(f.Number)
         .arg(f.Font.Name)
         .arg(f.Font.Size)
-        .arg(StyleWord(f.Font.Style), ColorToName(ColorFromWinValue(f.Font.Color)));
+        .arg(FontStyleWords(f.Font.Style, QStringLiteral(" ")), ColorToName(ColorFromWinValue(f.Font.Color)));
 }
 
 }  // namespace
+
+QString FontStyleWords(int style, const QString& joint) {
+    const bool bold = style & kFontBold, italic = style & kFontItalic;
+    return bold && italic ? QStringLiteral("Bold") + joint + QStringLiteral("Italic")
+           : bold         ? QStringLiteral("Bold")
+           : italic       ? QStringLiteral("Italic")
+                          : QStringLiteral("Normal");
+}
 
 QString TemplateDesign::written(const DesignItem& item) const {
     const QString x = Inches(item.x), y = item.defaultTop ? Inches(0) : Inches(item.y),

@@ -61,6 +61,8 @@ TEST(TemplateDesignTest, StockStatementReadsItsSectionsAndItems) {
     EXPECT_EQ(name->section, SectionNamed(d, "First Page Title"));
     EXPECT_TRUE(name->defaultTop);
     EXPECT_EQ(name->font, 2);
+    EXPECT_EQ(d.font(2).Name, "Arial") << "as the template spells it";
+    EXPECT_EQ(d.font(2).Style, kFontBold);
     EXPECT_DOUBLE_EQ(name->width, 4.5);
     EXPECT_DOUBLE_EQ(name->height, 16 / 72.0);
     EXPECT_TRUE(d.isPlain(ItemShowing(d, "STATEMENT")));

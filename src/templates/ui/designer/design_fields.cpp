@@ -89,4 +89,16 @@ QGroupBox* NewPositionGroup(QWidget* parent, const QList<QPair<QString, QWidget*
     return group;
 }
 
+QGroupBox* NewBoxPositionGroup(QWidget* parent, QLineEdit*& left, QLineEdit*& top, QLineEdit*& width,
+                               QLineEdit*& height) {
+    left = NewInchEdit(parent, "EditLeft");
+    top = NewInchEdit(parent, "EditTop");
+    width = NewInchEdit(parent, "EditWidth");
+    height = NewInchEdit(parent, "EditHeight");
+    return NewPositionGroup(parent, {{QStringLiteral("&Left"), left},
+                                     {QStringLiteral("&Top"), top},
+                                     {QStringLiteral("&Width"), width},
+                                     {QStringLiteral("&Height"), height}});
+}
+
 }  // namespace tolvenix::ui

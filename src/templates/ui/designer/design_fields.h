@@ -40,4 +40,8 @@ void SetTabChain(std::initializer_list<QWidget*> widgets);
 // The group "Position" with the edits given, two to a row.
 QGroupBox* NewPositionGroup(QWidget* parent, const QList<QPair<QString, QWidget*>>& fields);
 
+// The group "Position" of a box or picture: "Left", "Top", "Width" and "Height".
+QGroupBox* NewBoxPositionGroup(QWidget* parent, QLineEdit*& left, QLineEdit*& top, QLineEdit*& width,
+                               QLineEdit*& height);
+
 }  // namespace tolvenix::ui

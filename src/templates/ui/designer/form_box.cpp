@@ -19,14 +19,7 @@ namespace tolvenix::ui {
 TFormBox::TFormBox(QWidget* parent) : ResultDialog(parent) {
     setObjectName("FormBox");
     setWindowTitle(kCaption);
-    EditLeft = NewInchEdit(this, "EditLeft");
-    EditTop = NewInchEdit(this, "EditTop");
-    EditWidth = NewInchEdit(this, "EditWidth");
-    EditHeight = NewInchEdit(this, "EditHeight");
-    QGroupBox* position = NewPositionGroup(this, {{QStringLiteral("&Left"), EditLeft},
-                                                  {QStringLiteral("&Top"), EditTop},
-                                                  {QStringLiteral("&Width"), EditWidth},
-                                                  {QStringLiteral("&Height"), EditHeight}});
+    QGroupBox* position = NewBoxPositionGroup(this, EditLeft, EditTop, EditWidth, EditHeight);
 
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
     EditLineWidth = new QLineEdit(options);

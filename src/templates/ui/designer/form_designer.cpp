@@ -102,6 +102,8 @@ void TFormDesigner::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_paletteShown) return;
     m_paletteShown = true;
+    // The page opens at its top left.
+    m_canvas->ensureVisible(QRectF(m_canvas->sceneRect().topLeft(), QSizeF(1, 1)));
     // Beside the page's top right, clear of the vertical scroll bar.
     m_palette->adjustSize();
     const QRect area = geometry();

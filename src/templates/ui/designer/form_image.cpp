@@ -26,14 +26,7 @@ TFormImage::TFormImage(QWidget* parent) : ResultDialog(parent) {
     Image1->setFrameShape(QFrame::StyledPanel);
     m_previewSize = Image1->height();
     ComboBoxSection = NewSectionChoice(this);
-    EditLeft = NewInchEdit(this, "EditLeft");
-    EditTop = NewInchEdit(this, "EditTop");
-    EditWidth = NewInchEdit(this, "EditWidth");
-    EditHeight = NewInchEdit(this, "EditHeight");
-    QGroupBox* position = NewPositionGroup(this, {{QStringLiteral("&Left"), EditLeft},
-                                                  {QStringLiteral("&Top"), EditTop},
-                                                  {QStringLiteral("&Width"), EditWidth},
-                                                  {QStringLiteral("&Height"), EditHeight}});
+    QGroupBox* position = NewBoxPositionGroup(this, EditLeft, EditTop, EditWidth, EditHeight);
     BitBtnLoad = new QPushButton(QStringLiteral("Load &Image from File"), this);
     BitBtnLoad->setObjectName("BitBtnLoad");
 

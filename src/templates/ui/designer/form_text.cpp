@@ -33,14 +33,6 @@ const QStringList& TFormText::DataFileNames() {
     return names;
 }
 
-QString FontStyleText(int style) {
-    const bool bold = style & kFontBold, italic = style & kFontItalic;
-    return bold && italic ? QStringLiteral("Bold,Italic")
-           : bold         ? QStringLiteral("Bold")
-           : italic       ? QStringLiteral("Italic")
-                          : QStringLiteral("Normal");
-}
-
 TFormText::TFormText(TFileForm* files, QWidget* parent) : ResultDialog(parent), m_files(files) {
     setObjectName("FormText");
     setWindowTitle(kCaption);
@@ -169,7 +161,7 @@ void TFormText::FillFields(const QString& selected) {
 void TFormText::showFont() {
     EditFontName->setText(Font.Name);
     EditFontSize->setText(QString::number(Font.Size));
-    EditFontStyle->setText(FontStyleText(Font.Style));
+    EditFontStyle->setText(FontStyleWords(Font.Style, QStringLiteral(",")));
     SetColorChoice(ComboBoxColor, ColorFromWinValue(Font.Color));
 }
 

@@ -67,7 +67,4 @@ private:
     TFileForm* m_files;
 };
 
-// How a font's style is shown: "Bold", "Italic", "Bold,Italic" or "Normal".
-QString FontStyleText(int style);
-
 }  // namespace tolvenix::ui
