@@ -155,6 +155,7 @@ TEST_F(FormDesignerTest, CommandsWithNothingSelectedSaySo) {
 }
 
 TEST_F(FormDesignerTest, TheTextDialogOpensADataFieldAndWritesTheFontAndPosition) {
+    LoadFieldNames();
     const int name = itemShowing("[PRACTICE:NAME]");
     designer->canvas()->select(name);
     test::onNextModal<ui::TFormText>([](ui::TFormText* d) {
@@ -162,6 +163,10 @@ TEST_F(FormDesignerTest, TheTextDialogOpensADataFieldAndWritesTheFontAndPosition
         EXPECT_EQ(d->ComboBoxFile->currentText(), "PRACTICE");
         EXPECT_EQ(d->ComboBoxField->currentText(), "NAME");
         EXPECT_GT(d->ComboBoxField->count(), 3) << "the practice file's fields";
+        const int name = d->ComboBoxField->findText("NAME");
+        EXPECT_EQ(d->ComboBoxField->itemData(name, Qt::UserRole + 1).toString(),
+                  FieldDictionary().description(TableNo::Firm, name));
+        EXPECT_FALSE(FieldDictionary().description(TableNo::Firm, name).isEmpty());
         EXPECT_EQ(d->ComboBoxSection->currentText(), "First Page Title");
         EXPECT_EQ(d->EditTop->text(), "") << "it follows its line";
         EXPECT_EQ(d->EditFontStyle->text(), "Bold");

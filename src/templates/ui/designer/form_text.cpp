@@ -12,15 +12,42 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "templates/designer/template_design.h"
 #include "templates/ui/designer/design_fields.h"
 
 namespace tolvenix::ui {
+namespace {
+
+// The field list shows each field's description; the field's name is what is chosen.
+class FieldDescriptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kDescriptionRole = Qt::UserRole + 1;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString description = index.data(kDescriptionRole).toString();
+        if (!description.isEmpty()) option->text = description;
+    }
+};
+
+// The table a logical file stands for, by its shared cursor; 0 when it is not open.
+int TableOf(TFileForm& files, const QString& logicalName) {
+    db::Cursor* cursor = FindFileTable(files, logicalName);
+    for (int table = 1; cursor && table <= TableNo::Count; ++table)
+        if (files.table(table) == cursor) return table;
+    return 0;
+}
+
+}  // namespace
 
 const QStringList& TFormText::DataFileNames() {
     static const QStringList names = {
@@ -54,6 +81,7 @@ TFormText::TFormText(TFileForm* files, QWidget* parent) : ResultDialog(parent), 
     ComboBoxField->setObjectName("ComboBoxField");
     ComboBoxField->setEditable(true);
     ComboBoxField->setMinimumContentsLength(12);
+    ComboBoxField->setItemDelegate(new FieldDescriptionDelegate(ComboBoxField));
     auto* dataGrid = new QGridLayout(GroupBoxData);
     AddGridField(dataGrid, 0, 0, QStringLiteral("Data Fi&le"), ComboBoxFile);
     AddGridField(dataGrid, 1, 0, QStringLiteral("Field &Name"), ComboBoxField);
@@ -153,8 +181,15 @@ void TFormText::CheckBoxDataClick() {
 void TFormText::FillFields(const QString& selected) {
     ComboBoxField->clear();
     if (!m_files) return;
-    const FieldListEntries entries = FillFieldList(*m_files, ComboBoxFile->currentText(), selected);
-    ComboBoxField->addItems(entries.names);
+    const QString file = ComboBoxFile->currentText();
+    const FieldListEntries entries = FillFieldList(*m_files, file, selected);
+    const int table = TableOf(*m_files, file);
+    for (int i = 0; i < entries.names.size(); ++i) {
+        ComboBoxField->addItem(entries.names[i]);
+        if (table > 0)
+            ComboBoxField->setItemData(i, FieldDictionary().description(table, i),
+                                       FieldDescriptionDelegate::kDescriptionRole);
+    }
     ComboBoxField->setCurrentText(selected);
 }
 
