@@ -118,6 +118,33 @@ TEST_F(FormDesignerTest, DraggingAnItemIsUndoneRedoneAndSaved) {
     EXPECT_TRUE(designer->undoStack().isClean());
 }
 
+TEST_F(FormDesignerTest, TheCornerHandleResizesOnTheGridAndLockFixesTheTop) {
+    int box = 0;
+    for (int id : designer->design().itemIds())
+        if (designer->design().item(id)->kind == DesignItem::Box && designer->design().item(id)->height > 0.4) box = id;
+    ASSERT_NE(box, 0);
+    designer->canvas()->select(box);
+    ui::DesignGraphic* g = designer->canvas()->graphic(box);
+    const QPointF corner = g->mapToScene(QPointF(g->size().width(), g->size().height()));
+    drag(corner, corner + QPointF(-DesignCanvas::kDpi / 2 - 1, DesignCanvas::kDpi / 4 + 1));
+    EXPECT_DOUBLE_EQ(designer->design().item(box)->width, 7.0);
+    EXPECT_DOUBLE_EQ(designer->design().item(box)->height, 0.7);
+    EXPECT_DOUBLE_EQ(designer->design().item(box)->x, 0.0) << "the corner moves, not the box";
+    designer->undoStack().undo();
+    EXPECT_DOUBLE_EQ(designer->design().item(box)->width, 7.5);
+
+    const int phone = itemShowing("[PRACTICE:PHONE]");
+    designer->canvas()->select(phone);
+    const double shownAt = designer->design().item(phone)->top();
+    designer->findChild<QAction*>("MenuLock")->trigger();
+    EXPECT_FALSE(designer->design().item(phone)->defaultTop);
+    EXPECT_DOUBLE_EQ(designer->design().item(phone)->y, shownAt);
+    designer->findChild<QAction*>("MenuUnlock")->trigger();
+    EXPECT_TRUE(designer->design().item(phone)->defaultTop);
+    EXPECT_DOUBLE_EQ(designer->design().item(phone)->top(), shownAt);
+    EXPECT_TRUE(designer->design().save().contains("[PRACTICE:PHONE,0.000,0.000,4.500,LEFT,Font 1];"));
+}
+
 TEST_F(FormDesignerTest, APaletteToolPlacesOneItemInTheSectionClicked) {
     ui::TFormPalette* palette = designer->palette();
     EXPECT_TRUE(palette->isVisible());
