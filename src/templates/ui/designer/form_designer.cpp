@@ -61,12 +61,14 @@ TFormDesigner::TFormDesigner(TFileForm& files, std::unique_ptr<db::Cursor> heade
             this, &TFormDesigner::Properties);
     connect(addCommand(QStringLiteral("Show Component &Toolbar"), Qt::Key_F11, "MenuToolbar"),
             &QAction::triggered, m_palette, &QWidget::show);
+    addSeparator();
     connect(addCommand(QStringLiteral("Lock  Item(s)"), Qt::Key_F6, "MenuLock"), &QAction::triggered, this,
             [this] { LockItems(true); });
     connect(addCommand(QStringLiteral("Unlock &Item(s)"), Qt::Key_F7, "MenuUnlock"), &QAction::triggered,
             this, [this] { LockItems(false); });
     connect(addCommand(QStringLiteral("&Delete"), Qt::Key_Delete, "MenuDelete"), &QAction::triggered,
             m_canvas, &DesignCanvas::deleteSelected);
+    addSeparator();
     QAction* undo = m_undo.createUndoAction(this, QStringLiteral("&Undo"));
     undo->setObjectName("MenuUndo");
     undo->setShortcut(QKeySequence::Undo);
@@ -77,6 +79,7 @@ TFormDesigner::TFormDesigner(TFileForm& files, std::unique_ptr<db::Cursor> heade
         addAction(a);
         m_canvas->addAction(a);
     }
+    addSeparator();
     QAction* help = addCommand(QStringLiteral("&Help"), QKeySequence(), "MenuHelp");
     help->setEnabled(HelpAvailable());
     connect(help, &QAction::triggered, this, [] { ShowHelp(kHelpContext); });
@@ -96,6 +99,12 @@ QAction* TFormDesigner::addCommand(const QString& text, const QKeySequence& key,
     addAction(action);
     m_canvas->addAction(action);
     return action;
+}
+
+void TFormDesigner::addSeparator() {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    m_canvas->addAction(separator);
 }
 
 void TFormDesigner::showEvent(QShowEvent* event) {

@@ -59,6 +59,7 @@ protected:
 
 private:
     QAction* addCommand(const QString& text, const QKeySequence& key, const char* name);
+    void addSeparator();
     bool placeItem(QPointF at);
     void textProperties(int id);
     void boxProperties(int id);
