@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/shell/file_dialogs.h"
+#include "core/other_workstation.h"
 #include "core/test_app.h"
 #include "core/ui/kit/spin_button.h"
 #include "report_practice.h"
@@ -296,6 +297,26 @@ TEST_F(FormDesignerTest, AnImageChosenFromAFolderIsWrittenWithItsFullPath) {
     EXPECT_EQ(designer->design().item(image)->imageFile, file);
     ASSERT_TRUE(designer->SaveForm());
     EXPECT_TRUE(stored().contains("[{Image," + file + ",1.000,0.500,2.000}]\n[END]")) << stored().toStdString();
+}
+
+TEST_F(FormDesignerTest, SavingWaitsForAnotherWorkstationsLockAndKeepsItsOtherChanges) {
+    const int name = itemShowing("[PRACTICE:NAME]");
+    DesignItem moved = *designer->design().item(name);
+    moved.x = 1;
+    designer->canvas()->changeItem(name, moved, "Move");
+    test::OtherWorkstation other;
+    const std::string file = practice.path(TableNo::ReportHeader);
+    ASSERT_TRUE(other.post(file, 1, "DESC", "Renamed elsewhere"));
+    ASSERT_TRUE(other.hold(file, 1));
+    EXPECT_FALSE(designer->SaveForm());
+    EXPECT_EQ(messages.lastText(), ui::kDefinitionInUseMessage);
+    EXPECT_EQ(stored(), StockStatement());
+    other.releaseAll();
+    ASSERT_TRUE(designer->SaveForm());
+    EXPECT_TRUE(stored().contains("[PRACTICE:NAME,1.000,0.000,4.500,LEFT,Font 2]"));
+    auto c = db::Cursor::open(file, db::AccessMode::Shared);
+    ASSERT_TRUE(FindReportDefinition(**c, "STATEMENT").value());
+    EXPECT_EQ(QString::fromStdString((*c)->asString("DESC")).trimmed(), "Renamed elsewhere");
 }
 
 TEST_F(FormDesignerTest, ClosingAsksWhetherToSave) {

@@ -138,7 +138,7 @@ bool TFormDesigner::SaveForm() {
     QApplication::restoreOverrideCursor();
     if (!stored) {
         Messages::error(stored.kind() == db::ErrorKind::Locked
-                            ? QStringLiteral("The report definition is in use on another workstation.")
+                            ? kDefinitionInUseMessage
                             : QString::fromStdString(stored.message()));
         return false;
     }

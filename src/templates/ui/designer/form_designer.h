@@ -24,6 +24,8 @@ class TFormPalette;
 void OpenFormDesigner(QWidget* parent, TFileForm& files, const QString& code);
 
 inline const QString kNoItemSelectedMessage = QStringLiteral("No item is currently selected on the form.");
+inline const QString kDefinitionInUseMessage =
+    QStringLiteral("The report definition is in use on another workstation.");
 inline const QString kSaveChangesQuestion = QStringLiteral("Save Changes to Form?");
 
 // "Tolvenix Form Designer": the template of one report definition as a page of movable items.
