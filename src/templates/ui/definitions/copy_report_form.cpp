@@ -1,7 +1,6 @@
 #include "templates/ui/definitions/copy_report_form.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,16 +12,9 @@
 #include "core/ui/kit/code_edit.h"
 #include "templates/report_definition.h"
 #include "templates/report_definition_store.h"
+#include "templates/ui/definitions/definition_editor_parts.h"
 
 namespace tolvenix::ui {
-namespace {
-
-db::Result<std::unique_ptr<db::Cursor>> ownCursor(TFileForm& files, int table) {
-    return db::Cursor::open(QFile::encodeName(AssignTableFile(files, table)).toStdString(), db::AccessMode::Shared);
-}
-
-}  // namespace
-
 TCopyReportForm::TCopyReportForm(TFileForm& files, const QString& sourceCode, QWidget* parent)
     : ResultDialog(parent), m_files(files), m_source(sourceCode.trimmed()) {
     setObjectName("CopyReportForm");
@@ -64,8 +56,8 @@ void TCopyReportForm::OKClick() {
     if (code.isEmpty()) {
         s = {db::ErrorKind::Invalid, kMissingReportCodeMessage.toStdString()};
     } else {
-        auto header = ownCursor(m_files, TableNo::ReportHeader);
-        auto columns = ownCursor(m_files, TableNo::ReportColumn);
+        auto header = OpenOwnCursor(m_files, TableNo::ReportHeader);
+        auto columns = OpenOwnCursor(m_files, TableNo::ReportColumn);
         s = !header ? header.status() : !columns ? columns.status()
             : CopyReportDefinition(**header, **columns, m_source, code, EditName->text());
     }

@@ -1,7 +1,6 @@
 #include "templates/ui/definitions/custom_report_form.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -283,8 +282,7 @@ QWidget* TCustomReportForm::sortingPage() {
 
 bool TCustomReportForm::openColumns() {
     if (m_columns) return true;
-    auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::ReportColumn)).toStdString(),
-                                   db::AccessMode::Shared);
+    auto opened = OpenOwnCursor(m_files, TableNo::ReportColumn);
     if (!opened) {
         showError(opened.status());
         return false;

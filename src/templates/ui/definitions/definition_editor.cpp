@@ -1,7 +1,6 @@
 #include "templates/ui/definitions/definition_editor.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStatusBar>
@@ -94,8 +93,7 @@ void TDefinitionEditor::setBody(QWidget* body, int helpContext) {
 
 bool TDefinitionEditor::openCursor() {
     if (m_header) return true;
-    auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::ReportHeader)).toStdString(),
-                                   db::AccessMode::Shared);
+    auto opened = OpenOwnCursor(m_files, TableNo::ReportHeader);
     db::Status s = opened ? (*opened)->setIndex("CODE") : opened.status();
     if (!s) {
         showError(s);
@@ -176,8 +174,7 @@ void TDefinitionEditor::DeleteClick() {
     if (Messages::confirm(kDeleteReportQuestion, MessageButtons::YesNoCancel) != MessageAnswer::Yes) return;
     m_source->cancel();
     releaseDefinition();
-    auto columns = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::ReportColumn)).toStdString(),
-                                    db::AccessMode::Shared);
+    auto columns = OpenOwnCursor(m_files, TableNo::ReportColumn);
     db::Status s = columns ? DeleteReportDefinition(*m_header, **columns, code) : columns.status();
     showError(s);
     (void)m_source->refresh();

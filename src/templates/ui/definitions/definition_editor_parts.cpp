@@ -1,5 +1,6 @@
 #include "templates/ui/definitions/definition_editor_parts.h"
 
+#include <QFile>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,6 +55,10 @@ DropDownBox* fieldBox(QWidget* parent, DataSource* source, const QString& field,
 }
 
 }  // namespace
+
+db::Result<std::unique_ptr<db::Cursor>> OpenOwnCursor(TFileForm& files, int table) {
+    return db::Cursor::open(QFile::encodeName(AssignTableFile(files, table)).toStdString(), db::AccessMode::Shared);
+}
 
 const QStringList& ColumnReportFileNames() {
     static const QStringList names = {

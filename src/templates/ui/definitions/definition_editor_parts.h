@@ -6,7 +6,10 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "tolvenix/db/cursor.h"
 
 class QLineEdit;
 
@@ -17,6 +20,9 @@ class TFileForm;
 namespace tolvenix::ui {
 
 class DataSource;
+
+// A window's own cursor on the file of a practice table, opened shared.
+db::Result<std::unique_ptr<db::Cursor>> OpenOwnCursor(TFileForm& files, int table);
 
 // The logical files the column report editor offers, and those of the form editor.
 const QStringList& ColumnReportFileNames();

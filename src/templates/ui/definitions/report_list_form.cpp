@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,6 +23,7 @@
 #include "core/ui/kit/help_context.h"
 #include "templates/report_definition_store.h"
 #include "templates/ui/definitions/copy_report_form.h"
+#include "templates/ui/definitions/definition_editor_parts.h"
 #include "templates/ui/definitions/new_report_form.h"
 
 namespace tolvenix::ui {
@@ -194,12 +194,8 @@ void TReportListForm::DeleteClick() {
     const QString code = currentCode();
     if (code.isEmpty()) return;
     if (Messages::confirm(kDeleteReportQuestion, MessageButtons::YesNoCancel) != MessageAnswer::Yes) return;
-    const auto open = [this](int table) {
-        return db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, table)).toStdString(),
-                                db::AccessMode::Shared);
-    };
-    auto header = open(TableNo::ReportHeader);
-    auto columns = open(TableNo::ReportColumn);
+    auto header = OpenOwnCursor(m_files, TableNo::ReportHeader);
+    auto columns = OpenOwnCursor(m_files, TableNo::ReportColumn);
     db::Status s = !header ? header.status() : !columns ? columns.status()
                                                         : DeleteReportDefinition(**header, **columns, code);
     if (!s) Messages::error(QString::fromStdString(s.message()));
