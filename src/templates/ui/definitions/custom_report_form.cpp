@@ -117,6 +117,7 @@ QWidget* TCustomReportForm::fontEdit(QWidget* parent, DataSource* source, const 
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(name);
     row->addWidget(button);
+    row->addStretch(1);
     box->setFocusProxy(name);
     return box;
 }
@@ -159,7 +160,7 @@ QWidget* TCustomReportForm::columnPropertiesPage() {
     ComboColumnField->setMinimumContentsLength(14);
     new ComboBoxLink(ComboColumnField, m_columnSource, QStringLiteral("FIELD"));
     ComboColumnField->BeforeDropDown = [this] { FillFieldBox(ComboColumnField, m_files, ComboColumnFile->currentText()); };
-    connect(ComboColumnFile, &QComboBox::activated, this,
+    connect(ComboColumnFile, &QComboBox::currentTextChanged, this,
             [this] { FillFieldBox(ComboColumnField, m_files, ComboColumnFile->currentText()); });
     QComboBox* align = bound.combo(page, "ALIGN", kAlignments);
     QLineEdit* width = bound.edit(page, "WIDTH", 8);

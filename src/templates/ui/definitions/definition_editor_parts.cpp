@@ -192,7 +192,7 @@ DefinitionFilesPage::DefinitionFilesPage(TFileForm& files, DataSource* source, c
         ComboRelKey[i] = fieldBox(related, source, numbered("REL_KEY", n), QStringLiteral("Related key field %1").arg(n));
         for (auto [file, key] : {std::pair{ComboSecFile[i], ComboSecKey[i]}, std::pair{ComboRelFile[i], ComboRelKey[i]}}) {
             key->BeforeDropDown = [this, file, key] { FillFieldBox(key, m_files, file->currentText()); };
-            connect(file, &QComboBox::activated, this, [this, file, key] { FillFieldBox(key, m_files, file->currentText()); });
+            connect(file, &QComboBox::currentTextChanged, this, [this, file, key] { FillFieldBox(key, m_files, file->currentText()); });
         }
         auto* label = new QLabel(QStringLiteral("&%1.").arg(n), related);
         label->setBuddy(ComboSecFile[i]);
@@ -261,7 +261,7 @@ DefinitionFiltersPage::DefinitionFiltersPage(TFileForm& files, DataSource* sourc
             file->setEditText(text);
         };
         field->BeforeDropDown = [this, file, field] { FillFieldBox(field, m_files, file->currentText()); };
-        connect(file, &QComboBox::activated, this, [this, file, field] { FillFieldBox(field, m_files, file->currentText()); });
+        connect(file, &QComboBox::currentTextChanged, this, [this, file, field] { FillFieldBox(field, m_files, file->currentText()); });
         // A changed operator is a change of the definition: it is written before the post.
         connect(op, &QComboBox::activated, this, [this] {
             if (db::Status s = m_source->edit(); !s) Messages::error(QString::fromStdString(s.message()));
