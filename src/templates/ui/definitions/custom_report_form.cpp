@@ -147,6 +147,7 @@ QWidget* TCustomReportForm::columnPropertiesPage() {
     ComboColumnFile->setObjectName("ComboColumnFile");
     ComboColumnFile->setEditable(true);
     ComboColumnFile->setMinimumContentsLength(14);
+    ComboColumnFile->setAccessibleName(QStringLiteral("Column file"));
     new ComboBoxLink(ComboColumnFile, m_columnSource, QStringLiteral("FILE"));
     ComboColumnFile->BeforeDropDown = [this] {
         const QString text = ComboColumnFile->currentText();
@@ -158,6 +159,7 @@ QWidget* TCustomReportForm::columnPropertiesPage() {
     ComboColumnField = new DropDownBox(page);
     ComboColumnField->setObjectName("ComboColumnField");
     ComboColumnField->setMinimumContentsLength(14);
+    ComboColumnField->setAccessibleName(QStringLiteral("Column field"));
     new ComboBoxLink(ComboColumnField, m_columnSource, QStringLiteral("FIELD"));
     ComboColumnField->BeforeDropDown = [this] { FillFieldBox(ComboColumnField, m_files, ComboColumnFile->currentText()); };
     connect(ComboColumnFile, &QComboBox::currentTextChanged, this,

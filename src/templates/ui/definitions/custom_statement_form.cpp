@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -98,9 +99,11 @@ void TCustomStatementForm::FormSetup() {
     EditDesc->setText(desc);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     MemoFormData->setPlainText(text);
-    SizeChildForm(this, widget(), nullptr);
+    // The editor takes the work area below the speed buttons.
+    SizeChildForm(this, nullptr, nullptr);
     show();
     raise();
+    if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
     if (LineToSelect > 0) SelectTemplateLine(MemoFormData, LineToSelect);
     else EditDesc->setFocus();
     LineToSelect = 0;

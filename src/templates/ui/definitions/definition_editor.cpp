@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -112,9 +113,11 @@ void TDefinitionEditor::FormSetup() {
         code = QString::fromStdString(shared->asString("CODE"));
     if (!ShowDefinition(code)) (void)m_source->first();
     Pages->setCurrentIndex(0);
-    SizeChildForm(this, m_content, StatusBar1);
+    // The editor takes the work area below the speed buttons.
+    SizeChildForm(this, nullptr, nullptr);
     show();
     raise();
+    if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
     FilesPage->ComboPriFile->setFocus();
 }
 
