@@ -232,7 +232,7 @@ TEST_F(DefinitionWindowsTest, FormEditorWritesOperatorsLabelFlagAndFonts) {
     editor.FiltersPage->ComboFile[1]->setEditText("Patient");
     choose(editor.FiltersPage->ComboOperator[1], 2);  // "less than"
     EXPECT_TRUE(editor.Source()->isEditing());
-    editor.FiltersPage->ComboOperator[0]->setCurrentIndex(-1);  // cleared
+    QTest::keyClick(editor.FiltersPage->ComboOperator[0], Qt::Key_Delete);  // cleared
     editor.MemoFormData->setPlainText("[FONTS]\n [ Label Margins 0.5, 0.5 ]\n[FORM DETAIL]\n[END FORM DETAIL]");
     editor.OKClick();
     d = stored("ACE");

@@ -4,6 +4,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -263,9 +264,9 @@ DefinitionFiltersPage::DefinitionFiltersPage(TFileForm& files, DataSource* sourc
         field->BeforeDropDown = [this, file, field] { FillFieldBox(field, m_files, file->currentText()); };
         connect(file, &QComboBox::currentTextChanged, this, [this, file, field] { FillFieldBox(field, m_files, file->currentText()); });
         // A changed operator is a change of the definition: it is written before the post.
-        connect(op, &QComboBox::activated, this, [this] {
-            if (db::Status s = m_source->edit(); !s) Messages::error(QString::fromStdString(s.message()));
-        });
+        connect(op, &QComboBox::activated, this, &DefinitionFiltersPage::operatorChanged);
+        op->installEventFilter(this);
+        op->setToolTip(QStringLiteral("Delete clears the comparison"));
         ComboFile[i] = file;
         ComboField[i] = field;
         ComboOperator[i] = op;
@@ -295,6 +296,24 @@ void DefinitionFiltersPage::refill() {
         const int index = op.toInt();
         ComboOperator[i]->setCurrentIndex(index >= 0 && index <= 4 ? index : 0);
     }
+}
+
+void DefinitionFiltersPage::operatorChanged() {
+    if (db::Status s = m_source->edit(); !s) Messages::error(QString::fromStdString(s.message()));
+}
+
+bool DefinitionFiltersPage::eventFilter(QObject* watched, QEvent* event) {
+    // Delete or Backspace on an operator list leaves the filter without one.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        for (QComboBox* op : ComboOperator)
+            if (watched == op && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
+                op->setCurrentIndex(-1);
+                operatorChanged();
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 std::array<int, 5> DefinitionFiltersPage::operators() const {

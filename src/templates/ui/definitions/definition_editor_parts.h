@@ -89,7 +89,12 @@ public:
     std::array<QComboBox*, 5> ComboOperator{};
     std::array<QLineEdit*, 5> EditValue{};
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void operatorChanged();
+
     TFileForm& m_files;
     DataSource* m_source;
 };
