@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,6 +24,8 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/reports/report_process_form.h"
+#include "templates/ui/definitions/definition_editor_parts.h"
+#include "templates/ui/definitions/report_list_form.h"
 #include "templates/ui/label_options_form.h"
 
 namespace tolvenix::ui {
@@ -57,14 +60,16 @@ TCustomPrintForm::TCustomPrintForm(TFileForm& files, QWidget* parent)
     new AutoFillHint(MaskEditReport, files.ReportHeader.get(), TableNo::ReportHeader, m_panel,
                      AutoFillBelow);
     connect(MaskEditReport, &QLineEdit::textChanged, this, &TCustomPrintForm::reportChanged);
-    // The report definition list is not there yet: its button stays disabled.
     SpeedButtonReport = new QToolButton(content);
     SpeedButtonReport->setObjectName("SpeedButtonReport");
     SpeedButtonReport->setText(QStringLiteral("..."));
     SpeedButtonReport->setToolTip(QStringLiteral("List all reports [F5]"));
     SpeedButtonReport->setAccessibleName(QStringLiteral("List all reports"));
     SpeedButtonReport->setFocusPolicy(Qt::NoFocus);
-    SpeedButtonReport->setEnabled(false);
+    connect(SpeedButtonReport, &QToolButton::clicked, this, &TCustomPrintForm::ListReports);
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), MaskEditReport);
+    f5->setContext(Qt::WidgetShortcut);
+    connect(f5, &QShortcut::activated, this, &TCustomPrintForm::ListReports);
     auto* reportLabel = new QLabel(QStringLiteral("&Report:"), content);
     reportLabel->setBuddy(MaskEditReport);
     CheckBox1 = new QCheckBox(QStringLiteral("&Filter Data"), content);
@@ -180,6 +185,11 @@ void TCustomPrintForm::SetReportCode(const QString& code) {
     MaskEditReport->setText(code.trimmed().toUpper());
 }
 
+void TCustomPrintForm::ListReports() {
+    if (const std::optional<QString> code = PickReportDefinition(m_files, ReportListFilter::CustomReports, this))
+        SetReportCode(*code);
+}
+
 void TCustomPrintForm::reportChanged() {
     m_definition = FindPrintableReport(m_files, MaskEditReport->text());
     const bool found = m_definition.has_value();
@@ -218,19 +228,9 @@ void TCustomPrintForm::fillFiles(int row) {
 
 void TCustomPrintForm::fillFields(int row, const QString& field) {
     QComboBox* combo = ComboBoxField[size_t(row)];
-    combo->clear();
-    const QString file = ComboBoxFile[size_t(row)]->currentText();
-    const FieldListEntries entries = FillFieldList(m_files, file, field);
     // The fields show their descriptions; the filter keeps the field's name.
-    int table = 0;
-    if (db::Cursor* cursor = FindFileTable(m_files, file))
-        for (int n = 1; n <= TableNo::Count && !table; ++n)
-            if (m_files.table(n) && &m_files.table(n)->table() == &cursor->table()) table = n;
-    for (int i = 0; i < entries.names.size(); ++i) {
-        const QString description = table ? FieldDictionary().description(table, i) : QString();
-        combo->addItem(description.isEmpty() ? entries.names[i] : description, entries.names[i]);
-    }
-    combo->setCurrentIndex(entries.selected);
+    FillFieldBox(combo, m_files, ComboBoxFile[size_t(row)]->currentText());
+    combo->setCurrentIndex(field.trimmed().isEmpty() ? -1 : combo->findData(field.trimmed(), Qt::UserRole, Qt::MatchFixedString));
 }
 
 std::array<ReportFilter, 5> TCustomPrintForm::filters() const {

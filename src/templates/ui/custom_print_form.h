@@ -39,6 +39,9 @@ public:
     // Puts the code into the report edit and loads the definition's filters.
     void SetReportCode(const QString& code);
     void BitBtnPrintClick(bool preview);
+    // F5 or the button beside the code: the list of column and form reports; a chosen code is
+    // put into the edit.
+    void ListReports();
 
     CustomRunSettings Settings;
     // Told after the run, to close and delete a work table a caller handed over.

@@ -9,6 +9,7 @@
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/window_links.h"
 #include "templates/ui/custom_print_form.h"
+#include "templates/ui/definitions/definition_commands.h"
 #include "tolvenix/db/table_files.h"
 
 namespace tolvenix::ui {
@@ -41,6 +42,7 @@ TCustomPrintForm* NewPrintForm(TMainForm& main, TFileForm& files) {
 }  // namespace
 
 void InstallCustomReportCommands(TMainForm& main, TFileForm& files) {
+    InstallDefinitionCommands(main, files);
     main.setCommandHandler(Command::PrintCustomReports, [&main, &files] {
         NewPrintForm(main, files)->FormSetup();
     });
