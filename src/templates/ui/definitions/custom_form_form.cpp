@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "templates/report_definition_store.h"
 #include "templates/ui/definitions/custom_statement_form.h"
 #include "templates/ui/definitions/definition_editor_parts.h"
+#include "templates/ui/designer/form_designer.h"
 
 namespace tolvenix::ui {
 
@@ -44,11 +46,13 @@ TCustomFormForm::TCustomFormForm(TFileForm& files, QWidget* parent)
         fonts->addWidget(b);
     }
     fonts->addStretch(1);
-    // The designer opens from here once it is part of the program.
     BitBtnView = new QPushButton(QStringLiteral("Form &View"), body);
     BitBtnView->setObjectName("BitBtnView");
-    BitBtnView->setEnabled(false);
-    BitBtnView->setToolTip(QStringLiteral("The form designer is not available."));
+    BitBtnView->setAutoDefault(false);
+    connect(BitBtnView, &QPushButton::clicked, this, &TCustomFormForm::ViewClick);
+    auto* view = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    view->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(view, &QShortcut::activated, this, &TCustomFormForm::ViewClick);
     fonts->addWidget(BitBtnView);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,6 +60,15 @@ TCustomFormForm::TCustomFormForm(TFileForm& files, QWidget* parent)
     layout->addLayout(fonts);
     setBody(body, 26);
     resize(760, 520);
+}
+
+// "Form &View": the definition is saved first, so the designer reads what the editor shows, and
+// read again after it, so the raw template shows what the designer saved.
+void TCustomFormForm::ViewClick() {
+    const QString code = CurrentCode();
+    if (code.isEmpty() || !postPending()) return;
+    OpenFormDesigner(this, m_files, code);
+    ShowDefinition(code);
 }
 
 void TCustomFormForm::FormSetup() {

@@ -20,6 +20,8 @@ public:
 
     // Then shows the template page with line `LineToSelect` (from 1) selected, when one is given.
     void FormSetup();
+    // "Form &View" and F9: saves the definition and opens the template designer on it.
+    void ViewClick();
 
     int LineToSelect = 0;
     QPlainTextEdit* MemoFormData;

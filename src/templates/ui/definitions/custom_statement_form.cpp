@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/child_layout.h"
 #include "templates/report_definition_store.h"
+#include "templates/ui/designer/form_designer.h"
 
 namespace tolvenix::ui {
 
@@ -52,11 +54,12 @@ TCustomStatementForm::TCustomStatementForm(TFileForm& files, QWidget* parent)
     form->addRow(codeCaption, LabelCode);
     form->addRow(QStringLiteral("&Description:"), EditDesc);
 
-    // The designer opens from here once it is part of the program.
     BitBtnView = new QPushButton(QStringLiteral("Form &View"), content);
     BitBtnView->setObjectName("BitBtnView");
-    BitBtnView->setEnabled(false);
-    BitBtnView->setToolTip(QStringLiteral("The form designer is not available."));
+    connect(BitBtnView, &QPushButton::clicked, this, &TCustomStatementForm::ViewClick);
+    auto* view = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    view->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(view, &QShortcut::activated, this, &TCustomStatementForm::ViewClick);
     BitBtnOK = new QPushButton(QStringLiteral("&OK"), content);
     BitBtnOK->setObjectName("BitBtnOK");
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), content);
@@ -107,6 +110,14 @@ void TCustomStatementForm::FormSetup() {
     if (LineToSelect > 0) SelectTemplateLine(MemoFormData, LineToSelect);
     else EditDesc->setFocus();
     LineToSelect = 0;
+}
+
+// "Form &View": the text is saved and the window closed as by OK, then the designer opens on it.
+void TCustomStatementForm::ViewClick() {
+    const QString code = LabelCode->text();
+    if (!OKClick()) return;
+    close();
+    OpenFormDesigner(window(), m_files, code);
 }
 
 bool TCustomStatementForm::OKClick() {

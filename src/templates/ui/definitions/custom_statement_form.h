@@ -28,6 +28,8 @@ public:
     void FormSetup();
     // Saves the shown code's description and template; false (window left open) when refused.
     bool OKClick();
+    // "Form &View" and F9: saves, closes and opens the template designer on the shown code.
+    void ViewClick();
 
     int LineToSelect = 0;
     QLabel* LabelCode;

@@ -10,6 +10,7 @@
 #include "templates/ui/definitions/custom_report_form.h"
 #include "templates/ui/definitions/custom_statement_form.h"
 #include "templates/ui/definitions/report_list_form.h"
+#include "templates/ui/designer/form_designer.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -37,11 +38,11 @@ void OpenDefinitionEditor(TMainForm& main, TFileForm& files, const ReportListOpe
     auto found = FindReportDefinition(*header, opening.code);
     if (!found.ok() || !*found) return;
     const QString type = QString::fromStdString(header->asString("TYPE")).trimmed().toUpper();
-    // A form's "Edit Format" belongs to the form designer; until the designer is part of the
-    // program every form opens in its detail editor.
     if (type == QLatin1String("C")) {
         if (auto* form = qobject_cast<TCustomReportForm*>(main.EnsureForm(TCustomReportForm::FormNumber)))
             form->FormSetup();
+    } else if (opening.format) {
+        OpenFormDesigner(&main, files, opening.code);
     } else if (type == QLatin1String("F")) {
         if (auto* form = qobject_cast<TCustomFormForm*>(main.EnsureForm(TCustomFormForm::FormNumber)))
             form->FormSetup();
