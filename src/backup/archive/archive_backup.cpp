@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "backup/archive/archive_cipher.h"
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/block_codec.h"
@@ -114,6 +115,7 @@ int TUBackPro::Backup() {
     m_verified = false;
     m_started = QDateTime::currentDateTime();
     const int code = runBackup();
+    m_cipher.reset();
     writeLog(true, code);
     return code;
 }
@@ -121,12 +123,18 @@ int TUBackPro::Backup() {
 int TUBackPro::runBackup() {
     std::unique_ptr<ArchiveStream> stream;
     try {
+        if (EncryptData && EncryptKey.isEmpty()) {
+            throw ArchiveError{kParameterError, QStringLiteral("No encryption key given")};
+        }
         if (IncludeNames.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("No files to backup")};
         }
         if (SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
             throw ArchiveError{kParameterError,
                                QStringLiteral("In multi disk spanning mode no extension must be given")};
+        }
+        if (EncryptData && EncryptKey.size() < 8) {
+            throw ArchiveError{kWrongPassword, QStringLiteral("Password too short")};
         }
         if (BackupMode == TBackupMode::BM_Incremental ||
             BackupMode == TBackupMode::BM_Differential) {
@@ -147,19 +155,27 @@ int TUBackPro::runBackup() {
         uint8_t bytes[kHeaderSize];
         ArchiveHeader header;
         header.compressed = CompressData != TCompressData::CDM_NoCompression;
+        header.encrypted = EncryptData;
         header.spanned = SpanDisks;
         header.comment = Comment.toLatin1().toStdString();
         encodeHeader(header, bytes);
         stream->write(bytes, kHeaderSize);
+        if (EncryptData) {
+            uint8_t preamble[ArchiveCipher::kPreambleSize];
+            m_cipher = std::make_unique<ArchiveCipher>();
+            if (!m_cipher->startSealing(EncryptKey, bytes, kHeaderSize, preamble)) {
+                throw ArchiveError{kOtherError,
+                                   QStringLiteral("The key could not be made from the password")};
+            }
+            stream->write(preamble, sizeof preamble);
+        }
         const uint32_t count = uint32_t(m_entries.size());
         const uint8_t countBytes[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
                                        uint8_t(count >> 24)};
         stream->write(countBytes, 4);
-        for (const auto& entry : m_entries) {
-            uint8_t row[kEntrySize];
-            encodeEntry(entry, row);
-            stream->write(row, kEntrySize);
-        }
+        std::vector<uint8_t> rows(m_entries.size() * kEntrySize);
+        for (size_t i = 0; i < m_entries.size(); ++i) encodeEntry(m_entries[i], &rows[i * kEntrySize]);
+        writeSealed(*stream, countBytes, 4, rows.data(), rows.size());
 
         std::unique_ptr<BlockCompressor> compressor;
         if (header.compressed) {
@@ -289,6 +305,18 @@ bool TUBackPro::openSource(const ArchiveFileEntry& entry, std::unique_ptr<db::Fi
     }
 }
 
+void TUBackPro::writeSealed(ArchiveStream& stream, const uint8_t* extra, size_t extraSize,
+                            const uint8_t* data, size_t n) {
+    if (!m_cipher) {
+        stream.write(data, n);
+        return;
+    }
+    // The framing in front of the data is covered by the seal, so it cannot be changed either.
+    m_sealed.resize(n + ArchiveCipher::kTagSize);
+    m_cipher->seal(extra, extraSize, data, n, m_sealed.data());
+    stream.write(m_sealed.data(), m_sealed.size());
+}
+
 void TUBackPro::writeFile(ArchiveStream& stream, BlockCompressor* compressor,
                           const ArchiveFileEntry& entry) {
     const QString path = m_sources[size_t(&entry - m_entries.data())];
@@ -342,7 +370,7 @@ void TUBackPro::writeFile(ArchiveStream& stream, BlockCompressor* compressor,
                 header.storedLength = int32_t(data.size());
                 encodeBlockHeader(header, head);
                 stream.write(head, kBlockHeaderSize);
-                stream.write(data.data(), data.size());
+                writeSealed(stream, head, kBlockHeaderSize, data.data(), data.size());
             }
         }
         if (complete) m_log << QStringLiteral("File %1 backed up successfully").arg(path);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "backup/archive/archive_cipher.h"
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/block_codec.h"
@@ -21,6 +22,7 @@ const QString kBlockHeaderShort = QStringLiteral("Premature end of file reading 
 const QString kBlockDataShort = QStringLiteral("Premature end of file reading blockdata");
 // Beside its target while it is written and checked.
 const QString kStagingSuffix = QStringLiteral(".restoring");
+const QString kPasswordTooShort = QStringLiteral("Password provided too short (<8 chars)");
 
 uint32_t getU32(const uint8_t* in) {
     return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
@@ -55,6 +57,7 @@ int TUBackPro::Restore() {
     m_errors = m_warnings = m_unchanged = 0;
     m_started = QDateTime::currentDateTime();
     const int code = runRestore();
+    m_cipher.reset();
     writeLog(false, code);
     return code;
 }
@@ -72,9 +75,15 @@ int TUBackPro::runRestore() {
         if (BackupDestination.isEmpty() || ArchiveBaseName.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("Provide location of backup data")};
         }
+        if (EncryptData && EncryptKey.isEmpty()) {
+            throw ArchiveError{kParameterError, QStringLiteral("Provide password to decrypt data")};
+        }
         if (SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
             throw ArchiveError{kParameterError,
                                QStringLiteral("In multi disk spanning mode no extension must be given")};
+        }
+        if (EncryptData && EncryptKey.size() < 8) {
+            throw ArchiveError{kWrongPassword, kPasswordTooShort};
         }
         const QString first =
             ArchiveStream::volumePath(BackupDestination, ArchiveBaseName, SpanDisks, 1);
@@ -132,22 +141,53 @@ std::vector<ArchiveFileEntry> TUBackPro::readDirectory(ArchiveStream& stream) {
     if (!decodeHeader(bytes, &m_header)) {
         throw ArchiveError{kNoProperBackup, QStringLiteral("Magic number not found")};
     }
+    m_cipher.reset();
     if (m_header.encrypted) {
-        throw ArchiveError{kWrongPassword, QStringLiteral("Provide password to decrypt data")};
+        // The archive decides, whatever EncryptData says; only the password comes from us.
+        if (EncryptKey.isEmpty()) {
+            throw ArchiveError{kWrongPassword, QStringLiteral("Provide password to decrypt data")};
+        }
+        if (EncryptKey.size() < 8) throw ArchiveError{kWrongPassword, kPasswordTooShort};
+        uint8_t preamble[ArchiveCipher::kPreambleSize];
+        stream.read(preamble, sizeof preamble, kDamaged);
+        m_cipher = std::make_unique<ArchiveCipher>();
+        switch (m_cipher->startOpening(EncryptKey, bytes, kHeaderSize, preamble)) {
+            case ArchiveCipher::Start::Ok: break;
+            case ArchiveCipher::Start::Damaged: throw ArchiveError{kBackupReadError, kDamaged};
+            case ArchiveCipher::Start::WrongKey:
+                throw ArchiveError{kWrongPassword, QStringLiteral("Password provided incorrect")};
+        }
     }
     uint8_t countBytes[4];
     stream.read(countBytes, 4, kDamaged);
     const uint32_t count = getU32(countBytes);
     if (count > kMaxEntries) throw ArchiveError{kBackupReadError, kDamaged};
+    std::vector<uint8_t> rows(size_t(count) * kEntrySize);
+    readSealed(stream, countBytes, 4, &rows, QStringLiteral("Lesefehler aus Stream"));
     std::vector<ArchiveFileEntry> entries;
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t row[kEntrySize];
-        stream.read(row, kEntrySize, QStringLiteral("Lesefehler aus Stream"));
         ArchiveFileEntry entry;
-        if (!decodeEntry(row, &entry)) throw ArchiveError{kBackupReadError, kDamaged};
+        if (!decodeEntry(&rows[i * kEntrySize], &entry)) {
+            throw ArchiveError{kBackupReadError, kDamaged};
+        }
         entries.push_back(entry);
     }
     return entries;
+}
+
+void TUBackPro::readSealed(ArchiveStream& stream, const uint8_t* extra, size_t extraSize,
+                           std::vector<uint8_t>* data, const QString& shortMessage) {
+    if (!m_cipher) {
+        stream.read(data->data(), data->size(), shortMessage);
+        return;
+    }
+    m_sealed.resize(data->size() + ArchiveCipher::kTagSize);
+    stream.read(m_sealed.data(), m_sealed.size(), shortMessage);
+    // The parts are one chain: past a part that fails its check nothing can be read.
+    if (!m_cipher->open(extra, extraSize, m_sealed.data(), m_sealed.size(), data->data())) {
+        throw ArchiveError{kBackupReadError,
+                           QStringLiteral("The enciphered archive is damaged or was changed")};
+    }
 }
 
 int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& entry,
@@ -200,7 +240,7 @@ int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& ent
         }
         if (p.header.isEnd()) break;
         p.data.resize(size_t(p.header.storedLength));
-        stream.read(p.data.data(), p.data.size(), kBlockDataShort);
+        readSealed(stream, head, kBlockHeaderSize, &p.data, kBlockDataShort);
         if (!target) continue;
         batch.push_back(std::move(p));
         if (batch.size() == 256) flush();

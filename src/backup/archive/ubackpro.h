@@ -16,6 +16,7 @@
 
 namespace tolvenix::archive {
 
+class ArchiveCipher;
 class BlockCompressor;
 class WorkerPool;
 
@@ -73,6 +74,11 @@ public:
     // Incremental and full backups record what they took in the manifest (see below) unless
     // this is set.
     bool KeepArchiveFlags = false;
+    // Enciphers the archive with a key made from EncryptKey (at least 8 characters); a restore
+    // deciphers when the archive says it is enciphered. The password is neither logged nor
+    // stored: the archive holds a salt and what proves the key, nothing else of it.
+    bool EncryptData = false;
+    QString EncryptKey;
     TCompressData CompressData = TCompressData::CDM_MaxCompression;
     QString Comment;
     QStringList Messages{kDiskPromptFormat};
@@ -134,6 +140,9 @@ private:
     void scanMask(const QString& mask);
     void writeFile(ArchiveStream& stream, BlockCompressor* compressor,
                    const ArchiveFileEntry& entry);
+    // Data after its framing bytes `extra`; sealed when the archive is enciphered.
+    void writeSealed(ArchiveStream& stream, const uint8_t* extra, size_t extraSize,
+                     const uint8_t* data, size_t n);
     bool openSource(const ArchiveFileEntry& entry, std::unique_ptr<db::File>* file);
     void tellProgress(const QString& file, int64_t size, const QString& cancelMessage);
 
@@ -145,6 +154,10 @@ private:
     QStringList backupSummary(int code) const;
 
     std::vector<ArchiveFileEntry> readDirectory(ArchiveStream& stream);
+    // Reads data->size() bytes of data after their framing bytes `extra`, opening them when the
+    // archive is enciphered.
+    void readSealed(ArchiveStream& stream, const uint8_t* extra, size_t extraSize,
+                    std::vector<uint8_t>* data, const QString& shortMessage);
     void restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
                     std::vector<StagedFile>& staged);
     // Reads one file's blocks; writes them to `target` when given. Gives the plain byte count,
@@ -173,6 +186,8 @@ private:
     std::vector<std::time_t> m_times;  // last-write time of each backed-up file
     std::vector<bool> m_complete;      // each backed-up file was read to its end
     std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks
+    std::unique_ptr<ArchiveCipher> m_cipher;  // the run's cipher when the archive is enciphered
+    std::vector<uint8_t> m_sealed;             // a sealed part on its way to the stream
 };
 
 // The archive checksum of a whole file and its length (-1 and 0 when it cannot be read).
