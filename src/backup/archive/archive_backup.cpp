@@ -1,5 +1,7 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,8 @@ namespace {
 
 // Files are read and compressed this many pieces at a time, so the pool has work to share.
 constexpr size_t kPiecesPerBatch = 256;
+
+const QString kScanAborted = QStringLiteral("Terminated by user during file scan");
 
 uint32_t fileCrc(db::FileSystem& fs, const QString& path) {
     auto file = fs.open(LocalPath(path), db::OpenMode::ReadOnly);
@@ -90,6 +94,21 @@ bool TUBackPro::askForDisk(int diskNo) {
                                        MessageButtons::OkCancel, {}}) != MessageAnswer::Cancel;
 }
 
+void TUBackPro::letEventsRun() const {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (RunInBackground && app && QThread::currentThread() == app->thread()) {
+        QCoreApplication::processEvents();
+    }
+}
+
+void TUBackPro::askScan(const TScanEvent& event, const QString& name,
+                        const QString& abortMessage) {
+    if (!event) return;
+    TReaction reaction = TReaction::AW_IGNORE;
+    event(name, reaction);
+    if (reaction == TReaction::AW_ABORT) throw ArchiveError{kUserAbortion, abortMessage};
+}
+
 void TUBackPro::tellProgress(const QString& file, int64_t size, const QString& cancelMessage) {
     ++m_statistic.filesDone;
     m_statistic.currentFile = file;
@@ -102,6 +121,7 @@ void TUBackPro::tellProgress(const QString& file, int64_t size, const QString& c
     bool cancel = false;
     if (OnStatistic) OnStatistic(m_statistic, cancel);
     if (cancel) throw ArchiveError{kUserAbortion, cancelMessage};
+    letEventsRun();
 }
 
 int TUBackPro::Backup() {
@@ -205,6 +225,7 @@ int TUBackPro::runBackup() {
 }
 
 void TUBackPro::scan() {
+    askScan(OnStartFileScan, {}, kScanAborted);
     for (const QString& line : IncludeNames) {
         const QString mask = line.trimmed();
         if (mask.isEmpty()) continue;
@@ -219,7 +240,7 @@ void TUBackPro::scan() {
         TReaction reaction = TReaction::AW_IGNORE;
         if (OnWarning) OnWarning(0, mask, reaction);
         if (reaction == TReaction::AW_ABORT) {
-            throw ArchiveError{kUserAbortion, QStringLiteral("Terminated by user during file scan")};
+            throw ArchiveError{kUserAbortion, kScanAborted};
         }
     }
     for (const QString& line : ExcludeNames) {
@@ -233,12 +254,15 @@ void TUBackPro::scan() {
             }
         }
     }
+    askScan(OnEndFileScan, {}, QStringLiteral("Terminated by user by end of file scan"));
 }
 
 void TUBackPro::scanMask(const QString& mask) {
     const QString folder = maskFolder(mask);
     // A mask without a folder part finds nothing.
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    askScan(OnScanNextDir, folder, kScanAborted);
+    letEventsRun();
     const QString namePart = maskName(mask);
     QStringList names;
     for (const QString& name :
@@ -249,6 +273,8 @@ void TUBackPro::scanMask(const QString& mask) {
     std::sort(names.begin(), names.end());
     for (const QString& name : names) {
         const QString path = folder + QLatin1Char('/') + name;
+        askScan(OnScanNextFile, path, kScanAborted);
+        if (OnScanNextFile) letEventsRun();
         if (std::find(m_sources.begin(), m_sources.end(), path) != m_sources.end()) continue;
         struct stat st {};
         if (::stat(LocalPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -324,7 +350,7 @@ void TUBackPro::writeFile(ArchiveStream& stream, BlockCompressor* compressor,
     uint8_t head[kBlockHeaderSize];
     if (openSource(entry, &file)) {
         std::vector<StoredBlock> blocks;
-        uint64_t offset = 0;
+        uint64_t offset = 0, done = 0;
         bool ended = false, complete = true;
         while (!ended && offset < uint64_t(entry.size)) {
             blocks.clear();
@@ -371,6 +397,9 @@ void TUBackPro::writeFile(ArchiveStream& stream, BlockCompressor* compressor,
                 encodeBlockHeader(header, head);
                 stream.write(head, kBlockHeaderSize);
                 writeSealed(stream, head, kBlockHeaderSize, data.data(), data.size());
+                done += block.plain.size();
+                if (OnNextBlock) OnNextBlock(path, int64_t(done), entry.size);
+                letEventsRun();
             }
         }
         if (complete) m_log << QStringLiteral("File %1 backed up successfully").arg(path);

@@ -108,6 +108,23 @@ public:
     std::function<void(const TBackupStatistic& statistic, bool& cancel)> OnStatistic;
     // A mask of a full backup found nothing (TypeOfWarning 0); AW_ABORT stops the run.
     std::function<void(int typeOfWarning, const QString& atFile, TReaction& reaction)> OnWarning;
+    // The scan of a backup: before it (empty name), at each folder, at each file a mask finds,
+    // and after the exclusions (empty name). The reaction enters as AW_IGNORE; AW_ABORT stops
+    // the run.
+    using TScanEvent = std::function<void(const QString& name, TReaction& reaction)>;
+    TScanEvent OnStartFileScan;
+    TScanEvent OnScanNextDir;
+    TScanEvent OnScanNextFile;
+    TScanEvent OnEndFileScan;
+    // After each data block of a backup: the bytes of the file so far and its size.
+    std::function<void(const QString& name, int64_t done, int64_t total)> OnNextBlock;
+    // The manifest pass that stands in for clearing archive attributes: told at its 1st, 501st,
+    // 1001st ... file; cancelling stops the run and records nothing.
+    std::function<void(const TBackupStatistic& statistic, bool& cancel)> OnResetAttributes;
+    // Lets the caller's event loop run at each folder scanned, each file found (when
+    // OnScanNextFile is set), after each block and each file, and every 500th file of the
+    // manifest pass (when OnResetAttributes is set). Only on the thread of the event loop.
+    bool RunInBackground = false;
 
     // Linux keeps no archive attribute: the state of each file at the last full or incremental
     // backup is kept in a small text file beside the volumes (base name + ".MAN"). Incremental
@@ -144,6 +161,8 @@ private:
     void writeSealed(ArchiveStream& stream, const uint8_t* extra, size_t extraSize,
                      const uint8_t* data, size_t n);
     bool openSource(const ArchiveFileEntry& entry, std::unique_ptr<db::File>* file);
+    void askScan(const TScanEvent& event, const QString& name, const QString& abortMessage);
+    void letEventsRun() const;
     void tellProgress(const QString& file, int64_t size, const QString& cancelMessage);
 
     bool takenByMode(const QString& path, int64_t size, std::time_t modified) const;
