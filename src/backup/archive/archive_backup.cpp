@@ -349,56 +349,56 @@ void TUBackPro::writeFile(ArchiveStream& stream, BlockCompressor* compressor,
     std::unique_ptr<db::File> file;
     uint8_t head[kBlockHeaderSize];
     if (openSource(entry, &file)) {
-        std::vector<StoredBlock> blocks;
-        uint64_t offset = 0, done = 0;
-        bool ended = false, complete = true;
-        while (!ended && offset < uint64_t(entry.size)) {
-            blocks.clear();
-            while (blocks.size() < kPiecesPerBatch && offset < uint64_t(entry.size)) {
-                StoredBlock block;
-                block.plain.resize(std::min<uint64_t>(kPieceSize, uint64_t(entry.size) - offset));
-                size_t got = 0;
-                if (!file->read(offset, block.plain.data(), block.plain.size(), &got)) {
-                    TReaction reaction = TReaction::AW_RETRY;
-                    if (OnCantReadFromFile) {
-                        OnCantReadFromFile(path, reaction);
-                    } else {
-                        reaction = HandleFileReadError;
-                    }
-                    if (reaction != TReaction::AW_IGNORE) {
-                        ++m_errors;
-                        m_log << QStringLiteral("ERROR #%1: Backup aborted due to read errors at "
-                                                "file %2")
-                                     .arg(m_errors)
-                                     .arg(path);
-                        throw ArchiveError{kFileReadError,
-                                           QStringLiteral("Cannot read from file ") + path};
-                    }
-                    m_log << QStringLiteral("File %1 not backed up due to read errors").arg(path);
-                    ended = true;
-                    complete = false;
-                    break;
+        const uint64_t size = uint64_t(entry.size);
+        uint64_t offset = 0;
+        bool complete = true;
+        m_readBuffer.resize(kPiecesPerBatch * kPieceSize);
+        while (offset < size) {
+            // A batch of pieces in one read.
+            size_t got = 0;
+            const size_t want = size_t(std::min<uint64_t>(m_readBuffer.size(), size - offset));
+            if (!file->read(offset, m_readBuffer.data(), want, &got)) {
+                TReaction reaction = TReaction::AW_RETRY;
+                if (OnCantReadFromFile) {
+                    OnCantReadFromFile(path, reaction);
+                } else {
+                    reaction = HandleFileReadError;
                 }
-                if (got == 0) {
-                    ended = true;
-                    break;
+                if (reaction != TReaction::AW_IGNORE) {
+                    ++m_errors;
+                    m_log << QStringLiteral("ERROR #%1: Backup aborted due to read errors at "
+                                            "file %2")
+                                 .arg(m_errors)
+                                 .arg(path);
+                    throw ArchiveError{kFileReadError,
+                                       QStringLiteral("Cannot read from file ") + path};
                 }
-                block.plain.resize(got);
-                offset += got;
-                blocks.push_back(std::move(block));
+                m_log << QStringLiteral("File %1 not backed up due to read errors").arg(path);
+                complete = false;
+                break;
             }
-            if (compressor) compressor->compress(blocks);
-            for (const StoredBlock& block : blocks) {
+            if (got == 0) break;  // the file shrank since the scan
+            const size_t count = (got + kPieceSize - 1) / kPieceSize;
+            if (m_blocks.size() < count) m_blocks.resize(count);
+            for (size_t i = 0; i < count; ++i) {
+                m_blocks[i].plain = m_readBuffer.data() + i * kPieceSize;
+                m_blocks[i].plainSize = std::min(kPieceSize, got - i * kPieceSize);
+                m_blocks[i].compressed = false;
+            }
+            if (compressor) compressor->compress(m_blocks.data(), count);
+            for (size_t i = 0; i < count; ++i) {
+                const StoredBlock& block = m_blocks[i];
                 ArchiveBlockHeader header;
-                header.plainLength = int32_t(block.plain.size());
-                header.compressed = block.compressed();
-                const auto& data = block.compressed() ? block.stored : block.plain;
-                header.storedLength = int32_t(data.size());
+                header.plainLength = int32_t(block.plainSize);
+                header.compressed = block.compressed;
+                const uint8_t* data = block.compressed ? block.stored.data() : block.plain;
+                const size_t n = block.compressed ? block.stored.size() : block.plainSize;
+                header.storedLength = int32_t(n);
                 encodeBlockHeader(header, head);
                 stream.write(head, kBlockHeaderSize);
-                writeSealed(stream, head, kBlockHeaderSize, data.data(), data.size());
-                done += block.plain.size();
-                if (OnNextBlock) OnNextBlock(path, int64_t(done), entry.size);
+                writeSealed(stream, head, kBlockHeaderSize, data, n);
+                offset += block.plainSize;
+                if (OnNextBlock) OnNextBlock(path, int64_t(offset), entry.size);
                 letEventsRun();
             }
         }

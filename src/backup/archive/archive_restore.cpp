@@ -191,49 +191,52 @@ void TUBackPro::readSealed(ArchiveStream& stream, const uint8_t* extra, size_t e
 }
 
 int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& entry,
-                              db::File* target, QString* fault) {
-    // Blocks are gathered and inflated on the pool a batch at a time, then written in order.
-    struct Pending {
-        ArchiveBlockHeader header;
-        std::vector<uint8_t> data;
-        std::vector<uint8_t> plain;
-        bool ok = true;
-    };
+                              db::File* target, QString* fault, uint32_t* crc) {
+    // Blocks are gathered and inflated on the pool a batch at a time, then written in order in
+    // one write; the buffers serve batch after batch.
+    constexpr size_t kBatch = 256;
     WorkerPool* pool = m_pool.get();
-    std::vector<Pending> batch;
+    if (m_pending.size() < kBatch) m_pending.resize(kBatch);
+    size_t count = 0;
     int64_t written = 0;
+    uint32_t reg = crcStart();
     auto flush = [&] {
         if (target && fault->isEmpty()) {
-            pool->run(batch.size(), [&](size_t i, int) {
-                Pending& p = batch[i];
+            pool->run(count, [&](size_t i, int) {
+                ReadBlock& p = m_pending[i];
                 if (!p.header.compressed) return;
                 p.plain.resize(size_t(p.header.plainLength));
                 p.ok = inflateBlock(p.data.data(), p.data.size(), p.plain.data(), p.plain.size());
             });
-            for (const Pending& p : batch) {
+            m_writeBuffer.clear();
+            for (size_t i = 0; i < count && fault->isEmpty(); ++i) {
+                const ReadBlock& p = m_pending[i];
+                const auto& bytes = p.header.compressed ? p.plain : p.data;
                 if (!p.ok) {
                     *fault = QStringLiteral("Decompressed block has not the right length");
-                    break;
-                }
-                const auto& bytes = p.header.compressed ? p.plain : p.data;
-                if (written + int64_t(bytes.size()) > entry.size) {
+                } else if (written + int64_t(m_writeBuffer.size() + bytes.size()) > entry.size) {
                     *fault = QStringLiteral("The archived file is longer than its directory row");
-                    break;
+                } else {
+                    m_writeBuffer.insert(m_writeBuffer.end(), bytes.begin(), bytes.end());
                 }
-                if (!target->write(uint64_t(written), bytes.data(), bytes.size())) {
+            }
+            if (fault->isEmpty() && !m_writeBuffer.empty()) {
+                if (target->write(uint64_t(written), m_writeBuffer.data(), m_writeBuffer.size())) {
+                    reg = crcUpdate(reg, m_writeBuffer.data(), m_writeBuffer.size());
+                    written += int64_t(m_writeBuffer.size());
+                } else {
                     *fault = QStringLiteral("Error writing data file couldn´´t write all bytes");
-                    break;
                 }
-                written += int64_t(bytes.size());
             }
         }
-        batch.clear();
+        count = 0;
     };
     for (;;) {
         uint8_t head[kBlockHeaderSize];
         stream.read(head, kBlockHeaderSize, kBlockHeaderShort);
-        Pending p;
+        ReadBlock& p = m_pending[count];
         p.header = decodeBlockHeader(head);
+        p.ok = true;
         // Framing that cannot be trusted ends the run: nothing after it can be found.
         if (!blockHeaderSound(p.header)) {
             throw ArchiveError{kBackupReadError, QStringLiteral("Blockheader damaged")};
@@ -242,10 +245,10 @@ int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& ent
         p.data.resize(size_t(p.header.storedLength));
         readSealed(stream, head, kBlockHeaderSize, &p.data, kBlockDataShort);
         if (!target) continue;
-        batch.push_back(std::move(p));
-        if (batch.size() == 256) flush();
+        if (++count == kBatch) flush();
     }
     flush();
+    if (crc) *crc = reg;
     return written;
 }
 
@@ -289,8 +292,9 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         }
     }
     int64_t length = 0;
+    uint32_t crc = 0;
     try {
-        length = readBlocks(stream, entry, file.get(), &fault);
+        length = readBlocks(stream, entry, file.get(), &fault, &crc);
     } catch (const ArchiveError&) {
         // The run ends here: the half-written file goes.
         if (file) {
@@ -301,7 +305,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
     }
     if (file) {
         file.reset();
-        if (fault.isEmpty()) fault = checkRestored(temp, entry, length);
+        if (fault.isEmpty()) fault = checkRestored(entry, length, crc);
         if (fault.isEmpty()) {
             applyTimesAndAttributes(temp, entry, RestoreAttributes);
             staged.push_back({temp, target});
@@ -319,18 +323,12 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
     m_restored << row;
 }
 
-QString TUBackPro::checkRestored(const QString& temp, const ArchiveFileEntry& entry,
-                                 int64_t length) {
+QString TUBackPro::checkRestored(const ArchiveFileEntry& entry, int64_t length, uint32_t crc) {
     // A file the backup could not read has fewer bytes than its row: never put in place.
     if (length != entry.size) {
         return QStringLiteral("The archived file is shorter than its directory row");
     }
-    if (NoFileCRCs) return {};
-    auto file = m_fs.open(LocalPath(temp), db::OpenMode::ReadOnly);
-    if (!file) return QStringLiteral("File I/O error during read of the restored file");
-    int64_t readBack = 0;
-    const uint32_t crc = FileCrc32(**file, &readBack);
-    if (readBack != entry.size || crc != entry.crc) {
+    if (!NoFileCRCs && crc != entry.crc) {
         return QStringLiteral(
             "CRC checksum is different from original file and data most likely damaged");
     }

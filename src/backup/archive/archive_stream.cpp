@@ -15,10 +15,14 @@ const QString kVolumeFailed = QStringLiteral("Backup file could not be created/a
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// Records written or read in one go.
+constexpr size_t kRecordsAtOnce = 64;
+constexpr size_t kRecord = 4096;
+
 }  // namespace
 
 ArchiveStream::ArchiveStream(db::FileSystem& fs, Options options)
-    : m_fs(fs), m_options(std::move(options)) {}
+    : m_fs(fs), m_options(std::move(options)), m_buffer(kRecordsAtOnce * kRecord) {}
 
 ArchiveStream::~ArchiveStream() { close(true); }
 
@@ -71,13 +75,24 @@ void ArchiveStream::write(const void* data, size_t n) {
         m_bytesWritten += step;
         p += step;
         n -= step;
-        if (m_used == m_buffer.size()) writeRecord();
+        if (m_used == m_buffer.size()) writeRecords();
     }
 }
 
-void ArchiveStream::writeRecord() {
+void ArchiveStream::writeRecords() {
+    // The whole records of the buffer in one write; when that fails, one by one, so the volume
+    // ends at its last whole record.
+    if (m_used > kRecord && m_file->write(m_volumeOffset, m_buffer.data(), m_used)) {
+        m_volumeOffset += m_used;
+    } else {
+        for (size_t at = 0; at < m_used; at += kRecord) writeRecord(m_buffer.data() + at);
+    }
+    m_used = 0;
+}
+
+void ArchiveStream::writeRecord(const uint8_t* record) {
     for (;;) {
-        const db::Status s = m_file->write(m_volumeOffset, m_buffer.data(), m_buffer.size());
+        const db::Status s = m_file->write(m_volumeOffset, record, kRecord);
         if (s) break;
         if (!m_options.span) {
             if (s.kind() == db::ErrorKind::DiskFull) {
@@ -88,8 +103,7 @@ void ArchiveStream::writeRecord() {
         }
         nextVolumeForWriting();
     }
-    m_volumeOffset += m_buffer.size();
-    m_used = 0;
+    m_volumeOffset += kRecord;
 }
 
 void ArchiveStream::nextVolumeForWriting() {
@@ -137,10 +151,11 @@ bool ArchiveStream::fillRecord() {
                                    QStringLiteral("File I/O error during read of backup archive")};
             }
         }
-        if (got == m_buffer.size()) {
-            m_volumeOffset += got;
+        // Whole records only: a short one at a volume's end is read whole from the next one.
+        if (got >= kRecord) {
+            m_filled = got / kRecord * kRecord;
+            m_volumeOffset += m_filled;
             m_used = 0;
-            m_filled = got;
             return true;
         }
         if (!m_options.span) {
@@ -178,12 +193,12 @@ void ArchiveStream::close(bool quiet) {
     if (!m_file) return;
     if (m_writing) {
         try {
-            if (m_used > 0) {
-                std::memset(m_buffer.data() + m_used, 0, m_buffer.size() - m_used);
-                m_bytesWritten += m_buffer.size() - m_used;
-                m_used = m_buffer.size();
-                writeRecord();
+            if (const size_t tail = m_used % kRecord; tail > 0) {
+                std::memset(m_buffer.data() + m_used, 0, kRecord - tail);
+                m_bytesWritten += kRecord - tail;
+                m_used += kRecord - tail;
             }
+            if (m_used > 0) writeRecords();
             if (m_file && !m_file->sync() && !quiet) {
                 throw ArchiveError{kBackupWriteError,
                                    QStringLiteral("Error during writing data to the backup archive")};

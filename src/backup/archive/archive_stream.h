@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <array>
+#include <vector>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +51,8 @@ public:
 
 private:
     QString currentPath() const;
-    void writeRecord();
+    void writeRecords();
+    void writeRecord(const uint8_t* record);
     void nextVolumeForWriting();
     void nextVolumeForReading();
     bool fillRecord();
@@ -63,7 +64,8 @@ private:
     int m_volume = 1;
     std::unique_ptr<db::File> m_file;
     uint64_t m_volumeOffset = 0;  // bytes of whole records in the current volume
-    std::array<uint8_t, 4096> m_buffer{};
+    // Whole records go to and come from the volume many at a time.
+    std::vector<uint8_t> m_buffer;
     size_t m_used = 0;  // writing: bytes in the buffer; reading: bytes consumed
     size_t m_filled = 0;  // reading: bytes available in the buffer
     uint64_t m_bytesWritten = 0;

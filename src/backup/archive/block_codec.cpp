@@ -81,27 +81,26 @@ BlockCompressor::~BlockCompressor() {
     }
 }
 
-void BlockCompressor::compress(std::vector<StoredBlock>& blocks) {
-    m_pool.run(blocks.size(), [&](size_t i, int worker) { compressOne(blocks[i], worker); });
+void BlockCompressor::compress(StoredBlock* blocks, size_t count) {
+    m_pool.run(count, [&](size_t i, int worker) { compressOne(blocks[i], worker); });
 }
 
 void BlockCompressor::compressOne(StoredBlock& block, int worker) {
-    block.stored.clear();
+    block.compressed = false;
     auto* z = static_cast<z_stream*>(m_streams[size_t(worker)]);
-    if (!z || block.plain.empty()) return;
+    if (!z || block.plainSize == 0) return;
     // Output longer than the piece is of no use: room for one byte less than the piece.
-    block.stored.resize(block.plain.size());
-    z->next_in = block.plain.data();
-    z->avail_in = uInt(block.plain.size());
+    block.stored.resize(block.plainSize);
+    z->next_in = const_cast<Bytef*>(block.plain);
+    z->avail_in = uInt(block.plainSize);
     z->next_out = block.stored.data();
-    z->avail_out = uInt(block.stored.size() - 1);
+    z->avail_out = uInt(block.plainSize - 1);
     const int rc = deflate(z, Z_FINISH);
-    const size_t produced = block.stored.size() - 1 - z->avail_out;
+    const size_t produced = block.plainSize - 1 - z->avail_out;
     deflateReset(z);
-    if (rc == Z_STREAM_END && produced < block.plain.size()) {
+    if (rc == Z_STREAM_END && produced < block.plainSize) {
         block.stored.resize(produced);
-    } else {
-        block.stored.clear();
+        block.compressed = true;
     }
 }
 

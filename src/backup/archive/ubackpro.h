@@ -18,6 +18,8 @@ namespace tolvenix::archive {
 
 class ArchiveCipher;
 class BlockCompressor;
+struct StoredBlock;
+struct ReadBlock;
 class WorkerPool;
 
 enum class TCompressData { CDM_NoCompression, CDM_QuickCompression, CDM_MaxCompression };
@@ -181,9 +183,11 @@ private:
                     std::vector<StagedFile>& staged);
     // Reads one file's blocks; writes them to `target` when given. Gives the plain byte count,
     // or an error message for this file alone in *fault.
+    // The checksum of the bytes written goes to *crc.
     int64_t readBlocks(ArchiveStream& stream, const ArchiveFileEntry& entry, db::File* target,
-                       QString* fault);
-    QString checkRestored(const QString& temp, const ArchiveFileEntry& entry, int64_t length);
+                       QString* fault, uint32_t* crc = nullptr);
+    // The fault of a restored file whose length or checksum is not its row's.
+    QString checkRestored(const ArchiveFileEntry& entry, int64_t length, uint32_t crc);
     void commit(std::vector<StagedFile>& staged);
     void discard(std::vector<StagedFile>& staged);
 
@@ -207,6 +211,10 @@ private:
     std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks
     std::unique_ptr<ArchiveCipher> m_cipher;  // the run's cipher when the archive is enciphered
     std::vector<uint8_t> m_sealed;             // a sealed part on its way to the stream
+    std::vector<uint8_t> m_readBuffer;         // a batch of a file's pieces
+    std::vector<StoredBlock> m_blocks;         // the batch's blocks
+    std::vector<ReadBlock> m_pending;          // a restore's batch of blocks
+    std::vector<uint8_t> m_writeBuffer;        // a restore's batch of plain bytes
 };
 
 // The archive checksum of a whole file and its length (-1 and 0 when it cannot be read).
