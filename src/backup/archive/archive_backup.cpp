@@ -78,7 +78,24 @@ ArchiveStream::Options TUBackPro::streamOptions() {
     options.span = SpanDisks;
     options.prompt = [this](int diskNo) { return askForDisk(diskNo); };
     options.abortWhenVolumeFails = HandleFileReadError == TReaction::AW_ABORT;
+    options.tape = BackupToTape ? m_tape.get() : nullptr;
     return options;
+}
+
+void TUBackPro::openTape() {
+    m_tape = Tape;
+    if (m_tape) return;
+    auto opened = OpenLinuxTape(LocalPath(TapeDevicePath));
+    if (!opened) {
+        throw ArchiveError{kTapeError, QStringLiteral("No tape drive found (%1)")
+                                           .arg(QString::fromStdString(opened.status().message()))};
+    }
+    m_tape = std::move(*opened);
+}
+
+void TUBackPro::ejectTape() {
+    if (m_tape && EjectTape) (void)m_tape->unload();
+    m_tape.reset();
 }
 
 bool TUBackPro::askForDisk(int diskNo) {
@@ -136,6 +153,7 @@ int TUBackPro::Backup() {
     m_started = QDateTime::currentDateTime();
     const int code = runBackup();
     m_cipher.reset();
+    ejectTape();
     writeLog(true, code);
     return code;
 }
@@ -149,9 +167,13 @@ int TUBackPro::runBackup() {
         if (IncludeNames.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("No files to backup")};
         }
-        if (SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
+        if (!BackupToTape && SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
             throw ArchiveError{kParameterError,
                                QStringLiteral("In multi disk spanning mode no extension must be given")};
+        }
+        if (VerifyDuringBackup && BackupToTape) {
+            throw ArchiveError{kParameterError,
+                               QStringLiteral("Can´t verify tape backups during tape writes")};
         }
         if (EncryptData && EncryptKey.size() < 8) {
             throw ArchiveError{kWrongPassword, QStringLiteral("Password too short")};
@@ -166,9 +188,10 @@ int TUBackPro::runBackup() {
             m_statistic.percentDone = 100;
             return finish(kArchiveOk, {});
         }
-        if (SpanDisks && AskForFirstDisk && !askForDisk(1)) {
+        if (!BackupToTape && SpanDisks && AskForFirstDisk && !askForDisk(1)) {
             throw ArchiveError{kUserAbortion, kUserAbortDiskChange};
         }
+        if (BackupToTape) openTape();
         stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->createForWriting();
 
@@ -204,6 +227,7 @@ int TUBackPro::runBackup() {
         }
         for (const auto& entry : m_entries) {
             writeFile(*stream, compressor.get(), entry);
+            if (BackupToTape) stream->endTapeFile();
             m_statistic.bytesWritten = int64_t(stream->bytesWritten());
         }
         // The filler of the last record counts as written.

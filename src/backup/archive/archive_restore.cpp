@@ -58,6 +58,7 @@ int TUBackPro::Restore() {
     m_started = QDateTime::currentDateTime();
     const int code = runRestore();
     m_cipher.reset();
+    ejectTape();
     writeLog(false, code);
     return code;
 }
@@ -72,13 +73,13 @@ int TUBackPro::runRestore() {
         if (RestoreTo.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("Needs location to restore to")};
         }
-        if (BackupDestination.isEmpty() || ArchiveBaseName.isEmpty()) {
+        if ((BackupDestination.isEmpty() || ArchiveBaseName.isEmpty()) && !BackupToTape) {
             throw ArchiveError{kParameterError, QStringLiteral("Provide location of backup data")};
         }
         if (EncryptData && EncryptKey.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("Provide password to decrypt data")};
         }
-        if (SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
+        if (!BackupToTape && SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
             throw ArchiveError{kParameterError,
                                QStringLiteral("In multi disk spanning mode no extension must be given")};
         }
@@ -87,11 +88,12 @@ int TUBackPro::runRestore() {
         }
         const QString first =
             ArchiveStream::volumePath(BackupDestination, ArchiveBaseName, SpanDisks, 1);
-        while (!m_fs.exists(LocalPath(first))) {
+        while (!BackupToTape && !m_fs.exists(LocalPath(first))) {
             if (!askForDisk(1)) {
                 throw ArchiveError{kWrongMedium, QStringLiteral("Couldn´t detect first medium")};
             }
         }
+        if (BackupToTape) openTape();
         stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->openForReading();
         m_pool = std::make_unique<WorkerPool>(threadCount());
@@ -106,13 +108,31 @@ int TUBackPro::runRestore() {
             }
             if (selected[i]) m_statistic.totalBytes += m_entries[i].size;
         }
+        // On tape each file ends with a filemark: files not wanted are spaced over, unless the
+        // archive is enciphered (its parts must all be read, in order).
+        int filemarks = 0;
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            if (!selected[i]) {
-                QString ignored;
-                readBlocks(*stream, m_entries[i], nullptr, &ignored);
+            if (BackupToTape && !selected[i] && !m_cipher) {
+                ++filemarks;
                 continue;
             }
-            restoreRow(*stream, m_entries[i], staged);
+            if (BackupToTape && filemarks > 0) {
+                stream->skipOnTape(filemarks);
+                filemarks = 0;
+            }
+            const bool readPast = !selected[i];
+            if (readPast) {
+                QString ignored;
+                readBlocks(*stream, m_entries[i], nullptr, &ignored);
+            } else {
+                restoreRow(*stream, m_entries[i], staged);
+            }
+            if (BackupToTape) {
+                // The rest of the file's last record goes; its filemark is next.
+                stream->skipOnTape(0);
+                filemarks = 1;
+            }
+            if (readPast) continue;
             m_statistic.bytesRead += m_entries[i].size;
             m_statistic.bytesWritten += m_entries[i].size;
             tellProgress(QString::fromLatin1(m_entries[i].path.c_str()), m_entries[i].size,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backup/archive/archive_errors.h"
+#include "backup/archive/tape_device.h"
 
 namespace tolvenix::archive {
 
@@ -12,6 +13,8 @@ namespace {
 
 const QString kCantCreateArchive = QStringLiteral("Can´t create/access archive file");
 const QString kVolumeFailed = QStringLiteral("Backup file could not be created/accessed");
+const QString kTapeFailed = QStringLiteral("Other tape error occured");
+const QString kEarlyEnd = QStringLiteral("Early end of file detected");
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -45,9 +48,22 @@ bool ArchiveStream::askForDisk(int diskNo) {
     return m_options.prompt ? m_options.prompt(diskNo) : false;
 }
 
+void ArchiveStream::tapeCall(const db::Status& status, const QString& message) {
+    if (!status) {
+        throw ArchiveError{kTapeError,
+                           message + QStringLiteral(" (%1)").arg(QString::fromStdString(status.message()))};
+    }
+}
+
 void ArchiveStream::createForWriting() {
     m_writing = true;
     m_volume = 1;
+    m_used = 0;
+    if (m_options.tape) {
+        tapeCall(m_options.tape->rewind(), kTapeFailed);
+        tapeCall(m_options.tape->setBlockSize(kRecord), kTapeFailed);
+        return;
+    }
     if (!QDir().mkpath(m_options.folder)) throw ArchiveError{kCreateStreamError, kVolumeFailed};
     auto file = m_fs.open(local(currentPath()), db::OpenMode::OpenOrCreate);
     if (!file || !(*file)->truncate(0)) throw ArchiveError{kCreateStreamError, kCantCreateArchive};
@@ -59,6 +75,12 @@ void ArchiveStream::createForWriting() {
 void ArchiveStream::openForReading() {
     m_writing = false;
     m_volume = 1;
+    m_used = m_filled = 0;
+    if (m_options.tape) {
+        tapeCall(m_options.tape->rewind(), kTapeFailed);
+        tapeCall(m_options.tape->setBlockSize(kRecord), kTapeFailed);
+        return;
+    }
     auto file = m_fs.open(local(currentPath()), db::OpenMode::ReadOnly);
     if (!file) throw ArchiveError{kCreateStreamError, kCantCreateArchive};
     m_file = std::move(*file);
@@ -80,6 +102,14 @@ void ArchiveStream::write(const void* data, size_t n) {
 }
 
 void ArchiveStream::writeRecords() {
+    if (m_options.tape) {
+        for (size_t at = 0; at < m_used; at += kRecord) {
+            tapeCall(m_options.tape->writeBlock(m_buffer.data() + at, kRecord),
+                     QStringLiteral("Tape error during write"));
+        }
+        m_used = 0;
+        return;
+    }
     // The whole records of the buffer in one write; when that fails, one by one, so the volume
     // ends at its last whole record.
     if (m_used > kRecord && m_file->write(m_volumeOffset, m_buffer.data(), m_used)) {
@@ -142,6 +172,16 @@ void ArchiveStream::read(void* data, size_t n, const QString& shortMessage) {
 }
 
 bool ArchiveStream::fillRecord() {
+    if (m_options.tape) {
+        size_t got = 0;
+        tapeCall(m_options.tape->readBlock(m_buffer.data(), kRecord, &got),
+                 QStringLiteral("Tape error during read"));
+        // A filemark inside a file's records, or the end of the recorded part.
+        if (got != kRecord) throw ArchiveError{kBackupReadError, kEarlyEnd};
+        m_used = 0;
+        m_filled = got;
+        return true;
+    }
     for (;;) {
         size_t got = 0;
         if (m_file) {
@@ -159,7 +199,7 @@ bool ArchiveStream::fillRecord() {
             return true;
         }
         if (!m_options.span) {
-            throw ArchiveError{kBackupReadError, QStringLiteral("Early end of file detected")};
+            throw ArchiveError{kBackupReadError, kEarlyEnd};
         }
         // A short record at a volume's end is read whole from the next volume.
         nextVolumeForReading();
@@ -189,15 +229,45 @@ void ArchiveStream::nextVolumeForReading() {
     }
 }
 
+void ArchiveStream::fillUpRecord() {
+    if (const size_t tail = m_used % kRecord; tail > 0) {
+        std::memset(m_buffer.data() + m_used, 0, kRecord - tail);
+        m_bytesWritten += kRecord - tail;
+        m_used += kRecord - tail;
+    }
+}
+
+void ArchiveStream::endTapeFile() {
+    fillUpRecord();
+    writeRecords();
+    tapeCall(m_options.tape->writeFilemarks(1), QStringLiteral("Tape error during write of filemark"));
+}
+
+void ArchiveStream::skipOnTape(int filemarks) {
+    m_used = m_filled = 0;
+    if (filemarks > 0) {
+        tapeCall(m_options.tape->spaceFilemarks(filemarks),
+                 QStringLiteral("Tape error while spacing over files"));
+    }
+}
+
 void ArchiveStream::close(bool quiet) {
+    if (m_options.tape) {
+        if (!m_writing) return;
+        try {
+            fillUpRecord();
+            writeRecords();
+            tapeCall(m_options.tape->writeFilemarks(0), kTapeFailed);
+        } catch (const ArchiveError&) {
+            if (!quiet) throw;
+        }
+        m_writing = false;
+        return;
+    }
     if (!m_file) return;
     if (m_writing) {
         try {
-            if (const size_t tail = m_used % kRecord; tail > 0) {
-                std::memset(m_buffer.data() + m_used, 0, kRecord - tail);
-                m_bytesWritten += kRecord - tail;
-                m_used += kRecord - tail;
-            }
+            fillUpRecord();
             if (m_used > 0) writeRecords();
             if (m_file && !m_file->sync() && !quiet) {
                 throw ArchiveError{kBackupWriteError,

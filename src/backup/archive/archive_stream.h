@@ -10,6 +10,8 @@
 
 namespace tolvenix::archive {
 
+class TapeDevice;
+
 // Asked for disk `diskNo`: true to go on (the disk is in), false to stop.
 using DiskPrompt = std::function<bool(int diskNo)>;
 
@@ -28,6 +30,8 @@ public:
         // A volume that cannot be created or opened ends the run (else the disk is asked for
         // again).
         bool abortWhenVolumeFails = false;
+        // Records go to this drive, one block each, instead of volume files.
+        TapeDevice* tape = nullptr;
     };
 
     ArchiveStream(db::FileSystem& fs, Options options);
@@ -46,12 +50,19 @@ public:
     // Writing: pads and writes the last record, closes the volume. Never throws when `quiet`.
     void close(bool quiet = false);
 
+    // Tape, writing: ends a file's records (the last one filled up) with a filemark.
+    void endTapeFile();
+    // Tape, reading: drops the rest of the current record, then moves past `filemarks` marks.
+    void skipOnTape(int filemarks);
+
     uint64_t bytesWritten() const { return m_bytesWritten; }
     int volume() const { return m_volume; }
 
 private:
     QString currentPath() const;
+    void fillUpRecord();
     void writeRecords();
+    void tapeCall(const db::Status& status, const QString& message);
     void writeRecord(const uint8_t* record);
     void nextVolumeForWriting();
     void nextVolumeForReading();

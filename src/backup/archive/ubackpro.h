@@ -12,6 +12,7 @@
 #include "backup/archive/archive_errors.h"
 #include "backup/archive/archive_format.h"
 #include "backup/archive/archive_stream.h"
+#include "backup/archive/tape_device.h"
 #include "tolvenix/db/file_system.h"
 
 namespace tolvenix::archive {
@@ -98,6 +99,14 @@ public:
     QString RestoreTo;
     TRestoreMode RestoreMode = TRestoreMode::RM_All;
     bool RestoreAttributes = true;
+    // The archive goes to a tape drive instead of volume files: one record per block, a
+    // filemark after each file. No spanning, and no read-back verification.
+    bool BackupToTape = false;
+    // Unloads the tape when the run ends.
+    bool EjectTape = false;
+    // The drive: Tape when given, else the Linux tape driver's device at TapeDevicePath.
+    QString TapeDevicePath = QStringLiteral("/dev/nst0");
+    std::shared_ptr<TapeDevice> Tape;
     // Threads that compress and inflate blocks (0: one per processor); the archive is the same
     // for any number.
     int CompressionThreads = 0;
@@ -155,6 +164,9 @@ private:
     int finish(int code, const QString& message);
     bool askForDisk(int diskNo);
     ArchiveStream::Options streamOptions();
+    // The run's drive, opened when none was given.
+    void openTape();
+    void ejectTape();
     void scan();
     void scanMask(const QString& mask);
     void writeFile(ArchiveStream& stream, BlockCompressor* compressor,
@@ -209,6 +221,7 @@ private:
     std::vector<std::time_t> m_times;  // last-write time of each backed-up file
     std::vector<bool> m_complete;      // each backed-up file was read to its end
     std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks
+    std::shared_ptr<TapeDevice> m_tape;  // the drive of a tape run
     std::unique_ptr<ArchiveCipher> m_cipher;  // the run's cipher when the archive is enciphered
     std::vector<uint8_t> m_sealed;             // a sealed part on its way to the stream
     std::vector<uint8_t> m_readBuffer;         // a batch of a file's pieces
