@@ -79,7 +79,37 @@ ArchiveStream::Options TUBackPro::streamOptions() {
     options.prompt = [this](int diskNo) { return askForDisk(diskNo); };
     options.abortWhenVolumeFails = HandleFileReadError == TReaction::AW_ABORT;
     options.tape = BackupToTape ? m_tape.get() : nullptr;
+    if (BackupToFTP && m_spool) {
+        options.folder = m_spool->path();
+        options.span = false;
+    }
     return options;
+}
+
+QString TUBackPro::makeSpool() {
+    m_spool = std::make_unique<QTemporaryDir>();
+    if (!m_spool->isValid()) {
+        throw ArchiveError{kFtpError, QStringLiteral("Cannot create a FTP connection (no local "
+                                                     "temporary folder)")};
+    }
+    return m_spool->path();
+}
+
+void TUBackPro::sendToServer() {
+    const QString local = ArchiveStream::volumePath(m_spool->path(), ArchiveBaseName, false, 1);
+    const QString fault = FtpStore(FTPConnection, BackupDestination, ArchiveBaseName, local);
+    if (!fault.isEmpty()) {
+        throw ArchiveError{kFtpError, QStringLiteral("Cannot create a FTP connection (%1)").arg(fault)};
+    }
+}
+
+void TUBackPro::fetchFromServer() {
+    const QString local =
+        ArchiveStream::volumePath(makeSpool(), ArchiveBaseName, false, 1);
+    const QString fault = FtpRetrieve(FTPConnection, BackupDestination, ArchiveBaseName, local);
+    if (!fault.isEmpty()) {
+        throw ArchiveError{kFtpError, QStringLiteral("Cannot create a FTP connection (%1)").arg(fault)};
+    }
 }
 
 void TUBackPro::openTape() {
@@ -154,6 +184,7 @@ int TUBackPro::Backup() {
     const int code = runBackup();
     m_cipher.reset();
     ejectTape();
+    m_spool.reset();
     writeLog(true, code);
     return code;
 }
@@ -167,7 +198,8 @@ int TUBackPro::runBackup() {
         if (IncludeNames.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("No files to backup")};
         }
-        if (!BackupToTape && SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
+        if (!BackupToTape && !BackupToFTP && SpanDisks &&
+            ArchiveBaseName.contains(QLatin1Char('.'))) {
             throw ArchiveError{kParameterError,
                                QStringLiteral("In multi disk spanning mode no extension must be given")};
         }
@@ -178,8 +210,8 @@ int TUBackPro::runBackup() {
         if (EncryptData && EncryptKey.size() < 8) {
             throw ArchiveError{kWrongPassword, QStringLiteral("Password too short")};
         }
-        if (BackupMode == TBackupMode::BM_Incremental ||
-            BackupMode == TBackupMode::BM_Differential) {
+        if (!BackupToFTP && (BackupMode == TBackupMode::BM_Incremental ||
+                             BackupMode == TBackupMode::BM_Differential)) {
             loadManifest();
         }
         scan();
@@ -188,10 +220,11 @@ int TUBackPro::runBackup() {
             m_statistic.percentDone = 100;
             return finish(kArchiveOk, {});
         }
-        if (!BackupToTape && SpanDisks && AskForFirstDisk && !askForDisk(1)) {
+        if (!BackupToTape && !BackupToFTP && SpanDisks && AskForFirstDisk && !askForDisk(1)) {
             throw ArchiveError{kUserAbortion, kUserAbortDiskChange};
         }
         if (BackupToTape) openTape();
+        if (BackupToFTP) makeSpool();
         stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->createForWriting();
 
@@ -236,11 +269,18 @@ int TUBackPro::runBackup() {
             int64_t(stream->bytesWritten() + (tail ? kRecordSize - tail : 0));
         stream->close();
         stream.reset();
-        if (!KeepArchiveFlags && (BackupMode == TBackupMode::BM_Full ||
-                                  BackupMode == TBackupMode::BM_Incremental)) {
+        if (BackupToFTP) sendToServer();
+        if (!KeepArchiveFlags && !BackupToFTP &&
+            (BackupMode == TBackupMode::BM_Full || BackupMode == TBackupMode::BM_Incremental)) {
             saveManifest();
         }
-        if (VerifyDuringBackup) verify();
+        if (VerifyDuringBackup && BackupToFTP) {
+            ++m_warnings;
+            m_log << QStringLiteral("WARNING :the archive on the FTP server is not read back; "
+                                    "nothing was verified");
+        } else if (VerifyDuringBackup) {
+            verify();
+        }
         return finish(kArchiveOk, {});
     } catch (const ArchiveError& e) {
         if (stream) stream->close(true);

@@ -59,6 +59,7 @@ int TUBackPro::Restore() {
     const int code = runRestore();
     m_cipher.reset();
     ejectTape();
+    m_spool.reset();
     writeLog(false, code);
     return code;
 }
@@ -79,7 +80,8 @@ int TUBackPro::runRestore() {
         if (EncryptData && EncryptKey.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("Provide password to decrypt data")};
         }
-        if (!BackupToTape && SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
+        if (!BackupToTape && !BackupToFTP && SpanDisks &&
+            ArchiveBaseName.contains(QLatin1Char('.'))) {
             throw ArchiveError{kParameterError,
                                QStringLiteral("In multi disk spanning mode no extension must be given")};
         }
@@ -88,12 +90,13 @@ int TUBackPro::runRestore() {
         }
         const QString first =
             ArchiveStream::volumePath(BackupDestination, ArchiveBaseName, SpanDisks, 1);
-        while (!BackupToTape && !m_fs.exists(LocalPath(first))) {
+        while (!BackupToTape && !BackupToFTP && !m_fs.exists(LocalPath(first))) {
             if (!askForDisk(1)) {
                 throw ArchiveError{kWrongMedium, QStringLiteral("Couldn´t detect first medium")};
             }
         }
         if (BackupToTape) openTape();
+        if (BackupToFTP) fetchFromServer();
         stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->openForReading();
         m_pool = std::make_unique<WorkerPool>(threadCount());

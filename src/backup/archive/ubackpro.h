@@ -5,11 +5,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "backup/archive/archive_errors.h"
+#include "backup/archive/archive_ftp.h"
 #include "backup/archive/archive_format.h"
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/tape_device.h"
@@ -107,6 +109,13 @@ public:
     // The drive: Tape when given, else the Linux tape driver's device at TapeDevicePath.
     QString TapeDevicePath = QStringLiteral("/dev/nst0");
     std::shared_ptr<TapeDevice> Tape;
+    // The archive goes to an FTP server instead of volume files: BackupDestination is the
+    // folder there and ArchiveBaseName the file, with no volume number (no spanning). The
+    // archive is made in a local temporary folder and sent whole when complete; a restore
+    // fetches it whole before reading. Incremental state and read-back verification stay
+    // local-only matters: neither is kept for an FTP archive.
+    bool BackupToFTP = false;
+    TFTPConnection FTPConnection;
     // Threads that compress and inflate blocks (0: one per processor); the archive is the same
     // for any number.
     int CompressionThreads = 0;
@@ -167,6 +176,11 @@ private:
     // The run's drive, opened when none was given.
     void openTape();
     void ejectTape();
+    // An FTP run's local folder for the archive.
+    QString makeSpool();
+    // Sends the finished archive, or fetches it, as an FTP run does.
+    void sendToServer();
+    void fetchFromServer();
     void scan();
     void scanMask(const QString& mask);
     void writeFile(ArchiveStream& stream, BlockCompressor* compressor,
@@ -222,6 +236,7 @@ private:
     std::vector<bool> m_complete;      // each backed-up file was read to its end
     std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks
     std::shared_ptr<TapeDevice> m_tape;  // the drive of a tape run
+    std::unique_ptr<QTemporaryDir> m_spool;  // the local copy of an FTP archive
     std::unique_ptr<ArchiveCipher> m_cipher;  // the run's cipher when the archive is enciphered
     std::vector<uint8_t> m_sealed;             // a sealed part on its way to the stream
     std::vector<uint8_t> m_readBuffer;         // a batch of a file's pieces
