@@ -104,9 +104,24 @@ void BlockCompressor::compressOne(StoredBlock& block, int worker) {
     }
 }
 
-bool inflateBlock(const uint8_t* data, size_t n, uint8_t* out, size_t plainLength) {
+namespace {
+
+// One inflate state per thread, reset for each block: its window is allocated once, not once
+// per block.
+struct Inflater {
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
+    bool ready = inflateInit(&z) == Z_OK;
+    ~Inflater() {
+        if (ready) inflateEnd(&z);
+    }
+};
+
+}  // namespace
+
+bool inflateBlock(const uint8_t* data, size_t n, uint8_t* out, size_t plainLength) {
+    thread_local Inflater inflater;
+    if (!inflater.ready || inflateReset(&inflater.z) != Z_OK) return false;
+    z_stream& z = inflater.z;
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = uInt(n);
     uint8_t spare;
@@ -121,7 +136,6 @@ bool inflateBlock(const uint8_t* data, size_t n, uint8_t* out, size_t plainLengt
         rc = inflate(&z, Z_FINISH);
         ok = rc == Z_STREAM_END && z.avail_out == 1;
     }
-    inflateEnd(&z);
     return ok;
 }
 
