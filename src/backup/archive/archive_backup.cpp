@@ -1,11 +1,14 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 #include <thread>
 
+#include "backup/archive/archive_cipher.h"
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/block_codec.h"
@@ -18,6 +21,8 @@ namespace {
 
 // Files are read and compressed this many pieces at a time, so the pool has work to share.
 constexpr size_t kPiecesPerBatch = 256;
+
+const QString kScanAborted = QStringLiteral("Terminated by user during file scan");
 
 uint32_t fileCrc(db::FileSystem& fs, const QString& path) {
     auto file = fs.open(LocalPath(path), db::OpenMode::ReadOnly);
@@ -73,7 +78,54 @@ ArchiveStream::Options TUBackPro::streamOptions() {
     options.span = SpanDisks;
     options.prompt = [this](int diskNo) { return askForDisk(diskNo); };
     options.abortWhenVolumeFails = HandleFileReadError == TReaction::AW_ABORT;
+    options.tape = BackupToTape ? m_tape.get() : nullptr;
+    if (BackupToFTP && m_spool) {
+        options.folder = m_spool->path();
+        options.span = false;
+    }
     return options;
+}
+
+QString TUBackPro::makeSpool() {
+    m_spool = std::make_unique<QTemporaryDir>();
+    if (!m_spool->isValid()) {
+        throw ArchiveError{kFtpError, QStringLiteral("Cannot create a FTP connection (no local "
+                                                     "temporary folder)")};
+    }
+    return m_spool->path();
+}
+
+void TUBackPro::sendToServer() {
+    const QString local = ArchiveStream::volumePath(m_spool->path(), ArchiveBaseName, false, 1);
+    const QString fault = FtpStore(FTPConnection, BackupDestination, ArchiveBaseName, local);
+    if (!fault.isEmpty()) {
+        throw ArchiveError{kFtpError, QStringLiteral("Cannot create a FTP connection (%1)").arg(fault)};
+    }
+}
+
+void TUBackPro::fetchFromServer() {
+    const QString local =
+        ArchiveStream::volumePath(makeSpool(), ArchiveBaseName, false, 1);
+    const QString fault = FtpRetrieve(FTPConnection, BackupDestination, ArchiveBaseName, local);
+    if (!fault.isEmpty()) {
+        throw ArchiveError{kFtpError, QStringLiteral("Cannot create a FTP connection (%1)").arg(fault)};
+    }
+}
+
+void TUBackPro::openTape() {
+    m_tape = Tape;
+    if (m_tape) return;
+    auto opened = OpenLinuxTape(LocalPath(TapeDevicePath));
+    if (!opened) {
+        throw ArchiveError{kTapeError, QStringLiteral("No tape drive found (%1)")
+                                           .arg(QString::fromStdString(opened.status().message()))};
+    }
+    m_tape = std::move(*opened);
+}
+
+void TUBackPro::ejectTape() {
+    if (m_tape && EjectTape) (void)m_tape->unload();
+    m_tape.reset();
 }
 
 bool TUBackPro::askForDisk(int diskNo) {
@@ -89,6 +141,21 @@ bool TUBackPro::askForDisk(int diskNo) {
                                        MessageButtons::OkCancel, {}}) != MessageAnswer::Cancel;
 }
 
+void TUBackPro::letEventsRun() const {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (RunInBackground && app && QThread::currentThread() == app->thread()) {
+        QCoreApplication::processEvents();
+    }
+}
+
+void TUBackPro::askScan(const TScanEvent& event, const QString& name,
+                        const QString& abortMessage) {
+    if (!event) return;
+    TReaction reaction = TReaction::AW_IGNORE;
+    event(name, reaction);
+    if (reaction == TReaction::AW_ABORT) throw ArchiveError{kUserAbortion, abortMessage};
+}
+
 void TUBackPro::tellProgress(const QString& file, int64_t size, const QString& cancelMessage) {
     ++m_statistic.filesDone;
     m_statistic.currentFile = file;
@@ -101,6 +168,7 @@ void TUBackPro::tellProgress(const QString& file, int64_t size, const QString& c
     bool cancel = false;
     if (OnStatistic) OnStatistic(m_statistic, cancel);
     if (cancel) throw ArchiveError{kUserAbortion, cancelMessage};
+    letEventsRun();
 }
 
 int TUBackPro::Backup() {
@@ -114,6 +182,9 @@ int TUBackPro::Backup() {
     m_verified = false;
     m_started = QDateTime::currentDateTime();
     const int code = runBackup();
+    m_cipher.reset();
+    ejectTape();
+    m_spool.reset();
     writeLog(true, code);
     return code;
 }
@@ -121,15 +192,26 @@ int TUBackPro::Backup() {
 int TUBackPro::runBackup() {
     std::unique_ptr<ArchiveStream> stream;
     try {
+        if (EncryptData && EncryptKey.isEmpty()) {
+            throw ArchiveError{kParameterError, QStringLiteral("No encryption key given")};
+        }
         if (IncludeNames.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("No files to backup")};
         }
-        if (SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
+        if (!BackupToTape && !BackupToFTP && SpanDisks &&
+            ArchiveBaseName.contains(QLatin1Char('.'))) {
             throw ArchiveError{kParameterError,
                                QStringLiteral("In multi disk spanning mode no extension must be given")};
         }
-        if (BackupMode == TBackupMode::BM_Incremental ||
-            BackupMode == TBackupMode::BM_Differential) {
+        if (VerifyDuringBackup && BackupToTape) {
+            throw ArchiveError{kParameterError,
+                               QStringLiteral("Can´t verify tape backups during tape writes")};
+        }
+        if (EncryptData && EncryptKey.size() < 8) {
+            throw ArchiveError{kWrongPassword, QStringLiteral("Password too short")};
+        }
+        if (!BackupToFTP && (BackupMode == TBackupMode::BM_Incremental ||
+                             BackupMode == TBackupMode::BM_Differential)) {
             loadManifest();
         }
         scan();
@@ -138,28 +220,38 @@ int TUBackPro::runBackup() {
             m_statistic.percentDone = 100;
             return finish(kArchiveOk, {});
         }
-        if (SpanDisks && AskForFirstDisk && !askForDisk(1)) {
+        if (!BackupToTape && !BackupToFTP && SpanDisks && AskForFirstDisk && !askForDisk(1)) {
             throw ArchiveError{kUserAbortion, kUserAbortDiskChange};
         }
+        if (BackupToTape) openTape();
+        if (BackupToFTP) makeSpool();
         stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->createForWriting();
 
         uint8_t bytes[kHeaderSize];
         ArchiveHeader header;
         header.compressed = CompressData != TCompressData::CDM_NoCompression;
+        header.encrypted = EncryptData;
         header.spanned = SpanDisks;
         header.comment = Comment.toLatin1().toStdString();
         encodeHeader(header, bytes);
         stream->write(bytes, kHeaderSize);
+        if (EncryptData) {
+            uint8_t preamble[ArchiveCipher::kPreambleSize];
+            m_cipher = std::make_unique<ArchiveCipher>();
+            if (!m_cipher->startSealing(EncryptKey, bytes, kHeaderSize, preamble)) {
+                throw ArchiveError{kOtherError,
+                                   QStringLiteral("The key could not be made from the password")};
+            }
+            stream->write(preamble, sizeof preamble);
+        }
         const uint32_t count = uint32_t(m_entries.size());
         const uint8_t countBytes[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
                                        uint8_t(count >> 24)};
         stream->write(countBytes, 4);
-        for (const auto& entry : m_entries) {
-            uint8_t row[kEntrySize];
-            encodeEntry(entry, row);
-            stream->write(row, kEntrySize);
-        }
+        std::vector<uint8_t> rows(m_entries.size() * kEntrySize);
+        for (size_t i = 0; i < m_entries.size(); ++i) encodeEntry(m_entries[i], &rows[i * kEntrySize]);
+        writeSealed(*stream, countBytes, 4, rows.data(), rows.size());
 
         std::unique_ptr<BlockCompressor> compressor;
         if (header.compressed) {
@@ -168,6 +260,7 @@ int TUBackPro::runBackup() {
         }
         for (const auto& entry : m_entries) {
             writeFile(*stream, compressor.get(), entry);
+            if (BackupToTape) stream->endTapeFile();
             m_statistic.bytesWritten = int64_t(stream->bytesWritten());
         }
         // The filler of the last record counts as written.
@@ -176,11 +269,18 @@ int TUBackPro::runBackup() {
             int64_t(stream->bytesWritten() + (tail ? kRecordSize - tail : 0));
         stream->close();
         stream.reset();
-        if (!KeepArchiveFlags && (BackupMode == TBackupMode::BM_Full ||
-                                  BackupMode == TBackupMode::BM_Incremental)) {
+        if (BackupToFTP) sendToServer();
+        if (!KeepArchiveFlags && !BackupToFTP &&
+            (BackupMode == TBackupMode::BM_Full || BackupMode == TBackupMode::BM_Incremental)) {
             saveManifest();
         }
-        if (VerifyDuringBackup) verify();
+        if (VerifyDuringBackup && BackupToFTP) {
+            ++m_warnings;
+            m_log << QStringLiteral("WARNING :the archive on the FTP server is not read back; "
+                                    "nothing was verified");
+        } else if (VerifyDuringBackup) {
+            verify();
+        }
         return finish(kArchiveOk, {});
     } catch (const ArchiveError& e) {
         if (stream) stream->close(true);
@@ -189,6 +289,7 @@ int TUBackPro::runBackup() {
 }
 
 void TUBackPro::scan() {
+    askScan(OnStartFileScan, {}, kScanAborted);
     for (const QString& line : IncludeNames) {
         const QString mask = line.trimmed();
         if (mask.isEmpty()) continue;
@@ -203,7 +304,7 @@ void TUBackPro::scan() {
         TReaction reaction = TReaction::AW_IGNORE;
         if (OnWarning) OnWarning(0, mask, reaction);
         if (reaction == TReaction::AW_ABORT) {
-            throw ArchiveError{kUserAbortion, QStringLiteral("Terminated by user during file scan")};
+            throw ArchiveError{kUserAbortion, kScanAborted};
         }
     }
     for (const QString& line : ExcludeNames) {
@@ -217,12 +318,15 @@ void TUBackPro::scan() {
             }
         }
     }
+    askScan(OnEndFileScan, {}, QStringLiteral("Terminated by user by end of file scan"));
 }
 
 void TUBackPro::scanMask(const QString& mask) {
     const QString folder = maskFolder(mask);
     // A mask without a folder part finds nothing.
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    askScan(OnScanNextDir, folder, kScanAborted);
+    letEventsRun();
     const QString namePart = maskName(mask);
     QStringList names;
     for (const QString& name :
@@ -233,6 +337,8 @@ void TUBackPro::scanMask(const QString& mask) {
     std::sort(names.begin(), names.end());
     for (const QString& name : names) {
         const QString path = folder + QLatin1Char('/') + name;
+        askScan(OnScanNextFile, path, kScanAborted);
+        if (OnScanNextFile) letEventsRun();
         if (std::find(m_sources.begin(), m_sources.end(), path) != m_sources.end()) continue;
         struct stat st {};
         if (::stat(LocalPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -289,60 +395,75 @@ bool TUBackPro::openSource(const ArchiveFileEntry& entry, std::unique_ptr<db::Fi
     }
 }
 
+void TUBackPro::writeSealed(ArchiveStream& stream, const uint8_t* extra, size_t extraSize,
+                            const uint8_t* data, size_t n) {
+    if (!m_cipher) {
+        stream.write(data, n);
+        return;
+    }
+    // The framing in front of the data is covered by the seal, so it cannot be changed either.
+    m_sealed.resize(n + ArchiveCipher::kTagSize);
+    m_cipher->seal(extra, extraSize, data, n, m_sealed.data());
+    stream.write(m_sealed.data(), m_sealed.size());
+}
+
 void TUBackPro::writeFile(ArchiveStream& stream, BlockCompressor* compressor,
                           const ArchiveFileEntry& entry) {
     const QString path = m_sources[size_t(&entry - m_entries.data())];
     std::unique_ptr<db::File> file;
     uint8_t head[kBlockHeaderSize];
     if (openSource(entry, &file)) {
-        std::vector<StoredBlock> blocks;
+        const uint64_t size = uint64_t(entry.size);
         uint64_t offset = 0;
-        bool ended = false, complete = true;
-        while (!ended && offset < uint64_t(entry.size)) {
-            blocks.clear();
-            while (blocks.size() < kPiecesPerBatch && offset < uint64_t(entry.size)) {
-                StoredBlock block;
-                block.plain.resize(std::min<uint64_t>(kPieceSize, uint64_t(entry.size) - offset));
-                size_t got = 0;
-                if (!file->read(offset, block.plain.data(), block.plain.size(), &got)) {
-                    TReaction reaction = TReaction::AW_RETRY;
-                    if (OnCantReadFromFile) {
-                        OnCantReadFromFile(path, reaction);
-                    } else {
-                        reaction = HandleFileReadError;
-                    }
-                    if (reaction != TReaction::AW_IGNORE) {
-                        ++m_errors;
-                        m_log << QStringLiteral("ERROR #%1: Backup aborted due to read errors at "
-                                                "file %2")
-                                     .arg(m_errors)
-                                     .arg(path);
-                        throw ArchiveError{kFileReadError,
-                                           QStringLiteral("Cannot read from file ") + path};
-                    }
-                    m_log << QStringLiteral("File %1 not backed up due to read errors").arg(path);
-                    ended = true;
-                    complete = false;
-                    break;
+        bool complete = true;
+        m_readBuffer.resize(kPiecesPerBatch * kPieceSize);
+        while (offset < size) {
+            // A batch of pieces in one read.
+            size_t got = 0;
+            const size_t want = size_t(std::min<uint64_t>(m_readBuffer.size(), size - offset));
+            if (!file->read(offset, m_readBuffer.data(), want, &got)) {
+                TReaction reaction = TReaction::AW_RETRY;
+                if (OnCantReadFromFile) {
+                    OnCantReadFromFile(path, reaction);
+                } else {
+                    reaction = HandleFileReadError;
                 }
-                if (got == 0) {
-                    ended = true;
-                    break;
+                if (reaction != TReaction::AW_IGNORE) {
+                    ++m_errors;
+                    m_log << QStringLiteral("ERROR #%1: Backup aborted due to read errors at "
+                                            "file %2")
+                                 .arg(m_errors)
+                                 .arg(path);
+                    throw ArchiveError{kFileReadError,
+                                       QStringLiteral("Cannot read from file ") + path};
                 }
-                block.plain.resize(got);
-                offset += got;
-                blocks.push_back(std::move(block));
+                m_log << QStringLiteral("File %1 not backed up due to read errors").arg(path);
+                complete = false;
+                break;
             }
-            if (compressor) compressor->compress(blocks);
-            for (const StoredBlock& block : blocks) {
+            if (got == 0) break;  // the file shrank since the scan
+            const size_t count = (got + kPieceSize - 1) / kPieceSize;
+            if (m_blocks.size() < count) m_blocks.resize(count);
+            for (size_t i = 0; i < count; ++i) {
+                m_blocks[i].plain = m_readBuffer.data() + i * kPieceSize;
+                m_blocks[i].plainSize = std::min(kPieceSize, got - i * kPieceSize);
+                m_blocks[i].compressed = false;
+            }
+            if (compressor) compressor->compress(m_blocks.data(), count);
+            for (size_t i = 0; i < count; ++i) {
+                const StoredBlock& block = m_blocks[i];
                 ArchiveBlockHeader header;
-                header.plainLength = int32_t(block.plain.size());
-                header.compressed = block.compressed();
-                const auto& data = block.compressed() ? block.stored : block.plain;
-                header.storedLength = int32_t(data.size());
+                header.plainLength = int32_t(block.plainSize);
+                header.compressed = block.compressed;
+                const uint8_t* data = block.compressed ? block.stored.data() : block.plain;
+                const size_t n = block.compressed ? block.stored.size() : block.plainSize;
+                header.storedLength = int32_t(n);
                 encodeBlockHeader(header, head);
                 stream.write(head, kBlockHeaderSize);
-                stream.write(data.data(), data.size());
+                writeSealed(stream, head, kBlockHeaderSize, data, n);
+                offset += block.plainSize;
+                if (OnNextBlock) OnNextBlock(path, int64_t(offset), entry.size);
+                letEventsRun();
             }
         }
         if (complete) m_log << QStringLiteral("File %1 backed up successfully").arg(path);

@@ -131,6 +131,19 @@ void TUBackPro::saveManifest() {
     // What this run took joins what earlier runs recorded.
     if (BackupMode == TBackupMode::BM_Full) m_manifest.clear();
     for (size_t i = 0; i < m_entries.size() && i < m_complete.size(); ++i) {
+        if (OnResetAttributes && i % 500 == 0) {
+            TBackupStatistic statistic = m_statistic;
+            statistic.currentFile = m_sources[i];
+            statistic.currentSize = m_entries[i].size;
+            bool cancel = false;
+            OnResetAttributes(statistic, cancel);
+            // Nothing is recorded: the next run takes these files again.
+            if (cancel) {
+                throw ArchiveError{kUserAbortion,
+                                   QStringLiteral("User cancelled during resetting files attributes")};
+            }
+            letEventsRun();
+        }
         if (m_complete[i]) m_manifest.insert(m_sources[i], stateOf(m_entries[i].size, m_times[i]));
     }
     QSaveFile file(manifestPath(BackupDestination, ArchiveBaseName));

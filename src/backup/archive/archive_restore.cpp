@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "backup/archive/archive_cipher.h"
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/block_codec.h"
@@ -21,6 +22,7 @@ const QString kBlockHeaderShort = QStringLiteral("Premature end of file reading 
 const QString kBlockDataShort = QStringLiteral("Premature end of file reading blockdata");
 // Beside its target while it is written and checked.
 const QString kStagingSuffix = QStringLiteral(".restoring");
+const QString kPasswordTooShort = QStringLiteral("Password provided too short (<8 chars)");
 
 uint32_t getU32(const uint8_t* in) {
     return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
@@ -55,6 +57,9 @@ int TUBackPro::Restore() {
     m_errors = m_warnings = m_unchanged = 0;
     m_started = QDateTime::currentDateTime();
     const int code = runRestore();
+    m_cipher.reset();
+    ejectTape();
+    m_spool.reset();
     writeLog(false, code);
     return code;
 }
@@ -69,20 +74,29 @@ int TUBackPro::runRestore() {
         if (RestoreTo.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("Needs location to restore to")};
         }
-        if (BackupDestination.isEmpty() || ArchiveBaseName.isEmpty()) {
+        if ((BackupDestination.isEmpty() || ArchiveBaseName.isEmpty()) && !BackupToTape) {
             throw ArchiveError{kParameterError, QStringLiteral("Provide location of backup data")};
         }
-        if (SpanDisks && ArchiveBaseName.contains(QLatin1Char('.'))) {
+        if (EncryptData && EncryptKey.isEmpty()) {
+            throw ArchiveError{kParameterError, QStringLiteral("Provide password to decrypt data")};
+        }
+        if (!BackupToTape && !BackupToFTP && SpanDisks &&
+            ArchiveBaseName.contains(QLatin1Char('.'))) {
             throw ArchiveError{kParameterError,
                                QStringLiteral("In multi disk spanning mode no extension must be given")};
         }
+        if (EncryptData && EncryptKey.size() < 8) {
+            throw ArchiveError{kWrongPassword, kPasswordTooShort};
+        }
         const QString first =
             ArchiveStream::volumePath(BackupDestination, ArchiveBaseName, SpanDisks, 1);
-        while (!m_fs.exists(LocalPath(first))) {
+        while (!BackupToTape && !BackupToFTP && !m_fs.exists(LocalPath(first))) {
             if (!askForDisk(1)) {
                 throw ArchiveError{kWrongMedium, QStringLiteral("Couldn´t detect first medium")};
             }
         }
+        if (BackupToTape) openTape();
+        if (BackupToFTP) fetchFromServer();
         stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->openForReading();
         m_pool = std::make_unique<WorkerPool>(threadCount());
@@ -97,13 +111,31 @@ int TUBackPro::runRestore() {
             }
             if (selected[i]) m_statistic.totalBytes += m_entries[i].size;
         }
+        // On tape each file ends with a filemark: files not wanted are spaced over, unless the
+        // archive is enciphered (its parts must all be read, in order).
+        int filemarks = 0;
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            if (!selected[i]) {
-                QString ignored;
-                readBlocks(*stream, m_entries[i], nullptr, &ignored);
+            if (BackupToTape && !selected[i] && !m_cipher) {
+                ++filemarks;
                 continue;
             }
-            restoreRow(*stream, m_entries[i], staged);
+            if (BackupToTape && filemarks > 0) {
+                stream->skipOnTape(filemarks);
+                filemarks = 0;
+            }
+            const bool readPast = !selected[i];
+            if (readPast) {
+                QString ignored;
+                readBlocks(*stream, m_entries[i], nullptr, &ignored);
+            } else {
+                restoreRow(*stream, m_entries[i], staged);
+            }
+            if (BackupToTape) {
+                // The rest of the file's last record goes; its filemark is next.
+                stream->skipOnTape(0);
+                filemarks = 1;
+            }
+            if (readPast) continue;
             m_statistic.bytesRead += m_entries[i].size;
             m_statistic.bytesWritten += m_entries[i].size;
             tellProgress(QString::fromLatin1(m_entries[i].path.c_str()), m_entries[i].size,
@@ -132,80 +164,114 @@ std::vector<ArchiveFileEntry> TUBackPro::readDirectory(ArchiveStream& stream) {
     if (!decodeHeader(bytes, &m_header)) {
         throw ArchiveError{kNoProperBackup, QStringLiteral("Magic number not found")};
     }
+    m_cipher.reset();
     if (m_header.encrypted) {
-        throw ArchiveError{kWrongPassword, QStringLiteral("Provide password to decrypt data")};
+        // The archive decides, whatever EncryptData says; only the password comes from us.
+        if (EncryptKey.isEmpty()) {
+            throw ArchiveError{kWrongPassword, QStringLiteral("Provide password to decrypt data")};
+        }
+        if (EncryptKey.size() < 8) throw ArchiveError{kWrongPassword, kPasswordTooShort};
+        uint8_t preamble[ArchiveCipher::kPreambleSize];
+        stream.read(preamble, sizeof preamble, kDamaged);
+        m_cipher = std::make_unique<ArchiveCipher>();
+        switch (m_cipher->startOpening(EncryptKey, bytes, kHeaderSize, preamble)) {
+            case ArchiveCipher::Start::Ok: break;
+            case ArchiveCipher::Start::Damaged: throw ArchiveError{kBackupReadError, kDamaged};
+            case ArchiveCipher::Start::WrongKey:
+                throw ArchiveError{kWrongPassword, QStringLiteral("Password provided incorrect")};
+        }
     }
     uint8_t countBytes[4];
     stream.read(countBytes, 4, kDamaged);
     const uint32_t count = getU32(countBytes);
     if (count > kMaxEntries) throw ArchiveError{kBackupReadError, kDamaged};
+    std::vector<uint8_t> rows(size_t(count) * kEntrySize);
+    readSealed(stream, countBytes, 4, &rows, QStringLiteral("Lesefehler aus Stream"));
     std::vector<ArchiveFileEntry> entries;
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t row[kEntrySize];
-        stream.read(row, kEntrySize, QStringLiteral("Lesefehler aus Stream"));
         ArchiveFileEntry entry;
-        if (!decodeEntry(row, &entry)) throw ArchiveError{kBackupReadError, kDamaged};
+        if (!decodeEntry(&rows[i * kEntrySize], &entry)) {
+            throw ArchiveError{kBackupReadError, kDamaged};
+        }
         entries.push_back(entry);
     }
     return entries;
 }
 
+void TUBackPro::readSealed(ArchiveStream& stream, const uint8_t* extra, size_t extraSize,
+                           std::vector<uint8_t>* data, const QString& shortMessage) {
+    if (!m_cipher) {
+        stream.read(data->data(), data->size(), shortMessage);
+        return;
+    }
+    m_sealed.resize(data->size() + ArchiveCipher::kTagSize);
+    stream.read(m_sealed.data(), m_sealed.size(), shortMessage);
+    // The parts are one chain: past a part that fails its check nothing can be read.
+    if (!m_cipher->open(extra, extraSize, m_sealed.data(), m_sealed.size(), data->data())) {
+        throw ArchiveError{kBackupReadError,
+                           QStringLiteral("The enciphered archive is damaged or was changed")};
+    }
+}
+
 int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& entry,
-                              db::File* target, QString* fault) {
-    // Blocks are gathered and inflated on the pool a batch at a time, then written in order.
-    struct Pending {
-        ArchiveBlockHeader header;
-        std::vector<uint8_t> data;
-        std::vector<uint8_t> plain;
-        bool ok = true;
-    };
+                              db::File* target, QString* fault, uint32_t* crc) {
+    // Blocks are gathered and inflated on the pool a batch at a time, then written in order in
+    // one write; the buffers serve batch after batch.
+    constexpr size_t kBatch = 256;
     WorkerPool* pool = m_pool.get();
-    std::vector<Pending> batch;
+    if (m_pending.size() < kBatch) m_pending.resize(kBatch);
+    size_t count = 0;
     int64_t written = 0;
+    uint32_t reg = crcStart();
     auto flush = [&] {
         if (target && fault->isEmpty()) {
-            pool->run(batch.size(), [&](size_t i, int) {
-                Pending& p = batch[i];
+            pool->run(count, [&](size_t i, int) {
+                ReadBlock& p = m_pending[i];
                 if (!p.header.compressed) return;
                 p.plain.resize(size_t(p.header.plainLength));
                 p.ok = inflateBlock(p.data.data(), p.data.size(), p.plain.data(), p.plain.size());
             });
-            for (const Pending& p : batch) {
+            m_writeBuffer.clear();
+            for (size_t i = 0; i < count && fault->isEmpty(); ++i) {
+                const ReadBlock& p = m_pending[i];
+                const auto& bytes = p.header.compressed ? p.plain : p.data;
                 if (!p.ok) {
                     *fault = QStringLiteral("Decompressed block has not the right length");
-                    break;
-                }
-                const auto& bytes = p.header.compressed ? p.plain : p.data;
-                if (written + int64_t(bytes.size()) > entry.size) {
+                } else if (written + int64_t(m_writeBuffer.size() + bytes.size()) > entry.size) {
                     *fault = QStringLiteral("The archived file is longer than its directory row");
-                    break;
+                } else {
+                    m_writeBuffer.insert(m_writeBuffer.end(), bytes.begin(), bytes.end());
                 }
-                if (!target->write(uint64_t(written), bytes.data(), bytes.size())) {
+            }
+            if (fault->isEmpty() && !m_writeBuffer.empty()) {
+                if (target->write(uint64_t(written), m_writeBuffer.data(), m_writeBuffer.size())) {
+                    reg = crcUpdate(reg, m_writeBuffer.data(), m_writeBuffer.size());
+                    written += int64_t(m_writeBuffer.size());
+                } else {
                     *fault = QStringLiteral("Error writing data file couldn´´t write all bytes");
-                    break;
                 }
-                written += int64_t(bytes.size());
             }
         }
-        batch.clear();
+        count = 0;
     };
     for (;;) {
         uint8_t head[kBlockHeaderSize];
         stream.read(head, kBlockHeaderSize, kBlockHeaderShort);
-        Pending p;
+        ReadBlock& p = m_pending[count];
         p.header = decodeBlockHeader(head);
+        p.ok = true;
         // Framing that cannot be trusted ends the run: nothing after it can be found.
         if (!blockHeaderSound(p.header)) {
             throw ArchiveError{kBackupReadError, QStringLiteral("Blockheader damaged")};
         }
         if (p.header.isEnd()) break;
         p.data.resize(size_t(p.header.storedLength));
-        stream.read(p.data.data(), p.data.size(), kBlockDataShort);
+        readSealed(stream, head, kBlockHeaderSize, &p.data, kBlockDataShort);
         if (!target) continue;
-        batch.push_back(std::move(p));
-        if (batch.size() == 256) flush();
+        if (++count == kBatch) flush();
     }
     flush();
+    if (crc) *crc = reg;
     return written;
 }
 
@@ -249,8 +315,9 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         }
     }
     int64_t length = 0;
+    uint32_t crc = 0;
     try {
-        length = readBlocks(stream, entry, file.get(), &fault);
+        length = readBlocks(stream, entry, file.get(), &fault, &crc);
     } catch (const ArchiveError&) {
         // The run ends here: the half-written file goes.
         if (file) {
@@ -261,7 +328,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
     }
     if (file) {
         file.reset();
-        if (fault.isEmpty()) fault = checkRestored(temp, entry, length);
+        if (fault.isEmpty()) fault = checkRestored(entry, length, crc);
         if (fault.isEmpty()) {
             applyTimesAndAttributes(temp, entry, RestoreAttributes);
             staged.push_back({temp, target});
@@ -279,18 +346,12 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
     m_restored << row;
 }
 
-QString TUBackPro::checkRestored(const QString& temp, const ArchiveFileEntry& entry,
-                                 int64_t length) {
+QString TUBackPro::checkRestored(const ArchiveFileEntry& entry, int64_t length, uint32_t crc) {
     // A file the backup could not read has fewer bytes than its row: never put in place.
     if (length != entry.size) {
         return QStringLiteral("The archived file is shorter than its directory row");
     }
-    if (NoFileCRCs) return {};
-    auto file = m_fs.open(LocalPath(temp), db::OpenMode::ReadOnly);
-    if (!file) return QStringLiteral("File I/O error during read of the restored file");
-    int64_t readBack = 0;
-    const uint32_t crc = FileCrc32(**file, &readBack);
-    if (readBack != entry.size || crc != entry.crc) {
+    if (!NoFileCRCs && crc != entry.crc) {
         return QStringLiteral(
             "CRC checksum is different from original file and data most likely damaged");
     }

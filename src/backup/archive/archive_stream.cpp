@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "backup/archive/archive_errors.h"
+#include "backup/archive/tape_device.h"
 
 namespace tolvenix::archive {
 
@@ -12,13 +13,19 @@ namespace {
 
 const QString kCantCreateArchive = QStringLiteral("Can´t create/access archive file");
 const QString kVolumeFailed = QStringLiteral("Backup file could not be created/accessed");
+const QString kTapeFailed = QStringLiteral("Other tape error occured");
+const QString kEarlyEnd = QStringLiteral("Early end of file detected");
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Records written or read in one go.
+constexpr size_t kRecordsAtOnce = 64;
+constexpr size_t kRecord = 4096;
 
 }  // namespace
 
 ArchiveStream::ArchiveStream(db::FileSystem& fs, Options options)
-    : m_fs(fs), m_options(std::move(options)) {}
+    : m_fs(fs), m_options(std::move(options)), m_buffer(kRecordsAtOnce * kRecord) {}
 
 ArchiveStream::~ArchiveStream() { close(true); }
 
@@ -41,9 +48,22 @@ bool ArchiveStream::askForDisk(int diskNo) {
     return m_options.prompt ? m_options.prompt(diskNo) : false;
 }
 
+void ArchiveStream::tapeCall(const db::Status& status, const QString& message) {
+    if (!status) {
+        throw ArchiveError{kTapeError,
+                           message + QStringLiteral(" (%1)").arg(QString::fromStdString(status.message()))};
+    }
+}
+
 void ArchiveStream::createForWriting() {
     m_writing = true;
     m_volume = 1;
+    m_used = 0;
+    if (m_options.tape) {
+        tapeCall(m_options.tape->rewind(), kTapeFailed);
+        tapeCall(m_options.tape->setBlockSize(kRecord), kTapeFailed);
+        return;
+    }
     if (!QDir().mkpath(m_options.folder)) throw ArchiveError{kCreateStreamError, kVolumeFailed};
     auto file = m_fs.open(local(currentPath()), db::OpenMode::OpenOrCreate);
     if (!file || !(*file)->truncate(0)) throw ArchiveError{kCreateStreamError, kCantCreateArchive};
@@ -55,6 +75,12 @@ void ArchiveStream::createForWriting() {
 void ArchiveStream::openForReading() {
     m_writing = false;
     m_volume = 1;
+    m_used = m_filled = 0;
+    if (m_options.tape) {
+        tapeCall(m_options.tape->rewind(), kTapeFailed);
+        tapeCall(m_options.tape->setBlockSize(kRecord), kTapeFailed);
+        return;
+    }
     auto file = m_fs.open(local(currentPath()), db::OpenMode::ReadOnly);
     if (!file) throw ArchiveError{kCreateStreamError, kCantCreateArchive};
     m_file = std::move(*file);
@@ -71,13 +97,32 @@ void ArchiveStream::write(const void* data, size_t n) {
         m_bytesWritten += step;
         p += step;
         n -= step;
-        if (m_used == m_buffer.size()) writeRecord();
+        if (m_used == m_buffer.size()) writeRecords();
     }
 }
 
-void ArchiveStream::writeRecord() {
+void ArchiveStream::writeRecords() {
+    if (m_options.tape) {
+        for (size_t at = 0; at < m_used; at += kRecord) {
+            tapeCall(m_options.tape->writeBlock(m_buffer.data() + at, kRecord),
+                     QStringLiteral("Tape error during write"));
+        }
+        m_used = 0;
+        return;
+    }
+    // The whole records of the buffer in one write; when that fails, one by one, so the volume
+    // ends at its last whole record.
+    if (m_used > kRecord && m_file->write(m_volumeOffset, m_buffer.data(), m_used)) {
+        m_volumeOffset += m_used;
+    } else {
+        for (size_t at = 0; at < m_used; at += kRecord) writeRecord(m_buffer.data() + at);
+    }
+    m_used = 0;
+}
+
+void ArchiveStream::writeRecord(const uint8_t* record) {
     for (;;) {
-        const db::Status s = m_file->write(m_volumeOffset, m_buffer.data(), m_buffer.size());
+        const db::Status s = m_file->write(m_volumeOffset, record, kRecord);
         if (s) break;
         if (!m_options.span) {
             if (s.kind() == db::ErrorKind::DiskFull) {
@@ -88,8 +133,7 @@ void ArchiveStream::writeRecord() {
         }
         nextVolumeForWriting();
     }
-    m_volumeOffset += m_buffer.size();
-    m_used = 0;
+    m_volumeOffset += kRecord;
 }
 
 void ArchiveStream::nextVolumeForWriting() {
@@ -128,6 +172,16 @@ void ArchiveStream::read(void* data, size_t n, const QString& shortMessage) {
 }
 
 bool ArchiveStream::fillRecord() {
+    if (m_options.tape) {
+        size_t got = 0;
+        tapeCall(m_options.tape->readBlock(m_buffer.data(), kRecord, &got),
+                 QStringLiteral("Tape error during read"));
+        // A filemark inside a file's records, or the end of the recorded part.
+        if (got != kRecord) throw ArchiveError{kBackupReadError, kEarlyEnd};
+        m_used = 0;
+        m_filled = got;
+        return true;
+    }
     for (;;) {
         size_t got = 0;
         if (m_file) {
@@ -137,14 +191,15 @@ bool ArchiveStream::fillRecord() {
                                    QStringLiteral("File I/O error during read of backup archive")};
             }
         }
-        if (got == m_buffer.size()) {
-            m_volumeOffset += got;
+        // Whole records only: a short one at a volume's end is read whole from the next one.
+        if (got >= kRecord) {
+            m_filled = got / kRecord * kRecord;
+            m_volumeOffset += m_filled;
             m_used = 0;
-            m_filled = got;
             return true;
         }
         if (!m_options.span) {
-            throw ArchiveError{kBackupReadError, QStringLiteral("Early end of file detected")};
+            throw ArchiveError{kBackupReadError, kEarlyEnd};
         }
         // A short record at a volume's end is read whole from the next volume.
         nextVolumeForReading();
@@ -174,16 +229,46 @@ void ArchiveStream::nextVolumeForReading() {
     }
 }
 
+void ArchiveStream::fillUpRecord() {
+    if (const size_t tail = m_used % kRecord; tail > 0) {
+        std::memset(m_buffer.data() + m_used, 0, kRecord - tail);
+        m_bytesWritten += kRecord - tail;
+        m_used += kRecord - tail;
+    }
+}
+
+void ArchiveStream::endTapeFile() {
+    fillUpRecord();
+    writeRecords();
+    tapeCall(m_options.tape->writeFilemarks(1), QStringLiteral("Tape error during write of filemark"));
+}
+
+void ArchiveStream::skipOnTape(int filemarks) {
+    m_used = m_filled = 0;
+    if (filemarks > 0) {
+        tapeCall(m_options.tape->spaceFilemarks(filemarks),
+                 QStringLiteral("Tape error while spacing over files"));
+    }
+}
+
 void ArchiveStream::close(bool quiet) {
+    if (m_options.tape) {
+        if (!m_writing) return;
+        try {
+            fillUpRecord();
+            writeRecords();
+            tapeCall(m_options.tape->writeFilemarks(0), kTapeFailed);
+        } catch (const ArchiveError&) {
+            if (!quiet) throw;
+        }
+        m_writing = false;
+        return;
+    }
     if (!m_file) return;
     if (m_writing) {
         try {
-            if (m_used > 0) {
-                std::memset(m_buffer.data() + m_used, 0, m_buffer.size() - m_used);
-                m_bytesWritten += m_buffer.size() - m_used;
-                m_used = m_buffer.size();
-                writeRecord();
-            }
+            fillUpRecord();
+            if (m_used > 0) writeRecords();
             if (m_file && !m_file->sync() && !quiet) {
                 throw ArchiveError{kBackupWriteError,
                                    QStringLiteral("Error during writing data to the backup archive")};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <array>
+#include <vector>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +9,8 @@
 #include "tolvenix/db/file_system.h"
 
 namespace tolvenix::archive {
+
+class TapeDevice;
 
 // Asked for disk `diskNo`: true to go on (the disk is in), false to stop.
 using DiskPrompt = std::function<bool(int diskNo)>;
@@ -28,6 +30,8 @@ public:
         // A volume that cannot be created or opened ends the run (else the disk is asked for
         // again).
         bool abortWhenVolumeFails = false;
+        // Records go to this drive, one block each, instead of volume files.
+        TapeDevice* tape = nullptr;
     };
 
     ArchiveStream(db::FileSystem& fs, Options options);
@@ -46,12 +50,20 @@ public:
     // Writing: pads and writes the last record, closes the volume. Never throws when `quiet`.
     void close(bool quiet = false);
 
+    // Tape, writing: ends a file's records (the last one filled up) with a filemark.
+    void endTapeFile();
+    // Tape, reading: drops the rest of the current record, then moves past `filemarks` marks.
+    void skipOnTape(int filemarks);
+
     uint64_t bytesWritten() const { return m_bytesWritten; }
     int volume() const { return m_volume; }
 
 private:
     QString currentPath() const;
-    void writeRecord();
+    void fillUpRecord();
+    void writeRecords();
+    void tapeCall(const db::Status& status, const QString& message);
+    void writeRecord(const uint8_t* record);
     void nextVolumeForWriting();
     void nextVolumeForReading();
     bool fillRecord();
@@ -63,7 +75,8 @@ private:
     int m_volume = 1;
     std::unique_ptr<db::File> m_file;
     uint64_t m_volumeOffset = 0;  // bytes of whole records in the current volume
-    std::array<uint8_t, 4096> m_buffer{};
+    // Whole records go to and come from the volume many at a time.
+    std::vector<uint8_t> m_buffer;
     size_t m_used = 0;  // writing: bytes in the buffer; reading: bytes consumed
     size_t m_filled = 0;  // reading: bytes available in the buffer
     uint64_t m_bytesWritten = 0;

@@ -8,23 +8,19 @@ namespace tolvenix::archive {
 
 namespace {
 
-// A file that keeps only the checksum and length of what is written to it.
-class ChecksumSink : public db::File {
+// A file that keeps nothing of what is written to it: the reader takes the checksum.
+class DiscardingFile : public db::File {
 public:
     db::Status read(uint64_t, void*, size_t, size_t* got) override {
         *got = 0;
         return {};
     }
-    db::Status write(uint64_t, const void* data, size_t n) override {
-        reg = crcUpdate(reg, data, n);
-        return {};
-    }
+    db::Status write(uint64_t, const void*, size_t) override { return {}; }
     db::Result<uint64_t> size() override { return uint64_t(0); }
     db::Status truncate(uint64_t) override { return {}; }
     db::Status lockRange(uint64_t, uint64_t, db::LockMode) override { return {}; }
     db::Status unlockRange(uint64_t, uint64_t) override { return {}; }
     db::Status lockOpenMode(db::LockMode) override { return {}; }
-    uint32_t reg = crcStart();
 };
 
 }  // namespace
@@ -40,13 +36,14 @@ void TUBackPro::verify() {
         m_pool = std::make_unique<WorkerPool>(threadCount());
         const std::vector<ArchiveFileEntry> rows = readDirectory(stream);
         for (size_t i = 0; i < rows.size() && i < m_entries.size(); ++i) {
-            ChecksumSink sink;
+            DiscardingFile sink;
             QString fault;
-            const int64_t length = readBlocks(stream, rows[i], &sink, &fault);
+            uint32_t crc = 0;
+            const int64_t length = readBlocks(stream, rows[i], &sink, &fault, &crc);
             const QString path = m_sources[i];
             const QString plain = QStringLiteral("File %1 backed up successfully").arg(path);
             const qsizetype line = m_log.indexOf(plain);
-            if (fault.isEmpty() && length == rows[i].size && (NoFileCRCs || sink.reg == rows[i].crc)) {
+            if (fault.isEmpty() && length == rows[i].size && (NoFileCRCs || crc == rows[i].crc)) {
                 if (line >= 0) {
                     m_log[line] = QStringLiteral("File %1 backed up and verified successfully").arg(path);
                 }

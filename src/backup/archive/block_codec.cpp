@@ -81,33 +81,47 @@ BlockCompressor::~BlockCompressor() {
     }
 }
 
-void BlockCompressor::compress(std::vector<StoredBlock>& blocks) {
-    m_pool.run(blocks.size(), [&](size_t i, int worker) { compressOne(blocks[i], worker); });
+void BlockCompressor::compress(StoredBlock* blocks, size_t count) {
+    m_pool.run(count, [&](size_t i, int worker) { compressOne(blocks[i], worker); });
 }
 
 void BlockCompressor::compressOne(StoredBlock& block, int worker) {
-    block.stored.clear();
+    block.compressed = false;
     auto* z = static_cast<z_stream*>(m_streams[size_t(worker)]);
-    if (!z || block.plain.empty()) return;
+    if (!z || block.plainSize == 0) return;
     // Output longer than the piece is of no use: room for one byte less than the piece.
-    block.stored.resize(block.plain.size());
-    z->next_in = block.plain.data();
-    z->avail_in = uInt(block.plain.size());
+    block.stored.resize(block.plainSize);
+    z->next_in = const_cast<Bytef*>(block.plain);
+    z->avail_in = uInt(block.plainSize);
     z->next_out = block.stored.data();
-    z->avail_out = uInt(block.stored.size() - 1);
+    z->avail_out = uInt(block.plainSize - 1);
     const int rc = deflate(z, Z_FINISH);
-    const size_t produced = block.stored.size() - 1 - z->avail_out;
+    const size_t produced = block.plainSize - 1 - z->avail_out;
     deflateReset(z);
-    if (rc == Z_STREAM_END && produced < block.plain.size()) {
+    if (rc == Z_STREAM_END && produced < block.plainSize) {
         block.stored.resize(produced);
-    } else {
-        block.stored.clear();
+        block.compressed = true;
     }
 }
 
-bool inflateBlock(const uint8_t* data, size_t n, uint8_t* out, size_t plainLength) {
+namespace {
+
+// One inflate state per thread, reset for each block: its window is allocated once, not once
+// per block.
+struct Inflater {
     z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
+    bool ready = inflateInit(&z) == Z_OK;
+    ~Inflater() {
+        if (ready) inflateEnd(&z);
+    }
+};
+
+}  // namespace
+
+bool inflateBlock(const uint8_t* data, size_t n, uint8_t* out, size_t plainLength) {
+    thread_local Inflater inflater;
+    if (!inflater.ready || inflateReset(&inflater.z) != Z_OK) return false;
+    z_stream& z = inflater.z;
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = uInt(n);
     uint8_t spare;
@@ -122,7 +136,6 @@ bool inflateBlock(const uint8_t* data, size_t n, uint8_t* out, size_t plainLengt
         rc = inflate(&z, Z_FINISH);
         ok = rc == Z_STREAM_END && z.avail_out == 1;
     }
-    inflateEnd(&z);
     return ok;
 }
 

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "backup/archive/archive_format.h"
+
 namespace tolvenix::archive {
 
 // A fixed set of worker threads that runs `job(index, worker)` for index 0..count-1 and
@@ -34,11 +36,22 @@ private:
     bool m_stop = false;
 };
 
-// One piece of a file as the archive stores it.
+// One piece of a file as the archive stores it. Kept from batch to batch, so its buffer is
+// allocated once.
 struct StoredBlock {
+    const uint8_t* plain = nullptr;  // the piece, in the caller's buffer
+    size_t plainSize = 0;
+    std::vector<uint8_t> stored;  // the zlib stream when compressed
+    bool compressed = false;
+};
+
+// One block as a restore reads it: stored data, and the plain bytes when inflated. Kept from
+// batch to batch like StoredBlock.
+struct ReadBlock {
+    ArchiveBlockHeader header;
+    std::vector<uint8_t> data;
     std::vector<uint8_t> plain;
-    std::vector<uint8_t> stored;  // the zlib stream, or empty when the piece is kept raw
-    bool compressed() const { return !stored.empty(); }
+    bool ok = true;
 };
 
 // Compresses pieces, each a zlib stream of its own (window 15, memory level 8, default
@@ -48,7 +61,7 @@ class BlockCompressor {
 public:
     BlockCompressor(int level, int threads);
     ~BlockCompressor();
-    void compress(std::vector<StoredBlock>& blocks);
+    void compress(StoredBlock* blocks, size_t count);
 
 private:
     void compressOne(StoredBlock& block, int worker);

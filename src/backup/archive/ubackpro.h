@@ -5,18 +5,24 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "backup/archive/archive_errors.h"
+#include "backup/archive/archive_ftp.h"
 #include "backup/archive/archive_format.h"
 #include "backup/archive/archive_stream.h"
+#include "backup/archive/tape_device.h"
 #include "tolvenix/db/file_system.h"
 
 namespace tolvenix::archive {
 
+class ArchiveCipher;
 class BlockCompressor;
+struct StoredBlock;
+struct ReadBlock;
 class WorkerPool;
 
 enum class TCompressData { CDM_NoCompression, CDM_QuickCompression, CDM_MaxCompression };
@@ -73,6 +79,11 @@ public:
     // Incremental and full backups record what they took in the manifest (see below) unless
     // this is set.
     bool KeepArchiveFlags = false;
+    // Enciphers the archive with a key made from EncryptKey (at least 8 characters); a restore
+    // deciphers when the archive says it is enciphered. The password is neither logged nor
+    // stored: the archive holds a salt and what proves the key, nothing else of it.
+    bool EncryptData = false;
+    QString EncryptKey;
     TCompressData CompressData = TCompressData::CDM_MaxCompression;
     QString Comment;
     QStringList Messages{kDiskPromptFormat};
@@ -90,6 +101,21 @@ public:
     QString RestoreTo;
     TRestoreMode RestoreMode = TRestoreMode::RM_All;
     bool RestoreAttributes = true;
+    // The archive goes to a tape drive instead of volume files: one record per block, a
+    // filemark after each file. No spanning, and no read-back verification.
+    bool BackupToTape = false;
+    // Unloads the tape when the run ends.
+    bool EjectTape = false;
+    // The drive: Tape when given, else the Linux tape driver's device at TapeDevicePath.
+    QString TapeDevicePath = QStringLiteral("/dev/nst0");
+    std::shared_ptr<TapeDevice> Tape;
+    // The archive goes to an FTP server instead of volume files: BackupDestination is the
+    // folder there and ArchiveBaseName the file, with no volume number (no spanning). The
+    // archive is made in a local temporary folder and sent whole when complete; a restore
+    // fetches it whole before reading. Incremental state and read-back verification stay
+    // local-only matters: neither is kept for an FTP archive.
+    bool BackupToFTP = false;
+    TFTPConnection FTPConnection;
     // Threads that compress and inflate blocks (0: one per processor); the archive is the same
     // for any number.
     int CompressionThreads = 0;
@@ -102,6 +128,23 @@ public:
     std::function<void(const TBackupStatistic& statistic, bool& cancel)> OnStatistic;
     // A mask of a full backup found nothing (TypeOfWarning 0); AW_ABORT stops the run.
     std::function<void(int typeOfWarning, const QString& atFile, TReaction& reaction)> OnWarning;
+    // The scan of a backup: before it (empty name), at each folder, at each file a mask finds,
+    // and after the exclusions (empty name). The reaction enters as AW_IGNORE; AW_ABORT stops
+    // the run.
+    using TScanEvent = std::function<void(const QString& name, TReaction& reaction)>;
+    TScanEvent OnStartFileScan;
+    TScanEvent OnScanNextDir;
+    TScanEvent OnScanNextFile;
+    TScanEvent OnEndFileScan;
+    // After each data block of a backup: the bytes of the file so far and its size.
+    std::function<void(const QString& name, int64_t done, int64_t total)> OnNextBlock;
+    // The manifest pass that stands in for clearing archive attributes: told at its 1st, 501st,
+    // 1001st ... file; cancelling stops the run and records nothing.
+    std::function<void(const TBackupStatistic& statistic, bool& cancel)> OnResetAttributes;
+    // Lets the caller's event loop run at each folder scanned, each file found (when
+    // OnScanNextFile is set), after each block and each file, and every 500th file of the
+    // manifest pass (when OnResetAttributes is set). Only on the thread of the event loop.
+    bool RunInBackground = false;
 
     // Linux keeps no archive attribute: the state of each file at the last full or incremental
     // backup is kept in a small text file beside the volumes (base name + ".MAN"). Incremental
@@ -130,11 +173,24 @@ private:
     int finish(int code, const QString& message);
     bool askForDisk(int diskNo);
     ArchiveStream::Options streamOptions();
+    // The run's drive, opened when none was given.
+    void openTape();
+    void ejectTape();
+    // An FTP run's local folder for the archive.
+    QString makeSpool();
+    // Sends the finished archive, or fetches it, as an FTP run does.
+    void sendToServer();
+    void fetchFromServer();
     void scan();
     void scanMask(const QString& mask);
     void writeFile(ArchiveStream& stream, BlockCompressor* compressor,
                    const ArchiveFileEntry& entry);
+    // Data after its framing bytes `extra`; sealed when the archive is enciphered.
+    void writeSealed(ArchiveStream& stream, const uint8_t* extra, size_t extraSize,
+                     const uint8_t* data, size_t n);
     bool openSource(const ArchiveFileEntry& entry, std::unique_ptr<db::File>* file);
+    void askScan(const TScanEvent& event, const QString& name, const QString& abortMessage);
+    void letEventsRun() const;
     void tellProgress(const QString& file, int64_t size, const QString& cancelMessage);
 
     bool takenByMode(const QString& path, int64_t size, std::time_t modified) const;
@@ -145,13 +201,19 @@ private:
     QStringList backupSummary(int code) const;
 
     std::vector<ArchiveFileEntry> readDirectory(ArchiveStream& stream);
+    // Reads data->size() bytes of data after their framing bytes `extra`, opening them when the
+    // archive is enciphered.
+    void readSealed(ArchiveStream& stream, const uint8_t* extra, size_t extraSize,
+                    std::vector<uint8_t>* data, const QString& shortMessage);
     void restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
                     std::vector<StagedFile>& staged);
     // Reads one file's blocks; writes them to `target` when given. Gives the plain byte count,
     // or an error message for this file alone in *fault.
+    // The checksum of the bytes written goes to *crc.
     int64_t readBlocks(ArchiveStream& stream, const ArchiveFileEntry& entry, db::File* target,
-                       QString* fault);
-    QString checkRestored(const QString& temp, const ArchiveFileEntry& entry, int64_t length);
+                       QString* fault, uint32_t* crc = nullptr);
+    // The fault of a restored file whose length or checksum is not its row's.
+    QString checkRestored(const ArchiveFileEntry& entry, int64_t length, uint32_t crc);
     void commit(std::vector<StagedFile>& staged);
     void discard(std::vector<StagedFile>& staged);
 
@@ -173,6 +235,14 @@ private:
     std::vector<std::time_t> m_times;  // last-write time of each backed-up file
     std::vector<bool> m_complete;      // each backed-up file was read to its end
     std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks
+    std::shared_ptr<TapeDevice> m_tape;  // the drive of a tape run
+    std::unique_ptr<QTemporaryDir> m_spool;  // the local copy of an FTP archive
+    std::unique_ptr<ArchiveCipher> m_cipher;  // the run's cipher when the archive is enciphered
+    std::vector<uint8_t> m_sealed;             // a sealed part on its way to the stream
+    std::vector<uint8_t> m_readBuffer;         // a batch of a file's pieces
+    std::vector<StoredBlock> m_blocks;         // the batch's blocks
+    std::vector<ReadBlock> m_pending;          // a restore's batch of blocks
+    std::vector<uint8_t> m_writeBuffer;        // a restore's batch of plain bytes
 };
 
 // The archive checksum of a whole file and its length (-1 and 0 when it cannot be read).

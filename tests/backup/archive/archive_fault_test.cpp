@@ -6,14 +6,12 @@
 
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_test_support.h"
-#include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::test {
 namespace {
 
 using archive::TReaction;
 using archive::TUBackPro;
-using Fault = db::FaultInjectingFileSystem::Fault;
 
 class ArchiveFaults : public ArchiveTest {
 protected:
@@ -130,16 +128,21 @@ TEST_F(ArchiveFaults, ATruncatedVolumeReplacesNothing) {
 }
 
 TEST_F(ArchiveFaults, AFullDiskDuringABackupEndsItWithItsCode) {
-    db::FaultInjectingFileSystem fs;
-    fs.injectAt(3, Fault::DiskFull, /*sticky=*/true);
+    // The disk fills in the middle of the third record.
+    QFile::remove(backup("ROVUZADE.001"));
+    QFile::remove(archive::TUBackPro::manifestPath(backup(), "ROVUZADE"));
+    SmallDiskFileSystem fs(backup(), 2 * 4096 + 1000);
     TUBackPro single(fs);
     single.SpanDisks = false;
+    single.KeepArchiveFlags = true;  // no manifest on the small disk
     prepareBackup(single, archive::PracticeMasks("DEMO"));
     EXPECT_EQ(single.Backup(), archive::kDiskFullError);
+    QFile::remove(backup("ROVUZADE"));
 
-    // Spanning asks for the next disk; stopping there ends the run as the user's abortion.
-    fs.injectAt(3, Fault::DiskFull, true);
+    // Spanning asks for the next disk; stopping there ends the run as the user's abortion, the
+    // volume ending at its last whole record.
     TUBackPro spanned(fs);
+    spanned.KeepArchiveFlags = true;
     prepareBackup(spanned, archive::PracticeMasks("DEMO"));
     spanned.OnNextDisk = [](int, TReaction& reaction) { reaction = TReaction::AW_ABORT; };
     EXPECT_EQ(spanned.Backup(), archive::kUserAbortion);
@@ -147,9 +150,9 @@ TEST_F(ArchiveFaults, AFullDiskDuringABackupEndsItWithItsCode) {
 }
 
 TEST_F(ArchiveFaults, AFullDiskDuringARestoreKeepsTheLiveFiles) {
-    for (int nth : {1, 2, 5}) {
-        db::FaultInjectingFileSystem fs;
-        fs.injectAt(nth, Fault::DiskFull, /*sticky=*/true);
+    // The disk fills at several points of the first file; no file fits after it.
+    for (int nth : {100, 4096, 8192}) {
+        SmallDiskFileSystem fs(restored(), uint64_t(nth));
         TUBackPro run(fs);
         EXPECT_EQ(restore(run), archive::kArchiveOk);
         for (const auto& row : run.restoredFiles()) {

@@ -2,11 +2,14 @@
 // the read-back verification.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_test_support.h"
+#include "core/test_app.h"
 
 namespace tolvenix::test {
 namespace {
@@ -115,6 +118,90 @@ TEST_F(ArchiveOptions, IncrementalDifferentialAndDatedBackupsTakeWhatChanged) {
     // A full backup takes everything and starts the record afresh.
     EXPECT_EQ(backedUp(TBackupMode::BM_Full).size(), 3);
     EXPECT_TRUE(backedUp(TBackupMode::BM_Incremental).isEmpty());
+}
+
+TEST_F(ArchiveOptions, EventsFollowTheScanAndTheBlocksAndEachCanStopTheRun) {
+    QStringList seen;
+    auto record = [&](const char* event) {
+        return [&seen, event](const QString& name, archive::TReaction&) {
+            seen << QString(event) + ' ' + QFileInfo(name).fileName();
+        };
+    };
+    TUBackPro run;
+    prepareBackup(run, {"DEMO0?.dbf"});
+    run.ExcludeNames = {"*02.dbf"};
+    run.OnStartFileScan = record("start");
+    run.OnScanNextDir = record("dir");
+    run.OnScanNextFile = record("file");
+    run.OnEndFileScan = record("end");
+    run.OnNextBlock = [&](const QString& name, int64_t done, int64_t total) {
+        seen << QStringLiteral("block %1 %2/%3").arg(QFileInfo(name).fileName()).arg(done).arg(total);
+    };
+    int resets = 0;
+    run.OnResetAttributes = [&](const archive::TBackupStatistic& statistic, bool&) {
+        ++resets;
+        EXPECT_EQ(statistic.currentFile, data("DEMO01.DBF"));
+    };
+    ASSERT_EQ(run.Backup(), archive::kArchiveOk) << run.lastError().toStdString();
+    EXPECT_EQ(seen, QStringList({"start ", "dir data", "file DEMO01.DBF", "file DEMO02.DBF",
+                                 "file DEMO03.DBF", "end ",
+                                 "block DEMO01.DBF 4096/6000", "block DEMO01.DBF 6000/6000",
+                                 "block DEMO03.DBF 4096/6000", "block DEMO03.DBF 6000/6000"}))
+        << seen.join(" | ").toStdString();
+    EXPECT_EQ(resets, 1);
+
+    // Each scan event stops the run with its own words, before any archive is written.
+    using Event = TUBackPro::TScanEvent TUBackPro::*;
+    const struct {
+        Event event;
+        const char* message;
+    } stops[] = {
+        {&TUBackPro::OnStartFileScan, "Terminated by user during file scan"},
+        {&TUBackPro::OnScanNextDir, "Terminated by user during file scan"},
+        {&TUBackPro::OnScanNextFile, "Terminated by user during file scan"},
+        {&TUBackPro::OnEndFileScan, "Terminated by user by end of file scan"},
+    };
+    QFile::remove(backup("ROVUZADE.001"));
+    for (const auto& stop : stops) {
+        TUBackPro stopped;
+        prepareBackup(stopped, {"DEMO##.dbf"});
+        stopped.*stop.event = [](const QString&, archive::TReaction& r) {
+            r = archive::TReaction::AW_ABORT;
+        };
+        EXPECT_EQ(stopped.Backup(), archive::kUserAbortion);
+        EXPECT_EQ(stopped.lastError(), stop.message);
+        EXPECT_FALSE(QFile::exists(backup("ROVUZADE.001")));
+    }
+
+    // Cancelling the manifest pass records nothing: an incremental run takes every file again.
+    QFile::remove(TUBackPro::manifestPath(backup(), "ROVUZADE"));
+    TUBackPro cancelled;
+    prepareBackup(cancelled, {"DEMO##.dbf"});
+    cancelled.OnResetAttributes = [](const archive::TBackupStatistic&, bool& cancel) {
+        cancel = true;
+    };
+    EXPECT_EQ(cancelled.Backup(), archive::kUserAbortion);
+    EXPECT_EQ(cancelled.lastError(), "User cancelled during resetting files attributes");
+    EXPECT_EQ(backedUp(TBackupMode::BM_Incremental).size(), 3);
+}
+
+TEST_F(ArchiveOptions, RunningInTheBackgroundLetsTheEventLoopWork) {
+    EnsureTestApplication();
+    for (const bool background : {false, true}) {
+        bool ticked = false;
+        QTimer::singleShot(0, [&] { ticked = true; });
+        TUBackPro run;
+        prepareBackup(run, {"DEMO##.dbf"});
+        run.RunInBackground = background;
+        bool tickedDuringRun = false;
+        run.OnStatistic = [&](const archive::TBackupStatistic& statistic, bool&) {
+            if (statistic.filesDone == 3) tickedDuringRun = ticked;
+        };
+        ASSERT_EQ(run.Backup(), archive::kArchiveOk);
+        EXPECT_EQ(tickedDuringRun, background);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ticked);
+    }
 }
 
 }  // namespace
