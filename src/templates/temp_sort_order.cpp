@@ -172,6 +172,37 @@ private:
     std::vector<Run> m_runs;
 };
 
+// Every record of a table not marked deleted, in file order, read straight from the file in
+// large pieces: the cursor's walk would copy each row through the record cache first.
+db::Status scanFile(db::Table& table, const std::function<void(const uint8_t*, uint32_t)>& visit) {
+    if (db::Status s = table.flushBulk(); !s) return s;
+    auto count = table.refreshRecordCount();
+    if (!count) return count.status();
+    auto file = table.fileSystem().open(table.path(), db::OpenMode::ReadOnly);
+    if (!file) return file.status();
+    const db::Status damaged(db::ErrorKind::Corrupt, "Table " + table.path() + " is damaged");
+    uint8_t head[12];
+    size_t got = 0;
+    if (db::Status s = (*file)->read(0, head, sizeof head, &got); !s) return s;
+    if (got != sizeof head) return damaged;
+    const uint64_t headerLength = uint64_t(head[8]) | uint64_t(head[9]) << 8;
+    const size_t length = table.recordLength();
+    const uint32_t perPiece = uint32_t(std::max<size_t>(1, kReadBytes * 4 / length));
+    std::vector<uint8_t> piece(size_t(perPiece) * length);
+    for (uint32_t first = 1; first <= *count; first += perPiece) {
+        const uint32_t n = std::min(perPiece, *count - first + 1);
+        const size_t bytes = size_t(n) * length;
+        if (db::Status s = (*file)->read(headerLength + uint64_t(first - 1) * length, piece.data(), bytes, &got); !s)
+            return s;
+        if (got != bytes) return damaged;
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint8_t* record = piece.data() + size_t(i) * length;
+            if (record[0] != '*') visit(record, first + i);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<QString> SortKeyExpression(const db::Cursor& table, const QStringList& fields,
@@ -226,15 +257,23 @@ db::Result<std::unique_ptr<TempSortOrder>> TempSortOrder::build(
     SortRun run(keyLength);
     SpilledRuns spilled(run.width());
     std::vector<uint8_t> key(fullLength);
-    for (db::Status s = table.first(); s && !table.eof() && !table.isEmpty(); s = table.next()) {
-        if (accept && !accept()) continue;
-        order->m_key.evaluateKey(table.recordBytes(), key.data());
-        run.add(key.data(), table.recordNumber());
+    db::Status gathered;
+    auto gather = [&](const uint8_t* record, uint32_t recno) {
+        if (!gathered) return;
+        order->m_key.evaluateKey(record, key.data());
+        run.add(key.data(), recno);
         if (run.bytes() + run.width() > runBytes) {
-            if (db::Status s = spilled.spill(run); !s) return s;
+            gathered = spilled.spill(run);
             run.clear();
         }
+    };
+    if (!table.order() && table.filter().empty() && !accept) {
+        if (db::Status s = scanFile(table.table(), gather); !s) return s;
+    } else {
+        for (db::Status s = table.first(); s && !table.eof() && !table.isEmpty(); s = table.next())
+            if (!accept || accept()) gather(table.recordBytes(), table.recordNumber());
     }
+    if (!gathered) return gathered;
 
     // The rows go into the table in key order, in one bulk write.
     {

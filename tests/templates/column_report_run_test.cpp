@@ -141,9 +141,19 @@ TEST_F(ColumnReportTest, TheSortFileTakesTheFirstFreeNumberAndGoesAway) {
 }
 
 TEST_F(ColumnReportTest, TheSortOrderIsTheSameWhetherSortedInOneRunOrMergedFromMany) {
-    db::Cursor& patients = practice[TableNo::Patient];
-    auto codesOf = [&](size_t runBytes) {
-        auto order = TempSortOrder::build(patients, "CITY", m_dir.path(), {}, runBytes);
+    // A deleted record is left out, whether the keys are read from the file or through an index.
+    {
+        auto patients = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::Shared);
+        ASSERT_TRUE(patients.ok());
+        ASSERT_TRUE((*patients)->goTo(3));
+        ASSERT_EQ((*patients)->asString("CODE"), "P3");
+        ASSERT_TRUE((*patients)->deleteRecord());
+    }
+    auto codesOf = [&](size_t runBytes, const char* tag) {
+        auto source = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::Shared);
+        EXPECT_TRUE(source.ok());
+        EXPECT_TRUE((*source)->setIndex(tag));
+        auto order = TempSortOrder::build(**source, "CITY", m_dir.path(), {}, runBytes);
         EXPECT_TRUE(order.ok()) << order.status().message();
         auto cursor = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::ReadOnly);
         EXPECT_TRUE(cursor.ok());
@@ -166,11 +176,14 @@ TEST_F(ColumnReportTest, TheSortOrderIsTheSameWhetherSortedInOneRunOrMergedFromM
         EXPECT_EQ(QString::fromStdString(c.asString("CODE")), forward.value(3));
         return forward;
     };
-    // Records of one city keep their file order (Boston: P1, P3, P6).
-    const QStringList expected{"P2", "P5", "P1", "P3", "P6", "P4"};
-    EXPECT_EQ(codesOf(TempSortOrder::kRunBytes), expected);
-    EXPECT_EQ(codesOf(1), expected);   // a run of one key each
-    EXPECT_EQ(codesOf(60), expected);  // runs of a few keys
+    // Records of one city keep their file order (Boston: P1, P6).
+    const QStringList expected{"P2", "P5", "P1", "P6", "P4"};
+    for (const char* tag : {"", "CODE"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(codesOf(TempSortOrder::kRunBytes, tag), expected);
+        EXPECT_EQ(codesOf(1, tag), expected);   // a run of one key each
+        EXPECT_EQ(codesOf(60, tag), expected);  // runs of a few keys
+    }
     EXPECT_TRUE(dataFiles("TMPIDX*").isEmpty());
 }
 
