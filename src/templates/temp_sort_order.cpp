@@ -56,6 +56,7 @@ public:
     size_t width() const { return m_width; }
     size_t bytes() const { return m_bytes.size(); }
     bool empty() const { return m_bytes.empty(); }
+    void reserve(size_t bytes) { m_bytes.reserve(bytes); }
     void add(const uint8_t* key, uint32_t recno) {
         m_bytes.insert(m_bytes.end(), key, key + m_keyLength);
         m_bytes.resize(m_bytes.size() + 4);
@@ -255,6 +256,7 @@ db::Result<std::unique_ptr<TempSortOrder>> TempSortOrder::build(
 
     // One pass over the records gathers the keys in runs; a full run is sorted and set aside.
     SortRun run(keyLength);
+    run.reserve(std::min(runBytes, size_t(table.table().recordCount()) * run.width()));
     SpilledRuns spilled(run.width());
     std::vector<uint8_t> key(fullLength);
     db::Status gathered;
