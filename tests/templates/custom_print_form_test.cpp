@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -9,6 +10,8 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
+#include "core/ui/shell/main_form.h"
+#include "core/ui/shell/main_menu.h"
 #include "report_practice.h"
 #include "schedule/day_print_table.h"
 #include "templates/ui/custom_print_form.h"
@@ -143,6 +146,28 @@ TEST_F(CustomPrintFormTest, AWorkTableThatCannotBeOpenedIsToldAndOpensNoWindow) 
                                        &CustomRunSettings::DayListTable}),
               nullptr);
     EXPECT_EQ(messages.shown().size(), 1);
+}
+
+TEST_F(CustomPrintFormTest, EveryCustomReportMenuItemOpensThePrintWindow) {
+    ui::TMainForm main(ui::MainFormSeams{});
+    ui::InstallCustomReportCommands(main, practice.files);
+    using C = ui::Command;
+    const struct {
+        C command;
+        const char* code;
+    } items[] = {{C::PrintCustomReports, ""}, {C::PrintReminders, ""}, {C::ReportListPatients, "PATIENTS"},
+                 {C::ReportListBillingCodes, "BILLCODES"}, {C::LabelsContacts, "ADDLABEL"}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.code);
+        ASSERT_NE(main.menuAction(item.command), nullptr);
+        EXPECT_TRUE(main.menuAction(item.command)->isEnabled());
+        main.runCommand(item.command);
+        auto forms = main.mdiArea()->findChildren<ui::TCustomPrintForm*>();
+        ASSERT_EQ(forms.size(), 1);
+        EXPECT_EQ(forms.front()->MaskEditReport->text(), item.code);
+        forms.front()->close();
+        settle();
+    }
 }
 
 TEST(LabelOptionsForm, GivesTheTypedRowAndColumn) {

@@ -16,10 +16,10 @@ namespace tolvenix::ui {
 class TMainForm;
 class TCustomPrintForm;
 
-// Wires "Print Custom &Reports" and the Lists and Labels items into the main window, and the
-// patient chart's, the patient pictures', the bank deposit sheet's and the day list's printing: a
-// new print window for each use, holding the stock report code where the item has one (the main
-// window asks the right first).
+// Wires "Print Custom &Reports", "&Print Reminders" and the Lists and Labels items into the main
+// window, and the patient chart's, the patient pictures', the bank deposit sheet's and the day
+// list's printing: a new print window for each use, holding the stock report code where the item
+// has one (the main window asks the right first).
 void InstallCustomReportCommands(TMainForm& main, TFileForm& files);
 
 // A work table a caller built and closed, read by one file name of a stock report.
