@@ -189,7 +189,9 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
             return db::Status(db::ErrorKind::NotFound,
                               kRunMissingField.arg(m_def.PriFile.trimmed(), missing, QStringLiteral("sort"))
                                   .toStdString());
-        if (db::Status s = applyRange(); !s) return s;
+        // Without a range the keys are gathered in one pass over the file in its own order.
+        db::Status ordered = startDate || endDate ? applyRange() : m_data->setIndex("");
+        if (!ordered) return ordered;
         const QString folder = DataDir().isEmpty()
                                    ? QFileInfo(QString::fromStdString(m_data->table().path())).absolutePath()
                                    : DataDir();

@@ -140,6 +140,53 @@ TEST_F(ColumnReportTest, TheSortFileTakesTheFirstFreeNumberAndGoesAway) {
     EXPECT_EQ(dataFiles("TMPIDX*"), (QStringList{"TMPIDX00.cdx", "TMPIDX01.cdx", "TMPIDX02.cdx", "TMPIDX03.cdx"}));
 }
 
+TEST_F(ColumnReportTest, TheSortOrderIsTheSameWhetherSortedInOneRunOrMergedFromMany) {
+    // A deleted record is left out, whether the keys are read from the file or through an index.
+    {
+        auto patients = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::Shared);
+        ASSERT_TRUE(patients.ok());
+        ASSERT_TRUE((*patients)->goTo(3));
+        ASSERT_EQ((*patients)->asString("CODE"), "P3");
+        ASSERT_TRUE((*patients)->deleteRecord());
+    }
+    auto codesOf = [&](size_t runBytes, const char* tag) {
+        auto source = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::Shared);
+        EXPECT_TRUE(source.ok());
+        EXPECT_TRUE((*source)->setIndex(tag));
+        auto order = TempSortOrder::build(**source, "CITY", m_dir.path(), {}, runBytes);
+        EXPECT_TRUE(order.ok()) << order.status().message();
+        auto cursor = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::ReadOnly);
+        EXPECT_TRUE(cursor.ok());
+        db::Cursor& c = **cursor;
+        EXPECT_TRUE(c.setOrder(std::move(*order)));
+        QStringList forward, backward;
+        for (db::Status s = c.first(); s && !c.eof(); s = c.next()) forward << QString::fromStdString(c.asString("CODE"));
+        for (db::Status s = c.last(); s && !c.bof(); s = c.prior()) backward.prepend(QString::fromStdString(c.asString("CODE")));
+        EXPECT_EQ(forward, backward);
+        // From a record reached by number the walk goes on from its place in the order.
+        const uint32_t third = [&] {
+            c.first();
+            c.next();
+            c.next();
+            return c.recordNumber();
+        }();
+        c.first();
+        EXPECT_TRUE(c.goTo(third));
+        EXPECT_TRUE(c.next());
+        EXPECT_EQ(QString::fromStdString(c.asString("CODE")), forward.value(3));
+        return forward;
+    };
+    // Records of one city keep their file order (Boston: P1, P6).
+    const QStringList expected{"P2", "P5", "P1", "P6", "P4"};
+    for (const char* tag : {"", "CODE"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(codesOf(TempSortOrder::kRunBytes, tag), expected);
+        EXPECT_EQ(codesOf(1, tag), expected);   // a run of one key each
+        EXPECT_EQ(codesOf(60, tag), expected);  // runs of a few keys
+    }
+    EXPECT_TRUE(dataFiles("TMPIDX*").isEmpty());
+}
+
 TEST_F(ColumnReportTest, BillLinesReadInDateOrderAreLimitedToTheFilterDates) {
     for (const char* code : {"TRANS", "TRANSORT"}) {
         define({{"CODE", code}, {"TYPE", "C"}, {"PRI_FILE", "Billing Detail"}, {"PRI_KEY", "DATE"},

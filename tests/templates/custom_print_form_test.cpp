@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -8,8 +9,14 @@
 #include <QPushButton>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
+#include "core/ui/shell/main_form.h"
+#include "core/ui/shell/main_menu.h"
 #include "report_practice.h"
+#include "schedule/day_print_table.h"
 #include "templates/ui/custom_print_form.h"
+#include "templates/ui/custom_report_commands.h"
+#include "tolvenix/db/table_files.h"
 #include "templates/ui/label_options_form.h"
 
 namespace tolvenix {
@@ -94,6 +101,73 @@ TEST_F(CustomPrintFormTest, AnInvalidCodeKeepsTheWindowOpen) {
     EXPECT_EQ(messages.lastText(), kInvalidReportMessage);
     EXPECT_TRUE(form->isVisible());
     form->close();
+}
+
+TEST_F(CustomPrintFormTest, TheDayListPrintsItsWorkTableThroughTheScheduleReportAndDropsIt) {
+    const QString savedProgram = ProgramDir();
+    SetProgramDir(QStringLiteral(TOLVENIX_BINARY_DIR));
+    ASSERT_TRUE(practice.files.AddNewForms());
+    SetProgramDir(savedProgram);
+    auto fields = db::parseFieldList(kDayPrintFields);
+    ASSERT_TRUE(fields.ok());
+    const QString dayPath = path("SCHED03.dbf");
+    ASSERT_TRUE(db::createTable(QFile::encodeName(dayPath).toStdString(), *fields));
+    {
+        auto day = db::Cursor::open(QFile::encodeName(dayPath).toStdString(), db::AccessMode::Exclusive);
+        ASSERT_TRUE(day.ok());
+        ASSERT_TRUE(test::addRow(**day, {{"TIME", "1330"}, {"TIME_STR", "1:30 pm"}, {"PATIENT", "P1"},
+                                         {"DESC", "Crown fitting"}}));
+        ASSERT_TRUE(test::addRow(**day, {{"TIME", "900"}, {"TIME_STR", "9:00 am"}, {"PATIENT", "P2"},
+                                         {"DESC", "Cleaning"}}));
+        ASSERT_TRUE((*day)->table().addIndexTag("MASTER", "TIME", false));
+    }
+    CapturedPreview preview;
+    QPointer<ui::TCustomPrintForm> day = ui::OpenWorkTableReport(
+        area, practice.files,
+        {"SCHEDULE", dayPath, "MASTER", QDate(2026, 2, 14), &CustomRunSettings::DayListTable});
+    ASSERT_FALSE(day.isNull());
+    EXPECT_EQ(day->MaskEditReport->text(), "SCHEDULE");
+    EXPECT_TRUE(day->isVisible());
+    day->BitBtnPreview->click();
+    settle();
+    EXPECT_TRUE(day.isNull());
+    ASSERT_TRUE(preview.last);
+    const QStringList cells = test::CellTexts(preview.last->rows());
+    EXPECT_TRUE(cells.contains("Appointment Schedule for February 14, 2026")) << cells.join('|').toStdString();
+    // By time, not by the order the rows were written.
+    EXPECT_LT(cells.indexOf("Cleaning"), cells.indexOf("Crown fitting"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(dataFiles("SCHED03.*").isEmpty());
+}
+
+TEST_F(CustomPrintFormTest, AWorkTableThatCannotBeOpenedIsToldAndOpensNoWindow) {
+    EXPECT_EQ(ui::OpenWorkTableReport(area, practice.files,
+                                      {"SCHEDULE", path("SCHED09.dbf"), "MASTER", QDate(2026, 2, 14),
+                                       &CustomRunSettings::DayListTable}),
+              nullptr);
+    EXPECT_EQ(messages.shown().size(), 1);
+}
+
+TEST_F(CustomPrintFormTest, EveryCustomReportMenuItemOpensThePrintWindow) {
+    ui::TMainForm main(ui::MainFormSeams{});
+    ui::InstallCustomReportCommands(main, practice.files);
+    using C = ui::Command;
+    const struct {
+        C command;
+        const char* code;
+    } items[] = {{C::PrintCustomReports, ""}, {C::PrintReminders, ""}, {C::ReportListPatients, "PATIENTS"},
+                 {C::ReportListBillingCodes, "BILLCODES"}, {C::LabelsContacts, "ADDLABEL"}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.code);
+        ASSERT_NE(main.menuAction(item.command), nullptr);
+        EXPECT_TRUE(main.menuAction(item.command)->isEnabled());
+        main.runCommand(item.command);
+        auto forms = main.mdiArea()->findChildren<ui::TCustomPrintForm*>();
+        ASSERT_EQ(forms.size(), 1);
+        EXPECT_EQ(forms.front()->MaskEditReport->text(), item.code);
+        forms.front()->close();
+        settle();
+    }
 }
 
 TEST(LabelOptionsForm, GivesTheTypedRowAndColumn) {

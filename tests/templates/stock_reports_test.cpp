@@ -31,8 +31,10 @@ protected:
         {
             auto day = db::Cursor::open(dayPath, db::AccessMode::Exclusive);
             ASSERT_TRUE(day.ok());
-            ASSERT_TRUE(test::addRow(**day, {{"TIME", "930"}, {"TIME_STR", "9:30 am"}, {"PATIENT", "P1"},
-                                             {"DESC", "Cleaning"}}));
+            ASSERT_TRUE(test::addRow(**day, {{"EMPLOYEE", "DR1"}, {"TIME", "930"}, {"TIME_STR", "9:30 am"},
+                                             {"PATIENT", "P1"}, {"DESC", "Cleaning"}, {"STATUS", "Confirmed"},
+                                             {"NOTES", "Bring x-rays"}}));
+            ASSERT_TRUE(test::addRow(**day, {{"EMPLOYEE", "DR1"}, {"TIME", "945"}, {"TIME_STR", "9:45 am"}}));
             ASSERT_TRUE((*day)->table().addIndexTag("MASTER", "TIME", false));
         }
         auto opened = db::Cursor::open(dayPath, db::AccessMode::Shared);
@@ -65,7 +67,8 @@ TEST_F(StockReportsTest, EveryStockDefinitionPrintsWhatItsCallerExpects) {
         {"GUARLABEL", {" Guarantor", " Payer"}, {"Ann Cole"}},
         {"INSLABEL1", {"Delta Plan"}, {}},
         {"ADDLABEL", {"Ann Cole"}, {}},
-        {"SCHEDULE", {"Appointment Schedule for February 14, 2026", "9:30 am", "Cleaning"}, {}},
+        {"SCHEDULE", {"Appointment Schedule for February 14, 2026", "9:30 am",
+                      "Cleaning", "Confirmed", "Bring x-rays", "9:45 am"}, {}},
         {"CHART1", {"Tooth Chart", "Anna Smith (P1)"}, {}},
         {"PERIO", {"Periodontal Chart", "Anna Smith (P1)"}, {}},
         {"IMAGE", {"Patient: P1", "Category: XRAY"}, {}},

@@ -1,6 +1,7 @@
 #include "core/reports/report_spool.h"
 
 #include <QBuffer>
+#include <algorithm>
 
 #include "core/reports/report_types.h"
 
@@ -175,28 +176,51 @@ db::Status ReportSpool::flush() {
     return {};
 }
 
-db::Result<QList<SpoolRow>> ReportSpool::readRows() {
+db::Status ReportSpool::forEachRow(const std::function<db::Status(const SpoolRow&)>& visit) {
     db::Status st = flush();
     if (!st.ok()) return st;
-    QByteArray all(static_cast<qsizetype>(m_size), '\0');
-    size_t got = 0;
-    st = m_file->read(0, all.data(), all.size(), &got);
-    if (!st.ok()) return st;
-    all.truncate(static_cast<qsizetype>(got));
-    QList<QByteArray> lines = all.split('\n');
-    QByteArray header = kMagic + ' ' + QByteArray::number(kFormatVersion);
-    if (lines.isEmpty() || lines.front() != header) {
-        return db::Status(db::ErrorKind::Corrupt, m_path.toStdString() + " is not a report spool");
-    }
-    QList<SpoolRow> rows;
-    for (int i = 1; i < lines.size(); ++i) {
-        if (lines[i].isEmpty()) continue;
-        SpoolRow row;
-        if (!decodeRow(lines[i], &row)) {
-            return db::Status(db::ErrorKind::Corrupt, m_path.toStdString() + " has a damaged row");
+    // Read in pieces, so a long report is never held whole.
+    constexpr qsizetype kPiece = 1 << 20;
+    const QByteArray header = kMagic + ' ' + QByteArray::number(kFormatVersion);
+    const db::Status notSpool(db::ErrorKind::Corrupt, m_path.toStdString() + " is not a report spool");
+    QByteArray pending;
+    bool first = true;
+    auto line = [&](const QByteArray& text) -> db::Status {
+        if (first) {
+            first = false;
+            return text == header ? db::Status{} : notSpool;
         }
-        rows.append(std::move(row));
+        if (text.isEmpty()) return {};
+        SpoolRow row;
+        if (!decodeRow(text, &row))
+            return db::Status(db::ErrorKind::Corrupt, m_path.toStdString() + " has a damaged row");
+        return visit(row);
+    };
+    for (uint64_t at = 0; at < m_size;) {
+        QByteArray piece(static_cast<qsizetype>(std::min<uint64_t>(kPiece, m_size - at)), '\0');
+        size_t got = 0;
+        st = m_file->read(at, piece.data(), piece.size(), &got);
+        if (!st.ok()) return st;
+        if (got == 0) break;
+        at += got;
+        pending += piece.left(static_cast<qsizetype>(got));
+        qsizetype from = 0;
+        for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = end + 1)
+            if (st = line(pending.mid(from, end - from)); !st.ok()) return st;
+        pending.remove(0, from);
     }
+    if (!pending.isEmpty() || first)
+        if (st = line(pending); !st.ok()) return st;
+    return {};
+}
+
+db::Result<QList<SpoolRow>> ReportSpool::readRows() {
+    QList<SpoolRow> rows;
+    db::Status st = forEachRow([&rows](const SpoolRow& row) {
+        rows.append(row);
+        return db::Status{};
+    });
+    if (!st.ok()) return st;
     return rows;
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -57,6 +58,9 @@ public:
     // Writes what is buffered; the rows can then be read back.
     db::Status flush();
     db::Result<QList<SpoolRow>> readRows();
+    // Each row in turn, read a piece of the file at a time; stops at the first error `visit`
+    // gives.
+    db::Status forEachRow(const std::function<db::Status(const SpoolRow&)>& visit);
 
 private:
     ReportSpool(QString path, std::unique_ptr<db::File> file);

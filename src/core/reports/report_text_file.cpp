@@ -65,6 +65,48 @@ private:
     bool m_pending = false;
 };
 
+// Spool rows to text as they come, a piece at a time.
+class TextRender {
+public:
+    TextRender(const ReportPageSetup& setup, const TextFileOptions& options)
+        : m_setup(setup), m_options(options), m_buffer(options) {}
+
+    void add(const SpoolRow& r) {
+        switch (r.Code) {
+            case kSpoolText:
+                m_buffer.putCell(r, m_setup);
+                break;
+            case kSpoolLineEnd:
+                m_out += m_buffer.take() + QStringLiteral("\r\n");
+                break;
+            case kSpoolPageFeed:
+                // Cells written since the last line end belong to this page.
+                if (m_buffer.pending()) m_out += m_buffer.take() + QStringLiteral("\r\n");
+                if (m_options.FormFeeds) m_out += QStringLiteral("\r\n\f");
+                break;
+            default:
+                break;  // pictures and boxes have no text form
+        }
+    }
+    void finish() {
+        if (m_buffer.pending()) m_out += m_buffer.take() + QStringLiteral("\r\n");
+        if (m_options.FormFeeds) m_out += QStringLiteral("\f\r\n");
+    }
+    qsizetype pendingSize() const { return m_out.size(); }
+    // The text so far in the file's code page.
+    QByteArray take() {
+        std::string bytes = db::CodePage(0x03).fromUtf8(m_out.toStdString());
+        m_out.clear();
+        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+
+private:
+    const ReportPageSetup& m_setup;
+    const TextFileOptions& m_options;
+    LineBuffer m_buffer;
+    QString m_out;
+};
+
 }  // namespace
 
 void SetAppendQuestion(AppendQuestion question) {
@@ -73,50 +115,45 @@ void SetAppendQuestion(AppendQuestion question) {
 
 QByteArray RenderReportText(const QList<SpoolRow>& rows, const ReportPageSetup& setup,
                             const TextFileOptions& options) {
-    QString out;
-    LineBuffer buffer(options);
-    for (const SpoolRow& r : rows) {
-        switch (r.Code) {
-            case kSpoolText:
-                buffer.putCell(r, setup);
-                break;
-            case kSpoolLineEnd:
-                out += buffer.take() + QStringLiteral("\r\n");
-                break;
-            case kSpoolPageFeed:
-                // Cells written since the last line end belong to this page.
-                if (buffer.pending()) out += buffer.take() + QStringLiteral("\r\n");
-                if (options.FormFeeds) out += QStringLiteral("\r\n\f");
-                break;
-            default:
-                break;  // pictures and boxes have no text form
-        }
-    }
-    if (buffer.pending()) out += buffer.take() + QStringLiteral("\r\n");
-    if (options.FormFeeds) out += QStringLiteral("\f\r\n");
-    std::string bytes = db::CodePage(0x03).fromUtf8(out.toStdString());
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    TextRender render(setup, options);
+    for (const SpoolRow& r : rows) render.add(r);
+    render.finish();
+    return render.take();
 }
 
-db::Status WriteReportTextFile(const QList<SpoolRow>& rows, const ReportPageSetup& setup,
+db::Status WriteReportTextFile(ReportSpool& spool, const ReportPageSetup& setup,
                                const TextFileOptions& options) {
-    QByteArray content;
+    QSaveFile file(options.FileName);
+    auto failed = [&] {
+        return db::Status(db::ErrorKind::Io, QStringLiteral("Cannot write %1: %2")
+                                                 .arg(options.FileName, file.errorString())
+                                                 .toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly)) return failed();
     if (QFileInfo::exists(options.FileName) && options.AskAppend && appendQuestion() &&
         appendQuestion()(options.FileName)) {
         QFile old(options.FileName);
         if (!old.open(QIODevice::ReadOnly)) {
             return db::Status(db::ErrorKind::Io, old.errorString().toStdString());
         }
-        content = old.readAll();
+        while (!old.atEnd()) {
+            const QByteArray piece = old.read(1 << 20);
+            if (file.write(piece) != piece.size()) return failed();
+        }
     }
-    content += RenderReportText(rows, setup, options);
-    QSaveFile file(options.FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit()) {
-        return db::Status(db::ErrorKind::Io, QStringLiteral("Cannot write %1: %2")
-                                                 .arg(options.FileName, file.errorString())
-                                                 .toStdString());
-    }
+    // Written as the rows are read, so a long report is never held whole.
+    constexpr qsizetype kWriteAt = 1 << 18;
+    TextRender render(setup, options);
+    db::Status st = spool.forEachRow([&](const SpoolRow& r) {
+        render.add(r);
+        if (render.pendingSize() < kWriteAt) return db::Status{};
+        const QByteArray piece = render.take();
+        return file.write(piece) == piece.size() ? db::Status{} : failed();
+    });
+    if (!st.ok()) return st;
+    render.finish();
+    const QByteArray rest = render.take();
+    if (file.write(rest) != rest.size() || !file.commit()) return failed();
     return {};
 }
 

@@ -31,7 +31,8 @@ QByteArray RenderReportText(const QList<SpoolRow>& rows, const ReportPageSetup& 
 
 // Writes (or adds to) the output file. The new content is written to a temporary file that then
 // replaces the old one, so a failed run leaves the previous file as it was.
-db::Status WriteReportTextFile(const QList<SpoolRow>& rows, const ReportPageSetup& setup,
+// The rows are read from the spool and written as they come.
+db::Status WriteReportTextFile(ReportSpool& spool, const ReportPageSetup& setup,
                                const TextFileOptions& options);
 
 }  // namespace tolvenix

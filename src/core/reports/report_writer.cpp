@@ -330,14 +330,18 @@ void TReportForm::endPrinting() {
 
 bool TReportForm::EndReport() {
     if (SpoolMode && m_spool) {
-        auto rows = m_spool->readRows();
-        db::Status st = !m_spoolStatus.ok() ? m_spoolStatus : rows.status();
+        db::Status st = m_spoolStatus;
         if (st.ok() && TextFileMode) {
             // A relative name is taken in the data folder, which is shared and writable.
             QString file = QDir(DataDir()).absoluteFilePath(TextFileName);
             TextFileOptions options{file, CPI, LeftOffset, FormFeeds, AskAppend};
-            st = WriteReportTextFile(rows.value(), *this, options);
+            st = WriteReportTextFile(*m_spool, *this, options);
             m_spool.reset();
+        }
+        db::Result<QList<SpoolRow>> rows = QList<SpoolRow>{};
+        if (st.ok() && !TextFileMode) {
+            rows = m_spool->readRows();
+            st = rows.status();
         }
         if (!st.ok()) {
             m_spool.reset();

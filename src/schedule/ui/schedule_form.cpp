@@ -31,6 +31,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
+#include "core/ui/shell/window_links.h"
 #include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
@@ -40,7 +41,6 @@
 #include "schedule/ui/patient_handoff.h"
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/schedule_calendar.h"
-#include "schedule/day_list_report.h"
 
 namespace tolvenix::ui {
 
@@ -615,7 +615,9 @@ void TScheduleForm::PrintSchedule() {
         Messages::error(QString::fromStdString(s.message()));
         return;
     }
-    PrintDayList(*m_print.cursor(), m_employeeName->text(), shownDate());
+    // The report reads the table shared, so the book lets go of it first.
+    m_print.release();
+    if (const auto& print = windowLinks().printDayList) print(m_print.path(), shownDate());
 }
 
 // ---- window ----

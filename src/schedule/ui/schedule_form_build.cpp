@@ -30,6 +30,7 @@
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/shell/window_links.h"
 #include "schedule/appt_rows.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_repeat_form.h"
@@ -40,7 +41,6 @@
 #include "schedule/ui/resource_form.h"
 #include "schedule/ui/schedule_calendar.h"
 #include "schedule/ui/views/view_switch.h"
-#include "schedule/day_list_report.h"
 
 namespace tolvenix::ui {
 
@@ -117,8 +117,10 @@ void TScheduleForm::buildWindow() {
               [this] { InsertAppointment(); });
     addButton(QStringLiteral("Detete appointment"), QStringLiteral("Delete"),
               [this] { DeleteAppointment(); });
+    // The day list prints through the custom report window, when it is there.
+    const bool canPrint = bool(windowLinks().printDayList);
     addButton(QStringLiteral("Print appointments & tasks"), QStringLiteral("Print"),
-              [this] { PrintSchedule(); });
+              canPrint ? std::function<void()>([this] { PrintSchedule(); }) : nullptr);
     std::function<void()> dialMenu;
     if (m_seams.dial) {
         dialMenu = [this] {
@@ -268,7 +270,8 @@ void TScheduleForm::buildMenus() {
     };
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("&Schedule Options"), {}, [this] { ScheduleOptions(); });
-    add(file, QStringLiteral("&Print"), {}, [this] { PrintSchedule(); });
+    add(file, QStringLiteral("&Print"), {}, [this] { PrintSchedule(); })
+        ->setEnabled(bool(windowLinks().printDayList));
     add(file, QStringLiteral("E&xit"), {}, [this] { close(); });
     AddTextEditMenu(m_menuBar);
     // F5 is the employee list button's key ("List all employees [F5]"), anywhere in the window.

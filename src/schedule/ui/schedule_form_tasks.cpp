@@ -40,7 +40,6 @@
 #include "schedule/ui/schedule_calendar.h"
 #include "schedule/ui/tasks/task_detail_form.h"
 #include "schedule/tasks/task_rules.h"
-#include "schedule/day_list_report.h"
 
 namespace tolvenix::ui {
 

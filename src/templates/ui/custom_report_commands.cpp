@@ -41,11 +41,40 @@ TCustomPrintForm* NewPrintForm(TMainForm& main, TFileForm& files) {
 
 }  // namespace
 
+TCustomPrintForm* OpenWorkTableReport(QMdiArea& area, TFileForm& files, const WorkTableReport& report) {
+    auto opened = db::Cursor::open(QFile::encodeName(report.path).toStdString(), db::AccessMode::Shared);
+    db::Status ready = opened ? (*opened)->setIndex(report.index) : opened.status();
+    if (!ready) {
+        Messages::error(QString::fromStdString(ready.message()));
+        return nullptr;
+    }
+    auto table = std::make_shared<std::unique_ptr<db::Cursor>>(std::move(*opened));
+    QString base = report.path;
+    base.chop(4);  // ".dbf"
+    auto* form = new TCustomPrintForm(files);
+    area.addSubWindow(form);
+    form->Settings.ReportDate = QDateTime(report.date, QTime(0, 0));
+    form->Settings.*report.stands = table->get();
+    form->DropWorkTable = [table, base] {
+        table->reset();
+        (void)db::deleteTableFiles(QFile::encodeName(base).toStdString());
+    };
+    form->SetReportCode(report.code);
+    form->FormSetup();
+    return form;
+}
+
 void InstallCustomReportCommands(TMainForm& main, TFileForm& files) {
+<<<<<<< HEAD
     InstallDefinitionCommands(main, files);
     main.setCommandHandler(Command::PrintCustomReports, [&main, &files] {
         NewPrintForm(main, files)->FormSetup();
     });
+=======
+    // Print Reminders is the same window with no code; the practice picks its reminder form.
+    for (Command command : {Command::PrintCustomReports, Command::PrintReminders})
+        main.setCommandHandler(command, [&main, &files] { NewPrintForm(main, files)->FormSetup(); });
+>>>>>>> reports
     for (const auto& stock : kStockReports) {
         const QString code = QString::fromLatin1(stock.code);
         main.setCommandHandler(stock.command, [&main, &files, code] {
@@ -69,26 +98,15 @@ void InstallCustomReportCommands(TMainForm& main, TFileForm& files) {
         form->EditData[1]->setText(QString::number(sequence));
         form->FormSetup();
     };
-    // The bank deposit sheet: its work table stands for "Detail" and goes after the run.
+    // The bank deposit sheet and the appointment book's day list: each work table stands for one
+    // file of its report and goes after the run.
     windowLinks().printDeposit = [&main, &files](const QString& path, const QDate& date) {
-        auto opened = db::Cursor::open(QFile::encodeName(path).toStdString(), db::AccessMode::Shared);
-        db::Status ready = opened ? (*opened)->setIndex("KEY") : opened.status();
-        if (!ready) {
-            Messages::error(QString::fromStdString(ready.message()));
-            return;
-        }
-        auto deposit = std::make_shared<std::unique_ptr<db::Cursor>>(std::move(*opened));
-        QString base = path;
-        base.chop(4);  // ".dbf"
-        TCustomPrintForm* form = NewPrintForm(main, files);
-        form->Settings.ReportDate = QDateTime(date, QTime(0, 0));
-        form->Settings.DepositTable = deposit->get();
-        form->DropWorkTable = [deposit, base] {
-            deposit->reset();
-            (void)db::deleteTableFiles(QFile::encodeName(base).toStdString());
-        };
-        form->SetReportCode(QStringLiteral("DEPOSIT"));
-        form->FormSetup();
+        OpenWorkTableReport(*main.mdiArea(), files,
+                            {QStringLiteral("DEPOSIT"), path, "KEY", date, &CustomRunSettings::DepositTable});
+    };
+    windowLinks().printDayList = [&main, &files](const QString& path, const QDate& date) {
+        OpenWorkTableReport(*main.mdiArea(), files,
+                            {QStringLiteral("SCHEDULE"), path, "MASTER", date, &CustomRunSettings::DayListTable});
     };
 }
 

@@ -141,5 +141,31 @@ TEST_F(ReportTextFileTest, UnwritableFileShowsAnErrorAndLeavesNoSpool) {
     EXPECT_TRUE(QDir(path("")).entryList({"REPORT*.ADT"}).isEmpty());
 }
 
+TEST_F(ReportTextFileTest, AReportLongerThanThePiecesItIsReadInKeepsEveryLineWhole) {
+    // Enough rows that the spool is read, and the file written, in several pieces.
+    constexpr int kLines = 40000;
+    TReportForm w;
+    w.SpoolMode = true;
+    w.TextFileMode = true;
+    w.TextFileName = path("long.txt");
+    ASSERT_TRUE(w.BeginReport());
+    for (int n = 0; n < kLines; ++n) {
+        w.SetColumnPos(0, 0, QString::asprintf("Line %05d", n), 0, 0);
+        w.SetColumnPos(144, 0, QStringLiteral("Caf\u00e9 \u20ac%1").arg(n % 7), 0, 0);
+        w.NewLine();
+    }
+    ASSERT_TRUE(w.EndReport());
+    const QByteArray bytes = ReadFile(path("long.txt"));
+    EXPECT_GT(bytes.size(), 1 << 20);
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), kLines + 1);  // the last line end leaves an empty piece
+    auto expected = [](int n) {
+        return QString::asprintf("Line %05d          Caf", n).toLatin1() + "\xe9 \x80" +
+               QByteArray::number(n % 7) + "\r";
+    };
+    for (int n = 0; n < kLines; n += 997) EXPECT_EQ(lines[n], expected(n)) << n;
+    EXPECT_EQ(lines[kLines - 1], expected(kLines - 1));
+}
+
 }  // namespace
 }  // namespace tolvenix

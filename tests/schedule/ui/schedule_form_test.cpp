@@ -13,14 +13,15 @@
 #include <QTest>
 #include <QStatusBar>
 #include <QTableView>
+#include <QToolButton>
 
 #include "book_fixture.h"
 #include "core/other_workstation.h"
-#include "schedule/day_list_report.h"
 #include "schedule/day_print_table.h"
 
 #include <QFileInfo>
 #include "core/ui/shell/main_form.h"
+#include "core/ui/shell/window_links.h"
 #include "schedule/ui/appt_detail_form.h"
 #include "schedule/ui/appt_paste_form.h"
 #include "schedule/ui/schedule_install.h"
@@ -214,30 +215,40 @@ TEST_F(ScheduleFormTest, MaintenancePausesTheBookAndFreesItsFiles) {
     EXPECT_EQ(form().Resource()->asString("EMPLOYEE"), "DR1");
 }
 
-TEST_F(ScheduleFormTest, PrintoutWritesEveryGridRow) {
+TEST_F(ScheduleFormTest, ThePrintoutHandsItsWorkTableOfTheShownDayToTheReportWindow) {
     addAppt({{"DATE", "1/5/2026"}, {"TIME", "900"}, {"LENGTH", "60"}, {"DESC", "Ann Lee"},
              {"NOTES", "Bring x-rays"}});
+    QString printedPath;
+    QDate printedDay;
+    ui::windowLinks().printDayList = [&](const QString& path, const QDate& day) {
+        printedPath = path;
+        printedDay = day;
+    };
+    struct Unlink {
+        ~Unlink() { ui::windowLinks().printDayList = nullptr; }
+    } unlink;
     setUp();
-    DayPrintTable table;
-    ASSERT_TRUE(table.write(QFileInfo(m_files->tableFile(TableNo::Appt)).absolutePath(),
-                            form().book())
-                    .ok());
-    TReportForm writer;
-    writer.SpoolMode = true;
-    ASSERT_TRUE(WriteDayListReport(writer, *table.cursor(), QStringLiteral("Helen Adams"),
-                                   QDate(2026, 1, 5)));
-    ASSERT_TRUE(writer.EndReport());
+    form().button(QStringLiteral("Print appointments & tasks"))->click();
+    EXPECT_EQ(printedDay, QDate(2026, 1, 5));
+    ASSERT_TRUE(printedPath.endsWith("SCHED00.dbf")) << printedPath.toStdString();
+    // The book has let go of the table, so the report can open it.
+    auto table = db::Cursor::open(QFile::encodeName(printedPath).toStdString(), db::AccessMode::Exclusive);
+    ASSERT_TRUE(table.ok()) << table.status().message();
+    ASSERT_TRUE((*table)->setIndex("MASTER"));
     QStringList texts;
-    for (const SpoolRow& row : writer.Document()->rows()) texts << row.Text;
-    EXPECT_TRUE(texts.contains(QStringLiteral("Appointments for Helen Adams")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Ann Lee")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Bring x-rays")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("12:00 pm")));
-    EXPECT_GE(writer.Document()->pageCount(), 1);
-    // No column runs past the printable width of the page.
-    const double printable = (writer.PageWidth - writer.MarginLeft - writer.MarginRight) * 72;
-    for (const SpoolRow& row : writer.Document()->rows())
-        if (row.Type == 2) EXPECT_LE(row.Col + row.Width, printable + 0.01) << row.Text.toStdString();
+    for (db::Status s = (*table)->first(); s && !(*table)->eof(); s = (*table)->next()) {
+        texts << QString::fromStdString((*table)->asString("TIME_STR"))
+              << QString::fromStdString((*table)->asString("DESC"));
+        if (auto notes = (*table)->memoText("NOTES"); notes && !notes->empty())
+            texts << QString::fromStdString(*notes);
+    }
+    for (const char* expected : {"9:00 am", "Ann Lee", "Bring x-rays", "12:00 pm"})
+        EXPECT_TRUE(texts.contains(expected)) << expected;
+}
+
+TEST_F(ScheduleFormTest, WithoutTheReportWindowThePrintoutIsDisabled) {
+    setUp();
+    EXPECT_FALSE(form().button(QStringLiteral("Print appointments & tasks"))->isEnabled());
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ struct WindowLinks {
     // A built deposit work table of a day, closed by the caller, through the "DEPOSIT" report;
     // the run deletes the table when done.
     std::function<void(const QString& tablePath, const QDate& date)> printDeposit;
+    // The appointment book's day list: its built work table of the shown day, closed by the
+    // caller, through the "SCHEDULE" report; the run deletes the table when done.
+    std::function<void(const QString& tablePath, const QDate& date)> printDayList;
 };
 
 WindowLinks& windowLinks();
