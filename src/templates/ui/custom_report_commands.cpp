@@ -65,16 +65,10 @@ TCustomPrintForm* OpenWorkTableReport(QMdiArea& area, TFileForm& files, const Wo
 }
 
 void InstallCustomReportCommands(TMainForm& main, TFileForm& files) {
-<<<<<<< HEAD
     InstallDefinitionCommands(main, files);
-    main.setCommandHandler(Command::PrintCustomReports, [&main, &files] {
-        NewPrintForm(main, files)->FormSetup();
-    });
-=======
     // Print Reminders is the same window with no code; the practice picks its reminder form.
     for (Command command : {Command::PrintCustomReports, Command::PrintReminders})
         main.setCommandHandler(command, [&main, &files] { NewPrintForm(main, files)->FormSetup(); });
->>>>>>> reports
     for (const auto& stock : kStockReports) {
         const QString code = QString::fromLatin1(stock.code);
         main.setCommandHandler(stock.command, [&main, &files, code] {
