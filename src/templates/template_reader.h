@@ -49,6 +49,12 @@ public:
                                              const QString& /*fileName*/, bool* /*replaces*/) {
         return std::nullopt;
     }
+    // The field a term or condition on the file reads, for readers that rename fields (claims
+    // read an insurer's fields by its role); empty: the field reads as blank.
+    virtual QString fieldName(const QString& /*fileName*/, const QString& field) { return field; }
+    // The amount a function (DOLLARS, CENTS) reads from a token; nothing: the function prints
+    // nothing.
+    virtual std::optional<double> tokenAmount(const QString& /*token*/) { return std::nullopt; }
     // A "[PAGEBREAK" line inside a section; false leaves it to the reader.
     virtual bool sectionPageBreak() { return false; }
 };
@@ -106,9 +112,11 @@ private:
 
     bool evaluate(const TemplateCondition& cond, int line);
     bool fieldOf(const TemplateFile& file, const QString& fileName, const QString& field, int line,
-                 int* index);
+                 int* index, bool* blank = nullptr);
     TermText fieldTerm(const TemplateFile& file, int field, const TemplateItem& item);
     QString tokenValue(const QString& token) const;
+    QString functionValue(const TemplateTerm& term, const TemplateFile& file, int field);
+    void addFunctionValue(QString* text, const QString& value) const;
     void printItem(const TemplateItem& item, int line);
     void printPending();
     void endPrintLine();

@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "templates/claims/claim_lookup.h"
 #include "templates/claims/label_table.h"
 #include "tolvenix/db/date.h"
 
@@ -102,10 +102,7 @@ db::Status ClaimRun::selectBills() {
 }
 
 db::Cursor* ClaimRun::seekCode(db::Cursor& table, const std::string& code) {
-    const QString trimmed = QString::fromStdString(code).trimmed();
-    if (trimmed.isEmpty()) return nullptr;
-    auto found = SeekText(table, PaddedField(table, "CODE", trimmed.toStdString()));
-    return found.ok() && *found ? &table : nullptr;
+    return SeekClaimRow(table, "CODE", QString::fromStdString(code));
 }
 
 bool ClaimRun::billOK() {
