@@ -155,5 +155,57 @@ TEST_F(ClaimPrinterTest, UnusedServiceLinesAreFilledAndLongBillsContinue) {
     }
 }
 
+TEST_F(ClaimPrinterTest, TextFileClaimsKeepTrailingBlanksAndAskToAddOrReplace) {
+    const QString form =
+        "[FORMOPTIONS]\nMAXLINES=1\nFile = claims.txt\n[END]\n"
+        "[PATIENTINFORMATION]\n[PATIENT:LASTNAME,0,0,2,LEFT,Font 1][BILL:INS1_CODE,2,0,1,RIGHT,Font 1];\n[END]\n"
+        "[SERVICEDETAIL]\n[DETAIL:CODE,0.5,0,1,LEFT,Font 1];\n[END]\n";
+    ClaimRunOptions options;
+    options.Insurance = 1;
+    options.Reprint = ClaimReprint::AllClaims;
+    QString shown;
+    auto confirm = [&](QString* name) {
+        shown = *name;
+        return true;
+    };
+    QStringList asked;
+    bool append = true;
+    SetAppendQuestion([&](const QString& file) {
+        asked << QDir(file).dirName();
+        return append;
+    });
+    auto content = [&] {
+        QFile f(QDir(m_dir.path()).filePath("CLAIMS.TXT"));
+        return QString::fromLatin1(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>")).replace("\r", "~").toStdString();
+    };
+    // Two claims of one line for DELTA: the name cell keeps its 20 columns, the code its 10.
+    const QByteArray claim = "Smith                    DELTA\r\n     D2150     \r\n";
+    const QByteArray tail = "\r\n";  // no room left unused, and the one line more
+    const QByteArray once = claim + tail + "\r\n\f" + "Smith                    DELTA\r\n     D1110     \r\n" +
+                            tail + "\f\r\n";
+    print(form, options, false, confirm);
+    EXPECT_EQ(shown, "CLAIMS.TXT");
+    EXPECT_TRUE(asked.isEmpty());  // a new file asks nothing
+    EXPECT_EQ(content(), QString::fromLatin1(once).replace("\r", "~").toStdString());
+
+    print(form, options, false, confirm);
+    EXPECT_EQ(asked, QStringList{"CLAIMS.TXT"});
+    EXPECT_EQ(content(), QString::fromLatin1(once + once).replace("\r", "~").toStdString());
+
+    append = false;
+    print(form, options, false, confirm);
+    EXPECT_EQ(content(), QString::fromLatin1(once).replace("\r", "~").toStdString());
+
+    // Declining the file name ends the run before anything is written.
+    TReportForm writer;
+    ClaimPrinter printer(p.practice.files, writer, ClaimType::DentalPaper, false);
+    ReportDefinition definition;
+    definition.FormData = form;
+    auto prepared = printer.prepare(definition, [](QString*) { return false; });
+    ASSERT_TRUE(prepared.ok());
+    EXPECT_FALSE(*prepared);
+    SetAppendQuestion({});
+}
+
 }  // namespace
 }  // namespace tolvenix::test
