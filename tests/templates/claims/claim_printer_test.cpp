@@ -8,7 +8,10 @@
 
 #include "../template_test_support.h"
 #include "claim_practice.h"
+#include "core/data/paths.h"
+#include "core/reports/report_printer.h"
 #include "core/reports/report_text_file.h"
+#include "templates/claims/claim_print.h"
 #include "templates/claims/claim_printer.h"
 #include "templates/field_display.h"
 
@@ -31,7 +34,8 @@ protected:
         p.add(TableNo::FeeDetail, {{{"BILL_CODE", "D2150"}, {"ADA_CODE", "A2150"}}});
         p.bill(7, {{"INS2_CODE", "METLIFE"}, {"INS2_BILL", "T"}, {"INS2_GTYPE", "G"},
                    {"INS2_GUAR", "G1"}, {"INS1_ID", "D-100"}, {"INS2_ID", "M-200"}});
-        p.lines(7, {{{"CODE", "D2150"}, {"EXTENDED", "125"}, {"NOTES", "tooth 3"}},
+        p.lines(7, {{{"CODE", "D2150"}, {"DESC", "Amalgam, two surfaces"}, {"EXTENDED", "125"},
+                     {"NOTES", "tooth 3"}},
                     {{"CODE", "PAY"}, {"EXTENDED", "-125.40"}},
                     {{"CODE", "D1110"}, {"EXTENDED", "80.5"}}});
     }
@@ -205,6 +209,56 @@ TEST_F(ClaimPrinterTest, TextFileClaimsKeepTrailingBlanksAndAskToAddOrReplace) {
     ASSERT_TRUE(prepared.ok());
     EXPECT_FALSE(*prepared);
     SetAppendQuestion({});
+}
+
+// The stock dental claim form, from the master definitions, printed to PDF on plain paper.
+TEST_F(ClaimPrinterTest, StockDentalFormPrintsEachClaimOnAPageOfItsOwn) {
+    const QString savedProgram = ProgramDir();
+    SetProgramDir(QStringLiteral(TOLVENIX_BINARY_DIR));
+    ASSERT_TRUE(p.practice.files.AddNewForms());
+    SetProgramDir(savedProgram);
+    auto form = FindClaimForm(p.practice.files, "DENTAL");
+    ASSERT_TRUE(form.ok() && *form);
+
+    const QString pdf = path("claims.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    TReportForm writer;
+    ClaimRunOptions options;
+    options.PatientPayments = true;
+    options.Notes = true;
+    ClaimPrintSettings settings;
+    settings.PlainPaper = true;
+    settings.Today = QDate(2026, 3, 9).toJulianDay();
+    const ClaimPrintOutcome out = PrintPaperClaims(p.practice.files, options, **form, writer, settings);
+    ReportPrinterDialogs::install(nullptr);
+    ASSERT_EQ(out.Result, ClaimPrintResult::Done) << out.Error.message();
+    EXPECT_EQ(out.Run.Claims, 2);
+
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", pdf, "-"}));
+    for (const char* expected : {"DENTAL CLAIM FORM", "Delta Dental", "MetLife", "Smith", "Amalgam, two surfaces",
+                                 "A2150", "125.40", "Maple Street Dental", "tooth 3", "Page 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    EXPECT_TRUE(QString::fromUtf8(RunTool("pdfinfo", {pdf})).contains(QRegularExpression("Pages:\\s+2\\b")));
+    // Claims that went straight to the printer are marked without a question.
+    EXPECT_EQ(p.field(7, "PENDING"), "N");
+    EXPECT_EQ(p.field(7, "INS2_STAT"), "S");
+}
+
+TEST_F(ClaimPrinterTest, ATextFileThatCannotBeWrittenLeavesTheBillsDue) {
+    QDir(m_dir.path()).mkdir("CLAIMS.TXT");  // a folder where the file should go
+    ReportDefinition form;
+    form.FormData = "[FORMOPTIONS]\nFILE=CLAIMS.TXT\n[END]\n[SERVICEDETAIL]\n[DETAIL:CODE,0,0,1,LEFT,Font 1];\n[END]\n";
+    TReportForm writer;
+    ScriptedMessages messages;
+    ClaimPrintSettings settings;
+    settings.ConfirmFile = [](QString*) { return true; };
+    const ClaimPrintOutcome out = PrintPaperClaims(p.practice.files, {}, form, writer, settings);
+    EXPECT_TRUE(out.TextFile);
+    EXPECT_EQ(out.Run.Claims, 2);
+    EXPECT_EQ(p.field(7, "PENDING"), "Y");
+    EXPECT_EQ(p.field(7, "PRINT_FLAG"), "N");
+    EXPECT_EQ(p.field(7, "INS1_STAT"), "");
 }
 
 }  // namespace
