@@ -77,6 +77,8 @@ struct WindowLinks {
     // A built deposit work table of a day, closed by the caller, through the "DEPOSIT" report;
     // the run deletes the table when done.
     std::function<void(const QString& tablePath, const QDate& date)> printDeposit;
+    // The claim window (90) for one closed bill (or estimate), every claim of it reprinted.
+    std::function<void(double bill, bool estimate)> printClaim;
 };
 
 WindowLinks& windowLinks();
