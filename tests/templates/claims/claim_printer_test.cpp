@@ -30,7 +30,8 @@ protected:
         p.add(TableNo::Employee, {{{"EMPLOYEE", "DR1"}, {"LASTNAME", "Hale"}}});
         p.add(TableNo::InsuranceID, {{{"FILE_ID", "E"}, {"PROV_CODE", "DR1"}, {"INS_CODE", "METLIFE"},
                                       {"PROV_ID", "ML-555"}}});
-        p.add(TableNo::Code, {{{"CODE", "D2150"}, {"CODE_TYPE", "CH"}, {"DESC", "Amalgam"}}});
+        p.add(TableNo::Code, {{{"CODE", "D2150"}, {"CODE_TYPE", "CH"}, {"DESC", "Amalgam"},
+                               {"ADA_CODE", "A2150"}}});
         p.add(TableNo::FeeDetail, {{{"BILL_CODE", "D2150"}, {"ADA_CODE", "A2150"}}});
         p.bill(7, {{"INS2_CODE", "METLIFE"}, {"INS2_BILL", "T"}, {"INS2_GTYPE", "G"},
                    {"INS2_GUAR", "G1"}, {"INS1_ID", "D-100"}, {"INS2_ID", "M-200"}});
@@ -237,7 +238,7 @@ TEST_F(ClaimPrinterTest, StockDentalFormPrintsEachClaimOnAPageOfItsOwn) {
 
     const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", pdf, "-"}));
     for (const char* expected : {"DENTAL CLAIM FORM", "Delta Dental", "MetLife", "Smith", "Amalgam, two surfaces",
-                                 "A2150", "125.40", "Maple Street Dental", "tooth 3", "Page 1"})
+                                 "A2150", "D1110", "125.40", "Maple Street Dental", "tooth 3", "Page 1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
     EXPECT_TRUE(QString::fromUtf8(RunTool("pdfinfo", {pdf})).contains(QRegularExpression("Pages:\\s+2\\b")));
     // Claims that went straight to the printer are marked without a question.
