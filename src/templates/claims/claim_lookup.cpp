@@ -1,8 +1,17 @@
 #include "templates/claims/claim_lookup.h"
 
 #include "core/data/cursor_seek.h"
+#include "core/data/file_form.h"
 
 namespace tolvenix {
+
+db::Result<std::unique_ptr<db::Cursor>> OpenClaimCursor(TFileForm& files, int table, const char* tag) {
+    auto c = db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::Shared);
+    if (!c.ok()) return c.status();
+    if (tag != nullptr)
+        if (db::Status s = (*c)->setIndex(tag); !s) return s;
+    return std::move(*c);
+}
 
 db::Cursor* SeekClaimRow(db::Cursor& table, std::string_view keyField, const QString& code) {
     const QString trimmed = code.trimmed();

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <string_view>
 
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
+
+class TFileForm;
+
+// A cursor of the claim code's own on a practice table, shared, on `tag` (nullptr: none).
+db::Result<std::unique_ptr<db::Cursor>> OpenClaimCursor(TFileForm& files, int table, const char* tag);
 
 // The row of `table` whose `keyField` (the field of its active tag) holds `code`: the table, or
 // nullptr when the code is blank or has no row, so the caller reads blank values rather than

@@ -31,14 +31,6 @@ QString valueOf(db::Cursor* c, std::string_view field) {
     return QString::fromStdString(c->asString(field)).trimmed();
 }
 
-db::Result<std::unique_ptr<db::Cursor>> openShared(TFileForm& files, int table, const char* tag) {
-    auto c = db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::Shared);
-    if (!c.ok()) return c.status();
-    if (tag != nullptr)
-        if (db::Status s = (*c)->setIndex(tag); !s) return s;
-    return std::move(*c);
-}
-
 // A file that is missing reads as nothing: its terms add nothing and its conditions are true.
 TemplateFile orNothing(const TemplateFile& file) {
     return file.atEnd ? TemplateFile{} : file;
@@ -89,7 +81,7 @@ db::Result<bool> ClaimPrinter::prepare(const ReportDefinition& form,
         {&m_address.cursor, TableNo::Contact, "CODE"},
     };
     for (const Slot& slot : tables) {
-        auto c = openShared(m_files, slot.table, slot.tag);
+        auto c = OpenClaimCursor(m_files, slot.table, slot.tag);
         if (!c.ok()) return c.status();
         *slot.cursor = std::move(*c);
     }

@@ -51,12 +51,6 @@ public:
 
     // TemplateData.
     TemplateFile file(const QString& logicalName) override;
-    TemplateFile repeatFile(const QString& logicalName) override { return file(logicalName); }
-    db::Cursor* primary() override { return nullptr; }
-    bool primaryAtEnd() override { return false; }
-    void setPrimaryAtEnd(bool) override {}
-    db::Status syncTables() override { return {}; }
-    bool dataOK() override { return true; }
     QString practiceName() override;
     QString fieldName(const QString& fileName, const QString& field) override;
     std::optional<QString> tokenText(const QString& token) override;

@@ -36,14 +36,6 @@ std::string dtos(int32_t julian) {
     return std::string(out, 8);
 }
 
-db::Result<std::unique_ptr<db::Cursor>> openOwn(TFileForm& files, int table, const char* tag) {
-    auto c = db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::Shared);
-    if (!c.ok()) return c.status();
-    if (tag != nullptr)
-        if (db::Status s = (*c)->setIndex(tag); !s) return s;
-    return std::move(*c);
-}
-
 }  // namespace
 
 ClaimRun::ClaimRun(TFileForm& files, ClaimRunOptions options)
@@ -75,7 +67,7 @@ db::Status ClaimRun::open() {
         {&m_insurerType, TableNo::Contact, "CODE"},
     }};
     for (const Slot& slot : tables) {
-        auto c = openOwn(m_files, slot.table, slot.tag);
+        auto c = OpenClaimCursor(m_files, slot.table, slot.tag);
         if (!c.ok()) return c.status();
         *slot.cursor = std::move(*c);
     }

@@ -9,16 +9,6 @@ namespace tolvenix {
 
 namespace {
 
-db::Status openCursor(TFileForm& files, int table, const char* tag,
-                      std::unique_ptr<db::Cursor>* out) {
-    auto c = db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::Shared);
-    if (!c.ok()) return c.status();
-    if (tag != nullptr)
-        if (db::Status s = (*c)->setIndex(tag); !s) return s;
-    *out = std::move(*c);
-    return {};
-}
-
 QString trimmed(db::Cursor* c, std::string_view field) {
     return c ? QString::fromStdString(c->asString(field)).trimmed() : QString();
 }
@@ -35,8 +25,11 @@ db::Result<bool> EClaimFile::open(const QString& path,
     for (auto [table, tag, slot] : {std::tuple{TableNo::Firm, (const char*)nullptr, &m_firm},
                                     std::tuple{TableNo::Employee, "EMPLOYEE", &m_employee},
                                     std::tuple{TableNo::Contact, "CODE", &m_contact},
-                                    std::tuple{TableNo::FeeDetail, "BILL_CODE", &m_fees}})
-        if (db::Status s = openCursor(m_files, table, tag, slot); !s) return s;
+                                    std::tuple{TableNo::FeeDetail, "BILL_CODE", &m_fees}}) {
+        auto c = OpenClaimCursor(m_files, table, tag);
+        if (!c.ok()) return c.status();
+        *slot = std::move(*c);
+    }
     if (db::Status s = m_firm->first(); !s) return s;
 
     bool append = false;
