@@ -19,6 +19,7 @@
 #include "core/reports/report_printer.h"
 #include "platform/claims/claims_facility.h"
 #include "platform/scanning/scanner_settings.h"
+#include "templates/ui/claims/claim_dialogs.h"
 #include "templates/ui/claims/print_insurance_form.h"
 
 namespace tolvenix::test {
@@ -148,6 +149,25 @@ TEST_F(PrintInsuranceFormTest, RunsToPrinterAndElectronicFileMarkTheBillsAndCoun
     form->BitBtnPrintClick(false);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(QFileInfo(file).size(), file.size());
+}
+
+TEST_F(PrintInsuranceFormTest, LabelDialogOffersBatchOrIndividualLabelsAndEndsWithItsButton) {
+    ui::TInsuranceLabelForm dialog("INSLABEL1");
+    EXPECT_EQ(dialog.windowTitle(), "Print Insurance Labels");
+    EXPECT_EQ(dialog.MaskEditLabel->text(), "INSLABEL1");
+    EXPECT_TRUE(dialog.CheckBoxBatch->isChecked());
+    dialog.CheckBoxIndividual->setChecked(true);
+    EXPECT_FALSE(dialog.CheckBoxBatch->isChecked());
+    dialog.CheckBoxIndividual->setChecked(false);  // both may be clear
+    EXPECT_FALSE(dialog.CheckBoxBatch->isChecked());
+    dialog.CheckBoxBatch->setChecked(true);
+    EXPECT_FALSE(dialog.CheckBoxIndividual->isChecked());
+    for (auto [button, result] : {std::pair{"BitBtnPrint", 113}, std::pair{"BitBtnPreview", 114},
+                                  std::pair{"BitBtnCancel", 0}}) {
+        dialog.setResult(-1);
+        dialog.findChild<QPushButton*>(button)->click();
+        EXPECT_EQ(dialog.result(), result) << button;
+    }
 }
 
 }  // namespace
