@@ -35,6 +35,7 @@
 #include "patients/ui/patient_commands.h"
 #include "patients/ui/record/record_windows.h"
 #include "schedule/ui/schedule_install.h"
+#include "templates/ui/claims/claim_commands.h"
 #include "templates/ui/custom_report_commands.h"
 #include "templates/ui/statements/statement_commands.h"
 
@@ -111,6 +112,7 @@ int main(int argc, char* argv[]) {
     ui::InstallExchangeCommands(mainForm, fileForm);
     ui::InstallCustomReportCommands(mainForm, fileForm);
     ui::InstallStatementCommands(mainForm, fileForm);
+    ui::InstallClaimCommands(mainForm, fileForm);
 
     // Finished reports open in a preview child window; printing asks through Qt's dialogs.
     ui::ReportPreviewWindows previews(mainForm.mdiArea());

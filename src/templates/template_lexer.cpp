@@ -32,6 +32,19 @@ QString readUntil(const QString& line, int& i, const QString& stops) {
     return line.mid(start, i - start);
 }
 
+// The function that opens the term at `i` (its name without "("), moving `i` past its "(".
+QString readFunction(const QString& line, int& i) {
+    static const char* const kNames[] = {"DAY(", "MONTH(", "YEAR(", "YY(", "DOLLARS(", "CENTS("};
+    for (const char* name : kNames) {
+        const QLatin1String opener(name);
+        if (line.mid(i, opener.size()).compare(opener, Qt::CaseInsensitive) == 0) {
+            i += int(opener.size());
+            return QString(opener).chopped(1);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 int DigitsValue(const QString& text) {
@@ -75,7 +88,7 @@ QStringList SectionLines(const QStringList& lines, const QString& tag) {
     return out;
 }
 
-int ParseItem(const QString& line, int open, TemplateItem* item) {
+int ParseItem(const QString& line, int open, TemplateItem* item, bool functions) {
     *item = TemplateItem{};
     int i = open + 1;
     if (i >= line.size() || line[i] == QLatin1Char(']')) return -1;
@@ -87,6 +100,11 @@ int ParseItem(const QString& line, int open, TemplateItem* item) {
         if (i >= line.size()) return int(line.size());
         TemplateTerm term;
         bool use = true;
+        if (functions) {
+            term.function = readFunction(line, i);
+            i = skipBlanks(line, i);
+            if (i >= line.size()) return int(line.size());
+        }
         const QChar c = line[i];
         if (c == QLatin1Char('"')) {
             ++i;
@@ -113,6 +131,7 @@ int ParseItem(const QString& line, int open, TemplateItem* item) {
                 term.kind = TemplateTerm::Field;
                 term.file = SquashedUpper(reference.left(colon));
                 term.text = SquashedUpper(reference.mid(colon + 1));
+                if (!term.function.isEmpty() && term.text.endsWith(QLatin1Char(')'))) term.text.chop(1);
             }
         }
         if (use && int(item->terms.size()) < kTemplateTerms) {

@@ -36,6 +36,7 @@ struct TemplateTerm {
     Kind kind = Literal;
     QString text;  // literal text, the token with its braces, or the field name
     QString file;  // logical file name of a field term
+    QString function;  // "DAY", "MONTH", "YEAR", "YY", "DOLLARS", "CENTS" around the term, or empty
 };
 
 struct TemplateItem {
@@ -47,8 +48,9 @@ struct TemplateItem {
 
 // Reads the item whose "[" is at `open` in the line. Gives the index just after the item (past
 // its "]" and a comma that follows it), or -1 when the line ends the reading there ("[]" or a
-// "[" at the end of the line).
-int ParseItem(const QString& line, int open, TemplateItem* item);
+// "[" at the end of the line). With `functions` a term may be wrapped in one of the functions
+// (`TemplateTerm::function`), compared without case and closed by ")".
+int ParseItem(const QString& line, int open, TemplateItem* item, bool functions = false);
 
 // The number the digits of the text make, other characters skipped ("Font 3" gives 3); 0 when
 // there are none or too many to hold.

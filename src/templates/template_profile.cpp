@@ -26,6 +26,8 @@ TemplateProfile StatementTemplateProfile() {
     p.MaxFonts = 33;
     p.EndedFileEmptiesItem = true;
     p.UnknownFilePrintsField = true;
+    p.FunctionReplacesItem = true;
+    p.CentsKeepSign = true;
     return p;
 }
 

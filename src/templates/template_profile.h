@@ -20,6 +20,9 @@ struct TemplateProfile {
     bool FontColourByName = false;  // the fifth field is the font's colour; else black
     bool RepeatBlocks = true;       // "[REPEATON" blocks are read
     bool Functions = false;         // DAY( MONTH( YEAR( YY( DOLLARS( CENTS( around terms
+    // A function's value replaces the item's text so far (else it is added).
+    bool FunctionReplacesItem = false;
+    bool CentsKeepSign = false;  // CENTS( of a negative amount is negative (else of its size)
     // A term whose file is past its end empties the item's text so far (else adds nothing).
     bool EndedFileEmptiesItem = false;
     // A term of a file the reader does not know prints its field name (else nothing).

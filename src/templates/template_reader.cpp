@@ -8,6 +8,7 @@
 #include "core/text/date_helpers.h"
 #include "core/text/text_helpers.h"
 #include "templates/field_display.h"
+#include "templates/template_functions.h"
 #include "templates/template_pictures.h"
 #include "templates/text_measure.h"
 
@@ -230,8 +231,11 @@ int TemplateReader::ProcessIF(int line) {
 }
 
 bool TemplateReader::fieldOf(const TemplateFile& file, const QString& fileName,
-                             const QString& field, int line, int* index) {
-    *index = file.cursor->fieldIndex(field.toStdString());
+                             const QString& field, int line, int* index, bool* blank) {
+    const QString name = m_data.fieldName(fileName, field);
+    if (blank) *blank = name.isEmpty();
+    // A field read as blank must still be one the file has.
+    *index = file.cursor->fieldIndex((name.isEmpty() ? field : name).toStdString());
     if (*index < 0) fail(fileName, field, line);
     return *index >= 0;
 }
@@ -241,9 +245,10 @@ bool TemplateReader::evaluate(const TemplateCondition& cond, int line) {
     const TemplateFile file = m_data.file(cond.file);
     if (!file.cursor) return true;
     int index;
-    if (!fieldOf(file, cond.file, cond.field, line, &index)) return false;
+    bool renamedBlank = false;
+    if (!fieldOf(file, cond.file, cond.field, line, &index, &renamedBlank)) return false;
     db::Cursor& c = *file.cursor;
-    const bool blank = file.atEnd || c.eof() || c.isEmpty() || c.isBlank(index);
+    const bool blank = renamedBlank || file.atEnd || c.eof() || c.isEmpty() || c.isBlank(index);
     if (cond.value == QLatin1String("NULL"))
         return cond.op == ConditionOp::Equal ? blank : !blank;
     const db::FieldDef& def = c.fieldDef(index);
@@ -411,6 +416,24 @@ TemplateReader::TermText TemplateReader::fieldTerm(const TemplateFile& file, int
     return out;
 }
 
+QString TemplateReader::functionValue(const TemplateTerm& term, const TemplateFile& file,
+                                      int field) {
+    db::Cursor& c = *file.cursor;
+    if (c.isBlank(field)) return {};
+    const db::FieldDef& def = c.fieldDef(field);
+    if (def.type == db::FieldType::Date || def.type == db::FieldType::DateTime) {
+        const int32_t day = c.asDate(field);
+        return day ? DateFunctionText(term.function, QDate::fromJulianDay(day)) : QString();
+    }
+    if (isWholeNumber(def) || isRealNumber(def))
+        return AmountFunctionText(term.function, c.asNumber(field), m_profile.CentsKeepSign);
+    return {};
+}
+
+void TemplateReader::addFunctionValue(QString* text, const QString& value) const {
+    *text = m_profile.FunctionReplacesItem ? value : *text + value;
+}
+
 void TemplateReader::printPending() {
     if (m_pending.isEmpty()) return;
     m_writer.SetColumnData(2, m_x, 0, 0, m_pending, 0, 0);
@@ -443,7 +466,7 @@ void TemplateReader::ParseLine(int lineIndex) {
         } else if (c == QLatin1Char('[')) {
             printPending();
             TemplateItem item;
-            const int next = ParseItem(line, i, &item);
+            const int next = ParseItem(line, i, &item, m_profile.Functions);
             if (next < 0) break;
             printItem(item, lineIndex);
             i = next;
@@ -462,6 +485,13 @@ void TemplateReader::printItem(const TemplateItem& item, int line) {
         switch (term.kind) {
         case TemplateTerm::Literal: text += term.text; break;
         case TemplateTerm::Token: {
+            if (!term.function.isEmpty()) {
+                const std::optional<double> amount = m_data.tokenAmount(term.text);
+                addFunctionValue(&text, amount ? AmountFunctionText(term.function, *amount,
+                                                                    m_profile.CentsKeepSign)
+                                               : QString());
+                break;
+            }
             const QString squashed = SquashedUpper(term.text);
             if (squashed.startsWith(QLatin1String("{BOX")) ||
                 squashed.startsWith(QLatin1String("{IMAGE"))) {
@@ -478,9 +508,15 @@ void TemplateReader::printItem(const TemplateItem& item, int line) {
                 break;
             }
             int index;
-            if (!fieldOf(file, term.file, term.text, line, &index)) return;
+            bool renamedBlank = false;
+            if (!fieldOf(file, term.file, term.text, line, &index, &renamedBlank)) return;
+            if (renamedBlank) break;
             if (file.atEnd || file.cursor->eof() || file.cursor->isEmpty()) {
                 if (m_profile.EndedFileEmptiesItem) text.clear();
+                break;
+            }
+            if (!term.function.isEmpty()) {
+                addFunctionValue(&text, functionValue(term, file, index));
                 break;
             }
             m_fileName = term.file;

@@ -29,16 +29,17 @@ public:
     virtual ~TemplateData() = default;
     // The file a term or condition names (logical name, blanks removed, upper case).
     virtual TemplateFile file(const QString& logicalName) = 0;
-    // The file a repeat block's key is read from.
-    virtual TemplateFile repeatFile(const QString& logicalName) = 0;
-    virtual db::Cursor* primary() = 0;
+    // The file a repeat block's key is read from. Readers without repeat blocks (claims,
+    // statements) keep these defaults: no primary file and no joins of their own.
+    virtual TemplateFile repeatFile(const QString& logicalName) { return file(logicalName); }
+    virtual db::Cursor* primary() { return nullptr; }
     // The primary cursor is marked at its end (a repeat block ran off the last record).
-    virtual bool primaryAtEnd() = 0;
-    virtual void setPrimaryAtEnd(bool atEnd) = 0;
+    virtual bool primaryAtEnd() { return false; }
+    virtual void setPrimaryAtEnd(bool /*atEnd*/) {}
     // Re-reads the joined files for the primary record; answers the first data error.
-    virtual db::Status syncTables() = 0;
+    virtual db::Status syncTables() { return {}; }
     // Whether the primary record passes the run's filters.
-    virtual bool dataOK() = 0;
+    virtual bool dataOK() { return true; }
     virtual QString practiceName() = 0;
 
     // Readers with values of their own (statements) answer these; nothing keeps the language's.
@@ -49,6 +50,12 @@ public:
                                              const QString& /*fileName*/, bool* /*replaces*/) {
         return std::nullopt;
     }
+    // The field a term or condition on the file reads, for readers that rename fields (claims
+    // read an insurer's fields by its role); empty: the field reads as blank.
+    virtual QString fieldName(const QString& /*fileName*/, const QString& field) { return field; }
+    // The amount a function (DOLLARS, CENTS) reads from a token; nothing: the function prints
+    // nothing.
+    virtual std::optional<double> tokenAmount(const QString& /*token*/) { return std::nullopt; }
     // A "[PAGEBREAK" line inside a section; false leaves it to the reader.
     virtual bool sectionPageBreak() { return false; }
 };
@@ -106,9 +113,11 @@ private:
 
     bool evaluate(const TemplateCondition& cond, int line);
     bool fieldOf(const TemplateFile& file, const QString& fileName, const QString& field, int line,
-                 int* index);
+                 int* index, bool* blank = nullptr);
     TermText fieldTerm(const TemplateFile& file, int field, const TemplateItem& item);
     QString tokenValue(const QString& token) const;
+    QString functionValue(const TemplateTerm& term, const TemplateFile& file, int field);
+    void addFunctionValue(QString* text, const QString& value) const;
     void printItem(const TemplateItem& item, int line);
     void printPending();
     void endPrintLine();

@@ -37,9 +37,10 @@ protected:
     }
 
     // The template printed for the patient with the code.
-    std::unique_ptr<ReaderRun> run(const QString& text, const char* code = "P1") {
+    std::unique_ptr<ReaderRun> run(const QString& text, const char* code = "P1",
+                                   TemplateProfile profile = CustomTemplateProfile()) {
         EXPECT_TRUE(test::moveTo(*patients, "CODE", code));
-        auto r = std::make_unique<ReaderRun>(text);
+        auto r = std::make_unique<ReaderRun>(text, profile);
         r->data.files["PATIENT"] = patients.get();
         r->data.primaryCursor = patients.get();
         return r;
@@ -234,6 +235,48 @@ TEST_F(TemplateReaderTest, PageNumbersFollowThePagesTheReaderSees) {
         "[REPEATON PATIENT:CLIENT]\n[PATIENT:LASTNAME,0,0,0,LEFT,Font 1];\n[PAGEBREAK]\n[END]\n[END]\n");
     EXPECT_EQ(CellTexts(r->print()),
               (QStringList{"Page 1", "Page 2", "Smith", "Heading Page 3", "Jones", "Heading Page 4"}));
+}
+
+TEST_F(TemplateReaderTest, FunctionsReadDatesAndAmountsAsEachReaderWants) {
+    // P1 was first seen on 2/1/2026 and owes 0.01; P2 has a credit of 5. Tokens carry amounts
+    // of their own.
+    const QString items =
+        "[FORMDETAIL]\n"
+        "[\"On \"+DAY(PATIENT:FIRST_DATE)+\"/\"+month( PATIENT:FIRST_DATE )+\"/\"+YEAR(PATIENT:FIRST_DATE)+\" \"+YY(PATIENT:FIRST_DATE),0,0,0,LEFT,Font 1];\n"
+        "[\"Due \"+DOLLARS(PATIENT:BALANCE)+\".\"+CENTS(PATIENT:BALANCE),0,0,0,LEFT,Font 1];\n"
+        "[\"Paid \"+DOLLARS({PAID})+\" \"+CENTS({PAID})+\" \"+CENTS({HALF})+\" \"+DAY({PAID})+\" \"+CENTS({NONE}),0,0,0,LEFT,Font 1];\n"
+        "[\"Seen \"+DAY(PATIENT:LASTNAME)+DAY(PATIENT:FIRST_DATE),0,0,0,LEFT,Font 1];\n"
+        "[END]\n";
+    const struct {
+        const char* name;
+        TemplateProfile profile;
+        const char* patient;
+        QStringList printed;
+    } cases[] = {
+        // Claims add the value; CENTS is of the amount's size.
+        {"claim", ClaimTemplateProfile(), "P1",
+         {"On 01/02/2026 26", "Due 0.01", "Paid -125 40 12  ", "Seen 01"}},
+        {"claim credit", ClaimTemplateProfile(), "P2",
+         {"On // ", "Due -5.00", "Paid -125 40 12  ", "Seen "}},
+        // Statements replace the item's text with the value and keep the sign of the cents.
+        {"statement", StatementTemplateProfile(), "P1", {"26", "01", "01"}},
+        {"statement credit", StatementTemplateProfile(), "P2", {"00"}},
+        // The custom reader has no functions: such a term names no file it knows, and a token
+        // in one ends the item's terms.
+        {"custom", CustomTemplateProfile(), "P1", {"On // ", "Due .", "Paid ", "Seen "}},
+    };
+    for (const auto& c : cases) {
+        auto r = run(items, c.patient, c.profile);
+        r->data.tokenAmounts = {{"{PAID}", -125.40}, {"{HALF}", 0.125}};
+        EXPECT_EQ(CellTexts(r->print()), c.printed) << c.name;
+    }
+    // A negative amount's cents keep their sign in statements only.
+    for (auto [profile, cents] : {std::pair{ClaimTemplateProfile(), "34"},
+                                  std::pair{StatementTemplateProfile(), "-34"}}) {
+        auto r = run("[FORMDETAIL]\n[CENTS({X}),0,0,0,LEFT,Font 1];\n[END]\n", "P1", profile);
+        r->data.tokenAmounts = {{"{X}", -12.34}};
+        EXPECT_EQ(CellTexts(r->print()), QStringList{cents});
+    }
 }
 
 TEST_F(TemplateReaderTest, FontsMapTemplateNumbersAndFallBackToFontZero) {

@@ -31,6 +31,7 @@ public:
     db::Cursor* primaryCursor = nullptr;
     bool ended = false;
     std::function<bool()> filter;
+    QMap<QString, double> tokenAmounts;  // what functions read from tokens, by token
 
     TemplateFile file(const QString& name) override { return {files.value(name), false}; }
     TemplateFile repeatFile(const QString& name) override { return file(name); }
@@ -40,6 +41,10 @@ public:
     db::Status syncTables() override { return {}; }
     bool dataOK() override { return filter ? filter() : true; }
     QString practiceName() override { return QStringLiteral("Maple Street Dental"); }
+    std::optional<double> tokenAmount(const QString& token) override {
+        if (!tokenAmounts.contains(token)) return std::nullopt;
+        return tokenAmounts.value(token);
+    }
 };
 
 // The text cells of a spool, one "x,row,width,justify,font:text" a cell, in writing order.

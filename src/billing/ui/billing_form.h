@@ -87,6 +87,9 @@ public:
     // "&Billing..." or a click on the "Bill To" box: the bill options of the open bill; the
     // balances and the box are brought up to date afterwards.
     void BillOptions();
+    // "Print &Insurance" of "&Print...": the bill is closed with its header kept and the claim
+    // window opens on it.
+    void PrintInsurance();
 
     QLineEdit* MaskEditPatient = nullptr;
     QLineEdit* MaskEditBill = nullptr;

@@ -19,6 +19,7 @@
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/ui/record/record_links.h"
 #include "patients/ui/reminders/alert_form.h"
 
@@ -229,6 +230,19 @@ void TBillingForm::billEstimate(double estimate, const QString& patient, const Q
                                         : QStringLiteral("\nLeft unbilled: %1.").arg(left.join(", "))));
     reloadLines();
     WriteBalances();
+}
+
+void TBillingForm::PrintInsurance() {
+    if (!windowLinks().printClaim || m_phase != Phase::BillOpen) return;
+    const double bill = m_session->billNumber();
+    const QString date = MaskEditDate->dateText();
+    const QString provider = MaskEditProvider->text();
+    if (!BitBtnNewClick()) return;
+    // The header keeps the bill, so entering the grid again reopens it.
+    MaskEditBill->setText(QString::number(qint64(bill)));
+    MaskEditDate->setDateText(date);
+    MaskEditProvider->setText(provider);
+    windowLinks().printClaim(bill, EstimateMode);
 }
 
 }  // namespace tolvenix::ui

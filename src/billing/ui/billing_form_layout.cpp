@@ -24,6 +24,7 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/record/record_links.h"
 #include "patients/ui/reminders/recall_form.h"
@@ -178,8 +179,17 @@ QWidget* TBillingForm::buildButtons() {
         button(QStringLiteral("&Line Detail..."), QStringLiteral("Item detail options"), bar);
     auto* dictation =
         button(QStringLiteral("Voice Dictation"), QStringLiteral("Voice Dictation"), bar);
-    // The printers are not part of the program yet.
-    BitBtnPrint->setEnabled(false);
+    // Of the printers only the claim window is reachable from here yet.
+    auto* printMenu = new QMenu(BitBtnPrint);
+    QAction* insurance = printMenu->addAction(QStringLiteral("Print &Insurance"), this, &TBillingForm::PrintInsurance);
+    insurance->setEnabled(bool(windowLinks().printClaim));
+    printMenu->addAction(QStringLiteral("Print &Ledger"))->setEnabled(false);
+    printMenu->addAction(QStringLiteral("Print &Statement"))->setEnabled(false);
+    connect(BitBtnPrint, &QPushButton::clicked, this, [this, printMenu] {
+        if (!requireLines()) return;
+        printMenu->popup(BitBtnPrint->mapToGlobal(QPoint(0, -printMenu->sizeHint().height())));
+    });
+    BitBtnPrint->setEnabled(bool(windowLinks().printClaim));
     TMainForm* main = MainForm();
     BitBtnRecall->setEnabled(main && main->factory().hasWindow(TRecallForm::FormNumber));
     int at = 0;

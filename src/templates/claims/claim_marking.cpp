@@ -4,6 +4,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
+#include "templates/claims/claim_lookup.h"
 #include "templates/claims/claim_run.h"
 
 namespace tolvenix {
@@ -12,10 +13,6 @@ namespace {
 
 std::string insField(int n, const char* suffix) {
     return "INS" + std::to_string(n) + suffix;
-}
-
-db::Result<std::unique_ptr<db::Cursor>> openShared(TFileForm& files, int table) {
-    return db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::Shared);
 }
 
 db::Status logBill(db::Cursor& bill, int n, db::Cursor& contacts, db::Cursor& log,
@@ -61,15 +58,15 @@ int billTable(const ClaimRunOptions& options) {
 
 db::Status MarkClaimedBills(TFileForm& files, const ClaimRunOptions& options,
                             const std::vector<uint32_t>& bills, int32_t today) {
-    auto bill = openShared(files, billTable(options));
+    auto bill = OpenClaimCursor(files, billTable(options), nullptr);
     if (!bill.ok()) return bill.status();
     std::unique_ptr<db::Cursor> contacts, log;
     if (options.Log) {
-        auto c = openShared(files, TableNo::Contact);
+        auto c = OpenClaimCursor(files, TableNo::Contact, nullptr);
         if (!c.ok()) return c.status();
         contacts = std::move(*c);
         if (db::Status s = contacts->setIndex("CODE"); !s) return s;
-        auto l = openShared(files, TableNo::BillHistory);
+        auto l = OpenClaimCursor(files, TableNo::BillHistory, nullptr);
         if (!l.ok()) return l.status();
         log = std::move(*l);
     }
@@ -105,7 +102,7 @@ db::Status MarkClaimedBills(TFileForm& files, const ClaimRunOptions& options,
 
 db::Status ClearClaimFlags(TFileForm& files, const ClaimRunOptions& options,
                            const std::vector<uint32_t>& bills) {
-    auto bill = openShared(files, billTable(options));
+    auto bill = OpenClaimCursor(files, billTable(options), nullptr);
     if (!bill.ok()) return bill.status();
     db::Cursor& b = **bill;
     for (uint32_t recno : bills) {

@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "templates/claims/claim_lookup.h"
 #include "templates/claims/label_table.h"
 #include "tolvenix/db/date.h"
 
@@ -34,14 +34,6 @@ std::string dtos(int32_t julian) {
     char out[8];
     db::julianToDbf(julian, out);
     return std::string(out, 8);
-}
-
-db::Result<std::unique_ptr<db::Cursor>> openOwn(TFileForm& files, int table, const char* tag) {
-    auto c = db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::Shared);
-    if (!c.ok()) return c.status();
-    if (tag != nullptr)
-        if (db::Status s = (*c)->setIndex(tag); !s) return s;
-    return std::move(*c);
 }
 
 }  // namespace
@@ -75,7 +67,7 @@ db::Status ClaimRun::open() {
         {&m_insurerType, TableNo::Contact, "CODE"},
     }};
     for (const Slot& slot : tables) {
-        auto c = openOwn(m_files, slot.table, slot.tag);
+        auto c = OpenClaimCursor(m_files, slot.table, slot.tag);
         if (!c.ok()) return c.status();
         *slot.cursor = std::move(*c);
     }
@@ -102,10 +94,7 @@ db::Status ClaimRun::selectBills() {
 }
 
 db::Cursor* ClaimRun::seekCode(db::Cursor& table, const std::string& code) {
-    const QString trimmed = QString::fromStdString(code).trimmed();
-    if (trimmed.isEmpty()) return nullptr;
-    auto found = SeekText(table, PaddedField(table, "CODE", trimmed.toStdString()));
-    return found.ok() && *found ? &table : nullptr;
+    return SeekClaimRow(table, "CODE", QString::fromStdString(code));
 }
 
 bool ClaimRun::billOK() {

@@ -1,23 +1,13 @@
 #include "templates/claims/eclaim_file.h"
 
-#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "templates/claims/claim_lookup.h"
 #include "templates/claims/eclaim_records.h"
 
 namespace tolvenix {
 
 namespace {
-
-db::Status openCursor(TFileForm& files, int table, const char* tag,
-                      std::unique_ptr<db::Cursor>* out) {
-    auto c = db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::Shared);
-    if (!c.ok()) return c.status();
-    if (tag != nullptr)
-        if (db::Status s = (*c)->setIndex(tag); !s) return s;
-    *out = std::move(*c);
-    return {};
-}
 
 QString trimmed(db::Cursor* c, std::string_view field) {
     return c ? QString::fromStdString(c->asString(field)).trimmed() : QString();
@@ -35,8 +25,11 @@ db::Result<bool> EClaimFile::open(const QString& path,
     for (auto [table, tag, slot] : {std::tuple{TableNo::Firm, (const char*)nullptr, &m_firm},
                                     std::tuple{TableNo::Employee, "EMPLOYEE", &m_employee},
                                     std::tuple{TableNo::Contact, "CODE", &m_contact},
-                                    std::tuple{TableNo::FeeDetail, "BILL_CODE", &m_fees}})
-        if (db::Status s = openCursor(m_files, table, tag, slot); !s) return s;
+                                    std::tuple{TableNo::FeeDetail, "BILL_CODE", &m_fees}}) {
+        auto c = OpenClaimCursor(m_files, table, tag);
+        if (!c.ok()) return c.status();
+        *slot = std::move(*c);
+    }
     if (db::Status s = m_firm->first(); !s) return s;
 
     bool append = false;
@@ -79,10 +72,7 @@ db::Status EClaimFile::add(const db::Result<std::string>& record) {
 }
 
 db::Cursor* EClaimFile::seek(db::Cursor& table, const QString& key) {
-    if (key.isEmpty()) return nullptr;
-    const std::string field = table.indexName() == "EMPLOYEE" ? "EMPLOYEE" : "CODE";
-    auto found = SeekText(table, PaddedField(table, field, key.toStdString()));
-    return found.ok() && *found ? &table : nullptr;
+    return SeekClaimRow(table, table.indexName() == "EMPLOYEE" ? "EMPLOYEE" : "CODE", key);
 }
 
 db::Status EClaimFile::beginClaim(const ClaimContext& claim) {
@@ -115,14 +105,8 @@ db::Status EClaimFile::beginClaim(const ClaimContext& claim) {
 }
 
 QString EClaimFile::adaCode(const ClaimContext& claim) {
-    // The row of the patient's fee schedule, else the first row of the code.
-    const QString code = trimmed(claim.Line, "CODE");
-    if (code.isEmpty()) return {};
-    const std::string key = PaddedField(*m_fees, "BILL_CODE", code.toStdString());
-    auto found = SeekText(*m_fees, key + PaddedField(*m_fees, "FEE_CODE",
-                                                     trimmed(claim.Patient, "FEE_CODE").toStdString()));
-    if (!found.ok() || !*found) found = SeekText(*m_fees, key, true);
-    return found.ok() && *found ? trimmed(m_fees.get(), "ADA_CODE") : QString();
+    return trimmed(SeekLineFee(*m_fees, trimmed(claim.Line, "CODE"), trimmed(claim.Patient, "FEE_CODE")),
+                   "ADA_CODE");
 }
 
 db::Status EClaimFile::serviceLine(const ClaimContext& claim) {

@@ -18,7 +18,8 @@ public:
     PracticeFiles practice{{TableNo::Firm, TableNo::Employee, TableNo::FeeDetail,
                             TableNo::Invoice, TableNo::Tran, TableNo::Code, TableNo::Patient,
                             TableNo::Contact, TableNo::BillHistory, TableNo::Estimate,
-                            TableNo::EstimateDetail}};
+                            TableNo::EstimateDetail, TableNo::InsuranceID,
+                            TableNo::ReportHeader, TableNo::ReportColumn}};
 
     ClaimPractice() {
         add(TableNo::Code, {{{"CODE", "D1110"}, {"CODE_TYPE", "CH"}},

@@ -80,6 +80,8 @@ struct WindowLinks {
     // The appointment book's day list: its built work table of the shown day, closed by the
     // caller, through the "SCHEDULE" report; the run deletes the table when done.
     std::function<void(const QString& tablePath, const QDate& date)> printDayList;
+    // The claim window (90) for one closed bill (or estimate), every claim of it reprinted.
+    std::function<void(double bill, bool estimate)> printClaim;
 };
 
 WindowLinks& windowLinks();

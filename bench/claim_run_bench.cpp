@@ -1,0 +1,128 @@
+// An electronic claim run over every pending bill of a large sample practice: the claims are
+// written to the electronic claim file, then the bills they were written for are marked. Reads
+// are counted by the kernel for this process (read calls and bytes, /proc/self/io):
+//   RESULT claim_run run_ms=<n> claims=<n> bills=<n> read_calls=<n> read_bytes=<n> file_bytes=<n>
+//   RESULT claim_marking mark_ms=<n> bills=<n> read_calls=<n> read_bytes=<n>
+// Usage: claim_run_bench [--smoke] [--patients N] [--keep DIR]
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench_support.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/shell/messages.h"
+#include "sample_practice/sample_practice.h"
+#include "templates/claims/claim_run.h"
+#include "templates/claims/eclaim_file.h"
+
+using namespace tolvenix;
+using bench::millisecondsOf;
+using bench::PrintedMessages;
+
+namespace {
+
+const QString kPrefix = QStringLiteral("BENCH");
+
+[[noreturn]] void die(const QString& what) {
+    std::fprintf(stderr, "claim_run_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+void check(const db::Status& s) {
+    if (!s) die(QString::fromStdString(s.message()));
+}
+
+// What the kernel has read for this process so far: read calls and bytes.
+struct ReadCount {
+    long long calls = 0, bytes = 0;
+};
+ReadCount readsSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    ReadCount out;
+    if (!io.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("syscr:")) out.calls = line.mid(6).trimmed().toLongLong();
+        if (line.startsWith("rchar:")) out.bytes = line.mid(6).trimmed().toLongLong();
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    int patients = 100'000;
+    QString keep;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--smoke") patients = 300;
+        else if (arg == "--patients" && i + 1 < argc) patients = std::atoi(argv[++i]);
+        else if (arg == "--keep" && i + 1 < argc) keep = QString::fromLocal8Bit(argv[++i]);
+        else die("usage: claim_run_bench [--smoke] [--patients N] [--keep DIR]");
+    }
+    PrintedMessages messages;
+    Messages::setPresenter(&messages);
+    QTemporaryDir temp;
+    if (!temp.isValid()) die("no temporary folder");
+    const QString dir = keep.isEmpty() ? temp.path() + "/practice" : QDir(keep).absolutePath();
+    const QString programDir = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath();
+    SetProgramDir(programDir);
+    if (!QFileInfo::exists(dir + "/" + TableFileName(kPrefix, TableNo::Firm))) {
+        QDir().mkpath(dir);
+        QString summary;
+        const double ms = millisecondsOf([&] {
+            const QString error = WriteSamplePractice(dir, kPrefix, patients, 1, programDir, &summary);
+            if (!error.isEmpty()) die(error);
+        });
+        std::printf("GENERATED %s in %.0f ms\n", qPrintable(summary), ms);
+        std::fflush(stdout);
+    }
+    SetDataDir(dir);
+    SetDataPrefix(kPrefix);
+    TFileForm files;
+    files.FileFormCreate(OpeningSender::Startup);
+    if (files.StartupFailed) die("the practice did not open");
+
+    // Pending claims of every insurer, as the window's defaults ask.
+    ClaimRunOptions options;
+    options.Type = ClaimType::DentalElectronic;
+    options.Log = true;
+    const QString path = temp.path() + "/BENCH.REC";
+    EClaimFile file(files, QStringLiteral("BENCH"));
+    ClaimRunResult result;
+    const ReadCount before = readsSoFar();
+    const double run = millisecondsOf([&] {
+        auto opened = file.open(path, [] { return ExistingFileChoice::Replace; });
+        if (!opened.ok()) die(QString::fromStdString(opened.status().message()));
+        ClaimRun claims(files, options);
+        check(claims.run(file, &result));
+        check(file.close());
+    });
+    const ReadCount afterRun = readsSoFar();
+    std::printf("RESULT claim_run run_ms=%.0f claims=%d bills=%zu read_calls=%lld read_bytes=%lld "
+                "file_bytes=%lld refused=%lld\n",
+                run, result.Claims, result.FlaggedBills.size(), afterRun.calls - before.calls,
+                afterRun.bytes - before.bytes, static_cast<long long>(QFileInfo(path).size()),
+                static_cast<long long>(file.refusals().size()));
+    std::fflush(stdout);
+
+    const double mark = millisecondsOf([&] {
+        check(MarkClaimedBills(files, options, result.FlaggedBills,
+                               int32_t(QDate::currentDate().toJulianDay())));
+    });
+    const ReadCount afterMark = readsSoFar();
+    std::printf("RESULT claim_marking mark_ms=%.0f bills=%zu read_calls=%lld read_bytes=%lld\n", mark,
+                result.FlaggedBills.size(), afterMark.calls - afterRun.calls,
+                afterMark.bytes - afterRun.bytes);
+    Messages::setPresenter(nullptr);
+    return 0;
+}

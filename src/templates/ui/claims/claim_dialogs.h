@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "templates/claims/eclaim_file.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace tolvenix::ui {
+
+inline const QString kElectronicFileCaption = QStringLiteral("Electronic File Creation");
+inline const QString kElectronicClaimsCaption = QStringLiteral("Electronic Claims");
+inline const QString kClaimsFacilityCaption = QStringLiteral("Claims Facility");
+
+// "Electronic File Creation": shows the text-file name of a claim template for a change; false
+// when cancelled.
+bool AskClaimFileName(QWidget* parent, QString* name);
+
+// "Electronic Claims": an output file of claims already exists; add to it, replace it, or (for
+// the electronic claim file) cancel the run.
+ExistingFileChoice AskExistingClaimsFile(QWidget* parent, bool cancellable);
+
+// The claims facility of this workstation (its settings file): the identifier that names the
+// electronic claim file and the folder the claims-transmission program collects it from.
+class TClaimsFacilityForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TClaimsFacilityForm(QWidget* parent = nullptr);
+    void accept() override;
+
+    QLineEdit* EditFacility;
+    QLineEdit* EditFolder;
+};
+
+inline const QString kPrintInsuranceLabelsCaption = QStringLiteral("Print Insurance Labels");
+
+// "Print Insurance Labels": the label definition, the first unused label of the sheet and
+// batch or individual labels. Ends with 113 (print), 114 (preview) or 0.
+class TInsuranceLabelForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TInsuranceLabelForm(const QString& labelFormat, QWidget* parent = nullptr);
+
+    QLineEdit* MaskEditLabel;
+    QLineEdit* EditColumn;
+    QLineEdit* EditRow;
+    QCheckBox* CheckBoxBatch;
+    QCheckBox* CheckBoxIndividual;
+};
+
+}  // namespace tolvenix::ui

@@ -1,0 +1,58 @@
+#include "templates/ui/claims/insurance_labels.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "core/data/file_form.h"
+#include "templates/claims/label_table.h"
+#include "templates/ui/claims/claim_dialogs.h"
+#include "templates/ui/custom_print_form.h"
+
+namespace tolvenix::ui {
+
+namespace {
+
+// A first-label number as typed, made 0-based; empty or not a number starts at the first.
+int firstLabel(const QLineEdit* edit) {
+    bool ok = false;
+    const int n = edit->text().trimmed().toInt(&ok);
+    return ok && n > 0 ? n - 1 : 0;
+}
+
+}  // namespace
+
+int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool /*electronic*/,
+                         QWidget* parent) {
+    const QString format =
+        files.Firm && !files.Firm->eof() ? QString::fromStdString(files.Firm->asString("LBL_FORM")) : QString();
+    TInsuranceLabelForm dialog(format, parent);
+    const int result = dialog.exec();
+    if (result != 113 && result != 114) return 0;
+
+    db::Cursor& cursor = labels.cursor();
+    // Rows in the order they were written: batch labels are each insurer's first claim.
+    cursor.setIndex("");
+    if (dialog.CheckBoxBatch->isChecked())
+        cursor.setFilter("TYPE = '0'");
+    else
+        cursor.clearFilter();
+    const QString code = dialog.MaskEditLabel->text().trimmed();
+    if (files.Firm && !files.Firm->eof() && files.Firm->edit()) {
+        // Only remembered for the next run; a failure to store it stops nothing.
+        if (!files.Firm->setString("LBL_FORM", code.toStdString()) || !files.Firm->post())
+            files.Firm->cancel();
+    }
+
+    auto* form = new TCustomPrintForm(files, parent);
+    form->Settings.AskFirstLabel = false;
+    form->Settings.FirstLabelRow = firstLabel(dialog.EditRow);
+    form->Settings.FirstLabelColumn = firstLabel(dialog.EditColumn);
+    form->SetReportCode(code);
+    const auto previous = files.InsuranceLabel;
+    files.InsuranceLabel = [&cursor] { return &cursor; };
+    form->BitBtnPrintClick(result == 114);
+    files.InsuranceLabel = previous;
+    return result;
+}
+
+}  // namespace tolvenix::ui

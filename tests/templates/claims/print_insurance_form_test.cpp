@@ -1,0 +1,174 @@
+// The claim window offscreen: its options, the refusals that keep it open, and the runs it
+// starts to the printer, a text file and the electronic claim file.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "../template_test_support.h"
+#include "claim_practice.h"
+#include "core/data/paths.h"
+#include "core/reports/report_printer.h"
+#include "platform/claims/claims_facility.h"
+#include "platform/scanning/scanner_settings.h"
+#include "templates/ui/claims/claim_dialogs.h"
+#include "templates/ui/claims/print_insurance_form.h"
+
+namespace tolvenix::test {
+namespace {
+
+class PrintInsuranceFormTest : public ReportTest {
+protected:
+    ClaimPractice p;
+    std::unique_ptr<QMdiArea> area;
+    ScriptedMessages messages;
+
+    void SetUp() override {
+        ReportTest::SetUp();
+        QStandardPaths::setTestModeEnabled(true);
+        platform::WriteClaimsFacility(*platform::WorkstationSettings(), {});
+        const QString savedProgram = ProgramDir();
+        SetProgramDir(QStringLiteral(TOLVENIX_BINARY_DIR));
+        ASSERT_TRUE(p.practice.files.AddNewForms());
+        SetProgramDir(savedProgram);
+        p.add(TableNo::Firm, {{{"NAME", "Maple Street Dental"}, {"INS_FORM", "DENTAL"},
+                               {"MED_FORM", "MEDICAL"}, {"INS_PP", "T"}, {"INS_PLAIN", "T"}}});
+        p.practice.files.Firm->first();
+        p.bill(7);
+        p.lines(7, {{{"CODE", "D1110"}, {"EXTENDED", "80"}}});
+        area = std::make_unique<QMdiArea>();
+        area->resize(1000, 800);
+        area->show();
+    }
+    void TearDown() override {
+        platform::WriteClaimsFacility(*platform::WorkstationSettings(), {});
+        ReportTest::TearDown();
+    }
+    // Runs the deferred deletion of a window that closed itself.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    ui::TPrintInsuranceForm* open() {
+        auto* form = new ui::TPrintInsuranceForm(p.practice.files);
+        area->addSubWindow(form);
+        form->FormSetup();
+        return form;
+    }
+};
+
+TEST_F(PrintInsuranceFormTest, ClaimTypeChoosesTheFormAndWhetherAPreviewIsOffered) {
+    auto* form = open();
+    EXPECT_EQ(form->windowTitle(), "Print Insurance Claims");
+    EXPECT_EQ(form->MaskEditForm->text(), "DENTAL");
+    EXPECT_TRUE(form->CheckBoxPatPmt->isChecked());
+    EXPECT_TRUE(form->CheckBoxPlain->isChecked());
+    EXPECT_FALSE(form->CheckBoxInsPmt->isChecked());
+    EXPECT_TRUE(form->BitBtnPreview->isEnabled());
+    form->ComboBoxType->setCurrentIndex(1);  // "Dental Electronic"
+    EXPECT_FALSE(form->BitBtnPreview->isEnabled());
+    form->ComboBoxType->setCurrentIndex(2);  // "Medical Paper"
+    EXPECT_TRUE(form->BitBtnPreview->isEnabled());
+    EXPECT_EQ(form->MaskEditForm->text(), "MEDICAL");
+
+    form->SetSingleBill(7, true);
+    const ClaimRunOptions o = form->options();
+    EXPECT_EQ(o.InvoiceFrom, 7u);
+    EXPECT_EQ(o.InvoiceTo, 7u);
+    EXPECT_EQ(o.Reprint, ClaimReprint::AllClaims);
+    EXPECT_TRUE(o.Estimates);
+    EXPECT_TRUE(form->CheckBoxEstimate->isHidden());
+}
+
+TEST_F(PrintInsuranceFormTest, AMissingFacilityOrFormKeepsTheWindowOpenAndWritesNothing) {
+    QPointer<ui::TPrintInsuranceForm> form = open();
+    form->ComboBoxType->setCurrentIndex(1);
+    form->BitBtnPrintClick(false);
+    EXPECT_EQ(messages.lastText(), platform::kFacilityNotFound);
+    ASSERT_TRUE(form);
+
+    form->ComboBoxType->setCurrentIndex(0);
+    form->MaskEditForm->setText("NOSUCH");
+    form->CheckBoxLabels->setChecked(true);
+    form->BitBtnPrintClick(false);
+    EXPECT_EQ(messages.lastText(), kInvalidInsuranceForm);
+    ASSERT_TRUE(form);
+    // Checked before the options are stored or a label table is made.
+    p.practice.files.Firm->first();
+    EXPECT_EQ(QString::fromStdString(p.practice.files.Firm->asString("INS_FORM")).trimmed(), "DENTAL");
+    EXPECT_FALSE(p.practice.files.Firm->asBool("INS_LBL"));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"LABEL*"}).isEmpty());
+    EXPECT_EQ(p.field(7, "PENDING"), "Y");
+}
+
+TEST_F(PrintInsuranceFormTest, RunsToPrinterAndElectronicFileMarkTheBillsAndCountTheFileClaims) {
+    const QString pdf = path("claims.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    QPointer<ui::TPrintInsuranceForm> form = open();
+    form->CheckBoxLog->setChecked(true);
+    form->BitBtnPrintClick(false);
+    ReportPrinterDialogs::install(nullptr);
+    settle();
+    EXPECT_FALSE(form);  // the window closes after its run
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText();  // printed claims need no count
+    EXPECT_EQ(p.field(7, "PENDING"), "N");
+    EXPECT_TRUE(p.practice.files.Firm->asBool("INS_LOG"));
+
+    // The same bill again, electronically, to a facility of this workstation.
+    const QString folder = path("out");
+    QDir().mkpath(folder);
+    platform::WriteClaimsFacility(*platform::WorkstationSettings(), {"FAC01", folder});
+    form = open();
+    form->ComboBoxType->setCurrentIndex(1);
+    form->ComboBoxReprint->setCurrentIndex(2);
+    form->BitBtnPrintClick(false);
+    settle();
+    EXPECT_FALSE(form);
+    EXPECT_EQ(messages.lastText(), "1 claim(s) processed.");
+    QFile file(QDir(folder).filePath("FAC01.REC"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_GT(file.size(), 0);
+
+    // An existing file is added to only when asked.
+    form = open();
+    form->ComboBoxType->setCurrentIndex(1);
+    form->ComboBoxReprint->setCurrentIndex(2);
+    int asked = 0;
+    form->AskExistingFile = [&](bool cancellable) {
+        ++asked;
+        EXPECT_TRUE(cancellable);
+        return ExistingFileChoice::Cancel;
+    };
+    form->BitBtnPrintClick(false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(QFileInfo(file).size(), file.size());
+}
+
+TEST_F(PrintInsuranceFormTest, LabelDialogOffersBatchOrIndividualLabelsAndEndsWithItsButton) {
+    ui::TInsuranceLabelForm dialog("INSLABEL1");
+    EXPECT_EQ(dialog.windowTitle(), "Print Insurance Labels");
+    EXPECT_EQ(dialog.MaskEditLabel->text(), "INSLABEL1");
+    EXPECT_TRUE(dialog.CheckBoxBatch->isChecked());
+    dialog.CheckBoxIndividual->setChecked(true);
+    EXPECT_FALSE(dialog.CheckBoxBatch->isChecked());
+    dialog.CheckBoxIndividual->setChecked(false);  // both may be clear
+    EXPECT_FALSE(dialog.CheckBoxBatch->isChecked());
+    dialog.CheckBoxBatch->setChecked(true);
+    EXPECT_FALSE(dialog.CheckBoxIndividual->isChecked());
+    for (auto [button, result] : {std::pair{"BitBtnPrint", 113}, std::pair{"BitBtnPreview", 114},
+                                  std::pair{"BitBtnCancel", 0}}) {
+        dialog.setResult(-1);
+        dialog.findChild<QPushButton*>(button)->click();
+        EXPECT_EQ(dialog.result(), result) << button;
+    }
+}
+
+}  // namespace
+}  // namespace tolvenix::test
