@@ -49,6 +49,8 @@ public:
                                              const QString& /*fileName*/, bool* /*replaces*/) {
         return std::nullopt;
     }
+    // The file a picture term takes its picture from.
+    virtual TemplateFile pictureFile(const QString& logicalName) { return file(logicalName); }
     // A "[PAGEBREAK" line inside a section; false leaves it to the reader.
     virtual bool sectionPageBreak() { return false; }
 };
