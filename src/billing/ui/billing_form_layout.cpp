@@ -24,6 +24,7 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/record/record_links.h"
 #include "patients/ui/reminders/recall_form.h"
@@ -178,8 +179,8 @@ QWidget* TBillingForm::buildButtons() {
         button(QStringLiteral("&Line Detail..."), QStringLiteral("Item detail options"), bar);
     auto* dictation =
         button(QStringLiteral("Voice Dictation"), QStringLiteral("Voice Dictation"), bar);
-    // The printers are not part of the program yet.
-    BitBtnPrint->setEnabled(false);
+    BitBtnPrint->setEnabled(bool(windowLinks().printBill));
+    connect(BitBtnPrint, &QPushButton::clicked, this, &TBillingForm::PrintMenu);
     TMainForm* main = MainForm();
     BitBtnRecall->setEnabled(main && main->factory().hasWindow(TRecallForm::FormNumber));
     int at = 0;
