@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -46,34 +45,7 @@ TAgingForm::TAgingForm(TFileForm& files, AgingReport report, QWidget* parent)
     m_tabs->addTab(makeOptionsTab(), QStringLiteral("&Options"));
     m_tabs->addTab(makeRangesTab(), QStringLiteral("&Ranges to Print"));
 
-    m_print = new QPushButton(QStringLiteral("&Print"), content);
-    m_print->setObjectName("BitBtnPrint");
-    m_preview = new QPushButton(QStringLiteral("Previe&w"), content);
-    m_preview->setObjectName("BitBtnPreview");
-    QPushButton* help = NewHelpButton(content, 18);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), content);
-    cancel->setObjectName("BitBtnCancel");
-    connect(m_print, &QPushButton::clicked, this, [this] { BitBtnPrintClick(false); });
-    connect(m_preview, &QPushButton::clicked, this, [this] { BitBtnPrintClick(true); });
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {m_print, m_preview, help, cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    m_print->setDefault(true);
-    auto* layout = new QVBoxLayout(content);
-    layout->addWidget(m_tabs);
-    layout->addLayout(buttons);
-    setWidget(content);
-    const auto formChanged = [this] {
-        const bool any = !MaskEditForm->text().trimmed().isEmpty();
-        m_print->setEnabled(any);
-        m_preview->setEnabled(any);
-    };
-    connect(MaskEditForm, &QLineEdit::textChanged, this, formChanged);
-    formChanged();
+    WindowButtons(*this, content, m_tabs, 18, MaskEditForm, [this](bool preview) { BitBtnPrintClick(preview); });
 }
 
 TAgingForm::~TAgingForm() = default;
@@ -176,12 +148,7 @@ void TAgingForm::FormSetup() {
     MaskEditEffectiveDate->setDateText(shortDateText(working.isValid() ? working : Clock::instance().now().date()));
     MaskEditBalance->setText(QStringLiteral("0.01"));
     ComboBoxAging->setCurrentIndex(0);
-    adjustSize();
-    if (QWidget* area = mdiArea())
-        move(std::max(0, (area->width() - width()) / 2), std::max(0, (area->height() - height()) / 2));
-    show();
-    raise();
-    m_tabs->setCurrentIndex(0);
+    ShowCentred(*this, *m_tabs);
     if (ComboBoxInsurance) ComboBoxInsurance->setFocus();
     else MaskEditForm->setFocus();
 }

@@ -62,7 +62,6 @@ private:
     QTabWidget* m_tabs = nullptr;
     TAutoFillPanel* m_hint = nullptr;
     std::vector<std::pair<TextRange AgingOptions::*, RangeRowEdits>> m_ranges;
-    QPushButton *m_print = nullptr, *m_preview = nullptr;
 };
 
 }  // namespace tolvenix::ui

@@ -91,34 +91,8 @@ TPrintCustomStatementForm::TPrintCustomStatementForm(TFileForm& files, Statement
     m_tabs->addTab(makeOptionsTab(), QStringLiteral("&Options"));
     m_tabs->addTab(makeRangesTab(), QStringLiteral("&Ranges to Print"));
 
-    m_print = new QPushButton(QStringLiteral("&Print"), content);
-    m_print->setObjectName("BitBtnPrint");
-    m_preview = new QPushButton(QStringLiteral("Previe&w"), content);
-    m_preview->setObjectName("BitBtnPreview");
-    QPushButton* help = NewHelpButton(content, ledger ? 18 : 13);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), content);
-    cancel->setObjectName("BitBtnCancel");
-    connect(m_print, &QPushButton::clicked, this, [this] { BitBtnPrintClick(false); });
-    connect(m_preview, &QPushButton::clicked, this, [this] { BitBtnPrintClick(true); });
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {m_print, m_preview, help, cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    auto* layout = new QVBoxLayout(content);
-    layout->addWidget(m_tabs);
-    layout->addLayout(buttons);
-    setWidget(content);
-    const auto formChanged = [this] {
-        const bool any = !m_c->Form->text().trimmed().isEmpty();
-        m_print->setEnabled(any);
-        m_preview->setEnabled(any);
-    };
-    connect(m_c->Form, &QLineEdit::textChanged, this, formChanged);
+    WindowButtons(*this, content, m_tabs, ledger ? 18 : 13, m_c->Form, [this](bool preview) { BitBtnPrintClick(preview); });
     load(LoadStatementOptions(*files.Firm, mode, estimates, Clock::instance().now().date()));
-    formChanged();
 }
 
 TPrintCustomStatementForm::~TPrintCustomStatementForm() = default;
@@ -252,11 +226,7 @@ void TPrintCustomStatementForm::load(const StatementOptions& o) {
 }
 
 void TPrintCustomStatementForm::FormSetup() {
-    adjustSize();
-    if (QWidget* area = mdiArea()) move(std::max(0, (area->width() - width()) / 2), std::max(0, (area->height() - height()) / 2));
-    show();
-    raise();
-    m_tabs->setCurrentIndex(0);
+    ShowCentred(*this, *m_tabs);
     m_c->Form->setFocus();
 }
 
@@ -299,6 +269,48 @@ StatementOptions TPrintCustomStatementForm::options() const {
         o.*r.option = {date ? dateEditText(r.From) : r.From->text(), date ? dateEditText(r.To) : r.To->text()};
     }
     return o;
+}
+
+void WindowButtons(TChildForm& window, QWidget* content, QTabWidget* tabs, int helpContext, QLineEdit* form,
+                   const std::function<void(bool)>& print) {
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), content);
+    printButton->setObjectName("BitBtnPrint");
+    auto* preview = new QPushButton(QStringLiteral("Previe&w"), content);
+    preview->setObjectName("BitBtnPreview");
+    QPushButton* help = NewHelpButton(content, helpContext);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    cancel->setObjectName("BitBtnCancel");
+    QObject::connect(printButton, &QPushButton::clicked, &window, [print] { print(false); });
+    QObject::connect(preview, &QPushButton::clicked, &window, [print] { print(true); });
+    QObject::connect(cancel, &QPushButton::clicked, &window, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {printButton, preview, help, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    printButton->setDefault(true);
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(tabs);
+    layout->addLayout(buttons);
+    window.setWidget(content);
+    // Nothing can be printed without a form.
+    const auto formChanged = [form, printButton, preview] {
+        const bool any = !form->text().trimmed().isEmpty();
+        printButton->setEnabled(any);
+        preview->setEnabled(any);
+    };
+    QObject::connect(form, &QLineEdit::textChanged, &window, formChanged);
+    formChanged();
+}
+
+void ShowCentred(TChildForm& window, QTabWidget& tabs) {
+    window.adjustSize();
+    if (QWidget* area = window.mdiArea())
+        window.move(std::max(0, (area->width() - window.width()) / 2), std::max(0, (area->height() - window.height()) / 2));
+    window.show();
+    window.raise();
+    tabs.setCurrentIndex(0);
 }
 
 StatementRunResult RunFromWindow(TChildForm& window, QTabWidget& tabs, const QString& caption, bool preview,

@@ -27,6 +27,14 @@ class DateEdit;
 inline const QString kPrintStatementsCaption = QStringLiteral("Print Statements");
 inline const QString kPrintLedgerCaption = QStringLiteral("Print Patient Ledger");
 
+// The foot of the statement-template windows: the tabs over "&Print" (default), "Previe&w",
+// "&Help" and "&Cancel", made the window's content. Print and Preview call `print` and are
+// enabled while `form` names a form.
+void WindowButtons(TChildForm& window, QWidget* content, QTabWidget* tabs, int helpContext, QLineEdit* form,
+                   const std::function<void(bool)>& print);
+// Sizes the window, centres it in its workspace, shows it on its first tab.
+void ShowCentred(TChildForm& window, QTabWidget& tabs);
+
 // A statement-template run from its window: the window hides behind the progress window
 // (titled `caption`) while `run` prints to a new writer (the preview, or the printer or text
 // file). A refusal the user can correct (a form or date) shows the window again on its first
@@ -70,7 +78,6 @@ private:
     QTabWidget* m_tabs = nullptr;
     RangeRows* m_rangeRows = nullptr;
     std::unique_ptr<Controls> m_c;
-    QPushButton *m_print = nullptr, *m_preview = nullptr;
 };
 
 }  // namespace tolvenix::ui
