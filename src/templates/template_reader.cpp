@@ -583,7 +583,7 @@ void TemplateReader::printImage(const QString& token) {
 void TemplateReader::printPicture(const TemplateItem& item) {
     for (const TemplateTerm& term : item.terms) {
         if (term.kind != TemplateTerm::Field) continue;
-        const TemplateFile file = m_data.file(term.file);
+        const TemplateFile file = m_data.pictureFile(term.file);
         if (!file.cursor || file.atEnd || file.cursor->eof()) continue;
         const QImage picture = FieldPicture(*file.cursor, term.file, term.text);
         if (!picture.isNull())

@@ -56,6 +56,8 @@ public:
     // The amount a function (DOLLARS, CENTS) reads from a token; nothing: the function prints
     // nothing.
     virtual std::optional<double> tokenAmount(const QString& /*token*/) { return std::nullopt; }
+    // The file a picture term takes its picture from.
+    virtual TemplateFile pictureFile(const QString& logicalName) { return file(logicalName); }
     // A "[PAGEBREAK" line inside a section; false leaves it to the reader.
     virtual bool sectionPageBreak() { return false; }
 };

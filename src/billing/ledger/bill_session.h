@@ -100,6 +100,8 @@ public:
 
     double billNumber() const { return m_billNumber; }
     const QString& patientCode() const { return m_patientCode; }
+    // The open bill's responsible party.
+    const QString& clientCode() const { return m_clientCode; }
     bool postedBill() const { return m_postedBill; }
     const BillWorkingValues& values() const { return m_values; }
     BillBalances balances() const;

@@ -82,6 +82,11 @@ public:
     // F6 while a bill is open: the bill is closed with its header kept and the patient window
     // opens on the bill's patient (right 6).
     void OpenPatientWindow();
+    // "&Print...": the bill's print choices in a menu above the button.
+    enum class PrintChoice { Insurance, Ledger, Statement };
+    void PrintMenu();
+    // A print choice: the bill is closed with its header kept and the printer opens on it.
+    void PrintBill(PrintChoice choice);
     // "&Recall...": a new reminder of the open bill's patient in the reminder window.
     void NewRecall();
     // "&Billing..." or a click on the "Bill To" box: the bill options of the open bill; the
@@ -121,6 +126,8 @@ private:
     void applyColumns();
     // Header entry, opening and closing (billing_form_header.cpp).
     void patientLeft();
+    // Closes the open bill with its header kept, so that entering the grid opens it again.
+    bool closeKeepingHeader();
     void billLeft();
     void dateEntered();
     void writeHeaderLabel();

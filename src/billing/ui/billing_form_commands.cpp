@@ -1,11 +1,12 @@
 // The billing window's commands on the open bill (deletions, line detail, item payment, bill
-// options, recall, the patient window), its balances and "Bill To" box, and its keys.
+// options, recall, the patient window, the printers), its balances and "Bill To" box, and its keys.
 #include "billing/ui/billing_form.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -25,6 +26,7 @@
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/shell/window_links.h"
 #include "patients/ui/record/record_links.h"
 #include "patients/ui/reminders/recall_form.h"
 
@@ -33,6 +35,9 @@ namespace tolvenix::ui {
 namespace {
 
 constexpr int kRightPatients = 6;
+constexpr int kRightStatements = 24;
+constexpr int kRightLedger = 32;
+constexpr int kRightInsuranceForms = 20;
 
 }  // namespace
 
@@ -160,15 +165,63 @@ void TBillingForm::OpenPatientWindow() {
     db::Cursor* patients = m_files.Patient.get();
     if (!patients || !FindText(*patients, "CODE", MaskEditPatient->text().trimmed())) return;
     const uint32_t recno = patients->recordNumber();
-    // The bill is closed with its header kept, so that entering the grid opens it again.
+    if (closeKeepingHeader()) links.openPatient(recno);
+}
+
+bool TBillingForm::closeKeepingHeader() {
     const QString bill = MaskEditBill->text();
     const QString date = MaskEditDate->dateText();
     const QString provider = MaskEditProvider->text();
-    if (!BitBtnNewClick()) return;
+    if (!BitBtnNewClick()) return false;
     MaskEditBill->setText(bill);
     MaskEditDate->setDateText(date);
     MaskEditProvider->setText(provider);
-    links.openPatient(recno);
+    return true;
+}
+
+void TBillingForm::PrintMenu() {
+    if (m_phase != Phase::BillOpen || !settleLine() || !m_session->hasLines()) return;
+    const bool printers = bool(windowLinks().printBill);
+    QMenu menu(this);
+    QAction* insurance = menu.addAction(QStringLiteral("Print &Insurance"));
+    insurance->setEnabled(bool(windowLinks().printClaim));
+    QAction* ledger = menu.addAction(QStringLiteral("Print &Ledger"));
+    ledger->setEnabled(printers && !EstimateMode);
+    QAction* statement = menu.addAction(QStringLiteral("Print &Statement"));
+    statement->setEnabled(printers);
+    QAction* chosen = menu.exec(BitBtnPrint->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
+    if (chosen == insurance) PrintInsurance();
+    else if (chosen == ledger) PrintBill(PrintChoice::Ledger);
+    else if (chosen == statement) PrintBill(PrintChoice::Statement);
+}
+
+void TBillingForm::PrintInsurance() {
+    if (!windowLinks().printClaim || m_phase != Phase::BillOpen) return;
+    // The claim window asks the right its menu item asks.
+    if (!PracticeHasPasswordClearance(m_files, kRightInsuranceForms)) {
+        Messages::error(kNoClearanceMessage);
+        return;
+    }
+    const double bill = m_session->billNumber();
+    // The header keeps the bill, so entering the grid again reopens it.
+    if (!closeKeepingHeader()) return;
+    windowLinks().printClaim(bill, EstimateMode);
+}
+
+void TBillingForm::PrintBill(PrintChoice choice) {
+    const auto& print = windowLinks().printBill;
+    if (m_phase != Phase::BillOpen || !print || choice == PrintChoice::Insurance) return;
+    const bool ledger = choice == PrintChoice::Ledger;
+    if (ledger && EstimateMode) return;
+    // The printers ask the rights the menu asks for them.
+    if (!PracticeHasPasswordClearance(m_files, ledger ? kRightLedger : kRightStatements)) {
+        Messages::error(kNoClearanceMessage);
+        return;
+    }
+    const QString client = m_session->clientCode();
+    const QString patient = m_session->patientCode();
+    if (!closeKeepingHeader()) return;
+    print(ledger, EstimateMode, client, patient, MaskEditBill->text().trimmed());
 }
 
 bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {

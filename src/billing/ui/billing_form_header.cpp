@@ -232,17 +232,4 @@ void TBillingForm::billEstimate(double estimate, const QString& patient, const Q
     WriteBalances();
 }
 
-void TBillingForm::PrintInsurance() {
-    if (!windowLinks().printClaim || m_phase != Phase::BillOpen) return;
-    const double bill = m_session->billNumber();
-    const QString date = MaskEditDate->dateText();
-    const QString provider = MaskEditProvider->text();
-    if (!BitBtnNewClick()) return;
-    // The header keeps the bill, so entering the grid again reopens it.
-    MaskEditBill->setText(QString::number(qint64(bill)));
-    MaskEditDate->setDateText(date);
-    MaskEditProvider->setText(provider);
-    windowLinks().printClaim(bill, EstimateMode);
-}
-
 }  // namespace tolvenix::ui

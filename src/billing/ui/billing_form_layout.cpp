@@ -179,17 +179,8 @@ QWidget* TBillingForm::buildButtons() {
         button(QStringLiteral("&Line Detail..."), QStringLiteral("Item detail options"), bar);
     auto* dictation =
         button(QStringLiteral("Voice Dictation"), QStringLiteral("Voice Dictation"), bar);
-    // Of the printers only the claim window is reachable from here yet.
-    auto* printMenu = new QMenu(BitBtnPrint);
-    QAction* insurance = printMenu->addAction(QStringLiteral("Print &Insurance"), this, &TBillingForm::PrintInsurance);
-    insurance->setEnabled(bool(windowLinks().printClaim));
-    printMenu->addAction(QStringLiteral("Print &Ledger"))->setEnabled(false);
-    printMenu->addAction(QStringLiteral("Print &Statement"))->setEnabled(false);
-    connect(BitBtnPrint, &QPushButton::clicked, this, [this, printMenu] {
-        if (!requireLines()) return;
-        printMenu->popup(BitBtnPrint->mapToGlobal(QPoint(0, -printMenu->sizeHint().height())));
-    });
-    BitBtnPrint->setEnabled(bool(windowLinks().printClaim));
+    BitBtnPrint->setEnabled(windowLinks().printBill || windowLinks().printClaim);
+    connect(BitBtnPrint, &QPushButton::clicked, this, &TBillingForm::PrintMenu);
     TMainForm* main = MainForm();
     BitBtnRecall->setEnabled(main && main->factory().hasWindow(TRecallForm::FormNumber));
     int at = 0;

@@ -13,14 +13,6 @@ namespace {
 
 QString Upper(const QString& text) { return text.trimmed().toUpper(); }
 
-// A row's text against a typed range, without regard to case; an empty end is open.
-bool InRange(const QString& value, const TextRange& range) {
-    const QString v = Upper(value);
-    if (!range.From.trimmed().isEmpty() && v < Upper(range.From)) return false;
-    if (!range.To.trimmed().isEmpty() && v > Upper(range.To)) return false;
-    return true;
-}
-
 QDate DateOf(db::Cursor& cursor, const char* field) {
     const int32_t day = cursor.asDate(field);
     return day ? QDate::fromJulianDay(day) : QDate();
@@ -41,6 +33,13 @@ db::Result<std::unique_ptr<db::Cursor>> OpenShared(TFileForm& files, int table) 
 }
 
 }  // namespace
+
+bool InRange(const QString& value, const TextRange& range) {
+    const QString v = Upper(value);
+    if (!range.From.trimmed().isEmpty() && v < Upper(range.From)) return false;
+    if (!range.To.trimmed().isEmpty() && v > Upper(range.To)) return false;
+    return true;
+}
 
 QString TrimmedField(db::Cursor& cursor, const char* field) {
     return QString::fromStdString(cursor.asString(field)).trimmed();
@@ -144,6 +143,10 @@ bool StatementClients::atEnd() const {
 }
 
 db::Cursor& StatementClients::account() { return *m_current->cursor; }
+
+db::Cursor* StatementClients::accountPatient() {
+    return m_current == &m_patients && !m_patients.ended ? m_patients.cursor.get() : nullptr;
+}
 
 QString StatementClients::sortKey(db::Cursor& row) const {
     switch (m_sort) {

@@ -29,6 +29,8 @@ public:
 
     bool accountIsGuarantor() const { return m_current == &m_guarantors; }
     db::Cursor& account();
+    // The current account's row when the account is a patient, else nullptr.
+    db::Cursor* accountPatient();
     // The responsible party the templates print as CLIENT.
     db::Cursor& client() { return *m_client; }
     // The guarantor row's CODE, or the patient row's responsible party.
@@ -85,6 +87,9 @@ private:
 
 // Seeks a code (trimmed) on the cursor's tag named as its code field; false for an empty code.
 bool SeekCode(db::Cursor& cursor, const QString& code, const char* field = "CODE");
+
+// A row's text against a typed range, trimmed and without regard to case; an empty end is open.
+bool InRange(const QString& value, const TextRange& range);
 
 // A text of the line or row read trimmed.
 QString TrimmedField(db::Cursor& cursor, const char* field);

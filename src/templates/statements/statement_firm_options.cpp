@@ -56,6 +56,7 @@ StatementOptions LoadStatementOptions(db::Cursor& firm, StatementMode mode, bool
     if (firm.eof() || firm.isEmpty()) return o;
     if (mode == StatementMode::Ledger) {
         o.FormCode = TrimmedField(firm, "LEDGR_FORM");
+        if (o.FormCode.isEmpty()) o.FormCode = QStringLiteral("LEDGER");
         o.Subtotals = Choice<SubtotalChoice>(firm, "LEDGR_SUB", 3);
         o.Ledger = Choice<LedgerShow>(firm, "LEDGR_AGE", 3);
         for (const Flag& f : kLedgerFlags) o.*f.option = firm.asBool(f.field);
@@ -63,6 +64,8 @@ StatementOptions LoadStatementOptions(db::Cursor& firm, StatementMode mode, bool
     }
     o.Estimates = estimates;
     o.FormCode = TrimmedField(firm, estimates ? "STMT_FORM2" : "STMT_FORM1");
+    // Until the practice chooses a form, the stock one is offered.
+    if (o.FormCode.isEmpty() && !estimates) o.FormCode = QStringLiteral("STATEMENT");
     if (!estimates) {
         o.MinAccount = Amount(firm, "STMT_MIN");
         o.MinPatient = Amount(firm, "STMT_PMIN");

@@ -29,6 +29,25 @@ void ApplyCredit(AgingBuckets& buckets, double credit) {
     if (credit > 0.001) buckets[0] -= credit;
 }
 
+AgingBuckets AgeBill(const QDate& effective, const std::vector<AgingLine>& lines) {
+    AgingBuckets buckets{};
+    double credit = 0;
+    for (const AgingLine& line : lines) {
+        if (line.Payment)
+            credit -= line.Extended;
+        else
+            buckets[size_t(AgingBucket(effective, line.AgingDate))] += line.Extended;
+    }
+    for (double& bucket : buckets) {
+        if (bucket < 0) {
+            credit -= bucket;
+            bucket = 0;
+        }
+    }
+    ApplyCredit(buckets, credit);
+    return buckets;
+}
+
 int DunningMessageNumber(const AgingBuckets& buckets) {
     for (int b = 4; b >= 1; --b)
         if (buckets[size_t(b)] > 0.001) return b + 1;

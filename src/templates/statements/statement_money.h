@@ -18,6 +18,16 @@ int AgingBucket(const QDate& effective, const QDate& agingDate);
 // is left comes off the current bucket, which may go negative.
 void ApplyCredit(AgingBuckets& buckets, double credit);
 
+// One line of a bill as the aging report reads it.
+struct AgingLine {
+    double Extended = 0;
+    bool Payment = false;  // a patient or insurance payment
+    QDate AgingDate;       // of a charge
+};
+// A bill's buckets: each charge in the bucket of its age; the payments, and any bucket a
+// negative charge leaves below zero, form a credit taken off the oldest buckets first.
+AgingBuckets AgeBill(const QDate& effective, const std::vector<AgingLine>& lines);
+
 // The dunning message number (1 to 5): the oldest bucket above 0.001, or 1.
 int DunningMessageNumber(const AgingBuckets& buckets);
 

@@ -5,9 +5,6 @@
 
 namespace tolvenix {
 
-namespace {
-
-// A typed date: null when empty (and allowed to be), an error when it is not a date.
 db::Status ReadDate(const QString& text, bool required, QDate* date) {
     const QString typed = text.trimmed();
     // An empty date edit still shows its separators.
@@ -23,10 +20,8 @@ db::Status ReadDate(const QString& text, bool required, QDate* date) {
 int BillBound(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
-    return ok ? n : 0;
+    return ok && n > 0 ? n : 0;
 }
-
-}  // namespace
 
 db::Result<StatementSettings> CheckStatementOptions(const StatementOptions& options) {
     StatementSettings s;

@@ -72,6 +72,12 @@ struct StatementSettings {
     bool ledger() const { return Options.Mode == StatementMode::Ledger; }
 };
 
+// A typed date: null when empty (and allowed to be), an error with the date message when it is
+// not a date.
+db::Status ReadDate(const QString& text, bool required, QDate* date);
+// A typed bill number bound: 0 (no bound) unless it reads as a whole number of at least 1.
+int BillBound(const QString& text);
+
 // Reads the dates before anything runs: an empty or bad effective date, or a balance-forward or
 // service date that is typed but not a date, is an error with the date message.
 db::Result<StatementSettings> CheckStatementOptions(const StatementOptions& options);

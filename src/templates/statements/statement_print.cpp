@@ -27,22 +27,14 @@ StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, T
     run.Preview = settings.Preview;
     run.Cancelled = settings.Cancelled;
     StatementPrinter printer(files, writer, run);
-    writer.FontScaleBase = 0.9;
-    writer.FontCount = 0;
-    if (!printer.prepare(form->FormData, settings.ConfirmFile)) return StatementRunResult::Refused;
-    writer.ReportTitle = form->Desc;
-    if (!writer.BeginReport()) return StatementRunResult::Refused;
-    writer.ClientPageNo = 0;
-    // The choices are remembered for the next run; a failure to store them stops nothing.
-    if (files.Firm) SaveStatementOptions(*files.Firm, options);
-    db::Status s = run.run(printer);
-    if (s.ok() && !printer.error().ok()) s = printer.error();
-    if (!s.ok()) {
-        Messages::error(QString::fromStdString(s.message()));
-        return StatementRunResult::Failed;
-    }
-    writer.EndReport();
-    return run.cancelled() ? StatementRunResult::Cancelled : StatementRunResult::Done;
+    return printer.print(
+        *form, settings.ConfirmFile,
+        [&] {
+            // The choices are remembered for the next run; a failure to store them stops nothing.
+            if (files.Firm) SaveStatementOptions(*files.Firm, options);
+            return run.run(printer);
+        },
+        [&] { return run.cancelled(); });
 }
 
 }  // namespace tolvenix

@@ -9,6 +9,7 @@
 #include "core/data/paths.h"
 #include "core/reports/report_writer.h"
 #include "core/shell/clock.h"
+#include "core/shell/messages.h"
 #include "core/text/text_helpers.h"
 #include "templates/field_display.h"
 #include "templates/template_lexer.h"
@@ -64,8 +65,8 @@ QString StatementDateText(const QDate& date, const QString& format) {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, qt);
 }
 
-StatementPrinter::StatementPrinter(TFileForm& files, TReportForm& writer, StatementRun& run)
-    : m_files(files), m_writer(writer), m_run(run),
+StatementPrinter::StatementPrinter(TFileForm& files, TReportForm& writer, StatementSource& source)
+    : m_files(files), m_writer(writer), m_source(source),
       m_reader(std::make_unique<TemplateReader>(StatementTemplateProfile(), writer, *this)) {}
 
 StatementPrinter::~StatementPrinter() {
@@ -95,8 +96,8 @@ bool StatementPrinter::prepare(const QString& formData,
     if (m_options.Cpi > 0) m_writer.CPI = m_options.Cpi;
     if (m_options.LineHeight > 0) m_writer.LineHeight = m_options.LineHeight;
     m_writer.LeftOffset = m_options.LeftOffset;
-    m_reader->ReportDate = QDateTime(m_run.settings().Effective, QTime(0, 0));
-    if (m_run.settings().ledger() && m_files.Firm) {
+    m_reader->ReportDate = QDateTime(m_source.effectiveDate(), QTime(0, 0));
+    if (m_source.ledgerFooter() && m_files.Firm) {
         // The practice's ledger footer: the first 40 characters of its options text.
         const QString footer = QString::fromStdString(m_files.Firm->asString("OPTIONS1")).left(40).trimmed();
         if (!footer.isEmpty()) {
@@ -109,6 +110,26 @@ bool StatementPrinter::prepare(const QString& formData,
     return true;
 }
 
+StatementRunResult StatementPrinter::print(const ReportDefinition& form,
+                                           const std::function<bool(QString*)>& confirmFile,
+                                           const std::function<db::Status()>& run,
+                                           const std::function<bool()>& cancelled) {
+    m_writer.FontScaleBase = 0.9;
+    m_writer.FontCount = 0;
+    if (!prepare(form.FormData, confirmFile)) return StatementRunResult::Refused;
+    m_writer.ReportTitle = form.Desc;
+    if (!m_writer.BeginReport()) return StatementRunResult::Refused;
+    m_writer.ClientPageNo = 0;
+    db::Status s = run();
+    if (s.ok() && !error().ok()) s = error();
+    if (!s.ok()) {
+        Messages::error(QString::fromStdString(s.message()));
+        return StatementRunResult::Failed;
+    }
+    m_writer.EndReport();
+    return cancelled() ? StatementRunResult::Cancelled : StatementRunResult::Done;
+}
+
 void StatementPrinter::PrintSection(const QString& tag) {
     if (m_reader->ok()) m_reader->PrintSection(tag);
 }
@@ -116,7 +137,7 @@ void StatementPrinter::PrintSection(const QString& tag) {
 bool StatementPrinter::pagePrinted() { return m_writer.ClientPageNo != 0; }
 
 void StatementPrinter::PageBreak() {
-    if (!m_run.settings().ledger()) m_writer.ClientPageNo = 0;
+    if (m_source.statementMode()) m_writer.ClientPageNo = 0;
     m_writer.PageBreak();
 }
 
@@ -166,19 +187,17 @@ void StatementPrinter::detailAccountDone() {
 
 void StatementPrinter::heading() {
     // The writer has counted the page and moved the row to the top.
-    const bool ledger = m_run.settings().ledger();
-    const bool agingOnly = ledger && m_run.settings().Options.Ledger == LedgerShow::AgingOnly;
     if (m_writer.ClientPageNo == 1) {
         for (const char* tag : {"[FIRSTPAGETITLE", "[PAGETITLE", "[CLIENTNAME"})
             m_reader->PrintSectionWithinLine(QLatin1String(tag));
-        if (!agingOnly) m_reader->PrintSectionWithinLine(QStringLiteral("[HEADINGS"));
+        if (!m_source.agingOnly()) m_reader->PrintSectionWithinLine(QStringLiteral("[HEADINGS"));
         return;
     }
     m_reader->PrintSectionWithinLine(QStringLiteral("[PAGETITLE"));
-    if (!ledger) {
+    if (m_source.statementMode()) {
         m_reader->PrintSectionWithinLine(QStringLiteral("[CLIENTNAME"));
         m_reader->PrintSectionWithinLine(QStringLiteral("[HEADINGS"));
-    } else if (m_run.accountPrinted() && !agingOnly) {
+    } else if (m_source.headingsOnLaterPages()) {
         m_reader->PrintSectionWithinLine(QStringLiteral("[HEADINGS"));
     }
 }
@@ -188,7 +207,7 @@ bool StatementPrinter::sectionPageBreak() {
     m_writer.PageFeed();
     ++m_writer.ClientPageNo;
     m_reader->PrintSectionWithinLine(QStringLiteral("[PAGETITLE"));
-    if (!m_run.settings().ledger()) {
+    if (m_source.statementMode()) {
         m_reader->PrintSectionWithinLine(QStringLiteral("[CLIENTNAME"));
         m_reader->PrintSectionWithinLine(QStringLiteral("[HEADINGS"));
     }
@@ -196,25 +215,18 @@ bool StatementPrinter::sectionPageBreak() {
 }
 
 TemplateFile StatementPrinter::file(const QString& name) {
-    StatementClients& c = m_run.clients();
-    if (name == QLatin1String("CLIENT")) return {&c.client(), false};
-    if (name == QLatin1String("BILL")) return {&c.bill(), !c.billFound()};
-    if (name == QLatin1String("DETAIL")) return {&c.line(), false};
     if (name == QLatin1String("PRACTICE")) return {m_files.Firm.get(), false};
     if (name == QLatin1String("ADDRESS") || (name.startsWith(QLatin1String("ADDRESS")) && name.size() == 8 &&
                                              name[7] >= QLatin1Char('1') && name[7] <= QLatin1Char('4')))
         return {m_files.Contact.get(), false};
-    const QStringList insurers{"PRIMARY", "SECONDARY", "TERTIARY"};
-    if (const int n = int(insurers.indexOf(name)); n >= 0) {
-        db::Cursor* insurer = m_run.insurer(n);
-        return insurer ? TemplateFile{insurer, false} : TemplateFile{m_files.Contact.get(), true};
-    }
-    if (name == QLatin1String("EMPLOYEE")) return {m_files.Employee.get(), !m_run.employeeFound()};
-    if (name == QLatin1String("CODE") || name == QLatin1String("BILLINGCODE"))
-        return {m_files.Code.get(), !c.codeFound()};
-    if (name == QLatin1String("PATIENT")) return {m_files.Patient.get(), !c.patientFound()};
-    if (name == QLatin1String("APPOINTMENT")) return {m_run.appointment(), m_run.appointment() == nullptr};
-    return {};
+    return m_source.file(name);
+}
+
+TemplateFile StatementPrinter::pictureFile(const QString& name) {
+    // A patient's picture is the account's own, not that of the line being printed.
+    if (name != QLatin1String("PATIENT")) return file(name);
+    db::Cursor* patient = m_source.picturePatient();
+    return patient ? TemplateFile{patient, false} : TemplateFile{m_files.Patient.get(), true};
 }
 
 QString StatementPrinter::practiceName() {
@@ -226,7 +238,7 @@ std::optional<QString> StatementPrinter::fieldText(db::Cursor& cursor, int field
     const db::FieldDef& def = cursor.fieldDef(field);
     const QString name = QString::fromStdString(def.name);
     if (fileName == QLatin1String("DETAIL") && name == QLatin1String("NOTES")) {
-        if (m_run.settings().Options.IncludeNotes) return std::nullopt;  // wrapped as a memo
+        if (m_source.showNotes()) return std::nullopt;  // wrapped as a memo
         *replaces = true;
         return QString();
     }
@@ -253,30 +265,28 @@ QString StatementPrinter::agingText(const AgingBuckets& buckets, int n, bool alw
 }
 
 QString StatementPrinter::paymentDescription() {
-    const TPaymentList* record = m_run.payment();
-    if (!record || !m_run.clients().findCode(record->CODE)) return {};
-    return TrimmedField(*m_files.Code, "DESC");
+    const TPaymentList* record = m_source.payment();
+    return record ? m_source.codeDescription(record->CODE).value_or(QString()) : QString();
 }
 
 std::optional<QString> StatementPrinter::tokenText(const QString& token) {
     const QString t = token.toUpper();
     const QString s = SquashedUpper(token);
-    const StatementTotals& x = m_run.totals();
-    const bool ledger = m_run.settings().ledger();
+    const StatementTotals& x = m_source.totals();
     if (t == QLatin1String("{PAGE}"))
-        return QStringLiteral("Page %1").arg(ledger ? m_writer.PageNo : m_writer.ClientPageNo);
-    if (t == QLatin1String("{DATE}")) return LongDate(m_run.settings().Effective);
+        return QStringLiteral("Page %1").arg(m_source.statementMode() ? m_writer.ClientPageNo : m_writer.PageNo);
+    if (t == QLatin1String("{DATE}")) return LongDate(m_source.effectiveDate());
     if (t == QLatin1String("{TODAY}")) return LongDate(Clock::instance().now().date());
     if (t == QLatin1String("{NAME}")) return practiceName();
     if (s == QLatin1String("{BALANCEFORWARD}")) return MoneyDisplayText(x.BalanceForward);
     if (s == QLatin1String("{INVOICECHARGES}")) return Fixed(x.InvoiceCharges);
     if (s == QLatin1String("{INVOICEPAYEMNTS}")) return MoneyDisplayText(x.InvoicePayments);
     if (t == QLatin1String("{BILLBALANCE}")) return MoneyDisplayText(x.InvoiceCharges + x.InvoicePayments);
+    const TPaymentList* payment = m_source.payment();
     if (t == QLatin1String("{PAYMENTDATE}"))
-        return m_run.payment() ? StatementDateText(m_run.payment()->DATE, m_options.DateFormat) : QString();
+        return payment ? StatementDateText(payment->DATE, m_options.DateFormat) : QString();
     if (t == QLatin1String("{PAYMENTDESC}")) return paymentDescription();
-    if (t == QLatin1String("{PAYMENTAMOUNT}"))
-        return m_run.payment() ? MoneyDisplayText(m_run.payment()->EXTENDED) : QString();
+    if (t == QLatin1String("{PAYMENTAMOUNT}")) return payment ? MoneyDisplayText(payment->EXTENDED) : QString();
     const struct {
         const char* name;
         double value;
@@ -305,6 +315,7 @@ std::optional<QString> StatementPrinter::tokenText(const QString& token) {
         if (s == QLatin1String(f.name)) return Fixed(f.value);
     for (int n = 1; n <= 5; ++n) {
         if (s == QStringLiteral("{AGING%1}").arg(n)) return agingText(x.Aging, n, false);
+        if (s == QStringLiteral("{CLIENTAGING%1}").arg(n)) return agingText(x.ClientAging, n, false);
         if (s == QStringLiteral("{REPORTAGING%1}").arg(n)) return agingText(x.ReportAging, n, true);
     }
     if (s == QLatin1String("{DUNNING}")) return x.Dunning;

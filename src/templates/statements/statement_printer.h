@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "templates/statements/statement_print.h"
 #include "templates/statements/statement_run.h"
+#include "templates/statements/statement_source.h"
 #include "templates/template_reader.h"
 
 namespace tolvenix {
@@ -33,10 +35,10 @@ QString StatementDateText(const QDate& date, const QString& format);
 
 // The statement reader: prints the sections a run asks for through the template reader with
 // the statement profile, answers the statement tokens and the run's file names, and prints the
-// page tops of statements and ledgers.
+// page tops of statements, ledgers and aging reports.
 class StatementPrinter : public StatementOutput, public TemplateData {
 public:
-    StatementPrinter(TFileForm& files, TReportForm& writer, StatementRun& run);
+    StatementPrinter(TFileForm& files, TReportForm& writer, StatementSource& source);
     ~StatementPrinter() override;
 
     // Reads the template's options, margins and fonts into the writer. A "FILE=" template
@@ -44,6 +46,10 @@ public:
     // in the data folder) and may change it; false from it means the run must not start.
     bool prepare(const QString& formData, const std::function<bool(QString*)>& confirmFile);
     const StatementFormOptions& formOptions() const { return m_options; }
+    // A whole run through the form: prepares and begins the writer (scaled as statements print),
+    // runs, and ends it. A data error is shown.
+    StatementRunResult print(const ReportDefinition& form, const std::function<bool(QString*)>& confirmFile,
+                             const std::function<db::Status()>& run, const std::function<bool()>& cancelled);
     const db::Status& error() const { return m_reader->error(); }
 
     // StatementOutput.
@@ -61,6 +67,7 @@ public:
     // TemplateData.
     TemplateFile file(const QString& logicalName) override;
     TemplateFile repeatFile(const QString& logicalName) override { return file(logicalName); }
+    TemplateFile pictureFile(const QString& logicalName) override;
     db::Cursor* primary() override { return nullptr; }
     bool primaryAtEnd() override { return false; }
     void setPrimaryAtEnd(bool) override {}
@@ -82,7 +89,7 @@ private:
 
     TFileForm& m_files;
     TReportForm& m_writer;
-    StatementRun& m_run;
+    StatementSource& m_source;
     std::unique_ptr<TemplateReader> m_reader;
     StatementFormOptions m_options;
 };

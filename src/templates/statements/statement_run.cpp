@@ -53,6 +53,33 @@ db::Cursor* StatementRun::insurer(int n) {
     return n >= 0 && n < 3 && m_insurerFound[size_t(n)] ? m_insurers[size_t(n)].get() : nullptr;
 }
 
+TemplateFile StatementRun::file(const QString& name) {
+    StatementClients& c = m_clients;
+    if (name == QLatin1String("CLIENT")) return {&c.client(), false};
+    if (name == QLatin1String("BILL")) return {&c.bill(), !c.billFound()};
+    if (name == QLatin1String("DETAIL")) return {&c.line(), false};
+    const QStringList insurers{"PRIMARY", "SECONDARY", "TERTIARY"};
+    if (const int n = int(insurers.indexOf(name)); n >= 0) {
+        db::Cursor* company = insurer(n);
+        return company ? TemplateFile{company, false} : TemplateFile{m_files.Contact.get(), true};
+    }
+    if (name == QLatin1String("EMPLOYEE")) return {m_files.Employee.get(), !m_employeeFound};
+    if (name == QLatin1String("CODE") || name == QLatin1String("BILLINGCODE"))
+        return {m_files.Code.get(), !c.codeFound()};
+    if (name == QLatin1String("PATIENT")) return {m_files.Patient.get(), !c.patientFound()};
+    if (name == QLatin1String("APPOINTMENT")) return {m_appts.get(), m_appts == nullptr};
+    return {};
+}
+
+db::Cursor* StatementRun::picturePatient() {
+    return m_clients.atEnd() ? nullptr : m_clients.accountPatient();
+}
+
+std::optional<QString> StatementRun::codeDescription(const QString& code) {
+    if (!m_clients.findCode(code)) return std::nullopt;
+    return TrimmedField(*m_files.Code, "DESC");
+}
+
 void StatementRun::SetBalances() {
     StatementTotals& t = m_totals;
     t.BalanceForward = t.BalanceForwardPayments = t.Charges = t.Payments = 0;

@@ -11,25 +11,11 @@
 #include "templates/statements/statement_clients.h"
 #include "templates/statements/statement_money.h"
 #include "templates/statements/statement_options.h"
+#include "templates/statements/statement_source.h"
 
 namespace tolvenix {
 
 class TFileForm;
-
-// The totals a statement template prints, each by the token of the same name.
-struct StatementTotals {
-    double BalanceForward = 0, BalanceForwardPayments = 0;
-    double Charges = 0, Payments = 0;
-    double TotalPatientPayments = 0, TotalInsurancePayments = 0;
-    AgingBuckets Aging{};
-    double InvoiceCharges = 0, InvoicePayments = 0;
-    double PatientCharges = 0, PatientPayments = 0;
-    double CurrentFees = 0, CurrentPayments = 0;
-    double InsuranceResponsibility = 0, PatientResponsibility = 0;
-    AgingBuckets ReportAging{};
-    double ReportCharges = 0, ReportPayments = 0;
-    QString Dunning;
-};
 
 // Where a run's sections go: the statement printer of the template, or a test's recorder.
 class StatementOutput {
@@ -58,10 +44,10 @@ public:
 // files through cursors of its own and moves the data module's patient, employee and
 // billing-code cursors to each line's rows; it writes only the billing log, and only when the
 // run is printed (a preview logs nothing).
-class StatementRun {
+class StatementRun : public StatementSource {
 public:
     StatementRun(TFileForm& files, StatementSettings settings);
-    ~StatementRun();
+    ~StatementRun() override;
 
     bool Preview = false;
     // Asked once before each walk of an account; true stops the run there.
@@ -71,16 +57,26 @@ public:
     bool cancelled() const { return m_cancelled; }
 
     const StatementSettings& settings() const { return m_settings; }
-    const StatementTotals& totals() const { return m_totals; }
     StatementClients& clients() { return m_clients; }
+
+    // StatementSource.
+    QDate effectiveDate() const override { return m_settings.Effective; }
+    bool statementMode() const override { return !m_settings.ledger(); }
+    bool ledgerFooter() const override { return m_settings.ledger(); }
+    bool headingsOnLaterPages() const override { return m_printed && !agingOnly(); }
+    bool agingOnly() const override {
+        return m_settings.ledger() && m_settings.Options.Ledger == LedgerShow::AgingOnly;
+    }
+    bool showNotes() const override { return m_settings.Options.IncludeNotes; }
+    const StatementTotals& totals() const override { return m_totals; }
     // The payment summary record being printed by "[PAYMENTDETAIL".
-    const TPaymentList* payment() const { return m_payment; }
+    const TPaymentList* payment() const override { return m_payment; }
+    TemplateFile file(const QString& logicalName) override;
+    db::Cursor* picturePatient() override;
+    std::optional<QString> codeDescription(const QString& code) override;
     // The insurance companies of the bill being subtotalled (nullptr when not found).
     db::Cursor* insurer(int n);
     db::Cursor* appointment() { return m_appts.get(); }
-    bool employeeFound() const { return m_employeeFound; }
-    // Whether a selected line of the current account has been processed.
-    bool accountPrinted() const { return m_printed; }
 
 private:
     void SetBalances();

@@ -20,6 +20,7 @@
 #include "billing/ui/item_pay_form.h"
 #include "core/test_app.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/window_links.h"
 
 namespace tolvenix::test {
 namespace {
@@ -352,6 +353,58 @@ TEST_F(BillingWindow, TheCodeCellProposesTheCodeAsItIsTyped) {
     form->DBGrid1->itemDelegate()->setModelData(editor, grid(), cell);
     EXPECT_EQ(form->session()->lines().asString("CODE"), "CLEAN");
     form->session()->CancelLine();
+}
+
+}  // namespace
+}  // namespace tolvenix::test
+
+namespace tolvenix::test {
+namespace {
+
+// Print hands the bill, closed with its header kept, to the statement window's printers.
+TEST_F(BillingWindow, PrintClosesTheBillAndHandsItToTheStatementPrinters) {
+    struct Call {
+        bool ledger, estimates;
+        QString client, patient, bill;
+    };
+    std::vector<Call> calls;
+    ui::windowLinks().printBill = [&calls](bool ledger, bool estimates, const QString& client,
+                                           const QString& patient, const QString& bill) {
+        calls.push_back({ledger, estimates, client, patient, bill});
+    };
+    openWithChargeAndPayment();
+    const QString bill = form->MaskEditBill->text().trimmed();
+    const QString client = form->session()->clientCode();
+    ASSERT_FALSE(client.isEmpty());
+    form->PrintBill(TBillingForm::PrintChoice::Statement);
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(form->MaskEditPatient->text(), "SMITH1");
+    EXPECT_EQ(form->MaskEditBill->text().trimmed(), bill);
+    ASSERT_TRUE(form->OpenBill());  // the same bill again
+    EXPECT_EQ(form->MaskEditBill->text().trimmed(), bill);
+    form->PrintBill(TBillingForm::PrintChoice::Ledger);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(calls[0].ledger);
+    EXPECT_FALSE(calls[0].estimates);
+    EXPECT_TRUE(calls[1].ledger);
+    for (const Call& c : calls) {
+        EXPECT_EQ(c.client, client);
+        EXPECT_EQ(c.patient, "SMITH1");
+        EXPECT_EQ(c.bill, bill);
+    }
+
+    // An estimate prints as estimates and has no ledger.
+    calls.clear();
+    ASSERT_TRUE(form->OpenBill());
+    ASSERT_TRUE(form->BitBtnNewClick());
+    openEstimateWithDoneExam();
+    form->PrintBill(TBillingForm::PrintChoice::Ledger);
+    EXPECT_TRUE(calls.empty());
+    messages.answer(MessageAnswer::No);  // the done lines are not billed now
+    form->PrintBill(TBillingForm::PrintChoice::Statement);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].estimates);
+    ui::windowLinks().printBill = nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ TEST_F(StatementPracticeTest, OptionsLoadFromThePracticeRecordByMode) {
     EXPECT_EQ(fresh.BalanceForwardDate, "2/7/2026");
     EXPECT_TRUE(fresh.IncludeNotes);  // never set: notes show
     EXPECT_EQ(fresh.MinAccount, "0.00");
+    // Until the practice chooses forms, the stock ones are offered (estimates have none).
+    EXPECT_EQ(fresh.FormCode, "STATEMENT");
+    EXPECT_EQ(LoadStatementOptions(firm, StatementMode::Ledger, false, today).FormCode, "LEDGER");
 
     StatementOptions o = fresh;
     o.FormCode = "stmt";

@@ -18,6 +18,32 @@ TEST(StatementMoney, AgingBucketsCountWholeDaysFromTheEffectiveDate) {
     EXPECT_EQ(AgingBucket(effective, QDate()), 4);
 }
 
+TEST(StatementMoney, ABillIsAgedByItsChargesWithItsCreditTakenOldestFirst) {
+    const QDate effective(2026, 3, 9);
+    const auto charge = [&](double amount, int daysOld) {
+        return AgingLine{amount, false, effective.addDays(-daysOld)};
+    };
+    const auto payment = [](double amount) { return AgingLine{amount, true, QDate()}; };
+    const struct {
+        const char* what;
+        std::vector<AgingLine> lines;
+        AgingBuckets buckets;
+    } cases[] = {
+        {"a paid part of an old charge", {charge(100, 45), payment(-30)}, {0, 70, 0, 0, 0}},
+        {"a payment clears the older charge first", {charge(50, 100), charge(20, 10), payment(-60)}, {10, 0, 0, 0, 0}},
+        {"more paid than charged is a credit", {charge(40, 70), payment(-55)}, {-15, 0, 0, 0, 0}},
+        {"a write-off below its bucket credits the oldest",
+         {charge(80, 130), charge(30, 65), charge(-50, 65)}, {0, 0, 0, 0, 60}},
+        {"the edges", {charge(1, 29), charge(2, 30), charge(4, 59), charge(8, 60), charge(16, 89),
+                       charge(32, 90), charge(64, 119), charge(128, 120)}, {1, 6, 24, 96, 128}},
+        {"a refund adds no credit", {charge(20, 10), payment(5)}, {20, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const AgingBuckets b = AgeBill(effective, c.lines);
+        for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(b[i], c.buckets[i], 1e-9) << c.what << ", bucket " << i;
+    }
+}
+
 TEST(StatementMoney, CreditIsTakenFromTheOldestBucketFirst) {
     const struct {
         AgingBuckets before;

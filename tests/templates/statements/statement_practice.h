@@ -2,8 +2,9 @@
 
 // A small practice for statement and ledger runs: a family (Anna Smith pays for Ben), a patient
 // with a quote in her name, a patient whose guarantor is in the address book, bills and lines
-// at the aging edges, payments of both kinds, and an output that records the sections a run
-// prints with the totals at that moment.
+// at the aging edges (each aged against its responsible party or its insurer), payments of
+// both kinds, and an output that records the sections a run prints with the totals at that
+// moment.
 
 #include "core/data/data_dictionary.h"
 #include "template_test_support.h"
@@ -93,16 +94,21 @@ protected:
         // Bills: 1 and 2 Anna's, 3 Ben's, 4 Cara's (insurance billed, not paid), 5 Dan's.
         add(TableNo::Invoice,
             {{{"INVOICE", "1"}, {"CLIENT", "P1"}, {"PATIENT", "P1"}, {"DATE", "11/9/2025"}, {"EMPLOYEE", "DR1"},
-              {"CHARGES", "100"}, {"PAYMENTS", "-30"}, {"BALANCE", "70"}, {"BILL_PAT", "T"}},
+              {"CHARGES", "100"}, {"PAYMENTS", "-30"}, {"BALANCE", "70"}, {"BILL_PAT", "T"},
+              {"CLIENTTYPE", "S"}, {"AGING_TYPE", "P"}, {"AGING_CODE", "P1"}, {"AGING_SUB", "P1"}},
              {{"INVOICE", "2"}, {"CLIENT", "P1"}, {"PATIENT", "P1"}, {"DATE", "2/8/2026"}, {"EMPLOYEE", "DR1"},
-              {"CHARGES", "110"}, {"BALANCE", "110"}, {"BILL_PAT", "T"}},
+              {"CHARGES", "110"}, {"BALANCE", "110"}, {"BILL_PAT", "T"},
+              {"CLIENTTYPE", "S"}, {"AGING_TYPE", "P"}, {"AGING_CODE", "P1"}, {"AGING_SUB", "P1"}},
              {{"INVOICE", "3"}, {"CLIENT", "P1"}, {"PATIENT", "P2"}, {"DATE", "1/8/2026"}, {"EMPLOYEE", "DR1"},
-              {"CHARGES", "50"}, {"BALANCE", "50"}, {"BILL_PAT", "T"}},
+              {"CHARGES", "50"}, {"BALANCE", "50"}, {"BILL_PAT", "T"},
+              {"CLIENTTYPE", "P"}, {"AGING_TYPE", "P"}, {"AGING_CODE", "P1"}, {"AGING_SUB", "P2"}},
              {{"INVOICE", "4"}, {"CLIENT", "P3"}, {"PATIENT", "P3"}, {"DATE", "2/7/2026"}, {"EMPLOYEE", "DR1"},
               {"CHARGES", "400"}, {"BALANCE", "400"}, {"BILL_PAT", "T"}, {"INS1_BILL", "T"},
-              {"INS1_CODE", "INSCO"}, {"DEDUCTIBLE", "50"}},
+              {"INS1_CODE", "INSCO"}, {"DEDUCTIBLE", "50"},
+              {"CLIENTTYPE", "S"}, {"AGING_TYPE", "I"}, {"AGING_CODE", "INSCO"}, {"AGING_SUB", "P3"}, {"AGING_INS", "1"}},
              {{"INVOICE", "5"}, {"CLIENT", "G1"}, {"PATIENT", "P4"}, {"DATE", "3/1/2026"}, {"EMPLOYEE", "DR1"},
-              {"CHARGES", "40"}, {"BALANCE", "40"}, {"BILL_PAT", "T"}}});
+              {"CHARGES", "40"}, {"BALANCE", "40"}, {"BILL_PAT", "T"},
+              {"CLIENTTYPE", "G"}, {"AGING_TYPE", "P"}, {"AGING_CODE", "G1"}, {"AGING_SUB", "P4"}}});
         add(TableNo::Tran,
             {line("P1", "P1", 1, "11/9/2025", "CLEAN", 100), line("P1", "P1", 1, "12/1/2025", "PAY", -30),
              line("P1", "P1", 2, "2/8/2026", "CROWN", 110), line("P1", "P2", 3, "1/8/2026", "CLEAN", 50),

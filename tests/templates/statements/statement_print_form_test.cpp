@@ -7,8 +7,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <QButtonGroup>
+#include <QTest>
+
 #include "core/ui/kit/date_edit.h"
+#include "patients/ui/record/record_links.h"
 #include "statement_practice.h"
+#include "templates/ui/statements/aging_form.h"
 #include "templates/ui/statements/statement_print_form.h"
 
 namespace tolvenix {
@@ -43,6 +48,16 @@ protected:
         area->addSubWindow(form);
         form->FormSetup();
         return form;
+    }
+    ui::TAgingForm* openAging(AgingReport report) {
+        auto* form = new ui::TAgingForm(practice.files, report);
+        area->addSubWindow(form);
+        form->FormSetup();
+        return form;
+    }
+    void TearDown() override {
+        ui::recordWindowLinks() = ui::RecordWindowLinks{};
+        StatementPracticeTest::TearDown();
     }
     template <typename T>
     T* child(QWidget* form, const char* name) {
@@ -118,6 +133,108 @@ TEST_F(StatementPrintFormTest, AnUnknownFormKeepsTheWindowAndAPreviewPrintsAndCl
     EXPECT_FALSE(form);
     ASSERT_TRUE(preview.last);
     EXPECT_EQ(test::CellTexts(preview.last->rows()), QStringList({"P1", "P1", "P3", "G1"}));
+}
+
+TEST_F(StatementPrintFormTest, RangeListsFillBothEndsAndMoveOn) {
+    QStringList asked;
+    ui::recordWindowLinks().choosePatient = [&asked](QWidget*, const QString& start, bool) {
+        asked << "patient from " + start;
+        return ui::ListChoice{ui::ResultDialog::kAccept, asked.size() == 1 ? "P2" : "P3", 0};
+    };
+    ui::recordWindowLinks().chooseContact = [&asked](QWidget*, ContactView view, bool, bool, bool) {
+        asked << QStringLiteral("contacts %1").arg(int(view));
+        return ui::ListChoice{};  // closed without a choice
+    };
+    auto* form = open(StatementMode::Statement);
+    form->tabs()->setCurrentIndex(1);
+    auto* from = child<QLineEdit>(form, "EditPatientFrom");
+    auto* to = child<QLineEdit>(form, "EditPatientTo");
+    from->setFocus();
+    from->setText("p");
+    QTest::keyClick(from, Qt::Key_F5, Qt::ShiftModifier);  // any Shift state in a patient edit
+    EXPECT_EQ(from->text(), "P2");
+    EXPECT_EQ(to->text(), "P2");
+    EXPECT_EQ(form->focusWidget(), to);
+    QTest::keyClick(to, Qt::Key_F5);
+    EXPECT_EQ(to->text(), "P3");
+    EXPECT_EQ(form->focusWidget(), child<QLineEdit>(form, "EditBillFrom"));
+
+    // Guarantors: the address list on guarantors, only without Shift; no choice changes nothing.
+    auto* guarantor = child<QLineEdit>(form, "EditGuarantorFrom");
+    guarantor->setFocus();
+    QTest::keyClick(guarantor, Qt::Key_F5, Qt::ShiftModifier);
+    QTest::keyClick(guarantor, Qt::Key_F5);
+    EXPECT_EQ(asked, QStringList({"patient from p", "patient from P2",
+                                  QStringLiteral("contacts %1").arg(int(ContactView::Guarantors))}));
+    EXPECT_TRUE(guarantor->text().isEmpty());
+    // A list that is not installed leaves its button disabled.
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->toolTip() == "List all employees [F5]") EXPECT_FALSE(b->isEnabled());
+}
+
+TEST_F(StatementPrintFormTest, TheAgingWindowShowsItsReportsChoices) {
+    auto* patient = openAging(AgingReport::Patient);
+    EXPECT_EQ(patient->windowTitle(), "Patient Aging Report");
+    EXPECT_EQ(patient->MaskEditForm->text(), "PATAGING");
+    EXPECT_EQ(patient->focusWidget(), patient->MaskEditForm);
+    EXPECT_EQ(patient->ComboBoxInsurance, nullptr);
+    EXPECT_EQ(patient->ComboBoxAging->count(), 3);
+    EXPECT_EQ(patient->RadioGroupInclude->button(1)->text(), "Show Patient T&otals");
+    EXPECT_EQ(patient->MaskEditEffectiveDate->dateText().remove(' '), "3/9/2026");
+    EXPECT_EQ(patient->MaskEditBalance->text(), "0.01");
+    QStringList captions;
+    for (QLabel* label : patient->findChildren<QLabel*>()) {
+        if (!label->text().endsWith(QLatin1Char(':'))) continue;
+        captions << label->text();
+        EXPECT_TRUE(label->buddy()) << label->text().toStdString();
+    }
+    EXPECT_TRUE(captions.contains("Range of &Guarantors:"));
+    patient->RadioGroupInclude->button(2)->setChecked(true);
+    patient->ComboBoxAging->setCurrentIndex(2);
+    child<QLineEdit>(patient, "EditPatientFrom")->setText("P1");
+    AgingOptions o = patient->options();
+    EXPECT_EQ(o.Include, AgingInclude::ReportTotalsOnly);
+    EXPECT_EQ(o.From, AgingDateFrom::ItemAgingDate);
+    EXPECT_EQ(o.Patients.From, "P1");
+    EXPECT_TRUE(CheckAgingOptions(o).ok());  // the empty date ranges are open
+
+    auto* insurance = openAging(AgingReport::Insurance);
+    EXPECT_EQ(insurance->windowTitle(), "Insurance Aging Report");
+    EXPECT_EQ(insurance->MaskEditForm->text(), "INSAGING");
+    ASSERT_NE(insurance->ComboBoxInsurance, nullptr);
+    EXPECT_EQ(insurance->focusWidget(), insurance->ComboBoxInsurance);
+    EXPECT_EQ(insurance->ComboBoxAging->count(), 2);
+    EXPECT_EQ(insurance->RadioGroupInclude->button(1)->text(), "Show Insurance T&otals");
+    insurance->ComboBoxInsurance->setCurrentIndex(2);
+    EXPECT_EQ(insurance->options().Insurance, AgingInsurance::SecondaryOnly);
+    bool insurers = false;
+    for (QLabel* label : insurance->findChildren<QLabel*>()) insurers |= label->text() == "Range of &Insurances:";
+    EXPECT_TRUE(insurers);
+}
+
+TEST_F(StatementPrintFormTest, AnAgingRunFromTheWindow) {
+    QPointer<ui::TAgingForm> form = openAging(AgingReport::Patient);
+    form->MaskEditForm->setText("NOSUCH");
+    form->BitBtnPrintClick(true);
+    EXPECT_EQ(messages.lastText(), kInvalidReportForm);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->focusWidget(), form->MaskEditForm);
+
+    auto c = db::Cursor::open(practice.path(TableNo::ReportHeader), db::AccessMode::Shared);
+    ASSERT_TRUE(test::addRow(**c, {{"CODE", "AGE"}, {"TYPE", "S"}}));
+    ASSERT_TRUE((*c)->edit() && (*c)->setMemoText("FORMDATA", "[CLIENTHEADINGS]\n[PATIENT:CODE,0,0,2,LEFT];\n[END]\n") &&
+                (*c)->post());
+    form->MaskEditForm->setText("age");
+    CapturedStatementPreview preview;
+    form->BitBtnPrintClick(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+    ASSERT_TRUE(preview.last);
+    EXPECT_EQ(test::CellTexts(preview.last->rows()), QStringList({"P4", "P1", "P2"}));
+    db::Cursor& firm = practice[TableNo::Firm];
+    firm.first();
+    EXPECT_EQ(TrimmedField(firm, "AGE_FORM1"), "AGE");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 #include "core/reports/report_printer.h"
 
 #include "statement_practice.h"
+#include "templates/statements/aging_print.h"
 #include "templates/statements/statement_print.h"
 #include "templates/statements/statement_printer.h"
 
@@ -28,6 +31,8 @@ protected:
         StatementPracticeTest::SetUp();
         define("STATEMENT", "S", StockTemplate("STATEMENT.txt"));
         define("LEDGER", "S", StockTemplate("LEDGER.txt"));
+        define("PATAGING", "S", StockTemplate("PATAGING.txt"));
+        define("INSAGING", "S", StockTemplate("INSAGING.txt"));
         define("LIST", "F", "[FORMDETAIL]\n[END]\n");
         auto firm = db::Cursor::open(practice.path(TableNo::Firm), db::AccessMode::Shared);
         ASSERT_TRUE(firm.ok());
@@ -54,23 +59,37 @@ protected:
     }
 
     QByteArray printToText(const StatementOptions& options, StatementRunResult* result = nullptr) {
+        return textOf([&](TReportForm& writer) { return PrintStatements(practice.files, options, writer, printSettings()); },
+                      result);
+    }
+    QByteArray printToText(const AgingOptions& options, StatementRunResult* result = nullptr) {
+        return textOf([&](TReportForm& writer) { return PrintAging(practice.files, options, writer, printSettings()); },
+                      result);
+    }
+    QByteArray textOf(const std::function<StatementRunResult(TReportForm&)>& print, StatementRunResult* result) {
         TReportForm writer;
         writer.SpoolMode = true;
         writer.TextFileMode = true;
         writer.FormFeeds = true;
         writer.TextFileName = path("out.txt");
         QFile::remove(path("out.txt"));
-        const StatementRunResult r = PrintStatements(practice.files, options, writer, printSettings());
+        const StatementRunResult r = print(writer);
         if (result) *result = r;
         QFile file(path("out.txt"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QString printToPdfText(const StatementOptions& options) {
+        return pdfTextOf([&](TReportForm& writer) { return PrintStatements(practice.files, options, writer, printSettings()); });
+    }
+    QString printToPdfText(const AgingOptions& options) {
+        return pdfTextOf([&](TReportForm& writer) { return PrintAging(practice.files, options, writer, printSettings()); });
+    }
+    QString pdfTextOf(const std::function<StatementRunResult(TReportForm&)>& print) {
         const QString pdf = path("out.pdf");
         PdfReportPrinter printer(pdf);
         ReportPrinterDialogs::install(&printer);
         TReportForm writer;
-        EXPECT_EQ(PrintStatements(practice.files, options, writer, printSettings()), StatementRunResult::Done);
+        EXPECT_EQ(print(writer), StatementRunResult::Done);
         ReportPrinterDialogs::install(nullptr);
         return QString::fromUtf8(test::RunTool("pdftotext", {"-layout", pdf, "-"}));
     }
@@ -226,6 +245,91 @@ TEST_F(StatementPrintTest, APageBreakInASectionLeavesTheAccountWalkAlone) {
     o.FormCode = "BREAK";
     const QStringList cells = CellTexts(printToSpool(o));
     EXPECT_EQ(cells.filter("Total").join('|'), "Total P1|Total P1|Total P3|Total G1");
+}
+
+TEST_F(StatementPrintTest, APatientPictureIsTheAccountsOwn) {
+    // Anna's statement covers Ben's bill too; the last line read is his.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    db::Cursor& patients = practice[TableNo::Patient];
+    for (patients.first(); TrimmedField(patients, "CODE") != "P1"; patients.next()) {
+    }
+    ASSERT_TRUE(patients.edit() && patients.setMemoBytes("PICTURE", png.toStdString()) && patients.post());
+    define("PHOTO", "S", "[STATEMENTTOTAL]\n[\"Photo\",0,0,1,LEFT][PATIENT:PICTURE,1,0,1,LEFT];\n[END]\n");
+    StatementOptions o = Options();
+    o.FormCode = "PHOTO";
+    o.CombineFamily = true;
+    o.Patients = {"P1", "P1"};
+    int pictures = 0;
+    for (const SpoolRow& row : printToSpool(o)) pictures += row.Picture.isNull() ? 0 : 1;
+    EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(StatementPrintTest, TheStockAgingReports) {
+    add(TableNo::Contact, {{{"CODE", "INSCO"}, {"TYPE", "I"}, {"COMPANY", "Acme Dental Insurance"},
+                            {"PHONE", "(800) 555-0199"}}});
+    AgingOptions patient;
+    patient.FormCode = "PATAGING";
+    patient.EffectiveDate = "3/9/2026";
+    patient.TiedToAssignment = true;
+    ExpectTemplateGolden("patient_aging.txt", printToText(patient));
+    AgingOptions insurance = patient;
+    insurance.Report = AgingReport::Insurance;
+    insurance.FormCode = "insaging";
+    insurance.TiedToAssignment = false;
+    ExpectTemplateGolden("insurance_aging.txt", printToText(insurance));
+
+    patient.Include = AgingInclude::GroupTotals;
+    const QString text = printToPdfText(patient);
+    for (const char* expected : {"Maple Street Dental", "Patient Aging", "Aged to March 9, 2026", "Smith, Anna",
+                                 "$110.00", "$70.00", "Report total", "670.00", "Page 1"})
+        EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(StatementPrintTest, TheAgingChoicesAreRememberedAndRefusalsComeFirst) {
+    AgingOptions o;
+    o.Report = AgingReport::Insurance;
+    o.FormCode = " statement ";
+    o.EffectiveDate = "3/9/2026";
+    o.TiedToAssignment = true;
+    StatementRunResult result;
+    EXPECT_FALSE(printToText(o, &result).isEmpty());
+    EXPECT_EQ(result, StatementRunResult::Done);
+    db::Cursor& firm = practice[TableNo::Firm];
+    firm.first();
+    EXPECT_EQ(TrimmedField(firm, "AGE_FORM2"), "STATEMENT");
+    EXPECT_EQ(QString::fromStdString(firm.asString("OPTIONS")).mid(54, 1), "X");
+    AgingOptions loaded;
+    loaded.Report = AgingReport::Insurance;
+    LoadAgingOptions(firm, loaded);
+    EXPECT_EQ(loaded.FormCode, "STATEMENT");
+    EXPECT_TRUE(loaded.TiedToAssignment);
+    loaded.Report = AgingReport::Patient;
+    LoadAgingOptions(firm, loaded);
+    EXPECT_EQ(loaded.FormCode, "PATAGING");  // the stock form until one is chosen
+
+    const struct {
+        const char* form;
+        const char* effective;
+        StatementRunResult result;
+        QString message;
+    } cases[] = {
+        {"NOSUCH", "3/9/2026", StatementRunResult::Invalid, kInvalidReportForm},
+        {"LIST", "3/9/2026", StatementRunResult::Invalid, kInvalidReportForm},
+        {"PATAGING", "", StatementRunResult::BadDate, "'' is not a valid date"},
+    };
+    for (const auto& c : cases) {
+        o.FormCode = c.form;
+        o.EffectiveDate = c.effective;
+        EXPECT_TRUE(printToText(o, &result).isEmpty()) << c.form;
+        EXPECT_EQ(result, c.result) << c.form;
+        EXPECT_EQ(messages.shown().value(0).text, c.message) << c.form;
+        messages.clear();
+    }
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ struct WindowLinks {
     // Templates. The patient ledger of one account (`client`, `patient`) in the statement
     // window.
     std::function<void(const QString& client, const QString& patient)> printLedger;
+    // The billing window's print of one bill: the statement window in its statement mode (of
+    // estimates for an estimate) or its ledger mode, with the account, patient and bill ranges
+    // on that bill.
+    std::function<void(bool ledger, bool estimates, const QString& client, const QString& patient,
+                       const QString& bill)>
+        printBill;
     // The custom print window on one patient row (physical record number) with the chart's
     // report code; the tooth chart's Print.
     std::function<void(uint32_t patientRecord, const QString& reportCode)> printChart;

@@ -18,6 +18,7 @@
 #include "core/reports/report_writer.h"
 #include "core/shell/clock.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
@@ -84,39 +85,14 @@ TPrintCustomStatementForm::TPrintCustomStatementForm(TFileForm& files, Statement
     const bool ledger = mode == StatementMode::Ledger;
     setWindowTitle(ledger ? kPrintLedgerCaption : kPrintStatementsCaption);
     auto* content = new QWidget(this);
+    m_rangeRows = new RangeRows(files, this, new TAutoFillPanel(content));
     m_tabs = new QTabWidget(content);
     m_tabs->setObjectName(ledger ? "PageControlLedger" : "PageControlStatement");
     m_tabs->addTab(makeOptionsTab(), QStringLiteral("&Options"));
     m_tabs->addTab(makeRangesTab(), QStringLiteral("&Ranges to Print"));
 
-    m_print = new QPushButton(QStringLiteral("&Print"), content);
-    m_print->setObjectName("BitBtnPrint");
-    m_preview = new QPushButton(QStringLiteral("Previe&w"), content);
-    m_preview->setObjectName("BitBtnPreview");
-    QPushButton* help = NewHelpButton(content, ledger ? 18 : 13);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), content);
-    cancel->setObjectName("BitBtnCancel");
-    connect(m_print, &QPushButton::clicked, this, [this] { BitBtnPrintClick(false); });
-    connect(m_preview, &QPushButton::clicked, this, [this] { BitBtnPrintClick(true); });
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {m_print, m_preview, help, cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    auto* layout = new QVBoxLayout(content);
-    layout->addWidget(m_tabs);
-    layout->addLayout(buttons);
-    setWidget(content);
-    const auto formChanged = [this] {
-        const bool any = !m_c->Form->text().trimmed().isEmpty();
-        m_print->setEnabled(any);
-        m_preview->setEnabled(any);
-    };
-    connect(m_c->Form, &QLineEdit::textChanged, this, formChanged);
+    WindowButtons(*this, content, m_tabs, ledger ? 18 : 13, m_c->Form, [this](bool preview) { BitBtnPrintClick(preview); });
     load(LoadStatementOptions(*files.Firm, mode, estimates, Clock::instance().now().date()));
-    formChanged();
 }
 
 TPrintCustomStatementForm::~TPrintCustomStatementForm() = default;
@@ -215,71 +191,24 @@ QWidget* TPrintCustomStatementForm::makeRangesTab() {
     const bool ledger = m_mode == StatementMode::Ledger;
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    struct RangeRow {
-        const char* caption;
-        const char* name;
-        TextRange StatementOptions::*option;
-        int length;
-        bool date;
-    };
-    std::vector<RangeRow> rows = {
-        {"&Guarantors From:", "Guarantor", &StatementOptions::Guarantors, 10, false},
-        {"Pa&tients From:", "Patient", &StatementOptions::Patients, 10, false},
-        {"&Bills From:", "Bill", &StatementOptions::Bills, 10, false},
-        {"&Service Dates From:", "Service", &StatementOptions::ServiceDates, 10, true},
-        {"Pro&viders From:", "Provider", &StatementOptions::Providers, 10, false},
-        {"Patient Type &1 From:", "Type1", &StatementOptions::Type1, 10, false},
-        {"Patient Type &2 From:", "Type2", &StatementOptions::Type2, 10, false}};
+    std::vector<std::pair<TextRange StatementOptions::*, RangeRow>> rows = {
+        {&StatementOptions::Guarantors, {"&Guarantors From:", "Guarantor", RangeList::Guarantors}},
+        {&StatementOptions::Patients, {"Pa&tients From:", "Patient", RangeList::Patients}},
+        {&StatementOptions::Bills, {"&Bills From:", "Bill", std::nullopt}},
+        {&StatementOptions::ServiceDates, {"&Service Dates From:", "Service", std::nullopt, 10, true}},
+        {&StatementOptions::Providers, {"Pro&viders From:", "Provider", RangeList::Employees}},
+        {&StatementOptions::Type1, {"Patient Type &1 From:", "Type1", RangeList::Type1}},
+        {&StatementOptions::Type2, {"Patient Type &2 From:", "Type2", RangeList::Type2}}};
     if (!ledger) {
-        rows.push_back({"Patient &Last Names From:", "LastName", &StatementOptions::LastNames, 20, false});
-        rows.push_back({"Patient &Zip Codes From:", "Zip", &StatementOptions::Zips, 10, false});
+        rows.push_back({&StatementOptions::LastNames, {"Patient &Last Names From:", "LastName", std::nullopt, 20}});
+        rows.push_back({&StatementOptions::Zips, {"Patient &Zip Codes From:", "Zip", std::nullopt}});
     }
-    int r = 0;
-    for (const RangeRow& row : rows) {
-        const QString caption = QString::fromUtf8(row.caption);
-        const QString plain = QString(caption).remove('&').remove(QStringLiteral(" From:"));
-        QLineEdit *from, *to;
-        QLayout *fromCell, *toCell;
-        if (row.date) {
-            auto* f = new DateEdit(page);
-            auto* t = new DateEdit(page);
-            f->setObjectName("MaskEditServiceFrom");
-            t->setObjectName("MaskEditServiceTo");
-            fromCell = DateEditRow(page, f, plain + " from");
-            toCell = DateEditRow(page, t, plain + " to");
-            from = f;
-            to = t;
-        } else {
-            from = row.length > 10 ? new QLineEdit(page) : CodeEdit(page, {}, row.length);
-            to = row.length > 10 ? new QLineEdit(page) : CodeEdit(page, {}, row.length);
-            from->setMaxLength(row.length);
-            to->setMaxLength(row.length);
-            from->setObjectName(QStringLiteral("Edit%1From").arg(row.name));
-            to->setObjectName(QStringLiteral("Edit%1To").arg(row.name));
-            auto* fl = new QHBoxLayout;
-            fl->addWidget(from);
-            fl->addStretch(1);
-            auto* tl = new QHBoxLayout;
-            tl->addWidget(to);
-            tl->addStretch(1);
-            fromCell = fl;
-            toCell = tl;
-        }
-        from->setAccessibleName(plain + " from");
-        to->setAccessibleName(plain + " to");
-        auto* label = new QLabel(caption, page);
-        label->setBuddy(from);
-        auto* toLabel = new QLabel(QStringLiteral("To:"), page);
-        toLabel->setBuddy(to);
-        grid->addWidget(label, r, 0, Qt::AlignRight);
-        grid->addLayout(fromCell, r, 1);
-        grid->addWidget(toLabel, r, 2, Qt::AlignRight);
-        grid->addLayout(toCell, r, 3);
-        m_c->Ranges.push_back({row.option, from, to});
-        ++r;
-    }
+    std::vector<RangeRow> specs;
+    for (const auto& r : rows) specs.push_back(r.second);
+    const std::vector<RangeRowEdits> edits = m_rangeRows->addRows(grid, page, specs);
+    for (size_t i = 0; i < rows.size(); ++i) m_c->Ranges.push_back({rows[i].first, edits[i].From, edits[i].To});
     grid->setColumnStretch(4, 1);
-    grid->setRowStretch(r, 1);
+    grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
 
@@ -297,11 +226,7 @@ void TPrintCustomStatementForm::load(const StatementOptions& o) {
 }
 
 void TPrintCustomStatementForm::FormSetup() {
-    adjustSize();
-    if (QWidget* area = mdiArea()) move(std::max(0, (area->width() - width()) / 2), std::max(0, (area->height() - height()) / 2));
-    show();
-    raise();
-    m_tabs->setCurrentIndex(0);
+    ShowCentred(*this, *m_tabs);
     m_c->Form->setFocus();
 }
 
@@ -346,36 +271,89 @@ StatementOptions TPrintCustomStatementForm::options() const {
     return o;
 }
 
-void TPrintCustomStatementForm::BitBtnPrintClick(bool preview) {
+void WindowButtons(TChildForm& window, QWidget* content, QTabWidget* tabs, int helpContext, QLineEdit* form,
+                   const std::function<void(bool)>& print) {
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), content);
+    printButton->setObjectName("BitBtnPrint");
+    auto* preview = new QPushButton(QStringLiteral("Previe&w"), content);
+    preview->setObjectName("BitBtnPreview");
+    QPushButton* help = NewHelpButton(content, helpContext);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    cancel->setObjectName("BitBtnCancel");
+    QObject::connect(printButton, &QPushButton::clicked, &window, [print] { print(false); });
+    QObject::connect(preview, &QPushButton::clicked, &window, [print] { print(true); });
+    QObject::connect(cancel, &QPushButton::clicked, &window, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {printButton, preview, help, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    printButton->setDefault(true);
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(tabs);
+    layout->addLayout(buttons);
+    window.setWidget(content);
+    // Nothing can be printed without a form.
+    const auto formChanged = [form, printButton, preview] {
+        const bool any = !form->text().trimmed().isEmpty();
+        printButton->setEnabled(any);
+        preview->setEnabled(any);
+    };
+    QObject::connect(form, &QLineEdit::textChanged, &window, formChanged);
+    formChanged();
+}
+
+void ShowCentred(TChildForm& window, QTabWidget& tabs) {
+    window.adjustSize();
+    if (QWidget* area = window.mdiArea())
+        window.move(std::max(0, (area->width() - window.width()) / 2), std::max(0, (area->height() - window.height()) / 2));
+    window.show();
+    window.raise();
+    tabs.setCurrentIndex(0);
+}
+
+StatementRunResult RunFromWindow(TChildForm& window, QTabWidget& tabs, const QString& caption, bool preview,
+                                 const std::function<StatementRunResult(TReportForm&, const StatementPrintSettings&)>& run) {
     TReportForm writer;
     writer.SpoolMode = preview;
     writer.PreviewMode = preview;
     StatementPrintSettings settings;
     settings.Preview = preview;
     settings.Now = Clock::instance().now();
-    settings.ConfirmFile = [this](QString* name) {
+    settings.ConfirmFile = [&window](QString* name) {
         bool ok = false;
-        const QString typed = QInputDialog::getText(this, QStringLiteral("Electronic File Creation"),
+        const QString typed = QInputDialog::getText(&window, QStringLiteral("Electronic File Creation"),
                                                     QStringLiteral("File name:"), QLineEdit::Normal, *name, &ok);
         if (ok) *name = typed;
         return ok;
     };
-    TReportProcessForm progress(parentWidget());
-    progress.setWindowTitle(m_mode == StatementMode::Ledger ? kLedgerCaption : kStatementsCaption);
+    TReportProcessForm progress(window.parentWidget());
+    progress.setWindowTitle(caption);
     settings.Cancelled = [&progress] { return progress.Cancelled(); };
-    hide();
+    window.hide();
     progress.show();
     QCoreApplication::processEvents();
-    const StatementRunResult result = PrintStatements(m_files, options(), writer, settings);
+    const StatementRunResult result = run(writer, settings);
     progress.close();
     if (result == StatementRunResult::Invalid || result == StatementRunResult::BadDate) {
         // The user corrects the form code or the date and tries again.
-        show();
-        m_tabs->setCurrentIndex(0);
-        m_c->Form->setFocus();
-        return;
+        window.show();
+        tabs.setCurrentIndex(0);
+    } else {
+        window.close();
     }
-    close();
+    return result;
+}
+
+void TPrintCustomStatementForm::BitBtnPrintClick(bool preview) {
+    const StatementOptions o = options();
+    const StatementRunResult result =
+        RunFromWindow(*this, *m_tabs, m_mode == StatementMode::Ledger ? kLedgerCaption : kStatementsCaption, preview,
+                      [this, &o](TReportForm& writer, const StatementPrintSettings& settings) {
+                          return PrintStatements(m_files, o, writer, settings);
+                      });
+    if (result == StatementRunResult::Invalid || result == StatementRunResult::BadDate) m_c->Form->setFocus();
 }
 
 }  // namespace tolvenix::ui

@@ -1,0 +1,169 @@
+// Statements for every account of a large sample practice through the stock statement form,
+// once to a text file and once to PDF. The walk's reads are counted: how many account walks
+// began, how many statements were printed, and how many accounts were printed more than once.
+//   RESULT statements_text run_ms=<n> accounts=<n> walks=<n> statements=<n> repeated=<n> per_second=<n>
+//   RESULT statements_pdf run_ms=<n> statements=<n> per_second=<n>
+// Usage: statement_bench [--smoke] [--patients N] [--keep DIR] [--no-pdf]
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "bench_support.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/reports/report_printer.h"
+#include "core/reports/report_writer.h"
+#include "core/shell/messages.h"
+#include "sample_practice/sample_practice.h"
+#include "templates/statements/statement_printer.h"
+#include "templates/statements/statement_run.h"
+
+using namespace tolvenix;
+using bench::millisecondsOf;
+using bench::PrintedMessages;
+
+namespace {
+
+const QString kPrefix = QStringLiteral("BENCH");
+
+[[noreturn]] void die(const QString& what) {
+    std::fprintf(stderr, "statement_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+// The printer's output, counting the statements and the accounts they were printed for.
+class CountingOutput : public StatementOutput {
+public:
+    CountingOutput(StatementOutput& printer, StatementRun& run) : m_printer(printer), m_run(run) {}
+    void PrintSection(const QString& tag) override {
+        if (tag == QLatin1String("[STATEMENTTOTAL")) {
+            ++statements;
+            StatementClients& c = m_run.clients();
+            const auto account = std::pair{c.accountIsGuarantor(), c.account().recordNumber()};
+            if (!m_accounts.insert(account).second) ++repeated;
+        }
+        m_printer.PrintSection(tag);
+    }
+    bool pagePrinted() override { return m_printer.pagePrinted(); }
+    void PageBreak() override { m_printer.PageBreak(); }
+    void PrintHeading() override { m_printer.PrintHeading(); }
+    double pointsLeft() override { return m_printer.pointsLeft(); }
+    bool textFile() override { return m_printer.textFile(); }
+    void printCancelled() override { m_printer.printCancelled(); }
+    void detailLineDone(bool more) override { m_printer.detailLineDone(more); }
+    void detailTotalsDue() override { m_printer.detailTotalsDue(); }
+    void detailAccountDone() override { m_printer.detailAccountDone(); }
+
+    int statements = 0, repeated = 0;
+
+private:
+    StatementOutput& m_printer;
+    StatementRun& m_run;
+    std::set<std::pair<bool, uint32_t>> m_accounts;
+};
+
+struct Counts {
+    int walks = 0, statements = 0, repeated = 0;
+};
+
+// One run of statements for every account through the writer as the caller set it up.
+Counts runStatements(TFileForm& files, TReportForm& writer) {
+    StatementOptions options;
+    options.FormCode = QStringLiteral("STATEMENT");
+    options.EffectiveDate = QDate::currentDate().toString(QStringLiteral("M/d/yyyy"));
+    options.Paid = PaidBills::All;
+    auto settings = CheckStatementOptions(options);
+    if (!settings) die(QString::fromStdString(settings.status().message()));
+    settings->Now = QDateTime::currentDateTime();
+    const std::optional<ReportDefinition> form = FindStatementForm(files, options.FormCode);
+    if (!form) die("no stock statement form");
+    StatementRun run(files, *settings);
+    run.Preview = true;  // no billing log
+    Counts counts;
+    run.Cancelled = [&counts] {
+        ++counts.walks;
+        return false;
+    };
+    StatementPrinter printer(files, writer, run);
+    CountingOutput out(printer, run);
+    const StatementRunResult result =
+        printer.print(*form, nullptr, [&] { return run.run(out); }, [&] { return run.cancelled(); });
+    if (result != StatementRunResult::Done) die("the statements did not run");
+    counts.statements = out.statements;
+    counts.repeated = out.repeated;
+    return counts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    int patients = 100'000;
+    bool pdf = true;
+    QString keep;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--smoke") patients = 300;
+        else if (arg == "--patients" && i + 1 < argc) patients = std::atoi(argv[++i]);
+        else if (arg == "--keep" && i + 1 < argc) keep = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--no-pdf") pdf = false;
+        else die("usage: statement_bench [--smoke] [--patients N] [--keep DIR] [--no-pdf]");
+    }
+    PrintedMessages messages;
+    Messages::setPresenter(&messages);
+    QTemporaryDir temp;
+    if (!temp.isValid()) die("no temporary folder");
+    const QString dir = keep.isEmpty() ? temp.path() + "/practice" : QDir(keep).absolutePath();
+    const QString programDir = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath();
+    SetProgramDir(programDir);
+    if (!QFileInfo::exists(dir + "/" + TableFileName(kPrefix, TableNo::Firm))) {
+        QDir().mkpath(dir);
+        QString summary;
+        const double ms = millisecondsOf([&] {
+            const QString error = WriteSamplePractice(dir, kPrefix, patients, 1, programDir, &summary);
+            if (!error.isEmpty()) die(error);
+        });
+        std::printf("GENERATED %s in %.0f ms\n", qPrintable(summary), ms);
+        std::fflush(stdout);
+    }
+    SetDataDir(dir);
+    SetDataPrefix(kPrefix);
+    TFileForm files;
+    files.FileFormCreate(OpeningSender::Startup);
+    if (files.StartupFailed) die("the practice did not open");
+    auto count = files.Patient->recordCount();
+    const int accounts = count ? int(*count) : 0;
+
+    TReportForm text;
+    text.SpoolMode = true;
+    text.TextFileMode = true;
+    text.FormFeeds = true;
+    text.TextFileName = dir + "/statements.txt";
+    Counts counts;
+    const double textMs = millisecondsOf([&] { counts = runStatements(files, text); });
+    std::printf("RESULT statements_text run_ms=%.0f accounts=%d walks=%d statements=%d repeated=%d per_second=%.0f\n",
+                textMs, accounts, counts.walks, counts.statements, counts.repeated, accounts / (textMs / 1000));
+    std::fflush(stdout);
+    QFile::remove(dir + "/statements.txt");
+
+    if (pdf) {
+        PdfReportPrinter printer(dir + "/statements.pdf");
+        ReportPrinterDialogs::install(&printer);
+        TReportForm paper;
+        const double pdfMs = millisecondsOf([&] { counts = runStatements(files, paper); });
+        ReportPrinterDialogs::install(nullptr);
+        std::printf("RESULT statements_pdf run_ms=%.0f statements=%d per_second=%.0f\n", pdfMs, counts.statements,
+                    accounts / (pdfMs / 1000));
+        QFile::remove(dir + "/statements.pdf");
+    }
+    Messages::setPresenter(nullptr);
+    return 0;
+}

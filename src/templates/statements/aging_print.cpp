@@ -1,0 +1,30 @@
+#include "templates/statements/aging_print.h"
+
+#include "core/data/file_form.h"
+#include "core/shell/messages.h"
+#include "templates/statements/aging_run.h"
+#include "templates/statements/statement_printer.h"
+
+namespace tolvenix {
+
+StatementRunResult PrintAging(TFileForm& files, const AgingOptions& options, TReportForm& writer,
+                              const StatementPrintSettings& settings) {
+    if (files.Firm) (void)SaveAgingOptions(*files.Firm, options);
+    auto checked = CheckAgingOptions(options);
+    if (!checked) {
+        Messages::error(QString::fromStdString(checked.status().message()));
+        return StatementRunResult::BadDate;
+    }
+    const std::optional<ReportDefinition> form = FindStatementForm(files, options.FormCode.trimmed().toUpper());
+    if (!form) {
+        Messages::error(kInvalidReportForm);
+        return StatementRunResult::Invalid;
+    }
+    AgingRun run(files, *checked);
+    run.Cancelled = settings.Cancelled;
+    StatementPrinter printer(files, writer, run);
+    return printer.print(*form, settings.ConfirmFile, [&] { return run.run(printer); },
+                         [&] { return run.cancelled(); });
+}
+
+}  // namespace tolvenix
