@@ -18,7 +18,8 @@
 //   killed program, and a power cut without damage (the log is synced at each checkpoint), though
 //   the last commits before it may be lost. More than ours.
 // - SQLite's defaults, rollback journal with synchronous=FULL
-//   (`locked_updates_sqlite_defaults`): every commit is synced and survives a power cut.
+//   (`locked_updates_sqlite_defaults`, on a tenth of the rows): every commit is synced and
+//   survives a power cut.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -498,7 +499,7 @@ int main(int argc, char** argv) {
         " write-ahead log, synchronous=OFF, autocommit per update; bulk load in one transaction."
         " locked_updates_wal_normal: synchronous=NORMAL (also survives a power cut undamaged);"
         " locked_updates_sqlite_defaults: rollback journal, synchronous=FULL (every commit"
-        " synced)\n",
+        " synced), a tenth of the updates\n",
         sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion());
 
     Generator gen(sizes);
@@ -528,18 +529,22 @@ int main(int argc, char** argv) {
     if (std::abs(ourScan - theirScan) > 1e-6 * std::abs(theirScan) + 1)
         die("the filtered scans differ");
 
-    // Every line a pass over the same rows, each side's files having seen as many passes.
+    // Every line a pass over the same rows, each side's files having seen as many passes. The
+    // defaults line takes the first tenth of its pass: one disk sync per commit makes the whole
+    // pass take minutes.
     struct UpdateLine {
         const char* workload;
         Durability durability;
+        int share;  // of the updates, in tenths
     };
-    const UpdateLine lines[] = {{"locked_updates", Durability::WalOff},
-                                {"locked_updates_again", Durability::WalOff},
-                                {"locked_updates_wal_normal", Durability::WalNormal},
-                                {"locked_updates_sqlite_defaults", Durability::Defaults}};
+    const UpdateLine lines[] = {{"locked_updates", Durability::WalOff, 10},
+                                {"locked_updates_again", Durability::WalOff, 10},
+                                {"locked_updates_wal_normal", Durability::WalNormal, 10},
+                                {"locked_updates_sqlite_defaults", Durability::Defaults, 1}};
     unsigned pass = 0;
     for (const UpdateLine& line : lines) {
         auto work = updates(sizes, pass++);
+        work.resize(work.size() * size_t(line.share) / 10);
         compare.line(line.workload, [&] { return updateOurs(p, work); },
                      [&] { return updateSqlite(p, work, line.durability); });
     }
