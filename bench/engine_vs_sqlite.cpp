@@ -1,10 +1,25 @@
 // The table engine against SQLite on the same generated practice data: patients and bill
 // lines, five indexes, seeks, patient histories through a range, a filtered scan and locked
 // single-row updates. One line per workload:
-//   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
+//   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> first=<ours|sqlite>
 // Usage: engine_vs_sqlite [--smoke] [--dir DIR]   (--smoke: a small size that runs in seconds)
 // Both bulk loads are one unit of work: ours a bulk append on the exclusive tables, SQLite's
-// one transaction.
+// one transaction. Which side runs first alternates from one line to the next.
+//
+// What each side promises for a change once it returns:
+// - ours: a post survives a killed program at any point (it is in the files, and a post cut
+//   short is undone from its journal), but nothing is synced, so a power cut or a crash of the
+//   operating system may lose recent posts or leave the files damaged, as with other xBase
+//   programs.
+// - SQLite, write-ahead log with synchronous=OFF (every line but the last two): the same
+//   promise as ours, so `locked_updates` and `locked_updates_again` (a second pass over the same
+//   rows) are the equal-durability comparison.
+// - SQLite, write-ahead log with synchronous=NORMAL (`locked_updates_wal_normal`): survives a
+//   killed program, and a power cut without damage (the log is synced at each checkpoint), though
+//   the last commits before it may be lost. More than ours.
+// - SQLite's defaults, rollback journal with synchronous=FULL
+//   (`locked_updates_sqlite_defaults`, on a tenth of the rows): every commit is synced and
+//   survives a power cut.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -129,21 +144,28 @@ double milliseconds(const std::function<void()>& work) {
         .count();
 }
 
-void result(const char* workload, double ours, double theirs) {
-    std::printf("RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.3f\n", workload, ours, theirs,
-                ours / theirs);
-    std::fflush(stdout);
-}
-
 // ---- SQLite ----
+
+enum class Durability {
+    WalOff,     // write-ahead log, synchronous=OFF: ours (survives a killed program)
+    WalNormal,  // write-ahead log, synchronous=NORMAL: also survives a power cut undamaged
+    Defaults,   // rollback journal, synchronous=FULL: every commit survives a power cut
+};
 
 class Sql {
 public:
-    explicit Sql(const std::string& path) {
+    explicit Sql(const std::string& path, Durability durability = Durability::WalOff) {
         if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("sqlite open " + path);
-        // The same durability as our posts: every change survives a killed program, none is
-        // synced one by one. The log mode stays with the file; synchronous is per connection.
-        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+        // The log mode stays with the file; synchronous is per connection.
+        switch (durability) {
+            case Durability::WalOff: exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF"); break;
+            case Durability::WalNormal:
+                exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+                break;
+            case Durability::Defaults:
+                exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+                break;
+        }
     }
     ~Sql() {
         for (auto* s : m_statements) sqlite3_finalize(s);
@@ -386,12 +408,14 @@ struct Update {
     std::string code;
 };
 
-std::vector<Update> updates(const Sizes& sizes) {
+// Each pass changes the code of the same rows (so every pass moves their keys).
+std::vector<Update> updates(const Sizes& sizes, unsigned pass) {
     std::vector<Update> out;
     std::mt19937 rng(5);
+    std::mt19937 codes(50 + pass);
     for (int i = 0; i < sizes.updates; ++i) {
         char code[12];
-        std::snprintf(code, sizeof code, "U%04u", unsigned(rng() % 3000));
+        std::snprintf(code, sizeof code, "U%04u", unsigned(codes() % 3000));
         out.push_back({1 + uint32_t(rng() % unsigned(sizes.lines)), code});
     }
     return out;
@@ -410,12 +434,8 @@ double updateOurs(const Paths& p, const std::vector<Update>& work) {
     });
 }
 
-// `defaults`: SQLite's own durability (rollback journal, synchronous=FULL: safe against power
-// loss, which our posts are not) instead of the write-ahead log with synchronous=NORMAL (safe
-// against a killed program, as ours are), for the report.
-double updateSqlite(const Paths& p, const std::vector<Update>& work, bool defaults) {
-    Sql db(p.sqlite);
-    if (defaults) db.exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+double updateSqlite(const Paths& p, const std::vector<Update>& work, Durability durability) {
+    Sql db(p.sqlite, durability);
     auto* q = db.prepare("UPDATE lines SET code = ? WHERE rowid = ?");
     return milliseconds([&] {
         for (const Update& u : work) {
@@ -425,6 +445,30 @@ double updateSqlite(const Paths& p, const std::vector<Update>& work, bool defaul
         }
     });
 }
+
+// Runs both sides of a line, the one that went second last time first now, so neither always
+// meets the caches the other warmed or the writes it left the system to do.
+class Comparison {
+public:
+    void line(const char* workload, const std::function<double()>& ours,
+              const std::function<double()>& theirs) {
+        double o = 0, t = 0;
+        if (m_oursFirst) {
+            o = ours();
+            t = theirs();
+        } else {
+            t = theirs();
+            o = ours();
+        }
+        std::printf("RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.3f first=%s\n", workload, o, t,
+                    o / t, m_oursFirst ? "ours" : "sqlite");
+        std::fflush(stdout);
+        m_oursFirst = !m_oursFirst;
+    }
+
+private:
+    bool m_oursFirst = true;
+};
 
 }  // namespace
 
@@ -451,47 +495,59 @@ int main(int argc, char** argv) {
     Paths p{dir + "/PATIENTS.dbf", dir + "/LINES.dbf", dir + "/practice.sqlite"};
     std::printf(
         "engine_vs_sqlite: %d patients, %d bill lines in %s\n"
-        "SQLite %s with the durability of our posts: write-ahead log, synchronous=NORMAL, "
-        "autocommit per update; bulk load in one transaction; locked_updates_sqlite_defaults "
-        "repeats the updates with SQLite's defaults (rollback journal, synchronous=FULL)\n",
+        "SQLite %s with the durability of our posts (survives a killed program, not a power cut):"
+        " write-ahead log, synchronous=OFF, autocommit per update; bulk load in one transaction."
+        " locked_updates_wal_normal: synchronous=NORMAL (also survives a power cut undamaged);"
+        " locked_updates_sqlite_defaults: rollback journal, synchronous=FULL (every commit"
+        " synced), a tenth of the updates\n",
         sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion());
 
     Generator gen(sizes);
-    double ours = loadOurs(gen, p);
-    double theirs = loadSqlite(gen, p);
-    result("load_and_index", ours, theirs);
+    Comparison compare;
+    compare.line("load_and_index", [&] { return loadOurs(gen, p); },
+                 [&] { return loadSqlite(gen, p); });
 
     SeekKeys keys = seekKeys(sizes);
     double ourSum = 0, theirSum = 0;
-    ours = seekOurs(p, keys, AccessMode::Shared, &ourSum);
-    theirs = seekSqlite(p, keys, false, &theirSum);
-    result("seeks_shared", ours, theirs);
-    ours = seekOurs(p, keys, AccessMode::Exclusive, &ourSum);
-    theirs = seekSqlite(p, keys, true, &theirSum);
-    result("seeks_exclusive", ours, theirs);
+    compare.line("seeks_shared", [&] { return seekOurs(p, keys, AccessMode::Shared, &ourSum); },
+                 [&] { return seekSqlite(p, keys, false, &theirSum); });
+    compare.line("seeks_exclusive",
+                 [&] { return seekOurs(p, keys, AccessMode::Exclusive, &ourSum); },
+                 [&] { return seekSqlite(p, keys, true, &theirSum); });
 
     auto who = historyPatients(sizes);
     double ourHistory = 0, theirHistory = 0;
-    ours = historiesOurs(p, who, &ourHistory);
-    theirs = historiesSqlite(p, who, &theirHistory);
-    result("histories_range", ours, theirs);
+    compare.line("histories_range", [&] { return historiesOurs(p, who, &ourHistory); },
+                 [&] { return historiesSqlite(p, who, &theirHistory); });
     if (std::abs(ourHistory - theirHistory) > 0.01 * std::abs(theirHistory) + 1)
         die("the histories differ: " + std::to_string(ourHistory) + " vs " +
             std::to_string(theirHistory));
 
     double ourScan = 0, theirScan = 0;
-    ours = scanOurs(p, &ourScan);
-    theirs = scanSqlite(p, &theirScan);
-    result("filtered_scan", ours, theirs);
+    compare.line("filtered_scan", [&] { return scanOurs(p, &ourScan); },
+                 [&] { return scanSqlite(p, &theirScan); });
     if (std::abs(ourScan - theirScan) > 1e-6 * std::abs(theirScan) + 1)
         die("the filtered scans differ");
 
-    auto work = updates(sizes);
-    ours = updateOurs(p, work);
-    theirs = updateSqlite(p, work, false);
-    result("locked_updates", ours, theirs);
-    theirs = updateSqlite(p, work, true);
-    result("locked_updates_sqlite_defaults", ours, theirs);
+    // Every line a pass over the same rows, each side's files having seen as many passes. The
+    // defaults line takes the first tenth of its pass: one disk sync per commit makes the whole
+    // pass take minutes.
+    struct UpdateLine {
+        const char* workload;
+        Durability durability;
+        int share;  // of the updates, in tenths
+    };
+    const UpdateLine lines[] = {{"locked_updates", Durability::WalOff, 10},
+                                {"locked_updates_again", Durability::WalOff, 10},
+                                {"locked_updates_wal_normal", Durability::WalNormal, 10},
+                                {"locked_updates_sqlite_defaults", Durability::Defaults, 1}};
+    unsigned pass = 0;
+    for (const UpdateLine& line : lines) {
+        auto work = updates(sizes, pass++);
+        work.resize(work.size() * size_t(line.share) / 10);
+        compare.line(line.workload, [&] { return updateOurs(p, work); },
+                     [&] { return updateSqlite(p, work, line.durability); });
+    }
 
     std::filesystem::remove_all(dir);
     return 0;

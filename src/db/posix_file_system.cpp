@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -47,10 +48,17 @@ public:
         return {};
     }
 
+    // In pieces that end on 16 KB boundaries of the file: the kernel may cache a file in units
+    // as large as the writes that made them, and a later small write in place (a post's row or
+    // index page) costs in proportion to the unit it lands in, several times more in one of a
+    // megabyte than in one of a few pages.
     Status write(uint64_t offset, const void* data, size_t n) override {
+        constexpr uint64_t kPiece = 16 * 1024;
         size_t done = 0;
         while (done < n) {
-            ssize_t w = ::pwrite(m_fd, static_cast<const char*>(data) + done, n - done,
+            const size_t piece =
+                size_t(std::min<uint64_t>(n - done, kPiece - (offset + done) % kPiece));
+            ssize_t w = ::pwrite(m_fd, static_cast<const char*>(data) + done, piece,
                                  static_cast<off_t>(offset + done));
             if (w < 0) {
                 if (errno == EINTR) continue;
@@ -137,10 +145,18 @@ public:
     Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override {
         int flags = O_CLOEXEC;
         switch (mode) {
-            case OpenMode::ReadOnly: flags |= O_RDONLY; break;
-            case OpenMode::ReadWrite: flags |= O_RDWR; break;
-            case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-            case OpenMode::OpenOrCreate: flags |= O_RDWR | O_CREAT; break;
+            case OpenMode::ReadOnly:
+                flags |= O_RDONLY;
+                break;
+            case OpenMode::ReadWrite:
+                flags |= O_RDWR;
+                break;
+            case OpenMode::CreateNew:
+                flags |= O_RDWR | O_CREAT | O_EXCL;
+                break;
+            case OpenMode::OpenOrCreate:
+                flags |= O_RDWR | O_CREAT;
+                break;
         }
         int fd = ::open(path.c_str(), flags, 0666);
         if (fd < 0) return errnoStatus("Cannot open " + path, errno);

@@ -121,6 +121,38 @@ TEST(PostFaults, EveryFailedWriteLeavesTheTableExactlyAsBeforeThePost) {
     }
 }
 
+// A table held exclusively is not read again from its files: after each write of a post failed
+// in turn, this program's own view of the rows and keys is as the files have them, and the next
+// post goes in whole.
+TEST(PostFaults, AFailedPostLeavesAnExclusiveTablesOwnViewSound) {
+    for (const PostCase& post : kPosts) {
+        bool reachedTheEnd = false;
+        for (int nth = 1; nth < 60 && !reachedTheEnd; ++nth) {
+            SCOPED_TRACE(std::string(post.name) + ", write " + std::to_string(nth) + " fails");
+            TempDir dir;
+            std::string path = makeTable(dir);
+            FaultInjectingFileSystem fs;
+            auto c = Cursor::open(path, AccessMode::Exclusive, fs);
+            ASSERT_TRUE(c.ok()) << c.status().message();
+            const int start = fs.writes();
+            fs.injectAt(nth, Fault::Fail);
+            (void)post.post(**c);
+            reachedTheEnd = fs.writes() - start < nth;
+            fs.clear();
+            (*c)->cancel();
+            Status check = (*c)->table().checkIndex();
+            EXPECT_TRUE(check.ok()) << check.message();
+            ASSERT_TRUE((*c)->append().ok());
+            ASSERT_TRUE(fill(**c, "LATER", "Latecomer", 12, "later").ok());
+            Status later = (*c)->post();
+            EXPECT_TRUE(later.ok()) << later.message();
+            check = (*c)->table().checkIndex();
+            EXPECT_TRUE(check.ok()) << check.message();
+        }
+        EXPECT_TRUE(reachedTheEnd) << post.name << ": the post has more writes than tried";
+    }
+}
+
 }  // namespace
 
 namespace {

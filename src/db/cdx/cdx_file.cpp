@@ -177,6 +177,12 @@ Status CdxFile::finishChanges() {
     return result;
 }
 
+void CdxFile::abandonHeld() {
+    (void)m_pager.dropHeld();
+    m_loaded = false;
+    ++m_generation;
+}
+
 Status CdxFile::rollBack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& pages,
                          uint64_t size) {
     Status restored = restoreSavedPages(m_pager.file(), pages, size);
@@ -256,17 +262,21 @@ Result<uint32_t> CdxFile::counterOnDisk() {
 
 // Drops what is cached when another process wrote since this one last looked.
 Status CdxFile::sync(bool* postMarked) {
-    // The mark from the shared view where there is one (no system call), else read with the rest.
+    // The words from the shared view where there is one (no system call; the lock just taken
+    // orders them after every write of the last holder), else read.
     const uint8_t* view = m_pager.file().headView();
     uint8_t head[kHeaderPostMarkOffset + 4] = {};
     size_t got = 0;
-    Status s = m_pager.file().read(0, head, view ? 16 : sizeof head, &got);
-    if (!s) return s;
+    Status s;
     if (view) {
-        uint32_t mark = __atomic_load_n(
-            reinterpret_cast<const uint32_t*>(view + kHeaderPostMarkOffset), __ATOMIC_ACQUIRE);
-        std::memcpy(head + kHeaderPostMarkOffset, &mark, sizeof mark);
+        for (uint32_t at : {kHeaderFreeListOffset, kHeaderCounterOffset, kHeaderPostMarkOffset}) {
+            uint32_t word =
+                __atomic_load_n(reinterpret_cast<const uint32_t*>(view + at), __ATOMIC_ACQUIRE);
+            std::memcpy(head + at, &word, sizeof word);
+        }
         got = sizeof head;
+    } else if (!(s = m_pager.file().read(0, head, sizeof head, &got))) {
+        return s;
     }
     *postMarked = got == sizeof head && readLe32(head + kHeaderPostMarkOffset) == kPostMark;
     uint32_t counter = readBe32(head + kHeaderCounterOffset);

@@ -88,8 +88,16 @@ public:
 
     // The journal of the table's posts (see CdxPager::setJournal).
     void setJournal(PostJournal* journal) { m_pager.setJournal(journal); }
-    // The file's length now (under the write lock: before a post changes it).
-    Result<uint64_t> currentSize() { return m_pager.file().size(); }
+    // The file's length now (under the write lock: before a post changes it). Known without a
+    // look at the file: taking the lock re-reads it whenever another program changed the file.
+    uint64_t currentSize() const { return m_pager.fileSize(); }
+    // Under the write lock: a post's page writes are held from now until writeHeld, so its
+    // journal can take all their before-images in one write first.
+    void holdWrites() { m_pager.holdWrites(); }
+    Status writeHeld() { return m_pager.writeHeld(); }
+    // A post that failed before or while its held pages were written: they are forgotten, and
+    // everything known about the file is read again.
+    void abandonHeld();
     // Under the write lock: marks the file as being changed by a post and moves the change
     // counter on (once for the whole post), for readers that come after a writer that died.
     Status markPostInProgress();

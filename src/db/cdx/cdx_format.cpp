@@ -165,7 +165,16 @@ size_t leafBytes(const Node& node, KeyShape shape) {
 }
 
 bool encodeNode(const Node& node, KeyShape shape, uint8_t* page) {
-    if (!nodeFits(node, shape)) return false;
+    // A leaf's fit comes from the same plan that lays it out below.
+    if (!node.leaf && !nodeFits(node, shape)) return false;
+    std::vector<LeafItem> items;
+    LeafLayout l;
+    size_t used = 0;
+    if (node.leaf) {
+        items.reserve(node.count());
+        used = planLeaf(node, shape, &items, &l);
+        if (used > kPageSize) return false;
+    }
     std::memset(page, 0, kPageSize);
     writeLe16(page, static_cast<uint16_t>((node.root ? 1 : 0) | (node.leaf ? 2 : 0)));
     writeLe16(page + 2, static_cast<uint16_t>(node.count()));
@@ -181,9 +190,6 @@ bool encodeNode(const Node& node, KeyShape shape, uint8_t* page) {
         }
         return true;
     }
-    std::vector<LeafItem> items;
-    LeafLayout l;
-    size_t used = planLeaf(node, shape, &items, &l);
     writeLe16(page + 12, static_cast<uint16_t>(kPageSize - used));
     writeLe32(page + 14, maskOf(l.rn));
     page[18] = static_cast<uint8_t>(maskOf(l.dc));

@@ -56,6 +56,11 @@ Status CdxPager::readPage(uint32_t offset, uint8_t* page) {
 }
 
 Status CdxPager::readAny(uint32_t offset, uint8_t* page) {
+    if (!m_held.empty())
+        if (auto held = m_held.find(offset); held != m_held.end()) {
+            std::memcpy(page, held->second.data(), kPageSize);
+            return {};
+        }
     auto it = m_index.find(offset);
     if (it != m_index.end()) {
         std::memcpy(page, it->second->bytes.data(), kPageSize);
@@ -75,13 +80,19 @@ Status CdxPager::saveBefore(uint32_t offset, size_t bytes) {
         if (m_journal->savedOrNew(page)) continue;
         uint8_t old[kPageSize];
         if (Status s = readAny(page, old); !s) return s;
-        if (Status s = m_journal->savePage(page, old, kPageSize); !s) return s;
+        m_journal->savePage(page, old, kPageSize);
     }
     return {};
 }
 
 Status CdxPager::writePage(uint32_t offset, const uint8_t* page) {
     if (Status s = saveBefore(offset, kPageSize); !s) return s;
+    if (m_holding) {
+        std::memcpy(m_held[offset].data(), page, kPageSize);
+        if (uint64_t{offset} + kPageSize > m_fileSize) m_fileSize = uint64_t{offset} + kPageSize;
+        remember(offset, page);
+        return {};
+    }
     Status s = m_file->write(offset, page, kPageSize);
     if (!s) {
         dropCache();
@@ -99,6 +110,10 @@ Status CdxPager::readHeader(uint32_t offset, uint8_t* bytes) {
 }
 
 Status CdxPager::writeHeader(uint32_t offset, const uint8_t* bytes) {
+    if (m_holding) {
+        if (Status s = writePage(offset, bytes); !s) return s;
+        return writePage(offset + kPageSize, bytes + kPageSize);
+    }
     if (Status s = saveBefore(offset, kHeaderSize); !s) return s;
     Status s = m_file->write(offset, bytes, kHeaderSize);
     if (!s) {
@@ -149,6 +164,32 @@ Status CdxPager::freePage(uint32_t offset) {
     if (!s) return s;
     writeLe32(header + kHeaderFreeListOffset, offset);
     return writePage(0, header);
+}
+
+Status CdxPager::writeHeld() {
+    m_holding = false;
+    auto held = std::move(m_held);
+    m_held.clear();
+    std::vector<uint8_t> run;
+    for (auto it = held.begin(); it != held.end();) {
+        const uint32_t start = it->first;
+        run.clear();
+        for (uint32_t next = start; it != held.end() && it->first == next; ++it, next += kPageSize)
+            run.insert(run.end(), it->second.begin(), it->second.end());
+        if (Status s = m_file->write(start, run.data(), run.size()); !s) {
+            dropCache();
+            return s;
+        }
+    }
+    return {};
+}
+
+Status CdxPager::dropHeld() {
+    m_holding = false;
+    m_held.clear();
+    dropCache();
+    // New pages held past the end never came to be.
+    return refreshSize();
 }
 
 void CdxPager::dropCache() {

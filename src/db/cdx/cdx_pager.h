@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,9 +16,11 @@ class PostJournal;
 
 namespace tolvenix::db::cdx {
 
-// Reads and writes the 512-byte pages of one .cdx file. Writes go straight to the file
-// (nothing is held back); reads are served from a cache of at most a fixed number of pages,
-// dropped whenever another process may have changed the file. Also keeps the free page list.
+// Reads and writes the 512-byte pages of one .cdx file. Writes go straight to the file, except
+// while a post gathers its changes (holdWrites): then they are held until the journal with their
+// before-images is written, and go out together. Reads are served from the held pages and a
+// cache of at most a fixed number of pages, dropped whenever another process may have changed
+// the file. Also keeps the free page list.
 class CdxPager {
 public:
     CdxPager(std::unique_ptr<File> file, std::string path, size_t cachePages);
@@ -43,6 +46,14 @@ public:
     // first overwrites it.
     void setJournal(PostJournal* journal) { m_journal = journal; }
 
+    // From now on page writes are held in memory (and read back from there) until writeHeld.
+    void holdWrites() { m_holding = true; }
+    // Writes the held pages in file order (the header page, with a post's mark, first), each run
+    // of adjacent pages in one call, and stops holding.
+    Status writeHeld();
+    // Forgets the held pages (they never reached the file) with everything cached.
+    Status dropHeld();
+
     // A page from the free list, else a new one at the end of the file. A new page becomes part
     // of the file only once its write succeeded.
     Result<uint32_t> allocatePage();
@@ -67,6 +78,8 @@ private:
     uint64_t m_fileSize = 0;
     uint64_t m_allocated = 0;  // end of the pages handed out, written or not
     PostJournal* m_journal = nullptr;
+    bool m_holding = false;
+    std::map<uint32_t, std::array<uint8_t, 512>> m_held;
     std::list<Cached> m_lru;  // most recently used first
     std::unordered_map<uint32_t, std::list<Cached>::iterator> m_index;
 };

@@ -38,14 +38,14 @@ bool Cursor::visible(const uint8_t* record) {
     return record[0] != '*' && (!m_filter || m_filter->accepts(record));
 }
 
-Result<const uint8_t*> Cursor::peek(uint32_t recno) {
+Result<const uint8_t*> Cursor::peek(uint32_t recno, bool point) {
     // A post of another program since the rows were read drops them (m_block goes stale).
     m_table->rowGeneration();
     if (!m_block || !m_block->holds(recno)) {
         // An order may know rows another program appended after the count was read.
         if (recno > m_table->recordCount())
             if (auto c = m_table->refreshRecordCount(); !c) return c.status();
-        auto b = m_table->block(recno, m_order != nullptr);
+        auto b = m_table->block(recno, point || m_order != nullptr);
         if (!b) return b.status();
         m_block = std::move(*b);
     }
@@ -208,7 +208,7 @@ Status Cursor::goTo(uint32_t recno) {
         if (auto c = m_table->refreshRecordCount(); !c) return c.status();
     if (recno == 0 || recno > m_table->recordCount())
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
-    auto rec = peek(recno);
+    auto rec = peek(recno, true);
     if (!rec) return rec.status();
     if (!visible(*rec) || (m_order && !m_order->contains(recno, *rec)))
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " is not visible"};

@@ -45,14 +45,13 @@ Status PostJournal::openFile(bool create) {
     return {};
 }
 
-Status PostJournal::begin(Kind kind, uint32_t count, uint32_t recno, const uint8_t* row,
-                          size_t rowLength, uint64_t indexSize) {
-    if (Status s = openFile(true); !s) return s;
+void PostJournal::begin(Kind kind, uint32_t count, uint32_t recno, const uint8_t* row,
+                        size_t rowLength, uint64_t indexSize) {
     // Numbers follow on from the last post of any program (read under the same lock), so the
     // entries of older posts further on in the file never pass for this one's.
     m_sequence = m_lastSequence + 1;
-    std::vector<uint8_t> b;
-    b.reserve(kHeaderFixed + rowLength + 8);
+    std::vector<uint8_t>& b = m_buffer;
+    b.clear();
     put32(b, kMagic);
     put32(b, uint32_t(kind));
     put64(b, m_sequence);
@@ -63,27 +62,29 @@ Status PostJournal::begin(Kind kind, uint32_t count, uint32_t recno, const uint8
     put32(b, 0);
     if (row) b.insert(b.end(), row, row + rowLength);
     put64(b, checksum(b.data(), b.size()));
-    if (Status s = m_file->write(0, b.data(), b.size()); !s) return s;
-    m_lastSequence = m_sequence;
-    m_end = b.size();
     m_indexSize = indexSize;
     m_saved.clear();
     m_active = true;
-    return {};
 }
 
-Status PostJournal::savePage(uint32_t offset, const uint8_t* bytes, size_t n) {
-    if (!m_active || savedOrNew(offset)) return {};
-    std::vector<uint8_t> b;
-    b.reserve(kEntryFixed + n + 8);
+void PostJournal::savePage(uint32_t offset, const uint8_t* bytes, size_t n) {
+    if (!m_active || savedOrNew(offset)) return;
+    std::vector<uint8_t>& b = m_buffer;
+    const size_t at = b.size();
     put64(b, m_sequence);
     put32(b, offset);
     put32(b, uint32_t(n));
     b.insert(b.end(), bytes, bytes + n);
-    put64(b, checksum(b.data(), b.size()));
-    if (Status s = m_file->write(m_end, b.data(), b.size()); !s) return s;
-    m_end += b.size();
+    put64(b, checksum(b.data() + at, b.size() - at));
     m_saved.insert(offset);
+}
+
+Status PostJournal::write() {
+    if (Status s = openFile(true); !s) return s;
+    // Never shorter than the head others look at through a shared view (zeros end the entries).
+    if (m_buffer.size() < File::kHeadViewBytes) m_buffer.resize(File::kHeadViewBytes, 0);
+    if (Status s = m_file->write(0, m_buffer.data(), m_buffer.size()); !s) return s;
+    m_lastSequence = m_sequence;
     return {};
 }
 
@@ -108,7 +109,14 @@ Result<bool> PostJournal::mayBePending() {
     }
     uint8_t head[16] = {};
     size_t got = 0;
-    if (Status s = m_file->read(0, head, sizeof head, &got); !s) return s;
+    // Through the shared view where the file has one (no system call): only the holder of the
+    // post lock writes the journal, and this look is trusted only under that lock.
+    if (const uint8_t* view = m_file->headView()) {
+        std::memcpy(head, view, sizeof head);
+        got = sizeof head;
+    } else if (Status s = m_file->read(0, head, sizeof head, &got); !s) {
+        return s;
+    }
     m_lastSequence = got == sizeof head ? get64(head + 8) : 0;
     return got == sizeof head && get32(head) == kMagic;
 }

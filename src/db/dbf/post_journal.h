@@ -29,7 +29,8 @@ struct PostJournalImage {
 // record count) and every index page as it was before the post first changed it. It is only
 // written by the holder of the table's post lock; a valid journal found by the next holder
 // means its writer died (or failed to undo), and is rolled back before anything else. Never
-// synced: it guards against a killed program, as the posts themselves do.
+// synced: it guards against a killed program, as the posts themselves do. A post's journal is
+// gathered in memory and written in one piece (write) before the post's first change.
 class PostJournal {
 public:
     using Kind = PostKind;
@@ -41,16 +42,24 @@ public:
     // Base name of a table file + ".tjl".
     static std::string pathFor(const std::string& dbfPath);
 
-    // Starts a post: writes its header (and the row's old bytes) before the first change.
-    // Call mayBePending first, under the same lock.
-    Status begin(Kind kind, uint32_t count, uint32_t recno, const uint8_t* row, size_t rowLength,
-                 uint64_t indexSize);
+    // Starts a post: its header (and the row's old bytes). Call mayBePending first, under the
+    // same lock.
+    void begin(Kind kind, uint32_t count, uint32_t recno, const uint8_t* row, size_t rowLength,
+               uint64_t indexSize);
     bool active() const { return m_active; }
-    // Saves the old bytes at `offset` of the index before they are first overwritten in this
+    // Keeps the old bytes at `offset` of the index before they are first overwritten in this
     // post; pages at or past the index's old length are new and need nothing.
-    Status savePage(uint32_t offset, const uint8_t* bytes, size_t n);
+    void savePage(uint32_t offset, const uint8_t* bytes, size_t n);
+    // Writes the journal gathered since begin, in one call, before the post changes anything.
+    Status write();
     bool savedOrNew(uint32_t offset) const {
         return uint64_t(offset) >= m_indexSize || m_saved.count(offset) != 0;
+    }
+    // The post failed: what was gathered for it is dropped (a journal already written stays
+    // for its undo).
+    void abandon() {
+        m_active = false;
+        m_buffer.clear();
     }
     // The post is complete (or undone): the journal no longer counts.
     Status end();
@@ -71,7 +80,7 @@ private:
     bool m_active = false;
     uint64_t m_sequence = 0;
     uint64_t m_lastSequence = 0;
-    uint64_t m_end = 0;
+    std::vector<uint8_t> m_buffer;  // the journal being gathered
     uint64_t m_indexSize = 0;
     std::unordered_set<uint32_t> m_saved;
 };

@@ -12,10 +12,11 @@
 #include "index/structural_index.h"
 #include "tolvenix/db/table.h"
 
-// The posts of a table (edit, append, a bulk load's pieces), each atomic: a journal of the
-// before-images is written under the post lock before the first change, so a post that is
-// killed or fails half way is undone, by this program at once or by the next one to take the
-// lock, and every reader sees the row, the count and the keys all as before or all as after.
+// The posts of a table (edit, append, a bulk load's pieces), each atomic: under the post lock
+// the index changes are worked out first and held, then a journal of every before-image is
+// written in one piece before the first change, so a post that is killed or fails half way is
+// undone, by this program at once or by the next one to take the lock, and every reader sees
+// the row, the count and the keys all as before or all as after.
 namespace tolvenix::db {
 
 Status Table::lockPost(bool headerHeld) {
@@ -99,15 +100,18 @@ Status Table::undoPendingPost() {
 }
 
 Status Table::beginPost(PostKind kind, uint32_t count, uint32_t recno, const uint8_t* row) {
-    uint64_t indexSize = 0;
-    if (m_index) {
-        auto size = m_index->file().currentSize();
-        if (!size) return size.status();
-        indexSize = *size;
-    }
-    Status s =
-        m_journal->begin(kind, count, recno, row, row ? m_layout.recordLength : 0, indexSize);
-    if (s && m_index && !m_exclusive) s = m_index->file().markPostInProgress();
+    const uint64_t indexSize = m_index ? m_index->file().currentSize() : 0;
+    m_journal->begin(kind, count, recno, row, row ? m_layout.recordLength : 0, indexSize);
+    if (!m_index) return {};
+    m_index->file().holdWrites();
+    return m_exclusive ? Status() : m_index->file().markPostInProgress();
+}
+
+Status Table::writePost() {
+    Status s = m_journal->write();
+    // The index's header page goes first among its pages: its mark and counter tell readers a
+    // post is under way before any key changes.
+    if (s && m_index) s = m_index->file().writeHeld();
     if (s) s = bumpChangeMarker();
     return s;
 }
@@ -120,6 +124,8 @@ Status Table::finishPost(Status result) {
     if (result && m_index && !m_exclusive) m_index->file().endPost();
     if (!result) {
         // Undone now when the files let us; else the journal stays for the next writer.
+        if (m_index) m_index->file().abandonHeld();
+        m_journal->abandon();
         cacheClear();
         undoPendingPost();
     }
@@ -177,24 +183,29 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
     uint64_t offset = m_headerLength + uint64_t(recno - 1) * length;
     if (Status s = lockPost(false); !s) return s;
     // The journal keeps the row as the file has it (its delete mark may have changed since
-    // `before` was read).
+    // `before` was read). Under this program's record lock the cached copy is the file's: no
+    // other program changes the row, and taking the post lock dropped the cache if a dead
+    // writer's post of it was undone.
     std::vector<uint8_t> old(length);
     size_t got = 0;
-    Status s = m_file->read(offset, old.data(), length, &got);
+    Status s;
+    if (m_exclusive || recordLocked(recno))
+        for (RecordCache* cache : {m_pointCache.get(), m_cache.get()})
+            if (auto b = cache->find(recno); got == 0 && b && b->holds(recno)) {
+                std::memcpy(old.data(), b->record(recno, uint32_t(length)), length);
+                got = length;
+            }
+    if (got == 0) s = m_file->read(offset, old.data(), length, &got);
     if (s && got != length)
         s = {ErrorKind::Corrupt, "Table " + m_path + " is damaged: record " +
                                      std::to_string(recno) + " cannot be read"};
     if (s) s = beginPost(PostKind::Edit, m_recordCount, recno, old.data());
-    if (!s) {
-        s = finishPost(s);
-        unlockPost(false);
-        return s;
-    }
+    if (s && m_index) s = m_index->recordChanged(recno, before, after);
+    if (s) s = writePost();
     // The delete mark is left alone: only setDeleted changes it, so a cursor of this process
     // posting a row another one deleted meanwhile does not bring it back.
-    s = m_file->write(offset + 1, after + 1, length - 1);
+    if (s) s = m_file->write(offset + 1, after + 1, length - 1);
     if (s) cacheUpdate(recno, after, 1);
-    if (s && m_index) s = m_index->recordChanged(recno, before, after);
     s = finishPost(s);
     unlockPost(false);
     if (!s) {
@@ -264,19 +275,15 @@ Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
             postUnlock();
         };
     }
+    // The keys go in while the header lock keeps other appends out.
     Status s = beginPost(PostKind::Append, count, 0, nullptr);
-    if (!s) {
-        s = finishPost(s);
-        unlock();
-        return s;
-    }
+    if (s && m_index) s = m_index->recordAppended(count + 1, record);
+    if (s) s = writePost();
     std::vector<uint8_t> out(length + 1);
     std::memcpy(out.data(), record, length);
     out[length] = dbf::kEof;
-    s = m_file->write(offset, out.data(), out.size());
+    if (s) s = m_file->write(offset, out.data(), out.size());
     if (s) s = writeHeaderCount(count + 1);
-    // The keys go in while the header lock keeps other appends out.
-    if (s && m_index) s = m_index->recordAppended(count + 1, record);
     s = finishPost(s);
     unlock();
     if (!s) return s;
@@ -303,10 +310,11 @@ Status Table::flushBulk() {
     Status s = lockPost(true);
     if (s) {
         s = beginPost(PostKind::Append, count, 0, nullptr);
-        if (s) s = m_file->write(offset, rows.data(), rows.size());
-        if (s) s = writeHeaderCount(m_recordCount);
         for (uint32_t i = 0; s && m_index && i < added; ++i)
             s = m_index->recordAppended(count + 1 + i, rows.data() + size_t(i) * length);
+        if (s) s = writePost();
+        if (s) s = m_file->write(offset, rows.data(), rows.size());
+        if (s) s = writeHeaderCount(m_recordCount);
         s = finishPost(s);
         unlockPost(true);
     }

@@ -201,7 +201,8 @@ private:
     // laid over the row as the file has it now, which becomes the edit's starting point.
     Status mergeFresh();
     bool visible(const uint8_t* record);
-    Result<const uint8_t*> peek(uint32_t recno);
+    // `point`: a row reached on its own (by number), read in a small block.
+    Result<const uint8_t*> peek(uint32_t recno, bool point = false);
     Result<uint32_t> scanForward(uint32_t from);
     Result<uint32_t> scanBackward(uint32_t from);
     Result<uint32_t> walk(Result<uint32_t> start, bool forward);

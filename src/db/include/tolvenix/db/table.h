@@ -208,8 +208,12 @@ private:
     Status openIndexLockFile();
     // Under the post lock: rolls back the journal of a post that did not finish.
     Status undoPendingPost();
-    // Starts a post under the post lock: its journal, then the index's in-progress mark.
+    // Starts a post under the post lock: its journal and the index's in-progress mark, held in
+    // memory with the index changes that follow until writePost.
     Status beginPost(PostKind kind, uint32_t count, uint32_t recno, const uint8_t* row);
+    // Writes what the post gathered: the journal (one call), then the index pages; the table's
+    // own writes follow.
+    Status writePost();
     // Ends a post: its last index write, then the journal is let go. A failed post is undone.
     Status finishPost(Status result);
     Status rollBack(const PostJournalImage& image);
