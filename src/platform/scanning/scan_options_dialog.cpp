@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/widgets/fixed_size.h"
+
 namespace tolvenix::platform {
 
 namespace {
@@ -53,6 +55,12 @@ ScanOptionsDialog::ScanOptionsDialog(const ScanChoices& choices, const ScanSetti
 
 ScanSettings ScanOptionsDialog::settings() const {
     return {m_source->currentText(), m_mode->currentText(), m_resolution->currentText().toInt(), m_deviceOptions};
+}
+
+void ScanOptionsDialog::showEvent(QShowEvent* event) {
+    // Fields alone: a fixed size, so the window manager draws no resize handle.
+    FixSizeUnlessItHoldsAList(*this);
+    QDialog::showEvent(event);
 }
 
 }  // namespace tolvenix::platform

@@ -22,6 +22,9 @@ public:
     QComboBox* modeBox() const { return m_mode; }
     QComboBox* resolutionBox() const { return m_resolution; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QComboBox* m_source;
     QComboBox* m_mode;

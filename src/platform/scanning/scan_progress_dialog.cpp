@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "platform/widgets/fixed_size.h"
+
 namespace tolvenix::platform {
 
 ScanProgressDialog::ScanProgressDialog(ImageScanner& scanner, QWidget* parent)
@@ -51,6 +53,12 @@ void ScanProgressDialog::reject() {
     m_label->setText(tr("Cancelling..."));
     m_cancel->setEnabled(false);
     m_scanner.cancel();
+}
+
+void ScanProgressDialog::showEvent(QShowEvent* event) {
+    // Fields alone: a fixed size, so the window manager draws no resize handle.
+    FixSizeUnlessItHoldsAList(*this);
+    QDialog::showEvent(event);
 }
 
 }  // namespace tolvenix::platform

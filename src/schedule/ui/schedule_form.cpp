@@ -79,6 +79,7 @@ TScheduleForm::TScheduleForm(TFileForm& files, Seams seams, QWidget* parent)
     LoadRepeatAppts();
     ReadAppts();
     LoadAlarms();
+    releaseTables();
     m_markDate = Clock::instance().now().date();
     connect(&m_timer, &QTimer::timeout, this, &TScheduleForm::Timer1Timer);
     m_timer.start(1000);
@@ -128,20 +129,23 @@ void TScheduleForm::openResource(const QString& employee) {
     if (!found || !*found) (void)m_resource->first();
 }
 
+void TScheduleForm::releaseTables() {
+    m_resource.reset();
+    if (m_taskSource) m_taskSource->setCursor(nullptr);
+    m_tasks.reset();
+}
+
 bool TScheduleForm::SuspendForMaintenance() {
-    if (!m_resource) return false;
     m_timer.stop();
     WriteAppts();
     m_book.ReleaseDay();
-    m_resource.reset();
-    // The runs open the practice tables exclusively: the task pane lets go of its file too.
-    if (m_taskSource) m_taskSource->setCursor(nullptr);
-    m_tasks.reset();
+    m_resourceSuspended = m_resource != nullptr;
+    releaseTables();
     return true;
 }
 
 void TScheduleForm::ResumeAfterMaintenance() {
-    openResource(m_book.employee);
+    if (std::exchange(m_resourceSuspended, false)) openResource(m_book.employee);
     if (isVisible()) {
         openTasks();
         ReadAppts();
@@ -161,6 +165,11 @@ QDate TScheduleForm::shownDate() const {
 
 void TScheduleForm::FormSetup() {
     if (m_files.Appt) (void)m_files.Appt->setIndex("MASTER");
+    if (!m_resource) {
+        openResource(m_book.employee);
+        if (m_resource && m_book.employee.isEmpty())
+            m_book.employee = QString::fromStdString(m_resource->asString("EMPLOYEE"));
+    }
     m_book.takesHold = true;
     m_statusFilter->setCurrentIndex(0);
     m_book.statusFilter = 0;
@@ -652,8 +661,6 @@ void TScheduleForm::closeEvent(QCloseEvent* event) {
     m_book.EmptyClipboard();
     SaveData();
     postTask();
-    if (m_taskSource) m_taskSource->setCursor(nullptr);
-    m_tasks.reset();
     TChildForm::closeEvent(event);
 }
 
@@ -664,6 +671,7 @@ void TScheduleForm::hideEvent(QHideEvent* event) {
     WriteAppts();
     m_book.takesHold = false;
     m_book.ReleaseDay();
+    releaseTables();
 }
 
 }  // namespace tolvenix::ui

@@ -77,8 +77,8 @@ public:
     void CheckAlarms();
     void Timer1Timer();
     void PrintSchedule();
-    // Maintenance, backup and Open Practice: the timer stops and the window's own cursors close
-    // (true when the book was open); the resume opens them again and starts the timer.
+    // Maintenance, backup and Open Practice: the timer stops and the window's own cursors close;
+    // the resume opens again what was open and starts the timer.
     bool SuspendForMaintenance();
     void ResumeAfterMaintenance();
 
@@ -159,6 +159,9 @@ private:
     QMenu* buildGridPopup();
     QWidget* ensure(int number);
     void openResource(const QString& employee);
+    // A hidden book holds no table (the runs and backup take them exclusively); the set-up
+    // opens them again.
+    void releaseTables();
     void focusMoved(QWidget* old, QWidget* now);
     void openTasks();
     void setTaskRange();
@@ -179,6 +182,7 @@ private:
     Seams m_seams;
     ApptBook m_book;
     std::unique_ptr<db::Cursor> m_resource;
+    bool m_resourceSuspended = false;  // open when maintenance began
     std::unique_ptr<db::Cursor> m_tasks;
     DataSource* m_taskSource = nullptr;
     CursorTableModel* m_taskModel = nullptr;

@@ -18,7 +18,9 @@
 #include "core/ui/security/logon_form.h"
 #include "core/ui/security/logon_shell.h"
 #include "core/ui/security/security_form.h"
+#include "core/ui/shell/app_message_hook.h"
 #include "core/ui/shell/main_form.h"
+#include "core/kit/enter_key_rule.h"
 #include "data_aware_test_util.h"
 #include "logon_test_support.h"
 
@@ -112,6 +114,38 @@ TEST(EmployeeLogonForm, SuccessSetsLogonEmployeeAndDefaultProvider) {
     typeAndOk(form, "TEMP", "");
     EXPECT_EQ(LogonEmployee(), "TEMP");
     EXPECT_TRUE(DefaultProvider().isEmpty());
+}
+
+// Return in the last field logs on, also where Enter walks the fields ("Use Enter Key for
+// Next Field"): the password with security on, the code with it off.
+TEST(EmployeeLogonForm, ReturnInTheLastFieldLogsOn) {
+    test::EnsureTestApplication();
+    ScriptedMessages messages;
+    AppMessageHook hook([] {}, [] {});
+    qApp->installEventFilter(&hook);
+    for (const bool trapEnter : {false, true}) {
+        for (const bool security : {true, false}) {
+            SCOPED_TRACE(std::string(trapEnter ? "Enter as Tab" : "Enter") +
+                         (security ? ", password" : ", no password"));
+            SecuredPractice practice;
+            practice.setSecurity(security);
+            ClearLogon();
+            SetTrapEnter(trapEnter);
+            TEmployeeLogonForm form(practice.data());
+            form.show();
+            QApplication::setActiveWindow(&form);
+            form.MaskEditCode->setText("DOC");
+            QLineEdit* last = security ? form.MaskEditPassword : form.MaskEditCode;
+            last->setFocus();
+            if (security) QTest::keyClicks(last, "secret");
+            QTest::keyClick(last, Qt::Key_Return);
+            EXPECT_EQ(form.result(), QDialog::Accepted) << messages.lastText().toStdString();
+            EXPECT_EQ(LogonEmployee(), "DOC");
+            messages.clear();
+        }
+    }
+    SetTrapEnter(false);
+    qApp->removeEventFilter(&hook);
 }
 
 TEST(EmployeeLogonForm, WithSecurityOffThePasswordIsNeitherShownNorAsked) {

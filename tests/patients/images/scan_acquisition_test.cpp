@@ -5,6 +5,7 @@
 #include "patients/images/image_widget_fixture.h"
 #include "patients/ui/images/scan_acquisition.h"
 #include "platform/scanning/sane_session.h"
+#include "platform/scanning/scan_options_dialog.h"
 #include "platform/scanning/scan_progress_dialog.h"
 #include "platform/scanning/select_source_dialog.h"
 
@@ -82,6 +83,25 @@ TEST_F(ScanAcquisitionTest, RemembersTheScanOptions) {
     EXPECT_EQ(pages[0].width(), 472);  // 80 mm at 150 dpi
     EXPECT_EQ(ScannerSettings::options(*WorkstationSettings()).resolution, 150);
     EXPECT_EQ(ScannerSettings::options(*WorkstationSettings()).deviceOptions.value("test-picture"), "Color pattern");
+}
+
+// The scanning dialogs of fields alone are fixed in size (no resize handle); the choice of
+// scanner, a list, stays resizable.
+TEST_F(ScanAcquisitionTest, OnlyTheScannerListIsResizable) {
+    ScanOptionsDialog options({{"Flatbed"}, {"Gray", "Color"}, {75, 150}, {}}, {});
+    ScanProgressDialog progress(DefaultImageScanner());
+    SelectSourceDialog sources({}, QString());
+    const struct {
+        QDialog* dialog;
+        bool fixed;
+    } cases[] = {{&options, true}, {&progress, true}, {&sources, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog->windowTitle().toStdString());
+        c.dialog->show();
+        EXPECT_EQ(c.dialog->minimumSize() == c.dialog->maximumSize(), c.fixed);
+        EXPECT_GE(c.dialog->width(), c.dialog->minimumSizeHint().width());
+        c.dialog->hide();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // maintenance runs, the balance reset and backup need every table to themselves.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -24,6 +25,12 @@
 namespace tolvenix::test {
 namespace {
 
+void readCells(QAbstractItemModel& model) {
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            (void)model.index(row, column).data();
+}
+
 class ClosedWindows : public PatientsPractice {
 protected:
     void SetUp() override {
@@ -35,6 +42,9 @@ protected:
                                {"CLIENT", "BAK02"}});
         add(TableNo::Contact, {{"CODE", "G1"}, {"LASTNAME", "Green"}, {"TYPE", "G"}});
         add(TableNo::Recall, {{"PATIENT", "BAK01"}, {"DESC", "Cleaning"}});
+        add(TableNo::Contact, {{"CODE", "AETNA"}, {"TYPE", "I"}, {"COMPANY", "Aetna"}});
+        add(TableNo::InsuranceID, {{"FILE_ID", "E"}, {"PROV_CODE", "DR1"}, {"INS_CODE", "AETNA"},
+                                   {"PROV_ID", "A-1"}});
     }
 
     ScriptedMessages messages;
@@ -46,10 +56,7 @@ TEST_F(ClosedWindows, EveryPatientWindowClosedLeavesEveryTableFree) {
     auto list = [](ui::TListWindow* w) {
         w->show();
         // Every cell shown, the responsible parties' names looked up too.
-        QAbstractItemModel* model = w->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            for (int column = 0; column < model->columnCount(); ++column)
-                (void)model->index(row, column).data();
+        readCells(*w->model());
         QTest::keyClick(w, Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
         return std::unique_ptr<QWidget>(w);
@@ -57,6 +64,9 @@ TEST_F(ClosedWindows, EveryPatientWindowClosedLeavesEveryTableFree) {
     auto record = [](auto* w) {
         w->FormSetup();
         EXPECT_TRUE(w->isVisible());
+        // Every grid's cells shown, the provider IDs' company names looked up too.
+        for (auto* view : w->template findChildren<QAbstractItemView*>())
+            if (view->model()) readCells(*view->model());
         w->close();
         return std::unique_ptr<QWidget>(w);
     };

@@ -464,6 +464,29 @@ TEST_F(PatientWindow, AnAddressSavedOnAnotherWorkstationIsShownAndKeptBySavingHe
     }
 }
 
+// The same for the notes: another workstation saves the patient's notes and address; the first
+// key typed into the notes here brings both up before it applies, and saving keeps them.
+TEST_F(PatientWindow, NotesSavedOnAnotherWorkstationAreShownAndKeptByTypingHere) {
+    OtherWorkstation other;
+    auto form = openWindow();
+    choosePage(*form, "TabSheetNotes");
+    QPlainTextEdit* notes = form->notesMemo();
+    ASSERT_TRUE(notes->toPlainText().isEmpty());
+    const uint32_t record = recordOf(TableNo::Patient, "CODE", "BAK01");
+    ASSERT_TRUE(other.post(practice.path(TableNo::Patient), record, "NOTES", "Allergic to latex"));
+    ASSERT_TRUE(other.post(practice.path(TableNo::Patient), record, "ADDRESS1", "9 Oak Ave"));
+
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, ", call first");
+    EXPECT_EQ(notes->toPlainText(), "Allergic to latex, call first");
+    EXPECT_EQ(edit(*form, "ADDRESS1")->text(), "9 Oak Ave") << "shown before the key applied";
+    form->BitBtnOKClick();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK01", "NOTES"), "Allergic to latex, call first");
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK01", "ADDRESS1"), "9 Oak Ave");
+}
+
 // A bill entered for the patient while the window holds an unsaved change: OK saves the change
 // and leaves the running totals the bill wrote.
 TEST_F(PatientWindow, SavingAnOpenChangeKeepsTheTotalsABillWroteMeanwhile) {

@@ -166,6 +166,31 @@ TEST_F(ScheduleFormTest, ClosingReleasesTheDayForGoodAndEmptiesTheClipboard) {
     EXPECT_TRUE(form().book().dayHeld());
 }
 
+// The book made hidden at start, and the book shown and closed, hold no table: the runs and
+// backup take them exclusively. Shown again, it reads its employee as before.
+TEST_F(ScheduleFormTest, AHiddenOrClosedBookHoldsNoTable) {
+    const auto employeeFree = [this] {
+        m_files->closeAll();
+        const bool free = db::Table::open(tablePath(TableNo::Employee).toStdString(),
+                                          db::AccessMode::Exclusive)
+                              .ok();
+        EXPECT_TRUE(m_files->OpenFiles().ok());
+        return free;
+    };
+    form();
+    EXPECT_TRUE(employeeFree());
+    setUp();
+    showActive();
+    EXPECT_EQ(form().employeeName()->text(), "Helen Adams");
+    form().close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(employeeFree());
+    setUp();
+    form().show();
+    EXPECT_EQ(form().employeeName()->text(), "Helen Adams");
+    EXPECT_EQ(form().book().settings.first, 800);
+}
+
 TEST_F(ScheduleFormTest, StatusChoiceOnASeriesAsksTheSeriesQuestion) {
     const uint32_t series = addAppt({{"DATE", "1/1/2026"}, {"TIME", "1000"}, {"DESC", "Huddle"},
                                      {"REPEAT", "1"}, {"FREQUENCY", "1"}});

@@ -1,6 +1,6 @@
 #include "core/ui/kit/result_dialog.h"
 
-#include "core/ui/kit/fixed_size.h"
+#include "platform/widgets/fixed_size.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -26,7 +26,7 @@ void ResultDialog::showEvent(QShowEvent* event) {
         QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarExtras;
     if (width() < captionWidth) resize(captionWidth, height());
     setMinimumWidth(std::max(minimumWidth(), std::min(captionWidth, maximumWidth())));
-    FixSizeUnlessItHoldsAList(*this);
+    platform::FixSizeUnlessItHoldsAList(*this);
     QDialog::showEvent(event);
 }
 

@@ -11,6 +11,7 @@
 #include "core/security/session.h"
 #include "core/shell/clock.h"
 #include "core/ui/kit/auto_fill.h"
+#include "core/ui/shell/app_message_hook.h"
 
 namespace tolvenix::ui {
 
@@ -48,6 +49,8 @@ void TEmployeeLogonForm::showEvent(QShowEvent* event) {
     m_askPassword = LogonDialogAsksPassword(m_data.firmOptions());
     LabelPassword->setVisible(m_askPassword);
     MaskEditPassword->setVisible(m_askPassword);
+    // Without a password the code is the last field: Enter there logs on.
+    LetEnterConfirm(MaskEditCode, !m_askPassword);
     // A size of its own (no size grip from the window manager), in the middle of the screen
     // rather than where the window manager would put a window without a parent.
     setMinimumSize(0, 0);

@@ -10,6 +10,7 @@
 
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
+#include "core/ui/shell/app_message_hook.h"
 
 namespace tolvenix::ui {
 
@@ -30,6 +31,8 @@ void TLogonDialog::buildControls(QWidget* host) {
     SpeedButtonEmployee = NewEmployeeListButton(host, "SpeedButtonEmployee");
     BitBtnOK = new QPushButton("&OK", host);
     BitBtnOK->setDefault(true);
+    // Enter in the password logs on, also where Enter otherwise walks the fields.
+    LetEnterConfirm(MaskEditPassword);
     BitBtnCancel = new QPushButton("&Cancel", host);
     BitBtnCancel->setAutoDefault(false);
 

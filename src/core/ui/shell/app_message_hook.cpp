@@ -36,11 +36,15 @@ bool isFirstStop(QObject* watched) {
     return focus ? watched == focus : static_cast<QWidget*>(watched)->isWindow();
 }
 
+constexpr char kEnterConfirms[] = "enterConfirms";
+
 // How the Enter-as-Tab rule sees a control.
 ControlKind classify(QWidget* control) {
     if (QApplication::activePopupWidget()) return ControlKind::OpenDropDown;
     if (!control) return ControlKind::Other;
-    if (qobject_cast<QAbstractButton*>(control)) return ControlKind::Button;
+    // A field whose Enter confirms stays as a button does: the dialog's default button runs.
+    if (qobject_cast<QAbstractButton*>(control) || control->property(kEnterConfirms).toBool())
+        return ControlKind::Button;
     if (qobject_cast<QTextEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
         return ControlKind::Memo;
     }
@@ -61,6 +65,10 @@ ControlKind classify(QWidget* control) {
 }
 
 }  // namespace
+
+void LetEnterConfirm(QWidget* field, bool on) {
+    field->setProperty(kEnterConfirms, on);
+}
 
 AppMessageHook::AppMessageHook(std::function<void()> onActivity, std::function<void()> onHelp,
                                QObject* parent)

@@ -283,6 +283,7 @@ void TEmployeeForm::searchClick() {
 void TEmployeeForm::closeTables() {
     if (m_idSource) m_idSource->setCursor(nullptr);
     m_ids.reset();
+    if (IdModel) IdModel->releaseLookups();
     TRecordForm::closeTables();
 }
 

@@ -44,6 +44,11 @@ QString ProviderIdModel::companyName(const QString& code) const {
     return name;
 }
 
+void ProviderIdModel::releaseLookups() {
+    m_names.clear();
+    m_contacts.reset();
+}
+
 QVariant ProviderIdModel::data(const QModelIndex& index, int role) const {
     const QVariant value = CursorTableModel::data(index, role);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return value;

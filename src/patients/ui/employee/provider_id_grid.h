@@ -32,6 +32,9 @@ public:
 
     // The company name of an insurance code, empty when there is none.
     QString companyName(const QString& code) const;
+    // Forgets the names and lets go of the contact file, so a closed window holds no table;
+    // the next look-up opens it again.
+    void releaseLookups();
 
 private:
     TFileForm& m_files;

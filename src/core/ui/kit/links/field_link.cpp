@@ -86,6 +86,16 @@ db::Status FieldLink::updateRecord() {
     return {};
 }
 
+bool FieldLink::keyEditsText(const QKeyEvent& key) {
+    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) ||
+        key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo))
+        return true;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 bool FieldLink::editBeforeKey() {
     db::Cursor* cursor = activeCursor();
     if (!cursor || m_source->isEditing()) return true;

@@ -46,6 +46,9 @@ protected:
     virtual db::Status storeValue(db::Cursor& cursor, int field) = 0;
     // Whether the key, pressed in the control, changes its text (false: no edit starts on keys).
     virtual bool keyChangesText(const QKeyEvent& /*key*/) const { return false; }
+    // The keys that change a text edit's text: printable characters, deleting, cutting,
+    // pasting, undoing and redoing.
+    static bool keyEditsText(const QKeyEvent& key);
 
     // The bound cursor when the source is active and has the field, else nullptr.
     db::Cursor* activeCursor() const;

@@ -47,14 +47,7 @@ void LineEditLink::showValue() {
 }
 
 bool LineEditLink::keyChangesText(const QKeyEvent& key) const {
-    if (m_edit->isReadOnly()) return false;
-    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) ||
-        key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo))
-        return true;
-    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
-    const QString text = key.text();
-    return !text.isEmpty() && text.at(0).isPrint() &&
-           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    return !m_edit->isReadOnly() && keyEditsText(key);
 }
 
 db::Status LineEditLink::storeValue(db::Cursor& cursor, int field) {

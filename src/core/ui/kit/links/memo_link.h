@@ -16,6 +16,7 @@ public:
 protected:
     void showValue() override;
     db::Status storeValue(db::Cursor& cursor, int field) override;
+    bool keyChangesText(const QKeyEvent& key) const override;
 
 private:
     QPlainTextEdit* m_memo;

@@ -1,11 +1,11 @@
-#include "core/ui/kit/fixed_size.h"
+#include "platform/widgets/fixed_size.h"
 
 #include <QAbstractScrollArea>
 #include <QDialog>
 #include <QEvent>
 #include <algorithm>
 
-namespace tolvenix::ui {
+namespace tolvenix::platform {
 
 namespace {
 
@@ -59,4 +59,4 @@ void FixSizeUnlessItHoldsAList(QDialog& dialog) {
     fitted->fix();
 }
 
-}  // namespace tolvenix::ui
+}  // namespace tolvenix::platform

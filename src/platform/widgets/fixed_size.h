@@ -2,7 +2,7 @@
 
 class QDialog;
 
-namespace tolvenix::ui {
+namespace tolvenix::platform {
 
 // A dialog of fields alone has nothing to gain from a bigger window: its size is fixed, so the
 // window manager draws no resize handle along its bottom edge. One with a list, a grid or a text
@@ -10,4 +10,4 @@ namespace tolvenix::ui {
 // or hidden later resize the fixed dialog to fit them.
 void FixSizeUnlessItHoldsAList(QDialog& dialog);
 
-}  // namespace tolvenix::ui
+}  // namespace tolvenix::platform
