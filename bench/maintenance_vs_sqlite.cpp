@@ -4,8 +4,16 @@
 // SQLite equivalent on the same rows loaded with the same indexes:
 //   Rebuild Indexes  <-> REINDEX
 //   Pack             <-> deleting the same rows and VACUUM
-//   Rebuild Data     <-> copying every table into a new one and creating its indexes
+//   Rebuild Data     <-> copying every table into a new one and creating its indexes, then the
+//                        balance reset (ours ends every rebuild of the bill lines with one)
 //   Reset Balances   <-> recomputing the bill, patient and family totals set-based
+// Both sides do the same work: every table of the practice (one SQLite table per table file,
+// every row the table shows), an SQLite index per tag on the columns its key reads, the same
+// rows deleted for the pack. And at the same durability: ours writes whole-file replacements
+// (reindex, pack, rebuild) beside the old files, syncs them and swaps them in, so SQLite commits
+// those runs with synchronous=FULL; the balance reset posts rows without syncing them, as SQLite
+// commits with synchronous=NORMAL in WAL mode. Either side, killed part way, keeps the old data
+// or the new.
 // One line per run:  RESULT <run> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
 // and for the window:  WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless>
 // Usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]
@@ -255,16 +263,62 @@ std::string tableName(int table) {
     return "t" + std::to_string(table);
 }
 
-double timeSqlite(const QString& pristine, const QString& work, Run run) {
-    QDir(work).removeRecursively();
-    QDir().mkpath(work);
-    Sql sql((work + "/bench.sqlite").toStdString());
-    const std::vector<SqlTable> tables = loadSql(sql, pristine);
+// The bill, patient and family totals recomputed from the bill lines, set-based, in one
+// transaction.
+void resetBalancesSql(Sql& sql) {
     const std::string lines = tableName(TableNo::Tran);
     const std::string bills = tableName(TableNo::Invoice);
     const std::string patients = tableName(TableNo::Patient);
     const std::string parties = tableName(TableNo::Contact);
     const std::string codes = tableName(TableNo::Code);
+    // A line is a payment when its code is a patient or insurance payment.
+    const std::string sums =
+        "CREATE TEMP TABLE sums AS SELECT l.INVOICE AS INVOICE, l.PATIENT AS PATIENT,"
+        " l.CLIENT AS CLIENT, l.CLIENTTYPE AS CLIENTTYPE,"
+        " SUM(CASE WHEN c.CODE_TYPE IN ('PP','IP') THEN 0 ELSE l.EXTENDED END) AS fee,"
+        " SUM(CASE WHEN c.CODE_TYPE IN ('PP','IP') THEN l.EXTENDED ELSE 0 END) AS pay,"
+        " SUM(CASE WHEN l.TAXABLE = 'T' THEN l.EXTENDED ELSE 0 END) AS taxable"
+        " FROM " + lines + " l LEFT JOIN " + codes + " c ON c.CODE = l.CODE"
+        " GROUP BY l.INVOICE, l.PATIENT, l.CLIENT, l.CLIENTTYPE";
+    sql.exec("BEGIN");
+    sql.exec(sums);
+    sql.exec("CREATE INDEX sums_invoice ON sums (INVOICE)");
+    sql.exec("CREATE INDEX sums_patient ON sums (PATIENT)");
+    sql.exec("CREATE INDEX sums_client ON sums (CLIENT)");
+    sql.exec("UPDATE " + bills +
+             " SET CHARGES = COALESCE((SELECT SUM(fee) FROM sums s WHERE s.INVOICE = " +
+             bills + ".INVOICE), 0), PAYMENTS = COALESCE((SELECT SUM(pay) FROM sums s"
+             " WHERE s.INVOICE = " + bills + ".INVOICE), 0), TAXABLE = COALESCE("
+             "(SELECT SUM(taxable) FROM sums s WHERE s.INVOICE = " + bills +
+             ".INVOICE), 0)");
+    sql.exec("UPDATE " + bills + " SET BALANCE = CHARGES + TAX + PAYMENTS");
+    sql.exec("UPDATE " + patients +
+             " SET CHARGES = COALESCE((SELECT SUM(fee) FROM sums s WHERE s.PATIENT = " +
+             patients + ".CODE), 0), PAYMENTS = COALESCE((SELECT SUM(pay) FROM sums s"
+             " WHERE s.PATIENT = " + patients + ".CODE), 0)");
+    sql.exec("UPDATE " + patients + " SET BALANCE = CHARGES + PAYMENTS");
+    sql.exec("UPDATE " + patients +
+             " SET FAMILY_FEE = COALESCE((SELECT SUM(fee) FROM sums s WHERE"
+             " s.CLIENTTYPE = 'P' AND s.CLIENT = " + patients + ".CODE OR"
+             " s.CLIENTTYPE NOT IN ('P','G') AND s.PATIENT = " + patients +
+             ".CODE), 0)");
+    sql.exec("UPDATE " + parties +
+             " SET FAMILY_FEE = COALESCE((SELECT SUM(fee) FROM sums s WHERE"
+             " s.CLIENTTYPE = 'G' AND s.CLIENT = " + parties + ".CODE), 0),"
+             " FAMILY_PAY = COALESCE((SELECT SUM(pay) FROM sums s WHERE"
+             " s.CLIENTTYPE = 'G' AND s.CLIENT = " + parties + ".CODE), 0)");
+    sql.exec("DROP TABLE sums");
+    sql.exec("COMMIT");
+}
+
+double timeSqlite(const QString& pristine, const QString& work, Run run) {
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    Sql sql((work + "/bench.sqlite").toStdString());
+    const std::vector<SqlTable> tables = loadSql(sql, pristine);
+    // Whole-file replacements are synced on our side; posted rows are not.
+    sql.exec(run == Run::ResetBalances ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    const std::string lines = tableName(TableNo::Tran);
     return millisecondsOf([&] {
         switch (run) {
             case Run::RebuildIndexes: sql.exec("REINDEX"); break;
@@ -283,47 +337,11 @@ double timeSqlite(const QString& pristine, const QString& work, Run run) {
                     for (const std::string& index : t.indexes) sql.exec(index);
                     sql.exec("COMMIT");
                 }
+                resetBalancesSql(sql);
                 break;
-            case Run::ResetBalances: {
-                // A line is a payment when its code is a patient or insurance payment.
-                const std::string sums =
-                    "CREATE TEMP TABLE sums AS SELECT l.INVOICE AS INVOICE, l.PATIENT AS PATIENT,"
-                    " l.CLIENT AS CLIENT, l.CLIENTTYPE AS CLIENTTYPE,"
-                    " SUM(CASE WHEN c.CODE_TYPE IN ('PP','IP') THEN 0 ELSE l.EXTENDED END) AS fee,"
-                    " SUM(CASE WHEN c.CODE_TYPE IN ('PP','IP') THEN l.EXTENDED ELSE 0 END) AS pay,"
-                    " SUM(CASE WHEN l.TAXABLE = 'T' THEN l.EXTENDED ELSE 0 END) AS taxable"
-                    " FROM " + lines + " l LEFT JOIN " + codes + " c ON c.CODE = l.CODE"
-                    " GROUP BY l.INVOICE, l.PATIENT, l.CLIENT, l.CLIENTTYPE";
-                sql.exec("BEGIN");
-                sql.exec(sums);
-                sql.exec("CREATE INDEX sums_invoice ON sums (INVOICE)");
-                sql.exec("CREATE INDEX sums_patient ON sums (PATIENT)");
-                sql.exec("CREATE INDEX sums_client ON sums (CLIENT)");
-                sql.exec("UPDATE " + bills +
-                         " SET CHARGES = COALESCE((SELECT SUM(fee) FROM sums s WHERE s.INVOICE = " +
-                         bills + ".INVOICE), 0), PAYMENTS = COALESCE((SELECT SUM(pay) FROM sums s"
-                         " WHERE s.INVOICE = " + bills + ".INVOICE), 0), TAXABLE = COALESCE("
-                         "(SELECT SUM(taxable) FROM sums s WHERE s.INVOICE = " + bills +
-                         ".INVOICE), 0)");
-                sql.exec("UPDATE " + bills + " SET BALANCE = CHARGES + TAX + PAYMENTS");
-                sql.exec("UPDATE " + patients +
-                         " SET CHARGES = COALESCE((SELECT SUM(fee) FROM sums s WHERE s.PATIENT = " +
-                         patients + ".CODE), 0), PAYMENTS = COALESCE((SELECT SUM(pay) FROM sums s"
-                         " WHERE s.PATIENT = " + patients + ".CODE), 0)");
-                sql.exec("UPDATE " + patients + " SET BALANCE = CHARGES + PAYMENTS");
-                sql.exec("UPDATE " + patients +
-                         " SET FAMILY_FEE = COALESCE((SELECT SUM(fee) FROM sums s WHERE"
-                         " s.CLIENTTYPE = 'P' AND s.CLIENT = " + patients + ".CODE OR"
-                         " s.CLIENTTYPE NOT IN ('P','G') AND s.PATIENT = " + patients +
-                         ".CODE), 0)");
-                sql.exec("UPDATE " + parties +
-                         " SET FAMILY_FEE = COALESCE((SELECT SUM(fee) FROM sums s WHERE"
-                         " s.CLIENTTYPE = 'G' AND s.CLIENT = " + parties + ".CODE), 0),"
-                         " FAMILY_PAY = COALESCE((SELECT SUM(pay) FROM sums s WHERE"
-                         " s.CLIENTTYPE = 'G' AND s.CLIENT = " + parties + ".CODE), 0)");
-                sql.exec("COMMIT");
+            case Run::ResetBalances:
+                resetBalancesSql(sql);
                 break;
-            }
         }
     });
 }
