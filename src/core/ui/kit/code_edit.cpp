@@ -15,6 +15,15 @@ void UpperCaseAsTyped(QLineEdit* edit) {
     });
 }
 
+QLineEdit* NewUpperCodeEdit(QWidget* parent, const QString& objectName, int length) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setMaxLength(length);
+    edit->setMaximumWidth(edit->fontMetrics().averageCharWidth() * (length + 6));
+    UpperCaseAsTyped(edit);
+    return edit;
+}
+
 QLineEdit* NewCodeEdit(QWidget* parent, const QString& objectName, bool password) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);

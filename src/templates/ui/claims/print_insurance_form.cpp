@@ -1,3 +1,4 @@
+#include "templates/ui/definitions/report_list_form.h"
 #include "templates/ui/claims/print_insurance_form.h"
 
 #include <QApplication>
@@ -47,15 +48,6 @@ const struct {
     {"INS_LBL", &TPrintInsuranceForm::CheckBoxLabels}, {"INS_PLAIN", &TPrintInsuranceForm::CheckBoxPlain},
     {"INS_LOG", &TPrintInsuranceForm::CheckBoxLog},   {"INS_NOTES", &TPrintInsuranceForm::CheckBoxNotes},
 };
-
-QLineEdit* codeEdit(QWidget* parent, const QString& name, int length) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(length);
-    edit->setMaximumWidth(edit->fontMetrics().averageCharWidth() * (length + 6));
-    UpperCaseAsTyped(edit);
-    return edit;
-}
 
 QCheckBox* check(QWidget* parent, const char* caption, const char* name) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
@@ -134,7 +126,8 @@ QWidget* TPrintInsuranceForm::makeOptionsPage() {
     ComboBoxType = new QComboBox(page);
     ComboBoxType->setObjectName("ComboBoxType");
     ComboBoxType->addItems(kTypeItems);
-    MaskEditForm = codeEdit(page, "MaskEditForm", 9);
+    MaskEditForm = NewUpperCodeEdit(page, "MaskEditForm", 9);
+    ListDefinitionsOnF5(MaskEditForm, m_files, ReportListFilter::StatementForms);
     ComboBoxInsurance = new QComboBox(page);
     ComboBoxInsurance->setObjectName("ComboBoxInsurance");
     ComboBoxInsurance->addItems(kInsuranceItems);
@@ -223,8 +216,8 @@ QWidget* TPrintInsuranceForm::makeRangesPage() {
             from = m_dateFrom;
             to = m_dateTo;
         } else {
-            auto* f = codeEdit(page, QStringLiteral("MaskEdit%1%2").arg(name).arg(1), 10);
-            auto* t = codeEdit(page, QStringLiteral("MaskEdit%1%2").arg(name).arg(2), 10);
+            auto* f = NewUpperCodeEdit(page, QStringLiteral("MaskEdit%1%2").arg(name).arg(1), 10);
+            auto* t = NewUpperCodeEdit(page, QStringLiteral("MaskEdit%1%2").arg(name).arg(2), 10);
             if (name == QLatin1String("Invoice")) {
                 m_invoiceFrom = f;
                 m_invoiceTo = t;

@@ -262,4 +262,13 @@ std::optional<QString> PickReportDefinition(TFileForm& files, ReportListFilter f
     return code.isEmpty() ? std::nullopt : std::optional<QString>(code);
 }
 
+void ListDefinitionsOnF5(QLineEdit* edit, TFileForm& files, ReportListFilter filter) {
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), edit);
+    f5->setContext(Qt::WidgetShortcut);
+    QObject::connect(f5, &QShortcut::activated, edit, [edit, &files, filter] {
+        if (const std::optional<QString> code = PickReportDefinition(files, filter, edit->window()))
+            edit->setText(*code);
+    });
+}
+
 }  // namespace tolvenix::ui

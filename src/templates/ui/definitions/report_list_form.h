@@ -82,5 +82,7 @@ private:
 
 // Shows the list modally as a pick list over the caller's definitions; the chosen code.
 std::optional<QString> PickReportDefinition(TFileForm& files, ReportListFilter filter, QWidget* parent);
+// F5 in the edit opens that pick list and puts the chosen code in the edit.
+void ListDefinitionsOnF5(QLineEdit* edit, TFileForm& files, ReportListFilter filter);
 
 }  // namespace tolvenix::ui

@@ -1,3 +1,4 @@
+#include "templates/ui/definitions/report_list_form.h"
 #include "templates/ui/statements/aging_form.h"
 
 #include <QButtonGroup>
@@ -69,6 +70,7 @@ QWidget* TAgingForm::makeOptionsTab() {
     MaskEditForm->setMaxLength(9);
     MaskEditForm->setFixedWidth(MaskEditForm->fontMetrics().averageCharWidth() * 14);
     UpperCaseAsTyped(MaskEditForm);
+    ListDefinitionsOnF5(MaskEditForm, m_files, ReportListFilter::StatementForms);
     row(QStringLiteral("Report &Form:"), MaskEditForm);
     MaskEditBalance = new QLineEdit(page);
     MaskEditBalance->setObjectName("MaskEditBalance");

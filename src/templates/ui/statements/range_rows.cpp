@@ -45,15 +45,6 @@ bool Available(RangeList list, TFileForm& files) {
     return false;
 }
 
-QLineEdit* CodeEdit(QWidget* parent, const QString& name, int length) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(length);
-    edit->setFixedWidth(edit->fontMetrics().averageCharWidth() * (std::min(length, 12) + 4));
-    if (length <= 10) UpperCaseAsTyped(edit);
-    return edit;
-}
-
 }  // namespace
 
 RangeRows::RangeRows(TFileForm& files, QWidget* window, TAutoFillPanel* panel)
@@ -78,7 +69,7 @@ std::vector<RangeRowEdits> RangeRows::addRows(QGridLayout* grid, QWidget* page, 
                 cell = DateEditRow(page, date, plain + QLatin1Char(' ') + side.toLower());
                 edit = date;
             } else {
-                edit = CodeEdit(page, QStringLiteral("Edit%1%2").arg(row.name, side), row.length);
+                edit = NewUpperCodeEdit(page, QStringLiteral("Edit%1%2").arg(row.name, side), row.length);
                 cell->addWidget(edit);
                 if (row.list) {
                     auto* button = new QPushButton(QStringLiteral("..."), page);

@@ -1,3 +1,4 @@
+#include "templates/ui/definitions/report_list_form.h"
 #include "templates/ui/statements/statement_print_form.h"
 
 #include <QCheckBox>
@@ -47,15 +48,6 @@ QComboBox* Combo(QWidget* parent, const QString& name, const QStringList& items)
     return box;
 }
 
-QLineEdit* CodeEdit(QWidget* parent, const QString& name, int length) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(length);
-    edit->setMaximumWidth(edit->fontMetrics().averageCharWidth() * (length + 6));
-    UpperCaseAsTyped(edit);
-    return edit;
-}
-
 }  // namespace
 
 struct TPrintCustomStatementForm::Controls {
@@ -102,7 +94,8 @@ QWidget* TPrintCustomStatementForm::makeOptionsTab() {
     auto* page = new QWidget;
     auto* form = new QFormLayout;
     Controls& c = *m_c;
-    c.Form = CodeEdit(page, ledger ? "MaskEditLedgerForm" : "MaskEditForm", 10);
+    c.Form = NewUpperCodeEdit(page, ledger ? "MaskEditLedgerForm" : "MaskEditForm", 10);
+    ListDefinitionsOnF5(c.Form, m_files, ReportListFilter::StatementForms);
     form->addRow(ledger ? QStringLiteral("Report &Form:") : QStringLiteral("Statement &Form:"), c.Form);
     if (!ledger) {
         c.Effective = new DateEdit(page);
