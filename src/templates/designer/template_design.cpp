@@ -285,6 +285,11 @@ QString TemplateDesign::caption(int id) const {
     return QLatin1Char('[') + it->text + QLatin1Char(']');
 }
 
+int TemplateDesign::lineOf(int id) const {
+    const auto it = m_items.find(id);
+    return it == m_items.end() || !it->second.read ? -1 : it->second.line;
+}
+
 int TemplateDesign::addItem(const DesignItem& item) {
     const int id = m_nextId++;
     m_items[id].now = item;

@@ -92,6 +92,8 @@ public:
     // The items now on the page, in reading order.
     std::vector<int> itemIds() const;
     const DesignItem* item(int id) const;
+    // The template line (from 0) the item was read from; -1 for an item not in the template yet.
+    int lineOf(int id) const;
     // What an item shows: the literal text, or "[" terms "]" for a data item.
     QString caption(int id) const;
     // Whether a text item is shown as plain text rather than as a data field.

@@ -339,5 +339,22 @@ TEST_F(FormDesignerTest, ClosingAsksWhetherToSave) {
     EXPECT_FALSE(stored().contains("PRACTICE:NAME,"));
 }
 
+TEST_F(FormDesignerTest, ShowFormDetailSavesClosesWithoutAskingAndNamesTheSelectedLine) {
+    const int name = itemShowing("[PRACTICE:NAME]");
+    const int line = designer->design().lineOf(name);
+    ASSERT_GE(line, 0);
+    EXPECT_TRUE(StockStatement().split(QLatin1Char('\n')).value(line).contains("PRACTICE:NAME"));
+    ui::DesignGraphic* g = designer->canvas()->graphic(name);
+    const QPointF grip = g->mapToScene(QPointF(20, 6));
+    drag(grip, grip + QPointF(DesignCanvas::kDpi + 2, 1));
+    designer->canvas()->select(name);
+    messages.clear();
+    designer->findChild<QAction*>("MenuDetail")->trigger();
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_TRUE(messages.shown().isEmpty());  // no "Save Changes to Form?"
+    EXPECT_EQ(designer->DetailLine, line + 1);
+    EXPECT_NE(stored(), StockStatement());
+}
+
 }  // namespace
 }  // namespace tolvenix

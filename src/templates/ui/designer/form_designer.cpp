@@ -1,6 +1,7 @@
 #include "templates/ui/designer/form_designer.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -15,8 +16,12 @@
 #include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/shell/main_form.h"
+#include "templates/report_definition.h"
 #include "templates/designer/report_formdata.h"
 #include "templates/designer/template_design.h"
+#include "templates/ui/definitions/custom_form_form.h"
+#include "templates/ui/definitions/custom_statement_form.h"
 #include "templates/ui/designer/design_canvas.h"
 #include "templates/ui/designer/form_palette.h"
 
@@ -38,6 +43,21 @@ void OpenFormDesigner(QWidget* parent, TFileForm& files, const QString& code) {
     TFormDesigner designer(files, std::move(header), code, *formData, parent);
     designer.setWindowState(Qt::WindowMaximized);
     designer.exec();
+    if (designer.DetailLine < 0) return;
+    // The editors show the definition the shared cursor stands on.
+    TMainForm* main = MainForm();
+    db::Cursor* shared = files.ReportHeader.get();
+    auto found = shared ? FindReportDefinition(*shared, code) : db::Result<bool>(false);
+    if (!main || !found.ok() || !*found) return;
+    if (designer.design().kind() == DesignKind::Form) {
+        if (auto* form = qobject_cast<TCustomFormForm*>(main->EnsureForm(TCustomFormForm::FormNumber))) {
+            form->LineToSelect = designer.DetailLine;
+            form->FormSetup();
+        }
+    } else if (auto* form = qobject_cast<TCustomStatementForm*>(main->EnsureForm(TCustomStatementForm::FormNumber))) {
+        form->LineToSelect = designer.DetailLine;
+        form->FormSetup();
+    }
 }
 
 TFormDesigner::TFormDesigner(TFileForm& files, std::unique_ptr<db::Cursor> header, const QString& code,
@@ -61,6 +81,8 @@ TFormDesigner::TFormDesigner(TFileForm& files, std::unique_ptr<db::Cursor> heade
             this, &TFormDesigner::Properties);
     connect(addCommand(QStringLiteral("Show Component &Toolbar"), Qt::Key_F11, "MenuToolbar"),
             &QAction::triggered, m_palette, &QWidget::show);
+    connect(addCommand(QStringLiteral("Show Form &Detail"), Qt::Key_F9, "MenuDetail"), &QAction::triggered,
+            this, &TFormDesigner::ShowDetail);
     addSeparator();
     connect(addCommand(QStringLiteral("Lock  Item(s)"), Qt::Key_F6, "MenuLock"), &QAction::triggered, this,
             [this] { LockItems(true); });
@@ -121,11 +143,21 @@ void TFormDesigner::showEvent(QShowEvent* event) {
     m_palette->show();
 }
 
+void TFormDesigner::ShowDetail() {
+    if (!SaveForm()) return;
+    const std::vector<int> selected = m_canvas->selectedIds();
+    DetailLine = selected.empty() ? 0 : std::max(0, m_design->lineOf(selected.front()) + 1);
+    m_saved = true;
+    close();
+}
+
 void TFormDesigner::closeEvent(QCloseEvent* event) {
-    const MessageAnswer answer = Messages::confirm(kSaveChangesQuestion, MessageButtons::YesNoCancel);
-    if (answer == MessageAnswer::Cancel || (answer == MessageAnswer::Yes && !SaveForm())) {
-        event->ignore();
-        return;
+    if (!m_saved) {
+        const MessageAnswer answer = Messages::confirm(kSaveChangesQuestion, MessageButtons::YesNoCancel);
+        if (answer == MessageAnswer::Cancel || (answer == MessageAnswer::Yes && !SaveForm())) {
+            event->ignore();
+            return;
+        }
     }
     m_palette->close();
     event->accept();

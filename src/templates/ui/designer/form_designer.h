@@ -48,6 +48,10 @@ public:
     // "Lock  Item(s)" and "Unlock &Item(s)": the selected texts stop or start following the line.
     void LockItems(bool lock);
     void Exit() { close(); }
+    // "Show Form &Detail": saves and closes; the caller then shows the definition's editor at
+    // DetailLine (from 1; 0 when no item was selected).
+    void ShowDetail();
+    int DetailLine = -1;  // -1: no detail asked for
 
     TemplateDesign& design() { return *m_design; }
     DesignCanvas* canvas() const { return m_canvas; }
@@ -75,6 +79,7 @@ private:
     DesignCanvas* m_canvas;
     TFormPalette* m_palette;
     bool m_paletteShown = false;
+    bool m_saved = false;  // saved on the way to the editor: no question on closing
 };
 
 }  // namespace tolvenix::ui
