@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "bench_practice.h"
 #include "bench_support.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
@@ -33,7 +34,10 @@
 
 using namespace tolvenix;
 using bench::millisecondsOf;
+using bench::PracticeArgs;
+using bench::PreparePractice;
 using bench::PrintedMessages;
+using bench::ReadPracticeArgs;
 
 namespace {
 
@@ -107,34 +111,15 @@ double sqliteIndexMs(db::Cursor& patients) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    int patients = 100'000;
-    QString keep;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--smoke") patients = 300;
-        else if (arg == "--patients" && i + 1 < argc) patients = std::atoi(argv[++i]);
-        else if (arg == "--keep" && i + 1 < argc) keep = QString::fromLocal8Bit(argv[++i]);
-        else die("usage: column_report_bench [--smoke] [--patients N] [--keep DIR]");
-    }
+    PracticeArgs args;
+    if (!ReadPracticeArgs(argc, argv, args)) die("usage: column_report_bench [--smoke] [--patients N] [--keep DIR]");
     PrintedMessages messages;
     Messages::setPresenter(&messages);
     QTemporaryDir temp;
     if (!temp.isValid()) die("no temporary folder");
-    const QString dir = keep.isEmpty() ? temp.path() + "/practice" : QDir(keep).absolutePath();
-    const QString programDir = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath();
-    SetProgramDir(programDir);
-    if (!QFileInfo::exists(dir + "/" + TableFileName(kPrefix, TableNo::Firm))) {
-        QDir().mkpath(dir);
-        QString summary;
-        const double ms = millisecondsOf([&] {
-            const QString error = WriteSamplePractice(dir, kPrefix, patients, 1, programDir, &summary);
-            if (!error.isEmpty()) die(error);
-        });
-        std::printf("GENERATED %s in %.0f ms\n", qPrintable(summary), ms);
-        std::fflush(stdout);
-    }
-    SetDataDir(dir);
-    SetDataPrefix(kPrefix);
+    QString error;
+    const QString dir = PreparePractice(args, temp, kPrefix, &error);
+    if (dir.isEmpty()) die(error);
     TFileForm files;
     files.FileFormCreate(OpeningSender::Startup);
     if (files.StartupFailed) die("the practice did not open");
@@ -152,7 +137,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // The whole run to a text file.
-    if (!keep.isEmpty()) {
+    if (!args.keep.isEmpty()) {
         auto found = FindPrintableReport(files, "BENCHSORT");
         if (!found) defineReport(files);
     } else {
@@ -166,7 +151,7 @@ int main(int argc, char** argv) {
     const double run = millisecondsOf(
         [&] { result = RunCustomReport(files, "BENCHSORT", {}, {}, writer, nullptr); });
     if (result != CustomRunResult::Done) die("the column report did not run");
-    std::printf("RESULT column_report_run run_ms=%.0f records=%d\n", run, patients);
+    std::printf("RESULT column_report_run run_ms=%.0f records=%d\n", run, args.patients);
     QFile::remove(dir + "/benchsort.txt");
     Messages::setPresenter(nullptr);
     return 0;

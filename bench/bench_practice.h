@@ -1,0 +1,62 @@
+#pragma once
+
+// The sample practice a timed program runs on: written at --patients N (300 with --smoke) into a
+// temporary folder, or into --keep DIR once and reused by later runs.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "bench_support.h"
+#include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
+#include "sample_practice/sample_practice.h"
+
+namespace tolvenix::bench {
+
+struct PracticeArgs {
+    int patients = 100'000;
+    QString keep;
+};
+
+// Reads --smoke, --patients N and --keep DIR; `other` is offered every other argument (with
+// the index, to take a value) and says whether it took it. False on an argument nobody took.
+inline bool ReadPracticeArgs(int argc, char** argv, PracticeArgs& args,
+                             const std::function<bool(const std::string&, int&)>& other = {}) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--smoke") args.patients = 300;
+        else if (arg == "--patients" && i + 1 < argc) args.patients = std::atoi(argv[++i]);
+        else if (arg == "--keep" && i + 1 < argc) args.keep = QString::fromLocal8Bit(argv[++i]);
+        else if (!other || !other(arg, i)) return false;
+    }
+    return true;
+}
+
+// Writes the practice into its folder unless it is there already and makes it the data folder
+// of the program; the folder, or an error text in `error`.
+inline QString PreparePractice(const PracticeArgs& args, const QTemporaryDir& temp, const QString& prefix,
+                               QString* error) {
+    const QString dir = args.keep.isEmpty() ? temp.path() + "/practice" : QDir(args.keep).absolutePath();
+    const QString programDir = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath();
+    SetProgramDir(programDir);
+    if (!QFileInfo::exists(dir + "/" + TableFileName(prefix, TableNo::Firm))) {
+        QDir().mkpath(dir);
+        QString summary;
+        const double ms = millisecondsOf(
+            [&] { *error = WriteSamplePractice(dir, prefix, args.patients, 1, programDir, &summary); });
+        if (!error->isEmpty()) return {};
+        std::printf("GENERATED %s in %.0f ms\n", qPrintable(summary), ms);
+        std::fflush(stdout);
+    }
+    SetDataDir(dir);
+    SetDataPrefix(prefix);
+    return dir;
+}
+
+}  // namespace tolvenix::bench
