@@ -15,6 +15,7 @@
 
 #include "../template_test_support.h"
 #include "claim_practice.h"
+#include "core/shell/help.h"
 #include "core/data/paths.h"
 #include "core/reports/report_printer.h"
 #include "platform/claims/claims_facility.h"
@@ -83,6 +84,25 @@ TEST_F(PrintInsuranceFormTest, ClaimTypeChoosesTheFormAndWhetherAPreviewIsOffere
     EXPECT_EQ(o.Reprint, ClaimReprint::AllClaims);
     EXPECT_TRUE(o.Estimates);
     EXPECT_TRUE(form->CheckBoxEstimate->isHidden());
+}
+
+TEST_F(PrintInsuranceFormTest, TheHelpButtonShowsThePageOfTheChosenClaimType) {
+    struct Recorder : HelpPresenter {
+        QList<int> shown;
+        void showHelp(int context) override { shown << context; }
+    } recorder;
+    SetHelpPresenter(&recorder);
+    auto* form = open();
+    QPushButton* help = nullptr;
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("&Help")) help = b;
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isEnabled());
+    help->click();
+    form->ComboBoxType->setCurrentIndex(1);  // "Dental Electronic"
+    help->click();
+    SetHelpPresenter(nullptr);
+    EXPECT_EQ(recorder.shown, (QList<int>{12, 33}));
 }
 
 TEST_F(PrintInsuranceFormTest, AMissingFacilityOrFormKeepsTheWindowOpenAndWritesNothing) {

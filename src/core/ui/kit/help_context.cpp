@@ -33,4 +33,11 @@ QPushButton* NewHelpButton(QWidget* parent, int context) {
     return button;
 }
 
+QPushButton* NewWindowHelpButton(QWidget* parent) {
+    QPushButton* button = NewHelpButton(parent, 0);
+    QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(button, &QPushButton::clicked, button, [button] { ShowHelp(HelpContextOf(button)); });
+    return button;
+}
+
 }  // namespace tolvenix::ui

@@ -14,5 +14,8 @@ int HelpContextOf(const QWidget* control);
 // A "&Help" button that shows the page of `context`; disabled while no help viewer is
 // installed, so it is never dead.
 QPushButton* NewHelpButton(QWidget* parent, int context);
+// A "&Help" button that shows the page of the window it stands in as the window has it when
+// pressed (for windows whose context follows a choice).
+QPushButton* NewWindowHelpButton(QWidget* parent);
 
 }  // namespace tolvenix::ui

@@ -90,7 +90,8 @@ TPrintInsuranceForm::TPrintInsuranceForm(TFileForm& files, QWidget* parent)
     BitBtnPreview->setObjectName("BitBtnPreview");
     BitBtnFacility = new QPushButton(QStringLiteral("Claims &Facility..."), content);
     BitBtnFacility->setObjectName("BitBtnFacility");
-    QPushButton* help = NewHelpButton(content, 12);
+    // Dental Electronic has a page of its own.
+    QPushButton* help = NewWindowHelpButton(content);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), content);
     cancel->setObjectName("BitBtnCancel");
     connect(BitBtnPrint, &QPushButton::clicked, this, [this] { BitBtnPrintClick(false); });
