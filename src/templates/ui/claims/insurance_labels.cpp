@@ -7,6 +7,7 @@
 #include "templates/claims/label_table.h"
 #include "templates/ui/claims/claim_dialogs.h"
 #include "templates/ui/custom_print_form.h"
+#include "templates/ui/definitions/report_list_form.h"
 
 namespace tolvenix::ui {
 
@@ -26,6 +27,7 @@ int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool /*e
     const QString format =
         files.Firm && !files.Firm->eof() ? QString::fromStdString(files.Firm->asString("LBL_FORM")) : QString();
     TInsuranceLabelForm dialog(format, parent);
+    ListDefinitionsOnF5(dialog.MaskEditLabel, files, ReportListFilter::CustomReports);
     const int result = dialog.exec();
     if (result != 113 && result != 114) return 0;
 
