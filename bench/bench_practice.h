@@ -14,6 +14,7 @@
 
 #include "bench_support.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "sample_practice/sample_practice.h"
 
@@ -58,5 +59,31 @@ inline QString PreparePractice(const PracticeArgs& args, const QTemporaryDir& te
     SetDataPrefix(prefix);
     return dir;
 }
+
+// A benchmark's practice, open: messages printed, the practice written (or kept), its files
+// opened. The files close before the temporary folder goes.
+class BenchPractice {
+public:
+    ~BenchPractice() { Messages::setPresenter(nullptr); }
+
+    // An error text; empty when the practice is open.
+    QString open(const PracticeArgs& args, const QString& prefix) {
+        Messages::setPresenter(&m_messages);
+        if (!m_temp.isValid()) return QStringLiteral("no temporary folder");
+        QString error;
+        dir = PreparePractice(args, m_temp, prefix, &error);
+        if (dir.isEmpty()) return error;
+        files.FileFormCreate(OpeningSender::Startup);
+        return files.StartupFailed ? QStringLiteral("the practice did not open") : QString();
+    }
+
+private:
+    PrintedMessages m_messages;
+    QTemporaryDir m_temp;
+
+public:
+    QString dir;
+    TFileForm files;
+};
 
 }  // namespace tolvenix::bench

@@ -28,8 +28,7 @@
 using namespace tolvenix;
 using bench::millisecondsOf;
 using bench::PracticeArgs;
-using bench::PreparePractice;
-using bench::PrintedMessages;
+using bench::BenchPractice;
 using bench::ReadPracticeArgs;
 
 namespace {
@@ -66,22 +65,16 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     PracticeArgs args;
     if (!ReadPracticeArgs(argc, argv, args)) die("usage: claim_run_bench [--smoke] [--patients N] [--keep DIR]");
-    PrintedMessages messages;
-    Messages::setPresenter(&messages);
-    QTemporaryDir temp;
-    if (!temp.isValid()) die("no temporary folder");
-    QString error;
-    const QString dir = PreparePractice(args, temp, kPrefix, &error);
-    if (dir.isEmpty()) die(error);
-    TFileForm files;
-    files.FileFormCreate(OpeningSender::Startup);
-    if (files.StartupFailed) die("the practice did not open");
+    BenchPractice practice;
+    if (const QString error = practice.open(args, kPrefix); !error.isEmpty()) die(error);
+    TFileForm& files = practice.files;
+    const QString& dir = practice.dir;
 
     // Pending claims of every insurer, as the window's defaults ask.
     ClaimRunOptions options;
     options.Type = ClaimType::DentalElectronic;
     options.Log = true;
-    const QString path = temp.path() + "/BENCH.REC";
+    const QString path = dir + "/BENCH.REC";
     EClaimFile file(files, QStringLiteral("BENCH"));
     ClaimRunResult result;
     const ReadCount before = readsSoFar();
@@ -99,6 +92,7 @@ int main(int argc, char** argv) {
                 afterRun.bytes - before.bytes, static_cast<long long>(QFileInfo(path).size()),
                 static_cast<long long>(file.refusals().size()));
     std::fflush(stdout);
+    QFile::remove(path);
 
     const double mark = millisecondsOf([&] {
         check(MarkClaimedBills(files, options, result.FlaggedBills,
@@ -108,6 +102,5 @@ int main(int argc, char** argv) {
     std::printf("RESULT claim_marking mark_ms=%.0f bills=%zu read_calls=%lld read_bytes=%lld\n", mark,
                 result.FlaggedBills.size(), afterMark.calls - afterRun.calls,
                 afterMark.bytes - afterRun.bytes);
-    Messages::setPresenter(nullptr);
     return 0;
 }

@@ -35,8 +35,7 @@
 using namespace tolvenix;
 using bench::millisecondsOf;
 using bench::PracticeArgs;
-using bench::PreparePractice;
-using bench::PrintedMessages;
+using bench::BenchPractice;
 using bench::ReadPracticeArgs;
 
 namespace {
@@ -113,16 +112,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     PracticeArgs args;
     if (!ReadPracticeArgs(argc, argv, args)) die("usage: column_report_bench [--smoke] [--patients N] [--keep DIR]");
-    PrintedMessages messages;
-    Messages::setPresenter(&messages);
-    QTemporaryDir temp;
-    if (!temp.isValid()) die("no temporary folder");
-    QString error;
-    const QString dir = PreparePractice(args, temp, kPrefix, &error);
-    if (dir.isEmpty()) die(error);
-    TFileForm files;
-    files.FileFormCreate(OpeningSender::Startup);
-    if (files.StartupFailed) die("the practice did not open");
+    BenchPractice practice;
+    if (const QString error = practice.open(args, kPrefix); !error.isEmpty()) die(error);
+    TFileForm& files = practice.files;
+    const QString& dir = practice.dir;
 
     // The sort file alone, on a cursor of its own.
     auto own = db::Cursor::open(QFile::encodeName(files.tableFile(TableNo::Patient)).toStdString(),
@@ -153,6 +146,5 @@ int main(int argc, char** argv) {
     if (result != CustomRunResult::Done) die("the column report did not run");
     std::printf("RESULT column_report_run run_ms=%.0f records=%d\n", run, args.patients);
     QFile::remove(dir + "/benchsort.txt");
-    Messages::setPresenter(nullptr);
     return 0;
 }

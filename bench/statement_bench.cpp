@@ -30,8 +30,7 @@
 using namespace tolvenix;
 using bench::millisecondsOf;
 using bench::PracticeArgs;
-using bench::PreparePractice;
-using bench::PrintedMessages;
+using bench::BenchPractice;
 using bench::ReadPracticeArgs;
 
 namespace {
@@ -118,16 +117,10 @@ int main(int argc, char** argv) {
         return true;
     });
     if (!read) die("usage: statement_bench [--smoke] [--patients N] [--keep DIR] [--no-pdf]");
-    PrintedMessages messages;
-    Messages::setPresenter(&messages);
-    QTemporaryDir temp;
-    if (!temp.isValid()) die("no temporary folder");
-    QString error;
-    const QString dir = PreparePractice(args, temp, kPrefix, &error);
-    if (dir.isEmpty()) die(error);
-    TFileForm files;
-    files.FileFormCreate(OpeningSender::Startup);
-    if (files.StartupFailed) die("the practice did not open");
+    BenchPractice practice;
+    if (const QString error = practice.open(args, kPrefix); !error.isEmpty()) die(error);
+    TFileForm& files = practice.files;
+    const QString& dir = practice.dir;
     auto count = files.Patient->recordCount();
     const int accounts = count ? int(*count) : 0;
 
@@ -153,6 +146,5 @@ int main(int argc, char** argv) {
                     accounts / (pdfMs / 1000));
         QFile::remove(dir + "/statements.pdf");
     }
-    Messages::setPresenter(nullptr);
     return 0;
 }
