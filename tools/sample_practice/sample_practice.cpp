@@ -1,5 +1,6 @@
 // The sample practice. Every row is posted through the data module's shared cursors, so the
-// rules on post keep the running totals, fee schedules and zip list as the program itself would.
+// rules on post keep the fee schedules, zip list and row flags as the program itself would; the
+// running totals of bills, patients and parties are added as the bill lines' rule adds them.
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -9,21 +10,27 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/field_copy.h"
 #include "core/data/file_form.h"
 #include "core/data/file_form_tables.h"
 #include "core/data/invoice_status.h"
+#include "core/data/money_field.h"
 #include "core/data/paths.h"
 #include "core/security/rights_admin.h"
 #include "core/security/rights_options.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
+#include "core/text/money.h"
+#include "sample_practice/family_rows.h"
+#include "sample_practice/sample_content.h"
 #include "sample_practice/sample_practice.h"
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/table.h"
@@ -32,123 +39,7 @@ namespace tolvenix {
 
 namespace {
 
-// ---- deterministic choices ----
-
-// SplitMix64: the same numbers on every machine and library, unlike the standard distributions.
-class Random {
-public:
-    explicit Random(uint64_t seed) : m_state(seed) {}
-    uint64_t next() {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % uint64_t(n)); }
-    int between(int low, int high) { return low + below(high - low + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <class T, size_t N>
-    const T& pick(const T (&items)[N]) {
-        return items[below(int(N))];
-    }
-
-private:
-    uint64_t m_state;
-};
-
-// ---- sample content ----
-
-const char* const kFirstNamesF[] = {"Mary",  "Linda",  "Susan",  "Karen", "Nancy", "Lisa",
-                                    "Emma",  "Olivia", "Sophia", "Grace", "Chloe", "Laura",
-                                    "Helen", "Ruth",   "Anna",   "Julia", "Rose",  "Claire"};
-const char* const kFirstNamesM[] = {"James", "John",   "Robert", "Michael", "David", "Daniel",
-                                    "Paul",  "Mark",   "Steven", "Andrew",  "Peter", "Henry",
-                                    "Oscar", "Samuel", "Thomas", "Lucas",   "Ethan", "Noah"};
-const char* const kLastNames[] = {
-    "Smith",   "Johnson", "Brown",  "Miller", "Wilson", "Moore",  "Taylor",   "Anderson",
-    "Thomas",  "Jackson", "White",  "Harris", "Martin", "Garcia", "Clark",    "Lewis",
-    "Walker",  "Hall",    "Allen",  "Young",  "King",   "Wright", "Scott",    "Green",
-    "Baker",   "Adams",   "Nelson", "Carter", "Parker", "Evans",  "Edwards",  "Collins",
-    "Stewart", "Morris",  "Rogers", "Reed",   "Cook",   "Bell",   "Murphy",   "Bailey",
-    "Cooper",  "Howard",  "Ward",   "Fisher", "Ellis",  "Foster", "Van Dyke", "Li"};
-const char* const kStreets[] = {"Maple Avenue", "Oak Street",    "Cedar Lane",  "Elm Street",
-                                "Lake Road",    "Hill Drive",    "Park Place",  "Mill Road",
-                                "River Street", "Orchard Court", "Church Road", "Main Street"};
-
-struct Town {
-    const char* city;
-    const char* state;
-    const char* zip;
-    const char* area;
-};
-const Town kTowns[] = {{"Springfield", "IL", "62701", "217"}, {"Chatham", "IL", "62629", "217"},
-                       {"Rochester", "IL", "62563", "217"},   {"Sherman", "IL", "62684", "217"},
-                       {"Riverton", "IL", "62561", "217"},    {"Auburn", "IL", "62615", "217"},
-                       {"Petersburg", "IL", "62675", "217"},  {"Decatur", "IL", "62521", "217"}};
-
-struct SampleEmployee {
-    const char* code;
-    const char* title;
-    const char* first;
-    const char* last;
-    bool provider;  // treats patients and bills them
-};
-const SampleEmployee kEmployees[] = {{"DRADAMS", "Dentist", "Helen", "Adams", true},
-                                     {"DRBAKER", "Dentist", "Samuel", "Baker", true},
-                                     {"HYGCOLE", "Hygienist", "Laura", "Cole", true},
-                                     {"HYGDIAZ", "Hygienist", "Mark", "Diaz", true},
-                                     {"FRONT", "Office Manager", "Ruth", "Ellis", false}};
-
-// The password of every sample employee (see README).
-const QString kSamplePassword = QStringLiteral("DEMO");
-
-struct SampleInsurer {
-    const char* code;
-    const char* company;
-    const char* group;
-};
-const SampleInsurer kInsurers[] = {{"INS001", "Acme Dental Plan", "ACM"},
-                                   {"INS002", "Blue Harbor Insurance", "BHI"},
-                                   {"INS003", "Summit Benefits", "SUM"},
-                                   {"INS004", "Northwind Mutual", "NWM"},
-                                   {"INS005", "Keystone Health", "KEY"}};
-
-// Billing codes in the practice's own words; the ADA code gives each its category.
-struct SampleCode {
-    const char* code;
-    const char* desc;
-    const char* type;
-    double fee;
-    const char* ada;
-    int recallMonths;  // 0: no reminder
-};
-const SampleCode kCodes[] = {
-    {"EXAM", "Periodic exam", "CH", 55, "D0120", 0},
-    {"NEWEXAM", "New patient exam", "CH", 95, "D0150", 0},
-    {"FMX", "Full mouth x-rays", "CH", 120, "D0210", 0},
-    {"BWX", "Bitewing x-rays", "CH", 65, "D0274", 0},
-    {"PROPHY", "Cleaning, adult", "CH", 95, "D1110", 6},
-    {"CPROPHY", "Cleaning, child", "CH", 70, "D1120", 6},
-    {"FLUOR", "Fluoride varnish", "CH", 35, "D1206", 0},
-    {"AMAL1", "Silver filling, one surface", "CH", 120, "D2140", 0},
-    {"AMAL2", "Silver filling, two surfaces", "CH", 150, "D2150", 0},
-    {"RESIN1", "White filling, one surface", "CH", 150, "D2330", 0},
-    {"CROWN", "Porcelain crown", "CH", 1100, "D2740", 0},
-    {"RCT", "Root canal, front tooth", "CH", 750, "D3310", 0},
-    {"SRP", "Deep cleaning, one quadrant", "CH", 210, "D4341", 0},
-    {"EXT", "Tooth removal", "CH", 160, "D7140", 0},
-    {"EMERG", "Emergency visit", "CH", 85, "D9110", 0},
-    {"PAY", "Patient payment", "PP", 0, "", 0},
-    {"INSPAY", "Insurance payment", "IP", 0, "", 0},
-    {"ADJ", "Credit adjustment", "CA", 0, "", 0},
-    {"WO", "Insurance write-off", "WO", 0, "", 0},
-};
-
-const SampleCode& codeNamed(const char* code) {
-    for (const SampleCode& c : kCodes)
-        if (std::string(c.code) == code) return c;
-    return kCodes[0];
-}
+using namespace sample;
 
 // ---- writing rows ----
 
@@ -168,8 +59,6 @@ void fail(const QString& message) {
     if (!failed()) g_error = message;
 }
 
-using Values = std::vector<std::pair<const char*, QString>>;
-
 bool setValues(db::Cursor& row, const Values& values, const QString& what) {
     for (const auto& [name, text] : values) {
         const int field = row.fieldIndex(name);
@@ -182,10 +71,15 @@ bool setValues(db::Cursor& row, const Values& values, const QString& what) {
     return true;
 }
 
-void addRow(db::Cursor* table, const Values& values, const QString& what) {
+// A change made to a row after its values are set, before it is posted.
+using RowChange = std::function<db::Status(db::Cursor&)>;
+
+void addRow(db::Cursor* table, const Values& values, const QString& what,
+            const RowChange& change = {}) {
     if (failed() || !table) return fail(what + ": the table is not open");
     if (!check(table->append(), what)) return;
     if (!setValues(*table, values, what)) return table->cancel();
+    if (change && !check(change(*table), what)) return table->cancel();
     if (!check(table->post(), what)) table->cancel();
 }
 
@@ -229,30 +123,44 @@ struct Family {
 
 class SamplePractice {
 public:
-    SamplePractice(TFileForm& files, int patients, uint64_t seed)
-        : m_files(files), m_patients(patients), m_random(seed),
-          m_baseDay(Clock::instance().now().date()) {}
+    SamplePractice(TFileForm& files, int patients, uint64_t seed, SampleWriting how)
+        : m_files(files),
+          m_patients(patients),
+          m_random(seed),
+          m_baseDay(Clock::instance().now().date()),
+          m_rowByRow(how == SampleWriting::RowByRow) {}
 
     void write() {
-        // The bill lines, by far the most rows, go in large blocks without their keys (their
-        // rules on post seek other tables only); their tags are built from the sorted keys at
-        // the end.
+        // Tables go in large blocks without their keys, their tags built from the sorted keys at
+        // the end: the bill lines, by far the most rows, whose rule on post seeks other tables
+        // only, and when written the fast way, every table nothing seeks in meanwhile.
+        std::vector<int> unkeyed = {TableNo::Tran};
+        if (!m_rowByRow)
+            unkeyed.insert(unkeyed.end(), {TableNo::Patient, TableNo::Invoice, TableNo::Contact,
+                                           TableNo::Appt, TableNo::Recall});
         FileFormTables tables(m_files);
-        if (!check(tables.open(TableNo::Tran, {db::AccessMode::Exclusive, false, true}),
-                   "opening the bill lines") ||
-            !check(m_files.Tran->table().beginBulkAppend(), "opening the bill lines"))
-            return;
-        writeRows();
-        if (!check(m_files.Tran->table().endBulkAppend(), "writing the bill lines")) return;
-        tables.close(TableNo::Tran);
-        {
-            auto lines = db::Table::open(tables.tableFile(TableNo::Tran).toStdString(),
-                                         db::AccessMode::Exclusive);
-            if (!check(lines.status(), "indexing the bill lines") ||
-                !check((*lines)->reindex(), "indexing the bill lines"))
+        for (int table : unkeyed) {
+            const QString what = "opening " + QFileInfo(tables.tableFile(table)).fileName();
+            if (!check(tables.open(table, {db::AccessMode::Exclusive, false, true}), what) ||
+                !check(m_files.table(table)->table().beginBulkAppend(), what))
                 return;
         }
-        check(tables.open(TableNo::Tran, {}), "opening the bill lines");
+        // Posted with its rule, each line posts its bill, patient and responsible party again
+        // with the new totals. Those rows take the totals before their one post instead, so
+        // the lines go in without the rule, keeping only what it does to the line itself.
+        if (!m_rowByRow) m_files.Tran->setBeforePost({});
+        writeRows();
+        for (int table : unkeyed) {
+            const QString file = tables.tableFile(table);
+            const QString what = "indexing " + QFileInfo(file).fileName();
+            if (!check(m_files.table(table)->table().endBulkAppend(), what)) return;
+            tables.close(table);
+            {
+                auto written = db::Table::open(file.toStdString(), db::AccessMode::Exclusive);
+                if (!check(written.status(), what) || !check((*written)->reindex(), what)) return;
+            }
+            if (!check(tables.open(table, {}), what)) return;
+        }
     }
 
     void writeRows() {
@@ -262,13 +170,9 @@ public:
         for (const SampleCode& c : kCodes) writeCode(c);
         int written = 0;
         while (written < m_patients && !failed()) {
-            Family family = makeFamily(m_patients - written);
+            const FamilyRows family = familyRows(makeFamily(m_patients - written));
             writeFamily(family);
-            for (const Person& p : family.members) {
-                writeAppointments(family, p);
-                writeBills(family, p);
-            }
-            written += int(family.members.size());
+            written += int(family.people.size());
             ++m_families;
         }
     }
@@ -402,68 +306,86 @@ private:
         return family;
     }
 
-    void writeFamily(const Family& family) {
+    // Every row of the family, made in the order they are posted: the guarantor, the members,
+    // then each member's appointments, bills with their lines, and reminder.
+    FamilyRows familyRows(const Family& family) {
+        FamilyRows rows;
         if (family.clientType == "G") {
-            const QString first =
-                m_random.chance(50) ? m_random.pick(kFirstNamesF) : m_random.pick(kFirstNamesM);
-            addRow(m_files.Contact.get(),
-                   {{"TYPE", "G"},
-                    {"CODE", family.client},
-                    {"INDIVIDUAL", "T"},
-                    {"FIRSTNAME", first},
-                    {"LASTNAME", family.members.front().last},
-                    {"FULLNAME", family.members.front().last + ", " + first},
-                    {"ADDRESS1", family.street},
-                    {"CITY", family.town->city},
-                    {"STATE", family.town->state},
-                    {"ZIP", family.town->zip},
-                    {"PHONE_HOME", family.phone}},
-                   QStringLiteral("guarantor %1").arg(family.client));
+            rows.guarantor = family.client;
+            rows.guarantorRow = guarantorRow(family);
         }
         for (size_t i = 0; i < family.members.size(); ++i) {
-            const Person& p = family.members[i];
-            const bool head = family.clientType == "S" && i == 0;
-            Values values = {{"CODE", p.code},
-                             {"CLIENTTYPE", family.clientType == "G" ? "G" : (head ? "S" : "P")},
-                             {"CLIENT", family.client},
-                             {"FIRSTNAME", p.first},
-                             {"LASTNAME", p.last},
-                             {"FULLNAME", p.last + ", " + p.first},
-                             {"SEX", p.sex},
-                             {"BIRTHDATE", dateText(p.birth)},
-                             {"ADDRESS1", family.street},
-                             {"CITY", family.town->city},
-                             {"STATE", family.town->state},
-                             {"ZIP", family.town->zip},
-                             {"PHONE_HOME", family.phone},
-                             {"PROVIDER", kEmployees[m_random.below(2)].code},
-                             {"FEE_CODE", "0"},
-                             {"SIG_INFO", "T"},
-                             {"SIG_ASSIGN", "T"},
-                             {"BILL_PAT", family.insurer < 0 ? "T" : "F"}};
-            if (family.insurer >= 0) {
-                const SampleInsurer& ins = kInsurers[family.insurer];
-                values.insert(
-                    values.end(),
-                    {{"INS1_CODE", ins.code},
-                     {"INS1_NAME", ins.company},
-                     {"INS1_ID",
-                      QStringLiteral("%1%2").arg(ins.group).arg(m_random.between(100000, 999999))},
-                     {"INS1_GROUP", QStringLiteral("G-%1").arg(m_random.between(1000, 9999))},
-                     {"INS1_GUAR", family.client},
-                     {"INS1_GTYPE", family.clientType == "G" ? "G" : "P"},
-                     {"INS1_GREL", i == 0 && family.clientType != "G" ? "M" : "P"},
-                     {"INS1_TYPE", "0"},
-                     {"INS1_DED", "50.00"},
-                     {"INS1_BILL", "T"},
-                     {"INS1_ASSGN", "T"}});
-            }
-            addRow(m_files.Patient.get(), values, QStringLiteral("patient %1").arg(p.code));
+            PersonRows person;
+            person.code = family.members[i].code;
+            person.patient = patientRow(family, i);
+            rows.people.push_back(std::move(person));
         }
+        for (size_t i = 0; i < family.members.size(); ++i) {
+            rows.people[i].appointments = appointmentRows(family, family.members[i]);
+            billRows(family, family.members[i], rows.people[i]);
+        }
+        return rows;
+    }
+
+    Values guarantorRow(const Family& family) {
+        const QString first =
+            m_random.chance(50) ? m_random.pick(kFirstNamesF) : m_random.pick(kFirstNamesM);
+        return {{"TYPE", "G"},
+                {"CODE", family.client},
+                {"INDIVIDUAL", "T"},
+                {"FIRSTNAME", first},
+                {"LASTNAME", family.members.front().last},
+                {"FULLNAME", family.members.front().last + ", " + first},
+                {"ADDRESS1", family.street},
+                {"CITY", family.town->city},
+                {"STATE", family.town->state},
+                {"ZIP", family.town->zip},
+                {"PHONE_HOME", family.phone}};
+    }
+
+    Values patientRow(const Family& family, size_t i) {
+        const Person& p = family.members[i];
+        const bool head = family.clientType == "S" && i == 0;
+        Values values = {{"CODE", p.code},
+                         {"CLIENTTYPE", family.clientType == "G" ? "G" : (head ? "S" : "P")},
+                         {"CLIENT", family.client},
+                         {"FIRSTNAME", p.first},
+                         {"LASTNAME", p.last},
+                         {"FULLNAME", p.last + ", " + p.first},
+                         {"SEX", p.sex},
+                         {"BIRTHDATE", dateText(p.birth)},
+                         {"ADDRESS1", family.street},
+                         {"CITY", family.town->city},
+                         {"STATE", family.town->state},
+                         {"ZIP", family.town->zip},
+                         {"PHONE_HOME", family.phone},
+                         {"PROVIDER", kEmployees[m_random.below(2)].code},
+                         {"FEE_CODE", "0"},
+                         {"SIG_INFO", "T"},
+                         {"SIG_ASSIGN", "T"},
+                         {"BILL_PAT", family.insurer < 0 ? "T" : "F"}};
+        if (family.insurer >= 0) {
+            const SampleInsurer& ins = kInsurers[family.insurer];
+            values.insert(values.end(),
+                          {{"INS1_CODE", ins.code},
+                           {"INS1_NAME", ins.company},
+                           {"INS1_ID", QStringLiteral("%1%2").arg(ins.group).arg(
+                                           m_random.between(100000, 999999))},
+                           {"INS1_GROUP", QStringLiteral("G-%1").arg(m_random.between(1000, 9999))},
+                           {"INS1_GUAR", family.client},
+                           {"INS1_GTYPE", family.clientType == "G" ? "G" : "P"},
+                           {"INS1_GREL", i == 0 && family.clientType != "G" ? "M" : "P"},
+                           {"INS1_TYPE", "0"},
+                           {"INS1_DED", "50.00"},
+                           {"INS1_BILL", "T"},
+                           {"INS1_ASSGN", "T"}});
+        }
+        return values;
     }
 
     // Up to two visits booked in the coming weeks, on weekdays in the providers' hours.
-    void writeAppointments(const Family& family, const Person& p) {
+    std::vector<Values> appointmentRows(const Family& family, const Person& p) {
+        std::vector<Values> rows;
         const int count = m_random.between(0, 2);
         for (int n = 0; n < count; ++n) {
             const SampleEmployee& e = kEmployees[m_random.below(4)];
@@ -475,28 +397,27 @@ private:
                 const int slot = m_random.between(0, 15);  // 8:00 to 15:30
                 if (!book(e.code, day, slot, length / 30)) continue;
                 const int time = (8 + slot / 2) * 100 + (slot % 2) * 30;
-                addRow(m_files.Appt.get(),
-                       {{"EMPLOYEE", e.code},
-                        {"DATE", dateText(day)},
-                        {"END_DATE", dateText(day)},
-                        {"REPEAT", "0"},
-                        {"TIME", QString::number(time)},
-                        {"LENGTH", QString::number(length)},
-                        {"DESC", p.first + " " + p.last},
-                        {"CLIENTTYPE", clientTypeOf(family, p)},
-                        {"CLIENT", family.client},
-                        {"PATIENT", p.code},
-                        {"PROCEDURE", procedure},
-                        {"STATUS", day == m_baseDay ? "7" : "0"}},
-                       QStringLiteral("appointment of %1").arg(p.code));
+                rows.push_back({{"EMPLOYEE", e.code},
+                                {"DATE", dateText(day)},
+                                {"END_DATE", dateText(day)},
+                                {"REPEAT", "0"},
+                                {"TIME", QString::number(time)},
+                                {"LENGTH", QString::number(length)},
+                                {"DESC", p.first + " " + p.last},
+                                {"CLIENTTYPE", clientTypeOf(family, p)},
+                                {"CLIENT", family.client},
+                                {"PATIENT", p.code},
+                                {"PROCEDURE", procedure},
+                                {"STATUS", day == m_baseDay ? "7" : "0"}});
                 ++m_appointments;
                 break;
             }
         }
+        return rows;
     }
 
     // Past visits of the last year: a bill each with its procedures, then the payments.
-    void writeBills(const Family& family, const Person& p) {
+    void billRows(const Family& family, const Person& p, PersonRows& rows) {
         const int visits = m_random.between(0, 3);
         std::vector<QDate> days;
         for (int n = 0; n < visits; ++n)
@@ -505,8 +426,16 @@ private:
         QDate lastCleaning;
         for (const QDate& day : days) {
             const SampleEmployee& provider = kEmployees[m_random.below(4)];
-            const int bill = ++m_lastBill;
-            writeBillRow(family, p, bill, day, provider);
+            BillRows bill;
+            bill.number = ++m_lastBill;
+            bill.patient = p.code;
+            bill.values = {{"INVOICE", QString::number(bill.number)},
+                           {"CLIENTTYPE", clientTypeOf(family, p)},
+                           {"CLIENT", family.client},
+                           {"PATIENT", p.code},
+                           {"EMPLOYEE", provider.code},
+                           {"DATE", dateText(day)},
+                           {"TAX_RATE", "0"}};
             std::vector<const char*> procedures;
             const bool child = p.birth.daysTo(day) < 18 * 365;
             if (std::string(provider.title) == "Hygienist") {
@@ -523,121 +452,177 @@ private:
             int item = 0;
             for (const char* code : procedures) {
                 const SampleCode& c = codeNamed(code);
-                writeLine(family, p, bill, day, provider, ++item, c, c.fee, true);
+                bill.lines.push_back(
+                    lineRow(family, p, bill.number, day, provider, ++item, c, c.fee, true));
                 charges += c.fee;
             }
-            writePayments(family, p, bill, day, provider, item, charges);
+            paymentRows(family, p, bill, day, provider, item, charges);
+            rows.bills.push_back(std::move(bill));
         }
-        if (lastCleaning.isValid()) writeRecall(family, p, lastCleaning.addMonths(6));
+        if (lastCleaning.isValid()) rows.recall = recallRow(family, p, lastCleaning.addMonths(6));
     }
 
-    void writeBillRow(const Family& family, const Person& p, int bill, const QDate& day,
-                      const SampleEmployee& provider) {
-        const QString what = QStringLiteral("bill %1").arg(bill);
-        if (failed() || !m_files.Invoice || !m_files.Patient) return fail(what + ": not open");
-        db::Cursor& bills = *m_files.Invoice;
-        db::Cursor& patients = *m_files.Patient;
-        if (!check(patients.setIndex("CODE"), what)) return;
-        auto found = patients.seek(db::IndexKey::text(p.code.toStdString()));
-        if (!check(found.status(), what)) return;
-        if (!*found) return fail(what + ": patient " + p.code + " not found");
-        if (!check(bills.append(), what)) return;
-        if (!setValues(bills,
-                       {{"INVOICE", QString::number(bill)},
-                        {"CLIENTTYPE", clientTypeOf(family, p)},
-                        {"CLIENT", family.client},
-                        {"PATIENT", p.code},
-                        {"EMPLOYEE", provider.code},
-                        {"DATE", dateText(day)},
-                        {"TAX_RATE", "0"},
-                        {"BILL_PAT", patients.asBool("BILL_PAT") ? "T" : "F"},
-                        {"ACCEPT", "T"}},
-                       what) ||
-            !check(CopyInsuranceFields(bills, patients), what) || !check(bills.post(), what))
-            bills.cancel();
-    }
-
-    void writeLine(const Family& family, const Person& p, int bill, const QDate& day,
-                   const SampleEmployee& provider, int item, const SampleCode& c, double amount,
-                   bool withTooth) {
+    LineRow lineRow(const Family& family, const Person& p, int bill, const QDate& day,
+                    const SampleEmployee& provider, int item, const SampleCode& c, double amount,
+                    bool withTooth) {
         const std::string type = c.type;
-        const double extended = (type == "PP" || type == "IP" || type == "WO") ? -amount : amount;
-        Values values = {{"ITEM", QString::number(item)},
-                         {"CLIENTTYPE", clientTypeOf(family, p)},
-                         {"CLIENT", family.client},
-                         {"PATIENT", p.code},
-                         {"INVOICE", QString::number(bill)},
-                         {"DATE", dateText(day)},
-                         {"USER_CODE", "FRONT"},
-                         {"USER_DATE", dateText(day)},
-                         {"AGE_DATE", dateText(day)},
-                         {"EMPLOYEE", provider.code},
-                         {"CODE", c.code},
-                         {"CODE_TYPE", c.type},
-                         {"DESC", c.desc},
-                         {"AMOUNT", money(amount)},
-                         {"UNITS", "1"},
-                         {"EXTENDED", money(extended)}};
+        LineRow line;
+        line.patient = p.code;
+        line.clientType = clientTypeOf(family, p);
+        line.client = family.client;
+        line.date = day;
+        line.extended = (type == "PP" || type == "IP" || type == "WO") ? -amount : amount;
+        line.payment = type == "PP" || type == "IP";
+        line.values = {{"ITEM", QString::number(item)},
+                       {"CLIENTTYPE", line.clientType},
+                       {"CLIENT", family.client},
+                       {"PATIENT", p.code},
+                       {"INVOICE", QString::number(bill)},
+                       {"DATE", dateText(day)},
+                       {"USER_CODE", "FRONT"},
+                       {"USER_DATE", dateText(day)},
+                       {"AGE_DATE", dateText(day)},
+                       {"EMPLOYEE", provider.code},
+                       {"CODE", c.code},
+                       {"CODE_TYPE", c.type},
+                       {"DESC", c.desc},
+                       {"AMOUNT", money(amount)},
+                       {"UNITS", "1"},
+                       {"EXTENDED", money(line.extended)}};
         if (withTooth && (std::string(c.code).starts_with("AMAL") ||
                           std::string(c.code) == "RESIN1" || std::string(c.code) == "CROWN")) {
-            values.push_back({"TOOTH", QString::number(m_random.between(1, 32))});
+            line.values.push_back({"TOOTH", QString::number(m_random.between(1, 32))});
             static const char* const kSurfaces[] = {"O", "MO", "DO", "B", "L"};
-            values.push_back({"SURFACE", m_random.pick(kSurfaces)});
+            line.values.push_back({"SURFACE", m_random.pick(kSurfaces)});
         }
-        addRow(m_files.Tran.get(), values,
-               QStringLiteral("line %1 of bill %2").arg(item).arg(bill));
         ++m_lines;
+        return line;
     }
 
     // The patient pays a share at the visit; an insurer pays most of the rest a month later,
     // writing off a little, and the claim is marked sent and paid.
-    void writePayments(const Family& family, const Person& p, int bill, const QDate& day,
-                       const SampleEmployee& provider, int item, double charges) {
+    void paymentRows(const Family& family, const Person& p, BillRows& bill, const QDate& day,
+                     const SampleEmployee& provider, int item, double charges) {
         const bool insured = family.insurer >= 0;
         const double share = insured ? std::round(charges * 0.2) : charges;
         if (m_random.chance(insured ? 70 : 60))
-            writeLine(family, p, bill, day, provider, item, codeNamed("PAY"), share, false);
+            bill.lines.push_back(lineRow(family, p, bill.number, day, provider, item,
+                                         codeNamed("PAY"), share, false));
         if (!insured || day.daysTo(m_baseDay) < 30) return;
         const bool paid = m_random.chance(85);
         if (paid) {
             const double insurance = std::round((charges - share) * 0.9);
-            writeLine(family, p, bill, day.addDays(30), provider, item, codeNamed("INSPAY"),
-                      insurance, false);
+            bill.lines.push_back(lineRow(family, p, bill.number, day.addDays(30), provider, item,
+                                         codeNamed("INSPAY"), insurance, false));
             const double writeOff = charges - share - insurance;
             if (writeOff > 0.001)
-                writeLine(family, p, bill, day.addDays(30), provider, item, codeNamed("WO"),
-                          writeOff, false);
+                bill.lines.push_back(lineRow(family, p, bill.number, day.addDays(30), provider,
+                                             item, codeNamed("WO"), writeOff, false));
         }
-        const QString what = QStringLiteral("claim of bill %1").arg(bill);
-        if (failed() || !m_files.Invoice) return fail(what + ": not open");
+        bill.claim = {{"INS1_DATE", dateText(day.addDays(2))},
+                      {"INS1_STAT", "S"},
+                      {"INS1_PAID", paid ? "T" : "F"}};
+    }
+
+    Values recallRow(const Family& family, const Person& p, const QDate& due) {
+        return {{"DESC", "Cleaning due"}, {"CLIENTTYPE", clientTypeOf(family, p)},
+                {"RCL_TYPE", "R"},        {"CLIENT", family.client},
+                {"PATIENT", p.code},      {"EMPLOYEE", kEmployees[2].code},
+                {"DATE", dateText(due)},  {"PROCEDURE", "PROPHY"}};
+    }
+
+    // ---- writing a family ----
+
+    // Row by row, the people go in without totals and each line's rule adds it to them. Each
+    // member's rows follow the member's own: every table still gets its rows in the same order.
+    void writeFamily(const FamilyRows& family) {
+        if (!family.guarantorRow.empty())
+            addRow(m_files.Contact.get(), family.guarantorRow,
+                   QStringLiteral("guarantor %1").arg(family.guarantor),
+                   withTotals([&](db::Cursor& row) { return AddLinesToGuarantor(row, family); }));
+        for (const PersonRows& person : family.people) {
+            addRow(m_files.Patient.get(), person.patient,
+                   QStringLiteral("patient %1").arg(person.code), withTotals([&](db::Cursor& row) {
+                       return AddLinesToPatient(row, person.code, family);
+                   }));
+            for (const Values& appointment : person.appointments)
+                addRow(m_files.Appt.get(), appointment,
+                       QStringLiteral("appointment of %1").arg(person.code));
+            for (const BillRows& bill : person.bills) writeBill(bill);
+            if (!person.recall.empty())
+                addRow(m_files.Recall.get(), person.recall,
+                       QStringLiteral("reminder of %1").arg(person.code));
+        }
+    }
+
+    RowChange withTotals(RowChange addTotals) const { return m_rowByRow ? RowChange() : addTotals; }
+
+    // The bill takes its patient's insurance. Row by row it is posted before its lines, and
+    // the claim is marked on it after them; else it takes the lines' totals and the claim
+    // first, its status worked out after each line as each of its posts would have.
+    void writeBill(const BillRows& bill) {
+        const QString what = QStringLiteral("bill %1").arg(bill.number);
+        if (failed() || !m_files.Invoice || !m_files.Patient) return fail(what + ": not open");
+        db::Cursor& bills = *m_files.Invoice;
+        db::Cursor& patients = *m_files.Patient;
+        if (!check(findPatient(bill.patient), what)) return;
+        if (!check(bills.append(), what)) return;
+        const auto written = [&] {
+            if (!setValues(bills, bill.values, what) ||
+                !setValues(bills,
+                           {{"BILL_PAT", patients.asBool("BILL_PAT") ? "T" : "F"}, {"ACCEPT", "T"}},
+                           what) ||
+                !check(CopyInsuranceFields(bills, patients), what))
+                return false;
+            if (!m_rowByRow) {
+                if (!check(UpdateInvoiceStatus(bills), what)) return false;
+                for (const LineRow& line : bill.lines)
+                    if (!check(AddLineToBill(bills, line), what)) return false;
+                if (!setValues(bills, bill.claim, what)) return false;
+            }
+            return check(bills.post(), what);
+        };
+        if (!written()) return bills.cancel();
+        for (size_t i = 0; i < bill.lines.size(); ++i)
+            addRow(m_files.Tran.get(), bill.lines[i].values,
+                   QStringLiteral("line %1 of bill %2").arg(i + 1).arg(bill.number),
+                   withTotals(lineOwnRule));
+        if (m_rowByRow && !bill.claim.empty()) markClaim(bill);
+    }
+
+    // Puts the patient cursor on the patient. The fast way it is still on the patient's row,
+    // just posted without its keys; row by row the lines' rule moves it, and the patient is
+    // sought again.
+    db::Status findPatient(const QString& code) {
+        db::Cursor& patients = *m_files.Patient;
+        if (m_rowByRow) {
+            if (db::Status s = patients.setIndex("CODE"); !s) return s;
+            auto found = patients.seek(db::IndexKey::text(code.toStdString()));
+            if (!found) return found.status();
+            if (*found) return {};
+        } else if (patients.asString("CODE") == code.toStdString()) {
+            return {};
+        }
+        return {db::ErrorKind::NotFound, "patient " + code.toStdString() + " not found"};
+    }
+
+    // What the rule on post of bill lines does to the line itself.
+    static db::Status lineOwnRule(db::Cursor& row) {
+        if (db::Status s = SetMoney(row, "EXTENDED", RoundMoney(row.asNumber("EXTENDED"))); !s)
+            return s;
+        return CopyFieldValue(row, row.fieldIndex("INVENTORY"), row, row.fieldIndex("UNITS"));
+    }
+
+    void markClaim(const BillRows& bill) {
+        const QString what = QStringLiteral("claim of bill %1").arg(bill.number);
         db::Cursor& bills = *m_files.Invoice;
         if (!check(bills.setIndex("INVOICE"), what)) return;
-        auto found = bills.seek(db::IndexKey::number(bill));
+        auto found = bills.seek(db::IndexKey::number(bill.number));
         if (!check(found.status(), what)) return;
         if (!*found) return fail(what + ": bill not found");
         if (!check(bills.edit(), what)) return;
-        if (!setValues(bills,
-                       {{"INS1_DATE", dateText(day.addDays(2))},
-                        {"INS1_STAT", "S"},
-                        {"INS1_PAID", paid ? "T" : "F"}},
-                       what) ||
-            !check(bills.post(), what))
-            bills.cancel();
+        if (!setValues(bills, bill.claim, what) || !check(bills.post(), what)) bills.cancel();
     }
-
-    void writeRecall(const Family& family, const Person& p, const QDate& due) {
-        addRow(m_files.Recall.get(),
-               {{"DESC", "Cleaning due"},
-                {"CLIENTTYPE", clientTypeOf(family, p)},
-                {"RCL_TYPE", "R"},
-                {"CLIENT", family.client},
-                {"PATIENT", p.code},
-                {"EMPLOYEE", kEmployees[2].code},
-                {"DATE", dateText(due)},
-                {"PROCEDURE", "PROPHY"}},
-               QStringLiteral("reminder of %1").arg(p.code));
-    }
-
     static QString clientTypeOf(const Family& family, const Person& p) {
         if (family.clientType == "G") return "G";
         return p.code == family.client ? "S" : "P";
@@ -684,6 +669,7 @@ private:
     int m_appointments = 0;
     int m_lastBill = 0;
     int m_lines = 0;
+    const bool m_rowByRow;
 };
 
 // Opens the practice through the data module's own opening, which creates the new practice's
@@ -723,7 +709,7 @@ db::Status movePracticeInto(const QString& from, const QString& dir, const QStri
 }  // namespace
 
 QString WriteSamplePractice(const QString& dir, const QString& prefix, int patients, uint64_t seed,
-                            const QString& programDir, QString* summary) {
+                            const QString& programDir, QString* summary, SampleWriting how) {
     g_error.clear();
     if (QFileInfo::exists(dir + "/" + TableFileName(prefix, TableNo::Firm)))
         return "opening the practice: the practice " + prefix + " already exists in " + dir;
@@ -738,7 +724,7 @@ QString WriteSamplePractice(const QString& dir, const QString& prefix, int patie
     {
         TFileForm files;
         check(openPractice(files, building, prefix, programDir), "opening the practice");
-        SamplePractice practice(files, patients, seed);
+        SamplePractice practice(files, patients, seed, how);
         if (!failed()) practice.write();
         if (summary) *summary = practice.summary();
     }

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/data/data_dictionary.h"
 #include "file_form_test_util.h"
+#include "sample_practice/sample_practice.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix::test {
@@ -132,6 +134,63 @@ TEST(SamplePractice, WritesTheSamePracticeEveryTimeWithTotalsThatMatchTheLines) 
         expectNear(b->asNumber("BALANCE"), b->asNumber("CHARGES") + b->asNumber("PAYMENTS"),
                    "bill " + number);
     }
+}
+
+// The rows of every table in each tag's order, by record number.
+std::map<std::string, std::vector<uint32_t>> tagOrders(const QString& file) {
+    std::map<std::string, std::vector<uint32_t>> orders;
+    auto table = db::Cursor::open(QFile::encodeName(file).toStdString(), db::AccessMode::ReadOnly);
+    EXPECT_TRUE(table.ok()) << table.status().message();
+    if (!table) return orders;
+    for (const std::string& tag : (*table)->indexNames()) {
+        EXPECT_TRUE((*table)->setIndex(tag).ok()) << tag;
+        std::vector<uint32_t>& order = orders[tag];
+        for (db::Status s = (*table)->first(); s.ok() && !(*table)->eof(); s = (*table)->next())
+            order.push_back((*table)->recordNumber());
+    }
+    return orders;
+}
+
+// The fast writer adds the lines' totals to their bills, patients and parties before the one
+// post of each; the same practice posted line by line through the rules on post must come out
+// the same to the byte (bills keep where they were last aged, patients their last payment, so
+// the order of the lines counts), with every tag sound and in the same order.
+TEST(SamplePractice, WritesTheRowsTheRulesOnPostWouldWrite) {
+    QTemporaryDir fast, rowByRow;
+    const QString programDir = QStringLiteral(TOLVENIX_BINARY_DIR);
+    ASSERT_EQ(WriteSamplePractice(fast.path(), "DEMO", 150, 11, programDir), "");
+    ASSERT_EQ(WriteSamplePractice(rowByRow.path(), "DEMO", 150, 11, programDir, nullptr,
+                                  SampleWriting::RowByRow),
+              "");
+    const QStringList files = QDir(fast.path()).entryList({"*.dbf", "*.fpt"}, QDir::Files);
+    ASSERT_EQ(files, QDir(rowByRow.path()).entryList({"*.dbf", "*.fpt"}, QDir::Files));
+    ASSERT_GT(files.size(), TableNo::Count);
+    for (const QString& name : files) {
+        QFile a(fast.filePath(name)), b(rowByRow.filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly))
+            << name.toStdString();
+        QByteArray x = a.readAll(), y = b.readAll();
+        // The header's date of the last change may differ if the runs straddle midnight.
+        if (name.endsWith(".dbf") && x.size() > 4 && y.size() > 4) {
+            x.replace(1, 3, "000");
+            y.replace(1, 3, "000");
+        }
+        EXPECT_TRUE(x == y) << name.toStdString();
+    }
+    int tags = 0;
+    for (int table = 1; table <= TableNo::Count; ++table) {
+        const QString name = TableFileName("DEMO", table);
+        auto opened = db::Table::open(QFile::encodeName(fast.filePath(name)).toStdString(),
+                                      db::AccessMode::ReadOnly);
+        ASSERT_TRUE(opened.ok()) << name.toStdString();
+        const db::Status checked = (*opened)->checkIndex();
+        EXPECT_TRUE(checked.ok()) << name.toStdString() << ": " << checked.message();
+        opened->reset();
+        const auto orders = tagOrders(fast.filePath(name));
+        EXPECT_EQ(orders, tagOrders(rowByRow.filePath(name))) << name.toStdString();
+        tags += int(orders.size());
+    }
+    EXPECT_GT(tags, TableNo::Count);
 }
 
 // The book opens on today with appointments in it: the sample is dated around the day it is
