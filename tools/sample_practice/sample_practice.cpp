@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -629,14 +630,13 @@ private:
     }
 
     // Person codes as the program makes them: the first five letters of the last name
-    // (padded with "0") and a running number, unique over patients and addresses.
+    // (padded with "0") and a running number, unique over patients and addresses. Only this
+    // makes codes, so each prefix's numbers are taken in turn: the next is one past the last.
     QString newCode(const QString& lastName) {
         QString name = lastName.toUpper().remove(' ');
         if (name.size() < 5) name = name.leftJustified(5, '0');
-        for (int i = 1;; ++i) {
-            const QString code = name.left(5) + QStringLiteral("%1").arg(i, 5, 10, QChar('0'));
-            if (m_codes.insert(code).second) return code;
-        }
+        const QString prefix = name.left(5);
+        return prefix + QStringLiteral("%1").arg(++m_lastCodeNumber[prefix], 5, 10, QChar('0'));
     }
 
     // Marks `count` half-hour slots of an employee's day from `slot` as taken; false when one
@@ -663,7 +663,7 @@ private:
     // The day the sample is written around, the day it is made: appointments follow it, bills
     // precede it, so the book and the ledgers look current whenever the sample is made.
     const QDate m_baseDay;
-    std::set<QString> m_codes;
+    std::map<QString, int> m_lastCodeNumber;
     std::set<QString> m_booked;
     int m_families = 0;
     int m_appointments = 0;
