@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/paths.h"
 #include "file_form_test_util.h"
 #include "sample_practice/sample_practice.h"
 #include "tolvenix/db/cursor.h"
@@ -158,10 +159,16 @@ std::map<std::string, std::vector<uint32_t>> tagOrders(const QString& file) {
 TEST(SamplePractice, WritesTheRowsTheRulesOnPostWouldWrite) {
     QTemporaryDir fast, rowByRow;
     const QString programDir = QStringLiteral(TOLVENIX_BINARY_DIR);
-    ASSERT_EQ(WriteSamplePractice(fast.path(), "DEMO", 150, 11, programDir), "");
-    ASSERT_EQ(WriteSamplePractice(rowByRow.path(), "DEMO", 150, 11, programDir, nullptr,
-                                  SampleWriting::RowByRow),
-              "");
+    // The writer leaves the paths on the practice it wrote; the other tests keep theirs.
+    const QString savedDir = DataDir(), savedPrefix = DataPrefix(), savedProgram = ProgramDir();
+    const QString wroteFast = WriteSamplePractice(fast.path(), "DEMO", 150, 11, programDir);
+    const QString wroteRowByRow = WriteSamplePractice(rowByRow.path(), "DEMO", 150, 11, programDir,
+                                                      nullptr, SampleWriting::RowByRow);
+    SetDataDir(savedDir);
+    SetDataPrefix(savedPrefix);
+    SetProgramDir(savedProgram);
+    ASSERT_EQ(wroteFast, "");
+    ASSERT_EQ(wroteRowByRow, "");
     const QStringList files = QDir(fast.path()).entryList({"*.dbf", "*.fpt"}, QDir::Files);
     ASSERT_EQ(files, QDir(rowByRow.path()).entryList({"*.dbf", "*.fpt"}, QDir::Files));
     ASSERT_GT(files.size(), TableNo::Count);
