@@ -540,10 +540,10 @@ private:
         if (!family.guarantorRow.empty())
             addRow(m_files.Contact.get(), family.guarantorRow,
                    QStringLiteral("guarantor %1").arg(family.guarantor),
-                   withTotals([&](db::Cursor& row) { return AddLinesToGuarantor(row, family); }));
+                   whenFast([&](db::Cursor& row) { return AddLinesToGuarantor(row, family); }));
         for (const PersonRows& person : family.people) {
             addRow(m_files.Patient.get(), person.patient,
-                   QStringLiteral("patient %1").arg(person.code), withTotals([&](db::Cursor& row) {
+                   QStringLiteral("patient %1").arg(person.code), whenFast([&](db::Cursor& row) {
                        return AddLinesToPatient(row, person.code, family);
                    }));
             for (const Values& appointment : person.appointments)
@@ -556,7 +556,8 @@ private:
         }
     }
 
-    RowChange withTotals(RowChange addTotals) const { return m_rowByRow ? RowChange() : addTotals; }
+    // A change only the fast way makes before a post: row by row, the rules on post make it.
+    RowChange whenFast(RowChange change) const { return m_rowByRow ? RowChange() : change; }
 
     // The bill takes its patient's insurance. Row by row it is posted before its lines, and
     // the claim is marked on it after them; else it takes the lines' totals and the claim
@@ -587,7 +588,7 @@ private:
         for (size_t i = 0; i < bill.lines.size(); ++i)
             addRow(m_files.Tran.get(), bill.lines[i].values,
                    QStringLiteral("line %1 of bill %2").arg(i + 1).arg(bill.number),
-                   withTotals(lineOwnRule));
+                   whenFast(lineOwnRule));
         if (m_rowByRow && !bill.claim.empty()) markClaim(bill);
     }
 
@@ -624,6 +625,7 @@ private:
         if (!check(bills.edit(), what)) return;
         if (!setValues(bills, bill.claim, what) || !check(bills.post(), what)) bills.cancel();
     }
+
     static QString clientTypeOf(const Family& family, const Person& p) {
         if (family.clientType == "G") return "G";
         return p.code == family.client ? "S" : "P";
