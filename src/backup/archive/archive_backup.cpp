@@ -11,6 +11,7 @@
 #include "backup/archive/archive_cipher.h"
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_stream.h"
+#include "backup/archive/background_sync.h"
 #include "backup/archive/block_codec.h"
 #include "backup/archive/ubackpro.h"
 #include "core/shell/messages.h"

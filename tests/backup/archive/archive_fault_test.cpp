@@ -163,6 +163,20 @@ TEST_F(ArchiveFaults, AFullDiskDuringARestoreKeepsTheLiveFiles) {
     }
 }
 
+TEST_F(ArchiveFaults, AFileThatCannotBeSyncedKeepsItsLiveFile) {
+    // Written and checked, but not surely on the disk: the old file stays, the others go in.
+    SmallDiskFileSystem fs(restored(), uint64_t(1) << 40, "DEMO02.DBF.restoring");
+    TUBackPro run(fs);
+    EXPECT_EQ(restore(run), archive::kArchiveOk);
+    expectOld("DEMO02.DBF");
+    EXPECT_EQ(ReadAll(restored("DEMO01.DBF")), m_new[0].second);
+    EXPECT_EQ(ReadAll(restored("DEMO02.FPT")), m_new[2].second);
+    ASSERT_EQ(run.restoredFiles().size(), 3);
+    EXPECT_FALSE(run.restoredFiles()[1].error.isEmpty());
+    EXPECT_TRUE(run.restoredFiles()[2].error.isEmpty());
+    expectNoStaging();
+}
+
 TEST_F(ArchiveFaults, SpansSmallDisksAndReadsThemBack) {
     // Disks of three records.
     const int records = int(m_stream.size() / 4096);

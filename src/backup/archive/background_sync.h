@@ -1,0 +1,39 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix::archive {
+
+// Syncs files on a thread of its own as they are handed over, so the disk writes out one
+// restored file while the next is being inflated. Each file is closed once synced.
+class BackgroundSync {
+public:
+    BackgroundSync();
+    ~BackgroundSync();
+    BackgroundSync(const BackgroundSync&) = delete;
+    BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+    void add(std::unique_ptr<db::File> file);
+    // Waits for every file handed over; their results in the order they came. Starts afresh.
+    std::vector<db::Status> finish();
+
+private:
+    void work();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::deque<std::unique_ptr<db::File>> m_queue;
+    std::vector<db::Status> m_results;
+    size_t m_added = 0;
+    bool m_stop = false;
+    std::thread m_thread;  // last: starts once the rest is set up
+};
+
+}  // namespace tolvenix::archive
