@@ -102,7 +102,7 @@ int TUBackPro::runRestore() {
         stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->openForReading();
         m_pool = std::make_unique<WorkerPool>(threadCount());
-        m_syncer = std::make_unique<BackgroundSync>();
+        m_syncer = std::make_unique<BackgroundSync>(threadCount());
         m_entries = readDirectory(*stream);
 
         std::vector<bool> selected(m_entries.size(), false);

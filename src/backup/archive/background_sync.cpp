@@ -4,7 +4,9 @@
 
 namespace tolvenix::archive {
 
-BackgroundSync::BackgroundSync() : m_thread([this] { work(); }) {}
+BackgroundSync::BackgroundSync(int threads) {
+    for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+}
 
 BackgroundSync::~BackgroundSync() {
     {
@@ -12,22 +14,22 @@ BackgroundSync::~BackgroundSync() {
         m_stop = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    for (auto& t : m_threads) t.join();
 }
 
 void BackgroundSync::add(std::unique_ptr<db::File> file) {
     {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(file));
-        ++m_added;
+        m_queue.emplace_back(m_added++, std::move(file));
+        m_results.resize(m_added);
     }
-    m_wake.notify_all();
+    m_wake.notify_one();
 }
 
 std::vector<db::Status> BackgroundSync::finish() {
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this] { return m_results.size() == m_added; });
-    m_added = 0;
+    m_done.wait(lock, [this] { return m_finished == m_added; });
+    m_added = m_finished = 0;
     return std::exchange(m_results, {});
 }
 
@@ -37,14 +39,14 @@ void BackgroundSync::work() {
         // What was handed over is synced before the thread ends.
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
         if (m_queue.empty()) return;
-        std::unique_ptr<db::File> file = std::move(m_queue.front());
+        auto [place, file] = std::move(m_queue.front());
         m_queue.pop_front();
         lock.unlock();
         db::Status status = file->sync();
         file.reset();
         lock.lock();
-        m_results.push_back(std::move(status));
-        m_done.notify_all();
+        m_results[place] = std::move(status);
+        if (++m_finished == m_added) m_done.notify_all();
     }
 }
 

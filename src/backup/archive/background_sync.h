@@ -11,11 +11,12 @@
 
 namespace tolvenix::archive {
 
-// Syncs files on a thread of its own as they are handed over, so the disk writes out one
-// restored file while the next is being inflated. Each file is closed once synced.
+// Syncs files on threads of its own as they are handed over, so the disk writes out the restored
+// files while the next is being inflated; several at once, as many small files each wait mostly
+// for the disk. Each file is closed once synced.
 class BackgroundSync {
 public:
-    BackgroundSync();
+    explicit BackgroundSync(int threads);
     ~BackgroundSync();
     BackgroundSync(const BackgroundSync&) = delete;
     BackgroundSync& operator=(const BackgroundSync&) = delete;
@@ -29,11 +30,11 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
-    std::deque<std::unique_ptr<db::File>> m_queue;
+    std::deque<std::pair<size_t, std::unique_ptr<db::File>>> m_queue;  // with its place
     std::vector<db::Status> m_results;
-    size_t m_added = 0;
+    size_t m_added = 0, m_finished = 0;
     bool m_stop = false;
-    std::thread m_thread;  // last: starts once the rest is set up
+    std::vector<std::thread> m_threads;
 };
 
 }  // namespace tolvenix::archive
