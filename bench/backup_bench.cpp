@@ -10,7 +10,9 @@
 // Kept fair: both sides read the same files, warm in the page cache (the practice was just
 // written or read); gzip -9 writes its stream to a real file and gunzip writes the files' bytes
 // to a real file, as the restore writes real files (the restore also syncs them, gunzip does
-// not). Each timing starts with no dirty pages left by the one before (a sync, not timed).
+// not). The backup reads its archive back and checks it, as the backup dialog runs it; gzip -9
+// checks nothing. Each timing starts with no dirty pages left by the one before (a sync, not
+// timed).
 // There are two rounds, ours first in the one and theirs first in the other; each side's time
 // is the sum of both rounds.
 #include <QCoreApplication>
@@ -86,6 +88,7 @@ int main(int argc, char* argv[]) {
         archive::TUBackPro backup;
         backup.BackupDestination = archiveDir;
         backup.IncludeNames = archive::PracticeMasks(prefix, QDir::cleanPath(dir));
+        backup.VerifyDuringBackup = true;
         t.backup += timed([&] {
             if (backup.Backup() != 0) error = backup.lastError();
         });
