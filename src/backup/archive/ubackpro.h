@@ -44,6 +44,7 @@ struct TBackupStatistic {
     int64_t totalBytes = 0;
     int64_t bytesRead = 0;
     int64_t bytesWritten = 0;
+    int64_t bytesVerified = 0;  // archive bytes read back and found sound
     int filesDone = 0;
     QString currentFile;
     int64_t currentSize = 0;
