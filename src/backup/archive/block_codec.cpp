@@ -65,7 +65,9 @@ void WorkerPool::work(int worker) {
 }
 
 BlockCompressor::BlockCompressor(int level, int threads) : m_pool(threads) {
-    for (int i = 0; i < m_pool.size(); ++i) m_compressors.push_back(libdeflate_alloc_compressor(level));
+    for (int i = 0; i < m_pool.size(); ++i) {
+        m_compressors.push_back(libdeflate_alloc_compressor(level));
+    }
 }
 
 BlockCompressor::~BlockCompressor() {
@@ -97,9 +99,8 @@ bool inflateBlock(const uint8_t* data, size_t n, uint8_t* out, size_t plainLengt
     // fails a stream that gives fewer or more than `plainLength` bytes.
     thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
         inflater(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    return inflater &&
-           libdeflate_zlib_decompress(inflater.get(), data, n, out, plainLength, nullptr) ==
-               LIBDEFLATE_SUCCESS;
+    return inflater && libdeflate_zlib_decompress(inflater.get(), data, n, out, plainLength,
+                                                  nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 }  // namespace tolvenix::archive

@@ -65,7 +65,9 @@ inline QByteArray LogicalStream(const QString& folder, const QString& base = "RO
 class SmallDiskFileSystem : public db::FileSystem {
 public:
     SmallDiskFileSystem(QString folder, uint64_t capacity, std::string failingSync = {})
-        : m_folder(std::move(folder)), m_capacity(capacity), m_failingSync(std::move(failingSync)) {}
+        : m_folder(std::move(folder)),
+          m_capacity(capacity),
+          m_failingSync(std::move(failingSync)) {}
 
     uint64_t used() const {
         uint64_t total = 0;
