@@ -147,10 +147,10 @@ TEST(ArchiveBlocks, InflateOnlyWholeStreamsOfExactlyTheirLength) {
     } cases[] = {
         {ours.stored, 4096, true},
         {theirs, 18, true},
-        {ours.stored, 4095, false},        // the stream gives more
-        {theirs, 19, false},               // the stream gives fewer
+        {ours.stored, 4095, false},          // the stream gives more
+        {theirs, 19, false},                 // the stream gives fewer
         {cut(ours.stored, 1), 4096, false},  // cut short
-        {flipLast(theirs), 18, false},     // its check fails
+        {flipLast(theirs), 18, false},       // its check fails
         {{}, 1, false},
     };
     for (const auto& c : cases) {
