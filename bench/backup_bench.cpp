@@ -6,12 +6,23 @@
 //   temporary folder. --smoke: 200 patients, to check the program runs.
 // Prints the seconds of each; the aim is a backup in at most half of gzip -9's time and a
 // restore in at most gunzip's.
+//
+// Kept fair: both sides read the same files, warm in the page cache (the practice was just
+// written or read); gzip -9 writes its stream to a real file and gunzip writes the files' bytes
+// to a real file, as the restore writes real files (the restore also syncs them, gunzip does
+// not). The backup reads its archive back and checks it, as the backup dialog runs it; gzip -9
+// checks nothing. Each timing starts with no dirty pages left by the one before (a sync, not
+// timed).
+// There are two rounds, ours first in the one and theirs first in the other; each side's time
+// is the sum of both rounds.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <unistd.h>
 
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/ubackpro.h"
@@ -26,13 +37,21 @@ int fail(const QString& what) {
     return 1;
 }
 
-// Seconds of one shell command.
-double timed(const QString& command) {
+// Seconds of one step, started with nothing left for the disk to write.
+template <typename Step>
+double timed(Step step) {
+    ::sync();
     QElapsedTimer clock;
     clock.start();
-    QProcess::execute("sh", {"-c", command});
+    step();
     return clock.nsecsElapsed() / 1e9;
 }
+
+void shell(const QString& command) { QProcess::execute("sh", {"-c", command}); }
+
+struct Seconds {
+    double backup = 0, restore = 0, gzip = 0, gunzip = 0;
+};
 
 }  // namespace
 
@@ -61,38 +80,56 @@ int main(int argc, char* argv[]) {
     const QString gzipDir = work.filePath("gzip");
     for (const QString& d : {archiveDir, restoreDir, gzipDir}) QDir().mkpath(d);
 
-    archive::TUBackPro backup;
-    backup.BackupDestination = archiveDir;
-    backup.IncludeNames = archive::PracticeMasks(prefix, QDir::cleanPath(dir));
-    QElapsedTimer clock;
-    clock.start();
-    if (int code = backup.Backup(); code != 0) return fail(backup.lastError());
-    const double backupSeconds = clock.nsecsElapsed() / 1e9;
-    int64_t bytes = 0;
     QStringList files;
-    for (const auto& e : backup.entries()) {
-        bytes += e.size;
-        files << "'" + QString::fromStdString(e.path) + "'";
-    }
-
-    archive::TUBackPro restore;
-    restore.BackupDestination = archiveDir;
-    restore.RestoreTo = restoreDir;
-    restore.IncludeNames = archive::PracticeMasks(prefix);
-    clock.restart();
-    if (int code = restore.Restore(); code != 0) return fail(restore.lastError());
-    const double restoreSeconds = clock.nsecsElapsed() / 1e9;
-
+    int64_t bytes = 0;
+    QString error;
+    // Our backup and restore; each restore goes into an empty folder.
+    auto ours = [&](Seconds& t) {
+        archive::TUBackPro backup;
+        backup.BackupDestination = archiveDir;
+        backup.IncludeNames = archive::PracticeMasks(prefix, QDir::cleanPath(dir));
+        backup.VerifyDuringBackup = true;
+        t.backup += timed([&] {
+            if (backup.Backup() != 0) error = backup.lastError();
+        });
+        files.clear();
+        bytes = 0;
+        for (const auto& e : backup.entries()) {
+            bytes += e.size;
+            files << "'" + QString::fromStdString(e.path) + "'";
+        }
+        QDir(restoreDir).removeRecursively();
+        QDir().mkpath(restoreDir);
+        archive::TUBackPro restore;
+        restore.BackupDestination = archiveDir;
+        restore.RestoreTo = restoreDir;
+        restore.IncludeNames = archive::PracticeMasks(prefix);
+        t.restore += timed([&] {
+            if (restore.Restore() != 0) error = restore.lastError();
+        });
+    };
     // gzip -9 of the same files as one stream, then gunzip of it into a file.
-    const double gzipSeconds = timed(
-        QStringLiteral("cat %1 | gzip -9 > '%2/all.gz'").arg(files.join(' '), gzipDir));
-    const double gunzipSeconds =
-        timed(QStringLiteral("gunzip -c '%1/all.gz' > '%1/all'").arg(gzipDir));
+    auto theirs = [&](Seconds& t) {
+        QFile::remove(gzipDir + "/all.gz");
+        QFile::remove(gzipDir + "/all");
+        t.gzip += timed([&] {
+            shell(QStringLiteral("cat %1 | gzip -9 > '%2/all.gz'").arg(files.join(' '), gzipDir));
+        });
+        t.gunzip +=
+            timed([&] { shell(QStringLiteral("gunzip -c '%1/all.gz' > '%1/all'").arg(gzipDir)); });
+    };
+    Seconds t;
+    ours(t);
+    if (!error.isEmpty()) return fail(error);
+    theirs(t);
+    theirs(t);
+    ours(t);
+    if (!error.isEmpty()) return fail(error);
 
-    std::printf("files: %d, %.1f MB\n", int(files.size()), bytes / 1e6);
+    std::printf("files: %d, %.1f MB; seconds of two rounds\n", int(files.size()), bytes / 1e6);
     std::printf("backup  %8.3f s   gzip -9 %8.3f s   (%.2f of gzip's time; aim <= 0.50)\n",
-                backupSeconds, gzipSeconds, backupSeconds / gzipSeconds);
+                t.backup, t.gzip, t.backup / t.gzip);
     std::printf("restore %8.3f s   gunzip  %8.3f s   (%.2f of gunzip's time; aim <= 1.00)\n",
-                restoreSeconds, gunzipSeconds, restoreSeconds / gunzipSeconds);
+                t.restore, t.gunzip, t.restore / t.gunzip);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "backup/archive/archive_format.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cctype>
@@ -97,16 +97,8 @@ bool blockHeaderSound(const ArchiveBlockHeader& block) {
 uint32_t crcStart() { return 0xFFFFFFFFu; }
 
 uint32_t crcUpdate(uint32_t reg, const void* data, size_t n) {
-    // zlib keeps the register inverted between calls; ours is kept as the register itself.
-    const auto* p = static_cast<const Bytef*>(data);
-    uLong usual = ~reg & 0xFFFFFFFFu;
-    while (n > 0) {
-        const uInt step = uInt(std::min<size_t>(n, 1u << 30));
-        usual = crc32(usual, p, step);
-        p += step;
-        n -= step;
-    }
-    return ~uint32_t(usual);
+    // libdeflate keeps the register inverted between calls; ours is kept as the register itself.
+    return ~libdeflate_crc32(~reg, data, n);
 }
 
 uint32_t dosDateTime(std::time_t moment) {

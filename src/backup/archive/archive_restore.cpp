@@ -9,6 +9,7 @@
 #include "backup/archive/archive_cipher.h"
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_stream.h"
+#include "backup/archive/background_sync.h"
 #include "backup/archive/block_codec.h"
 #include "backup/archive/ubackpro.h"
 #include "tolvenix/db/table_files.h"
@@ -57,6 +58,7 @@ int TUBackPro::Restore() {
     m_errors = m_warnings = m_unchanged = 0;
     m_started = QDateTime::currentDateTime();
     const int code = runRestore();
+    m_syncer.reset();
     m_cipher.reset();
     ejectTape();
     m_spool.reset();
@@ -100,6 +102,7 @@ int TUBackPro::runRestore() {
         stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
         stream->openForReading();
         m_pool = std::make_unique<WorkerPool>(threadCount());
+        m_syncer = std::make_unique<BackgroundSync>(threadCount());
         m_entries = readDirectory(*stream);
 
         std::vector<bool> selected(m_entries.size(), false);
@@ -327,12 +330,13 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         throw;
     }
     if (file) {
-        file.reset();
         if (fault.isEmpty()) fault = checkRestored(entry, length, crc);
         if (fault.isEmpty()) {
             applyTimesAndAttributes(temp, entry, RestoreAttributes);
+            m_syncer->add(std::move(file));
             staged.push_back({temp, target});
         } else {
+            file.reset();
             (void)m_fs.remove(LocalPath(temp));
         }
     }
@@ -359,13 +363,9 @@ QString TUBackPro::checkRestored(const ArchiveFileEntry& entry, int64_t length, 
 }
 
 void TUBackPro::commit(std::vector<StagedFile>& staged) {
-    // Every new file is on the disk before any old one is replaced. The files are synced side
-    // by side: the disk writes them out in one go.
-    std::vector<db::Status> synced(staged.size());
-    m_pool->run(staged.size(), [&](size_t i, int) {
-        auto file = m_fs.open(LocalPath(staged[i].temp), db::OpenMode::ReadWrite);
-        synced[i] = file ? (*file)->sync() : file.status();
-    });
+    // Every new file is on the disk before any old one is replaced; each was handed to the
+    // syncing thread as soon as it was checked.
+    const std::vector<db::Status> synced = m_syncer->finish();
     QString folder;
     for (size_t i = 0; i < staged.size(); ++i) {
         const StagedFile& file = staged[i];
@@ -392,6 +392,7 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
 }
 
 void TUBackPro::discard(std::vector<StagedFile>& staged) {
+    if (m_syncer) (void)m_syncer->finish();
     for (const StagedFile& file : staged) (void)m_fs.remove(LocalPath(file.temp));
     staged.clear();
 }

@@ -166,6 +166,7 @@ void ArchiveStream::read(void* data, size_t n, const QString& shortMessage) {
         const size_t step = std::min(n, m_filled - m_used);
         std::memcpy(p, m_buffer.data() + m_used, step);
         m_used += step;
+        m_bytesRead += step;
         p += step;
         n -= step;
     }

@@ -56,6 +56,7 @@ public:
     void skipOnTape(int filemarks);
 
     uint64_t bytesWritten() const { return m_bytesWritten; }
+    uint64_t bytesRead() const { return m_bytesRead; }  // of the logical stream
     int volume() const { return m_volume; }
 
 private:
@@ -80,6 +81,7 @@ private:
     size_t m_used = 0;  // writing: bytes in the buffer; reading: bytes consumed
     size_t m_filled = 0;  // reading: bytes available in the buffer
     uint64_t m_bytesWritten = 0;
+    uint64_t m_bytesRead = 0;
 };
 
 }  // namespace tolvenix::archive

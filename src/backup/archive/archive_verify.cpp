@@ -35,7 +35,10 @@ void TUBackPro::verify() {
         stream.openForReading();
         m_pool = std::make_unique<WorkerPool>(threadCount());
         const std::vector<ArchiveFileEntry> rows = readDirectory(stream);
+        // Only what was read back and found sound counts as verified.
+        m_statistic.bytesVerified = int64_t(stream.bytesRead());
         for (size_t i = 0; i < rows.size() && i < m_entries.size(); ++i) {
+            const uint64_t start = stream.bytesRead();
             DiscardingFile sink;
             QString fault;
             uint32_t crc = 0;
@@ -44,6 +47,7 @@ void TUBackPro::verify() {
             const QString plain = QStringLiteral("File %1 backed up successfully").arg(path);
             const qsizetype line = m_log.indexOf(plain);
             if (fault.isEmpty() && length == rows[i].size && (NoFileCRCs || crc == rows[i].crc)) {
+                m_statistic.bytesVerified += int64_t(stream.bytesRead() - start);
                 if (line >= 0) {
                     m_log[line] = QStringLiteral("File %1 backed up and verified successfully").arg(path);
                 }
@@ -54,6 +58,7 @@ void TUBackPro::verify() {
             }
         }
     } catch (const ArchiveError& e) {
+        m_statistic.bytesVerified = 0;
         m_log << QStringLiteral("WARNING :the archive could not be read back (%1); nothing was "
                                 "verified")
                      .arg(e.message);

@@ -1,6 +1,8 @@
 #include "backup/archive/block_codec.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
+
+#include <memory>
 
 namespace tolvenix::archive {
 
@@ -62,22 +64,15 @@ void WorkerPool::work(int worker) {
     }
 }
 
-BlockCompressor::BlockCompressor(int level, int threads) : m_level(level), m_pool(threads) {
+BlockCompressor::BlockCompressor(int level, int threads) : m_pool(threads) {
     for (int i = 0; i < m_pool.size(); ++i) {
-        auto* z = new z_stream{};
-        if (deflateInit2(z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            delete z;
-            z = nullptr;
-        }
-        m_streams.push_back(z);
+        m_compressors.push_back(libdeflate_alloc_compressor(level));
     }
 }
 
 BlockCompressor::~BlockCompressor() {
-    for (void* s : m_streams) {
-        if (!s) continue;
-        deflateEnd(static_cast<z_stream*>(s));
-        delete static_cast<z_stream*>(s);
+    for (void* c : m_compressors) {
+        if (c) libdeflate_free_compressor(static_cast<libdeflate_compressor*>(c));
     }
 }
 
@@ -87,56 +82,25 @@ void BlockCompressor::compress(StoredBlock* blocks, size_t count) {
 
 void BlockCompressor::compressOne(StoredBlock& block, int worker) {
     block.compressed = false;
-    auto* z = static_cast<z_stream*>(m_streams[size_t(worker)]);
-    if (!z || block.plainSize == 0) return;
+    auto* c = static_cast<libdeflate_compressor*>(m_compressors[size_t(worker)]);
+    if (!c || block.plainSize == 0) return;
     // Output longer than the piece is of no use: room for one byte less than the piece.
     block.stored.resize(block.plainSize);
-    z->next_in = const_cast<Bytef*>(block.plain);
-    z->avail_in = uInt(block.plainSize);
-    z->next_out = block.stored.data();
-    z->avail_out = uInt(block.plainSize - 1);
-    const int rc = deflate(z, Z_FINISH);
-    const size_t produced = block.plainSize - 1 - z->avail_out;
-    deflateReset(z);
-    if (rc == Z_STREAM_END && produced < block.plainSize) {
+    const size_t produced = libdeflate_zlib_compress(c, block.plain, block.plainSize,
+                                                     block.stored.data(), block.plainSize - 1);
+    if (produced > 0) {
         block.stored.resize(produced);
         block.compressed = true;
     }
 }
 
-namespace {
-
-// One inflate state per thread, reset for each block: its window is allocated once, not once
-// per block.
-struct Inflater {
-    z_stream z{};
-    bool ready = inflateInit(&z) == Z_OK;
-    ~Inflater() {
-        if (ready) inflateEnd(&z);
-    }
-};
-
-}  // namespace
-
 bool inflateBlock(const uint8_t* data, size_t n, uint8_t* out, size_t plainLength) {
-    thread_local Inflater inflater;
-    if (!inflater.ready || inflateReset(&inflater.z) != Z_OK) return false;
-    z_stream& z = inflater.z;
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = uInt(n);
-    uint8_t spare;
-    z.next_out = out;
-    z.avail_out = uInt(plainLength);
-    int rc = inflate(&z, Z_FINISH);
-    bool ok = rc == Z_STREAM_END && z.avail_out == 0;
-    if (rc == Z_BUF_ERROR && z.avail_out == 0) {
-        // The output is full: the stream must end right here, with no byte more.
-        z.next_out = &spare;
-        z.avail_out = 1;
-        rc = inflate(&z, Z_FINISH);
-        ok = rc == Z_STREAM_END && z.avail_out == 1;
-    }
-    return ok;
+    // One decompressor per thread, allocated once. Without a count of bytes out, libdeflate
+    // fails a stream that gives fewer or more than `plainLength` bytes.
+    thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
+        inflater(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    return inflater && libdeflate_zlib_decompress(inflater.get(), data, n, out, plainLength,
+                                                  nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 }  // namespace tolvenix::archive

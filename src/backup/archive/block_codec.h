@@ -54,8 +54,8 @@ struct ReadBlock {
     bool ok = true;
 };
 
-// Compresses pieces, each a zlib stream of its own (window 15, memory level 8, default
-// strategy, the given level), kept only when strictly shorter than the piece. Pieces are
+// Compresses pieces, each a standard zlib stream of its own made by libdeflate at the given
+// level (its levels, 1 to 12), kept only when strictly shorter than the piece. Pieces are
 // independent, so they are compressed on the pool; the result does not depend on its size.
 class BlockCompressor {
 public:
@@ -66,9 +66,8 @@ public:
 private:
     void compressOne(StoredBlock& block, int worker);
 
-    int m_level;
     WorkerPool m_pool;
-    std::vector<void*> m_streams;  // one deflate state per worker
+    std::vector<void*> m_compressors;  // one per worker
 };
 
 // Inflates one block's zlib stream; false unless it is a whole valid stream giving exactly

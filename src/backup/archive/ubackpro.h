@@ -20,6 +20,7 @@
 namespace tolvenix::archive {
 
 class ArchiveCipher;
+class BackgroundSync;
 class BlockCompressor;
 struct StoredBlock;
 struct ReadBlock;
@@ -43,6 +44,7 @@ struct TBackupStatistic {
     int64_t totalBytes = 0;
     int64_t bytesRead = 0;
     int64_t bytesWritten = 0;
+    int64_t bytesVerified = 0;  // archive bytes read back and found sound
     int filesDone = 0;
     QString currentFile;
     int64_t currentSize = 0;
@@ -235,6 +237,7 @@ private:
     std::vector<std::time_t> m_times;  // last-write time of each backed-up file
     std::vector<bool> m_complete;      // each backed-up file was read to its end
     std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks
+    std::unique_ptr<BackgroundSync> m_syncer;  // syncs a restore's checked files
     std::shared_ptr<TapeDevice> m_tape;  // the drive of a tape run
     std::unique_ptr<QTemporaryDir> m_spool;  // the local copy of an FTP archive
     std::unique_ptr<ArchiveCipher> m_cipher;  // the run's cipher when the archive is enciphered

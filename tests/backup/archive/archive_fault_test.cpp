@@ -39,6 +39,20 @@ protected:
     void expectNoStaging() {
         EXPECT_TRUE(QDir(restored()).entryList({"*.restoring"}, QDir::Files).isEmpty());
     }
+    // File `spared` kept its live copy and is reported; the others were restored.
+    void expectAllRestoredBut(const TUBackPro& run, size_t spared) {
+        ASSERT_EQ(run.restoredFiles().size(), qsizetype(m_new.size()));
+        for (size_t i = 0; i < m_new.size(); ++i) {
+            const auto& [name, bytes] = m_new[i];
+            if (i == spared) {
+                expectOld(name);
+            } else {
+                EXPECT_EQ(ReadAll(restored(name)), bytes) << name.toStdString();
+            }
+            EXPECT_EQ(run.restoredFiles()[qsizetype(i)].error.isEmpty(), i != spared) << i;
+        }
+        expectNoStaging();
+    }
     // Offset of the first block of the first file.
     static int firstBlock() { return int(archive::kHeaderSize + 4 + 3 * archive::kEntrySize); }
 
@@ -52,13 +66,7 @@ TEST_F(ArchiveFaults, ADamagedBlockSparesThatFileAndRestoresTheOthers) {
     WriteAll(backup("ROVUZADE.001"), damaged);
     TUBackPro run;
     EXPECT_EQ(restore(run), archive::kArchiveOk);
-    expectOld("DEMO01.DBF");
-    EXPECT_EQ(ReadAll(restored("DEMO02.DBF")), m_new[1].second);
-    EXPECT_EQ(ReadAll(restored("DEMO02.FPT")), m_new[2].second);
-    ASSERT_EQ(run.restoredFiles().size(), 3);
-    EXPECT_FALSE(run.restoredFiles()[0].error.isEmpty());
-    EXPECT_TRUE(run.restoredFiles()[1].error.isEmpty());
-    expectNoStaging();
+    expectAllRestoredBut(run, 0);
 }
 
 TEST_F(ArchiveFaults, AChecksumMismatchKeepsTheLiveFile) {
@@ -161,6 +169,14 @@ TEST_F(ArchiveFaults, AFullDiskDuringARestoreKeepsTheLiveFiles) {
         for (const auto& [name, bytes] : m_new) expectOld(name);
         expectNoStaging();
     }
+}
+
+TEST_F(ArchiveFaults, AFileThatCannotBeSyncedKeepsItsLiveFile) {
+    // Written and checked, but not surely on the disk: the old file stays, the others go in.
+    SmallDiskFileSystem fs(restored(), uint64_t(1) << 40, "DEMO02.DBF.restoring");
+    TUBackPro run(fs);
+    EXPECT_EQ(restore(run), archive::kArchiveOk);
+    expectAllRestoredBut(run, 1);
 }
 
 TEST_F(ArchiveFaults, SpansSmallDisksAndReadsThemBack) {

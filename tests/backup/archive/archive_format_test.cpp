@@ -6,6 +6,7 @@
 
 #include "backup/archive/archive_format.h"
 #include "backup/archive/archive_masks.h"
+#include "backup/archive/block_codec.h"
 
 namespace tolvenix::archive {
 namespace {
@@ -101,6 +102,64 @@ TEST(ArchiveBlocks, HeadersOutsideTheirBoundsAreDamage) {
         encodeBlockHeader({c.plain, c.stored, c.compressed}, bytes);
         EXPECT_EQ(blockHeaderSound(decodeBlockHeader(bytes)), c.sound)
             << c.plain << " " << c.stored << " " << c.compressed;
+    }
+}
+
+// A zlib stream of one stored (uncompressed) deflate block, as another writer may make it.
+std::vector<uint8_t> StoredZlibStream(const std::string& plain) {
+    std::vector<uint8_t> out = {0x78, 0x01, 0x01};
+    const uint16_t n = uint16_t(plain.size());
+    for (uint16_t v : {n, uint16_t(~n)}) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    }
+    out.insert(out.end(), plain.begin(), plain.end());
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : plain) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const uint32_t adler = b << 16 | a;
+    for (int shift : {24, 16, 8, 0}) out.push_back(uint8_t(adler >> shift));
+    return out;
+}
+
+TEST(ArchiveBlocks, InflateOnlyWholeStreamsOfExactlyTheirLength) {
+    const std::string plain(4096, 'x');
+    StoredBlock ours;
+    ours.plain = reinterpret_cast<const uint8_t*>(plain.data());
+    ours.plainSize = plain.size();
+    BlockCompressor(6, 1).compress(&ours, 1);
+    ASSERT_TRUE(ours.compressed);
+    const std::vector<uint8_t> theirs = StoredZlibStream("a piece of a table");
+    const auto cut = [](std::vector<uint8_t> v, size_t n) {
+        v.resize(v.size() - n);
+        return v;
+    };
+    const auto flipLast = [](std::vector<uint8_t> v) {
+        v.back() ^= 1;
+        return v;
+    };
+    const struct {
+        std::vector<uint8_t> stream;
+        size_t plainLength;
+        bool ok;
+    } cases[] = {
+        {ours.stored, 4096, true},
+        {theirs, 18, true},
+        {ours.stored, 4095, false},          // the stream gives more
+        {theirs, 19, false},                 // the stream gives fewer
+        {cut(ours.stored, 1), 4096, false},  // cut short
+        {flipLast(theirs), 18, false},       // its check fails
+        {{}, 1, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out(c.plainLength + 1, 0);
+        EXPECT_EQ(inflateBlock(c.stream.data(), c.stream.size(), out.data(), c.plainLength), c.ok)
+            << c.stream.size() << " " << c.plainLength;
+        if (c.ok) {
+            EXPECT_EQ(out[c.plainLength], 0);  // nothing written past the piece
+        }
     }
 }
 

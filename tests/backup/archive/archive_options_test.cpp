@@ -73,6 +73,10 @@ TEST_F(ArchiveOptions, TheLogPutsTheSummaryAboveTheRunsLinesAndClaimsOnlyWhatWas
     const qsizetype summaryEnd = lines.indexOf(QString());
     EXPECT_GT(lines.indexOf("File " + data("DEMO01.DBF") + " backed up and verified successfully"),
               summaryEnd);
+    // Every byte read back and found sound, all but the last record's filler.
+    const auto& counts = run.statistic();
+    EXPECT_GT(counts.bytesVerified, counts.bytesWritten - int64_t(archive::kRecordSize));
+    EXPECT_LE(counts.bytesVerified, counts.bytesWritten);
 
     // Appending keeps the earlier run; a spanned archive whose disks are gone is not verified.
     QDir(m_dir.path()).mkdir("shelf");
@@ -98,6 +102,7 @@ TEST_F(ArchiveOptions, TheLogPutsTheSummaryAboveTheRunsLinesAndClaimsOnlyWhatWas
     EXPECT_FALSE(second.contains("verified successfully")) << second.toStdString();
     EXPECT_FALSE(second.contains("Verifying")) << second.toStdString();
     EXPECT_TRUE(second.contains("nothing was verified")) << second.toStdString();
+    EXPECT_EQ(spanned.statistic().bytesVerified, 0);
 }
 
 TEST_F(ArchiveOptions, IncrementalDifferentialAndDatedBackupsTakeWhatChanged) {

@@ -60,11 +60,14 @@ inline QByteArray LogicalStream(const QString& folder, const QString& base = "RO
 }
 
 // A disk of `capacity` bytes under `folder`: writes to files there that would go beyond it fail
-// as a full disk. Files elsewhere are not counted.
+// as a full disk. Files elsewhere are not counted. Files whose name ends in `failingSync` (when
+// given) cannot be synced.
 class SmallDiskFileSystem : public db::FileSystem {
 public:
-    SmallDiskFileSystem(QString folder, uint64_t capacity)
-        : m_folder(std::move(folder)), m_capacity(capacity) {}
+    SmallDiskFileSystem(QString folder, uint64_t capacity, std::string failingSync = {})
+        : m_folder(std::move(folder)),
+          m_capacity(capacity),
+          m_failingSync(std::move(failingSync)) {}
 
     uint64_t used() const {
         uint64_t total = 0;
@@ -77,8 +80,9 @@ public:
 
     class LimitedFile : public db::File {
     public:
-        LimitedFile(SmallDiskFileSystem& fs, std::unique_ptr<db::File> real, bool counted)
-            : m_fs(fs), m_real(std::move(real)), m_counted(counted) {}
+        LimitedFile(SmallDiskFileSystem& fs, std::unique_ptr<db::File> real, bool counted,
+                    bool syncFails)
+            : m_fs(fs), m_real(std::move(real)), m_counted(counted), m_syncFails(syncFails) {}
         db::Status read(uint64_t o, void* b, size_t n, size_t* got) override {
             return m_real->read(o, b, n, got);
         }
@@ -94,6 +98,10 @@ public:
         }
         db::Result<uint64_t> size() override { return m_real->size(); }
         db::Status truncate(uint64_t l) override { return m_real->truncate(l); }
+        db::Status sync() override {
+            return m_syncFails ? db::Status{db::ErrorKind::Io, "Input/output error"}
+                               : m_real->sync();
+        }
         db::Status lockRange(uint64_t o, uint64_t l, db::LockMode m) override {
             return m_real->lockRange(o, l, m);
         }
@@ -104,13 +112,15 @@ public:
         SmallDiskFileSystem& m_fs;
         std::unique_ptr<db::File> m_real;
         bool m_counted;
+        bool m_syncFails;
     };
 
     db::Result<std::unique_ptr<db::File>> open(const std::string& path, db::OpenMode mode) override {
         auto real = posix().open(path, mode);
         if (!real) return real.status();
         return std::unique_ptr<db::File>(
-            std::make_unique<LimitedFile>(*this, std::move(*real), onDisk(path)));
+            std::make_unique<LimitedFile>(*this, std::move(*real), onDisk(path),
+                                          !m_failingSync.empty() && path.ends_with(m_failingSync)));
     }
     db::Status remove(const std::string& p) override { return posix().remove(p); }
     db::Status rename(const std::string& f, const std::string& t) override {
@@ -124,6 +134,7 @@ public:
 private:
     QString m_folder;
     uint64_t m_capacity;
+    std::string m_failingSync;
 };
 
 // A folder of practice files and a second folder to restore into.
