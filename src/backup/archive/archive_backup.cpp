@@ -31,11 +31,11 @@ uint32_t fileCrc(db::FileSystem& fs, const QString& path) {
     return file ? FileCrc32(**file, &length) : 0;
 }
 
-// libdeflate's levels. Its level 6 packs the practice's tables within 2 % of zlib's level 9 at a
-// seventh of the time; its higher levels cost far more for little. Fixed, so the same files give
-// the same archive.
+// libdeflate's levels, named as zlib's: maximum is 9 (libdeflate's levels above 9 go past what
+// zlib can make and cost far more for about 1 % less). Fixed, so the same files give the same
+// archive.
 int compressionLevel(TCompressData mode) {
-    return mode == TCompressData::CDM_QuickCompression ? 1 : 6;
+    return mode == TCompressData::CDM_QuickCompression ? 1 : 9;
 }
 
 }  // namespace
