@@ -40,8 +40,9 @@ void catchBusErrors() {
     (void)installed;
 }
 
-// Reads a file needs before it is worth mapping (tables opened for one look are never mapped).
-constexpr unsigned kMissesBeforeMapping = 32;
+// Reads past the end of the mapping before the file is mapped again at its new size (files
+// grow by appends; mapping again for each would cost more than it saves).
+constexpr unsigned kBeyondBeforeRemap = 32;
 
 }  // namespace
 
@@ -50,12 +51,13 @@ FileView::~FileView() {
 }
 
 bool FileView::copy(uint64_t offset, void* buffer, size_t n) {
-    if (n > kLargestRead || offset > m_usable || n > m_usable - offset) return false;
+    if (n == 0 || n > kLargestRead) return false;
+    if (!m_tried) remap();
+    if (offset > m_usable || n > m_usable - offset) return false;
     sigjmp_buf jump;
     if (sigsetjmp(jump, 0) != 0) {
-        // Cut short by another program: read by the system until mapped again at its new size.
+        // Cut short by another program: read by calls until mapped again at its new size.
         m_usable = 0;
-        m_misses = 0;
         return false;
     }
     // The fences keep the compiler from moving the copy out from between the two stores (the
@@ -68,9 +70,9 @@ bool FileView::copy(uint64_t offset, void* buffer, size_t n) {
     return true;
 }
 
-void FileView::missed() {
-    if (++m_misses < kMissesBeforeMapping) return;
-    m_misses = 0;
+void FileView::missed(uint64_t end) {
+    if (end <= m_usable || ++m_beyond < kBeyondBeforeRemap) return;
+    m_beyond = 0;
     remap();
 }
 
@@ -79,6 +81,7 @@ void FileView::shorten(uint64_t length) {
 }
 
 void FileView::remap() {
+    m_tried = true;
     struct stat st;
     if (::fstat(m_fd, &st) != 0) return;
     const uint64_t size = uint64_t(st.st_size);

@@ -33,12 +33,17 @@ public:
         ::close(m_fd);
     }
 
-    Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+    Status readAgain(uint64_t offset, void* buffer, size_t n, size_t* got) override {
         if (m_view.copy(offset, buffer, n)) {
             *got = n;
             return {};
         }
-        if (n <= FileView::kLargestRead) m_view.missed();
+        Status s = read(offset, buffer, n, got);
+        if (s) m_view.missed(offset + *got);
+        return s;
+    }
+
+    Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
         size_t done = 0;
         while (done < n) {
             ssize_t r = ::pread(m_fd, static_cast<char*>(buffer) + done, n - done,

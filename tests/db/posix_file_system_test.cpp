@@ -54,9 +54,9 @@ TEST(PosixFileSystem, HeadViewFollowsWritesThroughAnotherOpen) {
     std::filesystem::remove_all(dir);
 }
 
-// Small reads may come from a mapping of the file once it is read often: they must still show
-// another open's writes at once, find what was appended, and give a short read (not a crash)
-// where another program cut the file short under the mapping.
+// Reads of pages a caller comes back to may come from a mapping of the file: they must still
+// show another open's writes at once, find what was appended, and give a short read (not a
+// crash) where another program cut the file short under the mapping.
 TEST(PosixFileSystem, SmallReadsFollowWritesGrowthAndAFileCutShort) {
     auto dir = std::filesystem::temp_directory_path() / "tolvenix_small_reads_test";
     std::filesystem::remove_all(dir);
@@ -76,12 +76,11 @@ TEST(PosixFileSystem, SmallReadsFollowWritesGrowthAndAFileCutShort) {
     auto readAt = [&](uint64_t at, size_t n) {
         std::string out(n, '\0');
         size_t got = 0;
-        EXPECT_TRUE(r.read(at, out.data(), n, &got).ok());
+        EXPECT_TRUE(r.readAgain(at, out.data(), n, &got).ok());
         out.resize(got);
         return out;
     };
-    // Often enough to be worth a mapping.
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 2; ++round)
         for (uint64_t at = 0; at < data.size(); at += 4000)
             ASSERT_EQ(readAt(at, 94), data.substr(at, 94)) << at;
 

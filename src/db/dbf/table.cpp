@@ -283,12 +283,13 @@ uint64_t Table::rowGeneration() {
     return m_rowGeneration;
 }
 
-Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, bool point) {
+Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, RowAccess access) {
     if (Status s = flushBulk(); !s) return s;
     if (recno == 0 || recno > m_recordCount)
         return Status(ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist");
     if (auto b = m_cache->find(recno); b && b->holds(recno))
         return std::shared_ptr<const RecordBlock>(b);
+    const bool point = access != RowAccess::FileOrder;
     RecordCache& cache = point ? *m_pointCache : *m_cache;
     if (point)
         if (auto b = cache.find(recno); b && b->holds(recno))
@@ -299,7 +300,10 @@ Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, bool poi
     auto b = cache.blockToFill(first, size_t(want) * length);
     size_t got = 0;
     uint64_t offset = m_headerLength + uint64_t(b->first - 1) * length;
-    if (Status s = m_file->read(offset, b->bytes.data(), b->bytes.size(), &got); !s) return s;
+    Status s = access == RowAccess::IndexOrder
+                   ? m_file->readAgain(offset, b->bytes.data(), b->bytes.size(), &got)
+                   : m_file->read(offset, b->bytes.data(), b->bytes.size(), &got);
+    if (!s) return s;
     b->count = uint32_t(got / length);
     if (!b->holds(recno))
         return Status(ErrorKind::Corrupt, "Table " + m_path + " is damaged: record " +
