@@ -18,7 +18,13 @@ namespace {
 
 // Small enough that a long scan's recycled blocks stay in the processor's cache; the operating
 // system's page cache holds the rest of the file.
-CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
+// The small blocks of rows reached by number or through an index have a share of their own
+// (an eighth): such rows are mostly read once, and each new block would otherwise take fresh
+// memory (a page fault per block or two) until the whole budget was in use.
+constexpr size_t kBudget = 32 * 1024 * 1024;
+constexpr size_t kPointShare = 8;
+CacheBudget g_cacheBudget{kBudget - kBudget / kPointShare, 0};
+CacheBudget g_pointBudget{kBudget / kPointShare, 0};
 
 // The process-wide table of open files, so every cursor on one file shares one Table. Like the
 // rest of the engine it serves one thread. Never destroyed, so tables closed during exit still
@@ -51,7 +57,8 @@ std::string memoPathFor(FileSystem& fs, const std::string& dbfPath, MemoKind kin
 }  // namespace
 
 void Table::setCacheBudget(size_t bytes) {
-    g_cacheBudget.limit = bytes;
+    g_cacheBudget.limit = bytes - bytes / kPointShare;
+    g_pointBudget.limit = bytes / kPointShare;
 }
 
 Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
@@ -183,7 +190,7 @@ Status Table::load(AccessMode mode, std::vector<std::string>* salvageNotes) {
         if (Status s = loadMemo(header->memoKind, lock, salvageNotes); !s) return s;
     if (m_writable) m_journal = std::make_unique<PostJournal>(m_fs, PostJournal::pathFor(m_path));
     m_cache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget);
-    m_pointCache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget, 2048);
+    m_pointCache = std::make_unique<RecordCache>(m_layout.recordLength, g_pointBudget, 2048);
     return {};
 }
 
