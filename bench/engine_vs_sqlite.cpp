@@ -1,7 +1,9 @@
 // The table engine against SQLite on the same generated practice data: patients and bill
 // lines, five indexes, seeks, patient histories through a range, a filtered scan and locked
 // single-row updates. One line per workload:
-//   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> first=<ours|sqlite>
+//   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> target=<ratio> met=<yes|no>
+//          first=<ours|sqlite>
+// Every line's target is SQLite's own time (a ratio of at most 1).
 // Usage: engine_vs_sqlite [--smoke] [--dir DIR]   (--smoke: a small size that runs in seconds)
 // Both bulk loads are one unit of work: ours a bulk append on the exclusive tables, SQLite's
 // one transaction. Which side runs first alternates from one line to the next.
@@ -460,13 +462,15 @@ public:
             t = theirs();
             o = ours();
         }
-        std::printf("RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.3f first=%s\n", workload, o, t,
-                    o / t, m_oursFirst ? "ours" : "sqlite");
+        std::printf("RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.3f target=%.1f met=%s first=%s\n",
+                    workload, o, t, o / t, kTarget, o / t <= kTarget ? "yes" : "no",
+                    m_oursFirst ? "ours" : "sqlite");
         std::fflush(stdout);
         m_oursFirst = !m_oursFirst;
     }
 
 private:
+    static constexpr double kTarget = 1.0;
     bool m_oursFirst = true;
 };
 

@@ -13,6 +13,9 @@ public:
     Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
         return m_real->read(offset, buffer, n, got);
     }
+    Status readAgain(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+        return m_real->readAgain(offset, buffer, n, got);
+    }
     Status write(uint64_t offset, const void* data, size_t n) override {
         switch (m_fs.nextWrite()) {
             case FaultInjectingFileSystem::Fault::None:

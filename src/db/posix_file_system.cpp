@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "file_view.h"
 #include "tolvenix/db/file_system.h"
 
 namespace tolvenix::db {
@@ -26,10 +27,20 @@ Status errnoStatus(const std::string& what, int err) {
 
 class PosixFile : public File {
 public:
-    PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)), m_view(fd) {}
     ~PosixFile() override {
         if (m_head) ::munmap(const_cast<uint8_t*>(m_head), kHeadViewBytes);
         ::close(m_fd);
+    }
+
+    Status readAgain(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+        if (m_view.copy(offset, buffer, n)) {
+            *got = n;
+            return {};
+        }
+        Status s = read(offset, buffer, n, got);
+        if (s) m_view.missed(offset + *got);
+        return s;
     }
 
     Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
@@ -76,6 +87,7 @@ public:
     }
 
     Status truncate(uint64_t length) override {
+        m_view.shorten(length);
         if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
             return errnoStatus("Cannot truncate " + m_path, errno);
         return {};
@@ -138,6 +150,7 @@ private:
     std::string m_path;
     const uint8_t* m_head = nullptr;
     bool m_noHead = false;
+    FileView m_view;  // small reads
 };
 
 class PosixFileSystem : public FileSystem {

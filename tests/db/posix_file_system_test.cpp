@@ -53,3 +53,53 @@ TEST(PosixFileSystem, HeadViewFollowsWritesThroughAnotherOpen) {
     EXPECT_NE((*shortFile)->headView(), nullptr);
     std::filesystem::remove_all(dir);
 }
+
+// Reads of pages a caller comes back to may come from a mapping of the file: they must still
+// show another open's writes at once, find what was appended, and give a short read (not a
+// crash) where another program cut the file short under the mapping.
+TEST(PosixFileSystem, SmallReadsFollowWritesGrowthAndAFileCutShort) {
+    auto dir = std::filesystem::temp_directory_path() / "tolvenix_small_reads_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "L.DBF").string();
+    FileSystem& fs = FileSystem::posix();
+    auto writer = fs.open(path, OpenMode::CreateNew);
+    ASSERT_TRUE(writer.ok());
+    auto byteAt = [](uint64_t at) { return char('a' + at / 4096 % 26); };
+    std::string data(64 * 1024, ' ');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = byteAt(i);
+    ASSERT_TRUE((*writer)->write(0, data.data(), data.size()).ok());
+    auto reader = fs.open(path, OpenMode::ReadWrite);
+    ASSERT_TRUE(reader.ok());
+    File& r = **reader;
+
+    auto readAt = [&](uint64_t at, size_t n) {
+        std::string out(n, '\0');
+        size_t got = 0;
+        EXPECT_TRUE(r.readAgain(at, out.data(), n, &got).ok());
+        out.resize(got);
+        return out;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (uint64_t at = 0; at < data.size(); at += 4000)
+            ASSERT_EQ(readAt(at, 94), data.substr(at, 94)) << at;
+
+    ASSERT_TRUE((*writer)->write(1000, "CHANGED", 7).ok());
+    EXPECT_EQ(readAt(998, 11), "aaCHANGEDaa");
+
+    std::string tail(8192, 'z');
+    ASSERT_TRUE((*writer)->write(data.size(), tail.data(), tail.size()).ok());
+    for (int round = 0; round < 40; ++round)
+        ASSERT_EQ(readAt(data.size() + 100, 50), std::string(50, 'z')) << round;
+    EXPECT_EQ(readAt(data.size() - 2, 4), std::string(2, byteAt(data.size() - 1)) + "zz");
+
+    std::filesystem::resize_file(path, 10000);
+    EXPECT_EQ(readAt(40000, 94), "");
+    EXPECT_EQ(readAt(9990, 94), data.substr(9990, 10));
+    EXPECT_EQ(readAt(5000, 10), data.substr(5000, 10));
+
+    ASSERT_TRUE(r.truncate(4096).ok());
+    EXPECT_EQ(readAt(8000, 10), "");
+    EXPECT_EQ(readAt(4090, 10), data.substr(4090, 6));
+    std::filesystem::remove_all(dir);
+}

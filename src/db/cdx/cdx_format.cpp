@@ -167,11 +167,13 @@ size_t leafBytes(const Node& node, KeyShape shape) {
 bool encodeNode(const Node& node, KeyShape shape, uint8_t* page) {
     // A leaf's fit comes from the same plan that lays it out below.
     if (!node.leaf && !nodeFits(node, shape)) return false;
-    std::vector<LeafItem> items;
+    // Kept from one page to the next: every post encodes a few pages, and a fresh vector each
+    // time showed as a tenth of an update's time in the allocator.
+    thread_local std::vector<LeafItem> items;
+    items.clear();
     LeafLayout l;
     size_t used = 0;
     if (node.leaf) {
-        items.reserve(node.count());
         used = planLeaf(node, shape, &items, &l);
         if (used > kPageSize) return false;
     }

@@ -45,7 +45,10 @@ Result<const uint8_t*> Cursor::peek(uint32_t recno, bool point) {
         // An order may know rows another program appended after the count was read.
         if (recno > m_table->recordCount())
             if (auto c = m_table->refreshRecordCount(); !c) return c.status();
-        auto b = m_table->block(recno, point || m_order != nullptr);
+        using Access = Table::RowAccess;
+        auto b = m_table->block(recno, point      ? Access::Single
+                                       : m_order ? Access::IndexOrder
+                                                 : Access::FileOrder);
         if (!b) return b.status();
         m_block = std::move(*b);
     }

@@ -18,7 +18,13 @@ namespace {
 
 // Small enough that a long scan's recycled blocks stay in the processor's cache; the operating
 // system's page cache holds the rest of the file.
-CacheBudget g_cacheBudget{32 * 1024 * 1024, 0};
+// The small blocks of rows reached by number or through an index have a share of their own
+// (an eighth): such rows are mostly read once, and each new block would otherwise take fresh
+// memory (a page fault per block or two) until the whole budget was in use.
+constexpr size_t kBudget = 32 * 1024 * 1024;
+constexpr size_t kPointShare = 8;
+CacheBudget g_cacheBudget{kBudget - kBudget / kPointShare, 0};
+CacheBudget g_pointBudget{kBudget / kPointShare, 0};
 
 // The process-wide table of open files, so every cursor on one file shares one Table. Like the
 // rest of the engine it serves one thread. Never destroyed, so tables closed during exit still
@@ -51,7 +57,8 @@ std::string memoPathFor(FileSystem& fs, const std::string& dbfPath, MemoKind kin
 }  // namespace
 
 void Table::setCacheBudget(size_t bytes) {
-    g_cacheBudget.limit = bytes;
+    g_cacheBudget.limit = bytes - bytes / kPointShare;
+    g_pointBudget.limit = bytes / kPointShare;
 }
 
 Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
@@ -183,7 +190,7 @@ Status Table::load(AccessMode mode, std::vector<std::string>* salvageNotes) {
         if (Status s = loadMemo(header->memoKind, lock, salvageNotes); !s) return s;
     if (m_writable) m_journal = std::make_unique<PostJournal>(m_fs, PostJournal::pathFor(m_path));
     m_cache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget);
-    m_pointCache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget, 2048);
+    m_pointCache = std::make_unique<RecordCache>(m_layout.recordLength, g_pointBudget, 2048);
     return {};
 }
 
@@ -283,12 +290,13 @@ uint64_t Table::rowGeneration() {
     return m_rowGeneration;
 }
 
-Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, bool point) {
+Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, RowAccess access) {
     if (Status s = flushBulk(); !s) return s;
     if (recno == 0 || recno > m_recordCount)
         return Status(ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist");
     if (auto b = m_cache->find(recno); b && b->holds(recno))
         return std::shared_ptr<const RecordBlock>(b);
+    const bool point = access != RowAccess::FileOrder;
     RecordCache& cache = point ? *m_pointCache : *m_cache;
     if (point)
         if (auto b = cache.find(recno); b && b->holds(recno))
@@ -299,7 +307,10 @@ Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, bool poi
     auto b = cache.blockToFill(first, size_t(want) * length);
     size_t got = 0;
     uint64_t offset = m_headerLength + uint64_t(b->first - 1) * length;
-    if (Status s = m_file->read(offset, b->bytes.data(), b->bytes.size(), &got); !s) return s;
+    Status s = access == RowAccess::IndexOrder
+                   ? m_file->readAgain(offset, b->bytes.data(), b->bytes.size(), &got)
+                   : m_file->read(offset, b->bytes.data(), b->bytes.size(), &got);
+    if (!s) return s;
     b->count = uint32_t(got / length);
     if (!b->holds(recno))
         return Status(ErrorKind::Corrupt, "Table " + m_path + " is damaged: record " +

@@ -27,6 +27,12 @@ public:
 
     // Reads up to n bytes at offset; *got receives the count (short at end of file).
     virtual Status read(uint64_t offset, void* buffer, size_t n, size_t* got) = 0;
+    // As read(), for small reads of pages the caller expects to come back to (rows met in an
+    // index's order): they may come from a mapping of the file that follows every program's
+    // writes, without a system call each once the pages are in it.
+    virtual Status readAgain(uint64_t offset, void* buffer, size_t n, size_t* got) {
+        return read(offset, buffer, n, got);
+    }
     // Writes all n bytes at offset or fails (DiskFull when the device is full).
     virtual Status write(uint64_t offset, const void* data, size_t n) = 0;
     virtual Result<uint64_t> size() = 0;

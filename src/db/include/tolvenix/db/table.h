@@ -103,10 +103,14 @@ public:
     // else one in the table's header) through a shared view of the file, without a system call.
     uint64_t rowGeneration();
 
-    // The block holding `recno` through the page cache: large blocks for walks in file order,
-    // small ones (`point`) for rows reached through an index, so a random row costs one small
-    // read.
-    Result<std::shared_ptr<const RecordBlock>> block(uint32_t recno, bool point = false);
+    // How a row is reached. Walks in file order read large blocks; a row on its own (by number)
+    // and rows met in an index's order small ones, so a random row costs one small read. Walks
+    // in an index's order come back to the same parts of the file again and again: their reads
+    // may come from a mapping of it.
+    enum class RowAccess { FileOrder, Single, IndexOrder };
+    // The block holding `recno` through the page cache.
+    Result<std::shared_ptr<const RecordBlock>> block(uint32_t recno,
+                                                     RowAccess access = RowAccess::FileOrder);
     // Reads a record from the file, bypassing the cache (and refreshing it).
     Status readRecord(uint32_t recno, uint8_t* out);
     // Writes a record's fields in place (not its delete mark); `before` is the record as it was
