@@ -26,7 +26,8 @@ protected:
         ArchiveTest::SetUp();
         // The distribution's packages serve the distribution's interpreter, which need not be
         // the first python3 on the path.
-        for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+        for (const QString& python :
+             {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
             QProcess probe;
             probe.start(python, {"-c", "import " + modules()});
             if (probe.waitForFinished(30000) && probe.exitCode() == 0) {
@@ -35,7 +36,8 @@ protected:
             }
         }
         if (m_python.isEmpty()) {
-            GTEST_SKIP() << "python3 with " << modules().toStdString() << " is needed for these tests";
+            GTEST_SKIP() << "python3 with " << modules().toStdString()
+                         << " is needed for these tests";
         }
         QDir(m_dir.path()).mkpath("server/practice");
         m_new = {{"DEMO01.DBF", RowsOf(30000, 1)}, {"DEMO01.CDX", NoiseOf(7000, 2)}};
@@ -70,7 +72,8 @@ protected:
     // The commands of the server's next `count` sessions, each as the server received them.
     std::vector<QStringList> sessions(int count) {
         std::vector<QStringList> seen(1);
-        while (int(seen.size()) <= count && (m_server.canReadLine() || m_server.waitForReadyRead(30000))) {
+        while (int(seen.size()) <= count &&
+               (m_server.canReadLine() || m_server.waitForReadyRead(30000))) {
             while (int(seen.size()) <= count && m_server.canReadLine()) {
                 const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
                 if (line == "CLOSED") {
@@ -197,7 +200,8 @@ TEST_F(ArchiveFtps, AnUntrustedCertificateIsRefusedBeforeTheLoginAndTouchesNothi
     untrusted.caCertificates.clear();  // the system's authorities never signed it
     archive::TFTPConnection otherName = connection;
     otherName.host = "localhost";  // the certificate names 127.0.0.1 only
-    for (const auto& [what, server] : {std::pair{"untrusted", untrusted}, std::pair{"other name", otherName}}) {
+    for (const auto& [what, server] :
+         {std::pair{"untrusted", untrusted}, std::pair{"other name", otherName}}) {
         TUBackPro back;
         prepare(back, server);
         back.IncludeNames = archive::PracticeMasks("DEMO");
