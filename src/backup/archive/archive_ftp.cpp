@@ -48,6 +48,8 @@ QString transfer(const TFTPConnection& connection, const QString& folder, const 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    // TLS whenever the server accepts AUTH; a handshake that fails there (an untrusted
+    // certificate) ends the run before the login rather than going on in the clear.
     curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     if (!ca.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
