@@ -127,7 +127,6 @@ SpilledRuns::~SpilledRuns() {
 db::Status SpilledRuns::spill(SortRun& run) {
     const db::Status failed(db::ErrorKind::Io, "The report's sort could not write its scratch file.");
     run.sort();
-    std::lock_guard<std::mutex> hold(m_lock);
     if (!m_file && !(m_file = std::tmpfile()))
         return db::Status(db::ErrorKind::Io, "The report's sort could not make a scratch file.");
     for (size_t i = 0; i < run.count(); ++i)
@@ -139,17 +138,15 @@ db::Status SpilledRuns::spill(SortRun& run) {
     return {};
 }
 
-db::Status SpilledRuns::merge(const std::vector<const SortRun*>& held,
-                              const std::function<db::Status(const uint8_t*)>& put) {
+db::Status SpilledRuns::merge(const SortRun& held, const std::function<db::Status(const uint8_t*)>& put) {
     const db::Status readError(db::ErrorKind::Io, "The report's sort could not read its scratch file.");
     std::vector<MergeSource> sources;
-    sources.reserve(m_runs.size() + held.size());
+    sources.reserve(m_runs.size() + 1);
     for (const Run& run : m_runs) {
         sources.emplace_back(fileno(m_file), run.offset, run.count, m_width);
         if (!sources.back().fill()) return readError;
     }
-    for (const SortRun* run : held)
-        if (!run->empty()) sources.emplace_back(*run);
+    if (!held.empty()) sources.emplace_back(held);
     if (sources.size() == 1 && m_runs.empty()) {  // one run in memory: nothing to merge
         for (MergeSource& only = sources[0]; only.current(); only.advance())
             if (db::Status s = put(only.current()); !s) return s;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "tolvenix/db/status.h"
@@ -48,8 +47,7 @@ uint32_t EntryRecord(const uint8_t* entry, size_t keyLength);
 void PutEntryRecord(uint8_t* at, uint32_t recno);
 
 // Runs sorted one by one into an unnamed scratch file (gone when closed, whatever happens),
-// then read back in order together with the runs still held in memory. Runs may be spilled
-// from several threads at once.
+// then read back in order together with the last run, still held in memory.
 class SpilledRuns {
 public:
     explicit SpilledRuns(size_t width) : m_width(width) {}
@@ -59,9 +57,8 @@ public:
 
     // Sorts the run, writes it out and empties it.
     db::Status spill(SortRun& run);
-    // Every entry of the spilled runs and of the sorted runs `held` in order.
-    db::Status merge(const std::vector<const SortRun*>& held,
-                     const std::function<db::Status(const uint8_t*)>& put);
+    // Every entry of the spilled runs and of the sorted run `held` in order.
+    db::Status merge(const SortRun& held, const std::function<db::Status(const uint8_t*)>& put);
 
 private:
     struct Run {
@@ -69,7 +66,6 @@ private:
         size_t count;
     };
     size_t m_width;
-    std::mutex m_lock;
     std::FILE* m_file = nullptr;
     uint64_t m_end = 0;
     std::vector<Run> m_runs;

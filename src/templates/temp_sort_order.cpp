@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "templates/sort_runs.h"
@@ -50,51 +48,6 @@ void putRecordText(uint8_t* at, uint32_t recno) {
     std::memset(at, ' ', size_t(i));
 }
 
-// One share of the key pass: a key program of its own (evaluating one is not thread-safe) and
-// a run of its own, set aside whenever it is full.
-struct KeyGatherer {
-    KeyGatherer(db::Expression program, size_t keyLength, size_t runEntries, SpilledRuns& spilled)
-        : key(std::move(program)), run(keyLength), scratch(std::max<size_t>(key.keyLength(), 1)),
-          runEntries(runEntries), spilled(spilled) {}
-    void add(const uint8_t* record, uint32_t recno) {
-        if (!status) return;
-        key.evaluateKey(record, scratch.data());
-        run.add(scratch.data(), recno);
-        if (run.count() == runEntries) status = spilled.spill(run);
-    }
-
-    db::Expression key;
-    SortRun run;
-    std::vector<uint8_t> scratch;
-    size_t runEntries;
-    SpilledRuns& spilled;
-    db::Status status;
-};
-
-// Threads that read a file's rows at once: one for every `partBytes` of rows, at most four
-// (past that the copying out of the page cache gains little) and no more than the processors.
-size_t readingThreads(uint64_t rowBytes, size_t partBytes) {
-    const uint64_t wanted = rowBytes / std::max<size_t>(partBytes, 1);
-    const size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return size_t(std::clamp<uint64_t>(wanted, 1, std::min<size_t>(4, processors)));
-}
-
-// Runs `work(0)` to `work(n - 1)` at the same time, the first on this thread; a part whose
-// thread cannot be started runs here too.
-void runParts(size_t n, const std::function<void(size_t)>& work) {
-    std::vector<std::thread> threads;
-    std::vector<size_t> here{0};
-    for (size_t p = 1; p < n; ++p) {
-        try {
-            threads.emplace_back(work, p);
-        } catch (const std::system_error&) {
-            here.push_back(p);
-        }
-    }
-    for (size_t p : here) work(p);
-    for (std::thread& t : threads) t.join();
-}
-
 }  // namespace
 
 std::optional<QString> SortKeyExpression(const db::Cursor& table, const QStringList& fields,
@@ -127,27 +80,14 @@ std::optional<QString> SortKeyExpression(const db::Cursor& table, const QStringL
 
 db::Result<std::unique_ptr<TempSortOrder>> TempSortOrder::build(
     db::Cursor& table, const QString& keyExpression, const QString& dataDir,
-    const std::function<bool()>& accept, size_t runBytes, size_t partBytes) {
-    auto compile = [&] {
-        return db::Expression::compile(keyExpression.toStdString(), table.layout(), table.table().codePage());
-    };
-    auto expression = compile();
+    const std::function<bool()>& accept, size_t runBytes) {
+    auto expression = db::Expression::compile(keyExpression.toStdString(), table.layout(),
+                                              table.table().codePage());
     if (!expression) return expression.status();
     const size_t keyLength = std::min<size_t>(std::max<size_t>(expression->keyLength(), 1), kMaxKeyLength);
     std::vector<db::FieldDef> fields(2);
     fields[0] = {"KEY", db::FieldType::Char, uint16_t(keyLength), 0, 0};
     fields[1] = {"RECNO", db::FieldType::Numeric, 10, 0, 0};
-
-    // Without an order, filter or test the keys are read straight from the file, its rows
-    // shared out among a few threads in consecutive ranges, up to the count the header has now.
-    const bool wholeFile = !table.order() && table.filter().empty() && !accept;
-    uint32_t count = table.table().recordCount();
-    if (wholeFile) {
-        auto counted = table.table().refreshRecordCount();
-        if (!counted) return counted.status();
-        count = *counted;
-    }
-    const size_t parts = wholeFile ? readingThreads(uint64_t(count) * table.table().recordLength(), partBytes) : 1;
 
     auto created = createSortTable(dataDir, fields);
     if (!created) return created.status();
@@ -158,37 +98,27 @@ db::Result<std::unique_ptr<TempSortOrder>> TempSortOrder::build(
     const std::string dbf = QFile::encodeName(*created).toStdString() + ".dbf";
 
     // One pass over the records gathers the keys in runs; a full run is sorted and set aside.
-    SortRun sizing(keyLength);
-    const size_t runEntries = std::max<size_t>(1, runBytes / parts / sizing.bytesFor(1));
-    SpilledRuns spilled(sizing.width());
-    std::vector<std::unique_ptr<KeyGatherer>> gatherers;
-    for (size_t p = 0; p < parts; ++p) {
-        auto key = compile();
-        if (!key) return key.status();
-        gatherers.push_back(std::make_unique<KeyGatherer>(std::move(*key), keyLength, runEntries, spilled));
-        gatherers.back()->run.reserve(std::min<size_t>(runEntries, count / parts + 1));
-    }
-    if (wholeFile) {
-        runParts(parts, [&](size_t p) {
-            KeyGatherer& g = *gatherers[p];
-            const uint32_t first = uint32_t(uint64_t(count) * p / parts) + 1;
-            const uint32_t last = uint32_t(uint64_t(count) * (p + 1) / parts);
-            db::Status s = db::scanRecordRange(table.table(), first, last,
-                                               [&g](const uint8_t* record, uint32_t recno) { g.add(record, recno); });
-            if (g.status) g.status = s;
-            if (g.status) g.run.sort();
-        });
+    SortRun run(keyLength);
+    const size_t runEntries = std::max<size_t>(1, runBytes / run.bytesFor(1));
+    run.reserve(std::min<size_t>(runEntries, table.table().recordCount()));
+    SpilledRuns spilled(run.width());
+    std::vector<uint8_t> key(std::max<size_t>(order->m_key.keyLength(), 1));
+    db::Status gathered;
+    auto gather = [&](const uint8_t* record, uint32_t recno) {
+        if (!gathered) return;
+        order->m_key.evaluateKey(record, key.data());
+        run.add(key.data(), recno);
+        if (run.count() == runEntries) gathered = spilled.spill(run);
+    };
+    // Without an order, filter or test the keys are read straight from the file.
+    if (!table.order() && table.filter().empty() && !accept) {
+        if (db::Status s = db::scanRecords(table.table(), gather); !s) return s;
     } else {
-        KeyGatherer& g = *gatherers[0];
         for (db::Status s = table.first(); s && !table.eof() && !table.isEmpty(); s = table.next())
-            if (!accept || accept()) g.add(table.recordBytes(), table.recordNumber());
-        g.run.sort();
+            if (!accept || accept()) gather(table.recordBytes(), table.recordNumber());
     }
-    std::vector<const SortRun*> held;
-    for (const auto& g : gatherers) {
-        if (!g->status) return g->status;
-        held.push_back(&g->run);
-    }
+    if (!gathered) return gathered;
+    run.sort();
 
     // The rows go into the table in key order, in one bulk write.
     {
@@ -204,7 +134,7 @@ db::Result<std::unique_ptr<TempSortOrder>> TempSortOrder::build(
             return out.appendRecord(row.data(), &written);
         };
         if (db::Status s = out.beginBulkAppend(); !s) return s;
-        if (db::Status s = spilled.merge(held, putEntry); !s) return s;
+        if (db::Status s = spilled.merge(run, putEntry); !s) return s;
         if (db::Status s = out.endBulkAppend(); !s) return s;
     }
     auto sorted = db::Cursor::open(dbf, db::AccessMode::ReadOnly);

@@ -25,23 +25,19 @@ std::optional<QString> SortKeyExpression(const db::Cursor& table, const QStringL
 // created exclusively, so two workstations never share one and a file in use is never reused;
 // the files are removed when the order is destroyed.
 //
-// The keys are sorted in memory in runs of at most `runBytes` together; longer files are sorted
-// run by run into an unnamed scratch file and merged, so neither the build nor the walk holds
-// the whole file in memory. Read straight from the file, a few threads share out its rows (one
-// for every `partBytes` of them), each sorting its own runs. The walk reads the table's rows
-// in turn.
+// The keys are sorted in memory in runs of at most `runBytes`; longer files are sorted run by
+// run into an unnamed scratch file and merged, so neither the build nor the walk holds the
+// whole file in memory. The walk reads the table's rows in turn.
 class TempSortOrder : public db::RecordOrder {
 public:
     static constexpr size_t kRunBytes = size_t(32) << 20;
-    static constexpr size_t kPartBytes = size_t(16) << 20;
 
     // Builds the order over the visible records of `table` (its filter and range apply; its
     // order does not matter, though the physical one reads the file in one pass). `accept` may
     // pass over records (nullptr: all).
     static db::Result<std::unique_ptr<TempSortOrder>> build(
         db::Cursor& table, const QString& keyExpression, const QString& dataDir,
-        const std::function<bool()>& accept = {}, size_t runBytes = kRunBytes,
-        size_t partBytes = kPartBytes);
+        const std::function<bool()>& accept = {}, size_t runBytes = kRunBytes);
     ~TempSortOrder() override;
 
     QString baseName() const { return m_base; }  // "TMPIDX04"

@@ -60,31 +60,10 @@ TEST(RecordScan, ReadsTheRowsCountedWhenItBeganWhileAnotherProgramAppends) {
     EXPECT_EQ(seen[1], 3u);  // the deleted row is passed over
     EXPECT_EQ(seen.back(), kRows);
 
-    // The next scan sees the new rows; a range gives just its rows.
+    // The next scan sees the new rows.
     seen.clear();
     EXPECT_TRUE(scanRecords(table, [&](const uint8_t*, uint32_t recno) { seen.push_back(recno); }));
     EXPECT_EQ(seen.size(), kRows - 1 + 5);
-    seen.clear();
-    EXPECT_TRUE(scanRecordRange(table, 2, 4, [&](const uint8_t*, uint32_t recno) { seen.push_back(recno); }));
-    EXPECT_EQ(seen, (std::vector<uint32_t>{3, 4}));
-}
-
-TEST(RecordScan, AFileShorterThanItsCountIsReportedDamaged) {
-    TempDir dir;
-    const std::string path = dir.path("short.dbf");
-    ASSERT_TRUE(createTable(path, *parseFieldList("CODE,Char,10;")));
-    {
-        auto c = openCursor(path);
-        for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(c->append());
-            ASSERT_TRUE(c->post());
-        }
-    }
-    auto opened = Table::open(path, AccessMode::Shared);
-    ASSERT_TRUE(opened.ok());
-    // A range beyond the rows the file holds (a count read before the file was cut short).
-    const Status s = scanRecordRange(**opened, 1, 5, [](const uint8_t*, uint32_t) {});
-    EXPECT_EQ(s.kind(), ErrorKind::Corrupt);
 }
 
 }  // namespace

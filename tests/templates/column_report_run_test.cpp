@@ -192,11 +192,11 @@ TEST_F(ColumnReportTest, TheSortOrderIsTheSameWhetherSortedInOneRunOrMergedFromM
     EXPECT_TRUE(dataFiles("TMPIDX*").isEmpty());
 }
 
-TEST_F(ColumnReportTest, EqualKeysKeepFileOrderHoweverTheSortIsSharedOut) {
+TEST_F(ColumnReportTest, EqualKeysKeepFileOrderWhetherTheRunsStayInMemoryOrAreMerged) {
     // Keys that tie for long stretches and differ just before, at and after each eight bytes,
     // many of them equal, some rows deleted: the order must be exactly (key, record number)
-    // whether one thread or several read the file, and whether their runs stay in memory or
-    // are set aside and merged.
+    // whether the keys are read from the file or through the cursor, in one run or in many
+    // set aside and merged.
     const std::string file = QFile::encodeName(path("KEYS.dbf")).toStdString();
     ASSERT_TRUE(db::createTable(file, *db::parseFieldList("CITY,Char,20;NAME,Char,12;")));
     std::vector<std::pair<std::string, uint32_t>> expected;
@@ -223,10 +223,10 @@ TEST_F(ColumnReportTest, EqualKeysKeepFileOrderHoweverTheSortIsSharedOut) {
         }
     }
     std::sort(expected.begin(), expected.end());
-    auto orderOf = [&](size_t runBytes, size_t partBytes) {
+    auto orderOf = [&](size_t runBytes, const std::function<bool()>& accept) {
         auto source = db::Cursor::open(file, db::AccessMode::Shared);
         EXPECT_TRUE(source.ok());
-        auto order = TempSortOrder::build(**source, "CITY+NAME", m_dir.path(), {}, runBytes, partBytes);
+        auto order = TempSortOrder::build(**source, "CITY+NAME", m_dir.path(), accept, runBytes);
         EXPECT_TRUE(order.ok()) << order.status().message();
         std::vector<std::pair<std::string, uint32_t>> walked;
         db::Cursor& c = **source;
@@ -235,16 +235,14 @@ TEST_F(ColumnReportTest, EqualKeysKeepFileOrderHoweverTheSortIsSharedOut) {
             walked.push_back({c.asString("CITY") + c.asString("NAME"), c.recordNumber()});
         return walked;
     };
-    for (const auto& [runBytes, partBytes] : std::vector<std::pair<size_t, size_t>>{
-             {TempSortOrder::kRunBytes, TempSortOrder::kPartBytes},  // one thread, one run
-             {TempSortOrder::kRunBytes, 1},                          // several threads, runs held
-             {20'000, 1},                                            // several threads, runs set aside
-             {20'000, TempSortOrder::kPartBytes}}) {
-        SCOPED_TRACE(testing::Message() << runBytes << " " << partBytes);
-        const auto walked = orderOf(runBytes, partBytes);
-        ASSERT_EQ(walked.size(), expected.size());
-        for (size_t i = 0; i < walked.size(); ++i) {
-            ASSERT_EQ(walked[i].second, expected[i].second) << "at " << i << ": " << expected[i].first;
+    const std::function<bool()> fromTheFile, throughTheCursor = [] { return true; };
+    for (const auto& accept : {fromTheFile, throughTheCursor}) {
+        for (const size_t runBytes : {TempSortOrder::kRunBytes, size_t(20'000)}) {
+            SCOPED_TRACE(testing::Message() << runBytes << (accept ? " through the cursor" : " from the file"));
+            const auto walked = orderOf(runBytes, accept);
+            ASSERT_EQ(walked.size(), expected.size());
+            for (size_t i = 0; i < walked.size(); ++i)
+                ASSERT_EQ(walked[i].second, expected[i].second) << "at " << i << ": " << expected[i].first;
         }
     }
     EXPECT_TRUE(dataFiles("TMPIDX*").isEmpty());

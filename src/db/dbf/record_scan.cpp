@@ -16,11 +16,6 @@ constexpr size_t kPieceBytes = size_t(256) << 10;
 Status scanRecords(Table& table, const ScanVisit& visit) {
     auto count = table.refreshRecordCount();
     if (!count) return count.status();
-    return scanRecordRange(table, 1, *count, visit);
-}
-
-Status scanRecordRange(Table& table, uint32_t first, uint32_t last, const ScanVisit& visit) {
-    if (first == 0 || first > last) return {};
     auto file = table.fileSystem().open(table.path(), OpenMode::ReadOnly);
     if (!file) return file.status();
     const Status damaged(ErrorKind::Corrupt, "Table " + table.path() + " is damaged");
@@ -32,8 +27,8 @@ Status scanRecordRange(Table& table, uint32_t first, uint32_t last, const ScanVi
     const size_t length = table.recordLength();
     const uint64_t perPiece = std::max<size_t>(1, kPieceBytes / length);
     std::vector<uint8_t> piece(size_t(perPiece) * length);
-    for (uint64_t from = first; from <= last; from += perPiece) {
-        const size_t n = size_t(std::min<uint64_t>(perPiece, last - from + 1));
+    for (uint64_t from = 1; from <= *count; from += perPiece) {
+        const size_t n = size_t(std::min<uint64_t>(perPiece, *count - from + 1));
         const size_t bytes = n * length;
         if (Status s = (*file)->read(headerLength + (from - 1) * length, piece.data(), bytes, &got); !s)
             return s;

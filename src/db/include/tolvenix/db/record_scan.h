@@ -18,8 +18,4 @@ using ScanVisit = std::function<void(const uint8_t* record, uint32_t recno)>;
 // written first.
 Status scanRecords(Table& table, const ScanVisit& visit);
 
-// The same over records [first, last] of a count the caller has read (refreshRecordCount):
-// scans of separate ranges of one table may run at the same time, each in a thread of its own.
-Status scanRecordRange(Table& table, uint32_t first, uint32_t last, const ScanVisit& visit);
-
 }  // namespace tolvenix::db
