@@ -1,8 +1,17 @@
 // A column report over a large sample practice sorted on fields without a tag (city, then first
 // name), printed to a text file. Times the temporary sort file alone against SQLite's CREATE
-// INDEX over the same keys already loaded, and the whole run:
+// INDEX on the same columns, and the whole run:
 //   RESULT sort_build ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
-//   RESULT column_report_run run_ms=<n> records=<n>
+//   RESULT sort_build_rows ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
+//   RESULT column_report_run run_ms=<n> records=<n> peak_kb=<n>
+// sort_build: SQLite's table holds only the keys, in memory, so its index reads nothing else;
+// ours reads the whole patient file. sort_build_rows: SQLite's table holds the patient rows
+// (every field), in a database file, as ours reads them from the patient file.
+// Fairness on a loaded machine: both sides read warm files (loading SQLite's tables reads the
+// whole patient file, and writing its database file leaves that in the page cache); the three
+// are timed in turn over several rounds, each round in another order, and each one's best
+// round counts. peak_kb is the process's peak resident memory during the text run alone (the
+// peak is reset before it).
 // Usage: column_report_bench [--smoke] [--patients N] [--keep DIR]
 #include <sqlite3.h>
 
@@ -12,11 +21,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench_practice.h"
 #include "bench_support.h"
@@ -80,30 +92,87 @@ void defineReport(TFileForm& files) {
                                      {"GRAND_TOTL", column[2]}});
 }
 
-// SQLite: the same keys loaded into a table, then the index over them.
-double sqliteIndexMs(db::Cursor& patients) {
-    sqlite3* sql = nullptr;
-    if (sqlite3_open(":memory:", &sql) != SQLITE_OK) die("sqlite");
-    sqlite3_exec(sql, "CREATE TABLE p(k TEXT, r INTEGER)", nullptr, nullptr, nullptr);
-    auto key = db::Expression::compile(kSortKey.toStdString(), patients.layout(), patients.table().codePage());
-    if (!key) die(QString::fromStdString(key.status().message()));
-    sqlite3_exec(sql, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(sql, "INSERT INTO p VALUES(?, ?)", -1, &insert, nullptr);
-    std::string bytes(key->keyLength(), ' ');
-    for (db::Status s = patients.first(); s && !patients.eof(); s = patients.next()) {
-        key->evaluateKey(patients.recordBytes(), reinterpret_cast<uint8_t*>(bytes.data()));
-        sqlite3_bind_text(insert, 1, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, patients.recordNumber());
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+constexpr int kRounds = 3;
+
+// SQLite's side: the keys alone in a table in memory, or the patient rows (each field's stored
+// bytes as text) in a table in a database file; the index over the sort columns is timed.
+class SqliteTable {
+public:
+    enum class Holds { Keys, Rows };
+
+    SqliteTable(db::Cursor& patients, Holds holds, const QString& file) : m_file(file) {
+        if (sqlite3_open(holds == Holds::Keys ? ":memory:" : QFile::encodeName(file).constData(), &m_sql) !=
+            SQLITE_OK)
+            die("sqlite");
+        const db::RecordLayout& layout = patients.layout();
+        std::string columns = "k TEXT, r INTEGER";
+        std::string values = "?, ?";
+        if (holds == Holds::Rows) {
+            columns.clear();
+            values.clear();
+            for (const db::FieldDef& field : layout.fields) {
+                columns += (columns.empty() ? "" : ", ") + field.name + " TEXT";
+                values += values.empty() ? "?" : ", ?";
+            }
+        }
+        exec("PRAGMA journal_mode=OFF");
+        exec("PRAGMA synchronous=OFF");  // no sync at the index's commit: ours syncs nothing either
+        exec(("CREATE TABLE p(" + columns + ")").c_str());
+        auto key = db::Expression::compile(kSortKey.toStdString(), layout, patients.table().codePage());
+        if (!key) die(QString::fromStdString(key.status().message()));
+        exec("BEGIN");
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(m_sql, ("INSERT INTO p VALUES(" + values + ")").c_str(), -1, &insert, nullptr);
+        std::string bytes(key->keyLength(), ' ');
+        for (db::Status s = patients.first(); s && !patients.eof(); s = patients.next()) {
+            const uint8_t* record = patients.recordBytes();
+            if (holds == Holds::Keys) {
+                key->evaluateKey(record, reinterpret_cast<uint8_t*>(bytes.data()));
+                sqlite3_bind_text(insert, 1, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(insert, 2, patients.recordNumber());
+            } else {
+                for (size_t f = 0; f < layout.fields.size(); ++f)
+                    sqlite3_bind_text(insert, int(f + 1), reinterpret_cast<const char*>(record + layout.offsets[f]),
+                                      layout.fields[f].length, SQLITE_TRANSIENT);
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        exec("COMMIT");
+        m_index = holds == Holds::Keys ? "CREATE INDEX i ON p(k)" : "CREATE INDEX i ON p(CITY, FIRSTNAME)";
     }
-    sqlite3_finalize(insert);
-    sqlite3_exec(sql, "COMMIT", nullptr, nullptr, nullptr);
-    const double ms = millisecondsOf(
-        [&] { sqlite3_exec(sql, "CREATE INDEX i ON p(k)", nullptr, nullptr, nullptr); });
-    sqlite3_close(sql);
-    return ms;
+    ~SqliteTable() {
+        sqlite3_close(m_sql);
+        if (!m_file.isEmpty()) QFile::remove(m_file);
+    }
+
+    double indexMs() {
+        const double ms = millisecondsOf([&] { exec(m_index); });
+        exec("DROP INDEX i");
+        return ms;
+    }
+
+private:
+    void exec(const char* sql) {
+        if (sqlite3_exec(m_sql, sql, nullptr, nullptr, nullptr) != SQLITE_OK) die(sqlite3_errmsg(m_sql));
+    }
+    sqlite3* m_sql = nullptr;
+    QString m_file;
+    const char* m_index = nullptr;
+};
+
+// The peak resident memory of the process in KB since it was last reset.
+long peakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 }  // namespace
@@ -121,12 +190,29 @@ int main(int argc, char** argv) {
     auto own = db::Cursor::open(QFile::encodeName(files.tableFile(TableNo::Patient)).toStdString(),
                                 db::AccessMode::Shared);
     if (!own) die(QString::fromStdString(own.status().message()));
-    const double ours = millisecondsOf([&] {
-        auto order = TempSortOrder::build(**own, kSortKey, dir);
-        if (!order) die(QString::fromStdString(order.status().message()));
-    });
-    const double sqlite = sqliteIndexMs(**own);
-    std::printf("RESULT sort_build ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f\n", ours, sqlite, ours / sqlite);
+    std::vector<double> ours, keysOnly, rows;
+    {
+        SqliteTable keys(**own, SqliteTable::Holds::Keys, {});
+        SqliteTable patientRows(**own, SqliteTable::Holds::Rows, dir + "/benchsort.sqlite");
+        const std::function<void()> sides[] = {
+            [&] {
+                std::unique_ptr<TempSortOrder> kept;  // its files go after the timing
+                ours.push_back(millisecondsOf([&] {
+                    auto order = TempSortOrder::build(**own, kSortKey, dir);
+                    if (!order) die(QString::fromStdString(order.status().message()));
+                    kept = std::move(*order);
+                }));
+            },
+            [&] { keysOnly.push_back(keys.indexMs()); },
+            [&] { rows.push_back(patientRows.indexMs()); }};
+        for (int round = 0; round < kRounds; ++round)
+            for (int side = 0; side < 3; ++side) sides[(round + side) % 3]();
+    }
+    auto best = [](const std::vector<double>& ms) { return *std::min_element(ms.begin(), ms.end()); };
+    std::printf("RESULT sort_build ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f\n", best(ours), best(keysOnly),
+                best(ours) / best(keysOnly));
+    std::printf("RESULT sort_build_rows ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f\n", best(ours), best(rows),
+                best(ours) / best(rows));
     std::fflush(stdout);
 
     // The whole run to a text file.
@@ -141,10 +227,11 @@ int main(int argc, char** argv) {
     writer.TextFileMode = true;
     writer.TextFileName = QStringLiteral("benchsort.txt");
     CustomRunResult result = CustomRunResult::Failed;
+    resetPeak();
     const double run = millisecondsOf(
         [&] { result = RunCustomReport(files, "BENCHSORT", {}, {}, writer, nullptr); });
     if (result != CustomRunResult::Done) die("the column report did not run");
-    std::printf("RESULT column_report_run run_ms=%.0f records=%d\n", run, args.patients);
+    std::printf("RESULT column_report_run run_ms=%.0f records=%d peak_kb=%ld\n", run, args.patients, peakKb());
     QFile::remove(dir + "/benchsort.txt");
     return 0;
 }

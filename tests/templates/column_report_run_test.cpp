@@ -1,7 +1,12 @@
 #include <QDir>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "report_practice.h"
 #include "templates/temp_sort_order.h"
+#include "tolvenix/db/table_files.h"
 
 namespace tolvenix {
 namespace {
@@ -183,6 +188,62 @@ TEST_F(ColumnReportTest, TheSortOrderIsTheSameWhetherSortedInOneRunOrMergedFromM
         EXPECT_EQ(codesOf(TempSortOrder::kRunBytes, tag), expected);
         EXPECT_EQ(codesOf(1, tag), expected);   // a run of one key each
         EXPECT_EQ(codesOf(60, tag), expected);  // runs of a few keys
+    }
+    EXPECT_TRUE(dataFiles("TMPIDX*").isEmpty());
+}
+
+TEST_F(ColumnReportTest, EqualKeysKeepFileOrderWhetherTheRunsStayInMemoryOrAreMerged) {
+    // Keys that tie for long stretches and differ just before, at and after each eight bytes,
+    // many of them equal, some rows deleted: the order must be exactly (key, record number)
+    // whether the keys are read from the file or through the cursor, in one run or in many
+    // set aside and merged.
+    const std::string file = QFile::encodeName(path("KEYS.dbf")).toStdString();
+    ASSERT_TRUE(db::createTable(file, *db::parseFieldList("CITY,Char,20;NAME,Char,12;")));
+    std::vector<std::pair<std::string, uint32_t>> expected;
+    {
+        auto c = db::Cursor::open(file, db::AccessMode::Shared);
+        ASSERT_TRUE(c.ok());
+        const int differAt[] = {-1, 6, 7, 8, 15, 16, 19};
+        const char* names[] = {"", "AL", "ALAN", "ALANA", "ALANAAAB", "ALANAAAA"};
+        uint32_t recno = 0;
+        for (int i = 0; i < 3000; ++i) {
+            std::string city(20, 'A');
+            if (const int at = differAt[(i / 3) % 7]; at >= 0) city[size_t(at)] = 'B';
+            const std::string name = names[(i * 5 + i / 11) % 6];
+            ASSERT_TRUE((*c)->append());
+            ASSERT_TRUE((*c)->setString("CITY", city));
+            ASSERT_TRUE((*c)->setString("NAME", name));
+            ASSERT_TRUE((*c)->post());
+            ++recno;
+            if (i % 13 == 5) {
+                ASSERT_TRUE((*c)->deleteRecord());
+                continue;
+            }
+            expected.push_back({city + name + std::string(12 - name.size(), ' '), recno});
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    auto orderOf = [&](size_t runBytes, const std::function<bool()>& accept) {
+        auto source = db::Cursor::open(file, db::AccessMode::Shared);
+        EXPECT_TRUE(source.ok());
+        auto order = TempSortOrder::build(**source, "CITY+NAME", m_dir.path(), accept, runBytes);
+        EXPECT_TRUE(order.ok()) << order.status().message();
+        std::vector<std::pair<std::string, uint32_t>> walked;
+        db::Cursor& c = **source;
+        EXPECT_TRUE(c.setOrder(std::move(*order)));
+        for (db::Status s = c.first(); s && !c.eof(); s = c.next())
+            walked.push_back({c.asString("CITY") + c.asString("NAME"), c.recordNumber()});
+        return walked;
+    };
+    const std::function<bool()> fromTheFile, throughTheCursor = [] { return true; };
+    for (const auto& accept : {fromTheFile, throughTheCursor}) {
+        for (const size_t runBytes : {TempSortOrder::kRunBytes, size_t(20'000)}) {
+            SCOPED_TRACE(testing::Message() << runBytes << (accept ? " through the cursor" : " from the file"));
+            const auto walked = orderOf(runBytes, accept);
+            ASSERT_EQ(walked.size(), expected.size());
+            for (size_t i = 0; i < walked.size(); ++i)
+                ASSERT_EQ(walked[i].second, expected[i].second) << "at " << i << ": " << expected[i].first;
+        }
     }
     EXPECT_TRUE(dataFiles("TMPIDX*").isEmpty());
 }
