@@ -17,6 +17,7 @@
 
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
+#include "core/maintenance/practice_selection.h"
 #include "core/reports/report_text_file.h"
 #include "core/reports/report_writer.h"
 #include "core/shell/clock.h"
@@ -59,6 +60,14 @@ QCheckBox* check(QWidget* parent, const char* caption, const char* name) {
 int32_t julian(const DateEdit* edit) {
     const db::Result<QDate> date = readShortDate(edit->dateText());
     return date.ok() && date->isValid() ? int32_t(date->toJulianDay()) : 0;
+}
+
+// The bill-date spin buttons: a day on or back, the working date when the edit holds no date.
+void stepBillDate(QLineEdit* edit, int days) {
+    edit->setFocus();
+    const db::Result<QDate> date = readShortDate(dateEditText(edit));
+    const bool valid = date.ok() && date->isValid();
+    setDateEditText(edit, shortDateText(valid ? date->addDays(days) : SystemDate().date()));
 }
 
 uint32_t billNumber(const QLineEdit* edit) {
@@ -212,8 +221,8 @@ QWidget* TPrintInsuranceForm::makeRangesPage() {
             m_dateTo = new DateEdit(page);
             m_dateFrom->setObjectName("MaskEditDate1");
             m_dateTo->setObjectName("MaskEditDate2");
-            fromCell = DateEditRow(page, m_dateFrom, plain + " from");
-            toCell = DateEditRow(page, m_dateTo, plain + " to");
+            fromCell = DateEditRow(page, m_dateFrom, plain + " from", stepBillDate);
+            toCell = DateEditRow(page, m_dateTo, plain + " to", stepBillDate);
             from = m_dateFrom;
             to = m_dateTo;
         } else {
