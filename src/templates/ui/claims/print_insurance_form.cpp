@@ -274,7 +274,10 @@ void TPrintInsuranceForm::FormSetup() {
 
 void TPrintInsuranceForm::ComboBoxTypeChange() {
     const int type = ComboBoxType->currentIndex();
-    MaskEditForm->setText(firmText(m_files, type == 2 ? "MED_FORM" : "INS_FORM"));
+    QString form = firmText(m_files, type == 2 ? "MED_FORM" : "INS_FORM");
+    // Until the practice chooses a dental claim form, the stock one is offered.
+    if (form.isEmpty() && type != 2) form = QStringLiteral("DENTAL");
+    MaskEditForm->setText(form);
     BitBtnPreview->setEnabled(type != 1);
 }
 
