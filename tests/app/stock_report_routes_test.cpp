@@ -63,6 +63,20 @@ bool clickPrint(ui::TMainForm& main, const QString& caption) {
     return true;
 }
 
+// The words of a PDF that reach left of `left` or right of `right` (points), with their place.
+QStringList wordsOutside(const QString& pdf, double left, double right) {
+    const QString boxes = QString::fromUtf8(RunTool("pdftotext", {"-bbox", pdf, "-"}));
+    static const QRegularExpression word(
+        QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)<"));
+    QStringList outside;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double from = m.captured(1).toDouble(), to = m.captured(2).toDouble();
+        if (from < left - 1 || to > right + 1) outside << QStringLiteral("%1 (%2 to %3)").arg(m.captured(3)).arg(from).arg(to);
+    }
+    return outside;
+}
+
 class StockReportRoutes : public WholeProgram {
 protected:
     void SetUp() override {
@@ -163,18 +177,19 @@ TEST_F(StockReportRoutes, EveryStockReportPrintsFromItsOwnMenuItemOrButtonToPdf)
         const char* route;
         std::function<void()> print;
         QStringList expected;
+        double margin;  // inches, left and right: no text beyond them
     } cases[] = {
-        {"PATIENTS", "Reports > Lists > Patients", menu(Command::ReportListPatients, "PATIENTS"), {"Patient List", patient}},
-        {"GUARANTOR", "Reports > Lists > Guarantors", menu(Command::ReportListGuarantors, "GUARANTOR"), {"Guarantor List", guarantor}},
-        {"INSURANCE", "Reports > Lists > Insurance Companies", menu(Command::ReportListInsuranceCompanies, "INSURANCE"), {"Insurance Companies", insurer}},
-        {"COMPANY", "Reports > Lists > Other Companies", menu(Command::ReportListOtherCompanies, "COMPANY"), {"Other Companies", "Lab Works"}},
-        {"CONTACT", "Reports > Lists > Contacts", menu(Command::ReportListContacts, "CONTACT"), {"Contacts", "Cole"}},
-        {"CODELIST", "Reports > Lists > Procedure Codes", menu(Command::ReportListProcedureCodes, "CODELIST"), {"Procedure Codes"}},
-        {"BILLCODES", "Reports > Lists > Billing Codes", menu(Command::ReportListBillingCodes, "BILLCODES"), {"Billing Codes"}},
-        {"LABELS", "Reports > Labels > Patients", menu(Command::LabelsPatients, "LABELS"), {patient}},
-        {"GUARLABEL", "Reports > Labels > Guarantors", menu(Command::LabelsGuarantors, "GUARLABEL"), {guarantor}},
-        {"INSLABEL1", "Reports > Labels > Insurance Companies", menu(Command::LabelsInsuranceCompanies, "INSLABEL1"), {insurer}},
-        {"ADDLABEL", "Reports > Labels > Contacts", menu(Command::LabelsContacts, "ADDLABEL"), {"Ann Cole"}},
+        {"PATIENTS", "Reports > Lists > Patients", menu(Command::ReportListPatients, "PATIENTS"), {"Patient List", patient}, 0.5},
+        {"GUARANTOR", "Reports > Lists > Guarantors", menu(Command::ReportListGuarantors, "GUARANTOR"), {"Guarantor List", guarantor}, 0.5},
+        {"INSURANCE", "Reports > Lists > Insurance Companies", menu(Command::ReportListInsuranceCompanies, "INSURANCE"), {"Insurance Companies", insurer}, 0.5},
+        {"COMPANY", "Reports > Lists > Other Companies", menu(Command::ReportListOtherCompanies, "COMPANY"), {"Other Companies", "Lab Works"}, 0.5},
+        {"CONTACT", "Reports > Lists > Contacts", menu(Command::ReportListContacts, "CONTACT"), {"Contacts", "Cole"}, 0.5},
+        {"CODELIST", "Reports > Lists > Procedure Codes", menu(Command::ReportListProcedureCodes, "CODELIST"), {"Procedure Codes"}, 0.5},
+        {"BILLCODES", "Reports > Lists > Billing Codes", menu(Command::ReportListBillingCodes, "BILLCODES"), {"Billing Codes"}, 0.5},
+        {"LABELS", "Reports > Labels > Patients", menu(Command::LabelsPatients, "LABELS"), {patient}, 0.19},
+        {"GUARLABEL", "Reports > Labels > Guarantors", menu(Command::LabelsGuarantors, "GUARLABEL"), {guarantor}, 0.19},
+        {"INSLABEL1", "Reports > Labels > Insurance Companies", menu(Command::LabelsInsuranceCompanies, "INSLABEL1"), {insurer}, 0.19},
+        {"ADDLABEL", "Reports > Labels > Contacts", menu(Command::LabelsContacts, "ADDLABEL"), {"Ann Cole"}, 0.19},
         {"DEPOSIT", "Reports > Bank Deposit Sheet, OK",
          [&] {
              main.menuAction(Command::BankDepositSheet)->trigger();
@@ -185,7 +200,7 @@ TEST_F(StockReportRoutes, EveryStockReportPrintsFromItsOwnMenuItemOrButtonToPdf)
              buttonOf(dialog, "&OK")->click();
              customPrint("DEPOSIT");
          },
-         {"Bank Deposit Sheet", "125.50"}},
+         {"Bank Deposit Sheet", "125.50"}, 0.5},
         {"SCHEDULE", "Activities > Appointments, the book's Print button",
          [&] {
              main.menuAction(Command::Appointments)->trigger();
@@ -196,7 +211,7 @@ TEST_F(StockReportRoutes, EveryStockReportPrintsFromItsOwnMenuItemOrButtonToPdf)
              print->click();
              customPrint("SCHEDULE");
          },
-         {"Appointment"}},
+         {"Appointment"}, 0.5},
         {"IMAGE", "Lists > Patients, OK, the Images page's Print",
          [&] {
              if (!patientWindow) patientWindow = openPatient(program);
@@ -210,33 +225,33 @@ TEST_F(StockReportRoutes, EveryStockReportPrintsFromItsOwnMenuItemOrButtonToPdf)
              view->printButton()->click();
              customPrint("IMAGE");
          },
-         {"XRAY"}},
-        {"CHART1", "the patient window's Chart page, Print", chart(false, "CHART1"), {"Tooth Chart"}},
-        {"PERIO", "the Chart page in its periodontal view, Print", chart(true, "PERIO"), {"Periodontal Chart"}},
+         {"XRAY"}, 0.75},
+        {"CHART1", "the patient window's Chart page, Print", chart(false, "CHART1"), {"Tooth Chart"}, 0.75},
+        {"PERIO", "the Chart page in its periodontal view, Print", chart(true, "PERIO"), {"Periodontal Chart"}, 0.75},
         {"STATEMENT", "Activities > Print Statements, Print",
          [&] {
              main.menuAction(Command::PrintStatements)->trigger();
              ASSERT_TRUE(clickPrint<ui::TChildForm>(main, "&Print"));
          },
-         {"STATEMENT"}},
+         {"STATEMENT"}, 0.5},
         {"LEDGER", "Reports > Patient Ledger, Print",
          [&] {
              main.menuAction(Command::PatientLedger)->trigger();
              ASSERT_TRUE(clickPrint<ui::TChildForm>(main, "&Print"));
          },
-         {"Patient Ledger"}},
+         {"Patient Ledger"}, 0.5},
         {"PATAGING", "Reports > Patient Aging, Print",
          [&] {
              main.menuAction(Command::PatientAging)->trigger();
              ASSERT_TRUE(clickPrint<ui::TChildForm>(main, "&Print"));
          },
-         {"Patient Aging", "Aged to"}},
+         {"Patient Aging", "Aged to"}, 0.5},
         {"INSAGING", "Reports > Insurance Aging, Print",
          [&] {
              main.menuAction(Command::InsuranceAging)->trigger();
              ASSERT_TRUE(clickPrint<ui::TChildForm>(main, "&Print"));
          },
-         {"Insurance Aging", "Aged to"}},
+         {"Insurance Aging", "Aged to"}, 0.5},
         {"DENTAL", "the Print Insurance Claims speed button, Print Claims",
          [&] {
              ASSERT_NE(main.speedButton("Print Insurance Claims"), nullptr);
@@ -247,7 +262,7 @@ TEST_F(StockReportRoutes, EveryStockReportPrintsFromItsOwnMenuItemOrButtonToPdf)
              claims->CheckBoxLabels->setChecked(false);
              ASSERT_TRUE(clickPrint<ui::TPrintInsuranceForm>(main, "&Print Claims"));
          },
-         {"Claim for bill", "Balance due"}},
+         {"Claim for bill", "Balance due"}, 0.4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " from " + c.route);
@@ -263,6 +278,8 @@ TEST_F(StockReportRoutes, EveryStockReportPrintsFromItsOwnMenuItemOrButtonToPdf)
         const QString info = QString::fromUtf8(RunTool("pdfinfo", {pdf}));
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+[1-9]"))) << info.toStdString();
         const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", pdf, "-"}));
+        for (const QString& word : wordsOutside(pdf, c.margin * 72, (8.5 - c.margin) * 72))
+            ADD_FAILURE() << "beyond the margins: " << word.toStdString();
         for (const QString& expected : c.expected)
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in\n" << text.left(3000).toStdString();
     }
