@@ -372,6 +372,9 @@ void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
     hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClaimPrintOutcome out;
+    // A text output in the electronic-claims mode (a claim form's file, the labels after an
+    // electronic run) asks before it adds to an existing file.
+    SetAppendQuestion([this](const QString&) { return AskExistingFile(false) == ExistingFileChoice::Append; });
     if (electronic) {
         out = WriteElectronicClaims(m_files, o, claimFile, facility.Id,
                                     [this] { return AskExistingFile(true); }, settings);
@@ -379,15 +382,14 @@ void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
         TReportForm writer;
         writer.SpoolMode = preview;
         writer.PreviewMode = preview;
-        SetAppendQuestion([this](const QString&) { return AskExistingFile(false) == ExistingFileChoice::Append; });
         out = PrintPaperClaims(m_files, o, **form, writer, settings);
-        SetAppendQuestion({});
     }
     QApplication::restoreOverrideCursor();
     if (out.Result == ClaimPrintResult::Failed)
         Messages::error(QString::fromStdString(out.Error.message()));
     if (!out.Refusals.isEmpty()) Messages::error(out.Refusals.join(QLatin1Char('\n')));
     if (out.Result == ClaimPrintResult::Done && labels) runLabels(*labels, electronic);
+    SetAppendQuestion({});
     if (out.Result == ClaimPrintResult::Done && out.TextFile)
         Messages::information(kClaimsProcessed.arg(out.Run.Claims));
     close();
