@@ -139,7 +139,11 @@ TEST_F(StockReportRoutes, EveryStockReportPrintsFromItsOwnMenuItemOrButtonToPdf)
     const QString guarantor = firstName(TableNo::Contact, "ZIP", "G", "LASTNAME");
     const QString insurer = firstName(TableNo::Contact, "ZIP", "I", "COMPANY");
     const QString patient = firstName(TableNo::Patient, "ZIP", nullptr, "LASTNAME");
+    // The lists of people show the home phone, the number the patient window shows first.
+    const QString patientPhone = firstName(TableNo::Patient, "ZIP", nullptr, "PHONE_HOME");
+    const QString guarantorPhone = firstName(TableNo::Contact, "ZIP", "G", "PHONE_HOME");
     ASSERT_FALSE(guarantor.isEmpty() || insurer.isEmpty() || patient.isEmpty());
+    ASSERT_FALSE(patientPhone.isEmpty() || guarantorPhone.isEmpty());
 
     // The custom print window the item opened, on the item's code, printed.
     const auto customPrint = [&main](const QString& code) {
@@ -179,8 +183,8 @@ TEST_F(StockReportRoutes, EveryStockReportPrintsFromItsOwnMenuItemOrButtonToPdf)
         QStringList expected;
         double margin;  // inches, left and right: no text beyond them
     } cases[] = {
-        {"PATIENTS", "Reports > Lists > Patients", menu(Command::ReportListPatients, "PATIENTS"), {"Patient List", patient}, 0.5},
-        {"GUARANTOR", "Reports > Lists > Guarantors", menu(Command::ReportListGuarantors, "GUARANTOR"), {"Guarantor List", guarantor}, 0.5},
+        {"PATIENTS", "Reports > Lists > Patients", menu(Command::ReportListPatients, "PATIENTS"), {"Patient List", patient, patientPhone}, 0.5},
+        {"GUARANTOR", "Reports > Lists > Guarantors", menu(Command::ReportListGuarantors, "GUARANTOR"), {"Guarantor List", guarantor, guarantorPhone}, 0.5},
         {"INSURANCE", "Reports > Lists > Insurance Companies", menu(Command::ReportListInsuranceCompanies, "INSURANCE"), {"Insurance Companies", insurer}, 0.5},
         {"COMPANY", "Reports > Lists > Other Companies", menu(Command::ReportListOtherCompanies, "COMPANY"), {"Other Companies", "Lab Works"}, 0.5},
         {"CONTACT", "Reports > Lists > Contacts", menu(Command::ReportListContacts, "CONTACT"), {"Contacts", "Cole"}, 0.5},
