@@ -1,4 +1,3 @@
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -7,9 +6,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
-#include <QLabel>
 #include <QPushButton>
-#include <QSet>
 
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
@@ -111,15 +108,7 @@ TEST_F(CustomPrintFormTest, TheLabelOptionsQuestionShowsOverTheProgressWindow) {
         EXPECT_TRUE(owner && owner->isVisible() && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             << (owner ? owner->metaObject()->className() : "no owner");
         // Each Alt key of the dialog reaches one control (OK's is not taken by a label).
-        QStringList keys;
-        for (QWidget* w : options->findChildren<QWidget*>()) {
-            const QString text = qobject_cast<QLabel*>(w)            ? qobject_cast<QLabel*>(w)->text()
-                                 : qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text()
-                                                                     : QString();
-            if (const qsizetype amp = text.indexOf(u'&'); amp >= 0 && amp + 1 < text.size())
-                keys << text.at(amp + 1).toUpper();
-        }
-        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(' ').toStdString();
+        EXPECT_TRUE(test::RepeatedKeys(test::ShownAltKeys(options)).isEmpty()) << test::ShownAltKeys(options).join(' ').toStdString();
         options->accept();
     });
     form->BitBtnPreview->click();

@@ -89,6 +89,16 @@ TEST_F(PrintInsuranceFormTest, ClaimTypeChoosesTheFormAndWhetherAPreviewIsOffere
     EXPECT_TRUE(form->CheckBoxEstimate->isHidden());
 }
 
+// Each Alt key of either page reaches one control: Alt+P prints, it does not land on a box.
+TEST_F(PrintInsuranceFormTest, EveryAltKeyOfAPageReachesOneControl) {
+    auto* form = open();
+    for (int page = 0; page < form->PageControl->count(); ++page) {
+        form->PageControl->setCurrentIndex(page);
+        const QStringList keys = ShownAltKeys(form);
+        EXPECT_TRUE(RepeatedKeys(keys).isEmpty()) << "page " << page << ": " << RepeatedKeys(keys).join(' ').toStdString();
+    }
+}
+
 TEST_F(PrintInsuranceFormTest, TheHelpButtonShowsThePageOfTheChosenClaimType) {
     struct Recorder : HelpPresenter {
         QList<int> shown;

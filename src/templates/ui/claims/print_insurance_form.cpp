@@ -97,7 +97,7 @@ TPrintInsuranceForm::TPrintInsuranceForm(TFileForm& files, QWidget* parent)
     BitBtnPrint->setObjectName("BitBtnPrint");
     BitBtnPreview = new QPushButton(QStringLiteral("Previe&w Claims"), content);
     BitBtnPreview->setObjectName("BitBtnPreview");
-    BitBtnFacility = new QPushButton(QStringLiteral("Claims &Facility..."), content);
+    BitBtnFacility = new QPushButton(QStringLiteral("Claims Facilit&y..."), content);
     BitBtnFacility->setObjectName("BitBtnFacility");
     // Dental Electronic has a page of its own.
     QPushButton* help = NewWindowHelpButton(content);
@@ -156,10 +156,10 @@ QWidget* TPrintInsuranceForm::makeOptionsPage() {
     MaskEditReprintDate2->setObjectName("MaskEditReprintDate2");
     auto* reprintForm = new QFormLayout(reprint);
     reprintForm->addRow(QStringLiteral("R&eprint:"), ComboBoxReprint);
-    auto* from = new QLabel(QStringLiteral("Dates Last Printed &From:"), reprint);
+    auto* from = new QLabel(QStringLiteral("Dates Last Printe&d From:"), reprint);
     from->setBuddy(MaskEditReprintDate1);
     reprintForm->addRow(from, DateEditRow(reprint, MaskEditReprintDate1, "Dates last printed from"));
-    auto* to = new QLabel(QStringLiteral("T&o:"), reprint);
+    auto* to = new QLabel(QStringLiteral("To:"), reprint);
     to->setBuddy(MaskEditReprintDate2);
     reprintForm->addRow(to, DateEditRow(reprint, MaskEditReprintDate2, "Dates last printed to"));
     // Dates last printed bound only the reprints.
@@ -172,10 +172,10 @@ QWidget* TPrintInsuranceForm::makeOptionsPage() {
     left->addWidget(reprint);
     left->addStretch(1);
 
-    CheckBoxInsPmt = check(page, "Show Insurance Pa&yments", "CheckBoxInsPmt");
+    CheckBoxInsPmt = check(page, "Show Ins&urance Payments", "CheckBoxInsPmt");
     CheckBoxPatPmt = check(page, "Show Patient Pay&ments", "CheckBoxPatPmt");
     CheckBoxLabels = check(page, "Print Insurance &Labels", "CheckBoxLabels");
-    CheckBoxPlain = check(page, "Print on Plain &Paper", "CheckBoxPlain");
+    CheckBoxPlain = check(page, "Print on Plain P&aper", "CheckBoxPlain");
     CheckBoxLog = check(page, "Create Billing Lo&g", "CheckBoxLog");
     CheckBoxNotes = check(page, "Include &Notes", "CheckBoxNotes");
     CheckBoxEstimate = check(page, "Print E&stimates", "CheckBoxEstimate");
@@ -201,13 +201,13 @@ QWidget* TPrintInsuranceForm::makeRangesPage() {
     } rows[] = {
         {"&Insurances From:", "Insurance", &ClaimRunOptions::Insurers},
         {"Range of &Guarantors:", "Guarantor", &ClaimRunOptions::Guarantors},
-        {"Range of &Patients:", "Patient", &ClaimRunOptions::Patients},
+        {"Range of Pa&tients:", "Patient", &ClaimRunOptions::Patients},
         {"Range of &Bill Numbers:", "Invoice", nullptr},
         {"Range of Bill &Dates:", "Date", nullptr},
         {"Range of Pro&viders:", "Employee", &ClaimRunOptions::Providers},
         {"Range of Patient Types &1:", "Type", &ClaimRunOptions::Types1},
         {"Range of Patient Types &2:", "Category", &ClaimRunOptions::Types2},
-        {"Range of Insurance T&ypes:", "InsType", &ClaimRunOptions::InsuranceTypes},
+        {"Range of Insurance Typ&es:", "InsType", &ClaimRunOptions::InsuranceTypes},
     };
     int r = 0;
     for (const auto& row : rows) {
