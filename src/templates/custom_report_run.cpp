@@ -244,6 +244,7 @@ CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
         return CustomRunResult::Invalid;
     }
     writer.FontCount = 0;
+    if (settings.ElectronicClaims) writer.AskAppend = true;
     if (!writer.BeginReport()) return CustomRunResult::Refused;
     CustomReportRun run(files, *def, filters, settings);
     const db::Status s = run.run(writer, progress);

@@ -36,6 +36,9 @@ struct CustomRunSettings {
     uint32_t SingleRecord = 0;  // 0: every record
     int FirstLabelRow = 0, FirstLabelColumn = 0;  // 0-based
     bool AskFirstLabel = true;
+    // Electronic-claims mode of a text output (the insurance labels of an electronic claim run):
+    // lines keep their trailing blanks and an existing file is added to or replaced as asked.
+    bool ElectronicClaims = false;
     // The "Label Options" dialog: false when cancelled; row and column as typed (1-based, 0 when
     // not a number).
     std::function<bool(int* row, int* column)> AskLabel;

@@ -8,21 +8,15 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <set>
 
-#include "app/app_setup.h"
-#include "core/file_form_test_util.h"
 #include "core/maintenance/maintenance_texts.h"
-#include "core/test_app.h"
-#include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/maintenance/rebuild_form.h"
-#include "core/ui/security/logon_shell.h"
-#include "core/ui/shell/main_form.h"
 #include "core/ui/shell/main_menu.h"
+#include "whole_program.h"
 
 namespace tolvenix::test {
 namespace {
@@ -64,33 +58,12 @@ void readCells(QAbstractItemModel& model) {
             (void)model.index(row, column).data();
 }
 
-class WholeProgram : public PracticeTest {
-protected:
-    void SetUp() override {
-        PracticeTest::SetUp();
-        EnsureTestApplication();
-        QProcess tool;
-        tool.start(QStringLiteral(TOLVENIX_BINARY_DIR "/make-sample-practice"),
-                   {m_data.path(), QStringLiteral("DEMO"), QStringLiteral("40"), QStringLiteral("3")});
-        ASSERT_TRUE(tool.waitForFinished(120000) && tool.exitCode() == 0)
-            << tool.readAllStandardError().toStdString();
-        SetDataPrefix(QStringLiteral("DEMO"));
-    }
-};
-
 // Every item of the menu opens its window, which is then closed (a list with Escape, a dialog
 // with Cancel, a child window from its frame); afterwards Pack Data finds every table free.
 TEST_F(WholeProgram, EveryMenuWindowClosedLeavesEveryTableFreeForPackData) {
-    TFileForm files;
-    ui::LogonShell logon(files);
-    ui::MainFormSeams seams;
-    logon.fillSeams(seams);
-    seams.startupFailed = [&files] { return files.StartupFailed; };
-    ui::TMainForm main(seams);
-    logon.attach(main);
-    ui::MaintenanceShell maintenance;
-    InstallProgramWindows(main, files, logon, maintenance);
-    files.FileFormCreate(OpeningSender::Startup);
+    RunningProgram program;
+    TFileForm& files = program.files;
+    ui::TMainForm& main = *program.main;
     ASSERT_FALSE(files.StartupFailed);
     main.show();
 

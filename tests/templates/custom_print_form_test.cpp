@@ -93,6 +93,31 @@ TEST_F(CustomPrintFormTest, PreviewRunsTheFiltersEvenWhenHiddenAndTheWindowGoes)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
+// The "Label Options" question comes while the progress window, which stays on top, is up: it
+// belongs to that window so that it shows above it, not hidden behind it.
+TEST_F(CustomPrintFormTest, TheLabelOptionsQuestionShowsOverTheProgressWindow) {
+    CapturedPreview preview;
+    define({{"CODE", "PATLABEL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"LABEL", "T"}},
+           "[LABELSHEET]\nLABELSACCROSS=3\nLABELSDOWN=10\n[END]\n"
+           "[FORMDETAIL]\n[PATIENT:LASTNAME,0,0,2,LEFT,Font 1];\n[END]\n");
+    form->SetReportCode("PATLABEL");
+    bool asked = false;
+    test::onNextModal<ui::TLabelOptionsForm>([&asked](ui::TLabelOptionsForm* options) {
+        asked = true;
+        QWidget* owner = options->parentWidget();
+        EXPECT_TRUE(owner && owner->isVisible() && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            << (owner ? owner->metaObject()->className() : "no owner");
+        // Each Alt key of the dialog reaches one control (OK's is not taken by a label).
+        EXPECT_TRUE(test::RepeatedKeys(test::ShownAltKeys(options)).isEmpty()) << test::ShownAltKeys(options).join(' ').toStdString();
+        options->accept();
+    });
+    form->BitBtnPreview->click();
+    settle();
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(preview.last);
+    EXPECT_TRUE(test::CellTexts(preview.last->rows()).contains("Smith"));
+}
+
 TEST_F(CustomPrintFormTest, AnInvalidCodeKeepsTheWindowOpen) {
     form->SetReportCode("NOSUCH");
     form->BitBtnPrint->click();

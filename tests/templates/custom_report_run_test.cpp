@@ -1,3 +1,6 @@
+#include <QFileInfo>
+
+#include "core/reports/report_text_file.h"
 #include "report_practice.h"
 #include "templates/report_tables.h"
 #include "templates/temp_sort_order.h"
@@ -117,6 +120,58 @@ TEST_F(ReportPracticeTest, FormsListsAndLabelsPrintToPdf) {
             << info.toStdString();
     }
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// The insurance labels of an electronic claim run write their text output in the
+// electronic-claims mode: lines keep their trailing blanks, and an existing file is added to or
+// replaced as the user answers; any other run cuts the blanks and replaces the file unasked.
+TEST_F(ReportPracticeTest, ElectronicClaimsModeKeepsTrailingBlanksAndAsksBeforeAddingToAFile) {
+    define({{"CODE", "NAMELBL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}},
+           "[FONTS]\nFont 1 = Courier New, 10, Normal, Black\n[ENDFONT]\n"
+           "[FORMDETAIL]\n[PATIENT:LASTNAME,0,0,2,LEFT,Font 1];\n[END]\n");
+    QList<QString> asked;
+    bool addTo = true;
+    SetAppendQuestion([&](const QString& file) {
+        asked << QFileInfo(file).fileName();
+        return addTo;
+    });
+    const struct {
+        bool electronic;
+        bool fileThere;
+        bool addTo;
+        QByteArray written;
+        int questions;
+    } cases[] = {
+        {true, false, true, "Smith               \r\n", 0},
+        {true, true, true, "OLD\r\nSmith               \r\n", 1},
+        {true, true, false, "Smith               \r\n", 1},
+        {false, true, true, "Smith\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.electronic ? (c.fileThere ? (c.addTo ? "add to" : "replace") : "new file") : "other run");
+        const QString out = path("labels.txt");
+        QFile::remove(out);
+        if (c.fileThere) {
+            QFile old(out);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("OLD\r\n");
+        }
+        asked.clear();
+        addTo = c.addTo;
+        CustomRunSettings settings;
+        settings.SingleRecord = 1;  // Smith
+        settings.ElectronicClaims = c.electronic;
+        TReportForm writer;
+        writer.SpoolMode = true;
+        writer.TextFileMode = true;
+        writer.TextFileName = out;
+        EXPECT_EQ(RunCustomReport(practice.files, "NAMELBL", {}, settings, writer, nullptr), CustomRunResult::Done);
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.written);
+        EXPECT_EQ(asked.size(), c.questions);
+    }
+    SetAppendQuestion({});
 }
 
 TEST_F(ReportPracticeTest, ALabelSheetWithoutLabelsIsRefused) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
+#include <QTabBar>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -46,6 +49,31 @@ public:
         return tokenAmounts.value(token);
     }
 };
+
+// The Alt keys of what a window shows (labels, buttons, check boxes, tabs), upper case, in the
+// order found; a key that appears twice reaches only one of its controls.
+inline QStringList ShownAltKeys(QWidget* window) {
+    QStringList keys;
+    const auto add = [&keys](const QString& text) {
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp >= 0 && amp + 1 < text.size()) keys << text.at(amp + 1).toUpper();
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) add(label->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) add(button->text());
+        else if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i) add(tabs->tabText(i));
+    }
+    return keys;
+}
+
+inline QStringList RepeatedKeys(const QStringList& keys) {
+    QStringList twice;
+    for (const QString& key : keys)
+        if (keys.count(key) > 1 && !twice.contains(key)) twice << key;
+    return twice;
+}
 
 // The text cells of a spool, one "x,row,width,justify,font:text" a cell, in writing order.
 inline QStringList TextCells(const QList<SpoolRow>& rows) {

@@ -30,6 +30,8 @@ public:
                  Kind kind, double fontScale);
 
     Kind kind() const { return m_kind; }
+    // New margins on the same page (a report sets its own once the printer has begun).
+    void setLimits(const ReportLimits& limits) { m_limits = limits; }
     double dpiX() const { return m_dpiX; }
     double dpiY() const { return m_dpiY; }
 

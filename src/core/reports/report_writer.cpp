@@ -99,6 +99,7 @@ void TReportForm::SetCanvas() {
     BottomLimit = limits.Bottom;
     Row = BottomLimit;
     LineFontSize = 0;
+    if (m_canvas) m_canvas->setLimits(limits);
 }
 
 void TReportForm::MarginSet(double left, double top, double right, double bottom) {

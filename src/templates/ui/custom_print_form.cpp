@@ -43,7 +43,8 @@ TCustomPrintForm::TCustomPrintForm(TFileForm& files, QWidget* parent)
     setWindowTitle(kCustomPrintCaption);
     Settings.ReportDate = Clock::instance().now();
     Settings.AskLabel = [this](int* row, int* column) {
-        TLabelOptionsForm dialog(this);
+        // Asked during the run: over the progress window, which stays on top, not behind it.
+        TLabelOptionsForm dialog(m_progress ? static_cast<QWidget*>(m_progress) : this);
         if (dialog.exec() != QDialog::Accepted) return false;
         *row = dialog.row();
         *column = dialog.column();
@@ -254,9 +255,11 @@ void TCustomPrintForm::BitBtnPrintClick(bool preview) {
     TReportProcessForm progress(parentWidget());
     progress.setWindowTitle(kCustomReportCaption);
     progress.show();
+    m_progress = &progress;
     QCoreApplication::processEvents();
     RunCustomReport(m_files, MaskEditReport->text(), filters(), Settings, writer, &progress,
                     [&progress] { progress.close(); });
+    m_progress = nullptr;
     progress.close();
     if (DropWorkTable) DropWorkTable();
     close();

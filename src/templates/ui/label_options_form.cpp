@@ -35,7 +35,7 @@ TLabelOptionsForm::TLabelOptionsForm(QWidget* parent) : ResultDialog(parent) {
     auto* form = new QFormLayout;
     auto* rowLabel = new QLabel(QStringLiteral("First Label &Row to Print"), this);
     rowLabel->setBuddy(MaskEditRow);
-    auto* colLabel = new QLabel(QStringLiteral("First Label C&olumn to Print"), this);
+    auto* colLabel = new QLabel(QStringLiteral("First Label Co&lumn to Print"), this);
     colLabel->setBuddy(MaskEditCol);
     form->addRow(rowLabel, MaskEditRow);
     form->addRow(colLabel, MaskEditCol);

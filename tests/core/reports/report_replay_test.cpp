@@ -145,6 +145,33 @@ TEST_F(ReportReplayTest, DirectPrintingPutsFootersOnEverySheet) {
     EXPECT_EQ(RenderPdfPage(pdf, 2).pixelColor(72, 104), QColor(0, 0, 128));
 }
 
+// Reports set their own margins once the printer has begun (the column and form runs do): the
+// printed page follows them, as the preview does, rather than the margins the writer began with.
+TEST_F(ReportReplayTest, MarginsSetAfterThePrinterBeganPlaceTheCells) {
+    QString pdf = path("margins.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    {
+        TReportForm w;
+        w.Fonts[0] = ReportFont{QStringLiteral("Arial"), 10, 0, kColorBlack};
+        ASSERT_TRUE(w.BeginReport());
+        w.MarginSet(0.5, 0.5, 0.5, 0.5);
+        w.SetColumnPos(0, 0, QStringLiteral("Leftmost"), 0, 0);
+        w.SetColumnPos(0, w.RightLimit - w.LeftLimit, QStringLiteral("Rightmost"), 2, 0);
+        w.NewLine();
+        ASSERT_TRUE(w.EndReport());
+    }
+    const QString boxes = QString::fromUtf8(RunTool("pdftotext", {"-bbox", pdf, "-"}));
+    const auto edge = [&boxes](const QString& word, const char* side) {
+        const QRegularExpression re(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\"[^>]*>%1<").arg(word));
+        const QRegularExpressionMatch m = re.match(boxes);
+        return m.hasMatch() ? m.captured(QString(side) == QLatin1String("left") ? 1 : QString(side) == QLatin1String("top") ? 2 : 3).toDouble() : -1.0;
+    };
+    EXPECT_NEAR(edge("Leftmost", "left"), 36, 1.5);
+    EXPECT_NEAR(edge("Rightmost", "right"), 612 - 36, 1.5);
+    EXPECT_LT(edge("Leftmost", "top"), 72);
+}
+
 TEST_F(ReportReplayTest, FontNamesMapToTheMetricCompatibleFonts) {
     struct Case {
         const char* name;

@@ -12,12 +12,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QToolButton>
 
 #include "../template_test_support.h"
 #include "claim_practice.h"
 #include "core/shell/help.h"
 #include "core/data/paths.h"
+#include "core/maintenance/practice_selection.h"
 #include "core/reports/report_printer.h"
+#include "core/ui/kit/date_edit.h"
 #include "platform/claims/claims_facility.h"
 #include "platform/scanning/scanner_settings.h"
 #include "templates/ui/claims/claim_dialogs.h"
@@ -84,6 +87,16 @@ TEST_F(PrintInsuranceFormTest, ClaimTypeChoosesTheFormAndWhetherAPreviewIsOffere
     EXPECT_EQ(o.Reprint, ClaimReprint::AllClaims);
     EXPECT_TRUE(o.Estimates);
     EXPECT_TRUE(form->CheckBoxEstimate->isHidden());
+}
+
+// Each Alt key of either page reaches one control: Alt+P prints, it does not land on a box.
+TEST_F(PrintInsuranceFormTest, EveryAltKeyOfAPageReachesOneControl) {
+    auto* form = open();
+    for (int page = 0; page < form->PageControl->count(); ++page) {
+        form->PageControl->setCurrentIndex(page);
+        const QStringList keys = ShownAltKeys(form);
+        EXPECT_TRUE(RepeatedKeys(keys).isEmpty()) << "page " << page << ": " << RepeatedKeys(keys).join(' ').toStdString();
+    }
 }
 
 TEST_F(PrintInsuranceFormTest, TheHelpButtonShowsThePageOfTheChosenClaimType) {
@@ -188,6 +201,48 @@ TEST_F(PrintInsuranceFormTest, LabelDialogOffersBatchOrIndividualLabelsAndEndsWi
         dialog.findChild<QPushButton*>(button)->click();
         EXPECT_EQ(dialog.result(), result) << button;
     }
+}
+
+
+// The bill-date spin buttons step a date and start from the working date when the edit holds no
+// date; the reprint dates take the shared day steps, which refuse a broken date.
+TEST_F(PrintInsuranceFormTest, BillDateSpinsStartFromTheWorkingDateReprintSpinsTakeTheSharedSteps) {
+    const QDateTime savedWorking = SystemDate();
+    SetSystemDate(QDate(2026, 2, 20));
+    auto* form = open();
+    form->ComboBoxReprint->setCurrentIndex(2);
+    const auto spin = [form](const QString& name, bool up) {
+        for (auto* half : form->findChildren<QToolButton*>())
+            if (half->accessibleName() == name + (up ? " next day" : " previous day")) return half->click();
+        ADD_FAILURE() << "no spin button " << name.toStdString();
+    };
+    const struct {
+        const char* edit;
+        const char* spin;
+        const char* before;
+        bool up;
+        const char* after;
+        bool refused;
+    } cases[] = {
+        {"MaskEditDate1", "Range of Bill Dates from", "", true, " 2/20/2026", false},
+        {"MaskEditDate2", "Range of Bill Dates to", "13/45/2026", false, " 2/20/2026", false},
+        {"MaskEditDate1", "Range of Bill Dates from", " 3/ 1/2026", false, " 2/28/2026", false},
+        {"MaskEditDate2", "Range of Bill Dates to", "12/31/2026", true, " 1/ 1/2027", false},
+        {"MaskEditReprintDate1", "Dates last printed from", "", true, " 3/ 9/2026", false},  // today
+        {"MaskEditReprintDate2", "Dates last printed to", "13/45/2026", true, "13/45/2026", true},
+        {"MaskEditReprintDate1", "Dates last printed from", " 3/ 1/2026", false, " 2/28/2026", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.before);
+        auto* edit = form->findChild<ui::DateEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->setDateText(c.before);
+        messages.clear();
+        spin(c.spin, c.up);
+        EXPECT_EQ(edit->dateText(), QString(c.after));
+        EXPECT_EQ(messages.shown().size(), c.refused ? 1 : 0);
+    }
+    SetSystemDate(savedWorking.date());
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name) {
+QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name, DateSpinStep step) {
     edit->setAccessibleName(name);
     auto* spin = new SpinButton(parent);
     spin->setToolTip(QStringLiteral("Select next/previous date [Shift-Up/Shift-Down]"));
@@ -108,8 +108,9 @@ QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name) {
     if (!edit->objectName().isEmpty()) pick->setObjectName(edit->objectName() + QStringLiteral("Pick"));
     pick->setFixedWidth(28);
     pick->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(spin, &SpinButton::upClick, edit, [edit] { DateEditNextDay(edit); });
-    QObject::connect(spin, &SpinButton::downClick, edit, [edit] { DateEditPrevDay(edit); });
+    if (!step) step = [](QLineEdit* e, int days) { days > 0 ? DateEditNextDay(e) : DateEditPrevDay(e); };
+    QObject::connect(spin, &SpinButton::upClick, edit, [edit, step] { step(edit, 1); });
+    QObject::connect(spin, &SpinButton::downClick, edit, [edit, step] { step(edit, -1); });
     QObject::connect(pick, &QPushButton::clicked, edit, [edit] {
         QString text = edit->dateText();
         if (SelectDate(text)) edit->setDateText(text);

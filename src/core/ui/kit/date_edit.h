@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 
 class QHBoxLayout;
 
@@ -48,9 +49,13 @@ private:
     bool m_keyDownHandled = true;
 };
 
-// A date edit with its spin buttons (a day back or forward) and its picker button, in a row
-// ending in a stretch; `name` names the three for accessibility tools, and the picker is named
-// after the edit's object name ("<edit>Pick").
-QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name);
+// What a spin-button half does to its date edit (days: 1 up, -1 down).
+using DateSpinStep = std::function<void(QLineEdit* edit, int days)>;
+
+// A date edit with its spin buttons (a day back or forward: the shared day steps unless the
+// window gives its own) and its picker button, in a row ending in a stretch; `name` names the
+// three for accessibility tools, and the picker is named after the edit's object name
+// ("<edit>Pick").
+QHBoxLayout* DateEditRow(QWidget* parent, DateEdit* edit, const QString& name, DateSpinStep step = {});
 
 }  // namespace tolvenix::ui

@@ -22,7 +22,7 @@ int firstLabel(const QLineEdit* edit) {
 
 }  // namespace
 
-int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool /*electronic*/,
+int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool electronic,
                          QWidget* parent) {
     const QString format =
         files.Firm && !files.Firm->eof() ? QString::fromStdString(files.Firm->asString("LBL_FORM")) : QString();
@@ -47,6 +47,7 @@ int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool /*e
 
     auto* form = new TCustomPrintForm(files, parent);
     form->Settings.AskFirstLabel = false;
+    form->Settings.ElectronicClaims = electronic;
     form->Settings.FirstLabelRow = firstLabel(dialog.EditRow);
     form->Settings.FirstLabelColumn = firstLabel(dialog.EditColumn);
     form->SetReportCode(code);

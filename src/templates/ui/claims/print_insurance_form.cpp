@@ -17,6 +17,7 @@
 
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
+#include "core/maintenance/practice_selection.h"
 #include "core/reports/report_text_file.h"
 #include "core/reports/report_writer.h"
 #include "core/shell/clock.h"
@@ -61,6 +62,14 @@ int32_t julian(const DateEdit* edit) {
     return date.ok() && date->isValid() ? int32_t(date->toJulianDay()) : 0;
 }
 
+// The bill-date spin buttons: a day on or back, the working date when the edit holds no date.
+void stepBillDate(QLineEdit* edit, int days) {
+    edit->setFocus();
+    const db::Result<QDate> date = readShortDate(dateEditText(edit));
+    const bool valid = date.ok() && date->isValid();
+    setDateEditText(edit, shortDateText(valid ? date->addDays(days) : SystemDate().date()));
+}
+
 uint32_t billNumber(const QLineEdit* edit) {
     bool ok = false;
     const qlonglong n = edit->text().trimmed().toLongLong(&ok);
@@ -88,7 +97,7 @@ TPrintInsuranceForm::TPrintInsuranceForm(TFileForm& files, QWidget* parent)
     BitBtnPrint->setObjectName("BitBtnPrint");
     BitBtnPreview = new QPushButton(QStringLiteral("Previe&w Claims"), content);
     BitBtnPreview->setObjectName("BitBtnPreview");
-    BitBtnFacility = new QPushButton(QStringLiteral("Claims &Facility..."), content);
+    BitBtnFacility = new QPushButton(QStringLiteral("Claims Facilit&y..."), content);
     BitBtnFacility->setObjectName("BitBtnFacility");
     // Dental Electronic has a page of its own.
     QPushButton* help = NewWindowHelpButton(content);
@@ -147,10 +156,10 @@ QWidget* TPrintInsuranceForm::makeOptionsPage() {
     MaskEditReprintDate2->setObjectName("MaskEditReprintDate2");
     auto* reprintForm = new QFormLayout(reprint);
     reprintForm->addRow(QStringLiteral("R&eprint:"), ComboBoxReprint);
-    auto* from = new QLabel(QStringLiteral("Dates Last Printed &From:"), reprint);
+    auto* from = new QLabel(QStringLiteral("Dates Last Printe&d From:"), reprint);
     from->setBuddy(MaskEditReprintDate1);
     reprintForm->addRow(from, DateEditRow(reprint, MaskEditReprintDate1, "Dates last printed from"));
-    auto* to = new QLabel(QStringLiteral("T&o:"), reprint);
+    auto* to = new QLabel(QStringLiteral("To:"), reprint);
     to->setBuddy(MaskEditReprintDate2);
     reprintForm->addRow(to, DateEditRow(reprint, MaskEditReprintDate2, "Dates last printed to"));
     // Dates last printed bound only the reprints.
@@ -163,10 +172,10 @@ QWidget* TPrintInsuranceForm::makeOptionsPage() {
     left->addWidget(reprint);
     left->addStretch(1);
 
-    CheckBoxInsPmt = check(page, "Show Insurance Pa&yments", "CheckBoxInsPmt");
+    CheckBoxInsPmt = check(page, "Show Ins&urance Payments", "CheckBoxInsPmt");
     CheckBoxPatPmt = check(page, "Show Patient Pay&ments", "CheckBoxPatPmt");
     CheckBoxLabels = check(page, "Print Insurance &Labels", "CheckBoxLabels");
-    CheckBoxPlain = check(page, "Print on Plain &Paper", "CheckBoxPlain");
+    CheckBoxPlain = check(page, "Print on Plain P&aper", "CheckBoxPlain");
     CheckBoxLog = check(page, "Create Billing Lo&g", "CheckBoxLog");
     CheckBoxNotes = check(page, "Include &Notes", "CheckBoxNotes");
     CheckBoxEstimate = check(page, "Print E&stimates", "CheckBoxEstimate");
@@ -192,13 +201,13 @@ QWidget* TPrintInsuranceForm::makeRangesPage() {
     } rows[] = {
         {"&Insurances From:", "Insurance", &ClaimRunOptions::Insurers},
         {"Range of &Guarantors:", "Guarantor", &ClaimRunOptions::Guarantors},
-        {"Range of &Patients:", "Patient", &ClaimRunOptions::Patients},
+        {"Range of Pa&tients:", "Patient", &ClaimRunOptions::Patients},
         {"Range of &Bill Numbers:", "Invoice", nullptr},
         {"Range of Bill &Dates:", "Date", nullptr},
         {"Range of Pro&viders:", "Employee", &ClaimRunOptions::Providers},
         {"Range of Patient Types &1:", "Type", &ClaimRunOptions::Types1},
         {"Range of Patient Types &2:", "Category", &ClaimRunOptions::Types2},
-        {"Range of Insurance T&ypes:", "InsType", &ClaimRunOptions::InsuranceTypes},
+        {"Range of Insurance Typ&es:", "InsType", &ClaimRunOptions::InsuranceTypes},
     };
     int r = 0;
     for (const auto& row : rows) {
@@ -212,8 +221,8 @@ QWidget* TPrintInsuranceForm::makeRangesPage() {
             m_dateTo = new DateEdit(page);
             m_dateFrom->setObjectName("MaskEditDate1");
             m_dateTo->setObjectName("MaskEditDate2");
-            fromCell = DateEditRow(page, m_dateFrom, plain + " from");
-            toCell = DateEditRow(page, m_dateTo, plain + " to");
+            fromCell = DateEditRow(page, m_dateFrom, plain + " from", stepBillDate);
+            toCell = DateEditRow(page, m_dateTo, plain + " to", stepBillDate);
             from = m_dateFrom;
             to = m_dateTo;
         } else {
@@ -265,7 +274,10 @@ void TPrintInsuranceForm::FormSetup() {
 
 void TPrintInsuranceForm::ComboBoxTypeChange() {
     const int type = ComboBoxType->currentIndex();
-    MaskEditForm->setText(firmText(m_files, type == 2 ? "MED_FORM" : "INS_FORM"));
+    QString form = firmText(m_files, type == 2 ? "MED_FORM" : "INS_FORM");
+    // Until the practice chooses a dental claim form, the stock one is offered.
+    if (form.isEmpty() && type != 2) form = QStringLiteral("DENTAL");
+    MaskEditForm->setText(form);
     BitBtnPreview->setEnabled(type != 1);
 }
 
@@ -360,6 +372,9 @@ void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
     hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClaimPrintOutcome out;
+    // A text output in the electronic-claims mode (a claim form's file, the labels after an
+    // electronic run) asks before it adds to an existing file.
+    SetAppendQuestion([this](const QString&) { return AskExistingFile(false) == ExistingFileChoice::Append; });
     if (electronic) {
         out = WriteElectronicClaims(m_files, o, claimFile, facility.Id,
                                     [this] { return AskExistingFile(true); }, settings);
@@ -367,15 +382,14 @@ void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
         TReportForm writer;
         writer.SpoolMode = preview;
         writer.PreviewMode = preview;
-        SetAppendQuestion([this](const QString&) { return AskExistingFile(false) == ExistingFileChoice::Append; });
         out = PrintPaperClaims(m_files, o, **form, writer, settings);
-        SetAppendQuestion({});
     }
     QApplication::restoreOverrideCursor();
     if (out.Result == ClaimPrintResult::Failed)
         Messages::error(QString::fromStdString(out.Error.message()));
     if (!out.Refusals.isEmpty()) Messages::error(out.Refusals.join(QLatin1Char('\n')));
     if (out.Result == ClaimPrintResult::Done && labels) runLabels(*labels, electronic);
+    SetAppendQuestion({});
     if (out.Result == ClaimPrintResult::Done && out.TextFile)
         Messages::information(kClaimsProcessed.arg(out.Run.Claims));
     close();
