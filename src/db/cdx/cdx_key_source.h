@@ -38,6 +38,13 @@ public:
     bool next(uint8_t* key, uint32_t* recno) override;
 
 private:
+    struct Item {
+        uint64_t head;
+        uint32_t index;
+    };
+    uint64_t headAt(uint32_t index, size_t offset) const;
+    void sortFrom(Item* first, Item* last, size_t offset);
+
     uint16_t m_keyLength;
     std::vector<uint8_t> m_keys;
     std::vector<uint32_t> m_recnos;

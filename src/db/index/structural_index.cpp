@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "cdx/cdx_key_source.h"
 #include "dbf/record_cache.h"
@@ -176,7 +177,12 @@ Status StructuralIndex::collectKeys(const std::vector<std::shared_ptr<const Inde
         }
     });
     if (!s) return s;
-    for (cdx::CdxKeySorter& sorter : *sorters) sorter.sort();
+    // The tags' sorts share nothing: each runs in its own thread.
+    std::vector<std::thread> sorts;
+    for (size_t i = 1; i < sorters->size(); ++i)
+        sorts.emplace_back([sorter = &(*sorters)[i]] { sorter->sort(); });
+    if (!sorters->empty()) sorters->front().sort();
+    for (std::thread& t : sorts) t.join();
     return {};
 }
 
