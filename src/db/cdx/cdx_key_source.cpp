@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace tolvenix::db::cdx {
 
@@ -53,19 +54,28 @@ void CdxKeySorter::sortFrom(Item* first, Item* last, size_t offset) {
 }
 
 void CdxKeySorter::sort() {
-    std::vector<Item> items(m_recnos.size());
-    for (size_t i = 0; i < items.size(); ++i) items[i].index = uint32_t(i);
-    sortFrom(items.data(), items.data() + items.size(), 0);
-    m_order.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) m_order[i] = items[i].index;
+    const size_t count = m_recnos.size();
+    std::unique_ptr<Item[]> items(new Item[count]);
+    for (size_t i = 0; i < count; ++i) items[i].index = uint32_t(i);
+    sortFrom(items.get(), items.get() + count, 0);
+    std::vector<uint8_t> keys(m_keys.size());
+    std::vector<uint32_t> recnos(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t from = items[i].index;
+        std::memcpy(keys.data() + i * m_keyLength, m_keys.data() + size_t{from} * m_keyLength,
+                    m_keyLength);
+        recnos[i] = m_recnos[from];
+    }
+    m_keys = std::move(keys);
+    m_recnos = std::move(recnos);
+    m_sortedCount = count;
     m_next = 0;
 }
 
 bool CdxKeySorter::next(uint8_t* key, uint32_t* recno) {
-    if (m_next >= m_order.size()) return false;
-    uint32_t i = m_order[m_next++];
-    std::memcpy(key, m_keys.data() + size_t{i} * m_keyLength, m_keyLength);
-    *recno = m_recnos[i];
+    if (m_next >= m_sortedCount) return false;
+    std::memcpy(key, keyAt(m_next), m_keyLength);
+    *recno = m_recnos[m_next++];
     return true;
 }
 
