@@ -12,9 +12,8 @@ void CdxKeySorter::reserve(size_t count) {
 }
 
 void CdxKeySorter::add(std::string_view key, uint32_t recno) {
-    const size_t at = m_keys.size();
-    m_keys.resize(at + m_keyLength);
-    std::memcpy(m_keys.data() + at, key.data(), m_keyLength);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(key.data());
+    m_keys.insert(m_keys.end(), bytes, bytes + m_keyLength);
     m_recnos.push_back(recno);
 }
 
@@ -58,16 +57,28 @@ void CdxKeySorter::sort() {
     std::unique_ptr<Item[]> items(new Item[count]);
     for (size_t i = 0; i < count; ++i) items[i].index = uint32_t(i);
     sortFrom(items.get(), items.get() + count, 0);
-    std::vector<uint8_t> keys(m_keys.size());
-    std::vector<uint32_t> recnos(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t from = items[i].index;
-        std::memcpy(keys.data() + i * m_keyLength, m_keys.data() + size_t{from} * m_keyLength,
-                    m_keyLength);
-        recnos[i] = m_recnos[from];
+    // The keys and record numbers move into their order in place, one cycle of the
+    // permutation at a time (no second copy of them in memory).
+    std::vector<uint8_t> held(m_keyLength);
+    constexpr uint32_t kPlaced = 0xFFFFFFFFu;
+    for (size_t start = 0; start < count; ++start) {
+        if (items[start].index == kPlaced || items[start].index == start) continue;
+        std::memcpy(held.data(), keyAt(start), m_keyLength);
+        const uint32_t heldRecno = m_recnos[start];
+        size_t to = start;
+        for (;;) {
+            const size_t from = items[to].index;
+            items[to].index = kPlaced;
+            if (from == start) {
+                std::memcpy(m_keys.data() + to * m_keyLength, held.data(), m_keyLength);
+                m_recnos[to] = heldRecno;
+                break;
+            }
+            std::memcpy(m_keys.data() + to * m_keyLength, keyAt(from), m_keyLength);
+            m_recnos[to] = m_recnos[from];
+            to = from;
+        }
     }
-    m_keys = std::move(keys);
-    m_recnos = std::move(recnos);
     m_sortedCount = count;
     m_next = 0;
 }
