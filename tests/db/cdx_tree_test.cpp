@@ -191,6 +191,45 @@ TEST(CdxTree, BottomUpBuildMakesAMultiLevelTreeThatReusesFreedPages) {
               ErrorKind::Invalid);
 }
 
+// The sort compares keys a few bytes at a time; keys that differ only far in, tie for their
+// whole length, or hold bytes above 0x7F must still come out in (key bytes, record number) order.
+TEST(CdxTree, KeySorterOrdersKeysThatDifferOnlyLateOrNotAtAll) {
+    struct Case {
+        uint16_t length;
+        std::vector<std::string> shapes;  // each key is one of these with a varying tail
+    };
+    const std::vector<Case> cases = {
+        {8, {"AAAAAAA", "AAAAAAB"}},
+        {17, {"ABCDEFGH", "ABCDEFGHIJKLMNOP"}},
+        {13, {"SMITH JOHN  ", "SMITH JOHN A"}},
+        {24, {"CODE0001" "20260101", "CODE0001" "20251231", "CODE0002" "19991231"}},
+        {5, {"\xE9TE", "ETE", "\x80\xFF"}},
+        {31, {std::string(30, ' ')}},
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        CdxKeySorter sorter(c.length);
+        std::vector<std::pair<std::string, uint32_t>> expected;
+        for (uint32_t n = 0; n < 5000; ++n) {
+            std::string key = c.shapes[rng() % c.shapes.size()];
+            if (rng() % 2) key += char('0' + rng() % 3);
+            key.resize(c.length, ' ');
+            const uint32_t recno = rng() % 100000 + 1;  // in no order, repeats allowed
+            sorter.add(key, recno);
+            expected.emplace_back(key, recno);
+        }
+        sorter.sort();
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(sorter.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(sorter.keyAt(i)), c.length),
+                      expected[i].first) << i;
+            ASSERT_EQ(sorter.recnoAt(i), expected[i].second) << i;
+        }
+    }
+}
+
 TEST(CdxTree, DescendingTagWalksDownwardAndSeeksInItsOrder) {
     TempDir dir;
     CdxKeySorter sorter(8);

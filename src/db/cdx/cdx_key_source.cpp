@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
-
-#include "cdx_format.h"
+#include <memory>
 
 namespace tolvenix::db::cdx {
 
@@ -14,41 +12,81 @@ void CdxKeySorter::reserve(size_t count) {
 }
 
 void CdxKeySorter::add(std::string_view key, uint32_t recno) {
-    m_keys.insert(m_keys.end(), key.begin(), key.begin() + m_keyLength);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(key.data());
+    m_keys.insert(m_keys.end(), bytes, bytes + m_keyLength);
     m_recnos.push_back(recno);
 }
 
-void CdxKeySorter::sort() {
-    // The first 8 key bytes as one big-endian number settle most comparisons without touching
-    // the keys again; ties fall back to the whole key and the record number.
-    struct Item {
-        uint64_t head;
-        uint32_t index;
-    };
-    std::vector<Item> items(m_recnos.size());
-    const size_t headBytes = std::min<size_t>(8, m_keyLength);
-    for (size_t i = 0; i < items.size(); ++i) {
-        const uint8_t* key = m_keys.data() + i * m_keyLength;
-        uint64_t head = 0;
-        for (size_t b = 0; b < 8; ++b) head = head << 8 | (b < headBytes ? key[b] : 0);
-        items[i] = {head, uint32_t(i)};
+// The 8 key bytes from `offset` as one big-endian number (zeros past the key's end), so that
+// numbers order as the bytes do.
+uint64_t CdxKeySorter::headAt(uint32_t index, size_t offset) const {
+    const uint8_t* key = m_keys.data() + size_t{index} * m_keyLength;
+    uint64_t head = 0;
+    for (size_t b = offset; b < offset + 8; ++b) head = head << 8 | (b < m_keyLength ? key[b] : 0);
+    return head;
+}
+
+// Orders `items` by their keys from `offset` on, 8 bytes at a time: each pass compares plain
+// numbers, and only the runs that tie go on to the next 8 bytes (long keys with a common start,
+// such as a code followed by a date, never fall back to comparing whole keys). Keys that tie to
+// the end go by record number.
+void CdxKeySorter::sortFrom(Item* first, Item* last, size_t offset) {
+    if (offset >= m_keyLength) {
+        std::sort(first, last,
+                  [this](const Item& a, const Item& b) { return m_recnos[a.index] < m_recnos[b.index]; });
+        return;
     }
-    std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
-        if (a.head != b.head) return a.head < b.head;
-        return compareEntries(m_keys.data() + size_t{a.index} * m_keyLength, m_recnos[a.index],
-                              m_keys.data() + size_t{b.index} * m_keyLength, m_recnos[b.index],
-                              m_keyLength) < 0;
-    });
-    m_order.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) m_order[i] = items[i].index;
+    bool alike = true;
+    for (Item* it = first; it != last; ++it) {
+        it->head = headAt(it->index, offset);
+        alike = alike && it->head == first->head;
+    }
+    // A run that ties here (blank keys, a shared prefix) goes straight to the next bytes.
+    if (alike) return sortFrom(first, last, offset + 8);
+    std::sort(first, last, [](const Item& a, const Item& b) { return a.head < b.head; });
+    for (Item* run = first; run != last;) {
+        Item* end = run + 1;
+        while (end != last && end->head == run->head) ++end;
+        if (end - run > 1) sortFrom(run, end, offset + 8);
+        run = end;
+    }
+}
+
+void CdxKeySorter::sort() {
+    const size_t count = m_recnos.size();
+    std::unique_ptr<Item[]> items(new Item[count]);
+    for (size_t i = 0; i < count; ++i) items[i].index = uint32_t(i);
+    sortFrom(items.get(), items.get() + count, 0);
+    // The keys and record numbers move into their order in place, one cycle of the
+    // permutation at a time (no second copy of them in memory).
+    std::vector<uint8_t> held(m_keyLength);
+    constexpr uint32_t kPlaced = 0xFFFFFFFFu;
+    for (size_t start = 0; start < count; ++start) {
+        if (items[start].index == kPlaced || items[start].index == start) continue;
+        std::memcpy(held.data(), keyAt(start), m_keyLength);
+        const uint32_t heldRecno = m_recnos[start];
+        size_t to = start;
+        for (;;) {
+            const size_t from = items[to].index;
+            items[to].index = kPlaced;
+            if (from == start) {
+                std::memcpy(m_keys.data() + to * m_keyLength, held.data(), m_keyLength);
+                m_recnos[to] = heldRecno;
+                break;
+            }
+            std::memcpy(m_keys.data() + to * m_keyLength, keyAt(from), m_keyLength);
+            m_recnos[to] = m_recnos[from];
+            to = from;
+        }
+    }
+    m_sortedCount = count;
     m_next = 0;
 }
 
 bool CdxKeySorter::next(uint8_t* key, uint32_t* recno) {
-    if (m_next >= m_order.size()) return false;
-    uint32_t i = m_order[m_next++];
-    std::memcpy(key, m_keys.data() + size_t{i} * m_keyLength, m_keyLength);
-    *recno = m_recnos[i];
+    if (m_next >= m_sortedCount) return false;
+    std::memcpy(key, keyAt(m_next), m_keyLength);
+    *recno = m_recnos[m_next++];
     return true;
 }
 

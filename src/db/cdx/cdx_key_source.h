@@ -24,24 +24,30 @@ public:
     void reserve(size_t count);
     // `key` holds at least keyLength bytes.
     void add(std::string_view key, uint32_t recno);
-    // Sorts; call once after the last add and before the build reads the keys.
+    // Sorts, moving the keys into their order (the build and the check then read them front to
+    // back); call once after the last add and before the build reads the keys.
     void sort();
     size_t size() const { return m_recnos.size(); }
     uint16_t keyLength() const { return m_keyLength; }
-    bool sorted() const { return m_order.size() == m_recnos.size(); }
+    bool sorted() const { return m_sortedCount == m_recnos.size(); }
     // The entry of rank `i` in sorted order (after sort()).
-    const uint8_t* keyAt(size_t i) const {
-        return m_keys.data() + size_t{m_order[i]} * m_keyLength;
-    }
-    uint32_t recnoAt(size_t i) const { return m_recnos[m_order[i]]; }
+    const uint8_t* keyAt(size_t i) const { return m_keys.data() + i * m_keyLength; }
+    uint32_t recnoAt(size_t i) const { return m_recnos[i]; }
 
     bool next(uint8_t* key, uint32_t* recno) override;
 
 private:
+    struct Item {
+        uint64_t head;
+        uint32_t index;
+    };
+    uint64_t headAt(uint32_t index, size_t offset) const;
+    void sortFrom(Item* first, Item* last, size_t offset);
+
     uint16_t m_keyLength;
     std::vector<uint8_t> m_keys;
     std::vector<uint32_t> m_recnos;
-    std::vector<uint32_t> m_order;
+    size_t m_sortedCount = 0;  // the keys stand in sorted order when all of them are counted
     size_t m_next = 0;
 };
 

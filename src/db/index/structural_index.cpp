@@ -1,10 +1,12 @@
 #include "index/structural_index.h"
 
 #include <algorithm>
+#include <barrier>
 #include <cstring>
+#include <thread>
 
 #include "cdx/cdx_key_source.h"
-#include "dbf/record_cache.h"
+#include "dbf/row_reader.h"
 
 namespace tolvenix::db {
 namespace {
@@ -143,41 +145,66 @@ std::shared_ptr<const IndexTag> StructuralIndex::find(std::string_view name) con
     return nullptr;
 }
 
-template <class Visit>
-Status StructuralIndex::forEachRow(Visit visit) {
-    if (Status s = m_table.flushBulk(); !s) return s;
-    auto count = m_table.refreshRecordCount();
-    if (!count) return count.status();
-    const uint32_t length = m_table.recordLength();
-    for (uint32_t r = 1; r <= *count;) {
-        auto block = m_table.block(r);
-        if (!block) return block.status();
-        const RecordBlock& b = **block;
-        uint32_t end = std::min(*count, b.first + b.count - 1);
-        for (; r <= end; ++r) visit(r, b.record(r, length));
-    }
-    return {};
-}
-
-// The keys of `tags` from every row, in one pass over the table, each tag's sorted.
+// The keys of `tags` from every row (deleted ones included), each tag's sorted. The rows are
+// read in large pieces; the tags share nothing but the rows, so each tag's keys are computed
+// and then sorted in a thread of its own, all of them going through the same piece at a time.
 Status StructuralIndex::collectKeys(const std::vector<std::shared_ptr<const IndexTag>>& tags,
                                     std::vector<cdx::CdxKeySorter>* sorters) {
+    constexpr size_t kReadBytes = 4 << 20;
     sorters->clear();
+    if (tags.empty()) return {};
+    auto reader = RowReader::open(m_table);
+    if (!reader) return reader.status();
+    auto count = m_table.refreshRecordCount();
+    if (!count) return count.status();
     for (const auto& tag : tags) {
         sorters->emplace_back(tag->keyLength);
-        sorters->back().reserve(m_table.recordCount());
+        sorters->back().reserve(*count);
     }
-    uint8_t key[cdx::kMaxKeyLength];
-    Status s = forEachRow([&](uint32_t recno, const uint8_t* record) {
-        for (size_t i = 0; i < tags.size(); ++i) {
-            if (!tags[i]->holds(record)) continue;
-            tags[i]->keyOf(record, key);
-            (*sorters)[i].add(bytes(key, tags[i]->keyLength), recno);
+    const uint32_t length = m_table.recordLength();
+    const uint32_t perRead = uint32_t(std::max<size_t>(1, kReadBytes / length));
+    std::vector<uint8_t> rows(size_t(std::min(perRead, std::max<uint32_t>(*count, 1))) * length);
+    uint32_t first = 1;
+    uint32_t n = 0;
+    bool done = false;
+    const auto collect = [&](size_t i) {
+        const IndexTag& tag = *tags[i];
+        cdx::CdxKeySorter& sorter = (*sorters)[i];
+        uint8_t key[cdx::kMaxKeyLength];
+        for (uint32_t r = 0; r < n; ++r) {
+            const uint8_t* record = rows.data() + size_t(r) * length;
+            if (!tag.holds(record)) continue;
+            tag.keyOf(record, key);
+            sorter.add(bytes(key, tag.keyLength), first + r);
         }
-    });
-    if (!s) return s;
-    for (cdx::CdxKeySorter& sorter : *sorters) sorter.sort();
-    return {};
+    };
+    // This thread reads each piece and takes the first tag; the meeting point lets every tag
+    // start on a piece together and the next piece be read once all are through it.
+    std::barrier meet(std::ptrdiff_t(tags.size()));
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < tags.size(); ++i)
+        workers.emplace_back([&, i] {
+            for (;;) {
+                meet.arrive_and_wait();
+                if (done) break;
+                collect(i);
+                meet.arrive_and_wait();
+            }
+            (*sorters)[i].sort();
+        });
+    Status s;
+    for (; first <= *count; first += n) {
+        n = std::min(perRead, *count - first + 1);
+        if (!(s = reader->read(first, n, rows.data()))) break;
+        meet.arrive_and_wait();
+        collect(0);
+        meet.arrive_and_wait();
+    }
+    done = true;
+    meet.arrive_and_wait();
+    if (s) sorters->front().sort();
+    for (std::thread& t : workers) t.join();
+    return s;
 }
 
 // The check of the whole file, comparing each of `tags` with its sorted keys.

@@ -85,9 +85,6 @@ private:
                         const std::vector<cdx::CdxKeySorter>& sorters);
     Result<std::shared_ptr<IndexTag>> compile(const std::string& name, const std::string& key,
                                               const std::string& condition, bool descending);
-    // Walks every row of the table (deleted ones included).
-    template <class Visit>
-    Status forEachRow(Visit visit);
 
     Table& m_table;
     std::unique_ptr<cdx::CdxFile> m_file;
