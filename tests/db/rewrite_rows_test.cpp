@@ -10,6 +10,7 @@
 
 #include "db_test_util.h"
 #include "post_kill_harness.h"
+#include "replacement_table.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
 using namespace tolvenix::db;
@@ -17,23 +18,6 @@ using namespace tolvenix::db::testing;
 namespace kh = tolvenix::db::killharness;
 
 namespace {
-
-// Tags (one with a FOR condition), memos and deleted rows.
-std::string makeTable(TempDir& dir) {
-    std::string path = dir.path("rows.dbf");
-    EXPECT_TRUE(kh::createHarnessTable(path).ok());
-    auto c = openCursor(path);
-    for (int i = 1; i <= 30; ++i) {
-        EXPECT_TRUE(c->append().ok());
-        EXPECT_TRUE(c->setString("CODE", "C" + std::to_string(i)).ok());
-        EXPECT_TRUE(c->setString("NAME", std::string(1 + i % 5, char('A' + i % 26))).ok());
-        EXPECT_TRUE(c->setNumber("AMOUNT", i * 3.5).ok());
-        EXPECT_TRUE(c->setMemoText("NOTES", std::string(size_t(40 * i), char('a' + i % 26))).ok());
-        EXPECT_TRUE(c->post().ok());
-    }
-    for (uint32_t r : {3u, 8u, 9u, 20u}) EXPECT_TRUE(c->table().setDeleted(r, true).ok());
-    return path;
-}
 
 // The change both roads make: every third row gets a new name and amount (keys of three tags).
 bool changes(uint32_t recno) {
@@ -107,8 +91,8 @@ Seen seen(const std::string& path) {
 TEST(RewriteRows, GivesTheSameFilesAsPostingEachRow) {
     TempDir posted;
     TempDir rewritten;
-    const std::string postedPath = makeTable(posted);
-    const std::string path = makeTable(rewritten);
+    const std::string postedPath = makeReplacementTable(posted, "rows.dbf");
+    const std::string path = makeReplacementTable(rewritten, "rows.dbf");
     // Posts reach live rows only: the change leaves the deleted ones alone on both roads.
     for (uint32_t r : {3u, 8u, 9u, 20u}) ASSERT_FALSE(changes(r)) << r;
     {
@@ -148,7 +132,7 @@ TEST(RewriteRows, AFailureLeavesTheTableAsItWas) {
          {Case{"a refused row", 0}, Case{"a full disk", 1}, Case{"a full disk at the index", 3}}) {
         SCOPED_TRACE(test.what);
         TempDir dir;
-        const std::string path = makeTable(dir);
+        const std::string path = makeReplacementTable(dir, "rows.dbf");
         const std::string before = bytesOf(path);
         const std::string index = bytesOf(dir.path("rows.cdx"));
         {
@@ -182,7 +166,7 @@ TEST(RewriteRows, ACrashAtAnyStepLeavesTheWholeOldOrNewTable) {
     Seen newSeen;
     {
         TempDir dir;
-        const std::string path = makeTable(dir);
+        const std::string path = makeReplacementTable(dir, "rows.dbf");
         oldSeen = seen(path);
         auto table = Table::open(path, AccessMode::Exclusive);
         ASSERT_TRUE(table.ok() && rewrite(**table).ok());
@@ -194,7 +178,7 @@ TEST(RewriteRows, ACrashAtAnyStepLeavesTheWholeOldOrNewTable) {
     for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
         SCOPED_TRACE("crashing at step " + std::to_string(crashAt));
         TempDir dir;
-        const std::string path = makeTable(dir);
+        const std::string path = makeReplacementTable(dir, "rows.dbf");
         pid_t pid = ::fork();
         if (pid == 0) {
             FaultInjectingFileSystem fs;
