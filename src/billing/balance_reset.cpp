@@ -497,10 +497,27 @@ void BalanceReset::addUpLines() {
                         FileDescription(TableNo::Tran));
     m_progress.showStep(MaintenanceText::kProcessingDetail);
     // FIRST_DATE is not reset: a patient's first charge can only move it earlier.
+    // The rows the lines name are looked up in maps made from the same walks, not by a seek
+    // and a small read per row: with equal keys the lowest record number, as a seek finds.
     db::Cursor& patients = *m_tables.cursor(TableNo::Patient);
     const int first = patients.fieldIndex("FIRST_DATE");
+    const int patientCode = patients.fieldIndex("CODE");
     visitInFileOrder(patients, [&] {
         m_totals->patients[patients.recordNumber()].firstDate = patients.asDate(first);
+        m_totals->codes[TableNo::Patient].try_emplace(patients.asString(patientCode),
+                                                      patients.recordNumber());
+    });
+    if (db::Cursor* contacts = m_tables.cursor(TableNo::Contact)) {
+        const int code = contacts->fieldIndex("CODE");
+        visitInFileOrder(*contacts, [&] {
+            m_totals->codes[TableNo::Contact].try_emplace(contacts->asString(code),
+                                                          contacts->recordNumber());
+        });
+    }
+    db::Cursor& bills = *m_tables.cursor(TableNo::Invoice);
+    const int number = bills.fieldIndex("INVOICE");
+    visitInFileOrder(bills, [&] {
+        m_totals->billNumbers.try_emplace(bills.asNumber(number), bills.recordNumber());
     });
     // The lines are added up in INVOICE order (a bill's CLIENT, LAST_PMT and the record numbers
     // of the bills made depend on it): the order's record numbers come from the tag alone and
@@ -516,6 +533,7 @@ void BalanceReset::addUpLines() {
     std::vector<uint32_t> taxLines;
     std::vector<uint32_t> rewritten;
     int counter = 0;
+    bool added = false;
     // A line held on another workstation is left out and named. When none is held, one lock
     // over them all keeps it so for the pass.
     const uint32_t heldAll = lines.table().lockRecordRange(file.count).ok() ? file.count : 0;
@@ -545,11 +563,15 @@ void BalanceReset::addUpLines() {
         line.invoice = gathered.invoice;
         line.taxable = gathered.taxable;
         line.code = file.text[gathered.code];
+        added = true;
         if (const uint32_t bill = addLine(line); bill != 0)
             m_totals->bills[bill].offerProvider(file.text[gathered.employee], gathered.item,
                                                 line.date, recno);
     }
     lines.table().unlockRecordRange(heldAll);
+    // A seek for a bill leaves the bills in INVOICE order, the order their totals and tax lines
+    // are then written in.
+    if (added) (void)bills.setIndex("INVOICE");
     for (uint32_t recno : taxLines) {
         db::Status s = lines.goTo(recno);
         if (s) s = lines.deleteRecord();
