@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "billing/table_rewrite.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/field_copy.h"
 #include "core/data/missing_rows_report.h"
@@ -27,14 +28,21 @@ namespace {
 
 constexpr int kHeld[3] = {TableNo::Contact, TableNo::Patient, TableNo::Invoice};
 
-// Record numbers of the visible rows in the cursor's current order: the passes below post
-// rows (and the rules move the shared cursors), so they walk a list, not the cursor.
+// Record numbers in the cursor's current order, hidden rows among them (the passes skip those
+// when they move to them): the passes below change rows (and the rules move the shared
+// cursors), so they walk a list, not the cursor. Read from the order alone, not row by row.
 std::vector<uint32_t> rowsInOrder(db::Cursor& cursor) {
-    std::vector<uint32_t> rows;
-    for (db::Status s = cursor.first(); s.ok() && !cursor.eof(); s = cursor.next()) {
-        rows.push_back(cursor.recordNumber());
-    }
-    return rows;
+    auto rows = cursor.orderRecordNumbers();
+    return rows.ok() ? std::move(*rows) : std::vector<uint32_t>{};
+}
+
+// Visits the cursor's visible rows in file order (large reads, where its index order would
+// read them one by one); its order is put back after.
+void visitInFileOrder(db::Cursor& cursor, const std::function<void()>& visit) {
+    const std::string tag = cursor.indexName();
+    if (cursor.setIndex("").ok())
+        for (db::Status s = cursor.first(); s.ok() && !cursor.eof(); s = cursor.next()) visit();
+    (void)cursor.setIndex(tag);
 }
 
 // The error of a step, or of the post that ends it; the row's edit is given up on failure.
@@ -42,6 +50,97 @@ db::Status postOrCancel(db::Cursor& c, db::Status s) {
     if (s) s = c.post();
     if (!s) c.cancel();
     return s;
+}
+
+// What the line pass needs of one bill line, its texts kept once each in LineFile::text.
+struct GatheredLine {
+    double amount = 0;  // EXTENDED to the cent
+    double invoice = 0;
+    double item = 0;
+    int32_t date = 0;
+    uint32_t patient = 0;
+    uint32_t client = 0;
+    uint32_t clientType = 0;
+    uint32_t code = 0;
+    uint32_t employee = 0;
+    bool taxable = false;
+    bool taxLine = false;    // TAXFLAG "Y"
+    bool rewritten = false;  // EXTENDED has more than cents, or INVENTORY is not UNITS
+};
+
+// The visible lines of the bill line file, read in file order.
+struct LineFile {
+    db::Status status;
+    uint32_t count = 0;        // rows in the file when it was read
+    std::vector<uint32_t> at;  // by record number: 1 + index into lines, 0 for none
+    std::vector<GatheredLine> lines;
+    std::vector<std::string> text;
+
+    uint32_t textId(std::string value) {
+        const auto [it, added] = ids.try_emplace(std::move(value), uint32_t(text.size()));
+        if (added) text.push_back(it->first);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, uint32_t> ids;
+};
+
+LineFile readLines(const QString& path) {
+    LineFile file;
+    // A cursor of its own in file order: large reads, and the shared one keeps its place.
+    auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Shared);
+    if (!opened.ok()) {
+        file.status = opened.status();
+        return file;
+    }
+    db::Cursor& c = **opened;
+    auto count = c.recordCount();
+    if (!count.ok()) {
+        file.status = count.status();
+        return file;
+    }
+    file.count = *count;
+    file.at.assign(size_t(file.count) + 1, 0);
+    const int extended = c.fieldIndex("EXTENDED");
+    const int inventory = c.fieldIndex("INVENTORY");
+    const int units = c.fieldIndex("UNITS");
+    const int date = c.fieldIndex("DATE");
+    const int patient = c.fieldIndex("PATIENT");
+    const int client = c.fieldIndex("CLIENT");
+    const int clientType = c.fieldIndex("CLIENTTYPE");
+    const int invoice = c.fieldIndex("INVOICE");
+    const int taxable = c.fieldIndex("TAXABLE");
+    const int taxFlag = c.fieldIndex("TAXFLAG");
+    const int code = c.fieldIndex("CODE");
+    const int item = c.fieldIndex("ITEM");
+    const int employee = c.fieldIndex("EMPLOYEE");
+    db::Status s = c.first();
+    for (; s.ok() && !c.eof(); s = c.next()) {
+        const uint32_t recno = c.recordNumber();
+        if (recno > file.count) break;
+        GatheredLine line;
+        line.taxLine = c.asString(taxFlag) == "Y";
+        if (!line.taxLine) {
+            const double stored = c.asNumber(extended);
+            line.amount = RoundMoney(stored);
+            line.rewritten = line.amount != stored || (inventory >= 0 && units >= 0 &&
+                                                       c.asString(inventory) != c.asString(units));
+            line.date = c.asDate(date);
+            line.patient = file.textId(c.asString(patient));
+            line.client = file.textId(c.asString(client));
+            line.clientType = file.textId(c.asString(clientType));
+            line.invoice = c.asNumber(invoice);
+            line.taxable = c.asBool(taxable);
+            line.code = file.textId(c.asString(code));
+            line.item = c.asNumber(item);
+            line.employee = file.textId(c.asString(employee));
+        }
+        file.lines.push_back(line);
+        file.at[recno] = uint32_t(file.lines.size());
+    }
+    file.status = s;
+    return file;
 }
 
 }  // namespace
@@ -190,10 +289,10 @@ void BalanceReset::checkDuplicates() {
     std::vector<std::pair<double, uint32_t>> order;
     double highest = 0;
     const int invoice = bills.fieldIndex("INVOICE");
-    for (db::Status s = bills.first(); s.ok() && !bills.eof(); s = bills.next()) {
+    visitInFileOrder(bills, [&] {
         order.emplace_back(bills.asNumber(invoice), bills.recordNumber());
         highest = std::max(highest, bills.asNumber(invoice));
-    }
+    });
     std::sort(order.begin(), order.end());
     m_progress.setBarMaximum(int(order.size()));
 
@@ -259,8 +358,8 @@ void BalanceReset::moveLines() {
     db::Cursor& c = **lines;
     std::vector<std::pair<uint32_t, double>> moved;
     for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
-        const auto to = m_moves.find(
-            {std::llround(c.asNumber("INVOICE")), Text(c, "PATIENT").toStdString()});
+        const auto to =
+            m_moves.find({std::llround(c.asNumber("INVOICE")), Text(c, "PATIENT").toStdString()});
         if (to != m_moves.end()) moved.emplace_back(c.recordNumber(), to->second);
     }
     for (const auto& [recno, to] : moved) {
@@ -383,7 +482,8 @@ uint32_t BalanceReset::addLine(const BillLine& line) {
     }
     if (MissingRowsReport* report = MissingRowsReport::current()) {
         const QString number = QString::number(line.invoice, 'f', 0);
-        if (patient == 0) report->add(MissingRowsReport::Patient, QString::fromStdString(line.patient));
+        if (patient == 0)
+            report->add(MissingRowsReport::Patient, QString::fromStdString(line.patient));
         if (!billOnFile) report->add(MissingRowsReport::Bill, number);
         if (party == 0 && !partyIsPatient)
             report->add(MissingRowsReport::Party, QString::fromStdString(line.client));
@@ -397,38 +497,50 @@ void BalanceReset::addUpLines() {
                         FileDescription(TableNo::Tran));
     m_progress.showStep(MaintenanceText::kProcessingDetail);
     // FIRST_DATE is not reset: a patient's first charge can only move it earlier.
-    {
-        db::Cursor& patients = *m_tables.cursor(TableNo::Patient);
-        const int first = patients.fieldIndex("FIRST_DATE");
-        for (db::Status s = patients.first(); s.ok() && !patients.eof(); s = patients.next())
-            m_totals->patients[patients.recordNumber()].firstDate = patients.asDate(first);
+    // The rows the lines name are looked up in maps made from the same walks, not by a seek
+    // and a small read per row: with equal keys the lowest record number, as a seek finds.
+    db::Cursor& patients = *m_tables.cursor(TableNo::Patient);
+    const int first = patients.fieldIndex("FIRST_DATE");
+    const int patientCode = patients.fieldIndex("CODE");
+    visitInFileOrder(patients, [&] {
+        m_totals->patients[patients.recordNumber()].firstDate = patients.asDate(first);
+        m_totals->codes[TableNo::Patient].try_emplace(patients.asString(patientCode),
+                                                      patients.recordNumber());
+    });
+    if (db::Cursor* contacts = m_tables.cursor(TableNo::Contact)) {
+        const int code = contacts->fieldIndex("CODE");
+        visitInFileOrder(*contacts, [&] {
+            m_totals->codes[TableNo::Contact].try_emplace(contacts->asString(code),
+                                                          contacts->recordNumber());
+        });
     }
-    auto rowCount = lines.recordCount();
-    const int count = rowCount ? int(*rowCount) : 0;
+    db::Cursor& bills = *m_tables.cursor(TableNo::Invoice);
+    const int number = bills.fieldIndex("INVOICE");
+    visitInFileOrder(bills, [&] {
+        m_totals->billNumbers.try_emplace(bills.asNumber(number), bills.recordNumber());
+    });
+    // The lines are added up in INVOICE order (a bill's CLIENT, LAST_PMT and the record numbers
+    // of the bills made depend on it): the order's record numbers come from the tag alone and
+    // the lines' fields from one pass over the file in large reads, not a small read per line.
+    auto order = lines.orderRecordNumbers();
+    if (!order.ok()) return failed(TableNo::Tran, 0, order.status());
+    const LineFile file = readLines(m_tables.tableFile(TableNo::Tran));
+    if (!file.status.ok()) return failed(TableNo::Tran, 0, file.status);
+    const int count = int(file.count);
     m_progress.setBarMaximum(count);
-    const int extended = lines.fieldIndex("EXTENDED");
-    const int inventory = lines.fieldIndex("INVENTORY");
-    const int units = lines.fieldIndex("UNITS");
-    const int date = lines.fieldIndex("DATE");
-    const int patient = lines.fieldIndex("PATIENT");
-    const int client = lines.fieldIndex("CLIENT");
-    const int clientType = lines.fieldIndex("CLIENTTYPE");
-    const int invoice = lines.fieldIndex("INVOICE");
-    const int taxable = lines.fieldIndex("TAXABLE");
-    const int taxFlag = lines.fieldIndex("TAXFLAG");
-    const int code = lines.fieldIndex("CODE");
-    const int item = lines.fieldIndex("ITEM");
-    const int employee = lines.fieldIndex("EMPLOYEE");
     // Rows changed after the walk: the old tax lines go, and a line whose EXTENDED has more
     // than cents or whose INVENTORY is not its UNITS is written as its rule would write it.
     std::vector<uint32_t> taxLines;
     std::vector<uint32_t> rewritten;
     int counter = 0;
+    bool added = false;
     // A line held on another workstation is left out and named. When none is held, one lock
-    // over them all keeps it so for the pass; lines added meanwhile are asked one by one.
-    const uint32_t heldAll = lines.table().lockRecordRange(uint32_t(count)).ok() ? count : 0;
-    for (db::Status s = lines.first(); s.ok() && !lines.eof(); s = lines.next()) {
-        const uint32_t recno = lines.recordNumber();
+    // over them all keeps it so for the pass.
+    const uint32_t heldAll = lines.table().lockRecordRange(file.count).ok() ? file.count : 0;
+    for (const uint32_t recno : *order) {
+        const uint32_t at = recno < file.at.size() ? file.at[recno] : 0;
+        if (at == 0) continue;  // deleted, or added since the pass
+        const GatheredLine& gathered = file.lines[at - 1];
         showCount(++counter, std::max(count, counter));
         if (recno > heldAll) {
             if (db::Status held = lines.table().lockRecord(recno); !held) {
@@ -437,28 +549,29 @@ void BalanceReset::addUpLines() {
             }
             lines.table().unlockRecord(recno);
         }
-        if (lines.asString(taxFlag) == "Y") {
+        if (gathered.taxLine) {
             taxLines.push_back(recno);
             continue;
         }
+        if (gathered.rewritten) rewritten.push_back(recno);
         BillLine line;
-        const double stored = lines.asNumber(extended);
-        line.amount = RoundMoney(stored);
-        if (line.amount != stored ||
-            (inventory >= 0 && units >= 0 && lines.asString(inventory) != lines.asString(units)))
-            rewritten.push_back(recno);
-        line.date = lines.asDate(date);
-        line.patient = lines.asString(patient);
-        line.client = lines.asString(client);
-        line.clientType = lines.asString(clientType);
-        line.invoice = lines.asNumber(invoice);
-        line.taxable = lines.asBool(taxable);
-        line.code = lines.asString(code);
+        line.amount = gathered.amount;
+        line.date = gathered.date;
+        line.patient = file.text[gathered.patient];
+        line.client = file.text[gathered.client];
+        line.clientType = file.text[gathered.clientType];
+        line.invoice = gathered.invoice;
+        line.taxable = gathered.taxable;
+        line.code = file.text[gathered.code];
+        added = true;
         if (const uint32_t bill = addLine(line); bill != 0)
-            m_totals->bills[bill].offerProvider(lines.asString(employee), lines.asNumber(item),
+            m_totals->bills[bill].offerProvider(file.text[gathered.employee], gathered.item,
                                                 line.date, recno);
     }
     lines.table().unlockRecordRange(heldAll);
+    // A seek for a bill leaves the bills in INVOICE order, the order their totals and tax lines
+    // are then written in.
+    if (added) (void)bills.setIndex("INVOICE");
     for (uint32_t recno : taxLines) {
         db::Status s = lines.goTo(recno);
         if (s) s = lines.deleteRecord();
@@ -469,6 +582,9 @@ void BalanceReset::addUpLines() {
         db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
     if (!own.ok()) return failed(TableNo::Tran, 0, own.status());
     db::Cursor& c = **own;
+    const int extended = c.fieldIndex("EXTENDED");
+    const int inventory = c.fieldIndex("INVENTORY");
+    const int units = c.fieldIndex("UNITS");
     for (uint32_t recno : rewritten) {
         db::Status s = c.goTo(recno);
         if (s) s = c.edit();
@@ -485,17 +601,15 @@ void BalanceReset::writeBills() {
     m_progress.showStep(MaintenanceText::kProcessingTotals);
     const std::vector<uint32_t> rows = rowsInOrder(bills);
     m_progress.setBarMaximum(int(rows.size()));
-    // The tax lines are written by a cursor of their own: the totals they add are added here.
-    auto own =
-        db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
-    if (!own.ok()) return failed(TableNo::Tran, 0, own.status());
-    db::Cursor& lines = **own;
+    // The tax lines of the bills, written once the bills are.
+    std::vector<std::pair<BillLine, std::string>> taxLines;
+    TableRewrite rewrite(bills);
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));
         const BillTotals totals = m_totals->bills[recno];
-        db::Status s = bills.goTo(recno);
-        if (s) s = bills.edit();
+        db::Status s = rewrite.edit(recno);
+        if (s.kind() == db::ErrorKind::NotFound) continue;  // hidden from the component
         if (s) s = SetMoney(bills, "TAXABLE", totals.taxable);
         if (s) s = SetMoney(bills, "CHARGES", totals.charges);
         if (s) s = SetMoney(bills, "PAYMENTS", totals.payments);
@@ -503,40 +617,51 @@ void BalanceReset::writeBills() {
             s = bills.setString("CLIENT", totals.client);
         const double tax = BillTax(bills.asNumber("TAX_RATE"), totals.taxable);
         if (s) s = SetMoney(bills, "TAX", tax);
-        if (s) s = postOrCancel(bills, s);
+        s = rewrite.keep(s, [&](db::Cursor& bill) {
+            if (std::fabs(tax) <= 0.001) return;
+            BillLine line;
+            line.amount = RoundMoney(tax);
+            line.date = bill.asDate("DATE");
+            line.patient = bill.asString("PATIENT");
+            line.client = bill.asString("CLIENT");
+            line.clientType = bill.asString("CLIENTTYPE");
+            line.invoice = bill.asNumber("INVOICE");
+            line.taxLine = true;
+            line.code = "TAX";
+            taxLines.emplace_back(
+                line, totals.provider.empty() ? bill.asString("EMPLOYEE") : totals.provider);
+        });
+        failed(TableNo::Invoice, recno, s);
+    }
+    if (db::Status s = rewrite.write(); !s) {
+        for (uint32_t recno : rewrite.rows()) failed(TableNo::Invoice, recno, s);
+        return;
+    }
+    if (taxLines.empty()) return;
+    // The tax lines are written by a cursor of their own: the totals they add are added here.
+    auto own =
+        db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
+    if (!own.ok()) return failed(TableNo::Tran, 0, own.status());
+    db::Cursor& lines = **own;
+    for (const auto& [line, employee] : taxLines) {
+        db::Status s = lines.append();
         if (!s) {
-            failed(TableNo::Invoice, recno, s);
-            continue;
-        }
-        if (std::fabs(tax) <= 0.001) continue;
-        BillLine line;
-        line.amount = RoundMoney(tax);
-        line.date = bills.asDate("DATE");
-        line.patient = bills.asString("PATIENT");
-        line.client = bills.asString("CLIENT");
-        line.clientType = bills.asString("CLIENTTYPE");
-        line.invoice = bills.asNumber("INVOICE");
-        line.taxLine = true;
-        line.code = "TAX";
-        if (!(s = lines.append())) {
             failed(TableNo::Tran, 0, s);
             continue;
         }
-        for (const char* field : {"CLIENT", "CLIENTTYPE", "PATIENT"}) {
-            if (s) s = lines.setString(field, bills.asString(field));
-        }
-        if (s) {
-            s = lines.setString("EMPLOYEE", totals.provider.empty() ? bills.asString("EMPLOYEE")
-                                                                    : totals.provider);
-        }
+        if (s) s = lines.setString("CLIENT", line.client);
+        if (s) s = lines.setString("CLIENTTYPE", line.clientType);
+        if (s) s = lines.setString("PATIENT", line.patient);
+        if (s) s = lines.setString("EMPLOYEE", employee);
         if (s) s = lines.setNumber("INVOICE", line.invoice);
         if (s) s = lines.setDate("DATE", line.date);
         if (s) s = lines.setString("CODE", "TAX");
         if (s) s = lines.setNumber("UNITS", 1);
-        if (s) s = CopyFieldValue(lines, lines.fieldIndex("INVENTORY"), lines,
-                                  lines.fieldIndex("UNITS"));
-        if (s) s = SetMoney(lines, "AMOUNT", tax);
-        if (s) s = SetMoney(lines, "EXTENDED", tax);
+        if (s)
+            s = CopyFieldValue(lines, lines.fieldIndex("INVENTORY"), lines,
+                               lines.fieldIndex("UNITS"));
+        if (s) s = SetMoney(lines, "AMOUNT", line.amount);
+        if (s) s = SetMoney(lines, "EXTENDED", line.amount);
         if (s) s = lines.setString("TAXFLAG", "Y");
         s = postOrCancel(lines, s);
         failed(TableNo::Tran, 0, s);
@@ -553,12 +678,13 @@ void BalanceReset::writePeople(int table, const QString& step) {
     m_progress.showStep(step);
     const std::vector<uint32_t> rows = rowsInOrder(c);
     m_progress.setBarMaximum(int(rows.size()));
+    TableRewrite rewrite(c);
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));
         const PersonTotals p = totals[recno];
-        db::Status s = c.goTo(recno);
-        if (s) s = c.edit();
+        db::Status s = rewrite.edit(recno);
+        if (s.kind() == db::ErrorKind::NotFound) continue;  // hidden from the component
         if (s && patients) s = SetMoney(c, "CHARGES", p.charges);
         if (s && patients) s = SetMoney(c, "PAYMENTS", p.payments);
         if (s) s = SetMoney(c, "FAMILY_FEE", p.familyFee);
@@ -569,8 +695,10 @@ void BalanceReset::writePeople(int table, const QString& step) {
             if (s) s = p.paid ? SetMoney(c, "LAST_PMT", p.lastPayment) : c.setBlank("LAST_PMT");
             if (s && p.firstDateSet) s = c.setDate("FIRST_DATE", p.firstDate);
         }
-        failed(table, recno, postOrCancel(c, s));
+        failed(table, recno, rewrite.keep(s));
     }
+    if (db::Status s = rewrite.write(); !s)
+        for (uint32_t recno : rewrite.rows()) failed(table, recno, s);
 }
 
 void InstallBalanceReset(DuplicateBillQuestion question) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "index_test_support.h"
 #include "tolvenix/db/expression.h"
@@ -35,6 +36,36 @@ TEST(IndexOrder, TagsOrderRowsAndWalkBothWays) {
     ASSERT_TRUE(c->setIndex("").ok());
     EXPECT_EQ(c->indexName(), "");
     EXPECT_EQ(c->asString("CODE"), "P10");
+}
+
+// The record numbers of an order read from its tag alone: the rows a walk gives, in its order,
+// and a deleted row still among them (the tag keeps its key).
+TEST(IndexOrder, RecordNumbersComeFromTheTagAlone) {
+    TempDir dir;
+    std::string path = createPatients(dir);
+    auto c = openCursor(path);
+    ASSERT_TRUE(c);
+    std::vector<std::vector<uint32_t>> before;
+    for (const char* tag : {"CODE", "BALANCE", "NAMEDESC", ""}) {
+        ASSERT_TRUE(c->setIndex(tag).ok()) << tag;
+        std::vector<uint32_t> walked;
+        for (Status s = c->first(); s && !c->eof(); s = c->next())
+            walked.push_back(c->recordNumber());
+        auto listed = c->orderRecordNumbers();
+        ASSERT_TRUE(listed.ok()) << tag;
+        EXPECT_EQ(*listed, walked) << tag;
+        before.push_back(*listed);
+    }
+    ASSERT_TRUE(c->setIndex("").ok());
+    ASSERT_TRUE(c->goTo(3).ok());
+    ASSERT_TRUE(c->deleteRecord().ok());
+    int at = 0;
+    for (const char* tag : {"CODE", "BALANCE", "NAMEDESC", ""}) {
+        ASSERT_TRUE(c->setIndex(tag).ok()) << tag;
+        auto listed = c->orderRecordNumbers();
+        ASSERT_TRUE(listed.ok()) << tag;
+        EXPECT_EQ(*listed, before[size_t(at++)]) << tag;
+    }
 }
 
 TEST(IndexSeek, ExactPartialAndNearestOnEveryKeyType) {

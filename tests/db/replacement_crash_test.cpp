@@ -8,6 +8,7 @@
 
 #include "db_test_util.h"
 #include "post_kill_harness.h"
+#include "replacement_table.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
 using namespace tolvenix::db;
@@ -15,23 +16,6 @@ using namespace tolvenix::db::testing;
 namespace kh = tolvenix::db::killharness;
 
 namespace {
-
-// A table with tags, memos and deleted rows, so that a pack changes every file.
-std::string makeTable(TempDir& dir) {
-    std::string path = dir.path("packed.dbf");
-    EXPECT_TRUE(kh::createHarnessTable(path).ok());
-    auto c = openCursor(path);
-    for (int i = 1; i <= 30; ++i) {
-        EXPECT_TRUE(c->append().ok());
-        EXPECT_TRUE(c->setString("CODE", "C" + std::to_string(i)).ok());
-        EXPECT_TRUE(c->setString("NAME", std::string(1 + i % 5, char('A' + i % 26))).ok());
-        EXPECT_TRUE(c->setNumber("AMOUNT", i * 3.5).ok());
-        EXPECT_TRUE(c->setMemoText("NOTES", std::string(size_t(40 * i), char('a' + i % 26))).ok());
-        EXPECT_TRUE(c->post().ok());
-    }
-    for (uint32_t r : {3u, 8u, 9u, 20u}) EXPECT_TRUE(c->table().setDeleted(r, true).ok());
-    return path;
-}
 
 // The live rows in file order, as the program sees them.
 std::vector<kh::Row> liveRows(const std::string& path) {
@@ -55,7 +39,7 @@ void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run
     for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
         SCOPED_TRACE(std::string(what) + " crashing at step " + std::to_string(crashAt));
         TempDir dir;
-        std::string path = makeTable(dir);
+        std::string path = makeReplacementTable(dir, "packed.dbf");
         const auto live = liveRows(path);
         pid_t pid = ::fork();
         if (pid == 0) {
@@ -123,7 +107,7 @@ TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
         std::vector<kh::Row> after;
         {
             TempDir clean;
-            std::string path = makeTable(clean);
+            std::string path = makeReplacementTable(clean, "packed.dbf");
             auto c = openCursor(path);
             ASSERT_TRUE(post(*c).ok());
             c.reset();
@@ -133,7 +117,7 @@ TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
         for (int crashAt = 1; crashAt < 60 && !finished; ++crashAt) {
             SCOPED_TRACE(std::string(what) + " crashing at step " + std::to_string(crashAt));
             TempDir dir;
-            std::string path = makeTable(dir);
+            std::string path = makeReplacementTable(dir, "packed.dbf");
             const auto before = liveRows(path);
             int go[2];
             ASSERT_EQ(::pipe(go), 0);

@@ -314,19 +314,10 @@ Status Cursor::post() {
 
 // The row's own write after the hook; *stored tells whether the row reached the file.
 Status Cursor::writeRow(bool* stored) {
-    const RecordLayout& l = layout();
     // Fields another cursor changed while this edit was open (the rules on post may have
     // changed this row through one) are kept: only this edit's changes are written.
     if (Status s = mergeFresh(); !s) return s;
-    for (auto& [field, memo] : m_pendingMemos) {
-        const FieldDef& def = l.fields[size_t(field)];
-        auto block = m_table->writeMemo(memo.bytes, memo.binary);
-        if (!block) return block.status();
-        if (Status s = fc::writeMemoBlock(def, m_record.data() + l.offsets[size_t(field)], *block);
-            !s)
-            return s;
-    }
-    m_pendingMemos.clear();
+    if (Status s = storePendingMemos(); !s) return s;
     Status result;
     if (m_state == CursorState::Insert) {
         uint32_t recno = 0;
@@ -347,6 +338,37 @@ Status Cursor::writeRow(bool* stored) {
     m_modified = false;
     m_eof = m_bof = false;
     return result;
+}
+
+Status Cursor::storePendingMemos() {
+    const RecordLayout& l = layout();
+    for (auto& [field, memo] : m_pendingMemos) {
+        const FieldDef& def = l.fields[size_t(field)];
+        auto block = m_table->writeMemo(memo.bytes, memo.binary);
+        if (!block) return block.status();
+        if (Status s = fc::writeMemoBlock(def, m_record.data() + l.offsets[size_t(field)], *block);
+            !s)
+            return s;
+    }
+    m_pendingMemos.clear();
+    return {};
+}
+
+Status Cursor::prepareRow() {
+    if (m_state == CursorState::Browse) return {ErrorKind::Invalid, "The row is not being edited"};
+    m_postOutcome = nullptr;
+    if (m_beforePost) {
+        if (Status s = mergeFresh(); !s) return s;
+        Status s = m_beforePost(*this);
+        const bool wantsOutcome = m_postOutcome != nullptr;
+        m_postOutcome = nullptr;
+        if (!s) return s;
+        if (wantsOutcome)
+            return {ErrorKind::Invalid,
+                    "The rules on post of " + m_table->path() + " need to know the post"};
+    }
+    if (Status s = mergeFresh(); !s) return s;
+    return storePendingMemos();
 }
 
 Status Cursor::mergeFresh() {

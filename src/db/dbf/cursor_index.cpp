@@ -41,6 +41,32 @@ Status Cursor::syncIndex() {
     return {};
 }
 
+Result<std::vector<uint32_t>> Cursor::orderRecordNumbers() {
+    if (Status s = checkBrowseMode(); !s) return s;
+    if (Status s = syncIndex(); !s) return s;
+    std::vector<uint32_t> rows;
+    if (!m_order) {
+        auto count = recordCount();
+        if (!count) return count.status();
+        rows.resize(*count);
+        for (uint32_t r = 1; r <= *count; ++r) rows[r - 1] = r;
+        return rows;
+    }
+    Result<uint32_t> r = m_order->first();
+    while (r && *r != 0) {
+        rows.push_back(*r);
+        if (m_index) {
+            r = m_index->nextEntry();
+            continue;
+        }
+        auto record = peek(*r);
+        if (!record) return record.status();
+        r = m_order->next(*r, *record);
+    }
+    if (!r) return r.status();
+    return rows;
+}
+
 std::string Cursor::indexName() const {
     return m_index ? m_index->tag().name : std::string();
 }

@@ -29,6 +29,9 @@ public:
     Result<uint32_t> last() override;
     Result<uint32_t> next(uint32_t recno, const uint8_t* record) override;
     Result<uint32_t> prior(uint32_t recno, const uint8_t* record) override;
+    // The record of the entry after the one the order last gave, that row unread (a walk of the
+    // order alone); 0 at the end of the range.
+    Result<uint32_t> nextEntry() { return current(m_it.next()); }
     bool contains(uint32_t recno, const uint8_t* record) override;
 
     // The key bytes of `key` for this tag; `pad` fills a character key up to the key length.

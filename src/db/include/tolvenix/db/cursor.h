@@ -103,6 +103,12 @@ public:
     Status deleteRecord();
     // The before-post hook may refuse the post with its status; the row stays in edit then.
     void setBeforePost(BeforePostHook hook) { m_beforePost = std::move(hook); }
+    // For a caller that stores the row by other means (a whole-table rewrite): runs the
+    // before-post hook on the edit buffer and writes the memo values the edit set to new blocks
+    // of the memo file, so that recordBytes() is the row as post() would write it. The row stays
+    // in edit and unwritten (cancel() ends it). A hook that asks for the post's outcome is
+    // refused: nothing here knows it.
+    Status prepareRow();
     void setOnNewRecord(NewRecordHook hook) { m_onNewRecord = std::move(hook); }
     // From inside the before-post hook: called once the row's own write is over, with whether
     // it was stored, so a hook that changed other rows can take that back when it was not.
@@ -136,6 +142,10 @@ public:
     // Exact and Partial keep the position and give false when nothing matches; Nearest moves
     // to the row found, or to EOF when no key is as great.
     Result<bool> seek(const IndexKey& key, SeekMode mode = SeekMode::Exact);
+    // The record numbers of the order from its first row to its last, read from the order
+    // alone (an index order reads its tag's pages, not the rows), for a pass that reads the rows
+    // in file order itself: deleted rows and rows the filter hides are among them.
+    Result<std::vector<uint32_t>> orderRecordNumbers();
     // Limits the active tag to keys from low to high inclusive; a character key shorter than
     // the tag's is a prefix bound (high takes in every key starting with it, an empty text no
     // bound). Combines with the filter; moves to the first row of the range. Setting another
@@ -194,6 +204,8 @@ private:
 
     Status checkBrowseMode();
     Status writeRow(bool* stored);
+    // Writes the memo values of this edit and puts their blocks into the edit buffer.
+    Status storePendingMemos();
     // The current row, read again first when the table changed since it was read (in browse).
     const uint8_t* row() const;
     void freshen();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -195,6 +196,14 @@ public:
     // replace the old ones only when complete (a crash leaves the old table or the new one).
     // Needs exclusive use.
     Status pack();
+    // Changes the rows of a table in one go (a run that changes most of them): each row, deleted
+    // ones included, is given in file order to `change`, which may alter its bytes (not the
+    // delete mark, nor a memo pointer to a block not on file); the rows are written to a new file
+    // beside the old one, the index is built afresh from them, and both are synced and swapped
+    // in by renames, as a pack does (a crash leaves the old table or the new one). The memo file
+    // stays. An error from `change` leaves the table as it was. Needs exclusive use.
+    using RowChange = std::function<Status(uint32_t recno, uint8_t* record)>;
+    Status rewriteRows(const RowChange& change);
     // Proves every tag sound and holding exactly the rows' keys (recomputed from the table,
     // deleted rows included, FOR conditions applied). IndexCorrupt naming the first fault.
     Status checkIndex();

@@ -1,0 +1,107 @@
+#include <algorithm>
+#include <utility>
+
+#include "dbf/dbf_header.h"
+#include "dbf/file_swap.h"
+#include "dbf/record_cache.h"
+#include "index/structural_index.h"
+#include "tolvenix/db/table.h"
+
+// Rewrite: the changed rows go to a new file beside the old one under the names a pack uses
+// (base name + "~pack"), so an opening settles or clears what a crash leaves the same way. The
+// table reads its new rows while their index is built, and both are swapped in by renames
+// (file_swap.h). Until the swap the old files are untouched.
+namespace tolvenix::db {
+namespace {
+
+constexpr size_t kWriteChunk = 1 << 20;
+
+}  // namespace
+
+Status Table::rewriteRows(const RowChange& change) {
+    if (Status s = requireExclusive("Rewriting rows"); !s) return s;
+    if (auto count = refreshRecordCount(); !count) return count.status();
+    if (Status s = removeReplacementLeftovers(); !s) return s;
+    const std::string base = replacementBase(m_path);
+    const std::string rowsPath = base + ".dbf";
+    const std::string indexPath = base + ".cdx";
+    std::unique_ptr<File> rows;
+    auto discard = [&](Status s) {
+        rows.reset();
+        removeReplacementLeftovers();
+        return s;
+    };
+    auto created = m_fs.open(rowsPath, OpenMode::CreateNew);
+    if (!created) return created.status();
+    rows = std::move(*created);
+
+    // The header as it is: changing rows in place leaves it alone too.
+    std::vector<uint8_t> out(m_headerLength);
+    size_t got = 0;
+    if (Status s = m_file->read(0, out.data(), out.size(), &got); !s) return discard(s);
+    if (got != out.size())
+        return discard({ErrorKind::Corrupt, "Table " + m_path + " has a short header"});
+    const uint32_t length = m_layout.recordLength;
+    uint64_t offset = 0;
+    for (uint32_t r = 1; r <= m_recordCount;) {
+        auto block = this->block(r);
+        if (!block) return discard(block.status());
+        const RecordBlock& b = **block;
+        const uint32_t end = std::min(m_recordCount, b.first + b.count - 1);
+        for (; r <= end; ++r) {
+            const uint8_t* record = b.record(r, length);
+            const size_t at = out.size();
+            out.insert(out.end(), record, record + length);
+            if (Status s = change(r, out.data() + at); !s) return discard(s);
+            out[at] = record[0];
+        }
+        if (out.size() >= kWriteChunk) {
+            if (Status s = rows->write(offset, out.data(), out.size()); !s) return discard(s);
+            offset += out.size();
+            out.clear();
+        }
+    }
+    out.push_back(dbf::kEof);
+    if (Status s = rows->write(offset, out.data(), out.size()); !s) return discard(s);
+    if (Status s = rows->sync(); !s) return discard(s);
+    // Held as the table's own file from here: no other program opens it before or after the swap.
+    if (Status s = rows->lockOpenMode(LockMode::Exclusive); !s) return discard(s);
+
+    std::unique_ptr<File> old = std::exchange(m_file, std::move(rows));
+    cacheClear();
+    auto putBack = [&](Status s) {
+        rows = std::exchange(m_file, std::move(old));
+        cacheClear();
+        return discard(s);
+    };
+    FileMoves moves{{rowsPath, m_path}};
+    if (m_index) {
+        Status s;
+        {
+            auto index = StructuralIndex::create(*this, indexPath);
+            s = index ? (*index)->build(indexTags()) : index.status();  // proves what it wrote
+            if (index)
+                if (Status c = (*index)->close(); s) s = c;
+        }
+        if (s) {
+            auto written = m_fs.open(indexPath, OpenMode::ReadWrite);
+            s = written ? (*written)->sync() : written.status();
+        }
+        if (!s) return putBack(s);
+        moves.emplace_back(indexPath, m_index->path());
+        m_index->close();
+        m_index.reset();
+    }
+    Status swapped = swapInFiles(m_fs, base + ".swp", moves);
+    if (!swapped && m_fs.exists(rowsPath)) {
+        // Nothing was renamed: the old files stay, with their index.
+        putBack(swapped);
+        openIndex(IndexOpen::Structural);
+        return swapped;
+    }
+    old.reset();
+    Status opened = openIndex(IndexOpen::Structural);
+    return swapped ? opened : swapped;
+}
+
+}  // namespace tolvenix::db
