@@ -1,15 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 
-#include "tolvenix/db/file_system.h"
 #include "tolvenix/db/status.h"
+#include "tolvenix/db/table.h"
 
 namespace tolvenix::db {
-
-class Table;
 
 // Reads a table's rows in large pieces straight from its file, past the record cache: for
 // passes over a whole table (building or checking its index), which read each row once and
@@ -21,16 +17,14 @@ public:
 
     // Reads `count` rows from record `first` on into `out` (count * record length bytes);
     // Corrupt when the file holds fewer.
-    Status read(uint32_t first, uint32_t count, uint8_t* out);
+    Status read(uint32_t first, uint32_t count, uint8_t* out) {
+        return m_table->readRows(first, count, out);
+    }
 
 private:
-    RowReader(std::unique_ptr<File> file, std::string path, uint16_t headerLength,
-              uint32_t recordLength);
+    explicit RowReader(Table& table) : m_table(&table) {}
 
-    std::unique_ptr<File> m_file;
-    std::string m_path;
-    uint16_t m_headerLength;
-    uint32_t m_recordLength;
+    Table* m_table;
 };
 
 }  // namespace tolvenix::db

@@ -319,6 +319,21 @@ Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, RowAcces
     return std::shared_ptr<const RecordBlock>(b);
 }
 
+// Through the table's own open file: while a rewrite builds the index of its new rows, that is
+// the new file, not the one at the table's path.
+Status Table::readRows(uint32_t first, uint32_t count, uint8_t* out) {
+    if (count == 0) return {};
+    const uint32_t length = m_layout.recordLength;
+    const size_t bytes = size_t(count) * length;
+    const uint64_t offset = m_headerLength + uint64_t(first - 1) * length;
+    size_t got = 0;
+    if (Status s = m_file->read(offset, out, bytes, &got); !s) return s;
+    if (got != bytes)
+        return {ErrorKind::Corrupt, "Table " + m_path + " is damaged: record " +
+                                        std::to_string(first + got / length) + " cannot be read"};
+    return {};
+}
+
 Status Table::readRecord(uint32_t recno, uint8_t* out) {
     if (Status s = flushBulk(); !s) return s;
     if (recno == 0 || recno > m_recordCount)

@@ -114,6 +114,9 @@ public:
                                                      RowAccess access = RowAccess::FileOrder);
     // Reads a record from the file, bypassing the cache (and refreshing it).
     Status readRecord(uint32_t recno, uint8_t* out);
+    // Reads `count` rows from record `first` on in one read from the file the table has open,
+    // past the record cache (passes over a whole table); Corrupt when the file holds fewer.
+    Status readRows(uint32_t first, uint32_t count, uint8_t* out);
     // Writes a record's fields in place (not its delete mark); `before` is the record as it was
     // (for observers and to put it back when the write fails). `stored` tells whether the row
     // reached the file even when an observer then failed.
