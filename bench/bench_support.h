@@ -3,13 +3,26 @@
 // Pieces the timed programs share.
 
 #include <QString>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "core/shell/messages.h"
+#include "tolvenix/db/status.h"
 
 namespace tolvenix::bench {
+
+// Ends a timed program on an error it cannot go past, under the program's name.
+[[noreturn]] inline void die(const QString& what) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(what));
+    std::exit(1);
+}
+
+inline void check(const db::Status& s) {
+    if (!s) die(QString::fromStdString(s.message()));
+}
 
 inline double millisecondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();

@@ -26,6 +26,8 @@
 #include "templates/claims/eclaim_file.h"
 
 using namespace tolvenix;
+using bench::check;
+using bench::die;
 using bench::millisecondsOf;
 using bench::PracticeArgs;
 using bench::BenchPractice;
@@ -34,15 +36,6 @@ using bench::ReadPracticeArgs;
 namespace {
 
 const QString kPrefix = QStringLiteral("BENCH");
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "claim_run_bench: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-void check(const db::Status& s) {
-    if (!s) die(QString::fromStdString(s.message()));
-}
 
 // What the kernel has read for this process so far: read calls and bytes.
 struct ReadCount {

@@ -45,6 +45,8 @@
 #include "tolvenix/db/expression.h"
 
 using namespace tolvenix;
+using bench::check;
+using bench::die;
 using bench::millisecondsOf;
 using bench::PracticeArgs;
 using bench::BenchPractice;
@@ -54,15 +56,6 @@ namespace {
 
 const QString kPrefix = QStringLiteral("BENCH");
 const QString kSortKey = QStringLiteral("CITY+FIRSTNAME");
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "column_report_bench: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-void check(const db::Status& s) {
-    if (!s) die(QString::fromStdString(s.message()));
-}
 
 void addRow(db::Cursor& c, const std::vector<std::pair<const char*, QString>>& values) {
     check(c.append());

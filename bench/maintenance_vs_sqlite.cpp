@@ -49,17 +49,13 @@
 #include "tolvenix/db/table.h"
 
 using namespace tolvenix;
+using bench::die;
 using bench::millisecondsOf;
 using bench::PrintedMessages;
 
 namespace {
 
 const QString kPrefix = QStringLiteral("BENCH");
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "maintenance_vs_sqlite: %s\n", qPrintable(what));
-    std::exit(1);
-}
 
 void copyDir(const QString& from, const QString& to) {
     QDir().mkpath(to);

@@ -28,6 +28,7 @@
 #include "templates/statements/statement_run.h"
 
 using namespace tolvenix;
+using bench::die;
 using bench::millisecondsOf;
 using bench::PracticeArgs;
 using bench::BenchPractice;
@@ -36,11 +37,6 @@ using bench::ReadPracticeArgs;
 namespace {
 
 const QString kPrefix = QStringLiteral("BENCH");
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "statement_bench: %s\n", qPrintable(what));
-    std::exit(1);
-}
 
 // The printer's output, counting the statements and the accounts they were printed for.
 class CountingOutput : public StatementOutput {
