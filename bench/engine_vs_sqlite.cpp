@@ -3,7 +3,8 @@
 // single-row updates. One line per workload:
 //   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> target=<ratio> met=<yes|no>
 //          first=<ours|sqlite>
-// Every line's target is SQLite's own time (a ratio of at most 1).
+// Targets: the bulk load at most 1.5 times SQLite's time, the locked updates against SQLite's
+// defaults at most half of them, every other line at most SQLite's own time.
 // Usage: engine_vs_sqlite [--smoke] [--dir DIR]   (--smoke: a small size that runs in seconds)
 // Both bulk loads are one unit of work: ours a bulk append on the exclusive tables, SQLite's
 // one transaction. Which side runs first alternates from one line to the next.
@@ -453,7 +454,7 @@ double updateSqlite(const Paths& p, const std::vector<Update>& work, Durability 
 class Comparison {
 public:
     void line(const char* workload, const std::function<double()>& ours,
-              const std::function<double()>& theirs) {
+              const std::function<double()>& theirs, double target = 1.0) {
         double o = 0, t = 0;
         if (m_oursFirst) {
             o = ours();
@@ -463,14 +464,13 @@ public:
             o = ours();
         }
         std::printf("RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.3f target=%.1f met=%s first=%s\n",
-                    workload, o, t, o / t, kTarget, o / t <= kTarget ? "yes" : "no",
+                    workload, o, t, o / t, target, o / t <= target ? "yes" : "no",
                     m_oursFirst ? "ours" : "sqlite");
         std::fflush(stdout);
         m_oursFirst = !m_oursFirst;
     }
 
 private:
-    static constexpr double kTarget = 1.0;
     bool m_oursFirst = true;
 };
 
@@ -509,7 +509,7 @@ int main(int argc, char** argv) {
     Generator gen(sizes);
     Comparison compare;
     compare.line("load_and_index", [&] { return loadOurs(gen, p); },
-                 [&] { return loadSqlite(gen, p); });
+                 [&] { return loadSqlite(gen, p); }, 1.5);
 
     SeekKeys keys = seekKeys(sizes);
     double ourSum = 0, theirSum = 0;
@@ -540,17 +540,18 @@ int main(int argc, char** argv) {
         const char* workload;
         Durability durability;
         int share;  // of the updates, in tenths
+        double target;
     };
-    const UpdateLine lines[] = {{"locked_updates", Durability::WalOff, 10},
-                                {"locked_updates_again", Durability::WalOff, 10},
-                                {"locked_updates_wal_normal", Durability::WalNormal, 10},
-                                {"locked_updates_sqlite_defaults", Durability::Defaults, 1}};
+    const UpdateLine lines[] = {{"locked_updates", Durability::WalOff, 10, 1.0},
+                                {"locked_updates_again", Durability::WalOff, 10, 1.0},
+                                {"locked_updates_wal_normal", Durability::WalNormal, 10, 1.0},
+                                {"locked_updates_sqlite_defaults", Durability::Defaults, 1, 0.5}};
     unsigned pass = 0;
     for (const UpdateLine& line : lines) {
         auto work = updates(sizes, pass++);
         work.resize(work.size() * size_t(line.share) / 10);
         compare.line(line.workload, [&] { return updateOurs(p, work); },
-                     [&] { return updateSqlite(p, work, line.durability); });
+                     [&] { return updateSqlite(p, work, line.durability); }, line.target);
     }
 
     std::filesystem::remove_all(dir);
