@@ -2,16 +2,13 @@
 // child process that ends on the spot, as if killed): whoever reads or opens the table next
 // finishes the undo, so the rows read exactly as before the post (or after it, when the crash
 // came after its commit) and every tag holds exactly their keys.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <random>
 
+#include "crashing_child.h"
 #include "db_test_util.h"
 #include "post_kill_harness.h"
 #include "table_rows.h"
-#include "tolvenix/db/fault_injecting_file_system.h"
 
 using namespace tolvenix::db;
 using namespace tolvenix::db::testing;
@@ -37,20 +34,6 @@ void copyFolder(const std::string& from, const std::string& to) {
     for (const auto& entry : std::filesystem::directory_iterator(from))
         std::filesystem::copy_file(entry.path(), to + "/" + entry.path().filename().string(),
                                    std::filesystem::copy_options::overwrite_existing);
-}
-
-// Runs `work` in a child process that ends at its `crashAt`-th change to a file: 1 when the
-// work finished first, 0 when the crash came, anything else is a failure of the work itself.
-int runCrashing(int crashAt, const std::function<bool(FileSystem&)>& work) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        FaultInjectingFileSystem fs;
-        fs.crashAtChange(crashAt);
-        ::_exit(work(fs) ? 1 : 3);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // An edit that moves the row's key in every tag, so its undo puts back pages of each.
