@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "crashing_child.h"
 #include "db_test_util.h"
 #include "post_kill_harness.h"
 #include "replacement_table.h"
@@ -41,21 +42,12 @@ void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run
         TempDir dir;
         std::string path = makeReplacementTable(dir, "packed.dbf");
         const auto live = liveRows(path);
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            FaultInjectingFileSystem fs;
-            fs.crashAtChange(crashAt);
+        const int outcome = runCrashing(crashAt, [&](FileSystem& fs) {
             auto table = Table::open(path, AccessMode::Exclusive, fs);
-            if (!table) ::_exit(2);
-            Status s = run(**table);
-            ::_exit(s ? 1 : 3);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 2);
-        ASSERT_NE(WEXITSTATUS(status), 3) << "the run failed without a crash";
-        finished = WEXITSTATUS(status) == 1;
+            return table && run(**table);
+        });
+        ASSERT_TRUE(outcome == 0 || outcome == 1) << "the run failed without a crash";
+        finished = outcome == 1;
 
         auto table = Table::open(path, AccessMode::Shared);
         ASSERT_TRUE(table.ok()) << table.status().message();

@@ -1,13 +1,11 @@
 // Rewriting every row of a table at once: the files read exactly as the same changes posted row
 // by row would leave them, a failure leaves the table as it was, and a crash at any of its
 // writes, renames and deletions leaves the whole old table or the whole new one.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "crashing_child.h"
 #include "db_test_util.h"
 #include "post_kill_harness.h"
 #include "replacement_table.h"
@@ -179,20 +177,12 @@ TEST(RewriteRows, ACrashAtAnyStepLeavesTheWholeOldOrNewTable) {
         SCOPED_TRACE("crashing at step " + std::to_string(crashAt));
         TempDir dir;
         const std::string path = makeReplacementTable(dir, "rows.dbf");
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            FaultInjectingFileSystem fs;
-            fs.crashAtChange(crashAt);
+        const int outcome = runCrashing(crashAt, [&](FileSystem& fs) {
             auto table = Table::open(path, AccessMode::Exclusive, fs);
-            if (!table) ::_exit(2);
-            ::_exit(rewrite(**table) ? 1 : 3);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 2);
-        ASSERT_NE(WEXITSTATUS(status), 3) << "the rewrite failed without a crash";
-        finished = WEXITSTATUS(status) == 1;
+            return table && rewrite(**table);
+        });
+        ASSERT_TRUE(outcome == 0 || outcome == 1) << "the rewrite failed without a crash";
+        finished = outcome == 1;
 
         const Seen now = seen(path);
         EXPECT_TRUE(now == oldSeen || now == newSeen);

@@ -2,15 +2,13 @@
 // child process that ends on the spot, as if killed): whoever reads or opens the table next
 // finishes the undo, so the rows read exactly as before the post (or after it, when the crash
 // came after its commit) and every tag holds exactly their keys.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
+#include <random>
 
+#include "crashing_child.h"
 #include "db_test_util.h"
 #include "post_kill_harness.h"
 #include "table_rows.h"
-#include "tolvenix/db/fault_injecting_file_system.h"
 
 using namespace tolvenix::db;
 using namespace tolvenix::db::testing;
@@ -36,20 +34,6 @@ void copyFolder(const std::string& from, const std::string& to) {
     for (const auto& entry : std::filesystem::directory_iterator(from))
         std::filesystem::copy_file(entry.path(), to + "/" + entry.path().filename().string(),
                                    std::filesystem::copy_options::overwrite_existing);
-}
-
-// Runs `work` in a child process that ends at its `crashAt`-th change to a file: 1 when the
-// work finished first, 0 when the crash came, anything else is a failure of the work itself.
-int runCrashing(int crashAt, const std::function<bool(FileSystem&)>& work) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        FaultInjectingFileSystem fs;
-        fs.crashAtChange(crashAt);
-        ::_exit(work(fs) ? 1 : 3);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // An edit that moves the row's key in every tag, so its undo puts back pages of each.
@@ -148,6 +132,70 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
     }
     EXPECT_TRUE(postFinished) << "the post has more steps than tried";
     EXPECT_GT(undosCut, 20) << "the crashes should cut undos";
+}
+
+
+// A table growing from empty, its appends that split a root page cut at every one of their
+// writes, with nobody left to undo the post but the next opening: that opening reads the rows as
+// before or after the append and a sound index, also when the cut append had pointed a tag at a
+// new root page it never wrote.
+TEST(UndoCrash, AnAppendThatSplitsARootCutAtAnyWriteOpensAsBeforeOrAfterIt) {
+    TempDir grown;
+    const std::string grownPath = grown.path("grow.dbf");
+    ASSERT_TRUE(kh::createHarnessTable(grownPath).ok());
+    // Names that share no prefix keep the name keys long, so the first root pages fill and
+    // split within a few dozen rows.
+    std::mt19937 random(7);
+    int splits = 0;
+    for (int n = 1; n <= 40; ++n) {
+        kh::Row row{"G" + std::to_string(n), "", "1.00", "", false};
+        for (size_t i = 0; i < kh::kNameWidth; ++i) row.name += char('A' + random() % 26);
+        auto append = [&](FileSystem& fs, const std::string& path) {
+            auto c = Cursor::open(path, AccessMode::Shared, fs);
+            if (!c) return false;
+            Status s = (*c)->append();
+            if (s) s = (*c)->setString("CODE", row.code);
+            if (s) s = (*c)->setString("NAME", row.name);
+            if (s) s = (*c)->setNumber("AMOUNT", 1);
+            return s && (*c)->post();
+        };
+        TempDir prior;
+        copyFolder(grown.dir(), prior.dir());
+        const auto before = rowsOf(grownPath);
+        const auto indexBefore = std::filesystem::file_size(grown.path("grow.cdx"));
+        ASSERT_TRUE(append(FileSystem::posix(), grownPath));
+        const auto after = rowsOf(grownPath);
+        // A split root takes two new pages (its new sibling and the new root) in one post.
+        if (std::filesystem::file_size(grown.path("grow.cdx")) < indexBefore + 1024) continue;
+        ++splits;
+        for (AccessMode mode : {AccessMode::Shared, AccessMode::Exclusive}) {
+            bool finished = false;
+            for (int crashAt = 1; crashAt < 80 && !finished; ++crashAt) {
+                SCOPED_TRACE("append of row " + std::to_string(n) + " cut at step " +
+                             std::to_string(crashAt) + ", then an opening " +
+                             (mode == AccessMode::Shared ? "shared" : "exclusive"));
+                TempDir dir;
+                const std::string path = dir.path("grow.dbf");
+                copyFolder(prior.dir(), dir.dir());
+                const int post =
+                    runCrashing(crashAt, [&](FileSystem& fs) { return append(fs, path); });
+                ASSERT_TRUE(post == 0 || post == 1) << "the append failed";
+                finished = post == 1;
+                {
+                    auto table = Table::open(path, mode);
+                    ASSERT_TRUE(table.ok()) << table.status().message();
+                    Status checked = (*table)->checkIndex();
+                    EXPECT_TRUE(checked.ok()) << checked.message();
+                }
+                const auto now = rowsOf(path);
+                EXPECT_TRUE(now == before || now == after);
+                if (finished) EXPECT_EQ(now, after);
+                if (::testing::Test::HasFailure()) return;
+            }
+            ASSERT_TRUE(finished) << "the append has more steps than tried";
+        }
+    }
+    EXPECT_GE(splits, 2) << "the rows should split root pages";
 }
 
 }  // namespace

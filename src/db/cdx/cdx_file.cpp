@@ -74,12 +74,18 @@ Result<std::unique_ptr<CdxFile>> CdxFile::open(FileSystem& fs, const std::string
     std::unique_ptr<CdxFile> cdx(new CdxFile(std::move(*file), path, readOnly, cachePages));
     Status s = cdx->lockRead();
     if (!s) return s;
-    // A damaged root shows on open rather than on the first seek.
-    for (const CdxTagInfo& info : cdx->m_tags) {
-        auto root = cdx->treeOf(info).root();
+    // A damaged root shows on open rather than on the first seek. Not while the file carries a
+    // post's mark: under the read lock that is a writer that died in its post, which may have
+    // pointed a tag at a new root page it never wrote, and the table's opening undoes that post
+    // next. A read-only opening cannot undo it, and keeps the check.
+    uint8_t head[kPageSize];
+    if (!(s = cdx->m_pager.readAny(0, head))) return s;
+    const bool deadWriter = !readOnly && readLe32(head + kHeaderPostMarkOffset) == kPostMark;
+    for (size_t i = 0; !deadWriter && s && i < cdx->m_tags.size(); ++i) {
+        CdxTree tree = cdx->treeOf(cdx->m_tags[i]);
+        auto root = tree.root();
         Node node;
-        s = root ? cdx->treeOf(info).load(*root, &node) : root.status();
-        if (!s) break;
+        s = root ? tree.load(*root, &node) : root.status();
     }
     Status u = cdx->unlock();
     if (!s) return s;

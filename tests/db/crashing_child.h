@@ -1,0 +1,29 @@
+#pragma once
+
+// A child process that ends on the spot at a chosen change to a file, as if killed there, for
+// tests that cut a piece of work at each of its writes, renames and deletions in turn.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "tolvenix/db/fault_injecting_file_system.h"
+
+namespace tolvenix::db::testing {
+
+// Runs `work` in a child process that ends at its `crashAt`-th change to a file: 1 when the
+// work finished first, 0 when the crash came, 3 when the work failed by itself, -1 when the
+// child ended some other way.
+inline int runCrashing(int crashAt, const std::function<bool(FileSystem&)>& work) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        FaultInjectingFileSystem fs;
+        fs.crashAtChange(crashAt);
+        ::_exit(work(fs) ? 1 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace tolvenix::db::testing
