@@ -27,10 +27,15 @@ foreach(linker mold lld)
   endif()
 endforeach()
 
-# Test files compiled in batches of eight (see tolvenix_add_tests). A file whose file-local
-# helpers clash with a neighbour's in its batch can be left out of batching with the source
-# property SKIP_UNITY_BUILD_INCLUSION.
-option(TOLVENIX_UNITY_TESTS "Compile the test files of each subsystem in batches" ON)
+# Source and test files compiled in batches (tolvenix_batch): every file parses much the same Qt,
+# GoogleTest and standard headers, which is most of its compile time; in a batch they are parsed
+# once. A file whose file-local helpers clash with a neighbour's in its batch can be left out of
+# batching with the source property SKIP_UNITY_BUILD_INCLUSION.
+option(TOLVENIX_UNITY_BUILD "Compile the source and test files of each library in batches" ON)
+function(tolvenix_batch target size)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOLVENIX_UNITY_BUILD}
+                        UNITY_BUILD_BATCH_SIZE ${size})
+endfunction()
 
 # By default a target's moc step waits until every library it links is built, which holds back
 # the windows library's compiles until the domain library is archived, and every test's until all

@@ -14,10 +14,7 @@ function(tolvenix_add_tests subsystem)
   set(target ${subsystem}_tests)
   add_executable(${target} ${test_sources} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Every test file parses the same Qt, GoogleTest and standard headers, which is most of its
-  # compile time; compiled in batches they are parsed once a batch.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${TOLVENIX_UNITY_TESTS}
-                        UNITY_BUILD_BATCH_SIZE 8)
+  tolvenix_batch(${target} 8)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Tests in sub-folders find the subsystem's shared test helpers beside its CMakeLists.
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests

@@ -18,6 +18,7 @@
 #include "core/maintenance/maintenance_seams.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
+#include "saved_folders.h"
 #include "tolvenix/db/table.h"
 #include "tolvenix/db/table_files.h"
 
@@ -26,9 +27,6 @@ namespace tolvenix::test {
 class PracticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedData = DataDir();
-        m_savedProgram = ProgramDir();
-        m_savedPrefix = DataPrefix();
         m_savedStartup = CurrentStartup();
         ASSERT_TRUE(m_data.isValid());
         SetDataDir(m_data.path());
@@ -41,9 +39,6 @@ protected:
     }
     void TearDown() override {
         Maintenance() = MaintenanceSeams{};
-        SetDataDir(m_savedData);
-        SetProgramDir(m_savedProgram);
-        SetDataPrefix(m_savedPrefix);
         SetCurrentStartup(m_savedStartup);
     }
 
@@ -94,7 +89,7 @@ protected:
     int m_splashReleases = 0;
 
 private:
-    QString m_savedData, m_savedProgram, m_savedPrefix;
+    SavedFolders m_savedFolders;
     StartupEnvironment m_savedStartup;
 };
 

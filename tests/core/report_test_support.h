@@ -9,6 +9,7 @@
 #include "core/data/paths.h"
 #include "core/reports/report_writer.h"
 #include "core/shell/clock.h"
+#include "saved_folders.h"
 #include "test_app.h"
 
 namespace tolvenix::test {
@@ -53,10 +54,10 @@ protected:
         SetDataDir(m_dir.path());
         TReportForm::SetPracticeName(QStringLiteral("Maple Street Dental"));
     }
-    void TearDown() override { SetDataDir(QString()); }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
+    SavedFolders m_savedFolders;
     QTemporaryDir m_dir;
     TestClock m_clock{QDateTime(QDate(2026, 3, 9), QTime(10, 30))};
 };

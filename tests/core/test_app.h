@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -24,17 +26,19 @@ inline QApplication* EnsureTestApplication() {
 
 // Runs `act` on the next modal window of type T once it is up, so a test can drive a window
 // that the code under test shows with exec(). A dialog still open after the action (a failing
-// test) is rejected so the test cannot hang. When none comes up within about two seconds,
-// `act` is not run.
+// test) is rejected so the test cannot hang. When none comes up within about two seconds, or
+// before its test ends, `act` is not run: a later test's window is never taken for it.
 template <class T = QWidget>
 void onNextModal(std::type_identity_t<std::function<void(T*)>> act) {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act = std::move(act)] {
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, test, act = std::move(act)] {
+        const bool sameTest = ::testing::UnitTest::GetInstance()->current_test_info() == test;
         auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-        const bool up = modal && modal->isVisible();
-        if (!up && ++*tries < 400) return;
+        const bool up = sameTest && modal && modal->isVisible();
+        if (!up && sameTest && ++*tries < 400) return;
         timer->stop();
         timer->deleteLater();
         if (!up) return;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/archive/archive_format.h"
+
 namespace tolvenix::archive {
 
 namespace {
@@ -25,14 +27,6 @@ constexpr uint32_t kMaxMemoryKiB = 1024 * 1024;
 constexpr size_t kSaltAt = 8;
 constexpr size_t kStreamAt = kSaltAt + crypto_pwhash_argon2id_SALTBYTES;
 constexpr size_t kCheckAt = kStreamAt + crypto_secretstream_xchacha20poly1305_HEADERBYTES;
-
-void putU32(uint8_t* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (8 * i));
-}
-
-uint32_t getU32(const uint8_t* in) {
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-}
 
 // What the key check covers: the archive header and the preamble up to the check.
 std::vector<uint8_t> checkedBytes(const uint8_t* header, size_t headerSize,

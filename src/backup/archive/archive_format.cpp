@@ -9,8 +9,6 @@
 
 namespace tolvenix::archive {
 
-namespace {
-
 void putU32(uint8_t* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (8 * i));
 }
@@ -18,6 +16,8 @@ void putU32(uint8_t* out, uint32_t v) {
 uint32_t getU32(const uint8_t* in) {
     return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
 }
+
+namespace {
 
 void putShortString(uint8_t* out, size_t capacity, const std::string& text) {
     const size_t n = std::min(text.size(), capacity);

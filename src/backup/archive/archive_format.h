@@ -52,6 +52,10 @@ struct ArchiveBlockHeader {
     bool isEnd() const { return storedLength == 0; }
 };
 
+// A 32-bit integer of the archive, low byte first.
+void putU32(uint8_t* out, uint32_t v);
+uint32_t getU32(const uint8_t* in);
+
 // Encoders write every byte of a field (filler zero); decoders ignore filler.
 void encodeHeader(const ArchiveHeader& header, uint8_t* out);
 // False when the magic is wrong.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "backup/archive/archive_cipher.h"
+#include "backup/archive/archive_format.h"
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/background_sync.h"
@@ -24,10 +25,6 @@ const QString kBlockDataShort = QStringLiteral("Premature end of file reading bl
 // Beside its target while it is written and checked.
 const QString kStagingSuffix = QStringLiteral(".restoring");
 const QString kPasswordTooShort = QStringLiteral("Password provided too short (<8 chars)");
-
-uint32_t getU32(const uint8_t* in) {
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
-}
 
 void applyTimesAndAttributes(const QString& path, const ArchiveFileEntry& entry,
                              bool attributes) {

@@ -10,6 +10,7 @@
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/shell/clock.h"
 #include "core/text/money.h"
@@ -20,10 +21,6 @@ namespace {
 
 using bill_detail::JulianOf;
 
-db::Status Put(db::Cursor& row, const char* field, const QString& text) {
-    return row.setString(field, text.toStdString());
-}
-
 // The new bill of an instalment, numbered after the highest bill of the file.
 db::Result<double> AppendContractBill(db::Cursor& bills, db::Cursor& patient,
                                       const QString& provider, int32_t date, double amount) {
@@ -32,11 +29,11 @@ db::Result<double> AppendContractBill(db::Cursor& bills, db::Cursor& patient,
         number = bills.asNumber("INVOICE") + 1;
     if (db::Status s = bills.append(); !s) return s;
     db::Status s = CopyInsuranceFields(bills, patient);
-    if (s) s = Put(bills, "CLIENT", Text(patient, "CLIENT"));
-    if (s) s = Put(bills, "CLIENTTYPE", Text(patient, "CLIENTTYPE"));
-    if (s) s = Put(bills, "PATIENT", Text(patient, "CODE"));
+    if (s) s = PutRowText(bills, "CLIENT", Text(patient, "CLIENT"));
+    if (s) s = PutRowText(bills, "CLIENTTYPE", Text(patient, "CLIENTTYPE"));
+    if (s) s = PutRowText(bills, "PATIENT", Text(patient, "CODE"));
     if (s) s = bills.setNumber("INVOICE", number);
-    if (s) s = Put(bills, "EMPLOYEE", provider);
+    if (s) s = PutRowText(bills, "EMPLOYEE", provider);
     if (s) s = bills.setDate("DATE", date);
     if (s) s = bills.setBool("BILL_PAT", patient.asBool("BILL_PAT"));
     if (s) s = SetMoney(bills, "PAYMENTS", 0);

@@ -5,6 +5,7 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
@@ -23,10 +24,6 @@ db::Status RaiseFamily(db::Cursor& party, double amount) {
     if (s) s = party.post();
     if (!s) party.cancel();
     return s;
-}
-
-db::Status Put(db::Cursor& row, const char* field, const QString& text) {
-    return row.setString(field, text.toStdString());
 }
 
 }  // namespace
@@ -76,23 +73,23 @@ db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const Charg
 
     const QDateTime now = Clock::instance().now();
     if (db::Status s = lines.append(); !s) return s;
-    db::Status s = Put(lines, "PATIENT", Text(patients, "CODE"));
-    if (s) s = Put(lines, "CLIENT", Text(patients, "CLIENT"));
-    if (s) s = Put(lines, "CLIENTTYPE", Text(patients, "CLIENTTYPE"));
+    db::Status s = PutRowText(lines, "PATIENT", Text(patients, "CODE"));
+    if (s) s = PutRowText(lines, "CLIENT", Text(patients, "CLIENT"));
+    if (s) s = PutRowText(lines, "CLIENTTYPE", Text(patients, "CLIENTTYPE"));
     if (s) s = lines.setNumber("INVOICE", line.invoice);
-    if (s) s = Put(lines, "EMPLOYEE", line.employee);
+    if (s) s = PutRowText(lines, "EMPLOYEE", line.employee);
     if (s) s = lines.setDate("DATE", line.date);
     if (s) s = lines.setDate("AGE_DATE", line.date);
-    if (s) s = Put(lines, "CODE", line.code);
-    if (s) s = Put(lines, "CODE_TYPE", line.codeType);
-    if (s) s = Put(lines, "DESC", line.description);
+    if (s) s = PutRowText(lines, "CODE", line.code);
+    if (s) s = PutRowText(lines, "CODE_TYPE", line.codeType);
+    if (s) s = PutRowText(lines, "DESC", line.description);
     if (s) s = SetMoney(lines, "AMOUNT", line.amount);
     if (s) s = lines.setNumber("UNITS", 1);
     if (s) s = SetMoney(lines, "EXTENDED", line.amount);
     if (s) s = lines.setNumber("ITEM", item);
-    if (s) s = Put(lines, "USER_CODE", LogonEmployee());
+    if (s) s = PutRowText(lines, "USER_CODE", LogonEmployee());
     if (s) s = lines.setDate("USER_DATE", bill_detail::JulianOf(now.date()));
-    if (s) s = Put(lines, "USER_TIME", bill_detail::ClockText(now.time()));
+    if (s) s = PutRowText(lines, "USER_TIME", bill_detail::ClockText(now.time()));
     for (const char* field : {"TAXABLE", "POSTED", "INV_POSTED"})
         if (s) s = lines.setBool(field, false);
     if (s) s = lines.post();

@@ -30,9 +30,16 @@ bool Counts(double amount) {
     return std::fabs(amount) >= 0.001;
 }
 
+db::Status PostOrCancel(db::Cursor& row, db::Status s) {
+    if (s) s = row.post();
+    if (!s) row.cancel();
+    return s;
+}
+
 }  // namespace batch_detail
 
 using batch_detail::Counts;
+using batch_detail::PostOrCancel;
 using batch_detail::RangeBill;
 
 namespace {
@@ -61,12 +68,6 @@ QString PatientText(db::Cursor& patient) {
     return Text(patient, "CODE") + QStringLiteral(" - ") + Text(patient, "LASTNAME") +
            QStringLiteral(", ") + Text(patient, "FIRSTNAME") + QLatin1Char(' ') +
            Text(patient, "MIDDLE");
-}
-
-db::Status PostOrCancel(db::Cursor& row, db::Status s) {
-    if (s) s = row.post();
-    if (!s) row.cancel();
-    return s;
 }
 
 }  // namespace

@@ -16,16 +16,11 @@
 namespace tolvenix {
 
 using batch_detail::Counts;
+using batch_detail::PostOrCancel;
 using batch_detail::RangeBill;
 using bill_detail::JulianOf;
 
 namespace {
-
-db::Status PostOrCancel(db::Cursor& row, db::Status s) {
-    if (s) s = row.post();
-    if (!s) row.cancel();
-    return s;
-}
 
 db::Status ClearStaged(db::Cursor& row, int count) {
     static const char* const fields[] = {"VALUE1", "VALUE2", "VALUE3",

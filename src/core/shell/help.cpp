@@ -4,20 +4,20 @@ namespace tolvenix {
 
 namespace {
 
-HelpPresenter* g_presenter = nullptr;
+HelpPresenter* g_helpPresenter = nullptr;
 
 }  // namespace
 
 void ShowHelp(int context) {
-    if (g_presenter) g_presenter->showHelp(context);
+    if (g_helpPresenter) g_helpPresenter->showHelp(context);
 }
 
 bool HelpAvailable() {
-    return g_presenter != nullptr;
+    return g_helpPresenter != nullptr;
 }
 
 void SetHelpPresenter(HelpPresenter* presenter) {
-    g_presenter = presenter;
+    g_helpPresenter = presenter;
 }
 
 }  // namespace tolvenix

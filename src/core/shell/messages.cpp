@@ -14,6 +14,10 @@ MessageAnswer firstButton(MessageButtons buttons) {
 
 }  // namespace
 
+QString StatusText(const db::Status& status) {
+    return QString::fromStdString(status.message());
+}
+
 namespace Messages {
 
 MessageAnswer show(const Message& message) {
@@ -21,6 +25,10 @@ MessageAnswer show(const Message& message) {
 }
 
 void error(const QString& text) { show({MessageKind::Error, text, MessageButtons::Ok, {}}); }
+
+void statusError(const db::Status& status) {
+    if (!status) error(StatusText(status));
+}
 
 void warning(const QString& text) { show({MessageKind::Warning, text, MessageButtons::Ok, {}}); }
 

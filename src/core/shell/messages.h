@@ -4,6 +4,8 @@
 #include <QString>
 #include <deque>
 
+#include "tolvenix/db/status.h"
+
 namespace tolvenix {
 
 enum class MessageKind { Error, Warning, Information, Confirmation };
@@ -26,12 +28,17 @@ public:
     virtual MessageAnswer present(const Message& message) = 0;
 };
 
+// A status's message as text.
+QString StatusText(const db::Status& status);
+
 // The question before a record of any window is deleted.
 inline const QString kDeleteRecordQuestion = QStringLiteral("Delete record?");
 
 namespace Messages {
 MessageAnswer show(const Message& message);
 void error(const QString& text);
+// A failed status's message as an error; a success shows nothing.
+void statusError(const db::Status& status);
 void warning(const QString& text);
 void information(const QString& text);
 MessageAnswer confirm(const QString& text, MessageButtons buttons = MessageButtons::YesNo);

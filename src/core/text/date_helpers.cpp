@@ -70,6 +70,11 @@ db::Result<QDate> YmdToDate(int ymd) {
     return QDate(year, month, day);
 }
 
+QString YmdText(int ymd) {
+    auto d = YmdToDate(ymd);
+    return d ? shortDateText(*d) : QString();
+}
+
 int DateToYmd(const QDate& date) {
     if (!date.isValid()) return 0;
     return date.year() * 10000 + date.month() * 100 + date.day();

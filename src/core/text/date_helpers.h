@@ -24,6 +24,8 @@ int MonthDays(int year, int month);
 db::Result<QDate> YmdToDate(int ymd);
 // YYYYMMDD of a date, 0 for the null date.
 int DateToYmd(const QDate& date);
+// A YYYYMMDD integer as a short date text, empty when it encodes no date.
+QString YmdText(int ymd);
 
 // Which occurrence of its weekday the date is within its month: (day - 1) div 7 + 1.
 int WeekOfMonth(const QDate& date);

@@ -30,6 +30,10 @@ QString fieldText(db::Cursor& cursor, int field) {
     return fromUtf8(cursor.asString(field));
 }
 
+QString trimmedFieldText(db::Cursor& cursor, std::string_view name) {
+    return fieldText(cursor, cursor.fieldIndex(name)).trimmed();
+}
+
 db::Result<int32_t> readDateText(const QString& text) {
     if (text.trimmed().isEmpty() || text == EmptyDateText) return int32_t(0);
     // A field's date never takes the current year for a missing one.

@@ -13,6 +13,8 @@ namespace tolvenix {
 // The field's value as shown in a grid or an unmasked edit: text without trailing blanks,
 // numbers as stored, dates "m/d/yyyy", blank for an empty date, logicals "T"/"F", memo text.
 QString fieldText(db::Cursor& cursor, int field);
+// The named field's fieldText without the blanks around it; empty when the row has no such field.
+QString trimmedFieldText(db::Cursor& cursor, std::string_view name);
 
 // A date (Julian day, 0 = blank) as "m/d/yyyy", empty when blank.
 QString dateText(int32_t julian);

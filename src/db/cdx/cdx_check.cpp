@@ -6,8 +6,6 @@
 namespace tolvenix::db::cdx {
 namespace {
 
-constexpr size_t kMaxDepth = 40;
-
 std::string page(uint32_t offset) {
     return "page " + std::to_string(offset);
 }

@@ -16,6 +16,9 @@ constexpr uint16_t kMaxKeyLength = 240;
 constexpr uint16_t kDirectoryKeyLength = 10;
 // Byte locked shared for reads and exclusive for writes, as FoxPro-style engines do.
 constexpr uint64_t kLockOffset = 0x7FFFFFFE;
+// Deeper than any real tree (512-byte pages give at least two entries per node): a deeper
+// walk means the pages point in a circle.
+constexpr size_t kMaxDepth = 40;
 
 constexpr uint8_t kOptionUnique = 0x01;
 constexpr uint8_t kOptionHasFor = 0x08;

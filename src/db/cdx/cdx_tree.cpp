@@ -6,10 +6,6 @@
 namespace tolvenix::db::cdx {
 namespace {
 
-// Deeper than any real tree (512-byte pages give at least two entries per node): a deeper
-// walk means the pages point in a circle.
-constexpr size_t kMaxDepth = 40;
-
 bool sameEntry(const Node& parent, size_t i, const Node& child) {
     return parent.recnos[i] == child.lastRecno() &&
            std::memcmp(parent.key(i), child.lastKey(), parent.keyLength) == 0;

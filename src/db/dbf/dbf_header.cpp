@@ -4,14 +4,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "byte_order.h"
+
 namespace tolvenix::db::dbf {
 namespace {
 
 uint16_t le16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 Status corrupt(const std::string& path, const std::string& why) {

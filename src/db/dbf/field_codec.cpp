@@ -6,14 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "byte_order.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix::db::field_codec {
 namespace {
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 void putLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ namespace tolvenix::db {
 // The base name (folder + table name + "~pack") of the new files a whole-table replacement
 // (pack, reindex) writes beside the table's own before they take its place.
 std::string replacementBase(const std::string& dbfPath);
+
+// The new files of a replacement are written in pieces of this many bytes.
+constexpr size_t kWriteChunk = 1 << 20;
 
 using FileMoves = std::vector<std::pair<std::string, std::string>>;  // from, to
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byte_order.h"
 #include "dbf/short_lock.h"
 
 namespace tolvenix::db {
@@ -22,9 +23,6 @@ void putBe32(uint8_t* p, uint32_t v) {
     p[1] = uint8_t(v >> 16);
     p[2] = uint8_t(v >> 8);
     p[3] = uint8_t(v);
-}
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 Status readExact(File& f, uint64_t offset, void* buf, size_t n, bool* complete) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "byte_order.h"
 #include "dbf/dbf_header.h"
 #include "dbf/memo_file.h"
 #include "dbf/post_journal.h"
@@ -42,10 +43,6 @@ std::string canonicalPath(const std::string& path) {
     auto p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
     if (ec) return std::filesystem::absolute(path, ec).lexically_normal().string();
     return p.string();
-}
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 std::string memoPathFor(FileSystem& fs, const std::string& dbfPath, MemoKind kind) {

@@ -18,7 +18,6 @@ namespace {
 
 namespace fc = field_codec;
 
-constexpr size_t kWriteChunk = 1 << 20;
 const char* const kPackExtensions[] = {".dbf", ".fpt", ".cdx"};
 
 Status removePackFiles(FileSystem& fs, const std::string& dbfPath) {

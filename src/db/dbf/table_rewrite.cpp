@@ -12,11 +12,6 @@
 // table reads its new rows while their index is built, and both are swapped in by renames
 // (file_swap.h). Until the swap the old files are untouched.
 namespace tolvenix::db {
-namespace {
-
-constexpr size_t kWriteChunk = 1 << 20;
-
-}  // namespace
 
 Status Table::rewriteRows(const RowChange& change) {
     if (Status s = requireExclusive("Rewriting rows"); !s) return s;

@@ -1,5 +1,6 @@
 #include "patients/patient/family.h"
 
+#include "core/data/row_text.h"
 #include "core/shell/clock.h"
 #include "core/text/field_text.h"
 #include "patients/keys/key_builder.h"
@@ -14,10 +15,6 @@ namespace {
 constexpr const char* kAddressFields[] = {"ADDRESS1", "ADDRESS2", "CITY",
                                           "STATE",    "ZIP",      "PHONE_HOME"};
 
-QString text(db::Cursor& row, const char* field) {
-    return QString::fromStdString(row.asString(field));
-}
-
 bool hiddenForHandHeld(db::Cursor& row) {
     const int field = row.fieldIndex("PILOT_STAT");
     return field >= 0 && int(row.asNumber(field)) == 2;
@@ -25,15 +22,15 @@ bool hiddenForHandHeld(db::Cursor& row) {
 
 FamilyRow rowOf(db::Cursor& person, const QString& recordType, const QDate& today) {
     FamilyRow row;
-    row.code = text(person, "CODE").trimmed();
-    row.name = text(person, "LASTNAME") + ", " + text(person, "FIRSTNAME") + " " +
-               text(person, "MIDDLE");
+    row.code = RowText(person, "CODE").trimmed();
+    row.name = RowText(person, "LASTNAME") + ", " + RowText(person, "FIRSTNAME") + " " +
+               RowText(person, "MIDDLE");
     row.recordType = recordType;
     if (const int32_t birth = person.asDate("BIRTHDATE"); birth != 0) {
         row.birthDate = dateText(birth);
         row.age = FamilyAgeText(QDate::fromJulianDay(birth), today);
     }
-    const QString sex = text(person, "SEX").trimmed();
+    const QString sex = RowText(person, "SEX").trimmed();
     row.sex = sex == QLatin1String("M")   ? QStringLiteral("Male")
               : sex == QLatin1String("F") ? QStringLiteral("Female")
                                           : QString();
@@ -69,8 +66,8 @@ db::Status forEachMember(TFileForm& files, const QString& client, Each each) {
 QList<FamilyRow> FamilyRows(TFileForm& files, db::Cursor& patient) {
     QList<FamilyRow> rows;
     const QDate today = Clock::instance().now().date();
-    const QString client = text(patient, "CLIENT").trimmed();
-    if (text(patient, "CLIENTTYPE").trimmed() == QLatin1String("G") && files.Contact) {
+    const QString client = RowText(patient, "CLIENT").trimmed();
+    if (RowText(patient, "CLIENTTYPE").trimmed() == QLatin1String("G") && files.Contact) {
         KeptOrder kept(files.Contact.get());
         auto found = FindCode(*files.Contact, "CODE", "CODE", client);
         if (found && *found && !hiddenForHandHeld(*files.Contact)) {
@@ -109,23 +106,23 @@ bool takeAddress(db::Cursor& row, db::Cursor& from) {
 
 int UpdateFamilyAddress(TFileForm& files, db::Cursor& patient) {
     int notUpdated = 0;
-    const QString client = text(patient, "CLIENT").trimmed();
-    const QString own = text(patient, "CODE").trimmed();
+    const QString client = RowText(patient, "CLIENT").trimmed();
+    const QString own = RowText(patient, "CODE").trimmed();
     // Only a guarantor contact shares the family's address; patient codes are not contacts.
-    if (text(patient, "CLIENTTYPE").trimmed() == QLatin1String("G") && files.Contact) {
+    if (RowText(patient, "CLIENTTYPE").trimmed() == QLatin1String("G") && files.Contact) {
         KeptOrder kept(files.Contact.get());
         auto found = FindCode(*files.Contact, "CODE", "CODE", client);
         if (found && *found && !takeAddress(*files.Contact, patient)) ++notUpdated;
     }
     (void)forEachMember(files, client, [&](db::Cursor& member) {
-        if (text(member, "CODE").trimmed() == own) return;
+        if (RowText(member, "CODE").trimmed() == own) return;
         if (!takeAddress(member, patient)) ++notUpdated;
     });
     return notUpdated;
 }
 
 db::Status FillNewFamilyMember(db::Cursor& row, db::Cursor& familyPatient) {
-    const QString type = text(familyPatient, "CLIENTTYPE").trimmed();
+    const QString type = RowText(familyPatient, "CLIENTTYPE").trimmed();
     const bool self = type != QLatin1String("P") && type != QLatin1String("G");
     db::Status s = row.setString("CLIENT", self ? familyPatient.asString("CODE")
                                                 : familyPatient.asString("CLIENT"));

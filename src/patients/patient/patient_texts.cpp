@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "core/data/row_text.h"
 #include "core/text/date_helpers.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
@@ -11,10 +12,6 @@
 namespace tolvenix {
 
 namespace {
-
-QString text(db::Cursor& row, const char* field) {
-    return QString::fromStdString(row.asString(field));
-}
 
 // Finds a code on a shared cursor's CODE tag, leaving its order as it was.
 bool findParty(db::Cursor* cursor, const QString& code) {
@@ -74,8 +71,8 @@ QString InsuranceTabCaption(int block, const QString& code) {
 }
 
 QString PatientStatusText(db::Cursor& patient) {
-    return text(patient, "FIRSTNAME") + " " + text(patient, "MIDDLE") + " " +
-           text(patient, "LASTNAME") + " (" + text(patient, "CODE") + ")";
+    return RowText(patient, "FIRSTNAME") + " " + RowText(patient, "MIDDLE") + " " +
+           RowText(patient, "LASTNAME") + " (" + RowText(patient, "CODE") + ")";
 }
 
 QString LastPaymentText(db::Cursor& patient) {
@@ -86,22 +83,23 @@ QString LastPaymentText(db::Cursor& patient) {
 }
 
 ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient) {
-    const QString type = text(patient, "CLIENTTYPE").trimmed();
-    const QString code = text(patient, "CLIENT").trimmed();
+    const QString type = RowText(patient, "CLIENTTYPE").trimmed();
+    const QString code = RowText(patient, "CLIENT").trimmed();
     db::Cursor* party = type == QLatin1String("P")   ? files.Patient.get()
                         : type == QLatin1String("G") ? files.Contact.get()
                                                      : nullptr;
     if (!party) return {QStringLiteral("Self"), patient.asNumber("FAMILY_BAL")};
     if (!findParty(party, code)) return {kInvalidGuarantorSelectedText, std::nullopt};
-    QString shown = text(*party, "CODE").trimmed() + ", " + text(*party, "FIRSTNAME").trimmed() +
-                    " " + text(*party, "LASTNAME").trimmed();
+    QString shown = RowText(*party, "CODE").trimmed() + ", " +
+                    RowText(*party, "FIRSTNAME").trimmed() + " " +
+                    RowText(*party, "LASTNAME").trimmed();
     if (type == QLatin1String("P")) shown += QStringLiteral(" (Patient)");
     return {shown, party->asNumber("FAMILY_BAL")};
 }
 
 QString InsuranceCompanyName(TFileForm& files, const QString& code) {
     db::Cursor* contacts = files.Contact.get();
-    return findParty(contacts, code) ? text(*contacts, "COMPANY").trimmed() : QString();
+    return findParty(contacts, code) ? RowText(*contacts, "COMPANY").trimmed() : QString();
 }
 
 }  // namespace tolvenix

@@ -2,6 +2,7 @@
 #include "patients/records/contact_record.h"
 
 #include "core/data/data_dictionary.h"
+#include "core/data/row_text.h"
 #include "core/data/rules/rules_on_post.h"
 #include "patients/keys/code_lookup.h"
 #include "patients/records/contact_delete.h"
@@ -26,18 +27,15 @@ CodeMessages messagesOf(ContactKind kind) {
     return {kMissingContactCodeMessage, kContactCodeOnFileMessage, kContactCodeInPatientsMessage};
 }
 
-QString text(db::Cursor& row, std::string_view field) {
-    return QString::fromStdString(row.asString(field)).trimmed();
-}
-
 // The code a new row is posted with, or the refusal.
 RuleOutcome checkCode(TFileForm& files, db::Cursor& row, ContactKind kind, QString* code) {
     const CodeMessages messages = messagesOf(kind);
-    *code = text(row, "CODE");
+    *code = TrimmedRowText(row, "CODE");
     if (code->isEmpty()) {
-        const QString lastName = text(row, "LASTNAME");
-        auto made = NewPersonCode(files, lastName.isEmpty() ? text(row, "COMPANY") : lastName,
-                                  PersonFile::Contacts);
+        const QString lastName = TrimmedRowText(row, "LASTNAME");
+        auto made =
+            NewPersonCode(files, lastName.isEmpty() ? TrimmedRowText(row, "COMPANY") : lastName,
+                          PersonFile::Contacts);
         if (!made) return RuleOutcome::failed(made.status());
         *code = *made;
     }
@@ -52,8 +50,8 @@ RuleOutcome checkCode(TFileForm& files, db::Cursor& row, ContactKind kind, QStri
 }
 
 db::Status complete(TFileForm& files, db::Cursor& row, ContactKind kind) {
-    const QString lastName = text(row, "LASTNAME");
-    const QString company = text(row, "COMPANY");
+    const QString lastName = TrimmedRowText(row, "LASTNAME");
+    const QString company = TrimmedRowText(row, "COMPANY");
     bool individual = row.asBool("INDIVIDUAL");
     if (lastName.isEmpty()) individual = false;
     if (company.isEmpty()) individual = true;
@@ -67,7 +65,7 @@ db::Status complete(TFileForm& files, db::Cursor& row, ContactKind kind) {
     if (row.asNumber("PILOT_STAT") != 2)
         if (db::Status s = row.setNumber("PILOT_STAT", 1); !s) return s;
     if (kind == ContactKind::Address) {
-        if (text(row, "TITLE").isEmpty()) {
+        if (TrimmedRowText(row, "TITLE").isEmpty()) {
             const std::string title = row.asString("FIRSTNAME") + " " + row.asString("MIDDLE") +
                                       " " + row.asString("LASTNAME");
             if (db::Status s = row.setString("TITLE", title); !s) return s;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/row_text.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/security/rights_admin.h"
 #include "core/security/rights_tree.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kFileIdWidth = 10;
 
 // In the order DeleteEmployee tests them; each tag's key begins with the employee's code.
-const CodeReference kReferences[] = {
+const CodeReference kEmployeeReferences[] = {
     {TableNo::Invoice, "EMPLOYEE", kEmployeeUsedInBillingMessage},
     {TableNo::Tran, "EMPLOYEE", kEmployeeUsedInTransactionMessage},
     {TableNo::Estimate, "EMPLOYEE", kEmployeeUsedInEstimateMessage},
@@ -31,10 +32,6 @@ const CodeReference kReferences[] = {
     {TableNo::Appt, "EMPLOYEE", kEmployeeAssignedAppointmentMessage},
     {TableNo::Recall, "EMPLOYEE", kEmployeeAssignedReminderMessage},
 };
-
-QString text(db::Cursor& row, std::string_view field) {
-    return QString::fromStdString(row.asString(field)).trimmed();
-}
 
 // Whether someone other than the employee on `own` still holds the password-settings right.
 db::Result<bool> otherSecurityHolder(db::Cursor& employees, uint32_t own) {
@@ -75,7 +72,7 @@ db::Status FillNewEmployee(db::Cursor& row) {
 
 RuleOutcome EmployeePostRules(TFileForm& files, db::Cursor& row) {
     if (row.state() == db::CursorState::Insert) {
-        const QString code = text(row, "EMPLOYEE").toUpper();
+        const QString code = TrimmedRowText(row, "EMPLOYEE").toUpper();
         if (code.isEmpty()) return RuleOutcome::refuse(kMissingEmployeeCodeMessage, "EMPLOYEE");
         auto onFile = CodeLookup(files, TableNo::Employee, "EMPLOYEE").onFile(code);
         if (!onFile) return RuleOutcome::failed(onFile.status());
@@ -86,7 +83,7 @@ RuleOutcome EmployeePostRules(TFileForm& files, db::Cursor& row) {
     if (row.asNumber("PILOT_STAT") != 2)
         if (db::Status s = row.setNumber("PILOT_STAT", 1); !s) return RuleOutcome::failed(s);
     if (db::Status s = EmployeeBeforePost(files, row); !s) return RuleOutcome::failed(s);
-    if (text(row, "TITLE").isEmpty()) {
+    if (TrimmedRowText(row, "TITLE").isEmpty()) {
         const std::string title = row.asString("FIRSTNAME") + " " + row.asString("MIDDLE") + " " +
                                   row.asString("LASTNAME");
         if (db::Status s = row.setString("TITLE", title); !s) return RuleOutcome::failed(s);
@@ -102,9 +99,10 @@ RuleOutcome PostEmployee(TFileForm& files, db::Cursor& row) {
 
 RuleOutcome DeleteEmployee(TFileForm& files, db::Cursor& employees) {
     if (employees.isEmpty() || employees.eof()) return {};
-    const QString code = text(employees, "EMPLOYEE");
+    const QString code = TrimmedRowText(employees, "EMPLOYEE");
     const uint32_t own = employees.recordNumber();
-    if (RuleOutcome o = FirstReference(files, kReferences, code.toStdString()); !o) return o;
+    if (RuleOutcome o = FirstReference(files, kEmployeeReferences, code.toStdString()); !o)
+        return o;
     if (RuleOutcome o = checkSignOn(employees, code); !o) return o;
     if (db::Status s = employees.goTo(own); !s) return RuleOutcome::failed(s);
     if (db::Status s =

@@ -11,7 +11,7 @@ namespace tolvenix {
 namespace {
 
 // Rows of other tables that name the patient, through a tag whose key begins with PATIENT.
-const CodeReference kReferences[] = {
+const CodeReference kPatientReferences[] = {
     {TableNo::Tran, "PATIENT", kPatientHasTransactionsMessage},
     {TableNo::Invoice, "PATIENT", kPatientHasBillsMessage},
     {TableNo::EstimateDetail, "PATIENT", kPatientHasEstimatesMessage},
@@ -51,7 +51,7 @@ db::Result<OtherPatients> otherPatients(TFileForm& files, const std::string& cod
 }
 
 RuleOutcome checkReferences(TFileForm& files, const std::string& code, uint32_t ownRecord) {
-    if (RuleOutcome o = FirstReference(files, kReferences, code); !o) return o;
+    if (RuleOutcome o = FirstReference(files, kPatientReferences, code); !o) return o;
     auto others = otherPatients(files, code, ownRecord);
     if (!others) return RuleOutcome::failed(others.status());
     if (others->guarantor) return RuleOutcome::refuse(kPatientIsGuarantorMessage);

@@ -1,15 +1,12 @@
 #include "patients/reminders/reminder_record.h"
 
+#include "core/data/row_text.h"
 #include "core/data/rules/rules_on_post.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix {
 
 namespace {
-
-QString text(db::Cursor& row, std::string_view field) {
-    return QString::fromStdString(row.asString(field)).trimmed();
-}
 
 // The patient's responsible party and the billing code's description, read before any field
 // of the reminder changes.
@@ -28,7 +25,7 @@ Found refused(const RuleOutcome& refusal) {
 
 Found check(TFileForm& files, db::Cursor& row) {
     Found f;
-    const QString patient = text(row, "PATIENT");
+    const QString patient = TrimmedRowText(row, "PATIENT");
     auto onFile = patient.isEmpty() || !files.Patient
                       ? db::Result<bool>(false)
                       : FindCode(*files.Patient, "CODE", "CODE", patient);
@@ -39,7 +36,7 @@ Found check(TFileForm& files, db::Cursor& row) {
     if (row.asDate("DATE") == 0)
         return refused(RuleOutcome::refuse(kInvalidRecallDateMessage, "DATE"));
     f.description = row.asString("DESC");
-    const QString procedure = text(row, "PROCEDURE");
+    const QString procedure = TrimmedRowText(row, "PROCEDURE");
     if (!procedure.isEmpty()) {
         auto code =
             files.Code ? FindCode(*files.Code, "CODE", "CODE", procedure) : db::Result<bool>(false);

@@ -41,11 +41,6 @@ namespace {
 // " ", "Confirmed", "Signed In", "Exam Room", "Out", "Rescheduled", "Cancelled", "Missed".
 constexpr int kEntryStatus[] = {0, 7, 1, 2, 3, 4, 5, 6};
 
-QString ymdText(int ymd) {
-    auto d = YmdToDate(ymd);
-    return d ? shortDateText(*d) : QString();
-}
-
 // A label attached to its control, so the control is named for assistive tools.
 QLabel* buddy(const QString& text, QWidget* control, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -327,7 +322,7 @@ bool TApptDetailForm::FormSetup() {
         m_rule = existing ? stored : RepeatRule{};
     }
     if (!existing) m_rule.start = BookDate;
-    m_date->setDateText(ymdText(m_rule.start));
+    m_date->setDateText(YmdText(m_rule.start));
     m_seriesFlag = m_rule.kind;
     if (m_patient->text().trimmed().isEmpty())
         m_desc->setFocus();
@@ -468,7 +463,7 @@ void TApptDetailForm::RepeatClick() {
     RepeatForm->exec();
     if (RepeatForm->ResultCode() != kAccept) return;
     m_rule = RepeatForm->rule();
-    m_date->setDateText(ymdText(m_rule.start));
+    m_date->setDateText(YmdText(m_rule.start));
     m_exceptions = RepeatForm->Exceptions;
 }
 
@@ -526,7 +521,7 @@ bool TApptDetailForm::BitBtnOKClick(int resultWord) {
             m_rule = RepeatRule{};
             m_rule.start = m_rule.end = BookDate;
             m_seriesFlag = RepeatNone;
-            m_date->setDateText(ymdText(BookDate));
+            m_date->setDateText(YmdText(BookDate));
             v.rule = m_rule;
             v.date = BookDate;
         }

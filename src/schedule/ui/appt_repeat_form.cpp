@@ -25,11 +25,6 @@ namespace tolvenix::ui {
 
 namespace {
 
-QString ymdText(int ymd) {
-    auto d = YmdToDate(ymd);
-    return d ? shortDateText(*d) : QString();
-}
-
 int ymdOfText(const QString& text) {
     auto d = readShortDate(text);
     return d ? DateToYmd(*d) : 0;
@@ -173,11 +168,11 @@ void TApptRepeatForm::showControls() {
 }
 
 void TApptRepeatForm::FormShow(const RepeatRule* stored, int bookDate) {
-    const QString book = ymdText(bookDate);
+    const QString book = YmdText(bookDate);
     if (stored) {
         setKind(stored->kind);
-        m_start->setDateText(stored->start ? ymdText(stored->start) : book);
-        m_end->setDateText(ymdText(stored->end));
+        m_start->setDateText(stored->start ? YmdText(stored->start) : book);
+        m_end->setDateText(YmdText(stored->end));
         m_every->setText(QString::number(stored->frequency == 0 ? 1 : stored->frequency));
         m_by->setCurrentIndex(stored->repeatOn >= 1 && stored->repeatOn <= 2 ? stored->repeatOn - 1
                                                                              : 0);
@@ -206,7 +201,7 @@ RepeatRule TApptRepeatForm::rule() const {
 }
 
 QString TApptRepeatForm::startText() const {
-    return ymdText(rule().start);
+    return YmdText(rule().start);
 }
 
 void TApptRepeatForm::BitBtnOKClick() {

@@ -12,16 +12,6 @@ namespace tolvenix {
 
 namespace {
 
-db::Result<std::unique_ptr<db::Cursor>> OpenShared(TFileForm& files, int table) {
-    return db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
-                            db::AccessMode::Shared);
-}
-
-QDate DateOf(db::Cursor& cursor, const char* field) {
-    const int32_t day = cursor.asDate(field);
-    return day ? QDate::fromJulianDay(day) : QDate();
-}
-
 // Whether a date lies within a typed range (a null end is open; a missing date is outside a
 // range with a lower end).
 bool InDates(const QDate& date, const QDate& from, const QDate& to) {

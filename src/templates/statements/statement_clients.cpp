@@ -13,11 +13,6 @@ namespace {
 
 QString Upper(const QString& text) { return text.trimmed().toUpper(); }
 
-QDate DateOf(db::Cursor& cursor, const char* field) {
-    const int32_t day = cursor.asDate(field);
-    return day ? QDate::fromJulianDay(day) : QDate();
-}
-
 const char* SortTag(StatementSort sort) {
     switch (sort) {
     case StatementSort::Zip: return "ZIP";
@@ -27,11 +22,6 @@ const char* SortTag(StatementSort sort) {
     return "CODE";
 }
 
-db::Result<std::unique_ptr<db::Cursor>> OpenShared(TFileForm& files, int table) {
-    return db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
-                            db::AccessMode::Shared);
-}
-
 }  // namespace
 
 bool InRange(const QString& value, const TextRange& range) {
@@ -39,6 +29,16 @@ bool InRange(const QString& value, const TextRange& range) {
     if (!range.From.trimmed().isEmpty() && v < Upper(range.From)) return false;
     if (!range.To.trimmed().isEmpty() && v > Upper(range.To)) return false;
     return true;
+}
+
+db::Result<std::unique_ptr<db::Cursor>> OpenShared(TFileForm& files, int table) {
+    return db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
+                            db::AccessMode::Shared);
+}
+
+QDate DateOf(db::Cursor& cursor, const char* field) {
+    const int32_t day = cursor.asDate(field);
+    return day ? QDate::fromJulianDay(day) : QDate();
 }
 
 QString TrimmedField(db::Cursor& cursor, const char* field) {

@@ -94,4 +94,10 @@ bool InRange(const QString& value, const TextRange& range);
 // A text of the line or row read trimmed.
 QString TrimmedField(db::Cursor& cursor, const char* field);
 
+// A date field as a QDate, null when blank.
+QDate DateOf(db::Cursor& cursor, const char* field);
+
+// A table of the practice opened on its own cursor, shared with other users.
+db::Result<std::unique_ptr<db::Cursor>> OpenShared(TFileForm& files, int table);
+
 }  // namespace tolvenix

@@ -12,11 +12,6 @@ namespace tolvenix {
 
 namespace {
 
-db::Result<std::unique_ptr<db::Cursor>> OpenShared(TFileForm& files, int table) {
-    return db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
-                            db::AccessMode::Shared);
-}
-
 std::string DateKey(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
 
 }  // namespace

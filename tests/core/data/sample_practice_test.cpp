@@ -159,14 +159,14 @@ std::map<std::string, std::vector<uint32_t>> tagOrders(const QString& file) {
 TEST(SamplePractice, WritesTheRowsTheRulesOnPostWouldWrite) {
     QTemporaryDir fast, rowByRow;
     const QString programDir = QStringLiteral(TOLVENIX_BINARY_DIR);
-    // The writer leaves the paths on the practice it wrote; the other tests keep theirs.
-    const QString savedDir = DataDir(), savedPrefix = DataPrefix(), savedProgram = ProgramDir();
-    const QString wroteFast = WriteSamplePractice(fast.path(), "DEMO", 150, 11, programDir);
-    const QString wroteRowByRow = WriteSamplePractice(rowByRow.path(), "DEMO", 150, 11, programDir,
-                                                      nullptr, SampleWriting::RowByRow);
-    SetDataDir(savedDir);
-    SetDataPrefix(savedPrefix);
-    SetProgramDir(savedProgram);
+    QString wroteFast, wroteRowByRow;
+    {
+        // The writer leaves the paths on the practice it wrote; the other tests keep theirs.
+        SavedFolders kept;
+        wroteFast = WriteSamplePractice(fast.path(), "DEMO", 150, 11, programDir);
+        wroteRowByRow = WriteSamplePractice(rowByRow.path(), "DEMO", 150, 11, programDir, nullptr,
+                                            SampleWriting::RowByRow);
+    }
     ASSERT_EQ(wroteFast, "");
     ASSERT_EQ(wroteRowByRow, "");
     const QStringList files = QDir(fast.path()).entryList({"*.dbf", "*.fpt"}, QDir::Files);

@@ -7,6 +7,7 @@
 #include "core/data/paths.h"
 #include "core/data/startup_rules.h"
 #include "core/shell/program_end.h"
+#include "saved_folders.h"
 
 using namespace tolvenix;
 
@@ -65,6 +66,7 @@ TEST(StartupSwitches, MarkerFilesCountOnlyWithoutASwitch) {
 }
 
 TEST(StartupEnvironment, PrefixAndFoldersFollowTheSwitchesAndPaths) {
+    test::SavedFolders kept;
     QTemporaryDir dir;
     MakeStartupEnvironment({}, dir.filePath("bin/tolvenix"), dir.path());
     EXPECT_EQ(DataPrefix(), "DATA");

@@ -27,10 +27,6 @@ namespace {
 
 constexpr int kDateColumn = 0;
 
-void showStatus(const db::Status& s) {
-    if (!s) Messages::error(QString::fromStdString(s.message()));
-}
-
 int32_t today() {
     return int32_t(Clock::instance().now().date().toJulianDay());
 }
@@ -82,10 +78,10 @@ void TBillHistoryForm::showEvent(QShowEvent* event) {
         QFile::encodeName(m_files.tableFile(TableNo::BillHistory)).toStdString(),
         db::AccessMode::Shared);
     if (!opened) {
-        showStatus(opened.status());
+        Messages::statusError(opened.status());
     } else {
         m_history = std::move(*opened);
-        showStatus(ListBillHistory(*m_history, m_invoice));
+        Messages::statusError(ListBillHistory(*m_history, m_invoice));
     }
     m_source->setCursor(m_history.get());
     m_model->refresh();
@@ -98,11 +94,11 @@ void TBillHistoryForm::NewClick() {
     if (!m_history) return;
     if (m_source->isEditing()) {
         db::Status s = m_source->post();
-        showStatus(s);
+        Messages::statusError(s);
         if (!s) return;
     }
     db::Status s = StartBillHistoryRow(*m_history, m_invoice, today());
-    showStatus(s);
+    Messages::statusError(s);
     m_source->resync();
     DBGrid1->setFocus();
 }
@@ -115,19 +111,19 @@ void TBillHistoryForm::DeleteClick() {
         m_source->cancel();
         return;
     }
-    showStatus(m_source->deleteRecord());
+    Messages::statusError(m_source->deleteRecord());
 }
 
 void TBillHistoryForm::stepDate(int days) {
     if (!m_history) return;
-    showStatus(StepBillHistoryDate(*m_history, m_invoice, today(), days));
+    Messages::statusError(StepBillHistoryDate(*m_history, m_invoice, today(), days));
     m_source->resync();
 }
 
 void TBillHistoryForm::OKClick() {
     if (m_source->isEditing()) {
         db::Status s = m_source->post();
-        showStatus(s);
+        Messages::statusError(s);
         if (!s) return;
     }
     accept();

@@ -24,14 +24,6 @@
 
 namespace tolvenix::ui {
 
-namespace {
-
-void showStatus(const db::Status& s) {
-    if (!s) Messages::error(QString::fromStdString(s.message()));
-}
-
-}  // namespace
-
 TBillOptionsForm::TBillOptionsForm(TFileForm& files, BillOptionsRequest request, QWidget* parent)
     : ResultDialog(parent), m_files(files), m_request(std::move(request)) {
     setObjectName("BillOptionsForm");
@@ -93,9 +85,9 @@ void TBillOptionsForm::restoreSnapshot() {
     if (m_snapshot.empty() || bill.state() == db::CursorState::Browse) return;
     for (int field = 0; field < bill.fieldCount(); ++field) {
         if (bill.fieldDef(field).type == db::FieldType::Memo) continue;
-        showStatus(bill.setStoredBytes(field, m_snapshot.data()));
+        Messages::statusError(bill.setStoredBytes(field, m_snapshot.data()));
     }
-    showStatus(bill.setMemoText("NOTES", m_notes));
+    Messages::statusError(bill.setMemoText("NOTES", m_notes));
 }
 
 void TBillOptionsForm::showEvent(QShowEvent* event) {
@@ -105,7 +97,7 @@ void TBillOptionsForm::showEvent(QShowEvent* event) {
     if (db::Cursor* bill = m_request.bill) {
         m_editStartedHere = bill->state() == db::CursorState::Browse;
         keepSnapshot();
-        if (m_editStartedHere) showStatus(m_source->edit());
+        if (m_editStartedHere) Messages::statusError(m_source->edit());
     }
     refreshLabels();
     ResultDialog::showEvent(event);
@@ -142,7 +134,7 @@ void TBillOptionsForm::refreshLabels() {
 bool TBillOptionsForm::storeBill() {
     db::Cursor* bill = m_request.bill;
     if (!bill) return true;
-    showStatus(m_source->updateRecord());
+    Messages::statusError(m_source->updateRecord());
     if (bill->state() == db::CursorState::Browse) return true;
     if (!ProviderOnFile(m_files, QString::fromStdString(bill->asString("EMPLOYEE")))) {
         PageControl1->setCurrentIndex(PageBilling);
@@ -151,7 +143,7 @@ bool TBillOptionsForm::storeBill() {
         return false;
     }
     db::Status s = m_source->post();
-    showStatus(s);
+    Messages::statusError(s);
     return bool(s);
 }
 
@@ -182,8 +174,9 @@ void TBillOptionsForm::CancelClick() {
 
 void TBillOptionsForm::UpdatePatientClick() {
     if (!m_request.bill) return;
-    showStatus(m_source->updateRecord());
-    showStatus(UpdatePatientFromBill(*m_request.bill, m_request.party, m_request.patient));
+    Messages::statusError(m_source->updateRecord());
+    Messages::statusError(
+        UpdatePatientFromBill(*m_request.bill, m_request.party, m_request.patient));
 }
 
 void TBillOptionsForm::BillingHistoryClick() {
@@ -209,13 +202,13 @@ void TBillOptionsForm::SelectPartyClick(int insurer) {
     const QString n = QString::number(insurer);
     const QString kindField = QStringLiteral("INS") + n + QStringLiteral("_GTYPE");
     const QString codeField = QStringLiteral("INS") + n + QStringLiteral("_GUAR");
-    showStatus(m_source->updateRecord());
-    if (bill->state() == db::CursorState::Browse) showStatus(m_source->edit());
+    Messages::statusError(m_source->updateRecord());
+    if (bill->state() == db::CursorState::Browse) Messages::statusError(m_source->edit());
     (void)dialog(PartyDialogUse{m_source, kindField, codeField, false, nullptr}, this);
     // A bill has no code of its own: a "Self" party, chosen or put back by a cancel, is the
     // bill's patient.
     if (Text(*bill, kindField.toLatin1().constData()) == QLatin1String("S"))
-        showStatus(m_source->setFieldText(codeField, ownPatientCode()));
+        Messages::statusError(m_source->setFieldText(codeField, ownPatientCode()));
     refreshLabels();
 }
 

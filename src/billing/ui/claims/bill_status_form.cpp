@@ -38,7 +38,7 @@ namespace {
 
 const char* const kStatusCaptions[] = {"Primary Status:", "Secondary Status:", "Tertiary Status:"};
 
-std::unique_ptr<db::Cursor> openOwn(TFileForm& files, int table, const char* tag) {
+std::unique_ptr<db::Cursor> openReadOnly(TFileForm& files, int table, const char* tag) {
     auto opened = db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
                                    db::AccessMode::ReadOnly);
     if (!opened) {
@@ -195,8 +195,8 @@ TBillStatusForm::~TBillStatusForm() = default;
 void TBillStatusForm::FormSetup() {
     {
         HourglassCursor hourglass;
-        m_invoices = openOwn(m_files, TableNo::Invoice, "DATE");
-        m_patients = openOwn(m_files, TableNo::Patient, "CODE");
+        m_invoices = openReadOnly(m_files, TableNo::Invoice, "DATE");
+        m_patients = openReadOnly(m_files, TableNo::Patient, "CODE");
         SizeChildForm(this, nullptr, nullptr);
         show();
         raise();

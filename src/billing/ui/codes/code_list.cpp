@@ -29,14 +29,6 @@
 
 namespace tolvenix::ui {
 
-namespace {
-
-void showStatus(const db::Status& s) {
-    if (!s) Messages::error(QString::fromStdString(s.message()));
-}
-
-}  // namespace
-
 TCodeList::TCodeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), m_files(files) {
     setObjectName("CodeList");
     setWindowTitle(kCodeListCaption);
@@ -146,8 +138,8 @@ CodeListOptions TCodeList::options() const {
 void TCodeList::resort() {
     if (!m_codes) return;
     m_source->setCursor(nullptr);
-    showStatus(SetCodeListOrder(*m_codes, options(), EditFind->text()));
-    showStatus(FindInCodeList(*m_codes, options(), EditFind->text()));
+    Messages::statusError(SetCodeListOrder(*m_codes, options(), EditFind->text()));
+    Messages::statusError(FindInCodeList(*m_codes, options(), EditFind->text()));
     m_source->setCursor(m_codes.get());
     m_model->refresh();
 }
@@ -159,7 +151,7 @@ void TCodeList::find() {
         resort();
         return;
     }
-    showStatus(FindInCodeList(*m_codes, options(), EditFind->text()));
+    Messages::statusError(FindInCodeList(*m_codes, options(), EditFind->text()));
     m_source->resync();
     m_model->refresh();
 }
@@ -171,14 +163,14 @@ void TCodeList::startAt(const QString& text) {
     m_quiet = false;
     resort();
     const QString wanted = text.trimmed().toUpper();
-    showStatus(FindInCodeList(*m_codes, options(), wanted));
+    Messages::statusError(FindInCodeList(*m_codes, options(), wanted));
     const QString found = QString::fromStdString(m_codes->asString("CODE")).trimmed().toUpper();
     if (m_codes->eof() || !found.startsWith(wanted)) {
         m_quiet = true;
         ComboBoxSort->setCurrentIndex(1);
         m_quiet = false;
         resort();
-        showStatus(FindInCodeList(*m_codes, options(), wanted));
+        Messages::statusError(FindInCodeList(*m_codes, options(), wanted));
         EditFind->setText(text);
     } else {
         const uint32_t row = m_codes->recordNumber();
@@ -195,7 +187,8 @@ void TCodeList::startAt(const QString& text) {
 void TCodeList::showEvent(QShowEvent* event) {
     auto opened = db::Cursor::open(
         QFile::encodeName(m_files.tableFile(TableNo::Code)).toStdString(), db::AccessMode::Shared);
-    if (!opened) showStatus(opened.status());
+    if (!opened)
+        Messages::statusError(opened.status());
     else m_codes = std::move(*opened);
     m_quiet = true;
     CheckBoxWord->setChecked(false);

@@ -18,15 +18,6 @@
 #include "core/ui/lookup/lookup_form.h"
 
 namespace tolvenix::ui {
-namespace {
-
-
-QString StatusText(const db::Status& s) {
-    return QString::fromStdString(s.message());
-}
-
-}  // namespace
-
 TLookupList::TLookupList(TFileForm& files, const QString& type, std::function<void(int)> showHelp,
                          QWidget* parent)
     : ResultDialog(parent), m_files(files), m_type(type), m_showHelp(std::move(showHelp)) {

@@ -27,10 +27,6 @@ const QString kBitmapFilter = QStringLiteral("Bitmaps (*.bmp);;All Files (*)");
 const QString kBitmapSuffix = QStringLiteral("bmp");
 const QString kNotAPictureMessage = QStringLiteral("The file is not a picture: ");
 
-QString StatusText(const db::Status& s) {
-    return QString::fromStdString(s.message());
-}
-
 std::unique_ptr<db::Cursor> OpenOwn(TFileForm& files, int table) {
     auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(files, table)).toStdString(),
                                    db::AccessMode::Shared);

@@ -42,10 +42,6 @@ bool ChangesSomething(const QKeyEvent* key) {
     }
 }
 
-QString StatusText(const db::Status& status) {
-    return QString::fromStdString(status.message());
-}
-
 }  // namespace
 
 TSecurityForm::TSecurityForm(LogonData::TableFile tableFile, QWidget* parent)

@@ -44,8 +44,6 @@ namespace {
 constexpr int kPanelWidth = 739;
 constexpr int kPanelHeight = 74;
 
-void showError(const db::Status& status) { Messages::error(QString::fromStdString(status.message())); }
-
 QPixmap thumbnail(const QByteArray& jpeg) {
     const QImage image = DecodePicture(jpeg);
     QPixmap pixmap(kPanelHeight, kPanelHeight);
@@ -211,7 +209,7 @@ void ImageCollectionView::setSpellChecker(ui::TSpellingForm* checker) {
 void ImageCollectionView::listCategories() {
     if (!m_files || !m_files->Lookup) return;
     if (m_source->isEditing())
-        if (db::Status s = m_source->post(); !s) return showError(s);
+        if (db::Status s = m_source->post(); !s) return Messages::statusError(s);
     ui::TLookupList list(*m_files, QStringLiteral("21"), nullptr, this);
     list.exec();
     if (list.ResultCode() == ui::ResultDialog::kAccept)
@@ -221,7 +219,7 @@ void ImageCollectionView::listCategories() {
 void ImageCollectionView::checkSpelling() {
     if (!m_speller || !m_list->currentItem()) return;
     // The notes are the image row's: that row is held in edit while they are checked.
-    if (db::Status s = m_source->edit(); !s) return showError(s);
+    if (db::Status s = m_source->edit(); !s) return Messages::statusError(s);
     m_speller->CheckMemoSpelling(m_notes);
 }
 
@@ -245,7 +243,7 @@ void ImageCollectionView::showPatient(const QString& code) {
         m_from->setDateText(QString());
         m_to->setDateText(QString());
     }
-    if (db::Status s = m_collection.showPatient(code); !s) showError(s);
+    if (db::Status s = m_collection.showPatient(code); !s) Messages::statusError(s);
     m_source->resync();
 }
 
@@ -253,9 +251,9 @@ void ImageCollectionView::setThumbnails(bool on) { m_thumbnails->setChecked(on);
 
 void ImageCollectionView::applyFilter() {
     if (m_source->isEditing())
-        if (db::Status s = m_source->post(); !s) showError(s);
+        if (db::Status s = m_source->post(); !s) Messages::statusError(s);
     const ImageFilter filter{m_category->text(), m_from->dateText(), m_to->dateText()};
-    if (db::Status s = m_collection.setFilter(filter); !s) showError(s);
+    if (db::Status s = m_collection.setFilter(filter); !s) Messages::statusError(s);
     m_source->resync();
 }
 
@@ -297,7 +295,8 @@ void ImageCollectionView::refreshList() {
 
 void ImageCollectionView::rowChosen() {
     if (m_filling || !m_list->currentItem()) return;
-    if (db::Status s = m_source->goTo(m_list->currentItem()->data(Qt::UserRole).toUInt()); !s) showError(s);
+    if (db::Status s = m_source->goTo(m_list->currentItem()->data(Qt::UserRole).toUInt()); !s)
+        Messages::statusError(s);
     updateActions();
 }
 
@@ -323,10 +322,10 @@ QImage ImageCollectionView::currentPicture() {
 void ImageCollectionView::addPictures(const QList<QByteArray>& jpegs) {
     if (jpegs.isEmpty() || m_archive) return;
     if (m_source->isEditing())
-        if (db::Status s = m_source->post(); !s) return showError(s);
+        if (db::Status s = m_source->post(); !s) return Messages::statusError(s);
     const db::Status s = m_collection.addImages(jpegs);
     const uint32_t added = m_source->cursor()->recordNumber();
-    if (!s) showError(s);
+    if (!s) Messages::statusError(s);
     m_source->resync();
     for (int i = 0; i < m_list->count(); ++i)
         if (m_list->item(i)->data(Qt::UserRole).toUInt() == added) m_list->setCurrentRow(i);
@@ -360,7 +359,7 @@ void ImageCollectionView::pasteImage() {
 void ImageCollectionView::deleteImage() {
     if (m_archive || !m_list->currentItem()) return;
     if (Messages::confirm(DeleteImageQuestion, MessageButtons::YesNoCancel) != MessageAnswer::Yes) return;
-    if (db::Status s = m_source->deleteRecord(); !s) showError(s);
+    if (db::Status s = m_source->deleteRecord(); !s) Messages::statusError(s);
     m_source->resync();
 }
 
@@ -370,7 +369,7 @@ void ImageCollectionView::readArchivedImages() {
     const QString chosen = path;
     if (QFileInfo(path).isRelative() && !path.contains(QLatin1Char('/'))) path = DataDir() + path;
     if (m_source->isEditing())
-        if (db::Status s = m_source->post(); !s) return showError(s);
+        if (db::Status s = m_source->post(); !s) return Messages::statusError(s);
     auto archive = OpenImageArchive(path);
     if (!archive) {
         // The practice's own images stay shown.
@@ -379,7 +378,8 @@ void ImageCollectionView::readArchivedImages() {
     }
     m_archive = std::move(*archive);
     bind(m_archive.get());
-    if (db::Status s = m_collection.showPatient(m_collection.patient()); !s) showError(s);
+    if (db::Status s = m_collection.showPatient(m_collection.patient()); !s)
+        Messages::statusError(s);
     {
         const QSignalBlocker a(m_category), b(m_from), c(m_to);
         m_category->clear();
@@ -399,7 +399,7 @@ void ImageCollectionView::importImage() {
 
 void ImageCollectionView::exportImage() {
     const db::Result<QByteArray> bytes = m_collection.pictureBytes();
-    if (!bytes.ok()) return showError(bytes.status());
+    if (!bytes.ok()) return Messages::statusError(bytes.status());
     if (bytes->isEmpty()) return;
     const QString path = ChooseFile(true, ExportImageItem, JpegFilter, QStringLiteral("jpg"));
     if (path.isEmpty()) return;

@@ -15,12 +15,6 @@
 
 namespace tolvenix::patients {
 
-namespace {
-
-void showError(const db::Status& status) { Messages::error(QString::fromStdString(status.message())); }
-
-}  // namespace
-
 PhotoMenu::PhotoMenu(ui::DataSource* source, const QString& field, const PhotoMenuOptions& options,
                      QWidget* parentWidget)
     : QObject(parentWidget),
@@ -95,7 +89,7 @@ bool PhotoMenu::storePhoto(const QByteArray& bytes) {
                             : cursor->setMemoBytes(field, std::string_view(bytes.constData(), size_t(bytes.size())));
     }
     if (!s) {
-        showError(s);
+        Messages::statusError(s);
         return false;
     }
     m_source->fieldWritten(field, nullptr);
@@ -105,7 +99,7 @@ bool PhotoMenu::storePhoto(const QByteArray& bytes) {
 
 bool PhotoMenu::post() {
     if (db::Status s = m_source->post(); !s) {
-        showError(s);
+        Messages::statusError(s);
         return false;
     }
     return true;
@@ -148,7 +142,7 @@ void PhotoMenu::deletePhoto() {
 void PhotoMenu::insertPhotoFromFile() {
     if (!m_source || !m_source->cursor()) return;
     if (db::Status s = m_source->edit(); !s) {
-        showError(s);
+        Messages::statusError(s);
         return;
     }
     const QString path = ChooseFile(false, InsertPhotoItem, BitmapFilter, QStringLiteral("bmp"));

@@ -15,14 +15,14 @@ namespace tolvenix::ui {
 namespace {
 
 // The record windows whose record the Send E-mail action takes: patient, address, employee.
-struct RecordWindow {
+struct MailRecordWindow {
     int number;
     RecipientKind kind;
     const char* codeField;
 };
-constexpr RecordWindow kRecordWindows[] = {{69, RecipientKind::Patient, "CODE"},
-                                           {7, RecipientKind::Address, "CODE"},
-                                           {6, RecipientKind::Employee, "EMPLOYEE"}};
+constexpr MailRecordWindow kRecordWindows[] = {{69, RecipientKind::Patient, "CODE"},
+                                               {7, RecipientKind::Address, "CODE"},
+                                               {6, RecipientKind::Employee, "EMPLOYEE"}};
 
 db::Cursor* recordCursor(TFileForm& files, RecipientKind kind) {
     switch (kind) {
@@ -39,7 +39,7 @@ db::Cursor* recordCursor(TFileForm& files, RecipientKind kind) {
 // The active record window's record (posted first when it is being edited) as a recipient.
 void sendEmailAction(TMainForm& main, TFileForm& files) {
     QMdiSubWindow* active = main.mdiArea()->activeSubWindow();
-    for (const RecordWindow& w : kRecordWindows) {
+    for (const MailRecordWindow& w : kRecordWindows) {
         if (!active || active != main.factory().form(w.number)) continue;
         db::Cursor* cursor = recordCursor(files, w.kind);
         if (!cursor) break;

@@ -43,7 +43,7 @@ namespace {
 
 enum Move { First, Prior, Next, Last };
 
-QString fieldText(db::Cursor* row, const char* field) {
+QString rowTextOrBlank(db::Cursor* row, const char* field) {
     return row ? QString::fromStdString(row->asString(field)) : QString();
 }
 
@@ -523,7 +523,7 @@ void TPatientForm::closeEvent(QCloseEvent* event) {
     // FormClose
     StartCode.clear();
     StartRecord = 0;
-    const QString code = fieldText(m_tablePatient.get(), "CODE").trimmed();
+    const QString code = rowTextOrBlank(m_tablePatient.get(), "CODE").trimmed();
     EditMode();
     showPageOne();
     closeTables();
@@ -552,8 +552,8 @@ bool TPatientForm::eventFilter(QObject* watched, QEvent* event) {
 void TPatientForm::refreshInsuranceNames() {
     for (int n = 0; n < 3; ++n) {
         if (!m_insCompany[n]) continue;
-        const QString code = fieldText(m_tablePatient.get(), ("INS" + std::to_string(n + 1) +
-                                                              "_CODE").c_str());
+        const QString code =
+            rowTextOrBlank(m_tablePatient.get(), ("INS" + std::to_string(n + 1) + "_CODE").c_str());
         m_insCompany[n]->setText(InsuranceCompanyName(m_files, code));
     }
 }
@@ -577,12 +577,12 @@ void TPatientForm::TablePatientAfterScroll() {
     m_ledgerBalance->setText(m_labelBalance->text());
     m_labelLastPayment->setText(hasRow ? LastPaymentText(*row) : QString());
     m_ledgerLastPayment->setText(m_labelLastPayment->text());
-    m_codeText->setText(fieldText(row, "CODE").trimmed());
-    referralHintFor(fieldText(row, "REF_TYPE"));
+    m_codeText->setText(rowTextOrBlank(row, "CODE").trimmed());
+    referralHintFor(rowTextOrBlank(row, "REF_TYPE"));
     for (int n = 1; n <= 3; ++n) {
         m_insurance->setTabText(
-            n - 1, InsuranceTabCaption(n, fieldText(row, ("INS" + std::to_string(n) + "_CODE")
-                                                             .c_str())));
+            n - 1, InsuranceTabCaption(
+                       n, rowTextOrBlank(row, ("INS" + std::to_string(n) + "_CODE").c_str())));
         DBEditInsCodeChange(n);
     }
     if (m_targetPage != m_pages->widget(0) && !m_filling) ChangePageControl();
@@ -622,7 +622,7 @@ void TPatientForm::ChangePageControl() {
         if (m_chart) m_chart->ReadChartData();
     } else if (name == QLatin1String("TabSheetImages")) {
         if (m_images && m_tablePatient)
-            m_images->showPatient(fieldText(m_tablePatient.get(), "CODE").trimmed());
+            m_images->showPatient(rowTextOrBlank(m_tablePatient.get(), "CODE").trimmed());
     }
 }
 

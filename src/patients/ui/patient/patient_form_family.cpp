@@ -51,11 +51,6 @@ QTableWidget* newGrid(QWidget* parent, const char* name, const QStringList& head
     return grid;
 }
 
-QString text(db::Cursor& row, const char* field) {
-    const int index = row.fieldIndex(field);
-    return index < 0 ? QString() : fieldText(row, index).trimmed();
-}
-
 bool hiddenForHandHeld(db::Cursor& row) {
     const int field = row.fieldIndex("PILOT_STAT");
     return field >= 0 && int(row.asNumber(field)) == 2;
@@ -198,8 +193,8 @@ void TPatientForm::BitBtnFamilyZoomClick() {
     (void)contacts->setIndex("CODE");
     auto found = FindCode(*contacts, "CODE", "CODE", code);
     if (!found || !*found) return;
-    const int number = text(*contacts, "TYPE") == QLatin1String("G") ? kGuarantorWindow
-                                                                      : kAddressWindow;
+    const int number = trimmedFieldText(*contacts, "TYPE") == QLatin1String("G") ? kGuarantorWindow
+                                                                                 : kAddressWindow;
     const uint32_t record = contacts->recordNumber();
     if (auto* window = dynamic_cast<RecordWindow*>(m_factory->EnsureForm(number))) {
         window->FormSetup();
@@ -209,7 +204,8 @@ void TPatientForm::BitBtnFamilyZoomClick() {
 
 void TPatientForm::BitBtnUpdateAddressClick() {
     if (!m_tablePatient || m_tablePatient->isEmpty() || !postPatient()) return;
-    const QString name = text(*m_tablePatient, "FIRSTNAME") + " " + text(*m_tablePatient, "LASTNAME");
+    const QString name = trimmedFieldText(*m_tablePatient, "FIRSTNAME") + " " +
+                         trimmedFieldText(*m_tablePatient, "LASTNAME");
     if (Messages::confirm(kUpdateAddressQuestion.arg(name), MessageButtons::YesNoCancel) !=
         MessageAnswer::Yes)
         return;
@@ -237,7 +233,7 @@ void TPatientForm::buildRecallPage(QWidget* page) {
         m_recallNote->clear();
         if (row >= 0 && row < int(m_recallRows.size()) && m_tableRecall &&
             m_tableRecall->goTo(m_recallRows[size_t(row)]))
-            m_recallNote->setPlainText(text(*m_tableRecall, "NOTES"));
+            m_recallNote->setPlainText(trimmedFieldText(*m_tableRecall, "NOTES"));
     });
 }
 
@@ -246,13 +242,15 @@ void TPatientForm::fillRecalls() {
     m_recallRows.clear();
     if (!m_tableRecall || !m_tablePatient || m_tablePatient->isEmpty()) return;
     (void)m_tableRecall->refresh();
-    m_recallRows = patientRows(*m_tableRecall, text(*m_tablePatient, "CODE"),
+    m_recallRows = patientRows(*m_tableRecall, trimmedFieldText(*m_tablePatient, "CODE"),
                                m_recallPast->isChecked());
     m_recallGrid->setRowCount(int(m_recallRows.size()));
     for (int r = 0; r < int(m_recallRows.size()); ++r) {
         if (!m_tableRecall->goTo(m_recallRows[size_t(r)])) continue;
-        const QString cells[] = {text(*m_tableRecall, "DATE"), text(*m_tableRecall, "EMPLOYEE"),
-                                 text(*m_tableRecall, "PROCEDURE"), text(*m_tableRecall, "DESC")};
+        const QString cells[] = {trimmedFieldText(*m_tableRecall, "DATE"),
+                                 trimmedFieldText(*m_tableRecall, "EMPLOYEE"),
+                                 trimmedFieldText(*m_tableRecall, "PROCEDURE"),
+                                 trimmedFieldText(*m_tableRecall, "DESC")};
         for (int c = 0; c < 4; ++c) m_recallGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     if (!m_recallRows.empty()) m_recallGrid->setCurrentCell(0, 0);
@@ -271,8 +269,10 @@ void TPatientForm::reminderClick(bool isNew) {
     if (isNew) {
         window->NewRecord();
         if (DataSource* reminder = window->RecordSource()) {
-            (void)reminder->setFieldText(QStringLiteral("CLIENT"), text(*m_tablePatient, "CLIENT"));
-            (void)reminder->setFieldText(QStringLiteral("PATIENT"), text(*m_tablePatient, "CODE"));
+            (void)reminder->setFieldText(QStringLiteral("CLIENT"),
+                                         trimmedFieldText(*m_tablePatient, "CLIENT"));
+            (void)reminder->setFieldText(QStringLiteral("PATIENT"),
+                                         trimmedFieldText(*m_tablePatient, "CODE"));
             (void)reminder->setFieldText(QStringLiteral("EMPLOYEE"), DefaultProvider());
         }
     } else {
@@ -302,7 +302,7 @@ void TPatientForm::buildApptPage(QWidget* page) {
         m_apptNote->clear();
         if (row >= 0 && row < int(m_apptRows.size()) && m_tableAppt &&
             m_tableAppt->goTo(m_apptRows[size_t(row)]))
-            m_apptNote->setPlainText(text(*m_tableAppt, "NOTES"));
+            m_apptNote->setPlainText(trimmedFieldText(*m_tableAppt, "NOTES"));
     });
 }
 
@@ -311,13 +311,15 @@ void TPatientForm::fillAppts() {
     m_apptRows.clear();
     if (!m_tableAppt || !m_tablePatient || m_tablePatient->isEmpty()) return;
     (void)m_tableAppt->refresh();
-    m_apptRows = patientRows(*m_tableAppt, text(*m_tablePatient, "CODE"), m_apptPast->isChecked());
+    m_apptRows = patientRows(*m_tableAppt, trimmedFieldText(*m_tablePatient, "CODE"),
+                             m_apptPast->isChecked());
     m_apptGrid->setRowCount(int(m_apptRows.size()));
     for (int r = 0; r < int(m_apptRows.size()); ++r) {
         if (!m_tableAppt->goTo(m_apptRows[size_t(r)])) continue;
-        const QString cells[] = {text(*m_tableAppt, "DATE"),
+        const QString cells[] = {trimmedFieldText(*m_tableAppt, "DATE"),
                                  ApptTimeString(int(m_tableAppt->asNumber("TIME"))),
-                                 text(*m_tableAppt, "EMPLOYEE"), text(*m_tableAppt, "DESC")};
+                                 trimmedFieldText(*m_tableAppt, "EMPLOYEE"),
+                                 trimmedFieldText(*m_tableAppt, "DESC")};
         for (int c = 0; c < 4; ++c) m_apptGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     if (!m_apptRows.empty()) m_apptGrid->setCurrentCell(0, 0);
@@ -330,11 +332,11 @@ void TPatientForm::fillAppts() {
 void TPatientForm::BitBtnNewApptClick() {
     const auto& newAppointment = windowLinks().newAppointment;
     if (!m_tablePatient || m_tablePatient->isEmpty() || !m_factory || !newAppointment) return;
-    ShowPatientAlerts(m_files, text(*m_tablePatient, "CODE"), QStringLiteral("A"));
-    QWidget* paste = newAppointment(*m_factory, m_files, text(*m_tablePatient, "CODE"),
-                                    text(*m_tablePatient, "FIRSTNAME"),
-                                    text(*m_tablePatient, "MIDDLE"),
-                                    text(*m_tablePatient, "LASTNAME"));
+    ShowPatientAlerts(m_files, trimmedFieldText(*m_tablePatient, "CODE"), QStringLiteral("A"));
+    QWidget* paste = newAppointment(*m_factory, m_files, trimmedFieldText(*m_tablePatient, "CODE"),
+                                    trimmedFieldText(*m_tablePatient, "FIRSTNAME"),
+                                    trimmedFieldText(*m_tablePatient, "MIDDLE"),
+                                    trimmedFieldText(*m_tablePatient, "LASTNAME"));
     if (!paste) return;
     showPageOne();
     paste->show();
@@ -346,7 +348,8 @@ void TPatientForm::BitBtnApptZoomClick() {
     if (row < 0 || row >= int(m_apptRows.size()) || !m_tableAppt || !m_factory || !zoom) return;
     if (!m_tableAppt->goTo(m_apptRows[size_t(row)])) return;
     if (!zoom(*m_factory, m_tableAppt->recordNumber(),
-              QDate::fromJulianDay(m_tableAppt->asDate("DATE")), text(*m_tableAppt, "EMPLOYEE")))
+              QDate::fromJulianDay(m_tableAppt->asDate("DATE")),
+              trimmedFieldText(*m_tableAppt, "EMPLOYEE")))
         return;
     showPageOne();
 }

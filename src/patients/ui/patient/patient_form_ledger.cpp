@@ -52,11 +52,6 @@ QTableWidget* newGrid(QWidget* parent, const char* name, const char* const* capt
     return grid;
 }
 
-QString text(db::Cursor& row, const char* field) {
-    const int index = row.fieldIndex(field);
-    return index < 0 ? QString() : fieldText(row, index).trimmed();
-}
-
 QString yesNo(db::Cursor& row, const char* field) {
     const int index = row.fieldIndex(field);
     if (index < 0) return {};
@@ -75,7 +70,8 @@ QString patientName(TFileForm& files, const QString& code) {
     if (!patients) return {};
     KeptOrder kept(patients);
     auto found = FindCode(*patients, "CODE", "CODE", code);
-    return found && *found ? text(*patients, "FIRSTNAME") + " " + text(*patients, "LASTNAME")
+    return found && *found ? trimmedFieldText(*patients, "FIRSTNAME") + " " +
+                                 trimmedFieldText(*patients, "LASTNAME")
                            : QString();
 }
 
@@ -176,7 +172,8 @@ void TPatientForm::buildLedgerPage(QWidget* page) {
     print->setEnabled(bool(windowLinks().printLedger));
     connect(print, &QPushButton::clicked, this, [this] {
         if (!m_tablePatient || m_tablePatient->isEmpty()) return;
-        windowLinks().printLedger(text(*m_tablePatient, "CLIENT"), text(*m_tablePatient, "CODE"));
+        windowLinks().printLedger(trimmedFieldText(*m_tablePatient, "CLIENT"),
+                                  trimmedFieldText(*m_tablePatient, "CODE"));
     });
     layout->addLayout(bottom);
     connect(newBill, &QPushButton::clicked, this, [this] { billingClick(BillingAction::NewBill); });
@@ -270,17 +267,17 @@ void TPatientForm::SetLedgerRange() {
         for (int r = 0; r < int(m_lineRows.size()); ++r) {
             db::Cursor& line = *m_tableTran;
             if (!line.goTo(m_lineRows[size_t(r)])) continue;
-            QString date = text(line, "DATE");
-            if (!text(line, "NOTES").isEmpty()) date += QStringLiteral(" *");
+            QString date = trimmedFieldText(line, "DATE");
+            if (!trimmedFieldText(line, "NOTES").isEmpty()) date += QStringLiteral(" *");
             const QString cells[] = {date,
                                      yesNo(line, "EST_DONE"),
-                                     nameOf(text(line, "PATIENT")),
-                                     text(line, "INVOICE"),
-                                     text(line, "EMPLOYEE"),
-                                     text(line, "CODE"),
-                                     text(line, "TOOTH"),
-                                     text(line, "SURFACE"),
-                                     text(line, "DESC")};
+                                     nameOf(trimmedFieldText(line, "PATIENT")),
+                                     trimmedFieldText(line, "INVOICE"),
+                                     trimmedFieldText(line, "EMPLOYEE"),
+                                     trimmedFieldText(line, "CODE"),
+                                     trimmedFieldText(line, "TOOTH"),
+                                     trimmedFieldText(line, "SURFACE"),
+                                     trimmedFieldText(line, "DESC")};
             for (int c = 0; c < 9; ++c) m_ledgerLines->setItem(r, c, new QTableWidgetItem(cells[c]));
             m_ledgerLines->setItem(r, 9, money(line.asNumber("EXTENDED")));
             m_ledgerLines->setItem(r, 10, new QTableWidgetItem(yesNo(line, "EST_BILLED")));
@@ -292,9 +289,10 @@ void TPatientForm::SetLedgerRange() {
         for (int r = 0; r < int(m_billRows.size()); ++r) {
             db::Cursor& bill = *m_tableInvoice;
             if (!bill.goTo(m_billRows[size_t(r)])) continue;
-            const QString cells[] = {text(bill, "DATE"), text(bill, "PATIENT"),
-                                     nameOf(text(bill, "PATIENT")), text(bill, "INVOICE"),
-                                     text(bill, "EMPLOYEE")};
+            const QString cells[] = {
+                trimmedFieldText(bill, "DATE"), trimmedFieldText(bill, "PATIENT"),
+                nameOf(trimmedFieldText(bill, "PATIENT")), trimmedFieldText(bill, "INVOICE"),
+                trimmedFieldText(bill, "EMPLOYEE")};
             for (int c = 0; c < 5; ++c) m_ledgerBills->setItem(r, c, new QTableWidgetItem(cells[c]));
             m_ledgerBills->setItem(r, 5, money(bill.asNumber("CHARGES")));
             m_ledgerBills->setItem(r, 6, money(bill.asNumber("PAYMENTS")));
@@ -334,12 +332,13 @@ void TPatientForm::billingClick(BillingAction action) {
                 return;
             bill = m_tableTran->asNumber("INVOICE");
             // A tax line is not a line of its own in the billing grid.
-            if (text(*m_tableTran, "TAXFLAG") != QLatin1String("Y")) line = m_tableTran->recordNumber();
+            if (trimmedFieldText(*m_tableTran, "TAXFLAG") != QLatin1String("Y"))
+                line = m_tableTran->recordNumber();
         }
         if (const auto& open = windowLinks().openBill)
             open(m_files, estimates, bill, line, returned);
     } else if (const auto& start = windowLinks().startBill) {
-        start(m_files, action == BillingAction::NewPlan, text(*m_tablePatient, "CODE"),
+        start(m_files, action == BillingAction::NewPlan, trimmedFieldText(*m_tablePatient, "CODE"),
               SystemDate().date(), returned);
     }
     showPageOne();
@@ -351,7 +350,7 @@ void TPatientForm::fillLedgerNotes() {
         const int row = m_ledgerBills->currentRow();
         if (row < 0 || row >= int(m_billRows.size()) || !m_tableInvoice) return;
         if (m_tableInvoice->goTo(m_billRows[size_t(row)]))
-            m_ledgerNotes->setPlainText(text(*m_tableInvoice, "NOTES"));
+            m_ledgerNotes->setPlainText(trimmedFieldText(*m_tableInvoice, "NOTES"));
         return;
     }
     const int row = m_ledgerLines->currentRow();
@@ -360,10 +359,10 @@ void TPatientForm::fillLedgerNotes() {
     db::Cursor* codes = m_files.Code.get();
     if (!codes) return;
     KeptOrder kept(codes);
-    auto found = FindCode(*codes, "CODE", "CODE", text(*m_tableTran, "CODE"));
+    auto found = FindCode(*codes, "CODE", "CODE", trimmedFieldText(*m_tableTran, "CODE"));
     if (!found || !*found) return;
-    m_ledgerNotes->setPlainText(text(*codes, "DESC") + QStringLiteral("\n") +
-                                text(*m_tableTran, "NOTES"));
+    m_ledgerNotes->setPlainText(trimmedFieldText(*codes, "DESC") + QStringLiteral("\n") +
+                                trimmedFieldText(*m_tableTran, "NOTES"));
 }
 
 }  // namespace tolvenix::ui

@@ -30,10 +30,6 @@ namespace {
 const QList<QPair<QString, QString>> kAlignments = {
     {"Left", "Left"}, {"Center", "Center"}, {"Right", "Right"}};
 
-void showError(const db::Status& s) {
-    if (!s) Messages::error(QString::fromStdString(s.message()));
-}
-
 QLabel* buddy(const QString& caption, QWidget* control, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(control);
@@ -287,7 +283,7 @@ bool TCustomReportForm::openColumns() {
     if (m_columns) return true;
     auto opened = OpenOwnCursor(m_files, TableNo::ReportColumn);
     if (!opened) {
-        showError(opened.status());
+        Messages::statusError(opened.status());
         return false;
     }
     m_columns = std::move(*opened);
@@ -306,7 +302,7 @@ void TCustomReportForm::definitionChanged() {
 
 void TCustomReportForm::showColumns(uint32_t current) {
     auto rows = ReportColumnRows(*m_columns, CurrentCode());
-    showError(rows.status());
+    Messages::statusError(rows.status());
     m_rows = rows ? *rows : std::vector<uint32_t>{};
     const QSignalBlocker block(GridColumns);
     GridColumns->setRowCount(int(m_rows.size()));
@@ -339,7 +335,7 @@ void TCustomReportForm::SelectColumn(int row) {
 bool TCustomReportForm::postColumn() {
     if (!m_columnSource->isEditing()) return true;
     db::Status s = m_columnSource->post();
-    showError(s);
+    Messages::statusError(s);
     return s.ok();
 }
 
@@ -360,7 +356,7 @@ void TCustomReportForm::AddColumnClick() {
     if (code.isEmpty() || !openColumns() || !postColumn()) return;
     ++m_count;
     db::Status s = AddReportColumn(*m_columns, code, m_count);
-    showError(s);
+    Messages::statusError(s);
     showColumns(s ? m_columns->recordNumber() : 0);
 }
 
@@ -372,7 +368,7 @@ void TCustomReportForm::DeleteColumnClick() {
     db::Status s = m_columns->goTo(m_rows[size_t(row)]);
     if (s) s = m_columns->deleteRecord();
     if (s) s = RenumberReportColumns(*m_columns, CurrentCode());
-    showError(s);
+    Messages::statusError(s);
     showColumns(0);
 }
 
@@ -382,12 +378,14 @@ void TCustomReportForm::MoveColumnClick(int step) {
     const uint32_t moving = m_rows[size_t(row)];
     db::Status s = m_columns->goTo(moving);
     if (s) s = MoveReportColumn(*m_columns, CurrentCode(), int(m_columns->asNumber("COLUMN")), step, m_count);
-    showError(s);
+    Messages::statusError(s);
     showColumns(moving);
 }
 
 void TCustomReportForm::ClearSortClick() {
-    for (int n = 1; n <= 5; ++n) showError(Source()->setFieldText(QStringLiteral("SORT_FLD%1").arg(n), QString()));
+    for (int n = 1; n <= 5; ++n)
+        Messages::statusError(
+            Source()->setFieldText(QStringLiteral("SORT_FLD%1").arg(n), QString()));
 }
 
 }  // namespace tolvenix::ui

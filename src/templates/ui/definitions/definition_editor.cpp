@@ -22,14 +22,6 @@
 #include "templates/ui/definitions/report_list_form.h"
 
 namespace tolvenix::ui {
-namespace {
-
-void showError(const db::Status& s) {
-    if (!s) Messages::error(QString::fromStdString(s.message()));
-}
-
-}  // namespace
-
 TDefinitionEditor::TDefinitionEditor(TFileForm& files, const QStringList& fileNames, QWidget* parent)
     : TChildForm(Lifetime::Kept, parent), m_files(files) {
     m_source = new DataSource(this);
@@ -57,7 +49,7 @@ void TDefinitionEditor::setBody(QWidget* body, int helpContext) {
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, move] {
             if (!m_header) return;
-            showError((m_source->*move)());
+            Messages::statusError((m_source->*move)());
         });
         return b;
     };
@@ -97,7 +89,7 @@ bool TDefinitionEditor::openCursor() {
     auto opened = OpenOwnCursor(m_files, TableNo::ReportHeader);
     db::Status s = opened ? (*opened)->setIndex("CODE") : opened.status();
     if (!s) {
-        showError(s);
+        Messages::statusError(s);
         return false;
     }
     m_header = std::move(*opened);
@@ -129,14 +121,14 @@ QString TDefinitionEditor::CurrentCode() const {
 bool TDefinitionEditor::postPending() {
     if (!m_source->isEditing()) return true;
     db::Status s = m_source->post();
-    showError(s);
+    Messages::statusError(s);
     return s.ok();
 }
 
 bool TDefinitionEditor::ShowDefinition(const QString& code) {
     if (!m_header || !postPending()) return false;
     auto found = FindReportDefinition(*m_header, code);
-    showError(found.status());
+    Messages::statusError(found.status());
     m_source->resync();
     return found.ok() && *found;
 }
@@ -179,7 +171,7 @@ void TDefinitionEditor::DeleteClick() {
     releaseDefinition();
     auto columns = OpenOwnCursor(m_files, TableNo::ReportColumn);
     db::Status s = columns ? DeleteReportDefinition(*m_header, **columns, code) : columns.status();
-    showError(s);
+    Messages::statusError(s);
     (void)m_source->refresh();
     if (m_header->eof()) (void)m_source->last();
     m_source->resync();

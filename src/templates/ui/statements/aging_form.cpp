@@ -31,7 +31,7 @@ namespace tolvenix::ui {
 namespace {
 
 const QStringList kInsuranceItems = {"Current Insurance Pending", "Primary Only", "Secondary Only", "Tertiary Only"};
-const QStringList kAgingItems = {"Bill Date", "Service Date", "Item Aging Date"};
+const QStringList kAgingDateItems = {"Bill Date", "Service Date", "Item Aging Date"};
 
 }  // namespace
 
@@ -84,7 +84,7 @@ QWidget* TAgingForm::makeOptionsTab() {
     }
     ComboBoxAging = new QComboBox(page);
     ComboBoxAging->setObjectName("ComboBoxAging");
-    ComboBoxAging->addItems(insurance ? kAgingItems.mid(0, 2) : kAgingItems);
+    ComboBoxAging->addItems(insurance ? kAgingDateItems.mid(0, 2) : kAgingDateItems);
     row(QStringLiteral("A&ging From:"), ComboBoxAging);
     CheckBoxAssign = new QCheckBox(QStringLiteral("Aging &Tied to Accept Assignment"), page);
     CheckBoxAssign->setObjectName("CheckBoxAssign");

@@ -36,8 +36,8 @@ const QStringList kSubtotalItems = {"No Subtotals", "Subtotal by Patient", "Subt
 const QStringList kPaidItems = {"Unpaid Bills Only", "Upaid Bills Plus Current Bills", "All Bills"};
 const QStringList kPaymentItems = {"Include All Payments", "Include Insurance Payments",
                                    "Include Patient Payments", "Exclude All Payments"};
-const QStringList kAgingItems = {"Bill Date (Balance Forward)", "Bill Date (Open Item)", "Service Date",
-                                 "Item Aging Date"};
+const QStringList kStatementAgingItems = {"Bill Date (Balance Forward)", "Bill Date (Open Item)",
+                                          "Service Date", "Item Aging Date"};
 const QStringList kLedgerAgingItems = {"Bill Date", "Service Date", "Item Aging Date"};
 const QStringList kLedgerShowItems = {"Show Ledger and Aging", "Show Ledger Only", "Show Aging Only"};
 
@@ -130,7 +130,7 @@ QWidget* TPrintCustomStatementForm::makeOptionsTab() {
     }
     c.Subtotals = Combo(page, "ComboBoxSubtotals", kSubtotalItems);
     form->addRow(ledger ? QStringLiteral("Print S&ubtotals:") : QStringLiteral("S&ubtotals:"), c.Subtotals);
-    c.Aging = Combo(page, "ComboBoxAging", ledger ? kLedgerAgingItems : kAgingItems);
+    c.Aging = Combo(page, "ComboBoxAging", ledger ? kLedgerAgingItems : kStatementAgingItems);
     form->addRow(QStringLiteral("A&ging From:"), c.Aging);
 
     const std::vector<std::pair<const char*, bool StatementOptions::*>> checks =
