@@ -18,6 +18,7 @@
 #include "core/ui/lookup/lookup_form.h"
 
 namespace tolvenix::ui {
+
 TLookupList::TLookupList(TFileForm& files, const QString& type, std::function<void(int)> showHelp,
                          QWidget* parent)
     : ResultDialog(parent), m_files(files), m_type(type), m_showHelp(std::move(showHelp)) {
