@@ -6,7 +6,7 @@
 namespace tolvenix::db {
 namespace {
 
-constexpr uint32_t kMagic = 0x314C4A54;  // "TJL1"
+constexpr uint32_t kMagic = 0x324C4A54;  // "TJL2"
 constexpr size_t kHeaderFixed = 40;      // magic kind sequence count recno rowLength indexSize
 constexpr size_t kEntryFixed = 16;       // sequence offset length
 
@@ -23,10 +23,19 @@ uint64_t get64(const uint8_t* p) {
     return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32;
 }
 
-// FNV-1a: a record torn by a kill in the middle of its own write must not be taken for whole.
+// A record torn by a kill in the middle of its own write must not be taken for whole. Eight
+// bytes a step (every post sums its index pages): each word is mixed in by a multiply, and the
+// high half folded down so a change in one word's top bits cannot cancel one in the next's.
 uint64_t checksum(const uint8_t* p, size_t n) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    uint64_t h = 0xcbf29ce484222325ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
     return h;
 }
 
