@@ -190,7 +190,7 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
     size_t got = 0;
     Status s;
     if (m_exclusive || recordLocked(recno))
-        for (RecordCache* cache : {m_pointCache.get(), m_cache.get()})
+        for (RecordCache* cache : caches())
             if (auto b = cache->find(recno); got == 0 && b && b->holds(recno)) {
                 std::memcpy(old.data(), b->record(recno, uint32_t(length)), length);
                 got = length;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -104,10 +105,10 @@ public:
     // else one in the table's header) through a shared view of the file, without a system call.
     uint64_t rowGeneration();
 
-    // How a row is reached. Walks in file order read large blocks; a row on its own (by number)
-    // and rows met in an index's order small ones, so a random row costs one small read. Walks
-    // in an index's order come back to the same parts of the file again and again: their reads
-    // may come from a mapping of it.
+    // How a row is reached. Walks in file order read large blocks, rows met in an index's order
+    // small ones, and a row on its own (by number) just itself, so a random row costs one small
+    // read. Walks in an index's order come back to the same parts of the file again and again:
+    // their reads may come from a mapping of it.
     enum class RowAccess { FileOrder, Single, IndexOrder };
     // The block holding `recno` through the page cache.
     Result<std::shared_ptr<const RecordBlock>> block(uint32_t recno,
@@ -238,7 +239,7 @@ private:
     // Deletes a pack's new files that never took the table's place (with the table held).
     Status removeReplacementLeftovers();
     Status rollBackIndexFile(const PostJournalImage& image);
-    // Keep both record caches in step with this process's writes.
+    // Keep every record cache in step with this process's writes.
     void cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from = 0);
     void cacheDrop(uint32_t recno);
     void cacheClear();
@@ -264,6 +265,10 @@ private:
     std::unique_ptr<File> m_indexLock;  // the index file while the table is open without it
     std::unique_ptr<RecordCache> m_cache;
     std::unique_ptr<RecordCache> m_pointCache;
+    std::unique_ptr<RecordCache> m_rowCache;  // rows reached by number, one to a block
+    std::array<RecordCache*, 3> caches() const {
+        return {m_cache.get(), m_pointCache.get(), m_rowCache.get()};
+    }
     RecordLayout m_layout;
     CodePage m_codePage;
     uint8_t m_version = 0x03;
