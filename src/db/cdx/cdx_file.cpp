@@ -266,6 +266,10 @@ Result<uint32_t> CdxFile::counterOnDisk() {
     return readBe32(head + kHeaderCounterOffset);
 }
 
+Result<bool> CdxFile::postMarkOnDisk() {
+    return postMarked(m_pager.file());
+}
+
 // Drops what is cached when another process wrote since this one last looked.
 Status CdxFile::sync(bool* postMarked) {
     // The words from the shared view where there is one (no system call; the lock just taken

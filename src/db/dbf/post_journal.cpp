@@ -9,6 +9,8 @@ namespace {
 constexpr uint32_t kMagic = 0x324C4A54;  // "TJL2"
 constexpr size_t kHeaderFixed = 40;      // magic kind sequence count recno rowLength indexSize
 constexpr size_t kEntryFixed = 16;       // sequence offset length
+// In the kind word: the post is committed by the clearing of the index's mark.
+constexpr uint32_t kByIndexMark = 0x100;
 
 void put32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
@@ -55,14 +57,14 @@ Status PostJournal::openFile(bool create) {
 }
 
 void PostJournal::begin(Kind kind, uint32_t count, uint32_t recno, const uint8_t* row,
-                        size_t rowLength, uint64_t indexSize) {
+                        size_t rowLength, uint64_t indexSize, bool byIndexMark) {
     // Numbers follow on from the last post of any program (read under the same lock), so the
     // entries of older posts further on in the file never pass for this one's.
     m_sequence = m_lastSequence + 1;
     std::vector<uint8_t>& b = m_buffer;
     b.clear();
     put32(b, kMagic);
-    put32(b, uint32_t(kind));
+    put32(b, uint32_t(kind) | (byIndexMark ? kByIndexMark : 0));
     put64(b, m_sequence);
     put32(b, count);
     put32(b, recno);
@@ -74,6 +76,7 @@ void PostJournal::begin(Kind kind, uint32_t count, uint32_t recno, const uint8_t
     m_indexSize = indexSize;
     m_saved.clear();
     m_active = true;
+    m_byIndexMark = byIndexMark;
 }
 
 void PostJournal::savePage(uint32_t offset, const uint8_t* bytes, size_t n) {
@@ -99,6 +102,10 @@ Status PostJournal::write() {
 
 Status PostJournal::end() {
     if (!m_active) return {};
+    if (m_byIndexMark) {
+        m_active = false;
+        return {};
+    }
     return discard();
 }
 
@@ -111,9 +118,9 @@ Status PostJournal::discard() {
     return s;
 }
 
-Result<bool> PostJournal::mayBePending() {
+Result<PostJournal::Look> PostJournal::look() {
     if (!m_file) {
-        if (!m_fs.exists(m_path)) return false;
+        if (!m_fs.exists(m_path)) return Look::None;
         if (Status s = openFile(false); !s) return s;
     }
     uint8_t head[16] = {};
@@ -127,7 +134,8 @@ Result<bool> PostJournal::mayBePending() {
         return s;
     }
     m_lastSequence = got == sizeof head ? get64(head + 8) : 0;
-    return got == sizeof head && get32(head) == kMagic;
+    if (got != sizeof head || get32(head) != kMagic) return Look::None;
+    return get32(head + 4) & kByIndexMark ? Look::PendingWhileIndexMarked : Look::Pending;
 }
 
 Result<std::optional<PostJournal::Image>> PostJournal::pending() {
@@ -144,8 +152,9 @@ Result<std::optional<PostJournal::Image>> PostJournal::pending() {
     all.resize(got);
     if (got < kHeaderFixed + 8 || get32(all.data()) != kMagic) return std::optional<Image>();
     Image image;
-    image.kind = Kind(get32(all.data() + 4));
-    uint64_t sequence = get64(all.data() + 8);
+    image.kind = Kind(get32(all.data() + 4) & ~kByIndexMark);
+    const uint64_t sequence = get64(all.data() + 8);
+    image.sequence = sequence;
     image.count = get32(all.data() + 16);
     image.recno = get32(all.data() + 20);
     uint32_t rowLength = get32(all.data() + 24);

@@ -223,15 +223,19 @@ private:
     void unlockPost(bool headerHeld);
     Status lockIndexFile();
     Status openIndexLockFile();
+    // Whether the journal holds a post still to be undone (see PostJournal); `ownPost`: this
+    // program's post that just failed, whatever the index's mark says.
+    Result<bool> journalPending(bool ownPost);
     // Under the post lock: rolls back the journal of a post that did not finish.
-    Status undoPendingPost();
+    Status undoPendingPost(bool ownPost);
     // Starts a post under the post lock: its journal and the index's in-progress mark, held in
     // memory with the index changes that follow until writePost.
     Status beginPost(PostKind kind, uint32_t count, uint32_t recno, const uint8_t* row);
     // Writes what the post gathered: the journal (one call), then the index pages; the table's
     // own writes follow.
     Status writePost();
-    // Ends a post: its last index write, then the journal is let go. A failed post is undone.
+    // Ends a post: its last index write, then the commit (the journal let go, or the index's
+    // mark cleared). A failed post is undone.
     Status finishPost(Status result);
     Status rollBack(const PostJournalImage& image);
     // Finishes a pack's swap of files that a crash cut short (before the table is loaded).
