@@ -57,9 +57,10 @@ TEST(PosixFileSystem, HeadViewFollowsWritesThroughAnotherOpen) {
     std::filesystem::remove_all(dir);
 }
 
-// Writes to a file's head may go in through its view: other opens read them at once, they are in
-// the file when the writer is killed straight after, a write reaching past the head still goes in
-// whole, and an open for reading only refuses them (rather than faulting on its view).
+// Writes to a file's head may go in through a view of it: other opens read them at once, they
+// are in the file when the writer is killed straight after, writes past the first view and past
+// the file's end go in whole (the latter growing the file), and an open for reading only refuses
+// them (rather than faulting on its view).
 TEST(PosixFileSystem, HeadWritesReachOtherOpensAndOutliveAKilledWriter) {
     auto dir = std::filesystem::temp_directory_path() / "tolvenix_head_write_test";
     std::filesystem::remove_all(dir);
@@ -88,7 +89,9 @@ TEST(PosixFileSystem, HeadWritesReachOtherOpensAndOutliveAKilledWriter) {
     if (pid == 0) {
         auto writer = FileSystem::posix().open(path, OpenMode::ReadWrite);
         bool ok = writer.ok() && (*writer)->writeHead(8, "XYZ", 3).ok() &&
-                  (*writer)->writeHead(File::kHeadViewBytes - 4, "01234567", 8).ok();
+                  (*writer)->writeHead(File::kHeadViewBytes - 4, "01234567", 8).ok() &&
+                  (*writer)->writeHead(700, "window", 6).ok() &&
+                  (*writer)->writeHead(2 * File::kHeadViewBytes - 2, "grown", 5).ok();
         if (ok) ::kill(::getpid(), SIGKILL);
         ::_exit(3);
     }
@@ -98,6 +101,8 @@ TEST(PosixFileSystem, HeadWritesReachOtherOpensAndOutliveAKilledWriter) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(view) + 8, 3), "XYZ");
     EXPECT_EQ(readAt(8, 3), "XYZ");
     EXPECT_EQ(readAt(File::kHeadViewBytes - 5, 10), "a01234567a");
+    EXPECT_EQ(readAt(699, 8), "awindowa");
+    EXPECT_EQ(readAt(2 * File::kHeadViewBytes - 3, 10), "agrown");
 
     auto writer = fs.open(path, OpenMode::ReadWrite);
     ASSERT_TRUE(writer.ok());

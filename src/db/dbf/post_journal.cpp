@@ -95,7 +95,12 @@ Status PostJournal::write() {
     if (Status s = openFile(true); !s) return s;
     // Never shorter than the head others look at through a shared view (zeros end the entries).
     if (m_buffer.size() < File::kHeadViewBytes) m_buffer.resize(File::kHeadViewBytes, 0);
-    if (Status s = m_file->write(0, m_buffer.data(), m_buffer.size()); !s) return s;
+    // Through the file's view where the journal fits it (no system call), so with its magic
+    // last: a kill part way leaves the head of the journal before it (let go, or no longer
+    // counting) or a header whose checksum fails, never an older post's journal counting again.
+    Status s = m_file->writeHead(4, m_buffer.data() + 4, m_buffer.size() - 4);
+    if (s) s = m_file->writeHead(0, m_buffer.data(), 4);
+    if (!s) return s;
     m_lastSequence = m_sequence;
     return {};
 }
@@ -113,7 +118,7 @@ Status PostJournal::discard() {
     if (Status s = openFile(true); !s) return s;
     // One byte of the mark: a write that fails leaves the journal whole (and valid).
     const uint8_t zero = 0;
-    Status s = m_file->write(0, &zero, 1);
+    Status s = m_file->writeHead(0, &zero, 1);
     if (s) m_active = false;
     return s;
 }
