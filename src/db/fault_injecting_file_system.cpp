@@ -17,18 +17,10 @@ public:
         return m_real->readAgain(offset, buffer, n, got);
     }
     Status write(uint64_t offset, const void* data, size_t n) override {
-        switch (m_fs.nextWrite()) {
-            case FaultInjectingFileSystem::Fault::None:
-                return m_real->write(offset, data, n);
-            case FaultInjectingFileSystem::Fault::Fail:
-                return {ErrorKind::Io, "Injected write failure"};
-            case FaultInjectingFileSystem::Fault::DiskFull:
-                return {ErrorKind::DiskFull, "Injected full disk"};
-            case FaultInjectingFileSystem::Fault::Short:
-                if (Status s = m_real->write(offset, data, n > 1 ? n - 1 : 0); !s) return s;
-                return {ErrorKind::Io, "Injected short write"};
-        }
-        return {};
+        return faulty(n, [&](size_t bytes) { return m_real->write(offset, data, bytes); });
+    }
+    Status writeHead(uint64_t offset, const void* data, size_t n) override {
+        return faulty(n, [&](size_t bytes) { return m_real->writeHead(offset, data, bytes); });
     }
     Result<uint64_t> size() override { return m_real->size(); }
     Status truncate(uint64_t length) override {
@@ -45,6 +37,23 @@ public:
     Status lockOpenMode(LockMode mode) override { return m_real->lockOpenMode(mode); }
 
 private:
+    // One write of n bytes (through `write`, given how many) with the fault due now, if any.
+    template <class Write>
+    Status faulty(size_t n, const Write& write) {
+        switch (m_fs.nextWrite()) {
+            case FaultInjectingFileSystem::Fault::None:
+                return write(n);
+            case FaultInjectingFileSystem::Fault::Fail:
+                return {ErrorKind::Io, "Injected write failure"};
+            case FaultInjectingFileSystem::Fault::DiskFull:
+                return {ErrorKind::DiskFull, "Injected full disk"};
+            case FaultInjectingFileSystem::Fault::Short:
+                if (Status s = write(n > 1 ? n - 1 : 0); !s) return s;
+                return {ErrorKind::Io, "Injected short write"};
+        }
+        return {};
+    }
+
     std::unique_ptr<File> m_real;
     FaultInjectingFileSystem& m_fs;
 };

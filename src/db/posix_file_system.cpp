@@ -27,9 +27,11 @@ Status errnoStatus(const std::string& what, int err) {
 
 class PosixFile : public File {
 public:
-    PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)), m_view(fd) {}
+    PosixFile(int fd, std::string path, bool writable)
+        : m_fd(fd), m_path(std::move(path)), m_writable(writable), m_view(fd) {}
     ~PosixFile() override {
-        if (m_head) ::munmap(const_cast<uint8_t*>(m_head), kHeadViewBytes);
+        if (m_head) ::munmap(m_head, kHeadViewBytes);
+        if (m_window) ::munmap(m_window, m_windowBytes);
         ::close(m_fd);
     }
 
@@ -88,6 +90,11 @@ public:
 
     Status truncate(uint64_t length) override {
         m_view.shorten(length);
+        if (m_window && length < m_windowBytes) {
+            ::munmap(m_window, m_windowBytes);
+            m_window = nullptr;
+            m_windowBytes = 0;
+        }
         if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
             return errnoStatus("Cannot truncate " + m_path, errno);
         return {};
@@ -131,24 +138,55 @@ public:
         return {};
     }
 
-    // A shared mapping sees other programs' pwrite()s as they land (one page cache).
-    const uint8_t* headView() override {
+    // A shared mapping sees other programs' pwrite()s as they land (one page cache), and its
+    // stores are theirs to read the same way.
+    const uint8_t* headView() override { return mapHead(); }
+
+    Status writeHead(uint64_t offset, const void* data, size_t n) override {
+        uint8_t* head = m_writable ? writableHead(offset + n) : nullptr;
+        if (!head) return write(offset, data, n);
+        std::memcpy(head + offset, data, n);
+        return {};
+    }
+
+private:
+    uint8_t* mapHead() {
         if (m_head || m_noHead) return m_head;
         struct stat st;
         if (::fstat(m_fd, &st) != 0 || uint64_t(st.st_size) < kHeadViewBytes) return nullptr;
-        void* view = ::mmap(nullptr, kHeadViewBytes, PROT_READ, MAP_SHARED, m_fd, 0);
+        const int protection = m_writable ? PROT_READ | PROT_WRITE : PROT_READ;
+        void* view = ::mmap(nullptr, kHeadViewBytes, protection, MAP_SHARED, m_fd, 0);
         if (view == MAP_FAILED) {
             m_noHead = true;
             return nullptr;
         }
-        m_head = static_cast<const uint8_t*>(view);
+        m_head = static_cast<uint8_t*>(view);
         return m_head;
     }
 
-private:
+    // A view of at least the file's first `end` bytes to write through, when the file holds
+    // them: the head view, else a larger one (mapped again only as the file grows).
+    uint8_t* writableHead(uint64_t end) {
+        if (end <= kHeadViewBytes) return mapHead();
+        if (end <= m_windowBytes) return m_window;
+        if (end > kHeadWriteBytes) return nullptr;
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0 || uint64_t(st.st_size) < end) return nullptr;
+        const size_t bytes = size_t(std::min<uint64_t>(uint64_t(st.st_size), kHeadWriteBytes));
+        void* view = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        if (view == MAP_FAILED) return nullptr;
+        if (m_window) ::munmap(m_window, m_windowBytes);
+        m_window = static_cast<uint8_t*>(view);
+        m_windowBytes = bytes;
+        return m_window;
+    }
+
     int m_fd;
     std::string m_path;
-    const uint8_t* m_head = nullptr;
+    bool m_writable;
+    uint8_t* m_head = nullptr;
+    uint8_t* m_window = nullptr;  // writes past the head view
+    size_t m_windowBytes = 0;
     bool m_noHead = false;
     FileView m_view;  // small reads
 };
@@ -173,7 +211,7 @@ public:
         }
         int fd = ::open(path.c_str(), flags, 0666);
         if (fd < 0) return errnoStatus("Cannot open " + path, errno);
-        return std::unique_ptr<File>(new PosixFile(fd, path));
+        return std::unique_ptr<File>(new PosixFile(fd, path, mode != OpenMode::ReadOnly));
     }
 
     Status remove(const std::string& path) override {

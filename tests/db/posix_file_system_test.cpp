@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -51,6 +54,63 @@ TEST(PosixFileSystem, HeadViewFollowsWritesThroughAnotherOpen) {
     EXPECT_EQ((*shortFile)->headView(), nullptr);
     ASSERT_TRUE((*shortFile)->write(0, page.data(), page.size()).ok());
     EXPECT_NE((*shortFile)->headView(), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+// Writes to a file's head may go in through a view of it: other opens read them at once, they
+// are in the file when the writer is killed straight after, writes past the first view and past
+// the file's end go in whole (the latter growing the file), and an open for reading only refuses
+// them (rather than faulting on its view).
+TEST(PosixFileSystem, HeadWritesReachOtherOpensAndOutliveAKilledWriter) {
+    auto dir = std::filesystem::temp_directory_path() / "tolvenix_head_write_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "I.CDX").string();
+    FileSystem& fs = FileSystem::posix();
+    {
+        auto file = fs.open(path, OpenMode::CreateNew);
+        ASSERT_TRUE(file.ok());
+        std::string pages(2 * File::kHeadViewBytes, 'a');
+        ASSERT_TRUE((*file)->write(0, pages.data(), pages.size()).ok());
+    }
+    auto reader = fs.open(path, OpenMode::ReadOnly);
+    ASSERT_TRUE(reader.ok());
+    const uint8_t* view = (*reader)->headView();
+    ASSERT_NE(view, nullptr);
+    auto readAt = [&](uint64_t at, size_t n) {
+        std::string out(n, '\0');
+        size_t got = 0;
+        EXPECT_TRUE((*reader)->read(at, out.data(), n, &got).ok());
+        out.resize(got);
+        return out;
+    };
+
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        auto writer = FileSystem::posix().open(path, OpenMode::ReadWrite);
+        bool ok = writer.ok() && (*writer)->writeHead(8, "XYZ", 3).ok() &&
+                  (*writer)->writeHead(File::kHeadViewBytes - 4, "01234567", 8).ok() &&
+                  (*writer)->writeHead(700, "window", 6).ok() &&
+                  (*writer)->writeHead(2 * File::kHeadViewBytes - 2, "grown", 5).ok();
+        if (ok) ::kill(::getpid(), SIGKILL);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view) + 8, 3), "XYZ");
+    EXPECT_EQ(readAt(8, 3), "XYZ");
+    EXPECT_EQ(readAt(File::kHeadViewBytes - 5, 10), "a01234567a");
+    EXPECT_EQ(readAt(699, 8), "awindowa");
+    EXPECT_EQ(readAt(2 * File::kHeadViewBytes - 3, 10), "agrown");
+
+    auto writer = fs.open(path, OpenMode::ReadWrite);
+    ASSERT_TRUE(writer.ok());
+    ASSERT_TRUE((*writer)->writeHead(100, "QQ", 2).ok());
+    EXPECT_EQ(readAt(99, 4), "aQQa");
+    EXPECT_EQ(view[100], 'Q');
+    EXPECT_FALSE((*reader)->writeHead(100, "RR", 2).ok());
+    EXPECT_EQ(readAt(100, 2), "QQ");
     std::filesystem::remove_all(dir);
 }
 

@@ -135,6 +135,63 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
 }
 
 
+// A shared post is committed by its last write: cut at any write before it, the post is undone
+// by whoever comes next (an opening, shared or exclusive or without the index, or the next
+// writer), and once finished it stands for each of them, though its journal stays on file.
+TEST(UndoCrash, APostCutAtAnyWriteIsUndoneAndAFinishedOneStandsForWhoeverComesNext) {
+    TempDir clean;
+    const std::string cleanPath = clean.path("undo.dbf");
+    fillTable(cleanPath);
+    const auto before = rowsOf(cleanPath);
+    const auto after = [&] {
+        TempDir done;
+        copyFolder(clean.dir(), done.dir());
+        EXPECT_TRUE(editKeys(FileSystem::posix(), done.path("undo.dbf")));
+        return rowsOf(done.path("undo.dbf"));
+    }();
+    const std::pair<const char*, std::function<bool(FileSystem&, const std::string&)>>
+        nextComers[] = {
+            kUndoers[0],
+            kUndoers[1],
+            {"an exclusive opening",
+             [](FileSystem& fs, const std::string& path) {
+                 return Table::open(path, AccessMode::Exclusive, fs).ok();
+             }},
+            {"an opening without the index",
+             [](FileSystem& fs, const std::string& path) {
+                 return Table::open(path, AccessMode::Shared, fs, IndexOpen::Ignore).ok();
+             }},
+        };
+    bool postFinished = false;
+    for (int postCrash = 1; postCrash < 80 && !postFinished; ++postCrash) {
+        for (const auto& [who, next] : nextComers) {
+            SCOPED_TRACE(std::string("post cut at step ") + std::to_string(postCrash) + ", then " +
+                         who);
+            TempDir dir;
+            const std::string path = dir.path("undo.dbf");
+            copyFolder(clean.dir(), dir.dir());
+            const int post =
+                runCrashing(postCrash, [&](FileSystem& fs) { return editKeys(fs, path); });
+            ASSERT_TRUE(post == 0 || post == 1) << "the post failed";
+            postFinished = post == 1;
+            ASSERT_TRUE(next(FileSystem::posix(), path));
+            auto now = rowsOf(path);
+            // The next writer deletes a row the post leaves alone.
+            if (std::string(who) == "the next writer") {
+                EXPECT_TRUE(now.size() > 40 && now[40].deleted);
+                if (now.size() > 40) now[40] = before[40];
+            }
+            EXPECT_EQ(now, postFinished ? after : before);
+            auto table = Table::open(path, AccessMode::Shared);
+            ASSERT_TRUE(table.ok()) << table.status().message();
+            Status checked = (*table)->checkIndex();
+            EXPECT_TRUE(checked.ok()) << checked.message();
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    EXPECT_TRUE(postFinished) << "the post has more steps than tried";
+}
+
 // A table growing from empty, its appends that split a root page cut at every one of their
 // writes, with nobody left to undo the post but the next opening: that opening reads the rows as
 // before or after the append and a sound index, also when the cut append had pointed a tag at a

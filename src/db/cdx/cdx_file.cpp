@@ -165,7 +165,7 @@ Status CdxFile::clearPostMark() {
     if (!s || readLe32(page + kHeaderPostMarkOffset) != kPostMark) return s;
     writeLe32(page + kHeaderPostMarkOffset, 0);
     m_freeHead = readLe32(page + kHeaderFreeListOffset);
-    return m_pager.writePage(0, page);
+    return m_pager.writeHeaderPage(page);
 }
 
 Status CdxFile::finishChanges() {
@@ -177,7 +177,7 @@ Status CdxFile::finishChanges() {
         m_freeHead = readLe32(page + kHeaderFreeListOffset);
         writeBe32(page + kHeaderCounterOffset, m_counter);
         writeLe32(page + kHeaderPostMarkOffset, 0);
-        result = m_pager.writePage(0, page);
+        result = m_pager.writeHeaderPage(page);
     }
     if (result) m_dirty = false;
     return result;
@@ -264,6 +264,10 @@ Result<uint32_t> CdxFile::counterOnDisk() {
     if (!complete) return complete.status();
     if (!*complete) return m_pager.corrupt("the header cannot be read");
     return readBe32(head + kHeaderCounterOffset);
+}
+
+Result<bool> CdxFile::postMarkOnDisk() {
+    return postMarked(m_pager.file());
 }
 
 // Drops what is cached when another process wrote since this one last looked.

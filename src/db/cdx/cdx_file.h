@@ -101,7 +101,7 @@ public:
     // Under the write lock: marks the file as being changed by a post and moves the change
     // counter on (once for the whole post), for readers that come after a writer that died.
     Status markPostInProgress();
-    // Under the write lock: the post's journal is let go; the mark goes.
+    // Under the write lock: the mark goes, which commits the post (see PostJournal).
     Status endPost();
     // Under the write lock: clears the mark a writer left when it died after its post was
     // complete.
@@ -139,6 +139,8 @@ public:
     // Without taking the lock, as above: the change counter the file holds now (every post of
     // a row of the table moves it on).
     Result<uint32_t> counterOnDisk();
+    // Without taking the lock, as above: whether the file carries a post's in-progress mark.
+    Result<bool> postMarkOnDisk();
     // Under the write lock: a change to the table that touched no key (a deletion mark) still
     // moves the counter on, at once, so other programs re-read their rows.
     Status noteTableChange() {

@@ -68,6 +68,13 @@ size_t dupCount(const uint8_t* prev, size_t prevTrail, const uint8_t* key, size_
     return n;
 }
 
+// Room for the entry a change most often adds, so it does not move the node's arrays.
+void reserveOneMore(Node* node, size_t count, uint16_t keyLength) {
+    node->keys.reserve((count + 1) * keyLength);
+    node->recnos.reserve(count + 1);
+    if (!node->leaf) node->children.reserve(count + 1);
+}
+
 struct LeafItem {
     size_t dup = 0;
     size_t trail = 0;
@@ -164,7 +171,7 @@ size_t leafBytes(const Node& node, KeyShape shape) {
     return planLeaf(node, shape, nullptr, &layout);
 }
 
-bool encodeNode(const Node& node, KeyShape shape, uint8_t* page) {
+bool encodeNode(const Node& node, KeyShape shape, uint8_t* page, size_t* bytes) {
     // A leaf's fit comes from the same plan that lays it out below.
     if (!node.leaf && !nodeFits(node, shape)) return false;
     // Kept from one page to the next: every post encodes a few pages, and a fresh vector each
@@ -175,6 +182,7 @@ bool encodeNode(const Node& node, KeyShape shape, uint8_t* page) {
     size_t used = 0;
     if (node.leaf) {
         used = planLeaf(node, shape, &items, &l);
+        if (bytes) *bytes = used;
         if (used > kPageSize) return false;
     }
     std::memset(page, 0, kPageSize);
@@ -233,6 +241,7 @@ bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node
             *why = "interior node holds more keys than fit";
             return false;
         }
+        reserveOneMore(node, count, shape.length);
         node->keys.assign(count * shape.length, 0);
         node->recnos.assign(count, 0);
         node->children.assign(count, 0);
@@ -251,6 +260,7 @@ bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node
         *why = "bad leaf entry layout";
         return false;
     }
+    reserveOneMore(node, count, shape.length);
     node->keys.assign(count * shape.length, 0);
     node->recnos.assign(count, 0);
     uint32_t rnMask = maskOf(rn), dcMask = maskOf(dc), tcMask = maskOf(tc);

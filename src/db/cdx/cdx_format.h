@@ -85,8 +85,9 @@ inline bool nodeFits(const Node& node, KeyShape shape) {
                      : node.count() <= interiorCapacity(shape.length);
 }
 
-// Writes the node into a 512-byte page; false (page untouched) when it does not fit.
-bool encodeNode(const Node& node, KeyShape shape, uint8_t* page);
+// Writes the node into a 512-byte page; false (page untouched) when it does not fit. *bytes
+// (when given) receives what a leaf needs, as leafBytes.
+bool encodeNode(const Node& node, KeyShape shape, uint8_t* page, size_t* bytes = nullptr);
 // Reads a page; false with a reason when the bytes cannot be a valid node.
 bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node, std::string* why);
 

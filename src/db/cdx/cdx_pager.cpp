@@ -166,12 +166,38 @@ Status CdxPager::freePage(uint32_t offset) {
     return writePage(0, header);
 }
 
+Status CdxPager::writeHeaderPage(const uint8_t* page) {
+    if (m_holding) return writePage(0, page);
+    if (Status s = saveBefore(0, kPageSize); !s) return s;
+    if (Status s = m_file->writeHead(0, page, kPageSize); !s) {
+        dropCache();
+        return s;
+    }
+    remember(0, page);
+    return {};
+}
+
 Status CdxPager::writeHeld() {
     m_holding = false;
     auto held = std::move(m_held);
     m_held.clear();
+    auto it = held.begin();
+    if (it != held.end() && it->first == 0) {
+        // The header page through the file's view, its post mark (when it has one) first: a
+        // kill before the rest of the page is in still shows the post under way.
+        const uint8_t* page = it->second.data();
+        Status s;
+        if (readLe32(page + kHeaderPostMarkOffset) == kPostMark)
+            s = m_file->writeHead(kHeaderPostMarkOffset, page + kHeaderPostMarkOffset, 4);
+        if (s) s = m_file->writeHead(0, page, kPageSize);
+        if (!s) {
+            dropCache();
+            return s;
+        }
+        ++it;
+    }
     std::vector<uint8_t> run;
-    for (auto it = held.begin(); it != held.end();) {
+    while (it != held.end()) {
         const uint32_t start = it->first;
         run.clear();
         for (uint32_t next = start; it != held.end() && it->first == next; ++it, next += kPageSize)

@@ -51,6 +51,10 @@ public:
     // Writes the held pages in file order (the header page, with a post's mark, first), each run
     // of adjacent pages in one call, and stops holding.
     Status writeHeld();
+    // The file header page (offset 0), not held, through the file's view (File::writeHead): for
+    // changes of its words where any mix of old and new bytes reads as one or the other (a post's
+    // mark cleared, the change counter moved on).
+    Status writeHeaderPage(const uint8_t* page);
     // Forgets the held pages (they never reached the file) with everything cached.
     Status dropHeld();
 

@@ -6,14 +6,17 @@
 namespace tolvenix::db::cdx {
 namespace {
 
+// Room for the path of most trees at once (a few million keys need four or five levels).
+constexpr size_t kTypicalDepth = 6;
+
 bool sameEntry(const Node& parent, size_t i, const Node& child) {
     return parent.recnos[i] == child.lastRecno() &&
            std::memcmp(parent.key(i), child.lastKey(), parent.keyLength) == 0;
 }
 
-bool underfull(const Node& node, KeyShape shape) {
-    return node.leaf ? leafBytes(node, shape) < kPageSize / 3
-                     : node.count() < interiorCapacity(shape.length) / 3;
+// `bytes`: what the node needs when it is a leaf (from its encoding).
+bool underfull(const Node& node, size_t bytes, KeyShape shape) {
+    return node.leaf ? bytes < kPageSize / 3 : node.count() < interiorCapacity(shape.length) / 3;
 }
 
 }  // namespace
@@ -53,9 +56,12 @@ Status CdxTree::load(uint32_t offset, Node* node) {
 
 Status CdxTree::store(const Node& node) {
     uint8_t page[kPageSize];
-    if (!encodeNode(node, m_shape, page))
-        return m_pager->corrupt("page " + std::to_string(node.offset) + " cannot hold its keys");
+    if (!encodeNode(node, m_shape, page)) return overfull(node);
     return m_pager->writePage(node.offset, page);
+}
+
+Status CdxTree::overfull(const Node& node) {
+    return m_pager->corrupt("page " + std::to_string(node.offset) + " cannot hold its keys");
 }
 
 Status CdxTree::descend(const uint8_t* key, uint32_t recno, std::vector<Step>* path) {
@@ -86,6 +92,7 @@ Status CdxTree::descend(const uint8_t* key, uint32_t recno, std::vector<Step>* p
 
 Status CdxTree::insert(const uint8_t* key, uint32_t recno) {
     std::vector<Step> path;
+    path.reserve(kTypicalDepth);
     Status s = descend(key, recno, &path);
     if (!s) return s;
     Step& leaf = path.back();
@@ -102,8 +109,10 @@ Status CdxTree::insert(const uint8_t* key, uint32_t recno) {
 // changed last key up into the parent's separator.
 Status CdxTree::commit(std::vector<Step>& path, size_t level) {
     Node& n = path[level].node;
-    if (!nodeFits(n, m_shape)) return split(path, level);
-    Status s = store(n);
+    // One layout tells whether the node fits and gives the page to write.
+    uint8_t page[kPageSize];
+    if (!encodeNode(n, m_shape, page)) return split(path, level);
+    Status s = m_pager->writePage(n.offset, page);
     if (!s || level == 0) return s;
     Step& parent = path[level - 1];
     if (sameEntry(parent.node, parent.index, n)) return {};
@@ -184,6 +193,7 @@ Status CdxTree::unlink(const Node& node) {
 
 Status CdxTree::remove(const uint8_t* key, uint32_t recno) {
     std::vector<Step> path;
+    path.reserve(kTypicalDepth);
     Status s = descend(key, recno, &path);
     if (!s) return s;
     Step& leaf = path.back();
@@ -208,12 +218,15 @@ Status CdxTree::settle(std::vector<Step>& path, size_t level) {
         parent.node.erase(parent.index);
         return settle(path, level - 1);
     }
-    if (underfull(n, m_shape)) {
+    uint8_t page[kPageSize];
+    size_t bytes = 0;
+    if (!encodeNode(n, m_shape, page, &bytes)) return overfull(n);
+    if (underfull(n, bytes, m_shape)) {
         bool merged = false;
         if (!(s = tryMerge(path, level, &merged))) return s;
         if (merged) return settle(path, level - 1);
     }
-    if (!(s = store(n))) return s;
+    if (!(s = m_pager->writePage(n.offset, page))) return s;
     if (sameEntry(parent.node, parent.index, n)) return {};
     parent.node.setEntry(parent.index, n.lastKey(), n.lastRecno());
     return settle(path, level - 1);

@@ -56,6 +56,8 @@ private:
         size_t index = 0;
     };
     Status store(const Node& node);
+    // The damage a node too big for its page means.
+    Status overfull(const Node& node);
     Status setRoot(uint32_t offset);
     Status descend(const uint8_t* key, uint32_t recno, std::vector<Step>* path);
     Status commit(std::vector<Step>& path, size_t level);

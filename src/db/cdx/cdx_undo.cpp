@@ -1,5 +1,7 @@
 #include "cdx_undo.h"
 
+#include <cstring>
+
 #include "cdx_format.h"
 
 namespace tolvenix::db::cdx {
@@ -42,6 +44,21 @@ Status clearUndoneMark(File& file) {
     writeBe32(page + kHeaderCounterOffset, readBe32(page + kHeaderCounterOffset) + 1);
     writeLe32(page + kHeaderPostMarkOffset, 0);
     return file.write(0, page, kPageSize);
+}
+
+Result<bool> postMarked(File& file) {
+    uint8_t word[4] = {};
+    if (const uint8_t* view = file.headView()) {
+        // An aligned word load: a header another program is writing reads old or new.
+        uint32_t w = __atomic_load_n(reinterpret_cast<const uint32_t*>(view + kHeaderPostMarkOffset),
+                                     __ATOMIC_ACQUIRE);
+        std::memcpy(word, &w, sizeof w);
+    } else {
+        size_t got = 0;
+        if (Status s = file.read(kHeaderPostMarkOffset, word, sizeof word, &got); !s) return s;
+        if (got != sizeof word) return false;
+    }
+    return readLe32(word) == kPostMark;
 }
 
 }  // namespace tolvenix::db::cdx

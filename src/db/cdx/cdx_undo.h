@@ -20,5 +20,8 @@ Status restoreSavedPages(File& file,
                          uint64_t size);
 // Once the post's journal is let go: clears the mark and moves the counter on.
 Status clearUndoneMark(File& file);
+// Whether the file carries a post's in-progress mark now (through its shared view, else one
+// read); false when the file is too short to hold one.
+Result<bool> postMarked(File& file);
 
 }  // namespace tolvenix::db::cdx

@@ -6,9 +6,11 @@
 namespace tolvenix::db {
 namespace {
 
-constexpr uint32_t kMagic = 0x314C4A54;  // "TJL1"
+constexpr uint32_t kMagic = 0x324C4A54;  // "TJL2"
 constexpr size_t kHeaderFixed = 40;      // magic kind sequence count recno rowLength indexSize
 constexpr size_t kEntryFixed = 16;       // sequence offset length
+// In the kind word: the post is committed by the clearing of the index's mark.
+constexpr uint32_t kByIndexMark = 0x100;
 
 void put32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
@@ -23,10 +25,19 @@ uint64_t get64(const uint8_t* p) {
     return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32;
 }
 
-// FNV-1a: a record torn by a kill in the middle of its own write must not be taken for whole.
+// A record torn by a kill in the middle of its own write must not be taken for whole. Eight
+// bytes a step (every post sums its index pages): each word is mixed in by a multiply, and the
+// high half folded down so a change in one word's top bits cannot cancel one in the next's.
 uint64_t checksum(const uint8_t* p, size_t n) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    uint64_t h = 0xcbf29ce484222325ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
     return h;
 }
 
@@ -46,14 +57,14 @@ Status PostJournal::openFile(bool create) {
 }
 
 void PostJournal::begin(Kind kind, uint32_t count, uint32_t recno, const uint8_t* row,
-                        size_t rowLength, uint64_t indexSize) {
+                        size_t rowLength, uint64_t indexSize, bool byIndexMark) {
     // Numbers follow on from the last post of any program (read under the same lock), so the
     // entries of older posts further on in the file never pass for this one's.
     m_sequence = m_lastSequence + 1;
     std::vector<uint8_t>& b = m_buffer;
     b.clear();
     put32(b, kMagic);
-    put32(b, uint32_t(kind));
+    put32(b, uint32_t(kind) | (byIndexMark ? kByIndexMark : 0));
     put64(b, m_sequence);
     put32(b, count);
     put32(b, recno);
@@ -65,6 +76,7 @@ void PostJournal::begin(Kind kind, uint32_t count, uint32_t recno, const uint8_t
     m_indexSize = indexSize;
     m_saved.clear();
     m_active = true;
+    m_byIndexMark = byIndexMark;
 }
 
 void PostJournal::savePage(uint32_t offset, const uint8_t* bytes, size_t n) {
@@ -83,13 +95,22 @@ Status PostJournal::write() {
     if (Status s = openFile(true); !s) return s;
     // Never shorter than the head others look at through a shared view (zeros end the entries).
     if (m_buffer.size() < File::kHeadViewBytes) m_buffer.resize(File::kHeadViewBytes, 0);
-    if (Status s = m_file->write(0, m_buffer.data(), m_buffer.size()); !s) return s;
+    // Through the file's view where the journal fits it (no system call), so with its magic
+    // last: a kill part way leaves the head of the journal before it (let go, or no longer
+    // counting) or a header whose checksum fails, never an older post's journal counting again.
+    Status s = m_file->writeHead(4, m_buffer.data() + 4, m_buffer.size() - 4);
+    if (s) s = m_file->writeHead(0, m_buffer.data(), 4);
+    if (!s) return s;
     m_lastSequence = m_sequence;
     return {};
 }
 
 Status PostJournal::end() {
     if (!m_active) return {};
+    if (m_byIndexMark) {
+        m_active = false;
+        return {};
+    }
     return discard();
 }
 
@@ -97,14 +118,14 @@ Status PostJournal::discard() {
     if (Status s = openFile(true); !s) return s;
     // One byte of the mark: a write that fails leaves the journal whole (and valid).
     const uint8_t zero = 0;
-    Status s = m_file->write(0, &zero, 1);
+    Status s = m_file->writeHead(0, &zero, 1);
     if (s) m_active = false;
     return s;
 }
 
-Result<bool> PostJournal::mayBePending() {
+Result<PostJournal::Look> PostJournal::look() {
     if (!m_file) {
-        if (!m_fs.exists(m_path)) return false;
+        if (!m_fs.exists(m_path)) return Look::None;
         if (Status s = openFile(false); !s) return s;
     }
     uint8_t head[16] = {};
@@ -118,7 +139,8 @@ Result<bool> PostJournal::mayBePending() {
         return s;
     }
     m_lastSequence = got == sizeof head ? get64(head + 8) : 0;
-    return got == sizeof head && get32(head) == kMagic;
+    if (got != sizeof head || get32(head) != kMagic) return Look::None;
+    return get32(head + 4) & kByIndexMark ? Look::PendingWhileIndexMarked : Look::Pending;
 }
 
 Result<std::optional<PostJournal::Image>> PostJournal::pending() {
@@ -135,8 +157,9 @@ Result<std::optional<PostJournal::Image>> PostJournal::pending() {
     all.resize(got);
     if (got < kHeaderFixed + 8 || get32(all.data()) != kMagic) return std::optional<Image>();
     Image image;
-    image.kind = Kind(get32(all.data() + 4));
-    uint64_t sequence = get64(all.data() + 8);
+    image.kind = Kind(get32(all.data() + 4) & ~kByIndexMark);
+    const uint64_t sequence = get64(all.data() + 8);
+    image.sequence = sequence;
     image.count = get32(all.data() + 16);
     image.recno = get32(all.data() + 20);
     uint32_t rowLength = get32(all.data() + 24);

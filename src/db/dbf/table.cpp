@@ -19,13 +19,16 @@ namespace {
 
 // Small enough that a long scan's recycled blocks stay in the processor's cache; the operating
 // system's page cache holds the rest of the file.
-// The small blocks of rows reached by number or through an index have a share of their own
-// (an eighth): such rows are mostly read once, and each new block would otherwise take fresh
-// memory (a page fault per block or two) until the whole budget was in use.
+// The small blocks of rows reached through an index have a share of their own (an eighth):
+// such rows are mostly read once, and each new block would otherwise take fresh memory (a page
+// fault per block or two) until the whole budget was in use. Rows reached by number, one to a
+// block, have a smaller one, so their many blocks' bookkeeping stays small too.
 constexpr size_t kBudget = 32 * 1024 * 1024;
 constexpr size_t kPointShare = 8;
-CacheBudget g_cacheBudget{kBudget - kBudget / kPointShare, 0};
+constexpr size_t kRowShare = 64;
+CacheBudget g_cacheBudget{kBudget - kBudget / kPointShare - kBudget / kRowShare, 0};
 CacheBudget g_pointBudget{kBudget / kPointShare, 0};
+CacheBudget g_rowBudget{kBudget / kRowShare, 0};
 
 // The process-wide table of open files, so every cursor on one file shares one Table. Like the
 // rest of the engine it serves one thread. Never destroyed, so tables closed during exit still
@@ -54,8 +57,9 @@ std::string memoPathFor(FileSystem& fs, const std::string& dbfPath, MemoKind kin
 }  // namespace
 
 void Table::setCacheBudget(size_t bytes) {
-    g_cacheBudget.limit = bytes - bytes / kPointShare;
+    g_cacheBudget.limit = bytes - bytes / kPointShare - bytes / kRowShare;
     g_pointBudget.limit = bytes / kPointShare;
+    g_rowBudget.limit = bytes / kRowShare;
 }
 
 Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
@@ -188,6 +192,7 @@ Status Table::load(AccessMode mode, std::vector<std::string>* salvageNotes) {
     if (m_writable) m_journal = std::make_unique<PostJournal>(m_fs, PostJournal::pathFor(m_path));
     m_cache = std::make_unique<RecordCache>(m_layout.recordLength, g_cacheBudget);
     m_pointCache = std::make_unique<RecordCache>(m_layout.recordLength, g_pointBudget, 2048);
+    m_rowCache = std::make_unique<RecordCache>(m_layout.recordLength, g_rowBudget, 1);
     return {};
 }
 
@@ -294,10 +299,13 @@ Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, RowAcces
     if (auto b = m_cache->find(recno); b && b->holds(recno))
         return std::shared_ptr<const RecordBlock>(b);
     const bool point = access != RowAccess::FileOrder;
-    RecordCache& cache = point ? *m_pointCache : *m_cache;
+    RecordCache& cache = !point                      ? *m_cache
+                         : access == RowAccess::Single ? *m_rowCache
+                                                       : *m_pointCache;
     if (point)
-        if (auto b = cache.find(recno); b && b->holds(recno))
-            return std::shared_ptr<const RecordBlock>(b);
+        for (RecordCache* c : {m_pointCache.get(), m_rowCache.get()})
+            if (auto b = c->find(recno); b && b->holds(recno))
+                return std::shared_ptr<const RecordBlock>(b);
     uint32_t first = cache.blockFirst(recno);
     uint32_t want = std::min(cache.recordsPerBlock(), m_recordCount - first + 1);
     size_t length = m_layout.recordLength;
@@ -465,18 +473,15 @@ Status Table::endBulkAppend() {
 }
 
 void Table::cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from) {
-    m_cache->update(recno, record, from);
-    m_pointCache->update(recno, record, from);
+    for (RecordCache* cache : caches()) cache->update(recno, record, from);
 }
 
 void Table::cacheDrop(uint32_t recno) {
-    m_cache->drop(recno);
-    m_pointCache->drop(recno);
+    for (RecordCache* cache : caches()) cache->drop(recno);
 }
 
 void Table::cacheClear() {
-    m_cache->clear();
-    m_pointCache->clear();
+    for (RecordCache* cache : caches()) cache->clear();
     ++m_rowGeneration;
 }
 

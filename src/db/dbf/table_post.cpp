@@ -32,7 +32,7 @@ Status Table::lockPost(bool headerHeld) {
             return s;
         }
     }
-    Status s = undoPendingPost();
+    Status s = undoPendingPost(false);
     if (!s) unlockPost(headerHeld);
     // The one writer now: rows cached before another program's post are dropped here, so
     // those cached after it can be kept in step with this post.
@@ -71,7 +71,7 @@ Status Table::lockIndexFile() {
 
 Status Table::settleJournal() {
     if (!m_journal) return {};
-    auto maybe = m_journal->mayBePending();
+    auto maybe = journalPending(false);
     if (!maybe) return maybe.status();
     if (!*maybe) return {};
     // Under the post lock: a live writer still holding it finishes (or undoes) its own post.
@@ -89,19 +89,43 @@ Status Table::settleDeadWriter() {
     return s;
 }
 
-Status Table::undoPendingPost() {
-    auto maybe = m_journal->mayBePending();
+Result<bool> Table::journalPending(bool ownPost) {
+    auto look = m_journal->look();
+    if (!look) return look.status();
+    switch (*look) {
+        case PostJournal::Look::None:
+            return false;
+        case PostJournal::Look::Pending:
+            return true;
+        case PostJournal::Look::PendingWhileIndexMarked:
+            break;
+    }
+    // The failed write of this program's own post may have been the very one clearing the mark.
+    if (ownPost) return true;
+    if (m_index) return m_index->file().postMarkOnDisk();
+    // Opened without its index (a repair road): the mark is read from the file itself. With no
+    // index file there is nothing half done to undo: the post's row went in one write.
+    if (Status s = openIndexLockFile(); !s) return s;
+    if (!m_indexLock) return false;
+    return cdx::postMarked(*m_indexLock);
+}
+
+Status Table::undoPendingPost(bool ownPost) {
+    auto maybe = journalPending(ownPost);
     if (!maybe) return maybe.status();
     if (!*maybe) return {};
     auto image = m_journal->pending();
     if (!image) return image.status();
     if (!*image) return {};
+    // Another post's journal when this one's was never written.
+    if (ownPost && (*image)->sequence != m_journal->sequence()) return {};
     return rollBack(**image);
 }
 
 Status Table::beginPost(PostKind kind, uint32_t count, uint32_t recno, const uint8_t* row) {
     const uint64_t indexSize = m_index ? m_index->file().currentSize() : 0;
-    m_journal->begin(kind, count, recno, row, row ? m_layout.recordLength : 0, indexSize);
+    m_journal->begin(kind, count, recno, row, row ? m_layout.recordLength : 0, indexSize,
+                     m_index && !m_exclusive);
     if (!m_index) return {};
     m_index->file().holdWrites();
     return m_exclusive ? Status() : m_index->file().markPostInProgress();
@@ -118,16 +142,17 @@ Status Table::writePost() {
 
 Status Table::finishPost(Status result) {
     if (result && m_index && !m_exclusive) result = m_index->file().finishChanges();
-    // The commit: once the journal is let go the post stands. The index's mark goes after it
-    // (a writer that dies between leaves a mark whose post is complete: the next one clears it).
+    // The commit: once the journal is let go the post stands, or, for a post that marked the
+    // index, once the mark is cleared (its journal then counts no more without a write of its
+    // own).
     if (result) result = m_journal->end();
-    if (result && m_index && !m_exclusive) m_index->file().endPost();
+    if (result && m_index && !m_exclusive) result = m_index->file().endPost();
     if (!result) {
         // Undone now when the files let us; else the journal stays for the next writer.
         if (m_index) m_index->file().abandonHeld();
         m_journal->abandon();
         cacheClear();
-        undoPendingPost();
+        undoPendingPost(true);
     }
     return result;
 }
@@ -190,7 +215,7 @@ Status Table::writeRecord(uint32_t recno, const uint8_t* before, const uint8_t* 
     size_t got = 0;
     Status s;
     if (m_exclusive || recordLocked(recno))
-        for (RecordCache* cache : {m_pointCache.get(), m_cache.get()})
+        for (RecordCache* cache : caches())
             if (auto b = cache->find(recno); got == 0 && b && b->holds(recno)) {
                 std::memcpy(old.data(), b->record(recno, uint32_t(length)), length);
                 got = length;

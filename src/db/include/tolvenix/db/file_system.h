@@ -52,6 +52,15 @@ public:
     // (then read()).
     static constexpr size_t kHeadViewBytes = 512;
     virtual const uint8_t* headView() { return nullptr; }
+    // As write(), for bytes within the first kHeadWriteBytes of a file open for writing: where the
+    // file already holds them they may go in through a shared view without a system call (into
+    // the same page cache, so they survive a killed program all the same); the file must then not
+    // be shortened below them while open. A kill during it may leave any of the bytes changed,
+    // so callers use it where every mix of old and new bytes is harmless.
+    static constexpr size_t kHeadWriteBytes = 64 * 1024;
+    virtual Status writeHead(uint64_t offset, const void* data, size_t n) {
+        return write(offset, data, n);
+    }
 };
 
 // All file and lock access of the engine goes through this, so tests can inject faults.

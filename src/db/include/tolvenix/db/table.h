@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -104,10 +105,10 @@ public:
     // else one in the table's header) through a shared view of the file, without a system call.
     uint64_t rowGeneration();
 
-    // How a row is reached. Walks in file order read large blocks; a row on its own (by number)
-    // and rows met in an index's order small ones, so a random row costs one small read. Walks
-    // in an index's order come back to the same parts of the file again and again: their reads
-    // may come from a mapping of it.
+    // How a row is reached. Walks in file order read large blocks, rows met in an index's order
+    // small ones, and a row on its own (by number) just itself, so a random row costs one small
+    // read. Walks in an index's order come back to the same parts of the file again and again:
+    // their reads may come from a mapping of it.
     enum class RowAccess { FileOrder, Single, IndexOrder };
     // The block holding `recno` through the page cache.
     Result<std::shared_ptr<const RecordBlock>> block(uint32_t recno,
@@ -222,15 +223,19 @@ private:
     void unlockPost(bool headerHeld);
     Status lockIndexFile();
     Status openIndexLockFile();
+    // Whether the journal holds a post still to be undone (see PostJournal); `ownPost`: this
+    // program's post that just failed, whatever the index's mark says.
+    Result<bool> journalPending(bool ownPost);
     // Under the post lock: rolls back the journal of a post that did not finish.
-    Status undoPendingPost();
+    Status undoPendingPost(bool ownPost);
     // Starts a post under the post lock: its journal and the index's in-progress mark, held in
     // memory with the index changes that follow until writePost.
     Status beginPost(PostKind kind, uint32_t count, uint32_t recno, const uint8_t* row);
     // Writes what the post gathered: the journal (one call), then the index pages; the table's
     // own writes follow.
     Status writePost();
-    // Ends a post: its last index write, then the journal is let go. A failed post is undone.
+    // Ends a post: its last index write, then the commit (the journal let go, or the index's
+    // mark cleared). A failed post is undone.
     Status finishPost(Status result);
     Status rollBack(const PostJournalImage& image);
     // Finishes a pack's swap of files that a crash cut short (before the table is loaded).
@@ -238,7 +243,7 @@ private:
     // Deletes a pack's new files that never took the table's place (with the table held).
     Status removeReplacementLeftovers();
     Status rollBackIndexFile(const PostJournalImage& image);
-    // Keep both record caches in step with this process's writes.
+    // Keep every record cache in step with this process's writes.
     void cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from = 0);
     void cacheDrop(uint32_t recno);
     void cacheClear();
@@ -264,6 +269,10 @@ private:
     std::unique_ptr<File> m_indexLock;  // the index file while the table is open without it
     std::unique_ptr<RecordCache> m_cache;
     std::unique_ptr<RecordCache> m_pointCache;
+    std::unique_ptr<RecordCache> m_rowCache;  // rows reached by number, one to a block
+    std::array<RecordCache*, 3> caches() const {
+        return {m_cache.get(), m_pointCache.get(), m_rowCache.get()};
+    }
     RecordLayout m_layout;
     CodePage m_codePage;
     uint8_t m_version = 0x03;
