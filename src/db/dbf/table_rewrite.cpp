@@ -21,7 +21,7 @@ namespace {
 
 constexpr size_t kWriteChunk = 1 << 20;
 // Up to one row in this many with changed entries, changing a copy costs less than a build.
-constexpr uint32_t kPatchedRowsPerRow = 16;
+constexpr uint32_t kRowsPerPatchedRow = 16;
 
 Status copyFile(FileSystem& fs, const std::string& from, const std::string& to) {
     auto in = fs.open(from, OpenMode::ReadOnly);
@@ -70,7 +70,7 @@ Status Table::rewriteRows(const RowChange& change) {
         return discard({ErrorKind::Corrupt, "Table " + m_path + " has a short header"});
     const uint32_t length = m_layout.recordLength;
     // The rows whose index entries change, each as it was and as it will be (while few).
-    const uint32_t patchLimit = m_recordCount / kPatchedRowsPerRow;
+    const uint32_t patchLimit = m_recordCount / kRowsPerPatchedRow;
     bool rebuildIndex = false;
     std::vector<uint32_t> patchedRows;
     std::vector<uint8_t> patchedBytes;
