@@ -102,6 +102,9 @@ LineFile readLines(const QString& path) {
     }
     file.count = *count;
     file.at.assign(size_t(file.count) + 1, 0);
+    // Room for every line at once: growing a vector of this size step by step costs more than
+    // the walk.
+    file.lines.reserve(file.count);
     const int extended = c.fieldIndex("EXTENDED");
     const int inventory = c.fieldIndex("INVENTORY");
     const int units = c.fieldIndex("UNITS");

@@ -10,6 +10,20 @@ namespace {
 // Changed bytes closer than this go into one span: a span costs more than a few equal bytes.
 constexpr size_t kJoinGap = 8;
 
+// The first byte from `i` on where `a` and `b` differ, else `n`: eight bytes a step, as most of
+// a long row is unchanged.
+size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t i, size_t n) {
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) break;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
 }  // namespace
 
 db::Status TableRewrite::edit(uint32_t recno) {
@@ -26,18 +40,18 @@ db::Status TableRewrite::keep(db::Status s, const std::function<void(db::Cursor&
     if (s) {
         const uint32_t recno = m_cursor.recordNumber();
         const uint8_t* after = m_cursor.recordBytes();
+        const uint8_t* before = m_before.data();
+        const size_t n = m_before.size();
         // Byte 0 is the delete mark, which a rewrite keeps.
-        for (size_t i = 1; i < m_before.size();) {
-            if (after[i] == m_before[i]) {
-                ++i;
-                continue;
-            }
+        for (size_t i = firstDifference(before, after, 1, n); i < n;) {
             size_t last = i;
-            for (size_t j = i + 1; j < m_before.size() && j - last <= kJoinGap; ++j)
-                if (after[j] != m_before[j]) last = j;
+            size_t next = firstDifference(before, after, last + 1, n);
+            for (; next < n && next - last <= kJoinGap;
+                 next = firstDifference(before, after, last + 1, n))
+                last = next;
             m_spans.push_back({recno, uint32_t(i), uint32_t(last + 1 - i), m_bytes.size()});
             m_bytes.insert(m_bytes.end(), after + i, after + last + 1);
-            i = last + 1;
+            i = next;
         }
         m_rows.push_back(recno);
         if (look) look(m_cursor);

@@ -275,10 +275,15 @@ Status Cursor::edit() {
     if (m_recno == 0) return {ErrorKind::Invalid, "There is no current row"};
     if (Status s = m_table->lockRecord(m_recno); !s) return s;
     // Another program may have changed the row since it was read (or died half way through a
-    // post of it, which is undone first).
+    // post of it, which is undone first). A table held exclusively changes only through this
+    // program, whose every write moves the row generation on: a row read under the current
+    // generation is the file's.
     std::vector<uint8_t> fresh(m_record.size());
     Status s = m_table->settleJournal();
-    if (s) s = m_table->readRecord(m_recno, fresh.data());
+    if (s && m_table->exclusive() && m_rowGeneration == m_table->rowGeneration())
+        fresh = m_record;
+    else if (s)
+        s = m_table->readRecord(m_recno, fresh.data());
     if (s && fresh[0] == '*')
         s = {ErrorKind::NotFound, "The row has been deleted on another workstation"};
     if (!s) {

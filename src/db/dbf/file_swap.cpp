@@ -18,6 +18,11 @@ std::string replacementBase(const std::string& dbfPath) {
     return (p.parent_path() / (p.stem().string() + "~pack")).string();
 }
 
+Status syncPath(FileSystem& fs, const std::string& path) {
+    auto file = fs.open(path, OpenMode::ReadWrite);
+    return file ? (*file)->sync() : file.status();
+}
+
 Status swapInFiles(FileSystem& fs, const std::string& marker, const FileMoves& moves) {
     std::string text;
     for (const auto& [from, to] : moves) text += from + '\t' + to + '\n';

@@ -22,6 +22,9 @@ std::string replacementBase(const std::string& dbfPath);
 // The new files of a replacement are written in pieces of this many bytes.
 constexpr size_t kWriteChunk = 1 << 20;
 
+// Syncs the file at `path` (a new file of a replacement, written through another handle).
+Status syncPath(FileSystem& fs, const std::string& path);
+
 using FileMoves = std::vector<std::pair<std::string, std::string>>;  // from, to
 
 Status swapInFiles(FileSystem& fs, const std::string& marker, const FileMoves& moves);

@@ -166,6 +166,8 @@ Status Table::load(AccessMode mode, std::vector<std::string>* salvageNotes) {
                       : dbf::parseHeader(head.data(), got, m_fileSize, m_path);
     if (!header) return header.status();
     m_layout = header->layout;
+    for (size_t i = 0; i < m_layout.fields.size(); ++i)
+        m_fieldByName.try_emplace(m_layout.fields[i].name, int(i));  // the first of a name
     m_codePage = CodePage(m_layout.codePageMark);
     m_version = header->version;
     m_flags = header->tableFlags;
@@ -478,6 +480,11 @@ void Table::cacheUpdate(uint32_t recno, const uint8_t* record, uint32_t from) {
 
 void Table::cacheDrop(uint32_t recno) {
     for (RecordCache* cache : caches()) cache->drop(recno);
+}
+
+int Table::fieldIndex(std::string_view name) const {
+    if (const auto it = m_fieldByName.find(name); it != m_fieldByName.end()) return it->second;
+    return m_layout.findField(name);  // asked in another letter case
 }
 
 void Table::cacheClear() {

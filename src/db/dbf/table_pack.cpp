@@ -28,12 +28,6 @@ Status removePackFiles(FileSystem& fs, const std::string& dbfPath) {
     return {};
 }
 
-Status syncPath(FileSystem& fs, const std::string& path) {
-    auto file = fs.open(path, OpenMode::ReadWrite);
-    if (!file) return file.status();
-    return (*file)->sync();
-}
-
 }  // namespace
 
 Status Table::settleReplacement(FileSystem& fs, const std::string& dbfPath) {

@@ -9,9 +9,35 @@
 
 // Rewrite: the changed rows go to a new file beside the old one under the names a pack uses
 // (base name + "~pack"), so an opening settles or clears what a crash leaves the same way. The
-// table reads its new rows while their index is built, and both are swapped in by renames
+// table reads its new rows while their index is made, and both are swapped in by renames
 // (file_swap.h). Until the swap the old files are untouched.
+//
+// The index: when no row's entry in any tag changes, the old index holds exactly the new rows'
+// keys (same record numbers, same keys) and stays in place; only the table is swapped. When a
+// few rows' entries change, those changes are made to a copy of the old index, as their posts
+// would make them; when many do, the index is built afresh.
 namespace tolvenix::db {
+namespace {
+
+// Up to one row in this many with changed entries, changing a copy costs less than a build.
+constexpr uint32_t kRowsPerPatchedRow = 16;
+
+Status copyFile(FileSystem& fs, const std::string& from, const std::string& to) {
+    auto in = fs.open(from, OpenMode::ReadOnly);
+    if (!in) return in.status();
+    auto out = fs.open(to, OpenMode::CreateNew);
+    if (!out) return out.status();
+    std::vector<uint8_t> chunk(kWriteChunk);
+    for (uint64_t offset = 0;;) {
+        size_t got = 0;
+        if (Status s = (*in)->read(offset, chunk.data(), chunk.size(), &got); !s) return s;
+        if (got == 0) return {};
+        if (Status s = (*out)->write(offset, chunk.data(), got); !s) return s;
+        offset += got;
+    }
+}
+
+}  // namespace
 
 Status Table::rewriteRows(const RowChange& change) {
     if (Status s = requireExclusive("Rewriting rows"); !s) return s;
@@ -37,6 +63,11 @@ Status Table::rewriteRows(const RowChange& change) {
     if (got != out.size())
         return discard({ErrorKind::Corrupt, "Table " + m_path + " has a short header"});
     const uint32_t length = m_layout.recordLength;
+    // The rows whose index entries change, each as it was and as it will be (while few).
+    const uint32_t patchLimit = m_recordCount / kRowsPerPatchedRow;
+    bool rebuildIndex = false;
+    std::vector<uint32_t> patchedRows;
+    std::vector<uint8_t> patchedBytes;
     uint64_t offset = 0;
     for (uint32_t r = 1; r <= m_recordCount;) {
         auto block = this->block(r);
@@ -49,6 +80,17 @@ Status Table::rewriteRows(const RowChange& change) {
             out.insert(out.end(), record, record + length);
             if (Status s = change(r, out.data() + at); !s) return discard(s);
             out[at] = record[0];
+            if (!m_index || rebuildIndex || !m_index->entriesChange(record, out.data() + at))
+                continue;
+            if (patchedRows.size() == patchLimit) {
+                rebuildIndex = true;
+                patchedRows = {};
+                patchedBytes = {};
+                continue;
+            }
+            patchedRows.push_back(r);
+            patchedBytes.insert(patchedBytes.end(), record, record + length);
+            patchedBytes.insert(patchedBytes.end(), out.data() + at, out.data() + at + length);
         }
         if (out.size() >= kWriteChunk) {
             if (Status s = rows->write(offset, out.data(), out.size()); !s) return discard(s);
@@ -70,18 +112,24 @@ Status Table::rewriteRows(const RowChange& change) {
         return discard(s);
     };
     FileMoves moves{{rowsPath, m_path}};
-    if (m_index) {
+    if (m_index && (rebuildIndex || !patchedRows.empty())) {
         Status s;
-        {
+        if (rebuildIndex) {
             auto index = StructuralIndex::create(*this, indexPath);
             s = index ? (*index)->build(indexTags()) : index.status();  // proves what it wrote
             if (index)
                 if (Status c = (*index)->close(); s) s = c;
+        } else if ((s = copyFile(m_fs, m_index->path(), indexPath))) {
+            auto index = StructuralIndex::open(*this, indexPath);
+            s = index.status();
+            for (size_t i = 0; s && i < patchedRows.size(); ++i) {
+                const uint8_t* before = patchedBytes.data() + 2 * i * length;
+                s = (*index)->recordChanged(patchedRows[i], before, before + length);
+            }
+            if (index)
+                if (Status c = (*index)->close(); s) s = c;
         }
-        if (s) {
-            auto written = m_fs.open(indexPath, OpenMode::ReadWrite);
-            s = written ? (*written)->sync() : written.status();
-        }
+        if (s) s = syncPath(m_fs, indexPath);
         if (!s) return putBack(s);
         moves.emplace_back(indexPath, m_index->path());
         m_index->close();
@@ -91,11 +139,12 @@ Status Table::rewriteRows(const RowChange& change) {
     if (!swapped && m_fs.exists(rowsPath)) {
         // Nothing was renamed: the old files stay, with their index.
         putBack(swapped);
-        openIndex(IndexOpen::Structural);
+        if (!m_index) openIndex(IndexOpen::Structural);
         return swapped;
     }
     old.reset();
-    Status opened = openIndex(IndexOpen::Structural);
+    // A kept index stays open: it holds the new rows' keys.
+    Status opened = m_index ? Status() : openIndex(IndexOpen::Structural);
     return swapped ? opened : swapped;
 }
 

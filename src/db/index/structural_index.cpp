@@ -290,13 +290,9 @@ Status StructuralIndex::recordChanged(uint32_t recno, const uint8_t* before, con
     uint8_t oldKey[cdx::kMaxKeyLength];
     uint8_t newKey[cdx::kMaxKeyLength];
     for (const auto& tag : m_tags) {
-        if (!tag->differs(before, after)) continue;
-        bool was = tag->holds(before);
-        bool is = tag->holds(after);
-        if (was) tag->keyOf(before, oldKey);
-        if (is) tag->keyOf(after, newKey);
-        if (was && is && std::memcmp(oldKey, newKey, tag->keyLength) == 0) continue;
-        if (!was && !is) continue;
+        bool was = false;
+        bool is = false;
+        if (!tag->entryChanges(before, after, &was, &is, oldKey, newKey)) continue;
         if (!locked) {
             if (!(s = m_file->lockWrite())) return s;
             locked = true;
@@ -316,6 +312,16 @@ Status StructuralIndex::recordChanged(uint32_t recno, const uint8_t* before, con
     if (!locked) return s;
     Status u = m_file->unlock();
     return s ? u : s;
+}
+
+bool StructuralIndex::entriesChange(const uint8_t* before, const uint8_t* after) const {
+    uint8_t oldKey[cdx::kMaxKeyLength];
+    uint8_t newKey[cdx::kMaxKeyLength];
+    bool was = false;
+    bool is = false;
+    for (const auto& tag : m_tags)
+        if (tag->entryChanges(before, after, &was, &is, oldKey, newKey)) return true;
+    return false;
 }
 
 }  // namespace tolvenix::db

@@ -39,6 +39,18 @@ struct IndexTag {
         return !condition || condition->evaluateLogical(record);
     }
     void keyOf(const uint8_t* record, uint8_t* out) const { key.evaluateKey(record, out); }
+    // Whether the record's entry in the tag changes from one version to the other: `was` and
+    // `is` tell whether it is in the tag before and after, with its keys in oldKey and newKey.
+    bool entryChanges(const uint8_t* before, const uint8_t* after, bool* was, bool* is,
+                      uint8_t* oldKey, uint8_t* newKey) const {
+        if (!differs(before, after)) return false;
+        *was = holds(before);
+        *is = holds(after);
+        if (*was) keyOf(before, oldKey);
+        if (*is) keyOf(after, newKey);
+        if (*was && *is) return std::memcmp(oldKey, newKey, keyLength) != 0;
+        return *was || *is;
+    }
 };
 
 // The structural compound index of one table: the CDX file and its tags compiled against the
@@ -70,6 +82,8 @@ public:
     // error is returned; the post's journal puts back what was changed.
     Status recordAppended(uint32_t recno, const uint8_t* record);
     Status recordChanged(uint32_t recno, const uint8_t* before, const uint8_t* after);
+    // Whether any tag's entry for a record changes from one version to the other.
+    bool entriesChange(const uint8_t* before, const uint8_t* after) const;
 
     // Closes the file (before it is deleted or replaced); the object is unusable afterwards.
     // Fails when the index's last write (its change counter) fails.

@@ -69,7 +69,7 @@ public:
     int fieldCount() const { return int(layout().fields.size()); }
     const FieldDef& fieldDef(int index) const { return layout().fields[size_t(index)]; }
     // Index of a field by name (any letter case), -1 when the table has none.
-    int fieldIndex(std::string_view name) const { return layout().findField(name); }
+    int fieldIndex(std::string_view name) const { return m_table->fieldIndex(name); }
 
     // Navigation. first() and last() also re-read what other programs changed.
     Status first();

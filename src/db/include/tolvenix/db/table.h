@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tolvenix/db/codepage.h"
@@ -88,6 +89,9 @@ public:
     uint8_t version() const { return m_version; }
     uint8_t tableFlags() const { return m_flags; }
     const RecordLayout& layout() const { return m_layout; }
+    // Index of a field by name (any letter case), -1 when the table has none. Rules on post
+    // look fields up by name on every row: the names are hashed once, not compared one by one.
+    int fieldIndex(std::string_view name) const;
     const CodePage& codePage() const { return m_codePage; }
     uint32_t recordLength() const { return m_layout.recordLength; }
     bool hasMemoFile() const { return m_memo != nullptr; }
@@ -274,6 +278,13 @@ private:
         return {m_cache.get(), m_pointCache.get(), m_rowCache.get()};
     }
     RecordLayout m_layout;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_fieldByName;
     CodePage m_codePage;
     uint8_t m_version = 0x03;
     uint8_t m_flags = 0;
