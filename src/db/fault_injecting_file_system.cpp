@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 namespace tolvenix::db {
 namespace {
 
@@ -74,6 +76,7 @@ void FaultInjectingFileSystem::clear() {
 
 void FaultInjectingFileSystem::change() {
     if (++m_changes == m_crashAt) ::_exit(0);
+    if (m_changes == m_stopAt) ::raise(SIGSTOP);
 }
 
 FaultInjectingFileSystem::Fault FaultInjectingFileSystem::nextWrite() {

@@ -1,6 +1,9 @@
 // Rows a program holds in memory against posts made since: by another program (a real second
 // process, sequenced by pipes) or through another cursor of the same program.
 #include "db_test_util.h"
+#include <csignal>
+
+#include "tolvenix/db/fault_injecting_file_system.h"
 #include "tolvenix/db/table_files.h"
 #include "two_programs.h"
 
@@ -108,6 +111,46 @@ TEST(RowFreshness, APostWritesOnlyTheFieldsItsEditChanged) {
             EXPECT_TRUE(*check->seek(IndexKey::text("OTHER'S NAME")));
             EXPECT_EQ(check->recordNumber(), 2u);
         }
+    }
+}
+
+// Another program's post seen half done: a program that reads a row while the writer is
+// stopped at any one of the post's writes holds it only until the post ends. The reader looks
+// in the middle of every round, which caches what it saw there.
+TEST(RowFreshness, ARowReadWhileAnotherProgramsPostIsUnderWayIsReadAgainAfterIt) {
+    for (bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "with an index" : "without an index");
+        TempDir dir;
+        std::string path = makeTable(dir, indexed);
+        auto reader = openCursor(path);
+        bool stopped = true;
+        for (int stopAt = 1; stopped && stopAt < 40; ++stopAt) {
+            SCOPED_TRACE("stopped before change " + std::to_string(stopAt));
+            const std::string name = "round " + std::to_string(stopAt);
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                FaultInjectingFileSystem fs;
+                auto c = Cursor::open(path, AccessMode::Shared, fs);
+                if (!c.ok()) ::_exit(2);
+                fs.stopAtChange(stopAt);
+                Cursor& writer = **c;
+                const bool ok = writer.goTo(2).ok() && writer.edit().ok() &&
+                                writer.setString("NAME", name).ok() && writer.post().ok();
+                ::_exit(ok ? 0 : 3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+            stopped = WIFSTOPPED(status);
+            if (stopped) {
+                (void)reader->goTo(2);  // old or new; it may also find the row locked
+                ::kill(pid, SIGCONT);
+                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            }
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ASSERT_TRUE(reader->goTo(2).ok());
+            EXPECT_EQ(reader->asString("NAME"), name);
+        }
+        EXPECT_FALSE(stopped) << "the post should end within the changes tried";
     }
 }
 

@@ -108,9 +108,10 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
                 // A crash after the post's commit leaves it standing; before, it is undone. The
                 // next writer deletes a row of its own once the undo is done.
                 auto expectRows = [&](std::vector<kh::Row> now) {
-                    if (undoFinished && std::string(who) == "the next writer") {
-                        EXPECT_TRUE(now.size() > 40 && now[40].deleted);
-                        if (now.size() > 40) now[40] = before[40];
+                    if (std::string(who) == "the next writer") {
+                        // Cut after the undo, the deletion may be made or not.
+                        if (undoFinished) EXPECT_TRUE(now.size() > 40 && now[40].deleted);
+                        if (now.size() > 40 && now[40].deleted) now[40] = before[40];
                     }
                     EXPECT_TRUE(now == before || now == after);
                     return now == after;

@@ -164,6 +164,10 @@ Status CdxFile::clearPostMark() {
     Status s = m_pager.readAny(0, page);
     if (!s || readLe32(page + kHeaderPostMarkOffset) != kPostMark) return s;
     writeLe32(page + kHeaderPostMarkOffset, 0);
+    // The counter moves on again as the post ends: rows another program read while it was
+    // under way (after the counter moved as it began) are read again.
+    m_counter = readBe32(page + kHeaderCounterOffset) + 1;
+    writeBe32(page + kHeaderCounterOffset, m_counter);
     m_freeHead = readLe32(page + kHeaderFreeListOffset);
     return m_pager.writeHeaderPage(page);
 }

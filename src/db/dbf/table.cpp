@@ -271,6 +271,12 @@ Result<uint32_t> Table::changeMarker() {
     return le32(b);
 }
 
+Status Table::noteRowChange() {
+    if (m_index && !m_exclusive)
+        if (Status s = m_index->file().noteTableChange(); !s) return s;
+    return bumpChangeMarker();
+}
+
 Status Table::bumpChangeMarker() {
     if (m_index || m_exclusive) return {};
     uint8_t b[4];
@@ -364,16 +370,16 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     Status s = lockPost(false);
     if (s) {
         s = readRecord(recno, rec.data());
-        // Other programs learn of the mark through the change counter, moved before the mark
-        // is written: a writer killed between the two leaves others reading the row again,
-        // never trusting a stale copy of a row it changed.
-        if (s && m_index && !m_exclusive) s = m_index->file().noteTableChange();
-        if (s) s = bumpChangeMarker();
+        // Other programs learn of the mark through the change counter.
+        if (s) s = noteRowChange();
         if (s) {
             uint8_t flag = deleted ? '*' : ' ';
             uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength;
             s = m_file->write(offset, &flag, 1);
             if (s) {
+                // The mark stands whatever this write does; when it goes in, those who read
+                // the row meanwhile read it again.
+                (void)noteRowChange();
                 rec[0] = flag;
                 cacheUpdate(recno, rec.data());
             }

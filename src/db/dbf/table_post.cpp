@@ -141,6 +141,9 @@ Status Table::writePost() {
 }
 
 Status Table::finishPost(Status result) {
+    // A table without an index moves its counter on again now its rows are written (one with
+    // an index does so as its post mark is cleared): see noteRowChange.
+    if (result && !m_index) result = bumpChangeMarker();
     if (result && m_index && !m_exclusive) result = m_index->file().finishChanges();
     // The commit: once the journal is let go the post stands, or, for a post that marked the
     // index, once the mark is cleared (its journal then counts no more without a write of its

@@ -31,6 +31,9 @@ public:
     // process on the spot, before it is made: a kill at that point, for crash tests run in a
     // child process.
     void crashAtChange(int nth) { m_crashAt = m_changes + nth; }
+    // The `nth` change from now stops the process (SIGSTOP) before it is made, so that another
+    // process can look at the files in the middle of a piece of work; it goes on when continued.
+    void stopAtChange(int nth) { m_stopAt = m_changes + nth; }
     // Counts a change and ends the process when it is the one chosen.
     void change();
 
@@ -62,6 +65,7 @@ private:
     bool m_sticky = false;
     int m_changes = 0;
     int m_crashAt = 0;
+    int m_stopAt = 0;
 };
 
 }  // namespace tolvenix::db

@@ -255,6 +255,11 @@ private:
     Result<uint32_t> changeMarker();
     // Under the post lock: a table without an index moves its header's change counter on.
     Status bumpChangeMarker();
+    // Under the post lock: moves on whichever counter other programs check their rows against
+    // (the index's, else the table header's), before and again after a row is written: before,
+    // so a writer killed in between leaves no one trusting a stale row; after, so a row another
+    // program read in between is not trusted either.
+    Status noteRowChange();
     // `salvageNotes`: the salvage road of openSalvaged, which takes notes of what it set right.
     Status load(AccessMode mode, std::vector<std::string>* salvageNotes = nullptr);
     Status loadMemo(MemoKind kind, LockMode lock, std::vector<std::string>* salvageNotes);
