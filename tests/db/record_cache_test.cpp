@@ -102,3 +102,21 @@ TEST(RecordCache, AFullBudgetDropsTheLeastRecentlyUsedBlockAndMarksItStale) {
     EXPECT_FALSE(held->holds(5));
     EXPECT_EQ(cache.find(5), nullptr);
 }
+
+// A walk in file order through far more than the budget it needs keeps only its last blocks,
+// reusing their memory, however large the budget; blocks read out of order are all kept.
+TEST(RecordCache, AWalkInFileOrderKeepsOnlyItsLastBlocks) {
+    CacheBudget budget{size_t(1) << 30, 0};
+    RecordCache cache(kLength, budget, 2 * kLength);
+    const size_t block = 2 * kLength;
+    for (uint32_t first = 1; first < 2000; first += 2) put(cache, first, 3);
+    EXPECT_LE(budget.used, 40 * block);
+    EXPECT_NE(cache.find(1999), nullptr);
+    EXPECT_EQ(cache.find(1), nullptr);
+
+    cache.clear();
+    for (uint32_t first = 1999; first > 1; first -= 2) put(cache, first, 4);
+    EXPECT_EQ(budget.used, 999 * block);
+    EXPECT_NE(cache.find(3), nullptr);
+    EXPECT_NE(cache.find(1999), nullptr);
+}

@@ -4,6 +4,12 @@
 #include <cstring>
 
 namespace tolvenix::db {
+namespace {
+
+// The blocks a walk in file order keeps (2 MB of 64 KB blocks).
+constexpr uint32_t kWalkBlocks = 32;
+
+}  // namespace
 
 RecordCache::RecordCache(uint32_t recordLength, CacheBudget& budget, size_t blockBytes)
     : m_length(recordLength), m_budget(budget), m_buckets(size_t(1) << (32 - 28)) {
@@ -104,7 +110,13 @@ std::shared_ptr<RecordBlock> RecordCache::takeSpare() {
 
 std::shared_ptr<RecordBlock> RecordCache::blockToFill(uint32_t first, size_t bytes) {
     drop(first);
+    m_run = first == m_lastFilled + m_perBlock ? m_run + 1 : 0;
+    m_lastFilled = first;
     std::shared_ptr<RecordBlock> b = takeSpare();
+    if (!b && m_run >= kWalkBlocks && m_oldest != kNone) {
+        drop(m_entries[m_oldest].first);
+        b = takeSpare();
+    }
     while (m_budget.used + bytes > m_budget.limit) {
         if (!m_spares.empty()) {
             m_budget.used -= m_spares.front()->bytes.size();

@@ -30,7 +30,9 @@ struct CacheBudget {
 // Blocks of records of one table. Dropped blocks keep their memory as spares for the next read
 // (a scan after a refresh reuses it instead of faulting in fresh pages); spares and then the
 // least recently used blocks are freed whenever the process-wide budget would be exceeded, so
-// all caches together stay within the budget plus the blocks cursors still hold.
+// all caches together stay within the budget plus the blocks cursors still hold. A walk in file
+// order keeps only its last few blocks: it would fault in fresh memory for blocks it does not
+// come back to, and push out what reads by key and number gathered.
 //
 // The look-up is a flat open-addressing table and the recency order a list threaded through
 // one array: reads in index order miss on nearly every row, and a node-based map there costs
@@ -87,6 +89,8 @@ private:
     uint32_t m_newest = kNone;
     uint32_t m_oldest = kNone;
     std::deque<std::shared_ptr<RecordBlock>> m_spares;  // counted in the budget
+    uint32_t m_lastFilled = 0;  // the block filled last, and how many before it ran in file order
+    uint32_t m_run = 0;
 };
 
 }  // namespace tolvenix::db
