@@ -2,7 +2,10 @@
 // child process that ends on the spot, as if killed): whoever reads or opens the table next
 // finishes the undo, so the rows read exactly as before the post (or after it, when the crash
 // came after its commit) and every tag holds exactly their keys.
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 
 #include "crashing_child.h"
@@ -191,6 +194,74 @@ TEST(UndoCrash, APostCutAtAnyWriteIsUndoneAndAFinishedOneStandsForWhoeverComesNe
         }
     }
     EXPECT_TRUE(postFinished) << "the post has more steps than tried";
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The journal an earlier build left, summed a byte a step and committed only by being let go:
+// a post cut short by such a build is undone by this one. Made from this build's journal of the
+// same cut post, rewritten in the earlier form.
+std::vector<uint8_t> asEarlierJournal(std::vector<uint8_t> j) {
+    auto get32 = [&](size_t at) {
+        return uint32_t(j[at]) | uint32_t(j[at + 1]) << 8 | uint32_t(j[at + 2]) << 16 |
+               uint32_t(j[at + 3]) << 24;
+    };
+    auto get64 = [&](size_t at) { return uint64_t(get32(at)) | uint64_t(get32(at + 4)) << 32; };
+    auto sumInto = [&](size_t from, size_t length) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (size_t i = from; i < from + length; ++i) h = (h ^ j[i]) * 0x100000001b3ull;
+        for (int i = 0; i < 8; ++i) j[from + length + size_t(i)] = uint8_t(h >> (8 * i));
+    };
+    j[3] = '1';        // "TJL2" -> "TJL1"
+    j[5] &= ~0x01;     // no index-mark commit in the kind word
+    const size_t headerEnd = 40 + get32(24);
+    sumInto(0, headerEnd);
+    const uint64_t sequence = get64(8);
+    for (size_t at = headerEnd + 8; at + 24 <= j.size() && get64(at) == sequence;) {
+        const size_t length = get32(at + 12);
+        sumInto(at, 16 + length);
+        at += 16 + length + 8;
+    }
+    return j;
+}
+
+TEST(UndoCrash, APostCutShortByAnEarlierBuildIsUndone) {
+    TempDir clean;
+    fillTable(clean.path("undo.dbf"));
+    const auto before = rowsOf(clean.path("undo.dbf"));
+    int rewritten = 0;
+    bool postFinished = false;
+    for (int postCrash = 1; postCrash < 80 && !postFinished; ++postCrash) {
+        SCOPED_TRACE("post cut at step " + std::to_string(postCrash));
+        TempDir dir;
+        const std::string path = dir.path("undo.dbf");
+        copyFolder(clean.dir(), dir.dir());
+        const int post = runCrashing(postCrash, [&](FileSystem& fs) { return editKeys(fs, path); });
+        ASSERT_TRUE(post == 0 || post == 1);
+        postFinished = post == 1;
+        const std::string journal = dir.path("undo.tjl");
+        const std::vector<uint8_t> bytes = fileBytes(journal);
+        // A whole journal of the cut post (its magic is written last; the filling's last post
+        // left one of its own, committed).
+        if (postFinished || bytes.size() < 48 || bytes == fileBytes(clean.path("undo.tjl")) ||
+            std::string(bytes.begin(), bytes.begin() + 4) != "TJL2")
+            continue;
+        {
+            std::ofstream out(journal, std::ios::binary | std::ios::trunc);
+            const auto earlier = asEarlierJournal(bytes);
+            out.write(reinterpret_cast<const char*>(earlier.data()), std::streamsize(earlier.size()));
+        }
+        ++rewritten;
+        auto table = Table::open(path, AccessMode::Shared);
+        ASSERT_TRUE(table.ok()) << table.status().message();
+        EXPECT_EQ(rowsOf(path), before);
+        EXPECT_TRUE((*table)->checkIndex().ok());
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(rewritten, 0) << "no cut left a whole journal";
 }
 
 // A table growing from empty, its appends that split a root page cut at every one of their

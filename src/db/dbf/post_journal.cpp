@@ -7,6 +7,9 @@ namespace tolvenix::db {
 namespace {
 
 constexpr uint32_t kMagic = 0x324C4A54;  // "TJL2"
+// An earlier build's journal: the same layout, summed a byte a step, committed only by being
+// let go. A program killed in such a post before an upgrade still has it undone.
+constexpr uint32_t kByteSummedMagic = 0x314C4A54;  // "TJL1"
 constexpr size_t kHeaderFixed = 40;      // magic kind sequence count recno rowLength indexSize
 constexpr size_t kEntryFixed = 16;       // sequence offset length
 // In the kind word: the post is committed by the clearing of the index's mark.
@@ -38,6 +41,12 @@ uint64_t checksum(const uint8_t* p, size_t n) {
         h ^= h >> 32;
     }
     for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+uint64_t byteChecksum(const uint8_t* p, size_t n) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
     return h;
 }
 
@@ -139,7 +148,9 @@ Result<PostJournal::Look> PostJournal::look() {
         return s;
     }
     m_lastSequence = got == sizeof head ? get64(head + 8) : 0;
-    if (got != sizeof head || get32(head) != kMagic) return Look::None;
+    if (got != sizeof head) return Look::None;
+    if (get32(head) == kByteSummedMagic) return Look::Pending;
+    if (get32(head) != kMagic) return Look::None;
     return get32(head + 4) & kByIndexMark ? Look::PendingWhileIndexMarked : Look::Pending;
 }
 
@@ -155,7 +166,10 @@ Result<std::optional<PostJournal::Image>> PostJournal::pending() {
     size_t got = 0;
     if (Status s = m_file->read(0, all.data(), all.size(), &got); !s) return s;
     all.resize(got);
-    if (got < kHeaderFixed + 8 || get32(all.data()) != kMagic) return std::optional<Image>();
+    if (got < kHeaderFixed + 8) return std::optional<Image>();
+    const uint32_t magic = get32(all.data());
+    if (magic != kMagic && magic != kByteSummedMagic) return std::optional<Image>();
+    const auto sum = magic == kMagic ? checksum : byteChecksum;
     Image image;
     image.kind = Kind(get32(all.data() + 4) & ~kByIndexMark);
     const uint64_t sequence = get64(all.data() + 8);
@@ -165,14 +179,14 @@ Result<std::optional<PostJournal::Image>> PostJournal::pending() {
     uint32_t rowLength = get32(all.data() + 24);
     image.indexSize = get64(all.data() + 28);
     size_t headerEnd = kHeaderFixed + size_t(rowLength);
-    if (headerEnd + 8 > got || get64(all.data() + headerEnd) != checksum(all.data(), headerEnd))
+    if (headerEnd + 8 > got || get64(all.data() + headerEnd) != sum(all.data(), headerEnd))
         return std::optional<Image>();
     image.row.assign(all.begin() + kHeaderFixed, all.begin() + long(headerEnd));
     for (size_t at = headerEnd + 8; at + kEntryFixed + 8 <= got;) {
         const uint8_t* e = all.data() + at;
         uint32_t length = get32(e + 12);
         if (get64(e) != sequence || length > got - at - kEntryFixed - 8) break;
-        if (get64(e + kEntryFixed + length) != checksum(e, kEntryFixed + length)) break;
+        if (get64(e + kEntryFixed + length) != sum(e, kEntryFixed + length)) break;
         image.pages.emplace_back(get32(e + 8),
                                  std::vector<uint8_t>(e + kEntryFixed, e + kEntryFixed + length));
         at += kEntryFixed + length + 8;
