@@ -52,6 +52,14 @@ bool editKeys(FileSystem& fs, const std::string& path) {
     return s && (*c)->post();
 }
 
+// The rows of the table in `clean` once the edit is posted whole (on a copy).
+std::vector<kh::Row> rowsAfterEdit(const TempDir& clean) {
+    TempDir done;
+    copyFolder(clean.dir(), done.dir());
+    EXPECT_TRUE(editKeys(FileSystem::posix(), done.path("undo.dbf")));
+    return rowsOf(done.path("undo.dbf"));
+}
+
 // The undo of a dead writer's post as an opening does it, and as the next writer does it.
 const std::pair<const char*, std::function<bool(FileSystem&, const std::string&)>> kUndoers[] = {
     {"an opening",
@@ -73,12 +81,7 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
     const std::string cleanPath = clean.path("undo.dbf");
     fillTable(cleanPath);
     const auto before = rowsOf(cleanPath);
-    const auto after = [&] {
-        TempDir done;
-        copyFolder(clean.dir(), done.dir());
-        EXPECT_TRUE(editKeys(FileSystem::posix(), done.path("undo.dbf")));
-        return rowsOf(done.path("undo.dbf"));
-    }();
+    const auto after = rowsAfterEdit(clean);
     ASSERT_NE(before, after);
 
     int undosCut = 0;
@@ -147,12 +150,7 @@ TEST(UndoCrash, APostCutAtAnyWriteIsUndoneAndAFinishedOneStandsForWhoeverComesNe
     const std::string cleanPath = clean.path("undo.dbf");
     fillTable(cleanPath);
     const auto before = rowsOf(cleanPath);
-    const auto after = [&] {
-        TempDir done;
-        copyFolder(clean.dir(), done.dir());
-        EXPECT_TRUE(editKeys(FileSystem::posix(), done.path("undo.dbf")));
-        return rowsOf(done.path("undo.dbf"));
-    }();
+    const auto after = rowsAfterEdit(clean);
     const std::pair<const char*, std::function<bool(FileSystem&, const std::string&)>>
         nextComers[] = {
             kUndoers[0],
