@@ -11,7 +11,9 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "../template_test_support.h"
@@ -34,10 +36,15 @@ protected:
     ClaimPractice p;
     std::unique_ptr<QMdiArea> area;
     ScriptedMessages messages;
+    QTemporaryDir settingsFolder;
 
     void SetUp() override {
         ReportTest::SetUp();
         QStandardPaths::setTestModeEnabled(true);
+        // The workstation's settings of this test alone: the tests run side by side, and one
+        // that sets a claims facility must not hand it to another that expects none.
+        ASSERT_TRUE(settingsFolder.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
         platform::WriteClaimsFacility(*platform::WorkstationSettings(), {});
         const QString savedProgram = ProgramDir();
         SetProgramDir(QStringLiteral(TOLVENIX_BINARY_DIR));
