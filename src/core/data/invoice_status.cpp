@@ -18,19 +18,16 @@ constexpr std::array<const char*, 15> kClaimFormFields = {
     "ACC_DESC1",  "ACC_DESC2", "ACC_DESC3",  "PROS_INIT", "PROS_DATE",
     "PROS_REAS",  "ORTHO",     "ORTHO_DATE", "ORTHO_MOS", "LOCATION"};
 
-std::string insField(int n, const char* suffix) {
-    return "INS" + std::to_string(n) + suffix;
-}
-
 // The insurance type as a whole number, 0 when it is not one.
 int typeNumber(db::Cursor& bill, int n) {
     bool ok = false;
-    int value = QString::fromStdString(bill.asString(insField(n, "_TYPE"))).trimmed().toInt(&ok);
+    int value =
+        QString::fromStdString(bill.asString(InsuranceField(n, "_TYPE"))).trimmed().toInt(&ok);
     return ok ? value : 0;
 }
 
 bool billedAndUnpaid(const db::Cursor& bill, int n) {
-    return bill.asBool(insField(n, "_BILL")) && !bill.asBool(insField(n, "_PAID"));
+    return bill.asBool(InsuranceField(n, "_BILL")) && !bill.asBool(InsuranceField(n, "_PAID"));
 }
 
 db::Status setAging(db::Cursor& bill, const char* type, const std::string& insurer,
@@ -57,6 +54,10 @@ db::Status updateAging(db::Cursor& bill) {
 
 }  // namespace
 
+std::string InsuranceField(int n, const char* suffix) {
+    return "INS" + std::to_string(n) + suffix;
+}
+
 db::Status UpdateInvoiceStatus(db::Cursor& bill) {
     if (bill.state() == db::CursorState::Browse)
         return {db::ErrorKind::Invalid, "The bill row is not being edited"};
@@ -66,21 +67,21 @@ db::Status UpdateInvoiceStatus(db::Cursor& bill) {
 
     // An insurer without a code cannot be billed, so it leaves no claim pending either.
     for (int n = 1; n <= 3; ++n) {
-        if (QString::fromStdString(bill.asString(insField(n, "_CODE"))).trimmed().isEmpty()) {
-            if (db::Status s = bill.setBool(insField(n, "_BILL"), false); !s) return s;
-            if (db::Status s = bill.setBool(insField(n, "_RESUB"), false); !s) return s;
+        if (QString::fromStdString(bill.asString(InsuranceField(n, "_CODE"))).trimmed().isEmpty()) {
+            if (db::Status s = bill.setBool(InsuranceField(n, "_BILL"), false); !s) return s;
+            if (db::Status s = bill.setBool(InsuranceField(n, "_RESUB"), false); !s) return s;
         }
     }
     bool pending = false;
     for (int n = 1; n <= 3; ++n) {
-        if (bill.asBool(insField(n, "_RESUB")) ||
-            (billedAndUnpaid(bill, n) && bill.isBlank(insField(n, "_DATE"))))
+        if (bill.asBool(InsuranceField(n, "_RESUB")) ||
+            (billedAndUnpaid(bill, n) && bill.isBlank(InsuranceField(n, "_DATE"))))
             pending = true;
     }
     if (db::Status s = bill.setString("PENDING", pending ? "Y" : "N"); !s) return s;
 
     for (int n = 1; n <= 3; ++n) {
-        if (db::Status s = bill.setBool(insField(n, "_MED"), typeNumber(bill, n) != 0); !s)
+        if (db::Status s = bill.setBool(InsuranceField(n, "_MED"), typeNumber(bill, n) != 0); !s)
             return s;
     }
     return updateAging(bill);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
@@ -14,5 +16,9 @@ db::Status UpdateInvoiceStatus(db::Cursor& bill);
 // insert: every field of the bill whose name begins with "INS" that the patient also has, then
 // the fixed list of claim-form fields (NotFound when either row lacks one of them).
 db::Status CopyInsuranceFields(db::Cursor& bill, db::Cursor& patient);
+
+// The name of a field of the `n`th insurance block (1 to 3) of a bill or patient row:
+// "INS" + n + suffix, as "INS2_CODE".
+std::string InsuranceField(int n, const char* suffix);
 
 }  // namespace tolvenix

@@ -11,15 +11,12 @@ namespace tolvenix {
 
 namespace {
 
-std::string insField(int n, const char* suffix) {
-    return "INS" + std::to_string(n) + suffix;
-}
-
 db::Status logBill(db::Cursor& bill, int n, db::Cursor& contacts, db::Cursor& log,
                    const ClaimRunOptions& options, int32_t today) {
     // A missing insurer logs blank names rather than another insurer's.
     std::string company, code;
-    const QString insurer = QString::fromStdString(bill.asString(insField(n, "_CODE"))).trimmed();
+    const QString insurer =
+        QString::fromStdString(bill.asString(InsuranceField(n, "_CODE"))).trimmed();
     if (!insurer.isEmpty()) {
         auto found = SeekText(contacts, PaddedField(contacts, "CODE", insurer.toStdString()));
         if (found.ok() && *found) {
@@ -34,9 +31,8 @@ db::Status logBill(db::Cursor& bill, int n, db::Cursor& contacts, db::Cursor& lo
     if (s) s = log.setString("BILL_CODE", code);
     if (s) s = log.setString("BILL_TYPE", std::to_string(n));
     if (s)
-        s = log.setString("METHOD", options.Type == ClaimType::DentalElectronic
-                                        ? "Electronic Claim"
-                                        : "Paper Claim");
+        s = log.setString("METHOD", options.Type == ClaimType::DentalElectronic ? "Electronic Claim"
+                                                                                : "Paper Claim");
     if (s) s = log.post();
     if (!s) log.cancel();
     return s;
@@ -81,9 +77,9 @@ db::Status MarkClaimedBills(TFileForm& files, const ClaimRunOptions& options,
                 const std::string flag = "FLAG" + std::to_string(n);
                 produced[n - 1] = b.asBool(flag);
                 if (!produced[n - 1]) continue;
-                db::Status f = b.setDate(insField(n, "_DATE"), today);
-                if (f) f = b.setBool(insField(n, "_RESUB"), false);
-                if (f) f = b.setString(insField(n, "_STAT"), "S");
+                db::Status f = b.setDate(InsuranceField(n, "_DATE"), today);
+                if (f) f = b.setBool(InsuranceField(n, "_RESUB"), false);
+                if (f) f = b.setString(InsuranceField(n, "_STAT"), "S");
                 if (f) f = b.setBool(flag, false);
                 if (!f) return f;
             }

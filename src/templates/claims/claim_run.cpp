@@ -5,6 +5,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/invoice_status.h"
 #include "core/data/row_text.h"
 #include "templates/claims/claim_lookup.h"
 #include "templates/claims/label_table.h"
@@ -13,10 +14,6 @@
 namespace tolvenix {
 
 namespace {
-
-std::string insField(int n, const char* suffix) {
-    return "INS" + std::to_string(n) + suffix;
-}
 
 // A bound on a value: case-insensitive, or exact ordering for the patient types.
 bool within(const QString& value, const ClaimBounds& bounds,
@@ -152,19 +149,20 @@ bool ClaimRun::lineOK() {
 bool ClaimRun::insuranceOK(int n) {
     db::Cursor& bill = *m_bill;
     if (m_options.Insurance != 0 && m_options.Insurance != n) return false;
-    if (!bill.asBool(insField(n, "_BILL")) && !bill.asBool(insField(n, "_RESUB"))) return false;
-    if (TrimmedRowText(bill, insField(n, "_STAT")) == QLatin1String("H")) return false;
-    const int32_t billed = bill.asDate(insField(n, "_DATE"));
-    const bool resub = bill.asBool(insField(n, "_RESUB"));
+    if (!bill.asBool(InsuranceField(n, "_BILL")) && !bill.asBool(InsuranceField(n, "_RESUB")))
+        return false;
+    if (TrimmedRowText(bill, InsuranceField(n, "_STAT")) == QLatin1String("H")) return false;
+    const int32_t billed = bill.asDate(InsuranceField(n, "_DATE"));
+    const bool resub = bill.asBool(InsuranceField(n, "_RESUB"));
     if (m_options.Reprint == ClaimReprint::PendingOnly && billed != 0 && !resub) return false;
-    if (m_options.Reprint == ClaimReprint::AllUnpaid && bill.asBool(insField(n, "_PAID")))
+    if (m_options.Reprint == ClaimReprint::AllUnpaid && bill.asBool(InsuranceField(n, "_PAID")))
         return false;
     if (m_options.Reprint != ClaimReprint::PendingOnly) {
         if (m_options.ReprintFrom != 0 && (billed == 0 || billed < m_options.ReprintFrom))
             return false;
         if (m_options.ReprintTo != 0 && billed > m_options.ReprintTo) return false;
     }
-    const QString code = TrimmedRowText(bill, insField(n, "_CODE"));
+    const QString code = TrimmedRowText(bill, InsuranceField(n, "_CODE"));
     if (!within(code, m_options.Insurers)) return false;
     const ClaimBounds& types = m_options.InsuranceTypes;
     if (!types.From.trimmed().isEmpty() || !types.To.trimmed().isEmpty()) {
@@ -176,14 +174,15 @@ bool ClaimRun::insuranceOK(int n) {
 }
 
 db::Cursor* ClaimRun::insured(int n, db::Cursor& contacts, db::Cursor& patients) {
-    const std::string code = m_bill->asString(insField(n, "_GUAR"));
-    const bool guarantor = TrimmedRowText(*m_bill, insField(n, "_GTYPE")) == QLatin1String("G");
+    const std::string code = m_bill->asString(InsuranceField(n, "_GUAR"));
+    const bool guarantor =
+        TrimmedRowText(*m_bill, InsuranceField(n, "_GTYPE")) == QLatin1String("G");
     return seekCode(guarantor ? contacts : patients, code);
 }
 
 db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
     db::Cursor& bill = *m_bill;
-    const QString code = TrimmedRowText(bill, insField(n, "_CODE"));
+    const QString code = TrimmedRowText(bill, InsuranceField(n, "_CODE"));
     if (code.isEmpty() || !within(code, m_options.Insurers)) return {};
 
     ClaimContext claim;
@@ -194,13 +193,13 @@ db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
     claim.Patient = seekCode(*m_patient, bill.asString("PATIENT"));
     // The other insurer is the first other one with a code; without one there is none.
     for (int other = 1; other <= 3 && claim.OtherInsurer == 0; ++other)
-        if (other != n && !TrimmedRowText(bill, insField(other, "_CODE")).isEmpty())
+        if (other != n && !TrimmedRowText(bill, InsuranceField(other, "_CODE")).isEmpty())
             claim.OtherInsurer = other;
     claim.InsurerContact = seekCode(*m_primary, code.toStdString());
     claim.Insured1 = insured(n, *m_contact1, *m_patient1);
     if (claim.OtherInsurer != 0) {
         claim.OtherContact =
-            seekCode(*m_secondary, bill.asString(insField(claim.OtherInsurer, "_CODE")));
+            seekCode(*m_secondary, bill.asString(InsuranceField(claim.OtherInsurer, "_CODE")));
         claim.Insured2 = insured(claim.OtherInsurer, *m_contact2, *m_patient2);
     }
     if (db::Status s = sink.beginClaim(claim); !s) return s;

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <cmath>
 
+#include "core/data/invoice_status.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -26,10 +27,6 @@ QString digits(const QString& phone) {
     QString out = phone;
     for (QChar ch : {QChar('('), QChar(')'), QChar('-'), QChar(' ')}) out.remove(ch);
     return out;
-}
-
-std::string ins(int n, const char* suffix) {
-    return "INS" + std::to_string(n) + suffix;
 }
 
 }  // namespace
@@ -91,8 +88,7 @@ db::Result<std::string> EClaimProviderRecord(const db::CodePage& cp, db::Cursor*
 }
 
 db::Result<std::string> EClaimPatientRecord(const db::CodePage& cp, db::Cursor* patient,
-                                            db::Cursor* school, bool otherCoverage,
-                                            bool estimate) {
+                                            db::Cursor* school, bool otherCoverage, bool estimate) {
     EClaimRecord r(cp);
     const QString status = value(patient, "STATUS");
     r.text("1", 1).text(value(patient, "LASTNAME"), 15).text(value(patient, "FIRSTNAME"), 12);
@@ -116,17 +112,18 @@ db::Result<std::string> EClaimInsuredRecord(const db::CodePage& cp, int sequence
         {"M", "01"}, {"S", "02"}, {"P", "03"}, {"O", "04"}};
     EClaimRecord r(cp);
     r.text("2", 1).text(QString::number(sequence), 1).text("F", 1).blanks(9);
-    r.text(value(&bill, ins(n, "_ID")), 17).text(value(insurer, "COMPANY"), 25);
+    r.text(value(&bill, InsuranceField(n, "_ID")), 17).text(value(insurer, "COMPANY"), 25);
     r.text(value(insurer, "ADDRESS1"), 25).text(value(insurer, "ADDRESS2"), 25);
     r.text(QStringLiteral("%1, %2 %3")
                .arg(value(insurer, "CITY"), value(insurer, "STATE"), value(insurer, "ZIP")),
            25);
-    r.text(value(&bill, ins(n, "_NAME")), 25).text(value(&bill, ins(n, "_GROUP")), 17);
+    r.text(value(&bill, InsuranceField(n, "_NAME")), 25)
+        .text(value(&bill, InsuranceField(n, "_GROUP")), 17);
     r.text(value(insured, "LASTNAME"), 20).text(value(insured, "FIRSTNAME"), 12);
     r.text(value(insured, "MIDDLE"), 1).text(value(patient, "SEX"), 1);
     const bool info = logical(patient, "SIG_INFO"), assign = logical(patient, "SIG_ASSIGN");
     r.flag(info).flag(assign);
-    r.text(relations.value(value(&bill, ins(n, "_GREL")), "  "), 2).flag(info || assign);
+    r.text(relations.value(value(&bill, InsuranceField(n, "_GREL")), "  "), 2).flag(info || assign);
     r.date(dateOf(insured, "BIRTHDATE")).blanks(21).text("X", 1);
     r.text(value(insured, "ADDRESS1"), 20).text(value(insured, "ADDRESS2"), 20);
     r.text(value(insured, "CITY"), 20).text(value(insured, "STATE"), 2);
@@ -152,21 +149,19 @@ db::Result<std::string> EClaimClaimRecord(const db::CodePage& cp, db::Cursor& bi
     r.text(value(&bill, "PROS_REAS"), 25);
     const int months = int(bill.asNumber("ORTHO_MOS"));
     r.text(QStringLiteral("%1").arg(months, 2, 10, QLatin1Char('0')).left(2), 2);
-    r.date(dateOf(&bill, "CURR_DATE")).text(value(&bill, ins(n, "_PRIOR")), 20);
+    r.date(dateOf(&bill, "CURR_DATE")).text(value(&bill, InsuranceField(n, "_PRIOR")), 20);
     r.text("D01", 3).blanks(84);
     return r.finish(233);
 }
 
-db::Result<std::string> EClaimLineRecord(const db::CodePage& cp, db::Cursor& line,
-                                         db::Cursor& bill, int number, const QString& adaCode,
-                                         bool estimate) {
+db::Result<std::string> EClaimLineRecord(const db::CodePage& cp, db::Cursor& line, db::Cursor& bill,
+                                         int number, const QString& adaCode, bool estimate) {
     const double amount = line.asNumber("EXTENDED");
     const double cents = std::nearbyint(amount * 100.0);  // the default rounding: half to even
     if (cents < 0 || cents > 999999)
-        return db::Status{db::ErrorKind::Overflow,
-                          kEClaimAmountRefused.arg(value(&bill, "INVOICE"))
-                              .arg(amount, 0, 'f', 2)
-                              .toStdString()};
+        return db::Status{
+            db::ErrorKind::Overflow,
+            kEClaimAmountRefused.arg(value(&bill, "INVOICE")).arg(amount, 0, 'f', 2).toStdString()};
     const QString location = value(&bill, "LOCATION");
     const QString place = location == "O"   ? "  "
                           : location == "H" ? "IH"
