@@ -14,6 +14,7 @@
 #include "core/data/field_copy.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
+#include "core/data/row_post.h"
 #include "core/data/rules/rules_on_post_seek.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -43,13 +44,6 @@ void visitInFileOrder(db::Cursor& cursor, const std::function<void()>& visit) {
     if (cursor.setIndex("").ok())
         for (db::Status s = cursor.first(); s.ok() && !cursor.eof(); s = cursor.next()) visit();
     (void)cursor.setIndex(tag);
-}
-
-// The error of a step, or of the post that ends it; the row's edit is given up on failure.
-db::Status postOrCancel(db::Cursor& c, db::Status s) {
-    if (s) s = c.post();
-    if (!s) c.cancel();
-    return s;
 }
 
 // What the line pass needs of one bill line, its texts kept once each in LineFile::text.
@@ -341,7 +335,7 @@ void BalanceReset::checkDuplicates() {
         }
         highest += 1;
         db::Status s = bills.edit();
-        if (s) s = postOrCancel(bills, bills.setNumber("INVOICE", highest));
+        if (s) s = PostOrCancel(bills, bills.setNumber("INVOICE", highest));
         if (!s) {
             failed(TableNo::Invoice, recno, s);
             continue;
@@ -368,7 +362,7 @@ void BalanceReset::moveLines() {
     for (const auto& [recno, to] : moved) {
         db::Status s = c.goTo(recno);
         if (s) s = c.edit();
-        if (s) s = postOrCancel(c, c.setNumber("INVOICE", to));
+        if (s) s = PostOrCancel(c, c.setNumber("INVOICE", to));
         failed(TableNo::Tran, recno, s);
     }
 }
@@ -421,7 +415,7 @@ uint32_t BalanceReset::findOrMakeBill(const BillLine& line, bool* onFile) {
         if (s) s = bills.setString("CLIENT", line.client);
         if (s) s = bills.setDate("DATE", line.date);
         if (s) s = bills.setNumber("TAX_RATE", firm ? firm->asNumber("TAX_RATE") : 0.0);
-        if (s) s = postOrCancel(bills, s);
+        if (s) s = PostOrCancel(bills, s);
         if (!s) {
             failed(TableNo::Invoice, 0, s);
             *onFile = false;
@@ -593,7 +587,7 @@ void BalanceReset::addUpLines() {
         if (s) s = c.edit();
         if (s) s = SetMoney(c, "EXTENDED", RoundMoney(c.asNumber(extended)));
         if (s && inventory >= 0 && units >= 0) s = CopyFieldValue(c, inventory, c, units);
-        failed(TableNo::Tran, recno, postOrCancel(c, s));
+        failed(TableNo::Tran, recno, PostOrCancel(c, s));
     }
 }
 
@@ -666,7 +660,7 @@ void BalanceReset::writeBills() {
         if (s) s = SetMoney(lines, "AMOUNT", line.amount);
         if (s) s = SetMoney(lines, "EXTENDED", line.amount);
         if (s) s = lines.setString("TAXFLAG", "Y");
-        s = postOrCancel(lines, s);
+        s = PostOrCancel(lines, s);
         failed(TableNo::Tran, 0, s);
         if (s) addLine(line);
     }

@@ -8,6 +8,7 @@
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
+#include "core/data/row_post.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
@@ -30,16 +31,9 @@ bool Counts(double amount) {
     return std::fabs(amount) >= 0.001;
 }
 
-db::Status PostOrCancel(db::Cursor& row, db::Status s) {
-    if (s) s = row.post();
-    if (!s) row.cancel();
-    return s;
-}
-
 }  // namespace batch_detail
 
 using batch_detail::Counts;
-using batch_detail::PostOrCancel;
 using batch_detail::RangeBill;
 
 namespace {

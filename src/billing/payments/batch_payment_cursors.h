@@ -26,8 +26,6 @@ namespace batch_detail {
 db::Status RangeBill(db::Cursor& lines, double invoice);
 // Whether an amount counts (0.001 or more in size).
 bool Counts(double amount);
-// Posts the row when `s` is a success, else (or when the post fails) cancels its change.
-db::Status PostOrCancel(db::Cursor& row, db::Status s);
 
 }  // namespace batch_detail
 }  // namespace tolvenix

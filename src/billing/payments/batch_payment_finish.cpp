@@ -8,6 +8,7 @@
 #include "billing/payments/batch_payment_cursors.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
+#include "core/data/row_post.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
@@ -16,7 +17,6 @@
 namespace tolvenix {
 
 using batch_detail::Counts;
-using batch_detail::PostOrCancel;
 using batch_detail::RangeBill;
 using bill_detail::JulianOf;
 
