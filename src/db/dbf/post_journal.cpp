@@ -28,11 +28,23 @@ uint64_t get64(const uint8_t* p) {
     return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32;
 }
 
+constexpr uint64_t kSumStart = 0xcbf29ce484222325ull;
+
+// FNV-1a, a byte a step, from `h`: the earlier journals' sum, and the tail of the present one.
+uint64_t byteSum(const uint8_t* p, size_t n, uint64_t h) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+uint64_t byteChecksum(const uint8_t* p, size_t n) {
+    return byteSum(p, n, kSumStart);
+}
+
 // A record torn by a kill in the middle of its own write must not be taken for whole. Eight
 // bytes a step (every post sums its index pages): each word is mixed in by a multiply, and the
 // high half folded down so a change in one word's top bits cannot cancel one in the next's.
 uint64_t checksum(const uint8_t* p, size_t n) {
-    uint64_t h = 0xcbf29ce484222325ull ^ n;
+    uint64_t h = kSumStart ^ n;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
@@ -40,14 +52,7 @@ uint64_t checksum(const uint8_t* p, size_t n) {
         h = (h ^ w) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 32;
     }
-    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-    return h;
-}
-
-uint64_t byteChecksum(const uint8_t* p, size_t n) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-    return h;
+    return byteSum(p + i, n - i, h);
 }
 
 }  // namespace
