@@ -8,6 +8,7 @@
 #include "core/data/field_copy.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "patients/keys/key_builder.h"
 #include "tolvenix/db/table_files.h"

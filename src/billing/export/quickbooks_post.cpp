@@ -8,6 +8,7 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"

@@ -10,7 +10,7 @@
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
-#include "core/maintenance/maintenance_lookup.h"
+#include "core/data/row_text.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 

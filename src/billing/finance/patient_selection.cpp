@@ -1,6 +1,6 @@
 #include "billing/finance/patient_selection.h"
 
-#include "core/maintenance/maintenance_lookup.h"
+#include "core/data/row_text.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix {

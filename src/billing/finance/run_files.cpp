@@ -1,6 +1,7 @@
 #include "billing/finance/run_files.h"
 
 #include "core/data/file_form.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 
 namespace tolvenix {

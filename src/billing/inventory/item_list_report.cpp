@@ -1,6 +1,6 @@
 #include "billing/inventory/item_list_report.h"
 
-#include "core/maintenance/maintenance_lookup.h"
+#include "core/data/row_text.h"
 #include "core/reports/report_writer.h"
 #include "patients/keys/key_builder.h"
 

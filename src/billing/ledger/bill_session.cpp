@@ -4,12 +4,13 @@
 
 #include <cmath>
 
+#include "billing/ledger/bill_session_detail.h"
 #include "billing/ledger/bill_texts.h"
 #include "billing/lines/chart_marks.h"
-#include "billing/ledger/bill_session_detail.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"

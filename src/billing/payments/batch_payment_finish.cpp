@@ -9,6 +9,7 @@
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
 #include "core/data/row_post.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"

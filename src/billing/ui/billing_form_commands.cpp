@@ -12,11 +12,12 @@
 #include <QStatusBar>
 #include <QTableView>
 
-#include "billing/ui/bill_options/bill_options_form.h"
 #include "billing/ui/bill_lines_model.h"
+#include "billing/ui/bill_options/bill_options_form.h"
 #include "billing/ui/item_pay_form.h"
 #include "billing/ui/tran_detail_form.h"
 #include "core/data/file_form.h"
+#include "core/data/row_text.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/security/practice_clearance.h"

@@ -9,10 +9,10 @@
 #include <QTableView>
 
 #include "billing/ledger/bill_texts.h"
-#include "billing/ui/codes/code_list.h"
 #include "billing/ui/bill_lines_model.h"
+#include "billing/ui/codes/code_list.h"
 #include "core/data/file_form.h"
-#include "core/maintenance/maintenance_lookup.h"
+#include "core/data/row_text.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/text/field_text.h"

@@ -8,9 +8,10 @@
 #include <QTableView>
 
 #include "billing/ledger/bill_session_detail.h"
-#include "billing/ui/bill_list/invoice_list.h"
 #include "billing/ui/bill_lines_model.h"
+#include "billing/ui/bill_list/invoice_list.h"
 #include "core/data/file_form.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"

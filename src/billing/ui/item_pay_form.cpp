@@ -15,7 +15,7 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ui/codes/code_list.h"
 #include "core/data/file_form.h"
-#include "core/maintenance/maintenance_lookup.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/text/date_helpers.h"
 #include "core/text/field_text.h"

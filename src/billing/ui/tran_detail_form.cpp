@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "billing/ledger/bill_session.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/text/field_text.h"
 

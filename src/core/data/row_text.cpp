@@ -6,7 +6,7 @@ QString RowText(db::Cursor& row, std::string_view field) {
     return QString::fromStdString(row.asString(field));
 }
 
-QString TrimmedRowText(db::Cursor& row, std::string_view field) {
+QString Text(db::Cursor& row, std::string_view field) {
     return RowText(row, field).trimmed();
 }
 

@@ -1,4 +1,5 @@
 #include "core/maintenance/maintenance_lookup.h"
+#include "core/data/row_text.h"
 
 #include <cmath>
 
@@ -41,10 +42,6 @@ bool FindNumber(db::Cursor& cursor, const char* tag, double value) {
     }
     auto found = cursor.seek(db::IndexKey::number(value), db::SeekMode::Exact);
     return found.ok() && *found;
-}
-
-QString Text(db::Cursor& cursor, const char* field) {
-    return QString::fromStdString(cursor.asString(field)).trimmed();
 }
 
 }  // namespace tolvenix

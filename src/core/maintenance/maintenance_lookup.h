@@ -13,7 +13,4 @@ namespace tolvenix {
 bool FindText(db::Cursor& cursor, const char* tag, const QString& value);
 bool FindNumber(db::Cursor& cursor, const char* tag, double value);
 
-// Trimmed text of a field of the current row.
-QString Text(db::Cursor& cursor, const char* field);
-
 }  // namespace tolvenix

@@ -2,6 +2,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/invoice_status.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 
 namespace tolvenix {

@@ -30,12 +30,11 @@ CodeMessages messagesOf(ContactKind kind) {
 // The code a new row is posted with, or the refusal.
 RuleOutcome checkCode(TFileForm& files, db::Cursor& row, ContactKind kind, QString* code) {
     const CodeMessages messages = messagesOf(kind);
-    *code = TrimmedRowText(row, "CODE");
+    *code = Text(row, "CODE");
     if (code->isEmpty()) {
-        const QString lastName = TrimmedRowText(row, "LASTNAME");
-        auto made =
-            NewPersonCode(files, lastName.isEmpty() ? TrimmedRowText(row, "COMPANY") : lastName,
-                          PersonFile::Contacts);
+        const QString lastName = Text(row, "LASTNAME");
+        auto made = NewPersonCode(files, lastName.isEmpty() ? Text(row, "COMPANY") : lastName,
+                                  PersonFile::Contacts);
         if (!made) return RuleOutcome::failed(made.status());
         *code = *made;
     }
@@ -50,8 +49,8 @@ RuleOutcome checkCode(TFileForm& files, db::Cursor& row, ContactKind kind, QStri
 }
 
 db::Status complete(TFileForm& files, db::Cursor& row, ContactKind kind) {
-    const QString lastName = TrimmedRowText(row, "LASTNAME");
-    const QString company = TrimmedRowText(row, "COMPANY");
+    const QString lastName = Text(row, "LASTNAME");
+    const QString company = Text(row, "COMPANY");
     bool individual = row.asBool("INDIVIDUAL");
     if (lastName.isEmpty()) individual = false;
     if (company.isEmpty()) individual = true;
@@ -65,7 +64,7 @@ db::Status complete(TFileForm& files, db::Cursor& row, ContactKind kind) {
     if (row.asNumber("PILOT_STAT") != 2)
         if (db::Status s = row.setNumber("PILOT_STAT", 1); !s) return s;
     if (kind == ContactKind::Address) {
-        if (TrimmedRowText(row, "TITLE").isEmpty()) {
+        if (Text(row, "TITLE").isEmpty()) {
             const std::string title = row.asString("FIRSTNAME") + " " + row.asString("MIDDLE") +
                                       " " + row.asString("LASTNAME");
             if (db::Status s = row.setString("TITLE", title); !s) return s;

@@ -72,7 +72,7 @@ db::Status FillNewEmployee(db::Cursor& row) {
 
 RuleOutcome EmployeePostRules(TFileForm& files, db::Cursor& row) {
     if (row.state() == db::CursorState::Insert) {
-        const QString code = TrimmedRowText(row, "EMPLOYEE").toUpper();
+        const QString code = Text(row, "EMPLOYEE").toUpper();
         if (code.isEmpty()) return RuleOutcome::refuse(kMissingEmployeeCodeMessage, "EMPLOYEE");
         auto onFile = CodeLookup(files, TableNo::Employee, "EMPLOYEE").onFile(code);
         if (!onFile) return RuleOutcome::failed(onFile.status());
@@ -83,7 +83,7 @@ RuleOutcome EmployeePostRules(TFileForm& files, db::Cursor& row) {
     if (row.asNumber("PILOT_STAT") != 2)
         if (db::Status s = row.setNumber("PILOT_STAT", 1); !s) return RuleOutcome::failed(s);
     if (db::Status s = EmployeeBeforePost(files, row); !s) return RuleOutcome::failed(s);
-    if (TrimmedRowText(row, "TITLE").isEmpty()) {
+    if (Text(row, "TITLE").isEmpty()) {
         const std::string title = row.asString("FIRSTNAME") + " " + row.asString("MIDDLE") + " " +
                                   row.asString("LASTNAME");
         if (db::Status s = row.setString("TITLE", title); !s) return RuleOutcome::failed(s);
@@ -99,7 +99,7 @@ RuleOutcome PostEmployee(TFileForm& files, db::Cursor& row) {
 
 RuleOutcome DeleteEmployee(TFileForm& files, db::Cursor& employees) {
     if (employees.isEmpty() || employees.eof()) return {};
-    const QString code = TrimmedRowText(employees, "EMPLOYEE");
+    const QString code = Text(employees, "EMPLOYEE");
     const uint32_t own = employees.recordNumber();
     if (RuleOutcome o = FirstReference(files, kEmployeeReferences, code.toStdString()); !o)
         return o;

@@ -72,9 +72,9 @@ RuleOutcome refusalOf(const db::Status& s) {
 }
 
 RuleOutcome checkCode(TFileForm& files, db::Cursor& row, bool defaultSettings, QString* code) {
-    *code = TrimmedRowText(row, "CODE");
+    *code = Text(row, "CODE");
     if (code->isEmpty()) {
-        auto made = NewPersonCode(files, TrimmedRowText(row, "LASTNAME"), PersonFile::Patients);
+        auto made = NewPersonCode(files, Text(row, "LASTNAME"), PersonFile::Patients);
         if (!made) return refusalOf(made.status());
         *code = *made;
     }
@@ -122,7 +122,7 @@ db::Result<bool> hasDependants(TFileForm& files, const QString& code, uint32_t o
 
 RuleOutcome checkResponsibleParty(TFileForm& files, db::Cursor& row, const QString& code) {
     const std::string type = row.asString("CLIENTTYPE");
-    const QString client = TrimmedRowText(row, "CLIENT");
+    const QString client = Text(row, "CLIENT");
     if (type == "G") {
         if (client.isEmpty()) return RuleOutcome::refuse(kInvalidGuarantorCodeMessage);
         auto found = onShared(files.Contact.get(), "CODE", "CODE", client);
@@ -145,21 +145,20 @@ RuleOutcome checkResponsibleParty(TFileForm& files, db::Cursor& row, const QStri
 
 Checked check(TFileForm& files, db::Cursor& row, bool newRow, bool defaultSettings) {
     Checked c;
-    c.code = TrimmedRowText(row, "CODE");
+    c.code = Text(row, "CODE");
     if (newRow)
         if (c.refusal = checkCode(files, row, defaultSettings, &c.code); !c.refusal) return c;
-    if (c.refusal =
-            checkReference(files.Employee.get(), "EMPLOYEE", "EMPLOYEE",
-                           TrimmedRowText(row, "PROVIDER"), kInvalidProviderMessage, "PROVIDER");
+    if (c.refusal = checkReference(files.Employee.get(), "EMPLOYEE", "EMPLOYEE",
+                                   Text(row, "PROVIDER"), kInvalidProviderMessage, "PROVIDER");
         !c.refusal)
         return c;
     const bool patientReferral = row.asString("REF_TYPE") == "P";
-    if (c.refusal = checkReference(patientReferral ? files.Patient.get() : files.Contact.get(),
-                                   "CODE", "CODE", TrimmedRowText(row, "REF_CODE"),
-                                   kInvalidReferralMessage, "REF_CODE");
+    if (c.refusal =
+            checkReference(patientReferral ? files.Patient.get() : files.Contact.get(), "CODE",
+                           "CODE", Text(row, "REF_CODE"), kInvalidReferralMessage, "REF_CODE");
         !c.refusal)
         return c;
-    c.feeCode = TrimmedRowText(row, "FEE_CODE");
+    c.feeCode = Text(row, "FEE_CODE");
     if (c.refusal = checkReference(files.FeeSchedule.get(), "CODE", "FEE_CODE", c.feeCode,
                                    kInvalidFeeScheduleMessage, "FEE_CODE");
         !c.refusal)
@@ -167,9 +166,8 @@ Checked check(TFileForm& files, db::Cursor& row, bool newRow, bool defaultSettin
     if (c.feeCode.isEmpty()) c.feeCode = QStringLiteral("0");
     for (int n = 0; n < 3; ++n) {
         const std::string field = block(n, "CODE");
-        if (c.refusal =
-                checkReference(files.Contact.get(), "CODE", "CODE", TrimmedRowText(row, field),
-                               kInvalidInsuranceMessage, QString::fromStdString(field));
+        if (c.refusal = checkReference(files.Contact.get(), "CODE", "CODE", Text(row, field),
+                                       kInvalidInsuranceMessage, QString::fromStdString(field));
             !c.refusal)
             return c;
     }
@@ -195,9 +193,9 @@ db::Status complete(TFileForm& files, db::Cursor& row, bool newRow, const Checke
             if (db::Status s = row.setString(block(n, "GTYPE"), "S"); !s) return s;
         }
         bool whole = false;
-        const int insuranceType = TrimmedRowText(row, block(n, "TYPE")).toInt(&whole);
+        const int insuranceType = Text(row, block(n, "TYPE")).toInt(&whole);
         if (db::Status s = row.setBool(block(n, "MED"), whole && insuranceType != 0); !s) return s;
-        if (row.isBlank(block(n, "CODE")) || TrimmedRowText(row, block(n, "CODE")).isEmpty())
+        if (row.isBlank(block(n, "CODE")) || Text(row, block(n, "CODE")).isEmpty())
             if (db::Status s = row.setBool(block(n, "BILL"), false); !s) return s;
     }
     if (db::Status s = row.setNumber(
@@ -205,7 +203,7 @@ db::Status complete(TFileForm& files, db::Cursor& row, bool newRow, const Checke
         !s)
         return s;
     for (const char* field : {"TYPE1", "TYPE2"})
-        if (db::Status s = setText(row, field, TrimmedRowText(row, field)); !s) return s;
+        if (db::Status s = setText(row, field, Text(row, field)); !s) return s;
     const QString fullName = (QString::fromStdString(row.asString("LASTNAME")) + ", " +
                               QString::fromStdString(row.asString("FIRSTNAME")) + " " +
                               QString::fromStdString(row.asString("MIDDLE")))

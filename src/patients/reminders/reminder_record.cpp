@@ -25,7 +25,7 @@ Found refused(const RuleOutcome& refusal) {
 
 Found check(TFileForm& files, db::Cursor& row) {
     Found f;
-    const QString patient = TrimmedRowText(row, "PATIENT");
+    const QString patient = Text(row, "PATIENT");
     auto onFile = patient.isEmpty() || !files.Patient
                       ? db::Result<bool>(false)
                       : FindCode(*files.Patient, "CODE", "CODE", patient);
@@ -36,7 +36,7 @@ Found check(TFileForm& files, db::Cursor& row) {
     if (row.asDate("DATE") == 0)
         return refused(RuleOutcome::refuse(kInvalidRecallDateMessage, "DATE"));
     f.description = row.asString("DESC");
-    const QString procedure = TrimmedRowText(row, "PROCEDURE");
+    const QString procedure = Text(row, "PROCEDURE");
     if (!procedure.isEmpty()) {
         auto code =
             files.Code ? FindCode(*files.Code, "CODE", "CODE", procedure) : db::Result<bool>(false);

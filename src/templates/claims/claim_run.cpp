@@ -99,18 +99,18 @@ bool ClaimRun::billOK() {
 
     const ClaimBounds& g = m_options.Guarantors;
     if (!g.From.trimmed().isEmpty() || !g.To.trimmed().isEmpty()) {
-        if (TrimmedRowText(bill, "CLIENTTYPE") != QLatin1String("G")) return false;
-        if (!within(TrimmedRowText(bill, "CLIENT"), g)) return false;
+        if (Text(bill, "CLIENTTYPE") != QLatin1String("G")) return false;
+        if (!within(Text(bill, "CLIENT"), g)) return false;
     }
-    if (!within(TrimmedRowText(bill, "PATIENT"), m_options.Patients)) return false;
-    if (!within(TrimmedRowText(bill, "EMPLOYEE"), m_options.Providers)) return false;
+    if (!within(Text(bill, "PATIENT"), m_options.Patients)) return false;
+    if (!within(Text(bill, "EMPLOYEE"), m_options.Providers)) return false;
     const double invoice = bill.asNumber("INVOICE");
     if (m_options.InvoiceFrom >= 1 && invoice < m_options.InvoiceFrom) return false;
     if (m_options.InvoiceTo >= 1 && invoice > m_options.InvoiceTo) return false;
 
     db::Cursor* patient = seekCode(*m_patient, bill.asString("PATIENT"));
-    const QString type1 = patient ? TrimmedRowText(*patient, "TYPE1") : QString();
-    const QString type2 = patient ? TrimmedRowText(*patient, "TYPE2") : QString();
+    const QString type1 = patient ? Text(*patient, "TYPE1") : QString();
+    const QString type2 = patient ? Text(*patient, "TYPE2") : QString();
     if (!within(type1, m_options.Types1, Qt::CaseSensitive)) return false;
     if (!within(type2, m_options.Types2, Qt::CaseSensitive)) return false;
 
@@ -139,7 +139,7 @@ bool ClaimRun::lineOK() {
     m_codeType.clear();
     if (line.asBool("BILL_PAT") || line.asBool("BILL_NEVER")) return false;
     if (db::Cursor* code = seekCode(*m_code, line.asString("CODE")))
-        m_codeType = TrimmedRowText(*code, "CODE_TYPE");
+        m_codeType = Text(*code, "CODE_TYPE");
     if (m_codeType == QLatin1String("CH")) return true;
     if (m_codeType == QLatin1String("PP")) return m_options.PatientPayments;
     if (m_codeType == QLatin1String("IP")) return m_options.InsurancePayments;
@@ -151,7 +151,7 @@ bool ClaimRun::insuranceOK(int n) {
     if (m_options.Insurance != 0 && m_options.Insurance != n) return false;
     if (!bill.asBool(InsuranceField(n, "_BILL")) && !bill.asBool(InsuranceField(n, "_RESUB")))
         return false;
-    if (TrimmedRowText(bill, InsuranceField(n, "_STAT")) == QLatin1String("H")) return false;
+    if (Text(bill, InsuranceField(n, "_STAT")) == QLatin1String("H")) return false;
     const int32_t billed = bill.asDate(InsuranceField(n, "_DATE"));
     const bool resub = bill.asBool(InsuranceField(n, "_RESUB"));
     if (m_options.Reprint == ClaimReprint::PendingOnly && billed != 0 && !resub) return false;
@@ -162,27 +162,25 @@ bool ClaimRun::insuranceOK(int n) {
             return false;
         if (m_options.ReprintTo != 0 && billed > m_options.ReprintTo) return false;
     }
-    const QString code = TrimmedRowText(bill, InsuranceField(n, "_CODE"));
+    const QString code = Text(bill, InsuranceField(n, "_CODE"));
     if (!within(code, m_options.Insurers)) return false;
     const ClaimBounds& types = m_options.InsuranceTypes;
     if (!types.From.trimmed().isEmpty() || !types.To.trimmed().isEmpty()) {
         db::Cursor* insurer = seekCode(*m_insurerType, code.toStdString());
-        if (!within(insurer ? TrimmedRowText(*insurer, "INS_TYPE") : QString(), types))
-            return false;
+        if (!within(insurer ? Text(*insurer, "INS_TYPE") : QString(), types)) return false;
     }
     return true;
 }
 
 db::Cursor* ClaimRun::insured(int n, db::Cursor& contacts, db::Cursor& patients) {
     const std::string code = m_bill->asString(InsuranceField(n, "_GUAR"));
-    const bool guarantor =
-        TrimmedRowText(*m_bill, InsuranceField(n, "_GTYPE")) == QLatin1String("G");
+    const bool guarantor = Text(*m_bill, InsuranceField(n, "_GTYPE")) == QLatin1String("G");
     return seekCode(guarantor ? contacts : patients, code);
 }
 
 db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
     db::Cursor& bill = *m_bill;
-    const QString code = TrimmedRowText(bill, InsuranceField(n, "_CODE"));
+    const QString code = Text(bill, InsuranceField(n, "_CODE"));
     if (code.isEmpty() || !within(code, m_options.Insurers)) return {};
 
     ClaimContext claim;
@@ -193,7 +191,7 @@ db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
     claim.Patient = seekCode(*m_patient, bill.asString("PATIENT"));
     // The other insurer is the first other one with a code; without one there is none.
     for (int other = 1; other <= 3 && claim.OtherInsurer == 0; ++other)
-        if (other != n && !TrimmedRowText(bill, InsuranceField(other, "_CODE")).isEmpty())
+        if (other != n && !Text(bill, InsuranceField(other, "_CODE")).isEmpty())
             claim.OtherInsurer = other;
     claim.InsurerContact = seekCode(*m_primary, code.toStdString());
     claim.Insured1 = insured(n, *m_contact1, *m_patient1);
@@ -228,9 +226,8 @@ db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
     if (!*written) return {};
     ++result->Claims;
     if (m_labels != nullptr)
-        return m_labels->addClaim(code, claim.InsurerContact
-                                            ? TrimmedRowText(*claim.InsurerContact, "COMPANY")
-                                            : QString());
+        return m_labels->addClaim(
+            code, claim.InsurerContact ? Text(*claim.InsurerContact, "COMPANY") : QString());
     return {};
 }
 

@@ -13,14 +13,14 @@
 
 #include "billing/bill_list/bill_options_rules.h"
 #include "billing/ui/bill_list/bill_history_form.h"
+#include "billing/ui/bill_list/list_grid.h"
 #include "core/data/file_form.h"
+#include "core/data/row_text.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/ui/kit/data_source.h"
-#include "patients/ui/patient/patient_form.h"
 #include "patients/patient/patient_texts.h"
-#include "billing/ui/bill_list/list_grid.h"
+#include "patients/ui/patient/patient_form.h"
 
 namespace tolvenix::ui {
 

@@ -10,7 +10,7 @@
 #include "billing/ui/finance/charge_run_fields.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
-#include "core/maintenance/maintenance_lookup.h"
+#include "core/data/row_text.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"

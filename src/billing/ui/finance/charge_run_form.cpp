@@ -14,7 +14,7 @@
 #include "billing/ui/finance/run_progress_dialog.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
-#include "core/maintenance/maintenance_lookup.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/auto_fill.h"

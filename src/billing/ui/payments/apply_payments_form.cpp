@@ -25,6 +25,7 @@
 #include "billing/ui/finance/charge_run_fields.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/session.h"
