@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "backup/exchange/comma_list.h"
 #include "backup/exchange/conversion_map.h"
@@ -144,6 +145,79 @@ db::Status atField(const db::Status& s, qsizetype line, const db::FieldDef& fiel
                                                       QString::fromStdString(s.message())));
 }
 
+// One data line of the file: its number as a text editor counts lines, and its values.
+struct DataLine {
+    qsizetype number = 0;
+    QStringList values;
+};
+
+// The data lines after the header, blank lines left out (a file often ends with one). A line
+// with too few values is refused.
+db::Result<std::vector<DataLine>> dataLines(const QStringList& lines, int firstDataLine,
+                                            const QStringList& names) {
+    std::vector<DataLine> data;
+    for (qsizetype line = firstDataLine; line < lines.size(); ++line) {
+        if (lines.at(line).trimmed().isEmpty()) continue;
+        QStringList values = ReadCommaList(lines.at(line) + kMissingValues);
+        if (values.size() < names.size())
+            return failure(kImportTooFewValuesMessage.arg(line + 1));
+        data.push_back({line + 1, std::move(values)});
+    }
+    return data;
+}
+
+// Puts a line into the target's row and completes it, leaving the row unposted. `own` is the
+// run's cursor for the on-file checks, nullptr while the lines are only checked. False: the
+// completion abandons the row (cancelled already). A failure cancels the row.
+db::Result<bool> fillRow(db::Cursor& target, const ImportRequest& request,
+                         const QStringList& names, const QString& fileName, const DataLine& line,
+                         db::Cursor* own) {
+    if (db::Status s = startRow(target, request, names, line.values); !s) return s;
+    auto abandon = [&target](const db::Status& s) {
+        target.cancel();
+        return s;
+    };
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString& name = names.at(k);
+        if (name.isEmpty() || request.computedColumns.contains(name)) continue;
+        const int field = target.fieldIndex(name.toStdString());
+        if (db::Status s = StoreImportValue(target, field, line.values[k]); !s)
+            return abandon(atField(s, line.number, target.fieldDef(field)));
+    }
+    const db::Result<bool> keep = CompleteImportedRow(request.table, target, fileName, own);
+    if (!keep) return abandon(keep.status());
+    if (!*keep) target.cancel();
+    return *keep;
+}
+
+// Every line is put into a row and taken back again, so a bad name or value refuses the file
+// before any row is posted.
+db::Status checkLines(db::Cursor& target, const ImportRequest& request, const QStringList& names,
+                      const QString& fileName, const std::vector<DataLine>& lines) {
+    for (const QString& name : names) {
+        if (name.isEmpty() || request.computedColumns.contains(name)) continue;
+        if (target.fieldIndex(name.toStdString()) < 0)
+            return failure(kImportFieldNotFoundMessage.arg(name));
+    }
+    for (const DataLine& line : lines) {
+        if (request.lineShown) request.lineShown(int(line.number));
+        const db::Result<bool> filled = fillRow(target, request, names, fileName, line, nullptr);
+        if (!filled) return filled.status();
+        target.cancel();
+    }
+    return {};
+}
+
+// A post refused once the lines were checked (another workstation holds a row the rules change,
+// the disk is full) ends the run; the message says which lines went in before it.
+db::Status stoppedAt(const db::Status& s, const DataLine& line, qsizetype firstLine) {
+    const QString cause = QString::fromStdString(s.message());
+    if (line.number == firstLine) return {s.kind(), (cause + kImportNothingDone).toStdString()};
+    return {s.kind(),
+            (cause + kImportStoppedMessage.arg(firstLine).arg(line.number - 1).arg(line.number))
+                .toStdString()};
+}
+
 db::Status importLines(TFileForm& files, db::Cursor& target, const ImportRequest& request,
                        const QString& path, const QStringList& lines) {
     const QString fileName = QFileInfo(path).fileName();
@@ -153,38 +227,27 @@ db::Status importLines(TFileForm& files, db::Cursor& target, const ImportRequest
     const QStringList& names = *named;
     if (firstDataLine == 1 && namesNoField(target, names, request.computedColumns))
         return failure(kImportNoFieldsMessage.arg(path));
+    const db::Result<std::vector<DataLine>> data = dataLines(lines, firstDataLine, names);
+    if (!data) return failure(QString::fromStdString(data.status().message()) + kImportNothingDone);
+    if (db::Status s = checkLines(target, request, names, fileName, *data); !s)
+        return failure(QString::fromStdString(s.message()) + kImportNothingDone);
     OwnCursors own;
     if (db::Status s = openOwnCursors(files, request.table, own); !s) return s;
 
-    for (qsizetype line = firstDataLine; line < lines.size(); ++line) {
-        if (request.lineShown) request.lineShown(int(line) + 1);
-        const QStringList values = ReadCommaList(lines.at(line) + kMissingValues);
-        if (values.size() < names.size())
-            return failure(kImportTooFewValuesMessage.arg(line + 1));
-        if (db::Status s = startRow(target, request, names, values); !s) return s;
-        auto abandon = [&target](const db::Status& s) {
-            target.cancel();
-            return s;
-        };
-        for (qsizetype k = 0; k < names.size(); ++k) {
-            const QString& name = names.at(k);
-            if (name.isEmpty() || request.computedColumns.contains(name)) continue;
-            const int field = target.fieldIndex(name.toStdString());
-            if (field < 0) return abandon(failure(kImportFieldNotFoundMessage.arg(name)));
-            if (db::Status s = StoreImportValue(target, field, values[k]); !s)
-                return abandon(atField(s, line + 1, target.fieldDef(field)));
-        }
+    for (const DataLine& line : *data) {
+        if (request.lineShown) request.lineShown(int(line.number));
         const db::Result<bool> keep =
-            CompleteImportedRow(request.table, target, fileName, own.check.get());
-        if (!keep) return abandon(keep.status());
-        if (!*keep) {
+            fillRow(target, request, names, fileName, line, own.check.get());
+        if (!keep) return stoppedAt(keep.status(), line, data->front().number);
+        if (!*keep) continue;
+        if (db::Status s = target.post(); !s) {
             target.cancel();
-            continue;
+            return stoppedAt(s, line, data->front().number);
         }
-        if (db::Status s = target.post(); !s) return abandon(s);
         if (request.table == TableNo::Code) {
             const QString code = QString::fromStdString(target.asString("CODE"));
-            if (db::Status s = postCodeAgain(*own.check, code); !s) return s;
+            if (db::Status s = postCodeAgain(*own.check, code); !s)
+                return stoppedAt(s, line, data->front().number);
         }
     }
     return {};

@@ -29,6 +29,11 @@ inline const QString kImportNoFieldsMessage = QStringLiteral(
     "fields.");
 // A value a field cannot take: the line, the field and why.
 inline const QString kImportValueAtMessage = QStringLiteral("Line %1, field %2: %3");
+// Added to a failure found while the lines are checked, before any row is posted.
+inline const QString kImportNothingDone = QStringLiteral("\n\nNothing was imported.");
+// Added to a post refused after the check: the first and last line posted, the line refused.
+inline const QString kImportStoppedMessage = QStringLiteral(
+    "\n\nLines %1 to %2 were imported; line %3 and the lines after it were not.");
 
 struct ImportRequest {
     int table = 0;        // the target's table number: its map and its completion
@@ -52,12 +57,14 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value);
 // its rules on post run, or a window's own cursor). A file with a header line names its columns;
 // a file whose first line begins with a double quote is read through the conversion map of the
 // target in the data folder. The file is Windows-1252 text, or UTF-8 when it begins with a
-// byte-order mark. A missing file or map, or a file that is no import file (not text, or a
-// first line naming none of the target's fields), ends the run at once with nothing written
-// and says so without showing the file's content. A bad column name, a value a field cannot
-// take (told with its line and field) or a line with too few values stops the run with its
-// message; the rows posted before it stay. Bill lines whose patient, bill or party is not on
-// file are told in one summary after the run. Billing codes are posted a second time through
+// byte-order mark; blank lines are passed over. A missing file or map, or a file that is no
+// import file (not text, or a first line naming none of the target's fields), ends the run at
+// once with nothing written and says so without showing the file's content. Every line is
+// checked before the first is posted: a bad column name, a value a field cannot take (told with
+// its line and field) or a line with too few values refuses the whole file, nothing posted. A
+// post refused after that (a row held by another workstation, a full disk) stops the run with
+// a message naming the lines posted before it. Bill lines whose patient, bill or party is not
+// on file are told in one summary after the run. Billing codes are posted a second time through
 // the code window's rules.
 db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request);
 

@@ -5,6 +5,7 @@
 #include "backup/exchange/import_complete.h"
 #include "core/data/rules/rules_on_post_messages.h"
 #include "backup/exchange_practice.h"
+#include "core/other_workstation.h"
 
 namespace tolvenix::test {
 namespace {
@@ -311,27 +312,54 @@ TEST_F(Import, BillsAndLinesOfFamilyMembers) {
     EXPECT_EQ(field(TableNo::Tran, "DESC", "C", "PATIENT"), "1234");
 }
 
-TEST_F(Import, AnEmptyLineAddsAnEmptyRow) {
-    write("S.TXT", "FEE_CODE,DESC\r\nA,First\r\n\r\nB,Second\r\n");
-    ASSERT_TRUE(import(TableNo::FeeSchedule, "S.TXT").ok());
-    EXPECT_EQ(rows(TableNo::FeeSchedule), 3);
-    EXPECT_EQ(field(TableNo::FeeSchedule, "FEE_CODE", "", "DESC"), "");
-    EXPECT_EQ(field(TableNo::FeeSchedule, "FEE_CODE", "B", "DESC"), "Second");
+// A bill the lines make belongs to their patient: it is among the bills bearing the patient's
+// code, and those bills add up to the patient's balance.
+TEST_F(Import, ABillMadeByItsLinesBelongsToTheirPatient) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Patient],
+                       {{"CODE", "P1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "P1"}})
+                    .ok());
+    ASSERT_TRUE(addRow(m_practice[TableNo::Invoice], {{"INVOICE", "100"}, {"PATIENT", "P1"},
+                                                       {"CLIENT", "P1"}, {"CLIENTTYPE", "S"}})
+                    .ok());
+    write("LINES.TXT", "INVOICE,PATIENT,CLIENT,CLIENTTYPE,DESC,EXTENDED\r\n"
+                       "100,P1,P1,S,A,40\r\n200,P1,P1,S,B,25\r\n200,P1,P1,S,C,-5\r\n");
+    ASSERT_TRUE(import(TableNo::Tran, "LINES.TXT").ok());
+    EXPECT_EQ(field(TableNo::Invoice, "INVOICE", "200", "PATIENT"), "P1");
+    EXPECT_EQ(field(TableNo::Invoice, "INVOICE", "200", "CLIENTTYPE"), "S");
+    auto bills = db::Cursor::open(m_practice.path(TableNo::Invoice), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(bills.ok());
+    double sum = 0;
+    for (db::Status s = (*bills)->first(); s && !(*bills)->eof(); s = (*bills)->next())
+        if ((*bills)->asString("PATIENT") == "P1") sum += (*bills)->asNumber("BALANCE");
+    EXPECT_DOUBLE_EQ(sum, 60);
+    EXPECT_EQ(field(TableNo::Patient, "CODE", "P1", "CHARGES"), "65.00");
+    EXPECT_EQ(field(TableNo::Patient, "CODE", "P1", "PAYMENTS"), "-5.00");
 }
 
-TEST_F(Import, BadInputStopsWithItsMessageAndKeepsWhatWasPosted) {
+// Blank lines, a last one after the final line end among them, are passed over.
+TEST_F(Import, BlankLinesArePassedOver) {
+    write("T.TXT", "TASK,CLIENTTYPE,CLIENT,PATIENT,EMPLOYEE,PRIORITY,PRT_KEY\r\n"
+                   "A,P,C1\r\n\r\n  \r\nB,P,C2\r\n\r\n");
+    ASSERT_TRUE(import(TableNo::Task, "T.TXT").ok());
+    EXPECT_EQ(rows(TableNo::Task), 2);
+    EXPECT_EQ(field(TableNo::Task, "TASK", "B", "CLIENT"), "C2");
+}
+
+// Every line is checked before the first is posted: a bad line anywhere leaves the table as it
+// was, and the message says nothing went in.
+TEST_F(Import, BadInputRefusesTheWholeFile) {
     struct Case {
         const char* text;
-        const char* message;
-        int rowsKept;
+        QString message;
+        int rows;
     } cases[] = {
         {"EMPLOYEE,NOSUCH\r\nA,1\r\n", "Field 'NOSUCH' not found.", 0},
         {"TASK,MASTER\r\nA,1\r\nB,x\r\nC,3\r\n",
-         "Line 3, field MASTER: 'x' is not a valid integer value", 1},
+         "Line 3, field MASTER: 'x' is not a valid integer value", 0},
         {"TASK,DATE\r\nA,20040115\r\nB,\"not a date\"\r\n",
-         "Line 3, field DATE: 'not a date' is not a valid date", 1},
-        {"TASK,CLIENTTYPE,CLIENT,PATIENT,EMPLOYEE,PRIORITY,PRT_KEY,DONE\r\nA\r\nB,,,,,,,\r\n",
-         "Line 2 of the import file has too few values.", 0},
+         "Line 3, field DATE: 'not a date' is not a valid date", 0},
+        {"TASK,CLIENTTYPE,CLIENT,PATIENT,EMPLOYEE,PRIORITY,PRT_KEY,DONE\r\nB,,,,,,,\r\nA\r\n",
+         "Line 3 of the import file has too few values.", 0},
         {"TASK,CLIENTTYPE,CLIENT,PATIENT,EMPLOYEE,PRIORITY\r\nA\r\nB,\r\n", "", 2},
     };
     for (const Case& c : cases) {
@@ -344,10 +372,51 @@ TEST_F(Import, BadInputStopsWithItsMessageAndKeepsWhatWasPosted) {
         request.table = table;
         request.importName = QStringLiteral("BAD.TXT");
         const db::Status s = ImportFile(practice.files, practice[table], request);
-        EXPECT_EQ(s.message(), c.message);
-        EXPECT_EQ(rowCount(practice[table]), c.rowsKept);
+        const QString expected = c.message.isEmpty() ? c.message : c.message + kImportNothingDone;
+        EXPECT_EQ(s.message(), expected.toStdString());
+        EXPECT_EQ(rowCount(practice[table]), c.rows);
         EXPECT_EQ(practice[table].state(), db::CursorState::Browse);
     }
+}
+
+// A bad value on the fourth line of a bill-line file: no line is posted, and no bill, patient
+// or party total moves.
+TEST_F(Import, ABadBillLineLeavesEveryTotalAsItWas) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Patient],
+                       {{"CODE", "P1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "P1"}})
+                    .ok());
+    write("LINES.TXT", "INVOICE,PATIENT,CLIENT,CLIENTTYPE,DESC,DATE,EXTENDED\r\n"
+                       "100,P1,P1,S,A,20040115,10\r\n100,P1,P1,S,B,20040115,20\r\n"
+                       "100,P1,P1,S,C,\"January 15th\",30\r\n100,P1,P1,S,D,20040115,40\r\n");
+    const db::Status s = import(TableNo::Tran, "LINES.TXT");
+    EXPECT_EQ(s.message(),
+              ("Line 4, field DATE: 'January 15th' is not a valid date" + kImportNothingDone).toStdString());
+    EXPECT_EQ(rows(TableNo::Tran), 0);
+    EXPECT_EQ(rows(TableNo::Invoice), 0);
+    EXPECT_EQ(field(TableNo::Patient, "CODE", "P1", "CHARGES"), "");
+}
+
+// A post refused after the check (another workstation holds the second patient) stops the run,
+// and the message says which lines went in.
+TEST_F(Import, ARefusedPostNamesTheLinesImportedBeforeIt) {
+    for (const char* code : {"P1", "P2"})
+        ASSERT_TRUE(addRow(m_practice[TableNo::Patient],
+                           {{"CODE", code}, {"CLIENTTYPE", "S"}, {"CLIENT", code}})
+                        .ok());
+    write("LINES.TXT", "INVOICE,PATIENT,CLIENT,CLIENTTYPE,DESC,EXTENDED\r\n"
+                       "100,P1,P1,S,A,10\r\n101,P2,P2,S,B,20\r\n102,P1,P1,S,C,30\r\n");
+    OtherWorkstation other;
+    ASSERT_TRUE(other.hold(m_practice.path(TableNo::Patient),
+                           recordOf(m_practice.path(TableNo::Patient), "CODE", "P2")));
+    const db::Status s = import(TableNo::Tran, "LINES.TXT");
+    other.releaseAll();
+    const std::string message = s.message();
+    EXPECT_NE(message.find(kImportStoppedMessage.arg(2).arg(2).arg(3).toStdString()),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(rows(TableNo::Tran), 1);
+    EXPECT_EQ(field(TableNo::Patient, "CODE", "P1", "CHARGES"), "10.00");
+    EXPECT_EQ(field(TableNo::Patient, "CODE", "P2", "CHARGES"), "");
 }
 
 }  // namespace

@@ -131,8 +131,9 @@ TEST_F(ExchangeForms, ImportsIntoTheChosenTableAndReportsAStop) {
     form.ComboBoxFile->setCurrentText(QStringLiteral("Task"));
     form.EditText->setText(QStringLiteral("TASKS.TXT"));
     form.OKClick();
-    EXPECT_EQ(m_messages.lastText(), "Line 3, field MASTER: 'x' is not a valid integer value");
-    EXPECT_EQ(rows(TableNo::Task), 1);
+    EXPECT_EQ(m_messages.lastText(),
+              "Line 3, field MASTER: 'x' is not a valid integer value" + kImportNothingDone);
+    EXPECT_EQ(rows(TableNo::Task), 0);
     EXPECT_TRUE(m_practice.files.isOpen(TableNo::Task));
     EXPECT_EQ(form.LabelLine->text(), "3");
     EXPECT_FALSE(form.LabelLine->isVisibleTo(&form));

@@ -305,6 +305,8 @@ TEST_F(TranRule, ALineOfANewBillNumberCreatesTheBill) {
                           {"EXTENDED", "75"}})
                     .ok());
     EXPECT_EQ(bill("200", "CLIENT"), "G00001");
+    EXPECT_EQ(bill("200", "CLIENTTYPE"), "G");
+    EXPECT_EQ(bill("200", "PATIENT"), "JONES00001");
     EXPECT_EQ(bill("200", "DATE"), "20240309");
     EXPECT_EQ(bill("200", "TAX_RATE"), "6.50000");
     EXPECT_EQ(bill("200", "CHARGES"), "75.00");

@@ -52,7 +52,11 @@ db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const B
     } else {
         if (db::Status s = bill.append(); !s) return s;
         if (db::Status s = bill.setNumber("INVOICE", line.invoice); !s) return s;
+        // The bill belongs to the line's patient, as a bill begun in the billing window does:
+        // the patient's bill list and balance are made of the bills bearing its code.
+        if (db::Status s = bill.setString("PATIENT", line.patient); !s) return s;
         if (db::Status s = bill.setString("CLIENT", line.client); !s) return s;
+        if (db::Status s = bill.setString("CLIENTTYPE", line.clientType); !s) return s;
         if (db::Status s = bill.setDate("DATE", line.date); !s) return s;
         const double taxRate = files.Firm ? files.Firm->asNumber("TAX_RATE") : 0.0;
         if (db::Status s = bill.setNumber("TAX_RATE", taxRate); !s) return s;
