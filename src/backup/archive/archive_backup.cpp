@@ -229,7 +229,10 @@ int TUBackPro::runBackup() {
         }
         if (BackupToTape) openTape();
         if (BackupToFTP) makeSpool();
-        stream = std::make_unique<ArchiveStream>(m_fs, streamOptions());
+        ArchiveStream::Options options = streamOptions();
+        options.removable = options.span && !BackupToTape && DestinationIsRemovable &&
+                            DestinationIsRemovable(options.folder);
+        stream = std::make_unique<ArchiveStream>(m_fs, std::move(options));
         stream->createForWriting();
 
         uint8_t bytes[kHeaderSize];

@@ -15,6 +15,8 @@ const QString kCantCreateArchive = QStringLiteral("Can´t create/access archive 
 const QString kVolumeFailed = QStringLiteral("Backup file could not be created/accessed");
 const QString kTapeFailed = QStringLiteral("Other tape error occured");
 const QString kEarlyEnd = QStringLiteral("Early end of file detected");
+const QString kDiskFullDuringWrite = QStringLiteral("Disk full during write of archive");
+const QString kNoSpaceLeft = QStringLiteral("No space left on device");
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -40,8 +42,48 @@ QString ArchiveStream::volumePath(const QString& folder, const QString& baseName
     return folder + QLatin1Char('/') + base;
 }
 
-QString ArchiveStream::currentPath() const {
-    return volumePath(m_options.folder, m_options.baseName, m_options.span, m_volume);
+QString ArchiveStream::pendingPath(const QString& volumePath) {
+    return volumePath + QStringLiteral(".part");
+}
+
+QString ArchiveStream::pathOf(int volume) const {
+    return volumePath(m_options.folder, m_options.baseName, m_options.span, volume);
+}
+
+QString ArchiveStream::currentPath() const { return pathOf(m_volume); }
+
+bool ArchiveStream::openPending() {
+    auto file = m_fs.open(local(pendingPath(currentPath())), db::OpenMode::OpenOrCreate);
+    if (!file || !(*file)->truncate(0)) return false;
+    m_file = std::move(*file);
+    m_volumeOffset = 0;
+    return true;
+}
+
+void ArchiveStream::putVolumeInPlace() {
+    const db::Status synced = m_file->sync();
+    m_file.reset();
+    const std::string pending = local(pendingPath(currentPath()));
+    db::Status s = synced;
+    if (s) s = m_fs.rename(pending, local(currentPath()));
+    if (s) s = m_fs.syncDirectory(local(m_options.folder));
+    if (!s) {
+        (void)m_fs.remove(pending);
+        throw ArchiveError{kBackupWriteError,
+                           QStringLiteral("Error during writing data to the backup archive (%1)")
+                               .arg(QString::fromStdString(s.message()))};
+    }
+}
+
+void ArchiveStream::removeLaterVolumes() {
+    if (!m_options.span) return;
+    for (int n = m_volume + 1; m_fs.exists(local(pathOf(n))); ++n) (void)m_fs.remove(local(pathOf(n)));
+}
+
+void ArchiveStream::dropPending() {
+    if (!m_file) return;
+    m_file.reset();
+    (void)m_fs.remove(local(pendingPath(currentPath())));
 }
 
 bool ArchiveStream::askForDisk(int diskNo) {
@@ -65,10 +107,7 @@ void ArchiveStream::createForWriting() {
         return;
     }
     if (!QDir().mkpath(m_options.folder)) throw ArchiveError{kCreateStreamError, kVolumeFailed};
-    auto file = m_fs.open(local(currentPath()), db::OpenMode::OpenOrCreate);
-    if (!file || !(*file)->truncate(0)) throw ArchiveError{kCreateStreamError, kCantCreateArchive};
-    m_file = std::move(*file);
-    m_volumeOffset = 0;
+    if (!openPending()) throw ArchiveError{kCreateStreamError, kCantCreateArchive};
     m_used = 0;
 }
 
@@ -124,10 +163,11 @@ void ArchiveStream::writeRecord(const uint8_t* record) {
     for (;;) {
         const db::Status s = m_file->write(m_volumeOffset, record, kRecord);
         if (s) break;
-        if (!m_options.span) {
+        if (!m_options.span || !m_options.removable) {
             if (s.kind() == db::ErrorKind::DiskFull) {
-                throw ArchiveError{kDiskFullError,
-                                   QStringLiteral("Disk full during write of archive")};
+                // A disk that cannot be changed: asking for the next one would only ask again.
+                throw ArchiveError{kDiskFullError, m_options.span ? kNoSpaceLeft
+                                                                  : kDiskFullDuringWrite};
             }
             throw ArchiveError{kBackupWriteError, QString::fromStdString(s.message())};
         }
@@ -137,24 +177,18 @@ void ArchiveStream::writeRecord(const uint8_t* record) {
 }
 
 void ArchiveStream::nextVolumeForWriting() {
-    // The volume ends at its last whole record: a record is never split between two disks.
+    // The volume ends at its last whole record: a record is never split between two disks. It
+    // takes its name before its disk is taken out.
     (void)m_file->truncate(m_volumeOffset);
-    (void)m_file->sync();
-    m_file.reset();
+    putVolumeInPlace();
     ++m_volume;
-    const QString previous =
-        volumePath(m_options.folder, m_options.baseName, m_options.span, m_volume - 1);
+    const QString previous = pathOf(m_volume - 1);
     for (;;) {
         if (!askForDisk(m_volume)) throw ArchiveError{kUserAbortion, kUserAbortDiskChange};
         // The full disk still in the drive: ask again.
         if (m_fs.exists(local(previous))) continue;
         QDir().mkpath(m_options.folder);
-        auto file = m_fs.open(local(currentPath()), db::OpenMode::OpenOrCreate);
-        if (file && (*file)->truncate(0)) {
-            m_file = std::move(*file);
-            m_volumeOffset = 0;
-            return;
-        }
+        if (openPending()) return;
         if (m_options.abortWhenVolumeFails) throw ArchiveError{kCreateStreamError, kVolumeFailed};
     }
 }
@@ -266,21 +300,24 @@ void ArchiveStream::close(bool quiet) {
         return;
     }
     if (!m_file) return;
-    if (m_writing) {
-        try {
-            fillUpRecord();
-            if (m_used > 0) writeRecords();
-            if (m_file && !m_file->sync() && !quiet) {
-                throw ArchiveError{kBackupWriteError,
-                                   QStringLiteral("Error during writing data to the backup archive")};
-            }
-        } catch (const ArchiveError&) {
-            m_file.reset();
-            if (!quiet) throw;
-            return;
-        }
+    if (!m_writing) {
+        m_file.reset();
+        return;
     }
-    m_file.reset();
+    // A run that stops leaves what it wrote of the current volume behind, not in place.
+    if (quiet) {
+        dropPending();
+        return;
+    }
+    try {
+        fillUpRecord();
+        if (m_used > 0) writeRecords();
+        putVolumeInPlace();
+    } catch (const ArchiveError&) {
+        dropPending();
+        throw;
+    }
+    removeLaterVolumes();
 }
 
 }  // namespace tolvenix::archive

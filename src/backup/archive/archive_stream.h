@@ -16,10 +16,16 @@ class TapeDevice;
 using DiskPrompt = std::function<bool(int diskNo)>;
 
 // The archive's logical stream cut into 4096-byte records stored in volume files. Spanned
-// archives are base.001, base.002 ...: when a record cannot be written the volume is closed at
-// its last whole record, the next disk is asked for, and the record is written whole on the new
-// volume; a reader drops a short record at a volume's end and reads it from the next one.
-// Failures are thrown as ArchiveError.
+// archives are base.001, base.002 ...: on removable media, when a record cannot be written the
+// volume is closed at its last whole record, the next disk is asked for, and the record is
+// written whole on the new volume; a reader drops a short record at a volume's end and reads it
+// from the next one. Elsewhere a full disk ends the run: another disk cannot be put in.
+//
+// A volume is written under a name of its own beside the volume it replaces and takes the
+// volume's name only once it is whole (at the end of the archive, or before its disk is taken
+// out), so a run that stops or is killed leaves the last archive as it was. A complete archive
+// also removes the later volumes of a longer archive it replaces. Failures are thrown as
+// ArchiveError.
 class ArchiveStream {
 public:
     struct Options {
@@ -32,6 +38,8 @@ public:
         bool abortWhenVolumeFails = false;
         // Records go to this drive, one block each, instead of volume files.
         TapeDevice* tape = nullptr;
+        // The folder is on media that can be changed for another disk when it is full.
+        bool removable = false;
     };
 
     ArchiveStream(db::FileSystem& fs, Options options);
@@ -39,6 +47,8 @@ public:
 
     static QString volumePath(const QString& folder, const QString& baseName, bool span,
                               int volume);
+    // Where a volume is written until it is whole.
+    static QString pendingPath(const QString& volumePath);
 
     void createForWriting();
     void openForReading();
@@ -61,6 +71,15 @@ public:
 
 private:
     QString currentPath() const;
+    QString pathOf(int volume) const;
+    // Writing: opens the current volume's pending file.
+    bool openPending();
+    // Writing: the whole current volume, synced, takes its own name.
+    void putVolumeInPlace();
+    // Writing, at the end: the volumes after the last one written, left by a longer archive.
+    void removeLaterVolumes();
+    // Writing, after a failure: the current volume's pending file goes.
+    void dropPending();
     void fillUpRecord();
     void writeRecords();
     void tapeCall(const db::Status& status, const QString& message);

@@ -14,6 +14,7 @@
 #include "backup/archive/archive_ftp.h"
 #include "backup/archive/archive_format.h"
 #include "backup/archive/archive_stream.h"
+#include "backup/archive/removable_media.h"
 #include "backup/archive/tape_device.h"
 #include "tolvenix/db/file_system.h"
 
@@ -98,6 +99,9 @@ public:
     QString BackupDestination;
     QString ArchiveBaseName = QStringLiteral("ROVUZADE");
     bool SpanDisks = true;
+    // Whether the destination lies on media a full disk can be changed for: only there does a
+    // spanned backup ask for the next disk; elsewhere a full disk ends the run.
+    std::function<bool(const QString& folder)> DestinationIsRemovable = FolderOnRemovableMedia;
     bool AskForFirstDisk = false;
     bool NoFileCRCs = false;
     QString RestoreTo;

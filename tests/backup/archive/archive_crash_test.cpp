@@ -1,4 +1,5 @@
-// A restore killed at any change it makes leaves every live table whole: old or new, never short.
+// A restore killed at any change it makes leaves every live table whole: old or new, never short;
+// a backup killed at any change it makes leaves the last archive whole in its place.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -50,6 +51,54 @@ TEST_F(ArchiveTest, ARestoreKilledAtAnyPointLeavesOldOrNewTables) {
         }
     }
     EXPECT_TRUE(finished);
+}
+
+TEST_F(ArchiveTest, ABackupKilledAtAnyPointLeavesTheLastArchiveWhole) {
+    // Large enough that the archive goes out in several writes.
+    const std::vector<std::pair<QString, QByteArray>> before = {
+        {"DEMO01.DBF", RowsOf(300000, 1)}, {"DEMO01.CDX", NoiseOf(200000, 2)}};
+    const std::vector<std::pair<QString, QByteArray>> after = {
+        {"DEMO01.DBF", NoiseOf(400000, 3)}, {"DEMO01.CDX", NoiseOf(300000, 4)}};
+    for (const auto& [name, bytes] : before) WriteAll(data(name), bytes);
+    archive::TUBackPro first;
+    prepareBackup(first, archive::PracticeMasks("DEMO"));
+    ASSERT_EQ(first.Backup(), archive::kArchiveOk);
+    for (const auto& [name, bytes] : after) WriteAll(data(name), bytes);
+
+    auto restoredSet = [&] {
+        archive::TUBackPro run;
+        prepareRestore(run, archive::PracticeMasks("DEMO"));
+        EXPECT_EQ(run.Restore(), archive::kArchiveOk) << run.lastError().toStdString();
+        // 0: the first archive's files, 1: the second's, -1: neither whole.
+        const std::vector<std::pair<QString, QByteArray>>* sets[] = {&before, &after};
+        for (int n = 0; n < 2; ++n) {
+            bool same = true;
+            for (const auto& [name, bytes] : *sets[n]) same = same && ReadAll(restored(name)) == bytes;
+            if (same) return n;
+        }
+        return -1;
+    };
+    bool finished = false;
+    for (int crashAt = 1; !finished && crashAt < 100; ++crashAt) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            db::FaultInjectingFileSystem fs;
+            fs.crashAtChange(crashAt);
+            archive::TUBackPro run(fs);
+            prepareBackup(run, archive::PracticeMasks("DEMO"));
+            run.CompressionThreads = 1;
+            ::_exit(run.Backup() == archive::kArchiveOk ? kFinished : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        finished = WEXITSTATUS(status) == kFinished;
+        const int set = restoredSet();
+        EXPECT_EQ(set, finished ? 1 : 0) << "killed at change " << crashAt;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(QDir(backup()).entryList({"*.part"}, QDir::Files).isEmpty());
 }
 
 }  // namespace

@@ -136,20 +136,43 @@ TEST_F(ArchiveFaults, ATruncatedVolumeReplacesNothing) {
 }
 
 TEST_F(ArchiveFaults, AFullDiskDuringABackupEndsItWithItsCode) {
-    // The disk fills in the middle of the third record.
-    QFile::remove(backup("ROVUZADE.001"));
-    QFile::remove(archive::TUBackPro::manifestPath(backup(), "ROVUZADE"));
-    SmallDiskFileSystem fs(backup(), 2 * 4096 + 1000);
+    // A disk with room for the last archive and two records and a bit of the next: the new
+    // archive fills it in the middle of its third record.
+    const uint64_t room = uint64_t(m_stream.size()) + 2 * 4096 + 1000;
+    SmallDiskFileSystem fs(backup(), room);
+    auto expectLastArchive = [&] {
+        EXPECT_EQ(ReadAll(backup("ROVUZADE.001")), m_stream);
+        EXPECT_TRUE(QDir(backup()).entryList({"*.part"}, QDir::Files).isEmpty());
+    };
     TUBackPro single(fs);
     single.SpanDisks = false;
+    single.ArchiveBaseName = "ROVUZADE.001";
     single.KeepArchiveFlags = true;  // no manifest on the small disk
     prepareBackup(single, archive::PracticeMasks("DEMO"));
     EXPECT_EQ(single.Backup(), archive::kDiskFullError);
-    QFile::remove(backup("ROVUZADE"));
+    expectLastArchive();
 
-    // Spanning asks for the next disk; stopping there ends the run as the user's abortion, the
-    // volume ending at its last whole record.
-    TUBackPro spanned(fs);
+    // A folder on a fixed disk: spanning cannot change it for another, so the run ends at once
+    // with the cause, and the last archive stays whole.
+    TUBackPro fixed(fs);
+    fixed.KeepArchiveFlags = true;
+    prepareBackup(fixed, archive::PracticeMasks("DEMO"));
+    int asked = 0;
+    fixed.OnNextDisk = [&](int, TReaction&) { ++asked; };
+    EXPECT_EQ(fixed.Backup(), archive::kDiskFullError);
+    EXPECT_EQ(fixed.lastError(), "No space left on device");
+    EXPECT_EQ(asked, 0);
+    expectLastArchive();
+    TUBackPro check;
+    EXPECT_EQ(restore(check), archive::kArchiveOk);
+    for (const auto& [name, bytes] : m_new) EXPECT_EQ(ReadAll(restored(name)), bytes);
+
+    // Spanning changeable disks asks for the next one; stopping there ends the run as the
+    // user's abortion, the first disk's volume ending at its last whole record.
+    QFile::remove(backup("ROVUZADE.001"));
+    SmallDiskFileSystem disk(backup(), 2 * 4096 + 1000);
+    TUBackPro spanned(disk);
+    OnChangeableDisks(spanned);
     spanned.KeepArchiveFlags = true;
     prepareBackup(spanned, archive::PracticeMasks("DEMO"));
     spanned.OnNextDisk = [](int, TReaction& reaction) { reaction = TReaction::AW_ABORT; };
@@ -190,6 +213,7 @@ TEST_F(ArchiveFaults, SpansSmallDisksAndReadsThemBack) {
     QFile::remove(archive::TUBackPro::manifestPath(backup(), "ROVUZADE"));
     SmallDiskFileSystem disk(backup(), 3 * 4096);
     TUBackPro run(disk);
+    OnChangeableDisks(run);
     prepareBackup(run, archive::PracticeMasks("DEMO"));
     QList<int> asked;
     run.OnNextDisk = [&](int diskNo, TReaction&) {

@@ -85,6 +85,7 @@ TEST_F(ArchiveOptions, TheLogPutsTheSummaryAboveTheRunsLinesAndClaimsOnlyWhatWas
     QFile::remove(archive::TUBackPro::manifestPath(backup(), "ROVUZADE"));
     SmallDiskFileSystem disk(backup(), 2 * 4096);
     TUBackPro spanned(disk);
+    OnChangeableDisks(spanned);
     prepareBackup(spanned, {"DEMO##.dbf"});
     spanned.LogFileMode = archive::TLogFileMode::LFM_Append;
     spanned.LogFileName = m_dir.filePath("run.log");

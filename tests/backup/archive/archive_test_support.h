@@ -137,6 +137,11 @@ private:
     std::string m_failingSync;
 };
 
+// The backup folder stands for a drive whose full disk can be changed for another.
+inline void OnChangeableDisks(archive::TUBackPro& run) {
+    run.DestinationIsRemovable = [](const QString&) { return true; };
+}
+
 // A folder of practice files and a second folder to restore into.
 class ArchiveTest : public ::testing::Test {
 protected:
