@@ -342,11 +342,16 @@ void TUBackPro::scanMask(const QString& mask) {
     }
     // Byte order of the names: the same archive from the same files on any machine.
     std::sort(names.begin(), names.end());
+    QStringList twins;
+    names = oneOfEachName(names, namePart, &twins);
     for (const QString& name : names) {
         const QString path = folder + QLatin1Char('/') + name;
         askScan(OnScanNextFile, path, kScanAborted);
         if (OnScanNextFile) letEventsRun();
-        if (std::find(m_sources.begin(), m_sources.end(), path) != m_sources.end()) continue;
+        if (const QString taken = takenAs(path); !taken.isEmpty()) {
+            if (taken != path) leftOutTwin(path, taken);
+            continue;
+        }
         struct stat st {};
         if (::stat(LocalPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         ArchiveFileEntry entry;
@@ -371,6 +376,55 @@ void TUBackPro::scanMask(const QString& mask) {
         m_sources.push_back(path);
         m_times.push_back(st.st_mtim.tv_sec);
     }
+    for (const QString& name : twins) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (const QString taken = takenAs(path); !taken.isEmpty()) leftOutTwin(path, taken);
+    }
+}
+
+QStringList TUBackPro::oneOfEachName(const QStringList& sorted, const QString& mask,
+                                     QStringList* twins) {
+    QStringList kept;
+    QHash<QString, qsizetype> at;  // lower-case name -> its place in `kept`
+    for (const QString& name : sorted) {
+        const QString key = name.toLower();
+        if (!at.contains(key)) {
+            at.insert(key, kept.size());
+            kept << name;
+            continue;
+        }
+        QString& first = kept[at.value(key)];
+        // The spelling the mask gives (the one the program opens) wins over a stray twin.
+        if (spelledAsMask(name, mask) && !spelledAsMask(first, mask)) {
+            *twins << first;
+            first = name;
+        } else {
+            *twins << name;
+        }
+    }
+    return kept;
+}
+
+QString TUBackPro::takenAs(const QString& path) const {
+    // The same folder (as spelled), the name in any letter case.
+    const qsizetype name = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const QStringView folder = QStringView(path).left(name);
+    for (const QString& source : m_sources) {
+        const QStringView other(source);
+        if (other.left(name) == folder &&
+            other.mid(name).compare(QStringView(path).mid(name), Qt::CaseInsensitive) == 0)
+            return source;
+    }
+    return {};
+}
+
+void TUBackPro::leftOutTwin(const QString& leftOut, const QString& taken) {
+    const QString line = QStringLiteral("WARNING :%1 was not backed up: it is %2 in other letters")
+                             .arg(leftOut, taken);
+    // Two masks may meet the same pair.
+    if (m_log.contains(line)) return;
+    ++m_warnings;
+    m_log << line;
 }
 
 bool TUBackPro::openSource(const ArchiveFileEntry& entry, std::unique_ptr<db::File>* file) {

@@ -4,12 +4,13 @@ namespace tolvenix::archive {
 
 namespace {
 
-bool matchFrom(const QString& name, qsizetype n, const QString& mask, qsizetype m) {
+bool matchFrom(const QString& name, qsizetype n, const QString& mask, qsizetype m,
+               Qt::CaseSensitivity cs) {
     while (m < mask.size()) {
         const QChar c = mask[m];
         if (c == QLatin1Char('*')) {
             for (qsizetype k = n; k <= name.size(); ++k) {
-                if (matchFrom(name, k, mask, m + 1)) return true;
+                if (matchFrom(name, k, mask, m + 1, cs)) return true;
             }
             return false;
         }
@@ -17,7 +18,7 @@ bool matchFrom(const QString& name, qsizetype n, const QString& mask, qsizetype 
         const QChar have = name[n];
         const bool same = c == QLatin1Char('?') || (c == QLatin1Char('#') && have.isDigit() &&
                                                     have.unicode() < 128) ||
-                          have.toLower() == c.toLower();
+                          (cs == Qt::CaseSensitive ? have == c : have.toLower() == c.toLower());
         if (!same) return false;
         ++n;
         ++m;
@@ -38,7 +39,11 @@ QString normalFolder(QString folder) {
 }  // namespace
 
 bool nameMatchesMask(const QString& name, const QString& mask) {
-    return matchFrom(name, 0, mask, 0);
+    return matchFrom(name, 0, mask, 0, Qt::CaseInsensitive);
+}
+
+bool spelledAsMask(const QString& name, const QString& mask) {
+    return matchFrom(name, 0, mask, 0, Qt::CaseSensitive);
 }
 
 QString maskFolder(const QString& mask) {

@@ -9,6 +9,10 @@ namespace tolvenix::archive {
 // character, "#" any one digit, "*" any run of characters (none included).
 bool nameMatchesMask(const QString& name, const QString& mask);
 
+// Whether a name that matches the mask has the very letters the mask spells out (the letter
+// case of the characters "?", "#" and "*" stand for is free).
+bool spelledAsMask(const QString& name, const QString& mask);
+
 // Whether a stored path (either separator) matches a restore mask: the names match, and a mask
 // with a folder part names the path's folder.
 bool pathMatchesMask(const QString& path, const QString& mask);

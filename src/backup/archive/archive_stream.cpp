@@ -77,7 +77,8 @@ void ArchiveStream::putVolumeInPlace() {
 
 void ArchiveStream::removeLaterVolumes() {
     if (!m_options.span) return;
-    for (int n = m_volume + 1; m_fs.exists(local(pathOf(n))); ++n) (void)m_fs.remove(local(pathOf(n)));
+    for (int n = m_volume + 1; m_fs.exists(local(pathOf(n))); ++n)
+        (void)m_fs.remove(local(pathOf(n)));
 }
 
 void ArchiveStream::dropPending() {

@@ -189,6 +189,14 @@ private:
     void fetchFromServer();
     void scan();
     void scanMask(const QString& mask);
+    // One name of each set that differs in letter case alone (names in byte order): the one
+    // spelled as the mask spells it, else the first. The others go to *twins.
+    QStringList oneOfEachName(const QStringList& sorted, const QString& mask, QStringList* twins);
+    // The file already taken whose path differs from `path` in letter case at most; empty when
+    // none.
+    QString takenAs(const QString& path) const;
+    // A case twin of a file taken is logged as a warning, once.
+    void leftOutTwin(const QString& leftOut, const QString& taken);
     void writeFile(ArchiveStream& stream, BlockCompressor* compressor,
                    const ArchiveFileEntry& entry);
     // Data after its framing bytes `extra`; sealed when the archive is enciphered.

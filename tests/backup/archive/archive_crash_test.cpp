@@ -73,7 +73,8 @@ TEST_F(ArchiveTest, ABackupKilledAtAnyPointLeavesTheLastArchiveWhole) {
         const std::vector<std::pair<QString, QByteArray>>* sets[] = {&before, &after};
         for (int n = 0; n < 2; ++n) {
             bool same = true;
-            for (const auto& [name, bytes] : *sets[n]) same = same && ReadAll(restored(name)) == bytes;
+            for (const auto& [name, bytes] : *sets[n])
+                same = same && ReadAll(restored(name)) == bytes;
             if (same) return n;
         }
         return -1;

@@ -221,6 +221,30 @@ TEST_F(ArchiveRun, AFileThatCannotBeOpenedIsAskedAboutAndNeverRestoredEmpty) {
     EXPECT_EQ(ReadAll(restored("DEMO02.FPT")), m_files[3].second);
 }
 
+// Names that differ in letter case alone go in once: the one spelled as the mask spells it
+// (the one the program opens), else the first in byte order, whichever masks meet them.
+TEST_F(ArchiveRun, TakesEachNameOnceWhateverItsLetterCase) {
+    WriteAll(data("DEMO01.dbf"), RowsOf(1000, 9));
+    WriteAll(data("DEMO02.fPt"), "stray");
+    TUBackPro run;
+    prepareBackup(run, archive::PracticeMasks("DEMO") << "DEMO##.DBF" << "demo##.dbf");
+    ASSERT_EQ(run.Backup(), archive::kArchiveOk) << run.lastError().toStdString();
+    QStringList names;
+    for (const auto& entry : run.entries())
+        names << QFileInfo(QString::fromStdString(entry.path)).fileName();
+    EXPECT_EQ(names, QStringList({"DEMO01.dbf", "DEMO02.DBF", "DEMO03.DBF", "DEMO02.FPT",
+                                  "DEMO01.CDX"}));
+    const QString log = run.log().join('\n');
+    for (const char* twin : {"DEMO01.DBF", "DEMO02.fPt"})
+        EXPECT_EQ(log.count(QString(twin) + " was not backed up"), 1) << log.toStdString();
+
+    TUBackPro restoreRun;
+    prepareRestore(restoreRun, archive::PracticeMasks("DEMO"));
+    ASSERT_EQ(restoreRun.Restore(), archive::kArchiveOk);
+    EXPECT_EQ(ReadAll(restored("DEMO01.dbf")), RowsOf(1000, 9));
+    EXPECT_EQ(ReadAll(restored("DEMO02.FPT")), RowsOf(4097, 4));
+}
+
 TEST_F(ArchiveRun, NothingToCopyIsAllDone) {
     TUBackPro backupRun;
     prepareBackup(backupRun, {"NONE##.dbf"});

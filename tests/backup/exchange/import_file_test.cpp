@@ -390,7 +390,8 @@ TEST_F(Import, ABadBillLineLeavesEveryTotalAsItWas) {
                        "100,P1,P1,S,C,\"January 15th\",30\r\n100,P1,P1,S,D,20040115,40\r\n");
     const db::Status s = import(TableNo::Tran, "LINES.TXT");
     EXPECT_EQ(s.message(),
-              ("Line 4, field DATE: 'January 15th' is not a valid date" + kImportNothingDone).toStdString());
+              ("Line 4, field DATE: 'January 15th' is not a valid date" + kImportNothingDone)
+                  .toStdString());
     EXPECT_EQ(rows(TableNo::Tran), 0);
     EXPECT_EQ(rows(TableNo::Invoice), 0);
     EXPECT_EQ(field(TableNo::Patient, "CODE", "P1", "CHARGES"), "");
