@@ -127,8 +127,12 @@ QString ExportValue(db::Cursor& cursor, int field) {
     }
 }
 
-db::Status ExportFile(db::Cursor& cursor, const QString& path,
-                      const QList<ComputedColumn>& computed, db::FileSystem& fs) {
+QString ExportDoneText(int rows, const QString& path) {
+    return rows == 1 ? kExportDoneOneMessage.arg(path) : kExportDoneMessage.arg(rows).arg(path);
+}
+
+db::Result<int> ExportFile(db::Cursor& cursor, const QString& path,
+                           const QList<ComputedColumn>& computed, db::FileSystem& fs) {
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isFile()) return writeFailed(path, kNotOrdinaryReason);
     QList<int> fields;
@@ -147,16 +151,18 @@ db::Status ExportFile(db::Cursor& cursor, const QString& path,
     };
     db::Status written = writeLine(names);
     db::Status s = cursor.first();
+    int rows = 0;
     for (; s && written && !cursor.eof() && !cursor.isEmpty(); s = cursor.next()) {
         QStringList values;
         for (int field : fields) values << ExportValue(cursor, field);
         for (const ComputedColumn& column : computed) values << quoted(column.value(cursor));
         written = writeLine(values);
+        ++rows;
     }
     if (!s) return s;
     if (written) written = file.commit();
     if (!written) return writeFailed(path, written);
-    return {};
+    return rows;
 }
 
 }  // namespace tolvenix

@@ -11,6 +11,11 @@ namespace tolvenix {
 
 inline const QString kExportWriteFailedMessage =
     QStringLiteral("The export file %1 could not be written: %2");
+inline const QString kExportDoneMessage = QStringLiteral("%1 rows were exported to %2.");
+inline const QString kExportDoneOneMessage = QStringLiteral("1 row was exported to %1.");
+
+// What a finished export tells: how many rows went to which file.
+QString ExportDoneText(int rows, const QString& path);
 
 // Whether a field goes into an export file: characters, numbers, logicals and dates; memos,
 // pictures and other binary fields stay out.
@@ -27,8 +32,8 @@ QString ExportValue(db::Cursor& cursor, int field);
 // by CR LF, in Windows-1252. The file is written beside the old one and put in its place only
 // when it is complete, so a failed export leaves no half file and says why (a full disk as
 // such). Only an ordinary file is replaced; which names may be used at all is for
-// CheckExportTarget.
-db::Status ExportFile(db::Cursor& cursor, const QString& path,
+// CheckExportTarget. Gives the number of rows written.
+db::Result<int> ExportFile(db::Cursor& cursor, const QString& path,
                       const QList<ComputedColumn>& computed = {},
                       db::FileSystem& fs = db::FileSystem::posix());
 

@@ -40,7 +40,8 @@ TEST_F(Export, WritesDatesShortAndTextInWindows1252) {
 TEST_F(Export, AFailedWriteSaysSoAndLeavesTheOldFile) {
     ASSERT_TRUE(addRow(m_practice[TableNo::FeeSchedule], {{"FEE_CODE", "0"}}).ok());
     const db::Status s =
-        ExportFile(m_practice[TableNo::FeeSchedule], m_folder.filePath("no such folder/X.TXT"));
+        ExportFile(m_practice[TableNo::FeeSchedule], m_folder.filePath("no such folder/X.TXT"))
+            .status();
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(s.kind(), db::ErrorKind::Io);
     EXPECT_NE(s.message().find("no such folder/X.TXT"), std::string::npos) << s.message();
@@ -125,7 +126,8 @@ TEST_F(Export, AFullDiskIsToldAndLeavesTheOldFile) {
     db::FaultInjectingFileSystem full;
     full.injectAt(1, db::FaultInjectingFileSystem::Fault::DiskFull, true);
     const db::Status s =
-        ExportFile(m_practice[TableNo::FeeSchedule], ExchangeFilePath("OLD.TXT"), {}, full);
+        ExportFile(m_practice[TableNo::FeeSchedule], ExchangeFilePath("OLD.TXT"), {}, full)
+            .status();
     EXPECT_EQ(s.kind(), db::ErrorKind::DiskFull);
     EXPECT_EQ(QString::fromStdString(s.message()),
               kExportWriteFailedMessage.arg(m_folder.filePath("OLD.TXT"), "No space left on device"));

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "backup/exchange/export_file.h"
 #include "backup/exchange/export_target.h"
 #include "backup/exchange_practice.h"
 #include "backup/ui/exchange/exchange_commands.h"
@@ -72,6 +73,10 @@ TEST_F(ExchangeForms, ExportsTheChosenTableAndLeavesItAsItWasFound) {
     form.OKClick();
     EXPECT_EQ(form.ResultCode(), ui::ResultDialog::kAccept);
     EXPECT_EQ(read("SCHED.TXT"), QByteArray("FEE_CODE,DESC\r\n\"0\",\"Std\"\r\n"));
+    // The end of the run says how many rows went to which file.
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown().first().kind, MessageKind::Information);
+    EXPECT_EQ(m_messages.lastText(), "1 row was exported to " + m_folder.filePath("SCHED.TXT") + ".");
     EXPECT_FALSE(m_practice.files.isOpen(TableNo::FeeSchedule));
 }
 
@@ -168,6 +173,8 @@ TEST_F(ExchangeForms, FeeAdjustmentExportsShownRowsAndImportUpdatesMatchedRows) 
     EXPECT_TRUE(lines[0].endsWith(",SAVE_FEE,SAVE_WO,DESCRIPTION\r"));
     EXPECT_TRUE(lines[1].startsWith("\"D1110\",\"PPO\",80,"));
     EXPECT_TRUE(lines[1].endsWith(",\"Cleaning\"\r"));
+    EXPECT_EQ(m_messages.lastText(), ExportDoneText(1, m_folder.filePath("PPO.TXT")));
+    m_messages.clear();
 
     write("NEW.TXT",
           "BILL_CODE,FEE_CODE,AMOUNT,DESCRIPTION\r\n"

@@ -36,20 +36,19 @@ void TExportForm::OKClick() {
         Messages::confirm(kExportReplaceQuestion.arg(EditText->text().trimmed())) !=
             MessageAnswer::Yes)
         return stay();
-    db::Status s;
-    {
+    auto exportRows = [&]() -> db::Result<int> {
         HourglassCursor hourglass;
-        if (m_own) {
-            s = ExportFile(*m_own, target.path, m_computed);
-        } else {
-            SharedTableForRun run(m_files, chosenTable());
-            s = run.cursor() ? ExportFile(*run.cursor(), target.path) : run.status();
-        }
-    }
-    if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        if (m_own) return ExportFile(*m_own, target.path, m_computed);
+        SharedTableForRun run(m_files, chosenTable());
+        return run.cursor() ? ExportFile(*run.cursor(), target.path)
+                            : db::Result<int>(run.status());
+    };
+    const db::Result<int> rows = exportRows();
+    if (!rows) {
+        Messages::error(QString::fromStdString(rows.status().message()));
         return stay();
     }
+    Messages::information(ExportDoneText(*rows, target.path));
     closeWith(kAccept);
 }
 
