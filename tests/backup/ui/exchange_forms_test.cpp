@@ -76,7 +76,8 @@ TEST_F(ExchangeForms, ExportsTheChosenTableAndLeavesItAsItWasFound) {
     // The end of the run says how many rows went to which file.
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown().first().kind, MessageKind::Information);
-    EXPECT_EQ(m_messages.lastText(), "1 row was exported to " + m_folder.filePath("SCHED.TXT") + ".");
+    EXPECT_EQ(m_messages.lastText(),
+              "1 row was exported to " + m_folder.filePath("SCHED.TXT") + ".");
     EXPECT_FALSE(m_practice.files.isOpen(TableNo::FeeSchedule));
 }
 
