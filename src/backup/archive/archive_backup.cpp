@@ -13,6 +13,7 @@
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/background_sync.h"
 #include "backup/archive/block_codec.h"
+#include "backup/archive/manifest_digest.h"
 #include "backup/archive/ubackpro.h"
 #include "core/shell/messages.h"
 
@@ -181,12 +182,15 @@ int TUBackPro::Backup() {
     m_times.clear();
     m_complete.clear();
     m_log.clear();
+    m_claims.clear();
+    m_archivePlaced = false;
     m_statistic = {};
     m_errors = m_warnings = m_unchanged = 0;
     m_verified = false;
     m_started = QDateTime::currentDateTime();
     const int code = runBackup();
     m_cipher.reset();
+    m_manifestDigest.reset();
     ejectTape();
     m_spool.reset();
     writeLog(true, code);
@@ -277,6 +281,7 @@ int TUBackPro::runBackup() {
         stream->close();
         stream.reset();
         if (BackupToFTP) sendToServer();
+        m_archivePlaced = true;
         if (!KeepArchiveFlags && !BackupToFTP &&
             (BackupMode == TBackupMode::BM_Full || BackupMode == TBackupMode::BM_Incremental)) {
             saveManifest();
@@ -291,8 +296,17 @@ int TUBackPro::runBackup() {
         return finish(kArchiveOk, {});
     } catch (const ArchiveError& e) {
         if (stream) stream->close(true);
+        withdrawClaims();
         return finish(e.code, e.message);
     }
+}
+
+void TUBackPro::withdrawClaims() {
+    // No file is backed up by an archive that never took its place (a refused FTP login, a full
+    // disk): their lines go.
+    if (m_archivePlaced) return;
+    for (auto at = m_claims.rbegin(); at != m_claims.rend(); ++at) m_log.removeAt(*at);
+    m_claims.clear();
 }
 
 void TUBackPro::scan() {
@@ -527,7 +541,10 @@ void TUBackPro::writeFile(ArchiveStream& stream, BlockCompressor* compressor,
                 letEventsRun();
             }
         }
-        if (complete) m_log << QStringLiteral("File %1 backed up successfully").arg(path);
+        if (complete) {
+            m_claims.push_back(m_log.size());
+            m_log << QStringLiteral("File %1 backed up successfully").arg(path);
+        }
         m_complete.push_back(complete);
     } else {
         m_complete.push_back(false);

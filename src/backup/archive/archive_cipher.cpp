@@ -49,14 +49,19 @@ struct ArchiveCipher::State {
 
     bool deriveKey(const QString& password, const uint8_t* salt, uint32_t passes,
                    uint32_t memoryKiB) {
-        QByteArray secret = password.toUtf8();
-        const int rc = crypto_pwhash(key, sizeof key, secret.constData(), size_t(secret.size()),
-                                     salt, passes, size_t(memoryKiB) * 1024,
-                                     crypto_pwhash_ALG_ARGON2ID13);
-        sodium_memzero(secret.data(), size_t(secret.size()));
-        return rc == 0;
+        return DeriveArchiveKey(password, salt, passes, memoryKiB, key, sizeof key);
     }
 };
+
+bool DeriveArchiveKey(const QString& password, const uint8_t* salt, uint32_t passes,
+                      uint32_t memoryKiB, uint8_t* key, size_t keySize) {
+    if (sodium_init() < 0) return false;
+    QByteArray secret = password.toUtf8();
+    const int rc = crypto_pwhash(key, keySize, secret.constData(), size_t(secret.size()), salt,
+                                 passes, size_t(memoryKiB) * 1024, crypto_pwhash_ALG_ARGON2ID13);
+    sodium_memzero(secret.data(), size_t(secret.size()));
+    return rc == 0;
+}
 
 ArchiveCipher::ArchiveCipher() = default;
 

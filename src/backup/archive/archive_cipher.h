@@ -16,6 +16,11 @@ namespace tolvenix::archive {
 // The preamble that follows the header: u32 Argon2id passes, u32 memory in KiB, the 16-byte
 // salt, the 24-byte stream header, and an empty sealed message whose only job is to prove the
 // key (it also covers the archive header and the preamble itself).
+// A key of `keySize` bytes made from the password by Argon2id with the salt (16 bytes); false
+// when it cannot be made (no memory).
+bool DeriveArchiveKey(const QString& password, const uint8_t* salt, uint32_t passes,
+                      uint32_t memoryKiB, uint8_t* key, size_t keySize);
+
 class ArchiveCipher {
 public:
     static constexpr size_t kTagSize = 17;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "backup/archive/archive_stream.h"
+#include "backup/archive/manifest_digest.h"
 #include "backup/archive/ubackpro.h"
 
 namespace tolvenix::archive {
@@ -43,7 +44,8 @@ QStringList TUBackPro::backupSummary(int code) const {
     lines << (m_errors == 0 ? QStringLiteral("No Errors during backup")
                             : QStringLiteral("Errors during backup: %1").arg(m_errors));
     if (m_warnings > 0) lines << QStringLiteral("Warnings during backup: %1").arg(m_warnings);
-    const int done = int(m_entries.size());
+    // An archive that never took its place backed nothing up.
+    const int done = m_archivePlaced ? int(m_entries.size()) : 0;
     if (BackupMode == TBackupMode::BM_Full) {
         lines << QStringLiteral("Backed up %1 files").arg(done);
     } else {
@@ -102,7 +104,26 @@ QString stateOf(int64_t size, std::time_t modified) {
     return QStringLiteral("%1 %2").arg(size).arg(qint64(modified));
 }
 
+// The first line of a manifest of digests: the mark and the salt of its key.
+const QByteArray kDigestMark = "DIGESTS\t";
+
+// A file's line as the digest covers it: size, time and path.
+QString fileLine(const QString& path, const QString& state) {
+    return state + QLatin1Char(' ') + path;
+}
+
 }  // namespace
+
+void TUBackPro::startManifestDigest(const QByteArray& saltHex) {
+    m_manifestDigest = std::make_unique<ManifestDigest>();
+    if (m_manifestDigest->start(EncryptKey, saltHex)) return;
+    throw ArchiveError{kOtherError, QStringLiteral("The key could not be made from the password")};
+}
+
+QString TUBackPro::manifestKey(const QString& path, const QString& state) const {
+    if (!m_manifestDigest) return path;
+    return QString::fromLatin1(m_manifestDigest->digest(fileLine(path, state)));
+}
 
 bool TUBackPro::takenByMode(const QString& path, int64_t size, std::time_t modified) const {
     switch (BackupMode) {
@@ -110,8 +131,11 @@ bool TUBackPro::takenByMode(const QString& path, int64_t size, std::time_t modif
         case TBackupMode::BM_Special:
             return QDateTime::fromSecsSinceEpoch(modified) >= SpecialBackupDate;
         case TBackupMode::BM_Incremental:
-        case TBackupMode::BM_Differential:
-            return m_manifest.value(path) != stateOf(size, modified);
+        case TBackupMode::BM_Differential: {
+            const QString state = stateOf(size, modified);
+            const QString key = manifestKey(path, state);
+            return m_manifestDigest ? !m_manifest.contains(key) : m_manifest.value(key) != state;
+        }
     }
     return true;
 }
@@ -119,10 +143,23 @@ bool TUBackPro::takenByMode(const QString& path, int64_t size, std::time_t modif
 void TUBackPro::loadManifest() {
     m_manifest.clear();
     QFile file(manifestPath(BackupDestination, ArchiveBaseName));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    const bool opened = file.open(QIODevice::ReadOnly | QIODevice::Text);
+    const QByteArray first = opened ? file.readLine() : QByteArray();
+    const bool digests = first.startsWith(kDigestMark);
+    // Beside an enciphered archive: one digest per line after the salt. A manifest of the other
+    // kind counts as none.
+    if (EncryptData) {
+        startManifestDigest(digests ? first.mid(kDigestMark.size()).trimmed() : QByteArray());
+        while (digests && !file.atEnd()) {
+            const QString key = QString::fromLatin1(file.readLine().trimmed());
+            if (!key.isEmpty()) m_manifest.insert(key, {});
+        }
+        return;
+    }
+    if (digests) return;
     // One line per file: size, time (seconds since 1970) and path, separated by tabs.
-    while (!file.atEnd()) {
-        const QStringList parts = QString::fromUtf8(file.readLine()).chopped(1).split('\t');
+    for (QByteArray line = first; !line.isEmpty(); line = file.readLine()) {
+        const QStringList parts = QString::fromUtf8(line).chopped(1).split('\t');
         if (parts.size() == 3) m_manifest.insert(parts[2], parts[0] + ' ' + parts[1]);
     }
 }
@@ -130,6 +167,7 @@ void TUBackPro::loadManifest() {
 void TUBackPro::saveManifest() {
     // What this run took joins what earlier runs recorded.
     if (BackupMode == TBackupMode::BM_Full) m_manifest.clear();
+    if (EncryptData && !m_manifestDigest) startManifestDigest({});
     for (size_t i = 0; i < m_entries.size() && i < m_complete.size(); ++i) {
         if (OnResetAttributes && i % 500 == 0) {
             TBackupStatistic statistic = m_statistic;
@@ -144,15 +182,22 @@ void TUBackPro::saveManifest() {
             }
             letEventsRun();
         }
-        if (m_complete[i]) m_manifest.insert(m_sources[i], stateOf(m_entries[i].size, m_times[i]));
+        if (!m_complete[i]) continue;
+        const QString state = stateOf(m_entries[i].size, m_times[i]);
+        m_manifest.insert(manifestKey(m_sources[i], state), state);
     }
     QSaveFile file(manifestPath(BackupDestination, ArchiveBaseName));
     if (!file.open(QIODevice::WriteOnly)) return;
-    QStringList paths = m_manifest.keys();
-    paths.sort();
-    for (const QString& path : paths) {
-        const QStringList state = m_manifest.value(path).split(' ');
-        file.write((state.value(0) + '\t' + state.value(1) + '\t' + path + '\n').toUtf8());
+    QStringList keys = m_manifest.keys();
+    keys.sort();
+    if (m_manifestDigest) file.write(kDigestMark + m_manifestDigest->saltHex() + '\n');
+    for (const QString& key : keys) {
+        if (m_manifestDigest) {
+            file.write(key.toLatin1() + '\n');
+            continue;
+        }
+        const QStringList state = m_manifest.value(key).split(' ');
+        file.write((state.value(0) + '\t' + state.value(1) + '\t' + key + '\n').toUtf8());
     }
     if (!file.commit()) {
         ++m_warnings;

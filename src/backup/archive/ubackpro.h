@@ -21,6 +21,7 @@
 namespace tolvenix::archive {
 
 class ArchiveCipher;
+class ManifestDigest;
 class BackgroundSync;
 class BlockCompressor;
 struct StoredBlock;
@@ -208,10 +209,19 @@ private:
     void tellProgress(const QString& file, int64_t size, const QString& cancelMessage);
 
     bool takenByMode(const QString& path, int64_t size, std::time_t modified) const;
+    // Beside an enciphered archive: the key of the manifest's digests, from a salt read from
+    // the manifest (hex) or a fresh one.
+    void startManifestDigest(const QByteArray& saltHex);
+    // What a file is recorded under: its path, or beside an enciphered archive the digest of
+    // its path and state.
+    QString manifestKey(const QString& path, const QString& state) const;
     void loadManifest();
     void saveManifest();
     void verify();
     void writeLog(bool backup, int code);
+    // Takes back the "backed up successfully" lines of a run whose archive did not take its
+    // place.
+    void withdrawClaims();
     QStringList backupSummary(int code) const;
 
     std::vector<ArchiveFileEntry> readDirectory(ArchiveStream& stream);
@@ -237,6 +247,9 @@ private:
     ArchiveHeader m_header;
     QString m_lastError;
     QStringList m_log;
+    // Where the log says a file was backed up, until the archive is in its place.
+    std::vector<qsizetype> m_claims;
+    bool m_archivePlaced = false;  // the run's archive took its place (or went to the server)
     QList<RestoredFile> m_restored;
     TBackupStatistic m_statistic;
     int m_errors = 0;
@@ -244,8 +257,10 @@ private:
     int m_unchanged = 0;
     bool m_verified = false;
     QDateTime m_started;
-    // The manifest: local path -> "size mtime" of each file at the last full/incremental run.
+    // The manifest: local path -> "size mtime" of each file at the last full/incremental run
+    // (beside an enciphered archive the key is a digest, see manifestKey).
     QHash<QString, QString> m_manifest;
+    std::unique_ptr<ManifestDigest> m_manifestDigest;
     std::vector<std::time_t> m_times;  // last-write time of each backed-up file
     std::vector<bool> m_complete;      // each backed-up file was read to its end
     std::unique_ptr<WorkerPool> m_pool;  // inflates a restore's blocks

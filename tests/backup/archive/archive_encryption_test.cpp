@@ -3,6 +3,8 @@
 // a live file is touched.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "backup/archive/archive_cipher.h"
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_test_support.h"
@@ -80,6 +82,38 @@ TEST_F(ArchiveEncryption, RestoresWithThePasswordAndShowsNothingOfTheFilesOrTheP
     for (const auto& [name, bytes] : m_new) {
         EXPECT_EQ(ReadAll(restored(name)), bytes) << name.toStdString();
     }
+}
+
+// The manifest beside an enciphered archive holds digests made with the password: no name, size
+// or time shows, and incremental runs with the password still take only what changed.
+TEST_F(ArchiveEncryption, TheManifestShowsNothingOfTheFilesYetIncrementalRunsWork) {
+    auto incremental = [&](const QString& key) {
+        TUBackPro run;
+        run.BackupMode = archive::TBackupMode::BM_Incremental;
+        EXPECT_EQ(backUp(run, key), archive::kArchiveOk) << run.lastError().toStdString();
+        QStringList names;
+        for (const auto& entry : run.entries())
+            names << QFileInfo(QString::fromStdString(entry.path)).fileName();
+        return names;
+    };
+    TUBackPro full;
+    ASSERT_EQ(backUp(full), archive::kArchiveOk);
+    const QByteArray manifest = ReadAll(TUBackPro::manifestPath(backup(), "ROVUZADE"));
+    EXPECT_FALSE(manifest.isEmpty());
+    for (const auto& [name, bytes] : m_new) {
+        const QFileInfo file(data(name));
+        for (const QByteArray& secret :
+             {name.toLatin1(), QByteArray("DEMO"), data().toUtf8(),
+              QByteArray::number(file.lastModified().toSecsSinceEpoch())})
+            EXPECT_FALSE(manifest.contains(secret)) << secret.toStdString();
+    }
+
+    EXPECT_TRUE(incremental(kPassword).isEmpty());
+    WriteAll(data("DEMO02.DBF"), RowsOf(3000, 8));
+    EXPECT_EQ(incremental(kPassword), QStringList{"DEMO02.DBF"});
+    EXPECT_TRUE(incremental(kPassword).isEmpty());
+    // Another password makes other digests: every file is taken again.
+    EXPECT_EQ(incremental("Another-Pass 7").size(), 3);
 }
 
 TEST_F(ArchiveEncryption, AMissingShortOrWrongPasswordRestoresNothing) {

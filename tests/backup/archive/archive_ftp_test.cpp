@@ -165,6 +165,9 @@ TEST_F(ArchiveFtp, AWrongPasswordAMissingFolderOrNoServerIsAnFtpErrorThatKeepsTh
         refused.IncludeNames = archive::PracticeMasks("DEMO", data());
         EXPECT_EQ(refused.Backup(), archive::kFtpError) << what;
         expectNoPassword(refused);
+        // No file is said to be backed up by an archive that never reached the server.
+        const QString log = refused.log().join('\n');
+        EXPECT_FALSE(log.contains("backed up successfully")) << what << log.toStdString();
     }
 }
 
