@@ -42,7 +42,12 @@ QString transfer(const TFTPConnection& connection, const QString& folder, const 
         return QStringLiteral("the transfer library could not start");
     }
     char error[CURL_ERROR_SIZE] = {};
-    const QByteArray url = urlOf(connection, folder, name);
+    // An upload goes to a name of its own and takes the archive's name once it is whole, so a
+    // cut transfer leaves the last archive on the server as it was.
+    const QString sent = upload ? name + QStringLiteral(".part") : name;
+    const QByteArray url = urlOf(connection, folder, sent);
+    const QByteArray renameFrom = "RNFR " + sent.toUtf8(), renameTo = "RNTO " + name.toUtf8();
+    curl_slist* rename = nullptr;
     const QByteArray user = connection.user.toUtf8(), password = connection.password.toUtf8();
     const QByteArray ca = QFile::encodeName(connection.caCertificates);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -60,6 +65,9 @@ QString transfer(const TFTPConnection& connection, const QString& folder, const 
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     if (upload) {
+        rename = curl_slist_append(rename, renameFrom.constData());
+        rename = curl_slist_append(rename, renameTo.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTQUOTE, rename);
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFile);
         curl_easy_setopt(curl, CURLOPT_READDATA, file);
@@ -69,6 +77,7 @@ QString transfer(const TFTPConnection& connection, const QString& folder, const 
     }
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(rename);
     const bool closed = std::fclose(file) == 0;
     if (rc != CURLE_OK) {
         return QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc));

@@ -15,8 +15,9 @@ struct TFTPConnection {
     QString caCertificates;
 };
 
-// Sends a local file to `folder`/`name` on the server, or fetches it from there; FTPS whenever
-// the server offers it. Empty on success, else what went wrong.
+// Sends a local file to `folder`/`name` on the server (under a name of its own until it is whole,
+// then renamed), or fetches it from there; FTPS whenever the server offers it. Empty on success,
+// else what went wrong.
 QString FtpStore(const TFTPConnection& connection, const QString& folder, const QString& name,
                  const QString& localPath);
 QString FtpRetrieve(const TFTPConnection& connection, const QString& folder, const QString& name,

@@ -103,7 +103,9 @@ protected:
         prepare(run, connection);
         run.IncludeNames = archive::PracticeMasks("DEMO", data());
         EXPECT_EQ(run.Backup(), archive::kArchiveOk) << run.lastError().toStdString();
-        // One file, no volume number.
+        // One file, no volume number, sent under a name of its own and then given its name.
+        EXPECT_EQ(QDir(m_dir.filePath("server/practice")).entryList(QDir::Files),
+                  QStringList{"ROVUZADE"});
         const QByteArray stored = ReadAll(m_dir.filePath("server/practice/ROVUZADE"));
         EXPECT_EQ(stored.size() % 4096, 0);
         EXPECT_TRUE(stored.startsWith("\xDD\xCC\xBB\x7A"));
@@ -118,6 +120,12 @@ protected:
         }
         std::vector<QStringList> seen = sessions(2);
         EXPECT_EQ(seen.size(), 2u);
+        if (!seen.empty()) {
+            const QStringList& sending = seen.front();
+            const qsizetype stored = sending.indexOf("STOR ROVUZADE.part");
+            EXPECT_GE(stored, 0) << sending.join(' ').toStdString();
+            EXPECT_GT(sending.indexOf("RNTO ROVUZADE"), stored) << sending.join(' ').toStdString();
+        }
         for (const QStringList& session : seen) {
             EXPECT_TRUE(!session.isEmpty() && session.front().startsWith("AUTH"))
                 << session.join(' ').toStdString();
