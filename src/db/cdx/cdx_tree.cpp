@@ -54,6 +54,30 @@ Status CdxTree::load(uint32_t offset, Node* node) {
     return {};
 }
 
+// A node must be what its place in the tree says: the root (and only the root) carries the root
+// flag and has no siblings, and an interior node leads somewhere. A page that is not is damage;
+// taken for what it claims, it would send a split or a merge past the ends of the path.
+Status CdxTree::loadAt(uint32_t offset, size_t depth, Node* node) {
+    if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
+    Status s = load(offset, node);
+    if (!s) return s;
+    const std::string page = "page " + std::to_string(offset);
+    if (node->root != (depth == 0))
+        return m_pager->corrupt(page + (depth == 0 ? " is the root without its root flag"
+                                                   : " carries a root flag below the root"));
+    if (depth == 0 && (node->left != kNoPage || node->right != kNoPage))
+        return m_pager->corrupt(page + " is the root but has siblings");
+    if (!node->leaf && node->count() == 0)
+        return m_pager->corrupt("interior " + page + " is empty");
+    return {};
+}
+
+Status CdxTree::loadRoot(Node* node) {
+    auto top = root();
+    if (!top) return top.status();
+    return loadAt(*top, 0, node);
+}
+
 Status CdxTree::store(const Node& node) {
     uint8_t page[kPageSize];
     if (!encodeNode(node, m_shape, page)) return overfull(node);
@@ -69,17 +93,14 @@ Status CdxTree::descend(const uint8_t* key, uint32_t recno, std::vector<Step>* p
     if (!top) return top.status();
     uint32_t offset = *top;
     for (size_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
         Step step;
-        Status s = load(offset, &step.node);
+        Status s = loadAt(offset, depth, &step.node);
         if (!s) return s;
         const Node& n = step.node;
         size_t i = 0;
         while (i < n.count() && compareEntries(n.key(i), n.recnos[i], key, recno, n.keyLength) < 0)
             ++i;
         if (!n.leaf) {
-            if (n.count() == 0)
-                return m_pager->corrupt("interior page " + std::to_string(offset) + " is empty");
             if (i == n.count()) i = n.count() - 1;  // the key becomes this subtree's last
             offset = n.children[i];
         }
@@ -149,10 +170,10 @@ Status CdxTree::split(std::vector<Step>& path, size_t level) {
     Status s = relinkLeft(n.right, right.offset);
     if (!s) return s;
     n.right = right.offset;
-    bool wasRoot = n.root;
+    // The top of the path is the root (the descent proved its flag), and only it has no parent.
     n.root = false;
     if (!(s = store(n)) || !(s = store(right))) return s;
-    if (wasRoot) {
+    if (level == 0) {
         auto top = m_pager->allocatePage();
         if (!top) return top.status();
         Node root;
@@ -382,8 +403,7 @@ Status CdxTree::seek(const SeekTarget& target, bool strict, Node* leaf, size_t* 
     if (!top) return top.status();
     uint32_t offset = *top;
     for (size_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
-        Status s = load(offset, leaf);
+        Status s = loadAt(offset, depth, leaf);
         if (!s) return s;
         size_t i = 0;
         while (i < leaf->count()) {
@@ -395,8 +415,6 @@ Status CdxTree::seek(const SeekTarget& target, bool strict, Node* leaf, size_t* 
             *index = i;
             return {};
         }
-        if (leaf->count() == 0)
-            return m_pager->corrupt("interior page " + std::to_string(offset) + " is empty");
         offset = leaf->children[i == leaf->count() ? i - 1 : i];
     }
 }
@@ -406,11 +424,8 @@ Status CdxTree::edge(bool last, Node* leaf) {
     if (!top) return top.status();
     uint32_t offset = *top;
     for (size_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
-        Status s = load(offset, leaf);
+        Status s = loadAt(offset, depth, leaf);
         if (!s || leaf->leaf) return s;
-        if (leaf->count() == 0)
-            return m_pager->corrupt("interior page " + std::to_string(offset) + " is empty");
         offset = last ? leaf->children.back() : leaf->children.front();
     }
 }
