@@ -167,7 +167,7 @@ Status CdxTree::split(std::vector<Step>& path, size_t level) {
     right.offset = *offset;
     right.left = n.offset;
     right.right = n.right;
-    Status s = relinkLeft(n.right, right.offset);
+    Status s = relinkLeft(n, right.offset);
     if (!s) return s;
     n.right = right.offset;
     // The top of the path is the root (the descent proved its flag), and only it has no parent.
@@ -192,24 +192,38 @@ Status CdxTree::split(std::vector<Step>& path, size_t level) {
     return commit(path, level - 1);
 }
 
-Status CdxTree::relinkLeft(uint32_t offset, uint32_t left) {
-    if (offset == kNoPage) return {};
-    Node node;
-    Status s = load(offset, &node);
+// A neighbour of `node` on its level: a page of the same kind linked back to it. Another page
+// (of another level or tag, or a stray link) is damage, and is never written.
+Status CdxTree::loadNeighbour(const Node& node, bool right, Node* neighbour) {
+    const uint32_t offset = right ? node.right : node.left;
+    Status s = load(offset, neighbour);
     if (!s) return s;
-    node.left = left;
-    return store(node);
+    if (neighbour->leaf != node.leaf || neighbour->root ||
+        (right ? neighbour->left : neighbour->right) != node.offset)
+        return m_pager->corrupt("page " + std::to_string(offset) + " is linked beside page " +
+                                std::to_string(node.offset) + " but is no neighbour of it");
+    return {};
+}
+
+// The right neighbour of `node` (if any) gets `left` as its left link.
+Status CdxTree::relinkLeft(const Node& node, uint32_t left) {
+    if (node.right == kNoPage) return {};
+    Node neighbour;
+    Status s = loadNeighbour(node, true, &neighbour);
+    if (!s) return s;
+    neighbour.left = left;
+    return store(neighbour);
 }
 
 Status CdxTree::unlink(const Node& node) {
     if (node.left != kNoPage) {
         Node left;
-        Status s = load(node.left, &left);
+        Status s = loadNeighbour(node, false, &left);
         if (!s) return s;
         left.right = node.right;
         if (!(s = store(left))) return s;
     }
-    return relinkLeft(node.right, node.left);
+    return relinkLeft(node, node.left);
 }
 
 Status CdxTree::remove(const uint8_t* key, uint32_t recno) {
@@ -272,7 +286,7 @@ Status CdxTree::tryMerge(std::vector<Step>& path, size_t level, bool* merged) {
         joined.append(gone);
         if (!nodeFits(joined, m_shape)) continue;
         joined.right = gone.right;
-        if (!(s = relinkLeft(gone.right, joined.offset)) || !(s = store(joined)) ||
+        if (!(s = relinkLeft(gone, joined.offset)) || !(s = store(joined)) ||
             !(s = m_pager->freePage(gone.offset)))
             return s;
         size_t keptAt = std::min(i, other);

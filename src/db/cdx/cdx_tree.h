@@ -70,7 +70,8 @@ private:
     Status settleRoot(Node& node);
     Status split(std::vector<Step>& path, size_t level);
     Status unlink(const Node& node);
-    Status relinkLeft(uint32_t offset, uint32_t left);
+    Status loadNeighbour(const Node& node, bool right, Node* neighbour);
+    Status relinkLeft(const Node& node, uint32_t left);
     Status tryMerge(std::vector<Step>& path, size_t level, bool* merged);
 
     CdxPager* m_pager;
