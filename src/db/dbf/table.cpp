@@ -452,6 +452,10 @@ Result<uint32_t> Table::writeMemo(std::string_view bytes, bool binary) {
     return m_memo->write(bytes, binary ? MemoType::Picture : MemoType::Text);
 }
 
+Status Table::checkMemoFile() {
+    return m_memo && !m_blankMemos ? m_memo->checkHeader() : Status();
+}
+
 Status Table::setStructuralIndexFlag(bool on) {
     if (!m_writable) return {ErrorKind::ReadOnly, "Table " + m_path + " is read-only"};
     uint8_t flags = on ? (m_flags | 0x01) : (m_flags & ~0x01);

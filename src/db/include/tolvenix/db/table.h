@@ -159,8 +159,12 @@ public:
 
     // Memo values by block number (0 = empty). Corrupt when the pointer or chain is broken.
     Result<std::string> readMemo(uint32_t block, bool* binary = nullptr);
-    // Stores a value in new blocks (never over an old value) and gives the first.
+    // Stores a value in new blocks (never over an old value) and gives the first; Corrupt
+    // while the memo file's header is damaged (see checkMemoFile).
     Result<uint32_t> writeMemo(std::string_view bytes, bool binary);
+    // Without reading any value: whether the memo file's header agrees with its length (a file
+    // that lost its beginning or its end is Corrupt). Sound when the table has no memo file.
+    Status checkMemoFile();
 
     // The journal of this table's posts (null when opened read-only).
     PostJournal* postJournal() { return m_journal.get(); }
