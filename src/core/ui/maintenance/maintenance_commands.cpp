@@ -1,5 +1,8 @@
 #include "core/ui/maintenance/maintenance_commands.h"
 
+#include <QMdiArea>
+#include <QTimer>
+
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_roads.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -96,6 +99,20 @@ PracticeSwitch makeSwitch(TFileForm& files, const MaintenanceShell& shell) {
     return with;
 }
 
+// The repair of a table damaged while the practice is open: every window closes (each asking
+// about its unsaved changes), then the opening's repair runs and the tables open again.
+void repairWhileOpen(TMainForm& main, TFileForm& files, int table) {
+    if (MaintenanceRunActive() || !Maintenance().repairTable) return;
+    main.mdiArea()->closeAllSubWindows();
+    if (main.anyChildFormOpen()) {
+        Messages::error(kCloseAllFormsMessage);
+        return;
+    }
+    files.closeAll();
+    (void)Maintenance().repairTable(table);
+    if (db::Status s = files.OpenFiles(); !s) Messages::statusError(s);
+}
+
 }  // namespace
 
 void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceShell shell) {
@@ -105,6 +122,11 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
                               [&main] { return new TReindexForm(&main); });
     const MaintenanceWindows windows = makeWindows(main, shell);
     InstallMaintenanceSeams(files, windows);
+    Maintenance().repairWhileOpen = [&main, &files](int table) {
+        // Later, from the event loop: the window whose change met the damage is still in its
+        // handler now, and it closes with the others.
+        QTimer::singleShot(0, &main, [&main, &files, table] { repairWhileOpen(main, files, table); });
+    };
 
     main.setCommandHandler(Command::RebuildIndexes, [&main, &files, windows] {
         runFromMenu(main, files, windows, MaintenanceMode::Reindex,
