@@ -179,9 +179,19 @@ TEST(MessageHook, EnterAndArrowsWalkTheControlsOnlyWhileTrapEnterIsOn) {
     press(second, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), second);
 
+    // Enter on a button presses it, and the focus stays there.
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
     button->setFocus();
     press(button, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), button);
+    EXPECT_EQ(pressed, 1);
+    press(button, Qt::Key_Down);
+    EXPECT_EQ(pressed, 1);
+    SetTrapEnter(false);
+    press(button, Qt::Key_Return);  // as the button defines: outside a dialog, nothing
+    EXPECT_EQ(pressed, 1);
+    SetTrapEnter(true);
 
     // A read-only grid keeps Enter; an editable one takes it as Tab, to its next cell. The
     // arrows stay with the grid either way.

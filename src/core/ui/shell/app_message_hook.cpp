@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include "core/kit/enter_key_rule.h"
 
@@ -101,6 +103,16 @@ bool AppMessageHook::eventFilter(QObject* watched, QEvent* event) {
             if (!nav) break;
             QWidget* control = static_cast<QWidget*>(watched);
             const FocusMove move = EnterKeyMove(classify(control), *nav);
+            if (move == FocusMove::Press) {
+                // A push or tool button outside a dialog takes no Enter of its own; a check box
+                // and a field whose Enter confirms leave it to the dialog's default button.
+                auto* button = qobject_cast<QAbstractButton*>(control);
+                if (!button || !(qobject_cast<QPushButton*>(button) ||
+                                 qobject_cast<QToolButton*>(button)))
+                    break;
+                button->click();
+                return true;
+            }
             if (move == FocusMove::Stay) break;
             QKeyEvent tab(QEvent::KeyPress, move == FocusMove::Next ? Qt::Key_Tab : Qt::Key_Backtab,
                           move == FocusMove::Next ? Qt::NoModifier : Qt::ShiftModifier);
