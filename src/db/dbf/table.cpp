@@ -89,7 +89,14 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessM
         }
         r.tables.erase(it);
     }
-    if (Status s = settleReplacement(fs, path); !s) return s;
+    if (fs.exists(journalOf(path))) {
+        // Settled only while no other program holds the table exclusively: that program may
+        // be writing this very set.
+        auto probe = fs.open(path, OpenMode::ReadOnly);
+        if (probe)
+            if (Status s = (*probe)->lockOpenMode(LockMode::Shared); !s) return s;
+        if (Status s = settleReplacement(fs, path); !s) return s;
+    }
     std::shared_ptr<Table> table(new Table(fs, path));
     if (Status s = table->load(mode); !s) return s;
     if (table->m_writable)
