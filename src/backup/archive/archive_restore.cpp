@@ -45,6 +45,12 @@ void applyTimesAndAttributes(const QString& path, const ArchiveFileEntry& entry,
 
 }  // namespace
 
+void PreparePracticeRestore(TUBackPro& run, const QString& dataDir, const QString& prefix) {
+    run.RestoreTo = dataDir;
+    run.IncludeNames = PracticeMasks(prefix);
+    run.CheckTableFiles = true;
+}
+
 struct TUBackPro::StagedFile {
     QString temp;
     QString target;

@@ -266,6 +266,10 @@ private:
     std::vector<uint8_t> m_writeBuffer;        // a restore's batch of plain bytes
 };
 
+// A restore of one practice's files into its data folder: the practice's masks (file names
+// alone), and no table, memo or index file that cannot be valid.
+void PreparePracticeRestore(TUBackPro& run, const QString& dataDir, const QString& prefix);
+
 // The archive checksum of a whole file and its length (-1 and 0 when it cannot be read).
 uint32_t FileCrc32(db::File& file, int64_t* length);
 
