@@ -1,4 +1,5 @@
 #include "core/data/paths.h"
+#include "patients/chart/chart_renderer.h"
 #include "billing/deposit/deposit_table.h"
 #include "report_practice.h"
 #include "schedule/day_print_table.h"
@@ -97,6 +98,26 @@ TEST_F(StockReportsTest, EveryStockDefinitionPrintsWhatItsCallerExpects) {
         for (const QString& text : c.expected) EXPECT_TRUE(all.contains(text)) << text.toStdString() << "\n" << all.toStdString();
         for (const QString& text : c.absent) EXPECT_FALSE(all.contains(text)) << text.toStdString();
         messages.clear();
+    }
+}
+
+// A patient with nothing charted has an empty chart field, yet the chart page shows every tooth:
+// the printout draws the same chart, not its heading alone.
+TEST_F(StockReportsTest, TheChartReportsDrawTheChartOfAPatientWithNothingMarked) {
+    for (const char* code : {"CHART1", "PERIO"}) {
+        SCOPED_TRACE(code);
+        CustomRunSettings settings;
+        settings.SingleRecord = 1;
+        settings.AskFirstLabel = false;
+        CustomRunResult result;
+        const QList<SpoolRow> rows = runToSpool(code, {}, settings, &result);
+        EXPECT_EQ(result, CustomRunResult::Done);
+        const auto picture = std::find_if(rows.begin(), rows.end(), [](const SpoolRow& r) {
+            return r.Code == kSpoolPicture && !r.Picture.isNull();
+        });
+        ASSERT_NE(picture, rows.end());
+        EXPECT_EQ(picture->Picture.size(), chart::NewChartPicture().size());
+        EXPECT_GT(picture->Width, 300.0) << "six inches across the page";
     }
 }
 
