@@ -74,11 +74,27 @@ void runFromMenu(TMainForm& main, TFileForm& files, const MaintenanceWindows& wi
     tellHowItEnded(finished, caption);
 }
 
-void reportMerge(const db::Status& merged, const QString& done) {
-    if (merged) {
-        Messages::information(done);
+// The words for one master merge: the updated message, and what is said when it changed nothing.
+struct MergeWords {
+    QString updated;
+    QString noMaster;
+    QString nothingNew;
+};
+
+// Says what the merge did: how many rows were added (and changed), or why none were.
+void reportMerge(const db::Status& status, const MasterMerge& merged, const MergeWords& words) {
+    if (!status) {
+        Messages::error(QString::fromStdString(status.message()));
+        return;
+    }
+    if (!merged.masterFound) {
+        Messages::information(words.noMaster);
+    } else if (merged.added == 0 && merged.changed == 0) {
+        Messages::information(words.nothingNew);
     } else {
-        Messages::error(QString::fromStdString(merged.message()));
+        QString counts = QStringLiteral("Added: %1.").arg(merged.added);
+        if (merged.changed > 0) counts += QStringLiteral("  Descriptions changed: %1.").arg(merged.changed);
+        Messages::information(words.updated + QStringLiteral("\n\n") + counts);
     }
 }
 
@@ -139,11 +155,15 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
     // The main window asked its question first; the box after says how the merge went.
     main.setCommandHandler(Command::AddNewForms, [&files] {
         if (MaintenanceRunActive()) return;
-        reportMerge(files.AddNewForms(), kFormsAddedMessage);
+        MasterMerge merged;
+        const db::Status s = files.AddNewForms(&merged);
+        reportMerge(s, merged, {kFormsAddedMessage, kNoFormsMasterMessage, kNoNewFormsMessage});
     });
     main.setCommandHandler(Command::AddNewCdtCodes, [&files] {
         if (MaintenanceRunActive()) return;
-        reportMerge(files.AddNewCodes(), kCodesAddedMessage);
+        MasterMerge merged;
+        const db::Status s = files.AddNewCodes(&merged);
+        reportMerge(s, merged, {kCodesAddedMessage, kNoCodesMasterMessage, kNoNewCodesMessage});
     });
     main.setCommandHandler(Command::DefaultSystemDate, [&main] {
         if (MaintenanceRunActive()) return;
