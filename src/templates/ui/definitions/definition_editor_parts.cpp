@@ -11,6 +11,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/reports/report_types.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/data_source.h"
@@ -154,7 +155,8 @@ bool ChooseDefinitionFont(QWidget* parent, DataSource* source, const QString& na
     if (!chosen) return false;
     const int bits = (chosen->bold() ? 1 : 0) | (chosen->italic() ? 2 : 0) | (chosen->underline() ? 4 : 0) |
                      (chosen->strikeOut() ? 8 : 0);
-    db::Status s = source->setFieldText(nameField, chosen->family());
+    db::Status s =
+        source->setFieldText(nameField, KeptFontFamily(fieldOf(source, nameField), chosen->family()));
     if (s) s = source->setFieldText(sizeField, QString::number(std::max(chosen->pointSize(), 0)));
     if (s) s = source->setFieldText(styleField, QString::number(bits));
     if (s) s = source->post();
