@@ -192,8 +192,9 @@ DefinitionFilesPage::DefinitionFilesPage(TFileForm& files, DataSource* source, c
         ComboRelFile[i] = fileBox(related, fileNames, source, numbered("REL_FILE", n), QStringLiteral("Related to file %1").arg(n));
         ComboRelKey[i] = fieldBox(related, source, numbered("REL_KEY", n), QStringLiteral("Related key field %1").arg(n));
         for (auto [file, key] : {std::pair{ComboSecFile[i], ComboSecKey[i]}, std::pair{ComboRelFile[i], ComboRelKey[i]}}) {
-            key->BeforeDropDown = [this, file, key] { FillFieldBox(key, m_files, file->currentText()); };
-            connect(file, &QComboBox::currentTextChanged, this, [this, file, key] { FillFieldBox(key, m_files, file->currentText()); });
+            const auto fill = [this, file = file, key = key] { FillFieldBox(key, m_files, file->currentText()); };
+            key->BeforeDropDown = fill;
+            connect(file, &QComboBox::currentTextChanged, this, fill);
         }
         auto* label = new QLabel(QStringLiteral("&%1.").arg(n), related);
         label->setBuddy(ComboSecFile[i]);
