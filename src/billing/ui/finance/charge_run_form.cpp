@@ -140,7 +140,7 @@ QWidget* ChargeRunForm::range(const QString& name, QLineEdit** from, QLineEdit**
         label->setBuddy(edit);
         layout->addWidget(label);
         // A choice in From moves on to To; one in To to `afterTo` (none when null).
-        layout->addWidget(withList(edit, hint, enabled, false, [edit, first, last, pick, afterTo] {
+        layout->addWidget(withList(edit, hint, enabled, false, [edit = edit, first, last, pick, afterTo] {
             pick(edit, edit == first ? static_cast<QWidget*>(last) : afterTo());
         }));
     }

@@ -78,7 +78,7 @@ void InstallFinancialReportCommands(TMainForm& main, TFileForm& files) {
         {Command::GraphPracticeAnalysis, FinancialReport::GraphPracticeAnalysis},
         {Command::InsurancePaymentAnalysis, FinancialReport::InsurancePaymentAnalysis}};
     for (const auto& [command, report] : items) {
-        main.setCommandHandler(command, [&main, report] {
+        main.setCommandHandler(command, [&main, report = report] {
             auto* form =
                 qobject_cast<TTranJournalForm*>(main.EnsureForm(TTranJournalForm::FormNumber));
             if (!form) return;
