@@ -2,9 +2,6 @@
 // usable index, never a crash, an endless walk or a huge allocation. The bytes are used twice:
 // on their own (walks, seeks, inserts, deletes, the structural check) and as the structural
 // index of a small table (tag expressions compiled against it, cursor seeks, an append).
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,44 +10,21 @@
 #include "cdx/cdx_tag_iterator.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/date.h"
+#include "fuzz_support.h"
 #include "tolvenix/db/table_files.h"
 
 using namespace tolvenix::db;
+using tolvenix::fuzz::Check;
+using tolvenix::fuzz::ReadBytes;
+using tolvenix::fuzz::WriteBytes;
 
 namespace {
-
-std::string scratchDir() {
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return base + "/tolvenix_cdx_fuzz_" + std::to_string(getpid());
-}
-
-void writeBytes(const std::string& path, const void* data, size_t n) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (n) std::fwrite(data, 1, n, f);
-    std::fclose(f);
-}
-
-std::string readBytes(const std::string& path) {
-    std::string out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) std::abort();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    std::fclose(f);
-    return out;
-}
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 void exerciseFile(const std::string& path) {
     auto opened = cdx::CdxFile::open(FileSystem::posix(), path, false);
     if (!opened) {
         ErrorKind kind = opened.status().kind();
-        check(kind == ErrorKind::IndexCorrupt || kind == ErrorKind::Io);
+        Check(kind == ErrorKind::IndexCorrupt || kind == ErrorKind::Io);
         return;
     }
     cdx::CdxFile& file = **opened;
@@ -61,10 +35,10 @@ void exerciseFile(const std::string& path) {
         if (!it) continue;
         int steps = 0;
         for (Status s = it->first(); s && it->onEntry() && steps < 100000; s = it->next()) ++steps;
-        check(steps < 100000);
+        Check(steps < 100000);
         steps = 0;
         for (Status s = it->last(); s && it->onEntry() && steps < 100000; s = it->prior()) ++steps;
-        check(steps < 100000);
+        Check(steps < 100000);
         std::string key(tag.keyLength, 'A');
         (void)it->seek(key);
         (void)it->seek(key.substr(0, 1));
@@ -108,36 +82,32 @@ void exerciseTable(const std::string& dbf) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        std::string d = scratchDir();
-        mkdir(d.c_str(), 0700);
-        return d;
-    }();
+    static const std::string dir = tolvenix::fuzz::ScratchDir("cdx_fuzz");
     static const std::string table = [] {
         // A flagged table of a few rows, its bytes kept to start each run afresh.
         std::string dbf = dir + "/t.dbf";
         std::remove(dbf.c_str());
         auto fields = parseFieldList("NAME,Char,10;N,Numeric,8,2;D,Date;");
-        check(fields.ok() && createTable(dbf, *fields).ok());
+        Check(fields.ok() && createTable(dbf, *fields).ok());
         {
             auto c = Cursor::open(dbf, AccessMode::Exclusive);
-            check(c.ok());
+            Check(c.ok());
             for (int i = 0; i < 5; ++i) {
-                check((*c)->append().ok());
+                Check((*c)->append().ok());
                 (*c)->setString("NAME", std::string(1, char('A' + i)) + "B");
                 (*c)->setNumber("N", i);
                 (*c)->setDate("D", julianDay(2020, 1, 1 + i));
-                check((*c)->post().ok());
+                Check((*c)->post().ok());
             }
         }
-        check(writeTableFlags(dbf, 0x01).ok());
-        return readBytes(dbf);
+        Check(writeTableFlags(dbf, 0x01).ok());
+        return ReadBytes(dbf);
     }();
     const std::string dbf = dir + "/t.dbf", cdxPath = dir + "/t.cdx";
-    writeBytes(cdxPath, data, size);
+    WriteBytes(cdxPath, data, size);
     exerciseFile(cdxPath);
-    writeBytes(dbf, table.data(), table.size());
-    writeBytes(cdxPath, data, size);
+    WriteBytes(dbf, table.data(), table.size());
+    WriteBytes(cdxPath, data, size);
     exerciseTable(dbf);
     return 0;
 }

@@ -1,31 +1,17 @@
 // libFuzzer target for the DBF and memo readers: any bytes opened as a table (with a memo file)
 // must give an error or readable rows, never a crash or a huge allocation.
 // Input: 2 bytes little-endian DBF length, the DBF bytes, then the memo file bytes.
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_support.h"
 #include "tolvenix/db/cursor.h"
 
 using namespace tolvenix::db;
+using tolvenix::fuzz::WriteBytes;
 
 namespace {
-
-std::string scratchDir() {
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return base + "/tolvenix_dbf_fuzz_" + std::to_string(getpid());
-}
-
-void writeBytes(const std::string& path, const uint8_t* data, size_t n) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (n) std::fwrite(data, 1, n, f);
-    std::fclose(f);
-}
 
 void exercise(Cursor& c) {
     int rows = 0;
@@ -47,22 +33,13 @@ void exercise(Cursor& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        std::string d = scratchDir();
-        mkdir(d.c_str(), 0700);
-        std::atexit([] {
-            std::string d = scratchDir();
-            for (const char* name : {"/t.dbf", "/t.fpt", "/t.dbt"}) std::remove((d + name).c_str());
-            rmdir(d.c_str());
-        });
-        return d;
-    }();
+    const std::string& dir = tolvenix::fuzz::ScratchDir("dbf_fuzz");
     if (size < 2) return 0;
     size_t dbfLength = std::min<size_t>(size - 2, data[0] | data[1] << 8);
     const std::string dbf = dir + "/t.dbf", fpt = dir + "/t.fpt", dbt = dir + "/t.dbt";
-    writeBytes(dbf, data + 2, dbfLength);
-    writeBytes(fpt, data + 2 + dbfLength, size - 2 - dbfLength);
-    writeBytes(dbt, data + 2 + dbfLength, size - 2 - dbfLength);
+    WriteBytes(dbf, data + 2, dbfLength);
+    WriteBytes(fpt, data + 2 + dbfLength, size - 2 - dbfLength);
+    WriteBytes(dbt, data + 2 + dbfLength, size - 2 - dbfLength);
 
     if (auto c = Cursor::open(dbf, AccessMode::ReadOnly); c.ok()) exercise(**c);
     if (auto c = Cursor::open(dbf, AccessMode::Shared); c.ok()) {

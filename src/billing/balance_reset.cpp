@@ -195,6 +195,12 @@ struct BalanceTotals {
     std::unordered_map<std::string, bool> payments;
 };
 
+struct BalanceReset::StagedRewrite {
+    int table;
+    std::unique_ptr<TableRewrite> rewrite;
+    bool failed;  // its rows are counted as failed already
+};
+
 BalanceReset::BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
                            DuplicateBillQuestion question)
     : m_tables(tables), m_progress(progress), m_question(std::move(question)) {}
@@ -228,6 +234,7 @@ bool BalanceReset::Run(bool ask) {
     }
     writePeople(TableNo::Patient, MaintenanceText::kResettingPatients);
     writePeople(TableNo::Contact, MaintenanceText::kResettingGuarantors);
+    putRewritesInPlace();
     m_totals.reset();
     restore();
     if (m_failedRows == 0) return true;
@@ -600,12 +607,12 @@ void BalanceReset::writeBills() {
     m_progress.setBarMaximum(int(rows.size()));
     // The tax lines of the bills, written once the bills are.
     std::vector<std::pair<BillLine, std::string>> taxLines;
-    TableRewrite rewrite(bills);
+    auto rewrite = std::make_unique<TableRewrite>(bills);
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));
         const BillTotals totals = m_totals->bills[recno];
-        db::Status s = rewrite.edit(recno);
+        db::Status s = rewrite->edit(recno);
         if (s.kind() == db::ErrorKind::NotFound) continue;  // hidden from the component
         if (s) s = SetMoney(bills, "TAXABLE", totals.taxable);
         if (s) s = SetMoney(bills, "CHARGES", totals.charges);
@@ -614,7 +621,7 @@ void BalanceReset::writeBills() {
             s = bills.setString("CLIENT", totals.client);
         const double tax = BillTax(bills.asNumber("TAX_RATE"), totals.taxable);
         if (s) s = SetMoney(bills, "TAX", tax);
-        s = rewrite.keep(s, [&](db::Cursor& bill) {
+        s = rewrite->keep(s, [&](db::Cursor& bill) {
             if (std::fabs(tax) <= 0.001) return;
             BillLine line;
             line.amount = RoundMoney(tax);
@@ -630,10 +637,7 @@ void BalanceReset::writeBills() {
         });
         failed(TableNo::Invoice, recno, s);
     }
-    if (db::Status s = rewrite.write(); !s) {
-        for (uint32_t recno : rewrite.rows()) failed(TableNo::Invoice, recno, s);
-        return;
-    }
+    if (!stage(TableNo::Invoice, std::move(rewrite))) return;
     if (taxLines.empty()) return;
     // The tax lines are written by a cursor of their own: the totals they add are added here.
     auto own =
@@ -675,12 +679,12 @@ void BalanceReset::writePeople(int table, const QString& step) {
     m_progress.showStep(step);
     const std::vector<uint32_t> rows = rowsInOrder(c);
     m_progress.setBarMaximum(int(rows.size()));
-    TableRewrite rewrite(c);
+    auto rewrite = std::make_unique<TableRewrite>(c);
     int counter = 0;
     for (uint32_t recno : rows) {
         showCount(++counter, int(rows.size()));
         const PersonTotals p = totals[recno];
-        db::Status s = rewrite.edit(recno);
+        db::Status s = rewrite->edit(recno);
         if (s.kind() == db::ErrorKind::NotFound) continue;  // hidden from the component
         if (s && patients) s = SetMoney(c, "CHARGES", p.charges);
         if (s && patients) s = SetMoney(c, "PAYMENTS", p.payments);
@@ -692,11 +696,37 @@ void BalanceReset::writePeople(int table, const QString& step) {
             if (s) s = p.paid ? SetMoney(c, "LAST_PMT", p.lastPayment) : c.setBlank("LAST_PMT");
             if (s && p.firstDateSet) s = c.setDate("FIRST_DATE", p.firstDate);
         }
-        failed(table, recno, rewrite.keep(s));
+        failed(table, recno, rewrite->keep(s));
     }
-    if (db::Status s = rewrite.write(); !s)
-        for (uint32_t recno : rewrite.rows()) failed(table, recno, s);
+    stage(table, std::move(rewrite));
 }
+
+bool BalanceReset::stage(int table, std::unique_ptr<TableRewrite> rewrite) {
+    // After one table failed, none is put in place: the others are not written either.
+    db::Status s = m_stageFailure ? rewrite->stage(m_swap) : m_stageFailure;
+    if (!s) {
+        if (m_stageFailure) m_stageFailure = s;
+        for (uint32_t recno : rewrite->rows()) failed(table, recno, s);
+    }
+    m_rewrites.push_back({table, std::move(rewrite), !s});
+    return s.ok();
+}
+
+void BalanceReset::putRewritesInPlace() {
+    db::Status swapped = m_stageFailure;
+    if (swapped && !m_swap.moves.empty())
+        swapped = db::swapInFiles(m_tables.cursor(m_rewrites.front().table)->table().fileSystem(),
+                                  m_swap);
+    for (StagedRewrite& staged : m_rewrites) {
+        const db::Status s = staged.rewrite->end(swapped);
+        if (!s && !staged.failed)
+            for (uint32_t recno : staged.rewrite->rows()) failed(staged.table, recno, s);
+    }
+    m_rewrites.clear();
+    m_swap = {};
+    m_stageFailure = {};
+}
+
 
 void InstallBalanceReset(DuplicateBillQuestion question) {
     Maintenance().confirmBalanceReset = &BalanceReset::Confirm;

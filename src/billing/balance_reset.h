@@ -6,10 +6,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/data/rules/bill_line.h"
 #include "core/maintenance/maintenance_progress.h"
 #include "core/maintenance/maintenance_tables.h"
+#include "tolvenix/db/file_swap.h"
 
 namespace tolvenix {
 
@@ -28,6 +30,7 @@ QString DuplicateBillLine(long long invoice, const QString& patient);
 double BillTax(double taxRate, double taxable);
 
 struct BalanceTotals;
+class TableRewrite;
 
 // `TMainForm.ResetBalances`: rebuilds the guarantor, patient and bill totals from the bill
 // lines. Repairs doubled bill numbers, adds every line up in one pass as the shared component's
@@ -60,6 +63,10 @@ private:
     uint32_t addLine(const BillLine& line);
     void writeBills();
     void writePeople(int table, const QString& step);
+    // The bills, patients and guarantors are rewritten as one set of files swapped in together
+    // (each all old or all new after a crash): each is staged, then all are put in place.
+    bool stage(int table, std::unique_ptr<TableRewrite> rewrite);
+    void putRewritesInPlace();
     // The row of `table` whose CODE is `code` (0: none), remembered per run.
     uint32_t findCode(int table, const std::string& code);
     uint32_t findOrMakeBill(const BillLine& line, bool* onFile);
@@ -80,6 +87,10 @@ private:
     // (old bill number, patient) -> new number of the doubled bills moved.
     std::map<std::pair<long long, std::string>, double> m_moves;
     std::unique_ptr<BalanceTotals> m_totals;
+    struct StagedRewrite;
+    std::vector<StagedRewrite> m_rewrites;
+    db::SwapSet m_swap;
+    db::Status m_stageFailure;
     ProgressPace m_pace;
 };
 

@@ -61,18 +61,34 @@ db::Status TableRewrite::keep(db::Status s, const std::function<void(db::Cursor&
 }
 
 db::Status TableRewrite::write() {
+    db::SwapSet set;
+    if (db::Status s = stage(set); !s) return s;
+    return end(m_staged ? db::swapInFiles(m_cursor.table().fileSystem(), set) : db::Status());
+}
+
+db::Status TableRewrite::stage(db::SwapSet& set) {
     if (m_spans.empty()) return {};
     std::stable_sort(m_spans.begin(), m_spans.end(),
                      [](const Span& a, const Span& b) { return a.recno < b.recno; });
     size_t next = 0;
-    return m_cursor.table().rewriteRows([&](uint32_t recno, uint8_t* record) -> db::Status {
-        for (; next < m_spans.size() && m_spans[next].recno <= recno; ++next) {
-            const Span& span = m_spans[next];
-            if (span.recno == recno)
-                std::memcpy(record + span.offset, m_bytes.data() + span.at, span.length);
-        }
-        return {};
-    });
+    db::Status s = m_cursor.table().stageRewrite(
+        [&](uint32_t recno, uint8_t* record) -> db::Status {
+            for (; next < m_spans.size() && m_spans[next].recno <= recno; ++next) {
+                const Span& span = m_spans[next];
+                if (span.recno == recno)
+                    std::memcpy(record + span.offset, m_bytes.data() + span.at, span.length);
+            }
+            return {};
+        },
+        set);
+    m_staged = s.ok();
+    return s;
+}
+
+db::Status TableRewrite::end(db::Status swapped) {
+    if (!m_staged) return {};
+    m_staged = false;
+    return m_cursor.table().endRewrite(std::move(swapped));
 }
 
 }  // namespace tolvenix

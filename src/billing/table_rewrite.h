@@ -26,6 +26,11 @@ public:
     const std::vector<uint32_t>& rows() const { return m_rows; }
     // Writes every row kept; on failure the table is as it was.
     db::Status write();
+    // The same in two steps, for rewrites of several tables put in place as one set: stage()
+    // writes the new files and adds them to `set`; end() follows db::swapInFiles of the set,
+    // whose status is `swapped`.
+    db::Status stage(db::SwapSet& set);
+    db::Status end(db::Status swapped);
 
 private:
     struct Span {
@@ -40,6 +45,7 @@ private:
     std::vector<Span> m_spans;
     std::vector<uint8_t> m_bytes;
     std::vector<uint32_t> m_rows;
+    bool m_staged = false;
 };
 
 }  // namespace tolvenix

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "patients/patient/patient_texts.h"
 #include "schedule/appt_rows.h"
 #include "schedule/schedule_time.h"
 #include "tolvenix/db/table_files.h"
@@ -70,7 +71,7 @@ db::Status DayPrintTable::fill(ApptBook& book) {
         if (s) s = out.setString("EMPLOYEE", book.employee.toStdString());
         if (s) s = out.setNumber("DATE", book.date);
         if (s) s = out.setNumber("TIME", row.time);
-        if (s) s = out.setString("TIME_STR", TimeString(row.time).toStdString());
+        if (s) s = out.setString("TIME_STR", ApptTimeString(row.time).toStdString());
         if (s) s = out.setString("DESC", row.desc.toStdString());
         if (s) s = out.setString("PATIENT", row.patient.toStdString());
         if (s && !row.desc.isEmpty() && SeekCode(code, row.procedure)) {

@@ -20,10 +20,6 @@ QString TwelveHourText(int hhmm) {
     return QStringLiteral("%1:%2").arg(hour).arg(hhmm % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString TimeString(int hhmm) {
-    return TwelveHourText(hhmm) + (hhmm < 1200 ? QStringLiteral(" am") : QStringLiteral(" pm"));
-}
-
 namespace {
 
 QString fourDigits(int value) {

@@ -14,9 +14,8 @@ int MinutesToHhmm(int minutes);
 int AddMinutes(int hhmm, int minutes);
 
 // "%d:%2.2d" with the hour taken as hour - 12 above 12 (the grid's time column, the alarms).
+// A time with "am"/"pm" is ApptTimeString's.
 QString TwelveHourText(int hhmm);
-// "%d:%2.2d %s" with "am" below 1200 and "pm" from 1200 (the printout, the patient's list).
-QString TimeString(int hhmm);
 
 // A time as the appointment dialog shows it: four digits in 12-hour form and the AM/PM choice.
 struct TwelveHourTime {

@@ -16,6 +16,7 @@
 #include "templates/custom_report_run.h"
 #include "templates/field_display.h"
 #include "templates/temp_sort_order.h"
+#include "templates/text_measure.h"
 
 namespace tolvenix {
 namespace {
@@ -57,6 +58,19 @@ int RegisterFont(TReportForm& w, const QString& name, int size, int style) {
     return w.FontCount++;
 }
 
+// The width of a field's longest text in the column's detail font (Arial 10 when it names none),
+// in inches: its characters as digits, a date as "mm/dd/yyyy", a memo as one line of 40.
+double FieldWidthInches(const db::FieldDef& field, const ReportColumnDef& column) {
+    int characters = field.length;
+    if (field.type == db::FieldType::Date) characters = 10;
+    else if (field.type == db::FieldType::Logical) characters = 5;
+    else if (field.isMemo()) characters = 40;
+    const ReportFont font = column.FontName.trimmed().isEmpty()
+                                ? ReportFont{QStringLiteral("Arial"), 10, 0, kColorBlack}
+                                : ReportFont{column.FontName, column.FontSize, column.FontStyle, kColorBlack};
+    return TextWidthPoints(font, 1.0, QString(std::max(characters, 1), QLatin1Char('0'))) / 72.0;
+}
+
 struct Column {
     ReportColumnDef def;
     int titleFont = 0, detailFont = 0;
@@ -70,6 +84,50 @@ struct Column {
 
 }  // namespace
 
+db::Status CustomReportRun::prepareColumns() {
+    {
+        auto rows = db::Cursor::open(
+            QFile::encodeName(m_files.tableFile(TableNo::ReportColumn)).toStdString(),
+            db::AccessMode::ReadOnly);
+        if (!rows) return rows.status();
+        auto read = ReadReportColumns(**rows, m_def.Code);
+        if (!read) return read.status();
+        m_columns = *read;
+    }
+    if (m_columns.size() > kMaxColumns) return db::Status(db::ErrorKind::Invalid, kTooManyColumns.toStdString());
+    for (qsizetype k = 0; k < m_columns.size(); ++k) {
+        ReportColumnDef& def = m_columns[k];
+        db::Cursor* cursor = reportTable(def.File);
+        const int field = cursor ? cursor->fieldIndex(def.Field.toStdString()) : -1;
+        if (cursor && field < 0)
+            return db::Status(db::ErrorKind::NotFound,
+                              kRunMissingField.arg(def.File.trimmed(), def.Field)
+                                  .arg(QStringLiteral("column %1").arg(k + 1))
+                                  .toStdString());
+        // A column left without a width is as wide as its field's text, not left out.
+        if (def.Width <= 0 && cursor) def.Width = FieldWidthInches(cursor->fieldDef(field), def);
+    }
+
+    // The bill-line file read in date order is limited to the filters' dates.
+    db::Cursor* lines = sharedTable(TableNo::Tran);
+    const bool dateRanged = lines && &m_data->table() == &lines->table() &&
+                            m_def.PriKey.toUpper() == QLatin1String("DATE");
+    m_startDate = m_endDate = 0;
+    if (!dateRanged) return {};
+    for (size_t n = 0; n < 5; ++n) {
+        const ReportFilter& f = m_filters[n];
+        if (m_filterSlots[n] != m_data.get() || f.Field.toUpper() != QLatin1String("DATE")) continue;
+        const bool start = f.Op == kFilterEqual || f.Op == kFilterGreater;
+        const bool end = f.Op == kFilterEqual || f.Op == kFilterLess;
+        if (!start && !end) continue;
+        auto date = readShortDate(f.Value);
+        if (!date) return db::Status(db::ErrorKind::Invalid, kFilterNotDate.arg(f.Value).toStdString());
+        if (start) m_startDate = int32_t(date->toJulianDay());
+        if (end) m_endDate = int32_t(date->toJulianDay());
+    }
+    return {};
+}
+
 db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* progress) {
     // Fonts and margins.
     w.Fonts[0] = ReportFont{QStringLiteral("Arial"), 10, 0, kColorBlack};
@@ -81,20 +139,8 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
     const bool totalOnly = m_def.TotalOnly;
 
     // Columns.
-    QList<ReportColumnDef> defs;
-    {
-        auto rows = db::Cursor::open(
-            QFile::encodeName(m_files.tableFile(TableNo::ReportColumn)).toStdString(),
-            db::AccessMode::ReadOnly);
-        if (!rows) return rows.status();
-        auto read = ReadReportColumns(**rows, m_def.Code);
-        if (!read) return read.status();
-        defs = *read;
-    }
-    if (defs.size() > kMaxColumns)
-        return db::Status(db::ErrorKind::Invalid, kTooManyColumns.toStdString());
     std::vector<Column> cols;
-    for (const ReportColumnDef& def : defs) {
+    for (const ReportColumnDef& def : m_columns) {
         Column c;
         c.def = def;
         c.titleFont = RegisterFont(w, def.TFontName, def.TFontSize, def.TFontStyle);
@@ -135,41 +181,19 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
         w.HeadingNewLine();
     }
 
-    // Files, filters and the column files.
-    if (db::Status s = setUpCursors(); !s) return s;
+    // The column files (proved by prepareColumns).
     for (size_t k = 0; k < cols.size(); ++k) {
         Column& c = cols[k];
         c.cursor = sameAsPrimary(reportTable(c.def.File));
         m_slots[11 + k] = c.cursor;
         m_slotNames[11 + k] = c.def.File.toUpper().remove(QLatin1Char(' '));
-        if (!c.cursor) continue;
-        c.field = c.cursor->fieldIndex(c.def.Field.toStdString());
-        if (c.field < 0)
-            return db::Status(db::ErrorKind::NotFound,
-                              kRunMissingField.arg(c.def.File.trimmed(), c.def.Field)
-                                  .arg(QStringLiteral("column %1").arg(k + 1))
-                                  .toStdString());
-        c.kind = kindOf(c.cursor->fieldDef(c.field));
-    }
-
-    // The bill-line file read in date order is limited to the filters' dates.
-    db::Cursor* lines = sharedTable(TableNo::Tran);
-    const bool dateRanged = lines && &m_data->table() == &lines->table() &&
-                            m_def.PriKey.toUpper() == QLatin1String("DATE");
-    int32_t startDate = 0, endDate = 0;
-    if (dateRanged) {
-        for (size_t n = 0; n < 5; ++n) {
-            const ReportFilter& f = m_filters[n];
-            if (m_filterSlots[n] != m_data.get() || f.Field.toUpper() != QLatin1String("DATE")) continue;
-            const bool start = f.Op == kFilterEqual || f.Op == kFilterGreater;
-            const bool end = f.Op == kFilterEqual || f.Op == kFilterLess;
-            if (!start && !end) continue;
-            auto date = readShortDate(f.Value);
-            if (!date) return db::Status(db::ErrorKind::Invalid, kFilterNotDate.arg(f.Value).toStdString());
-            if (start) startDate = int32_t(date->toJulianDay());
-            if (end) endDate = int32_t(date->toJulianDay());
+        if (c.cursor) {
+            c.field = c.cursor->fieldIndex(c.def.Field.toStdString());
+            c.kind = kindOf(c.cursor->fieldDef(c.field));
         }
     }
+
+    const int32_t startDate = m_startDate, endDate = m_endDate;
     auto applyRange = [&]() -> db::Status {
         if (!startDate && !endDate) return {};
         if (db::Status s = m_data->setIndex("DATE"); !s) return s;

@@ -214,6 +214,17 @@ bool CustomReportRun::pollCancel(ReportRunProgress* progress) {
     return m_cancelled;
 }
 
+db::Result<bool> CustomReportRun::prepare(TReportForm& writer) {
+    if (db::Status s = setUpCursors(); !s) return s;
+    bool asked = true;
+    if (m_def.Type == QLatin1String("C")) {
+        if (db::Status s = prepareColumns(); !s) return s;
+    } else if (m_def.Label) {
+        if (db::Status s = prepareLabels(writer, &asked); !s) return s;
+    }
+    return asked;
+}
+
 db::Status CustomReportRun::run(TReportForm& writer, ReportRunProgress* progress) {
     db::Status s = m_def.Type == QLatin1String("C") ? printColumns(writer, progress)
                                                      : printForms(writer, progress);
@@ -243,10 +254,17 @@ CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
         Messages::error(kInvalidReportMessage);
         return CustomRunResult::Invalid;
     }
+    CustomReportRun run(files, *def, filters, settings);
+    const db::Result<bool> prepared = run.prepare(writer);
+    if (!prepared) {
+        Messages::error(QString::fromStdString(prepared.status().message()));
+        return CustomRunResult::Failed;
+    }
+    if (!*prepared) return CustomRunResult::Refused;
     writer.FontCount = 0;
     if (settings.ElectronicClaims) writer.AskAppend = true;
     if (!writer.BeginReport()) return CustomRunResult::Refused;
-    CustomReportRun run(files, *def, filters, settings);
+    if (progress) progress->Started();
     const db::Status s = run.run(writer, progress);
     if (runEnded) runEnded();
     if (!s.ok()) {

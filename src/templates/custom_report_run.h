@@ -57,8 +57,13 @@ public:
                     std::array<ReportFilter, 5> filters, CustomRunSettings settings);
     ~CustomReportRun() override;
 
-    // The run on a begun writer; a data error ends it with a status naming the file, field and
-    // place. The work files of the run are gone when it returns.
+    // Everything that can refuse the run or ask the user, before the writer is begun (so before
+    // a printer is chosen and a page started): the files and the fields the definition names, a
+    // label sheet without labels, more columns than a page holds, a range date the column run
+    // cannot read, and the "Label Options" question. False: that question was cancelled.
+    db::Result<bool> prepare(TReportForm& writer);
+    // The prepared run on a begun writer; a data error ends it with a status naming the file,
+    // field and place. The work files of the run are gone when it returns.
     db::Status run(TReportForm& writer, ReportRunProgress* progress);
     bool cancelled() const { return m_cancelled; }
 
@@ -83,6 +88,8 @@ private:
     db::Cursor* sameAsPrimary(db::Cursor* cursor);
     bool pollCancel(ReportRunProgress* progress);
 
+    db::Status prepareLabels(TReportForm& writer, bool* asked);
+    db::Status prepareColumns();
     db::Status printForms(TReportForm& writer, ReportRunProgress* progress);
     db::Status printColumns(TReportForm& writer, ReportRunProgress* progress);
 
@@ -102,12 +109,16 @@ private:
     std::set<db::Cursor*> m_ended;  // joined cursors whose key was not found
     bool m_primaryEnded = false;
     bool m_cancelled = false;
+    QList<ReportColumnDef> m_columns;  // of a column report
+    int32_t m_startDate = 0, m_endDate = 0;  // a column report's range over bill lines by date
 };
 
 // The print window's run without the window: looks the code up ("Invalid report entered." for
-// no definition or a statement or claim form), begins the writer (the caller has set it up),
-// runs, writes the cancel line or shows the data error, and ends the writer. `runEnded` is told
-// when the records are done, before any message (the window closes its progress window there).
+// no definition or a statement or claim form), prepares the run (a refusal is shown and nothing
+// is printed), begins the writer (the caller has set it up), shows the progress window, runs,
+// writes the cancel line or shows the data error, and ends the writer. `runEnded` is told when
+// the records are done, before any message (the window closes its progress window there).
+// Refused: the "Label Options" question or the printer choice was cancelled.
 enum class CustomRunResult { Invalid, Refused, Done, Cancelled, Failed };
 CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
                                 const std::array<ReportFilter, 5>& filters,

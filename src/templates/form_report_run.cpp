@@ -21,6 +21,23 @@ struct LabelSheet {
 
 }  // namespace
 
+db::Status CustomReportRun::prepareLabels(TReportForm& w, bool* asked) {
+    TemplateReader reader(CustomTemplateProfile(), w, *this);
+    reader.setTemplate(m_def.FormData);
+    double sheetWidth, sheetHeight;
+    int across, down;
+    reader.GetLabelOptions(&sheetWidth, &sheetHeight, &across, &down);
+    if (across <= 0 || down <= 0) return db::Status(db::ErrorKind::Invalid, kLabelSheetRefused.toStdString());
+    *asked = true;
+    if (!m_settings.AskFirstLabel || !m_settings.AskLabel) return {};
+    int row = 0, column = 0;
+    // Cancel stops the run: the user did not say where the sheet begins.
+    *asked = m_settings.AskLabel(&row, &column);
+    m_settings.FirstLabelRow = row > 0 ? row - 1 : 0;
+    m_settings.FirstLabelColumn = column > 0 ? column - 1 : 0;
+    return {};
+}
+
 db::Status CustomReportRun::printForms(TReportForm& w, ReportRunProgress* progress) {
     TemplateReader reader(CustomTemplateProfile(), w, *this);
     reader.setTemplate(m_def.FormData);
@@ -33,26 +50,15 @@ db::Status CustomReportRun::printForms(TReportForm& w, ReportRunProgress* progre
         double sheetWidth, sheetHeight;
         reader.GetLabelMargins(&sheet.left, &sheet.top);
         reader.GetLabelOptions(&sheetWidth, &sheetHeight, &sheet.across, &sheet.down);
-        if (sheet.across <= 0 || sheet.down <= 0)
-            return db::Status(db::ErrorKind::Invalid, kLabelSheetRefused.toStdString());
         sheet.width = (sheetWidth - w.MarginLeft - w.MarginRight) / sheet.across;
         sheet.height = (sheetHeight - w.MarginTop - w.MarginBottom) / sheet.down;
     }
 
-    if (db::Status s = setUpCursors(); !s) return s;
     if (db::Status s = m_data->setIndex(m_def.PriKey.toUpper().toStdString()); !s) return s;
     if (db::Status s = m_data->first(); !s) return s;
 
     int row = m_settings.FirstLabelRow, column = m_settings.FirstLabelColumn;
-    if (m_def.Label) {
-        int askedRow = 0, askedColumn = 0;
-        if (m_settings.AskFirstLabel && m_settings.AskLabel &&
-            m_settings.AskLabel(&askedRow, &askedColumn)) {
-            row = askedRow > 0 ? askedRow - 1 : 0;
-            column = askedColumn > 0 ? askedColumn - 1 : 0;
-        }
-        w.HeadingTopOffset = w.MarginTop + sheet.top + row * sheet.height;
-    }
+    if (m_def.Label) w.HeadingTopOffset = w.MarginTop + sheet.top + row * sheet.height;
     if (reader.listMode()) w.OnHeading = [&reader] { reader.PrintSectionWithinLine(kHeading); };
 
     const bool single = m_settings.SingleRecord > 0;

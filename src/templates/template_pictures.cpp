@@ -66,17 +66,17 @@ QImage LoadTemplateImage(const QString& name) {
 
 QImage FieldPicture(db::Cursor& cursor, const QString& fileName, const QString& fieldName) {
     const bool patient = fileName.startsWith(QLatin1String("PATIENT"));
+    // A chart with nothing marked is stored empty, yet it prints as the chart page shows it:
+    // every tooth, unmarked.
     if (patient && fieldName == QLatin1String("CHART")) {
         const bool primary = cursor.asBool("SHOW_PRIM");
         const QByteArray stored = memo(cursor, primary ? "CHART_PRIM" : "CHART_PERM");
-        if (stored.isEmpty()) return {};
         QImage picture = chart::NewChartPicture();
         chart::DrawChart(picture, chart::DecodeChart(stored), chart::PerioValues{}, primary);
         return picture;
     }
     if (patient && fieldName == QLatin1String("PERIO")) {
         const QByteArray stored = memo(cursor, "PERIO");
-        if (stored.isEmpty()) return {};
         QImage picture = chart::NewChartPicture();
         chart::DrawChart(picture, chart::ChartValues{},
                          chart::DecodePerio(stored, chart::ShortChart::ZeroFill), false);

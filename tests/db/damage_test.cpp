@@ -153,6 +153,60 @@ TEST(Damage, MissingMemoFileAndBrokenMemoPointers) {
     EXPECT_EQ(c->asString("CODE"), "CD");
 }
 
+// A memo file that lost its beginning or its end: the cheap header check says so, no value is
+// read from the wrong place, and no new value is written where a row's value may lie.
+TEST(Damage, AMemoFileCutShortOrWithoutItsHeaderTakesNoNewValue) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> damage;
+        bool firstReadable;  // row 1's value survives the damage
+    };
+    const Case cases[] = {
+        // (A cut inside the last block is beyond the header's telling, as other programs leave
+        // that block short; new values still go after it, where no row points.)
+        {"cut after row 1's value", [](const std::string& m) { return m.substr(0, 512 + 64); },
+         true},
+        {"cut to its header", [](const std::string& m) { return m.substr(0, 512); }, false},
+        {"first 512 bytes gone", [](const std::string& m) { return m.substr(512); }, false},
+        {"next free block inside the header",
+         [](const std::string& m) { return std::string(4, '\0') + m.substr(4); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = tinyTable(dir);
+        const std::string fpt = dir.path("tiny.fpt");
+        writeFile(fpt, c.damage(readFile(fpt)));
+        const std::string damaged = readFile(fpt);
+        auto cursor = Cursor::open(path, AccessMode::Shared);
+        if (!cursor.ok()) {
+            // A header beyond reading (no block size) fails the opening itself.
+            EXPECT_EQ(cursor.status().kind(), ErrorKind::Corrupt);
+            continue;
+        }
+        Cursor& t = **cursor;
+        EXPECT_EQ(t.table().checkMemoFile().kind(), ErrorKind::Corrupt);
+        ASSERT_TRUE(t.first().ok());
+        auto first = t.memoText("NOTES");
+        if (c.firstReadable) {
+            EXPECT_EQ(*first, "memo of AB");
+        } else {
+            EXPECT_FALSE(first.ok());
+        }
+        ASSERT_TRUE(t.next().ok());
+        EXPECT_EQ(t.memoText("NOTES").status().kind(), ErrorKind::Corrupt);
+        ASSERT_TRUE(t.edit().ok());
+        ASSERT_TRUE(t.setMemoText("NOTES", "a new value").ok());
+        EXPECT_EQ(t.post().kind(), ErrorKind::Corrupt);
+        t.cancel();
+        EXPECT_EQ(readFile(fpt), damaged) << "nothing written into the damaged file";
+    }
+    // A sound file passes.
+    TempDir dir;
+    auto sound = openCursor(tinyTable(dir));
+    EXPECT_TRUE(sound->table().checkMemoFile().ok());
+}
+
 TEST(Damage, FlippedBytesNeverCrash) {
     TempDir dir;
     std::string path = tinyTable(dir);

@@ -39,5 +39,15 @@ TEST_F(DayPrintTableTest, OneRowPerGridRowAndNamesInUseArePassedOver) {
     EXPECT_TRUE(third.path().endsWith("SCHED00.dbf"));
 }
 
+TEST_F(DayPrintTableTest, TheHourAfterMidnightPrintsAsTwelve) {
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "45"}, {"LENGTH", "15"}, {"DESC", "Late"}});
+    m_book.settings = {15, 30, 100};
+    read();
+    DayPrintTable table;
+    ASSERT_TRUE(table.write(QFileInfo(QString::fromStdString(path(TableNo::Appt))).absolutePath(), m_book).ok());
+    ASSERT_TRUE(moveTo(*table.cursor(), "DESC", "Late"));
+    EXPECT_EQ(table.cursor()->asString("TIME_STR"), "12:45 am");
+}
+
 }  // namespace
 }  // namespace tolvenix::test

@@ -11,9 +11,6 @@ TEST(ScheduleTime, ArithmeticAndTexts) {
     EXPECT_EQ(TwelveHourText(1200), "12:00");
     EXPECT_EQ(TwelveHourText(30), "0:30");
     EXPECT_EQ(TwelveHourText(1415), "2:15");
-    EXPECT_EQ(TimeString(905), "9:05 am");
-    EXPECT_EQ(TimeString(1200), "12:00 pm");
-    EXPECT_EQ(TimeString(1330), "1:30 pm");
 }
 
 TEST(ScheduleTime, TwelveHourFormTable) {

@@ -273,6 +273,19 @@ TEST_F(ColumnReportTest, BillLinesReadInDateOrderAreLimitedToTheFilterDates) {
     EXPECT_EQ(messages.lastText(), "'SOON' is not a valid date");
 }
 
+// A column whose width was left blank is as wide as its field's text, so it prints.
+TEST_F(ColumnReportTest, AColumnWithoutAWidthTakesItsFieldsWidth) {
+    define({{"CODE", "NOWIDTH"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"HEADING1", "Unsized"}});
+    int n = 0;
+    for (const char* field : {"CODE", "LASTNAME", "CITY", "BIRTHDATE"})
+        column({{"CODE", "NOWIDTH"}, {"COLUMN", QString::number(++n)}, {"FILE", "Patient"}, {"FIELD", field},
+                {"TITLE1", field}});
+    const QString text = runToPdfText("NOWIDTH");
+    for (const char* shown : {"Unsized", "LASTNAME", "P1", "Smith", "Boston", "12/25/2004"})
+        EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_F(ColumnReportTest, MoreColumnsThanTheRunHoldsAreRefused) {
     define({{"CODE", "WIDE"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}});
     for (int n = 1; n <= 20; ++n)

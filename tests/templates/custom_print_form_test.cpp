@@ -11,6 +11,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/reports/report_process_form.h"
 #include "core/ui/shell/main_menu.h"
 #include "report_practice.h"
 #include "schedule/day_print_table.h"
@@ -93,29 +94,38 @@ TEST_F(CustomPrintFormTest, PreviewRunsTheFiltersEvenWhenHiddenAndTheWindowGoes)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-// The "Label Options" question comes while the progress window, which stays on top, is up: it
-// belongs to that window so that it shows above it, not hidden behind it.
-TEST_F(CustomPrintFormTest, TheLabelOptionsQuestionShowsOverTheProgressWindow) {
-    CapturedPreview preview;
+// The "Label Options" question comes before the progress window, over the print window; its
+// Cancel prints nothing.
+TEST_F(CustomPrintFormTest, TheLabelOptionsQuestionComesFirstAndItsCancelPrintsNothing) {
     define({{"CODE", "PATLABEL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"LABEL", "T"}},
            "[LABELSHEET]\nLABELSACCROSS=3\nLABELSDOWN=10\n[END]\n"
            "[FORMDETAIL]\n[PATIENT:LASTNAME,0,0,2,LEFT,Font 1];\n[END]\n");
-    form->SetReportCode("PATLABEL");
-    bool asked = false;
-    test::onNextModal<ui::TLabelOptionsForm>([&asked](ui::TLabelOptionsForm* options) {
-        asked = true;
-        QWidget* owner = options->parentWidget();
-        EXPECT_TRUE(owner && owner->isVisible() && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            << (owner ? owner->metaObject()->className() : "no owner");
-        // Each Alt key of the dialog reaches one control (OK's is not taken by a label).
-        EXPECT_TRUE(test::RepeatedKeys(test::ShownAltKeys(options)).isEmpty()) << test::ShownAltKeys(options).join(' ').toStdString();
-        options->accept();
-    });
-    form->BitBtnPreview->click();
-    settle();
-    EXPECT_TRUE(asked);
-    ASSERT_TRUE(preview.last);
-    EXPECT_TRUE(test::CellTexts(preview.last->rows()).contains("Smith"));
+    for (const bool ok : {false, true}) {
+        CapturedPreview preview;
+        if (!form) {
+            form = new ui::TCustomPrintForm(practice.files);
+            area.addSubWindow(form);
+            form->FormSetup();
+        }
+        form->SetReportCode("PATLABEL");
+        bool asked = false;
+        test::onNextModal<ui::TLabelOptionsForm>([&](ui::TLabelOptionsForm* options) {
+            asked = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<ui::TReportProcessForm*>(w) && w->isVisible());
+            EXPECT_TRUE(form && form->isVisible());
+            // Each Alt key of the dialog reaches one control (OK's is not taken by a label).
+            EXPECT_TRUE(test::RepeatedKeys(test::ShownAltKeys(options)).isEmpty())
+                << test::ShownAltKeys(options).join(' ').toStdString();
+            if (ok) options->accept();
+            else options->reject();
+        });
+        form->BitBtnPreview->click();
+        settle();
+        EXPECT_TRUE(asked) << ok;
+        EXPECT_EQ(bool(preview.last), ok);
+        if (ok) EXPECT_TRUE(test::CellTexts(preview.last->rows()).contains("Smith"));
+    }
 }
 
 TEST_F(CustomPrintFormTest, AnInvalidCodeKeepsTheWindowOpen) {

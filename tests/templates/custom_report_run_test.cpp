@@ -1,5 +1,6 @@
 #include <QFileInfo>
 
+#include "core/reports/report_printer.h"
 #include "core/reports/report_text_file.h"
 #include "report_practice.h"
 #include "templates/report_tables.h"
@@ -182,6 +183,73 @@ TEST_F(ReportPracticeTest, ALabelSheetWithoutLabelsIsRefused) {
     EXPECT_EQ(result, CustomRunResult::Failed);
     EXPECT_EQ(messages.lastText(), kLabelSheetRefused);
     EXPECT_TRUE(dataFiles("REPORT*").isEmpty());
+}
+
+// Counts the printer set-ups asked for and cancels each.
+class CountedPrinter : public ReportPrinterDialogs {
+public:
+    CountedPrinter() { install(this); }
+    ~CountedPrinter() override { install(nullptr); }
+    std::unique_ptr<QPagedPaintDevice> setupPrinter() override {
+        ++asked;
+        return nullptr;
+    }
+    std::unique_ptr<QPagedPaintDevice> choosePrinter(int, int*, int*) override { return nullptr; }
+    int asked = 0;
+};
+
+// A run that refuses does so before a printer is chosen, so nothing (not a blank page) prints.
+TEST_F(ReportPracticeTest, RefusalsComeBeforeThePrinterIsChosen) {
+    define({{"CODE", "NOLABEL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"LABEL", "T"}},
+           "[LABELSHEET]\nLABELSACCROSS=3\nLABELSDOWN=0\n[END]\n[FORMDETAIL]\n[PATIENT:CODE,0,0,0,LEFT,Font 1];\n[END]");
+    define({{"CODE", "WIDE"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}});
+    for (int n = 1; n <= 20; ++n)
+        column({{"CODE", "WIDE"}, {"COLUMN", QString::number(n)}, {"FILE", "Patient"}, {"FIELD", "CODE"}, {"WIDTH", "0.3"}});
+    define({{"CODE", "TRANS"}, {"TYPE", "C"}, {"PRI_FILE", "Billing Detail"}, {"PRI_KEY", "DATE"}});
+    column({{"CODE", "TRANS"}, {"COLUMN", "1"}, {"FILE", "Billing Detail"}, {"FIELD", "DESC"}, {"WIDTH", "2"}});
+    define({{"CODE", "NOFIELD"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}});
+    column({{"CODE", "NOFIELD"}, {"COLUMN", "1"}, {"FILE", "Patient"}, {"FIELD", "NOSUCH"}, {"WIDTH", "1"}});
+    struct Case {
+        const char* code;
+        std::array<ReportFilter, 5> filters;
+        QString message;
+    } cases[] = {
+        {"NOLABEL", {}, kLabelSheetRefused},
+        {"WIDE", {}, kTooManyColumns},
+        {"TRANS", Filters({MakeReportFilter("Billing Detail", "DATE", kFilterGreater, "soon")}),
+         "'SOON' is not a valid date"},
+        {"NOFIELD", {}, "The file Patient has no field NOSUCH (column 1)."},
+    };
+    for (const Case& c : cases) {
+        CountedPrinter printer;
+        TReportForm writer;
+        EXPECT_EQ(RunCustomReport(practice.files, c.code, c.filters, {}, writer, nullptr), CustomRunResult::Failed)
+            << c.code;
+        EXPECT_EQ(printer.asked, 0) << c.code;
+        EXPECT_EQ(messages.lastText(), c.message) << c.code;
+    }
+}
+
+// The "Label Options" question comes before the printer; its Cancel prints nothing.
+TEST_F(ReportPracticeTest, CancellingTheLabelOptionsPrintsNothing) {
+    define({{"CODE", "LBL"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"LABEL", "T"}},
+           "[LABELSHEET]\nLABELSACCROSS=3\nLABELSDOWN=10\n[END]\n[FORMDETAIL]\n[PATIENT:CODE,0,0,1,LEFT,Font 1];\n[END]");
+    for (const bool ok : {false, true}) {
+        CountedPrinter printer;
+        int askedBefore = -1;
+        CustomRunSettings settings;
+        settings.AskLabel = [&](int* row, int* column) {
+            askedBefore = printer.asked;
+            *row = 2;
+            *column = 1;
+            return ok;
+        };
+        TReportForm writer;
+        EXPECT_EQ(RunCustomReport(practice.files, "LBL", {}, settings, writer, nullptr), CustomRunResult::Refused);
+        EXPECT_EQ(askedBefore, 0) << ok;
+        EXPECT_EQ(printer.asked, ok ? 1 : 0) << ok;
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_F(ReportPracticeTest, CodesThatAreNoReportOrAStatementAreRefused) {

@@ -99,6 +99,24 @@ TEST_F(DefinitionWindowsTest, ListFiltersForItsCallerFindsAsTypedAndRemembersThe
     again.reject();
 }
 
+// Text past the last code finds nothing: no row is shown chosen and OK takes none.
+TEST_F(DefinitionWindowsTest, ListTextPastTheLastCodeChoosesNothing) {
+    for (const int sort : {0, 1}) {
+        TReportListForm list(practice.files, ReportListFilter::CustomReports);
+        list.show();
+        list.ComboBoxSort->setCurrentIndex(sort);
+        QTest::keyClicks(list.EditFind, "a");
+        EXPECT_TRUE(list.DBGrid1->selectionModel()->hasSelection()) << sort;
+        list.EditFind->clear();
+        QTest::keyClicks(list.EditFind, "zz");
+        EXPECT_FALSE(list.DBGrid1->selectionModel()->hasSelection()) << sort;
+        EXPECT_FALSE(list.DBGrid1->currentIndex().isValid()) << sort;
+        list.OKClick();
+        EXPECT_NE(list.ResultCode(), ResultDialog::kAccept) << sort;
+        list.reject();
+    }
+}
+
 TEST_F(DefinitionWindowsTest, ListOpensTheEditorOfEachKindAfterClosing) {
     const struct {
         const char* code;

@@ -1,4 +1,5 @@
 #include "core/data/paths.h"
+#include "patients/chart/chart_renderer.h"
 #include "billing/deposit/deposit_table.h"
 #include "report_practice.h"
 #include "schedule/day_print_table.h"
@@ -100,7 +101,38 @@ TEST_F(StockReportsTest, EveryStockDefinitionPrintsWhatItsCallerExpects) {
     }
 }
 
+// A patient with nothing charted has an empty chart field, yet the chart page shows every tooth:
+// the printout draws the same chart, not its heading alone.
+TEST_F(StockReportsTest, TheChartReportsDrawTheChartOfAPatientWithNothingMarked) {
+    for (const char* code : {"CHART1", "PERIO"}) {
+        SCOPED_TRACE(code);
+        CustomRunSettings settings;
+        settings.SingleRecord = 1;
+        settings.AskFirstLabel = false;
+        CustomRunResult result;
+        const QList<SpoolRow> rows = runToSpool(code, {}, settings, &result);
+        EXPECT_EQ(result, CustomRunResult::Done);
+        const auto picture = std::find_if(rows.begin(), rows.end(), [](const SpoolRow& r) {
+            return r.Code == kSpoolPicture && !r.Picture.isNull();
+        });
+        ASSERT_NE(picture, rows.end());
+        EXPECT_EQ(picture->Picture.size(), chart::NewChartPicture().size());
+        EXPECT_GT(picture->Width, 300.0) << "six inches across the page";
+    }
+}
+
 TEST_F(StockReportsTest, TheDepositSheetReadsTheDepositWorkTable) {
+    add(TableNo::Code, {{{"CODE", "CHK"}, {"CODE_TYPE", "PP"}, {"DESC", "Check payment"}}});
+    {
+        auto lines = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::Shared);
+        ASSERT_TRUE(lines.ok());
+        ASSERT_TRUE(test::addRow(**lines, {{"INVOICE", "5"}, {"PATIENT", "P2"}, {"DATE", "3/9/2026"},
+                                           {"CODE", "CHK"}, {"EXTENDED", "-40"}}));
+        ASSERT_TRUE((*lines)->edit());
+        ASSERT_TRUE((*lines)->setMemoText("NOTES", "Walker, Nancy"));
+        ASSERT_TRUE((*lines)->post());
+    }
+    StoreBankDetails(practice.files, "First Harbor Bank", "0042-7731");
     auto built = BuildDepositTable(practice.files, {125.5, QDate(2026, 3, 9), m_dir.path()});
     ASSERT_TRUE(built.ok()) << built.status().message();
     const QString path = built->path;
@@ -114,7 +146,13 @@ TEST_F(StockReportsTest, TheDepositSheetReadsTheDepositWorkTable) {
     const QStringList cells = CellTexts(runToSpool("DEPOSIT", {}, settings, &result));
     EXPECT_EQ(result, CustomRunResult::Done);
     EXPECT_TRUE(cells.contains("Bank Deposit Sheet"));
-    EXPECT_EQ(cells.count("125.50"), 2);  // the cash row and the total
+    EXPECT_TRUE(cells.contains("First Harbor Bank")) << cells.join('|').toStdString();
+    EXPECT_TRUE(cells.contains("Account Number:0042-7731"));
+    EXPECT_EQ(cells.count("125.50"), 1);  // the cash row
+    EXPECT_TRUE(cells.contains("165.50"));  // the total
+    // The Check column shows the cheque's note, not the key the rows are grouped by.
+    EXPECT_TRUE(cells.contains("Walker, Nancy"));
+    EXPECT_FALSE(cells.join('|').contains("CHECKWalker"));
 }
 
 }  // namespace

@@ -241,12 +241,16 @@ private:
         return admin.text();
     }
 
+    // A company without a person's name, stored as the address book's rule on post stores it:
+    // not an individual, the company as its full name.
     void writeInsurer(const SampleInsurer& i) {
         const Town& town = m_random.pick(kTowns);
         addRow(m_files.Contact.get(),
                {{"TYPE", "I"},
                 {"CODE", i.code},
                 {"COMPANY", i.company},
+                {"INDIVIDUAL", "F"},
+                {"FULLNAME", i.company},
                 {"ADDRESS1", QStringLiteral("PO Box %1").arg(m_random.between(100, 9999))},
                 {"CITY", town.city},
                 {"STATE", town.state},

@@ -176,18 +176,60 @@ uint32_t dosOfDateTime(double value) {
     return date << 16 | time;
 }
 
-QString safeFileName(const std::string& storedPath) {
-    const size_t cut = storedPath.find_last_of("/\\");
-    std::string name = cut == std::string::npos ? storedPath : storedPath.substr(cut + 1);
+namespace {
+
+std::string lastComponent(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     // A drive-relative name ("C:DATA01.DBF") keeps the name alone.
     if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
         name.erase(0, 2);
     }
-    if (name.empty() || name == "." || name == "..") return {};
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F) return {};
+    return name;
+}
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+QString storedPathRefusal(const std::string& storedPath) {
+    if (std::any_of(storedPath.begin(), storedPath.end(),
+                    [](char c) { return isControl(static_cast<unsigned char>(c)); })) {
+        return QStringLiteral("Its stored name holds a control character");
     }
+    for (size_t at = 0; at <= storedPath.size();) {
+        size_t end = storedPath.find_first_of("/\\", at);
+        if (end == std::string::npos) end = storedPath.size();
+        if (storedPath.compare(at, end - at, "..") == 0) {
+            return QStringLiteral("Its stored path leads out of its folder (\"..\")");
+        }
+        at = end + 1;
+    }
+    const std::string name = lastComponent(storedPath);
+    if (name.empty() || name == ".") return QStringLiteral("Its stored name is not a file name");
+    return {};
+}
+
+QString safeFileName(const std::string& storedPath) {
+    if (!storedPathRefusal(storedPath).isEmpty()) return {};
+    const std::string name = lastComponent(storedPath);
     return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+QStringList namesOfStoredPath(const std::string& storedPath) {
+    const auto control = std::find_if(storedPath.begin(), storedPath.end(), [](char c) {
+        return isControl(static_cast<unsigned char>(c));
+    });
+    QStringList names;
+    for (const std::string& text : {storedPath, std::string(storedPath.begin(), control)}) {
+        std::string name = lastComponent(text);
+        name.erase(std::remove_if(name.begin(), name.end(),
+                                  [](char c) { return isControl(static_cast<unsigned char>(c)); }),
+                   name.end());
+        const QString q = QString::fromLatin1(name.data(), qsizetype(name.size()));
+        if (!q.isEmpty() && !names.contains(q)) names << q;
+    }
+    return names;
 }
 
 }  // namespace tolvenix::archive

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -89,8 +90,17 @@ constexpr int32_t kHidden = 0x02;
 constexpr int32_t kSystem = 0x04;
 constexpr int32_t kArchive = 0x20;
 
-// The last component of a stored path (either separator); empty when it cannot be a file name
-// in the restore folder ("", ".", "..", control characters).
+// Why a stored path cannot be restored under its last component: a control character (NUL
+// included) anywhere in it, a ".." component anywhere, or a last component that is no file
+// name. Empty when it can. A leading drive or folder (absolute or not) is not a reason: a
+// restore puts each file in its folder under its name alone.
+QString storedPathRefusal(const std::string& storedPath);
+// The last component of a stored path (either separator, a drive removed); empty when
+// storedPathRefusal gives a reason.
 QString safeFileName(const std::string& storedPath);
+// Every name a reader might take a refused stored path for (its last component, and that of
+// the text before its first control character), so that a restore's masks find the rows it
+// must report.
+QStringList namesOfStoredPath(const std::string& storedPath);
 
 }  // namespace tolvenix::archive

@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include "backup/archive/background_sync.h"
 #include "backup/archive/block_codec.h"
 #include "backup/archive/ubackpro.h"
+#include "tolvenix/db/file_shape.h"
+#include "tolvenix/db/file_swap.h"
 #include "tolvenix/db/table_files.h"
 
 namespace tolvenix::archive {
@@ -22,8 +25,8 @@ namespace {
 const QString kDamaged = QStringLiteral("Truncated or damaged backup file");
 const QString kBlockHeaderShort = QStringLiteral("Premature end of file reading a block header");
 const QString kBlockDataShort = QStringLiteral("Premature end of file reading blockdata");
-// Beside its target while it is written and checked.
-const QString kStagingSuffix = QStringLiteral(".restoring");
+const QString kHeldBack =
+    QStringLiteral("Not restored: other files of the restore could not be restored");
 const QString kPasswordTooShort = QStringLiteral("Password provided too short (<8 chars)");
 
 void applyTimesAndAttributes(const QString& path, const ArchiveFileEntry& entry,
@@ -42,6 +45,12 @@ void applyTimesAndAttributes(const QString& path, const ArchiveFileEntry& entry,
 
 }  // namespace
 
+void PreparePracticeRestore(TUBackPro& run, const QString& dataDir, const QString& prefix) {
+    run.RestoreTo = dataDir;
+    run.IncludeNames = PracticeMasks(prefix);
+    run.CheckTableFiles = true;
+}
+
 struct TUBackPro::StagedFile {
     QString temp;
     QString target;
@@ -51,6 +60,7 @@ int TUBackPro::Restore() {
     m_entries.clear();
     m_log.clear();
     m_restored.clear();
+    m_takenNames.clear();
     m_statistic = {};
     m_errors = m_warnings = m_unchanged = 0;
     m_started = QDateTime::currentDateTime();
@@ -102,13 +112,8 @@ int TUBackPro::runRestore() {
         m_syncer = std::make_unique<BackgroundSync>(threadCount());
         m_entries = readDirectory(*stream);
 
-        std::vector<bool> selected(m_entries.size(), false);
+        const std::vector<bool> selected = selectRows();
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            const QString path = QString::fromLatin1(m_entries[i].path.c_str());
-            for (const QString& line : IncludeNames) {
-                const QString mask = line.trimmed();
-                if (!mask.isEmpty() && pathMatchesMask(path, mask)) selected[i] = true;
-            }
             if (selected[i]) m_statistic.totalBytes += m_entries[i].size;
         }
         // On tape each file ends with a filemark: files not wanted are spaced over, unless the
@@ -143,7 +148,12 @@ int TUBackPro::runRestore() {
         }
         stream->close(true);
         stream.reset();
-        commit(staged);
+        if (anyRowStopsRestore()) {
+            discard(staged);
+            holdBack(kHeldBack, false);
+        } else {
+            commit(staged);
+        }
         if (m_statistic.filesDone == 0) m_statistic.percentDone = 100;
         m_log << QString() << QStringLiteral("Restore ended at %1").arg(LogTime());
         return finish(kArchiveOk, {});
@@ -244,11 +254,14 @@ int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& ent
                 }
             }
             if (fault->isEmpty() && !m_writeBuffer.empty()) {
-                if (target->write(uint64_t(written), m_writeBuffer.data(), m_writeBuffer.size())) {
+                const db::Status wrote =
+                    target->write(uint64_t(written), m_writeBuffer.data(), m_writeBuffer.size());
+                if (wrote) {
                     reg = crcUpdate(reg, m_writeBuffer.data(), m_writeBuffer.size());
                     written += int64_t(m_writeBuffer.size());
                 } else {
-                    *fault = QStringLiteral("Error writing data file couldn´´t write all bytes");
+                    *fault = QStringLiteral("Error writing data file couldn´´t write all bytes (%1)")
+                                 .arg(QString::fromStdString(wrote.message()));
                 }
             }
         }
@@ -275,19 +288,60 @@ int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& ent
     return written;
 }
 
+std::vector<bool> TUBackPro::selectRows() const {
+    std::vector<bool> selected(m_entries.size(), false);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const std::string& stored = m_entries[i].path;
+        const QString name = safeFileName(stored);
+        const QStringList names = name.isEmpty() ? namesOfStoredPath(stored) : QStringList{name};
+        // The folder of a stored path is the one it was backed up from: a mask's folder is
+        // matched against it, its name against the very name the file would be restored under.
+        const QString folder = QString::fromLatin1(stored.c_str());
+        for (const QString& line : IncludeNames) {
+            const QString mask = line.trimmed();
+            if (mask.isEmpty()) continue;
+            for (const QString& candidate : names) {
+                const QString path = maskFolder(folder).isEmpty()
+                                         ? candidate
+                                         : maskFolder(folder) + QLatin1Char('/') + candidate;
+                if (pathMatchesMask(path, mask)) selected[i] = true;
+            }
+        }
+    }
+    return selected;
+}
+
+bool TUBackPro::anyRowStopsRestore() const {
+    return std::any_of(m_restored.begin(), m_restored.end(),
+                       [](const RestoredFile& row) { return row.stopsRestore; });
+}
+
+void TUBackPro::holdBack(const QString& why, bool stopsRestore) {
+    for (auto& row : m_restored) {
+        if (!row.error.isEmpty()) continue;
+        row.error = why;
+        row.stopsRestore = stopsRestore;
+        m_log << QStringLiteral("Error (%1) occured during restore of %2").arg(why, row.storedPath);
+    }
+}
+
 void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
                            std::vector<StagedFile>& staged) {
     RestoredFile row;
-    row.storedPath = QString::fromLatin1(entry.path.c_str());
+    row.storedPath = QString::fromLatin1(entry.path.data(), qsizetype(entry.path.size()));
     const QString name = safeFileName(entry.path);
-    QString fault;
-    if (name.isEmpty()) fault = QStringLiteral("The archived name is not a file name");
+    QString fault = storedPathRefusal(entry.path);
+    bool stops = !fault.isEmpty();
     const QString folder = QDir::cleanPath(RestoreTo);
     const QString target =
         name.isEmpty() ? QString()
                        : QString::fromStdString(db::resolvePathCase(
                              m_fs, LocalPath(folder), LocalPath(name)));
     row.target = target;
+    if (fault.isEmpty() && m_takenNames.contains(name.toLower())) {
+        fault = QStringLiteral("Left out: the archive holds another file of this name, which "
+                               "was taken instead");
+    }
 
     if (fault.isEmpty() && RestoreMode != TRestoreMode::RM_All) {
         const QFileInfo info(target);
@@ -303,15 +357,26 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         }
     }
 
-    const QString temp = target + kStagingSuffix;
+    // Beside the target under the name a replacement of its table uses, so that the table's
+    // next opening clears it away when it never took the target's place.
+    const QFileInfo targetInfo(target);
+    const QString temp = QString::fromStdString(db::replacementBase(LocalPath(target))) +
+                         QLatin1Char('.') + targetInfo.suffix().toLower();
     std::unique_ptr<db::File> file;
     if (fault.isEmpty()) {
+        m_takenNames.insert(name.toLower());
+        stops = true;  // from here every fault of this file stops the restore
         QDir().mkpath(folder);
-        auto opened = m_fs.open(LocalPath(temp), db::OpenMode::OpenOrCreate);
-        if (opened && (*opened)->truncate(0)) {
+        // A restore cut short before settles first, so its journal names no file of this one.
+        db::Status s = db::finishInterruptedSwap(m_fs, db::journalOf(LocalPath(target)));
+        auto opened = s ? m_fs.open(LocalPath(temp), db::OpenMode::OpenOrCreate)
+                        : db::Result<std::unique_ptr<db::File>>(s);
+        if (opened) s = (*opened)->truncate(0);
+        if (opened && s) {
             file = std::move(*opened);
         } else {
-            fault = QStringLiteral("File I/O error during creation of temporary file");
+            fault = QStringLiteral("File I/O error during creation of temporary file (%1)")
+                        .arg(QString::fromStdString((opened ? s : opened.status()).message()));
         }
     }
     int64_t length = 0;
@@ -328,6 +393,11 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
     }
     if (file) {
         if (fault.isEmpty()) fault = checkRestored(entry, length, crc);
+        if (fault.isEmpty() && CheckTableFiles) {
+            if (const db::Status shape = db::checkFileShape(m_fs, LocalPath(temp)); !shape) {
+                fault = QString::fromStdString(shape.message());
+            }
+        }
         if (fault.isEmpty()) {
             applyTimesAndAttributes(temp, entry, RestoreAttributes);
             m_syncer->add(std::move(file));
@@ -338,6 +408,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         }
     }
     row.error = fault;
+    row.stopsRestore = stops && !fault.isEmpty();
     if (fault.isEmpty()) {
         m_log << row.storedPath + QStringLiteral(" successfully restored to ") + target;
     } else {
@@ -363,29 +434,53 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
     // Every new file is on the disk before any old one is replaced; each was handed to the
     // syncing thread as soon as it was checked.
     const std::vector<db::Status> synced = m_syncer->finish();
-    QString folder;
-    for (size_t i = 0; i < staged.size(); ++i) {
-        const StagedFile& file = staged[i];
-        // A table's post journal belongs to the table being replaced.
-        const QFileInfo info(file.target);
-        const std::string base = LocalPath(info.path() + QLatin1Char('/') + info.completeBaseName());
-        const std::string journal = db::findTableFile(m_fs, base, "tjl");
-        db::Status done = synced[i];
-        if (done && !journal.empty()) done = m_fs.remove(journal);
-        if (done) done = m_fs.rename(LocalPath(file.temp), LocalPath(file.target));
-        if (!done) {
-            (void)m_fs.remove(LocalPath(file.temp));
-            for (auto& row : m_restored) {
-                if (row.target == file.target) {
-                    row.error = QString::fromStdString(done.message());
-                    ++m_errors;
-                }
-            }
+    auto fail = [&](const QString& target, const db::Status& s) {
+        for (auto& row : m_restored) {
+            if (row.target != target) continue;
+            row.error = QString::fromStdString(s.message());
+            row.stopsRestore = true;
+            ++m_errors;
         }
-        folder = info.path();
+    };
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (!synced[i]) fail(staged[i].target, synced[i]);
     }
-    if (!folder.isEmpty()) (void)m_fs.syncDirectory(LocalPath(folder));
-    staged.clear();
+    if (anyRowStopsRestore()) {
+        discard(staged);
+        holdBack(kHeldBack, false);
+        return;
+    }
+    db::SwapSet set;
+    QSet<QString> tables;
+    for (const StagedFile& file : staged) {
+        set.moves.emplace_back(LocalPath(file.temp), LocalPath(file.target));
+        const QFileInfo info(file.target);
+        const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+        if (tables.contains(base.toLower())) continue;
+        tables.insert(base.toLower());
+        set.journals.push_back(db::journalOf(LocalPath(file.target)));
+        // A table's post journal belongs to the table being replaced.
+        const std::string journal = db::findTableFile(m_fs, LocalPath(base), "tjl");
+        if (!journal.empty()) set.removals.push_back(journal);
+    }
+    if (set.moves.empty()) return;
+    const db::Status swapped = db::swapInFiles(m_fs, set);
+    if (swapped) {
+        staged.clear();
+        return;
+    }
+    const QString why = QString::fromStdString(swapped.message());
+    if (m_fs.exists(set.moves.front().first)) {
+        // Nothing was renamed.
+        discard(staged);
+        holdBack(QStringLiteral("Not restored: ") + why, true);
+    } else {
+        holdBack(QStringLiteral("The files could not all be put in place (%1); the next opening "
+                                "of the practice finishes it")
+                     .arg(why),
+                 true);
+        staged.clear();
+    }
 }
 
 void TUBackPro::discard(std::vector<StagedFile>& staged) {

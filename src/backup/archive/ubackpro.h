@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -52,21 +53,28 @@ struct TBackupStatistic {
     int64_t currentSize = 0;
 };
 
-// How one archived file fared in a restore: restored when `error` is empty.
+// How one archived file fared in a restore: restored when `error` is empty. A row that
+// `stopsRestore` could not be written or checked, or may not be restored at all: then no file
+// of the restore was put in place.
 struct RestoredFile {
     QString storedPath;
     QString target;
     QString error;
+    bool stopsRestore = false;
 };
 
 // The archive engine: backs up the files its masks select into a spanned archive and restores
 // them from it. The caller sets the properties and calls Backup or Restore, which give the run's
 // result code (ArchiveCode) and leave the details in lastError() and restoredFiles().
 //
-// A restore never puts a file in place before it is whole: each file is written beside its
-// target, checked (length and checksum), and all files that passed replace their targets only
-// when the run got through the whole archive. A run that stops early leaves every target as it
-// was.
+// A restore is all or nothing: each file is written beside its target and checked (length,
+// checksum, and with CheckTableFiles its header against its length); only when the run got
+// through the whole archive and every selected file passed do they replace their targets, as
+// one set of renames journaled beside the tables (db::swapInFiles), which the next opening of
+// a table finishes when a crash cuts it short. Otherwise every target stays as it was.
+// A row whose stored path holds a control character or a ".." is refused (and stops the
+// restore) when a mask finds it under any name it could be taken for; of rows whose names differ
+// only in letter case the first is restored and the others are left out.
 class TUBackPro {
 public:
     explicit TUBackPro(db::FileSystem& fs = db::FileSystem::posix());
@@ -106,6 +114,9 @@ public:
     bool AskForFirstDisk = false;
     bool NoFileCRCs = false;
     QString RestoreTo;
+    // A table, memo or index file (by its extension) whose header cannot be right for its length
+    // is refused: a restore of a practice never puts one in place.
+    bool CheckTableFiles = false;
     TRestoreMode RestoreMode = TRestoreMode::RM_All;
     bool RestoreAttributes = true;
     // The archive goes to a tape drive instead of volume files: one record per block, a
@@ -238,6 +249,12 @@ private:
                        QString* fault, uint32_t* crc = nullptr);
     // The fault of a restored file whose length or checksum is not its row's.
     QString checkRestored(const ArchiveFileEntry& entry, int64_t length, uint32_t crc);
+    // Which rows the masks select; rows whose stored path is refused are selected when a mask
+    // finds any name they could be taken for.
+    std::vector<bool> selectRows() const;
+    bool anyRowStopsRestore() const;
+    // Marks every row restored so far as not restored, for `why`.
+    void holdBack(const QString& why, bool stopsRestore);
     void commit(std::vector<StagedFile>& staged);
     void discard(std::vector<StagedFile>& staged);
 
@@ -251,6 +268,7 @@ private:
     std::vector<qsizetype> m_claims;
     bool m_archivePlaced = false;  // the run's archive took its place (or went to the server)
     QList<RestoredFile> m_restored;
+    QSet<QString> m_takenNames;  // a restore's target names, lower case
     TBackupStatistic m_statistic;
     int m_errors = 0;
     int m_warnings = 0;
@@ -274,6 +292,10 @@ private:
     std::vector<ReadBlock> m_pending;          // a restore's batch of blocks
     std::vector<uint8_t> m_writeBuffer;        // a restore's batch of plain bytes
 };
+
+// A restore of one practice's files into its data folder: the practice's masks (file names
+// alone), and no table, memo or index file that cannot be valid.
+void PreparePracticeRestore(TUBackPro& run, const QString& dataDir, const QString& prefix);
 
 // The archive checksum of a whole file and its length (-1 and 0 when it cannot be read).
 uint32_t FileCrc32(db::File& file, int64_t* length);

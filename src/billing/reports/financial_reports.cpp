@@ -29,6 +29,7 @@ FinancialRunResult RunFinancialReport(TFileForm& files, const TranJournalOptions
     const bool oneInch = options.report == FinancialReport::InsurancePaymentAnalysis;
     if (!frame.Begin(destination, oneInch)) return result;
     result.begun = true;
+    if (progress) progress->Started();
     BodyOutcome body;
     switch (options.report) {
         case FinancialReport::DaySheet:

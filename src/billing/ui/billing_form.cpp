@@ -160,7 +160,7 @@ void TBillingForm::FormSetup() {
                          PracticeHasPasswordClearance(m_files, kRightDeletePosted),
                          PracticeHasPasswordClearance(m_files, kRightAudit));
     m_returnToEstimate = false;
-    m_listToRefresh = nullptr;
+    m_refreshList = nullptr;
     m_listOwner = nullptr;
     if (OpenBillOnSetup && BillToOpen > 0) {
         MaskEditBill->setText(QString::number(BillToOpen, 'f', 0));

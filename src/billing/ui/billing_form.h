@@ -58,10 +58,11 @@ public:
     uint32_t LineToOpen = 0;
     // Called with the window's closing (the opener's callback).
     std::function<void()> ReturnHandler;
-    // `ListToRefresh`, set by an opener after FormSetup: its list cursor, which re-reads its row
-    // after a bill is closed so that it shows the new totals. `owner` is the window the list
-    // belongs to; once that window is gone the list is left alone.
-    void SetListToRefresh(db::Cursor* list, QObject* owner);
+    // `ListToRefresh`, set by an opener after FormSetup: how its list shows the new totals,
+    // run after each bill this window closes (New, a bill made from an estimate, the window's
+    // close). `owner` is the window the list belongs to; once that window is gone the list is
+    // left alone.
+    void SetListToRefresh(std::function<void()> refresh, QObject* owner);
 
     void FormSetup();
     // Patient Billing from the menu, on a window in header entry: the header starts from
@@ -163,7 +164,7 @@ private:
     void refreshList();
 
     TFileForm& m_files;
-    db::Cursor* m_listToRefresh = nullptr;
+    std::function<void()> m_refreshList;
     QPointer<QObject> m_listOwner;
     std::unique_ptr<BillSession> m_session;
     BillLinesModel* m_model = nullptr;

@@ -191,8 +191,8 @@ bool TBillingForm::BitBtnNewClick() {
     return true;
 }
 
-void TBillingForm::SetListToRefresh(db::Cursor* list, QObject* owner) {
-    m_listToRefresh = list;
+void TBillingForm::SetListToRefresh(std::function<void()> refresh, QObject* owner) {
+    m_refreshList = std::move(refresh);
     m_listOwner = owner;
 }
 
@@ -206,12 +206,8 @@ void TBillingForm::StartFromMenu(const QString& patient) {
         MaskEditBill->setFocus();
 }
 
-// The opener's list re-reads its row in place (a step back and forth would miss its first row).
 void TBillingForm::refreshList() {
-    if (!m_listToRefresh || !m_listOwner || m_listToRefresh->isEmpty() ||
-        m_listToRefresh->state() != db::CursorState::Browse)
-        return;
-    (void)m_listToRefresh->refresh();
+    if (m_refreshList && m_listOwner) m_refreshList();
 }
 
 void TBillingForm::billEstimate(double estimate, const QString& patient, const QString& provider) {

@@ -94,8 +94,8 @@ TItemPayForm::TItemPayForm(BillSession& session, TFileForm& files, uint32_t char
                 EditCode->setText(Text(*files.Code, "CODE"));
         };
     }
-    form->addRow(QStringLiteral("Payment &Code"),
-                 withButton(EditCode, QStringLiteral("List all codes [F5]"), this, pickCode));
+    AddBuddyRow(form, QStringLiteral("Payment &Code"), EditCode,
+                withButton(EditCode, QStringLiteral("List all codes [F5]"), this, pickCode));
     AddBuddyRow(form, QStringLiteral("Payment &Date"), EditPaymentDate,
                 DateEditRow(this, EditPaymentDate, QStringLiteral("Payment Date")));
     AddBuddyRow(form, QStringLiteral("Patient A&ging Date"), EditAgingDate,
@@ -107,9 +107,9 @@ TItemPayForm::TItemPayForm(BillSession& session, TFileForm& files, uint32_t char
             if (const auto code = ChosenCode(choose(this, true))) EditProvider->setText(*code);
         };
     }
-    form->addRow(QStringLiteral("P&rovider"),
-                 withButton(EditProvider, QStringLiteral("List all providers [F5]"), this,
-                            pickProvider));
+    AddBuddyRow(form, QStringLiteral("P&rovider"), EditProvider,
+                withButton(EditProvider, QStringLiteral("List all providers [F5]"), this,
+                           pickProvider));
     layout->addLayout(form);
     RadioFull = new QRadioButton(QStringLiteral("&Full Payment"), this);
     RadioPartial = new QRadioButton(QStringLiteral("&Partial Payment"), this);

@@ -13,6 +13,7 @@
 #include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/text/field_text.h"
+#include "core/ui/kit/help_context.h"
 
 namespace tolvenix::ui {
 
@@ -68,15 +69,15 @@ TTranDetailForm::TTranDetailForm(BillSession& session, QWidget* parent)
     connect(CheckBillIns, &QCheckBox::toggled, this, [this](bool on) {
         if (on) CheckBillPat->setChecked(false);
     });
-    connect(CheckBillNever, &QCheckBox::clicked, this, [this] {
+    connect(CheckBillNever, &QCheckBox::toggled, this, [this] {
         if (CheckBillIns->isChecked()) CheckBillPat->setChecked(false);
     });
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    // The help file has no page for this dialog.
-    buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole)->setEnabled(false);
+    // The dialog has no page of its own: its help is the billing window's.
+    buttons->addButton(NewWindowHelpButton(this), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &TTranDetailForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TTranDetailForm::reject);
     layout->addWidget(buttons);

@@ -45,6 +45,13 @@ struct TableOpenOptions {
     bool ignoreIndex = false;
 };
 
+// What a merge of a master file of the program folder did.
+struct MasterMerge {
+    bool masterFound = false;  // the master file is beside the program
+    int added = 0;             // rows new to the practice
+    int changed = 0;           // rows the practice had, brought up to the master's text
+};
+
 // The data module: one shared cursor per practice table, named after the table, each with
 // its default index and filter and the rules on post of its table. Windows that only look up
 // use these cursors; feature windows open cursors of their own on the same files.
@@ -102,10 +109,11 @@ public:
     db::Status OpenFiles();
     // The defaults of a new practice record.
     void FirmNewRecord(db::Cursor& firm);
-    // Merges the master report and form definitions of the program folder.
-    db::Status AddNewForms();
+    // Merges the master report and form definitions of the program folder; `merged` (when
+    // given) learns what the merge did.
+    db::Status AddNewForms(MasterMerge* merged = nullptr);
     // Merges the master billing codes of the program folder ("Codes.dbf"), when there are any.
-    db::Status AddNewCodes();
+    db::Status AddNewCodes(MasterMerge* merged = nullptr);
 
     bool StartupFailed = false;
     int OpeningTable = 0;

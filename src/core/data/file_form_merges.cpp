@@ -70,12 +70,16 @@ db::Status appendColumns(db::Cursor& masterColumns, db::Cursor& columns, const s
 
 }  // namespace
 
-db::Status TFileForm::AddNewForms() {
+db::Status TFileForm::AddNewForms(MasterMerge* merged) {
+    MasterMerge own;
+    MasterMerge& tally = merged ? *merged : own;  // also told what a merge cut short did
+    tally = {};
     if (CurrentStartup().switches.FormSetupMode) return {};
     // No master file: nothing to merge.
     auto headers = openMaster(QStringLiteral("Forms1.dbf"));
     if (!headers) return headers.status();
     if (!*headers) return {};
+    tally.masterFound = true;
     auto masterColumns = openMaster(QStringLiteral("Forms2.dbf"));
     if (!masterColumns) return masterColumns.status();
     if (db::Status s = (*headers)->setIndex("CODE"); !s) return s;
@@ -102,14 +106,19 @@ db::Status TFileForm::AddNewForms() {
         if (p) p = ReportHeader->post();
         if (p && *masterColumns) p = appendColumns(**masterColumns, *ReportColumn, code);
         if (!p) return p;
+        ++tally.added;
     }
     return {};
 }
 
-db::Status TFileForm::AddNewCodes() {
+db::Status TFileForm::AddNewCodes(MasterMerge* merged) {
+    MasterMerge own;
+    MasterMerge& tally = merged ? *merged : own;  // also told what a merge cut short did
+    tally = {};
     auto master = openMaster(QStringLiteral("Codes.dbf"));
     if (!master) return master.status();
     if (!*master) return {};
+    tally.masterFound = true;
     HourglassCursor hourglass;
     OpenStates states(*this, {TableNo::Code, TableNo::FeeSchedule, TableNo::FeeDetail});
     if (db::Status s = states.open(); !s) return s;
@@ -136,6 +145,7 @@ db::Status TFileForm::AddNewCodes() {
         }
         if (p) p = Code->post();
         if (!p) return p;
+        ++(*found ? tally.changed : tally.added);
     }
     return {};
 }

@@ -3,6 +3,8 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/damage_repair.h"
+#include "core/data/opening_checks.h"
 #include "core/data/paths.h"
 #include "core/data/practice_table_files.h"
 #include "core/data/startup_rules.h"
@@ -264,6 +266,7 @@ db::Status TFileForm::OpenFiles() {
     auto open = [this](int n) {
         OpeningTable = n;
         db::Status s = openTable(n);
+        if (s) s = CheckOpenedTableFiles(*table(n));
         if (!s) m_openFailed = true;
         return s;
     };
@@ -280,6 +283,7 @@ db::Status TFileForm::OpenFiles() {
     if (db::Status s = open(TableNo::FeeSchedule); !s) return s;
     if (db::Status s = seedFeeSchedule(); !s) return s;
     if (db::Status s = open(TableNo::FeeDetail); !s) return s;
+    ForgetOfferedRepairs();
     if (PracticeOpened) PracticeOpened(*this);
     return {};
 }

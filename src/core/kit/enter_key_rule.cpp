@@ -17,6 +17,7 @@ FocusMove EnterKeyMove(ControlKind control, NavigationKey key) {
     const FocusMove forward = key == NavigationKey::Up ? FocusMove::Previous : FocusMove::Next;
     switch (control) {
         case ControlKind::Button:
+            return key == NavigationKey::Enter ? FocusMove::Press : FocusMove::Stay;
         case ControlKind::Memo:
         case ControlKind::ScrollBar:
         case ControlKind::OpenDropDown:

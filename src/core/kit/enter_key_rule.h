@@ -19,7 +19,8 @@ enum class ControlKind {
 };
 
 enum class NavigationKey { Enter, Up, Down };
-enum class FocusMove { Stay, Next, Previous };
+// Press: the focus stays and the focused button is pressed.
+enum class FocusMove { Stay, Next, Previous, Press };
 
 // Where the focus goes for an unmodified Enter, Up or Down while TrapEnter is on.
 FocusMove EnterKeyMove(ControlKind control, NavigationKey key);

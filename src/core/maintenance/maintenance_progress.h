@@ -53,6 +53,9 @@ struct MaintenanceHooks {
     std::function<void()> resumeAppointmentBook;
     // The balance reset without its question; true when it ran through.
     std::function<bool()> resetBalances;
+    // The table whose repair the user has already accepted (the opening's question about a
+    // table that will not open), 0: none. Its damage is not asked about a second time.
+    int repairAccepted = 0;
 };
 
 // True while a maintenance run, conversion or balance reset is under way: nothing else may

@@ -81,14 +81,20 @@ bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating
     if (out.type == FieldType::Date && in.type == FieldType::Date) {
         return to.setDate(dst, from.asDate(src)).ok();
     }
+    // A value the damaged memo file no longer holds is lost, not the row around it.
+    const auto unreadable = [&](const db::Status& read) {
+        return read.kind() == db::ErrorKind::Corrupt && to.setBlank(dst).ok();
+    };
     if ((out.isMemo() && in.isMemo()) || (isBlob(out.type) && isBlob(in.type))) {
         auto bytes = from.memoBytes(src);
-        return bytes.ok() && to.setMemoBytes(dst, *bytes).ok();
+        if (!bytes.ok()) return unreadable(bytes.status());
+        return to.setMemoBytes(dst, *bytes).ok();
     }
     // Any other pair goes through the value's text.
     if (in.isMemo()) {
         auto text = from.memoText(src);
-        return text.ok() && to.setString(dst, *text).ok();
+        if (!text.ok()) return unreadable(text.status());
+        return to.setString(dst, *text).ok();
     }
     if (out.isMemo()) return to.setMemoText(dst, from.asString(src)).ok();
     if (isNumeric(out.type) && floating) {

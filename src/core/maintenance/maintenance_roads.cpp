@@ -79,7 +79,10 @@ void InstallMaintenanceSeams(TFileForm& files, MaintenanceWindows windows) {
         TableTicks ticks{};
         if (table >= 1 && table <= TableNo::Count) ticks[size_t(table - 1)] = true;
         if (!windows.chooseTables || !windows.chooseTables(ticks)) return false;
-        return RunMaintenance(files, MaintenanceMode::Rebuild, ticks, windows);
+        // The opening asked about this table's damage already.
+        MaintenanceWindows repair = windows;
+        repair.hooks.repairAccepted = table;
+        return RunMaintenance(files, MaintenanceMode::Rebuild, ticks, repair);
     };
 }
 

@@ -100,17 +100,15 @@ MaintenanceRun::Outcome MaintenanceRun::processTable(int table) {
             if (auto count = cursor->recordCount(); readable && count.ok()) rowCount = int(*count);
         }
         m_tables.close(table);
-        bool damaged = false;
-        if (!readable) {
+        if (!readable && table != m_hooks.repairAccepted) {
             if (Messages::show({MessageKind::Warning,
                                 MaintenanceText::DamagedFileWarning(FileDescription(table)),
                                 MessageButtons::OkCancel,
                                 {}}) != MessageAnswer::Ok) {
                 return Outcome::Failed;  // the table stays closed
             }
-            damaged = true;
         }
-        outcome = copyTable(table, damaged, rowCount);
+        outcome = copyTable(table, !readable, rowCount);
     }
     restoreTable(table, wasOpen, filter);
     return outcome;

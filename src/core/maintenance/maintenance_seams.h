@@ -19,6 +19,9 @@ struct MaintenanceSeams {
     // The repair of a table that would not open: the rebuild list with only that table ticked,
     // then the rebuild run. True only when the user accepted and the rebuild completed.
     std::function<bool(int table)> repairTable;
+    // The same repair for damage met while the practice is open (a change that found a broken
+    // index page or memo file): run once the windows that hold the tables are closed.
+    std::function<void(int table)> repairWhileOpen;
     // The balance reset is a billing rule; billing installs it. The question alone ("Reset
     // patient and bill balances?"), then the run over the tables, true when it ran through.
     std::function<bool()> confirmBalanceReset;

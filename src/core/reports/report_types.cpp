@@ -1,5 +1,7 @@
 #include "core/reports/report_types.h"
 
+#include <QFontInfo>
+
 namespace tolvenix {
 
 QColor ColorFromWinValue(int value) {
@@ -34,6 +36,15 @@ QFont MakeReportFont(const QString& name, double points, int style) {
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferOutline);
     return font;
+}
+
+QString KeptFontFamily(const QString& stored, const QString& chosenFamily) {
+    const QString name = stored.trimmed();
+    if (name.isEmpty()) return chosenFamily;
+    const QFont printed = MakeReportFont(name, 10, 0);
+    for (const QString& face : {name, printed.family(), QFontInfo(printed).family()})
+        if (face.compare(chosenFamily, Qt::CaseInsensitive) == 0) return stored;
+    return chosenFamily;
 }
 
 const ReportFont& ReportPageSetup::font(int number) const {

@@ -32,6 +32,10 @@ struct ReportFont {
 // A QFont for a report font at a size in points. Font names are mapped to the metric-compatible
 // Liberation fonts, so layout and output are the same on every machine.
 QFont MakeReportFont(const QString& name, double points, int style);
+// The family name a font choice stores: the stored name stays when the chosen family is the face
+// that name prints in (a font dialog names Arial by its stand-in, Liberation Sans), so a font
+// the user did not change keeps its name.
+QString KeptFontFamily(const QString& stored, const QString& chosenFamily);
 
 struct HeadingItem {
     int Type = 0;  // 0 new-line marker, 1 column cell, 2 positioned cell

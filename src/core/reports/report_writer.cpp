@@ -204,12 +204,13 @@ void TReportForm::SetColumnData(int type, double colOrX, int row, double width,
     if ((SpoolMode || Printing) && !m_inHeading && Row + LineFontSize > BottomLimit - TopLimit) {
         if (PageNo > 0) PageFeed();
         // The heading's lines advance by their own fonts, on the first page as after a feed
-        // (a derived heading need not clear the size); the cell's size is taken again below.
+        // (a derived heading need not clear the size). The size of the cell that started the
+        // page was counted before the heading, so it is not counted again: the line's later
+        // cells count theirs, and a line of that one cell alone advances by the base size.
         LineFontSize = 0;
         m_inHeading = true;
         PrintHeading();
         m_inHeading = false;
-        LineFontSize = std::max(LineFontSize, size);
     }
     // Tokens after the page break, so a cell that starts a page shows that page's number.
     text = substituteCellToken(text);

@@ -34,6 +34,9 @@ public:
     virtual ~ReportRunProgress() = default;
     // Lets the message loop run, then answers whether Cancel was pressed.
     virtual bool Cancelled() = 0;
+    // The run's checks and questions are done and its printer chosen: the window comes up now,
+    // so that it never stands beside a question or a refusal.
+    virtual void Started() {}
 };
 
 inline const QString kPrintingCancelled = QStringLiteral("** PRINTING CANCELLED **");

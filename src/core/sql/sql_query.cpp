@@ -10,13 +10,23 @@ namespace {
 
 constexpr int kProgressSteps = 10000;
 
-int Authorize(void*, int action, const char*, const char*, const char*, const char*) {
+// Functions that hand out or take pointers to native code (a tokenizer's module, a library to
+// load): a query that reaches them could make the program jump anywhere.
+bool NativeCodeFunction(const char* name) {
+    if (!name) return false;
+    for (const char* refused : {"fts3_tokenizer", "load_extension"})
+        if (sqlite3_stricmp(name, refused) == 0) return true;
+    return false;
+}
+
+int Authorize(void*, int action, const char*, const char* function, const char*, const char*) {
     // Our own declaration of a table's columns (fixed text, no user input) passes.
     if (PracticeTableBeingDeclared()) return SQLITE_OK;
     switch (action) {
+        case SQLITE_FUNCTION:
+            return NativeCodeFunction(function) ? SQLITE_DENY : SQLITE_OK;
         case SQLITE_SELECT:
         case SQLITE_READ:
-        case SQLITE_FUNCTION:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         default:
@@ -115,6 +125,7 @@ db::Status SqlQuery::open(const QString& text, const std::vector<SqlTableFile>& 
     }
     sqlite3_db_config(m_connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(m_connection, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(m_connection, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     sqlite3_db_config(m_connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(m_connection, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_limit(m_connection, SQLITE_LIMIT_ATTACHED, 0);

@@ -82,10 +82,8 @@ Result<std::unique_ptr<CdxFile>> CdxFile::open(FileSystem& fs, const std::string
     if (!(s = cdx->m_pager.readAny(0, head))) return s;
     const bool deadWriter = !readOnly && readLe32(head + kHeaderPostMarkOffset) == kPostMark;
     for (size_t i = 0; !deadWriter && s && i < cdx->m_tags.size(); ++i) {
-        CdxTree tree = cdx->treeOf(cdx->m_tags[i]);
-        auto root = tree.root();
         Node node;
-        s = root ? tree.load(*root, &node) : root.status();
+        s = cdx->treeOf(cdx->m_tags[i]).loadRoot(&node);
     }
     Status u = cdx->unlock();
     if (!s) return s;

@@ -54,6 +54,30 @@ Status CdxTree::load(uint32_t offset, Node* node) {
     return {};
 }
 
+// A node must be what its place in the tree says: the root (and only the root) carries the root
+// flag and has no siblings, and an interior node leads somewhere. A page that is not is damage;
+// taken for what it claims, it would send a split or a merge past the ends of the path.
+Status CdxTree::loadAt(uint32_t offset, size_t depth, Node* node) {
+    if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
+    Status s = load(offset, node);
+    if (!s) return s;
+    const std::string page = "page " + std::to_string(offset);
+    if (node->root != (depth == 0))
+        return m_pager->corrupt(page + (depth == 0 ? " is the root without its root flag"
+                                                   : " carries a root flag below the root"));
+    if (depth == 0 && (node->left != kNoPage || node->right != kNoPage))
+        return m_pager->corrupt(page + " is the root but has siblings");
+    if (!node->leaf && node->count() == 0)
+        return m_pager->corrupt("interior " + page + " is empty");
+    return {};
+}
+
+Status CdxTree::loadRoot(Node* node) {
+    auto top = root();
+    if (!top) return top.status();
+    return loadAt(*top, 0, node);
+}
+
 Status CdxTree::store(const Node& node) {
     uint8_t page[kPageSize];
     if (!encodeNode(node, m_shape, page)) return overfull(node);
@@ -69,17 +93,14 @@ Status CdxTree::descend(const uint8_t* key, uint32_t recno, std::vector<Step>* p
     if (!top) return top.status();
     uint32_t offset = *top;
     for (size_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
         Step step;
-        Status s = load(offset, &step.node);
+        Status s = loadAt(offset, depth, &step.node);
         if (!s) return s;
         const Node& n = step.node;
         size_t i = 0;
         while (i < n.count() && compareEntries(n.key(i), n.recnos[i], key, recno, n.keyLength) < 0)
             ++i;
         if (!n.leaf) {
-            if (n.count() == 0)
-                return m_pager->corrupt("interior page " + std::to_string(offset) + " is empty");
             if (i == n.count()) i = n.count() - 1;  // the key becomes this subtree's last
             offset = n.children[i];
         }
@@ -146,13 +167,13 @@ Status CdxTree::split(std::vector<Step>& path, size_t level) {
     right.offset = *offset;
     right.left = n.offset;
     right.right = n.right;
-    Status s = relinkLeft(n.right, right.offset);
+    Status s = relinkLeft(n, right.offset);
     if (!s) return s;
     n.right = right.offset;
-    bool wasRoot = n.root;
+    // The top of the path is the root (the descent proved its flag), and only it has no parent.
     n.root = false;
     if (!(s = store(n)) || !(s = store(right))) return s;
-    if (wasRoot) {
+    if (level == 0) {
         auto top = m_pager->allocatePage();
         if (!top) return top.status();
         Node root;
@@ -171,24 +192,38 @@ Status CdxTree::split(std::vector<Step>& path, size_t level) {
     return commit(path, level - 1);
 }
 
-Status CdxTree::relinkLeft(uint32_t offset, uint32_t left) {
-    if (offset == kNoPage) return {};
-    Node node;
-    Status s = load(offset, &node);
+// A neighbour of `node` on its level: a page of the same kind linked back to it. Another page
+// (of another level or tag, or a stray link) is damage, and is never written.
+Status CdxTree::loadNeighbour(const Node& node, bool right, Node* neighbour) {
+    const uint32_t offset = right ? node.right : node.left;
+    Status s = load(offset, neighbour);
     if (!s) return s;
-    node.left = left;
-    return store(node);
+    if (neighbour->leaf != node.leaf || neighbour->root ||
+        (right ? neighbour->left : neighbour->right) != node.offset)
+        return m_pager->corrupt("page " + std::to_string(offset) + " is linked beside page " +
+                                std::to_string(node.offset) + " but is no neighbour of it");
+    return {};
+}
+
+// The right neighbour of `node` (if any) gets `left` as its left link.
+Status CdxTree::relinkLeft(const Node& node, uint32_t left) {
+    if (node.right == kNoPage) return {};
+    Node neighbour;
+    Status s = loadNeighbour(node, true, &neighbour);
+    if (!s) return s;
+    neighbour.left = left;
+    return store(neighbour);
 }
 
 Status CdxTree::unlink(const Node& node) {
     if (node.left != kNoPage) {
         Node left;
-        Status s = load(node.left, &left);
+        Status s = loadNeighbour(node, false, &left);
         if (!s) return s;
         left.right = node.right;
         if (!(s = store(left))) return s;
     }
-    return relinkLeft(node.right, node.left);
+    return relinkLeft(node, node.left);
 }
 
 Status CdxTree::remove(const uint8_t* key, uint32_t recno) {
@@ -251,7 +286,7 @@ Status CdxTree::tryMerge(std::vector<Step>& path, size_t level, bool* merged) {
         joined.append(gone);
         if (!nodeFits(joined, m_shape)) continue;
         joined.right = gone.right;
-        if (!(s = relinkLeft(gone.right, joined.offset)) || !(s = store(joined)) ||
+        if (!(s = relinkLeft(gone, joined.offset)) || !(s = store(joined)) ||
             !(s = m_pager->freePage(gone.offset)))
             return s;
         size_t keptAt = std::min(i, other);
@@ -382,8 +417,7 @@ Status CdxTree::seek(const SeekTarget& target, bool strict, Node* leaf, size_t* 
     if (!top) return top.status();
     uint32_t offset = *top;
     for (size_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
-        Status s = load(offset, leaf);
+        Status s = loadAt(offset, depth, leaf);
         if (!s) return s;
         size_t i = 0;
         while (i < leaf->count()) {
@@ -395,8 +429,6 @@ Status CdxTree::seek(const SeekTarget& target, bool strict, Node* leaf, size_t* 
             *index = i;
             return {};
         }
-        if (leaf->count() == 0)
-            return m_pager->corrupt("interior page " + std::to_string(offset) + " is empty");
         offset = leaf->children[i == leaf->count() ? i - 1 : i];
     }
 }
@@ -406,11 +438,8 @@ Status CdxTree::edge(bool last, Node* leaf) {
     if (!top) return top.status();
     uint32_t offset = *top;
     for (size_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
-        Status s = load(offset, leaf);
+        Status s = loadAt(offset, depth, leaf);
         if (!s || leaf->leaf) return s;
-        if (leaf->count() == 0)
-            return m_pager->corrupt("interior page " + std::to_string(offset) + " is empty");
         offset = last ? leaf->children.back() : leaf->children.front();
     }
 }

@@ -33,6 +33,8 @@ public:
     KeyShape shape() const { return m_shape; }
     Result<uint32_t> root();
     Status load(uint32_t offset, Node* node);
+    // The root node, IndexCorrupt when the page is not a root (see loadAt).
+    Status loadRoot(Node* node);
 
     // Adds one entry; Invalid when the very same (key, recno) is already there.
     Status insert(const uint8_t* key, uint32_t recno);
@@ -55,6 +57,9 @@ private:
         Node node;
         size_t index = 0;
     };
+    // Loads the node at `depth` of a descent from the root, IndexCorrupt when it is not what
+    // that place requires.
+    Status loadAt(uint32_t offset, size_t depth, Node* node);
     Status store(const Node& node);
     // The damage a node too big for its page means.
     Status overfull(const Node& node);
@@ -65,7 +70,8 @@ private:
     Status settleRoot(Node& node);
     Status split(std::vector<Step>& path, size_t level);
     Status unlink(const Node& node);
-    Status relinkLeft(uint32_t offset, uint32_t left);
+    Status loadNeighbour(const Node& node, bool right, Node* neighbour);
+    Status relinkLeft(const Node& node, uint32_t left);
     Status tryMerge(std::vector<Step>& path, size_t level, bool* merged);
 
     CdxPager* m_pager;

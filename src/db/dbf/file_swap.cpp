@@ -1,7 +1,15 @@
 #include "dbf/file_swap.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
+// The journal, one entry a line, fields split by tabs:
+//   journal <path>        each copy of the journal
+//   remove <path>         a file of the old set
+//   rename <from> <to>
+//   END                   last: a journal cut short by a crash lacks it
+// (A line of two fields alone is a rename, as journals of one table were written before.)
 namespace tolvenix::db {
 namespace {
 
@@ -11,6 +19,113 @@ std::string folderOf(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
+struct Journal {
+    bool whole = false;
+    SwapSet set;
+};
+
+Result<Journal> readJournal(FileSystem& fs, const std::string& path) {
+    Journal journal;
+    if (!fs.exists(path)) return journal;
+    auto file = fs.open(path, OpenMode::ReadOnly);
+    if (!file) return file.status().kind() == ErrorKind::NotFound ? Result<Journal>(journal)
+                                                                 : file.status();
+    auto size = (*file)->size();
+    if (!size) return size.status();
+    std::string text(*size, '\0');
+    size_t got = 0;
+    if (Status s = (*file)->read(0, text.data(), text.size(), &got); !s) return s;
+    text.resize(got);
+    const std::string end = kEnd;
+    journal.whole =
+        text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    if (!journal.whole) return journal;
+    text.resize(text.size() - end.size());
+    for (size_t at = 0; at < text.size();) {
+        size_t line = text.find('\n', at);
+        if (line == std::string::npos) line = text.size();
+        std::vector<std::string> fields;
+        for (size_t f = at;;) {
+            const size_t tab = text.find('\t', f);
+            if (tab == std::string::npos || tab > line) {
+                fields.push_back(text.substr(f, line - f));
+                break;
+            }
+            fields.push_back(text.substr(f, tab - f));
+            f = tab + 1;
+        }
+        if (fields.size() == 3 && fields[0] == "rename")
+            journal.set.moves.emplace_back(fields[1], fields[2]);
+        else if (fields.size() == 2 && fields[0] == "remove")
+            journal.set.removals.push_back(fields[1]);
+        else if (fields.size() == 2 && fields[0] == "journal")
+            journal.set.journals.push_back(fields[1]);
+        else if (fields.size() == 2)
+            journal.set.moves.emplace_back(fields[0], fields[1]);
+        at = line + 1;
+    }
+    return journal;
+}
+
+// A file another finisher (or the writer) may have dealt with meanwhile counts as gone.
+Status removeIfThere(FileSystem& fs, const std::string& path) {
+    if (!fs.exists(path)) return {};
+    Status s = fs.remove(path);
+    return s || !fs.exists(path) ? Status() : s;
+}
+
+std::set<std::string> foldersOf(const SwapSet& set) {
+    std::set<std::string> folders;
+    for (const auto& [from, to] : set.moves) folders.insert(folderOf(to));
+    for (const auto& path : set.removals) folders.insert(folderOf(path));
+    for (const auto& path : set.journals) folders.insert(folderOf(path));
+    return folders;
+}
+
+Status syncFolders(FileSystem& fs, const SwapSet& set) {
+    for (const auto& folder : foldersOf(set))
+        if (Status s = fs.syncDirectory(folder); !s) return s;
+    return {};
+}
+
+// Deletes every copy of the journal, `own` last (until then a crash leaves it to be found).
+Status removeJournals(FileSystem& fs, const SwapSet& set, const std::string& own) {
+    for (const auto& path : set.journals)
+        if (path != own)
+            if (Status s = removeIfThere(fs, path); !s) return s;
+    if (Status s = removeIfThere(fs, own); !s) return s;
+    return syncFolders(fs, set);
+}
+
+// The renames, then the files of the old set that go (so a set that fails at its first rename
+// keeps them all).
+Status putInPlace(FileSystem& fs, const SwapSet& set) {
+    for (const auto& [from, to] : set.moves) {
+        if (!fs.exists(from)) continue;  // renamed before the crash
+        if (Status s = fs.rename(from, to); !s && fs.exists(from)) return s;
+    }
+    for (const auto& path : set.removals)
+        if (Status s = removeIfThere(fs, path); !s) return s;
+    return syncFolders(fs, set);
+}
+
+std::string journalText(const SwapSet& set) {
+    std::string text;
+    for (const auto& path : set.journals) text += "journal\t" + path + '\n';
+    for (const auto& path : set.removals) text += "remove\t" + path + '\n';
+    for (const auto& [from, to] : set.moves) text += "rename\t" + from + '\t' + to + '\n';
+    return text + kEnd;
+}
+
+Status writeJournal(FileSystem& fs, const std::string& path, const std::string& text) {
+    if (Status s = removeIfThere(fs, path); !s) return s;
+    auto file = fs.open(path, OpenMode::CreateNew);
+    if (!file) return file.status();
+    Status s = (*file)->write(0, text.data(), text.size());
+    if (s) s = (*file)->sync();
+    return s;
+}
+
 }  // namespace
 
 std::string replacementBase(const std::string& dbfPath) {
@@ -18,59 +133,52 @@ std::string replacementBase(const std::string& dbfPath) {
     return (p.parent_path() / (p.stem().string() + "~pack")).string();
 }
 
+std::string journalOf(const std::string& tablePath) { return replacementBase(tablePath) + ".swp"; }
+
 Status syncPath(FileSystem& fs, const std::string& path) {
     auto file = fs.open(path, OpenMode::ReadWrite);
     return file ? (*file)->sync() : file.status();
 }
 
-Status swapInFiles(FileSystem& fs, const std::string& marker, const FileMoves& moves) {
-    std::string text;
-    for (const auto& [from, to] : moves) text += from + '\t' + to + '\n';
-    text += kEnd;  // a marker torn by a crash lacks it and counts as none
-    if (fs.exists(marker))
-        if (Status s = fs.remove(marker); !s) return s;
-    auto file = fs.open(marker, OpenMode::CreateNew);
-    if (!file) return file.status();
-    Status s = (*file)->write(0, text.data(), text.size());
-    if (s) s = (*file)->sync();
-    file->reset();
-    if (s) s = fs.syncDirectory(folderOf(marker));
-    if (!s) {
-        fs.remove(marker);
-        return s;
+Status swapInFiles(FileSystem& fs, const SwapSet& set) {
+    if (set.journals.empty()) return Status(ErrorKind::Invalid, "A swap of files needs a journal");
+    const std::string text = journalText(set);
+    Status written;
+    for (const auto& path : set.journals)
+        if (!(written = writeJournal(fs, path, text))) break;
+    if (written) written = syncFolders(fs, set);
+    if (!written) {
+        // Nothing is renamed yet: the set stays old.
+        (void)removeJournals(fs, set, set.journals.front());
+        return written;
     }
-    return finishInterruptedSwap(fs, marker);
+    if (Status s = putInPlace(fs, set); !s) return s;
+    return removeJournals(fs, set, set.journals.front());
 }
 
-Status finishInterruptedSwap(FileSystem& fs, const std::string& marker, bool* finished) {
+Status finishInterruptedSwap(FileSystem& fs, const std::string& journal, bool* finished) {
     if (finished) *finished = false;
-    if (!fs.exists(marker)) return {};
-    auto file = fs.open(marker, OpenMode::ReadOnly);
-    if (!file) return file.status();
-    auto size = (*file)->size();
-    if (!size) return size.status();
-    std::string text(*size, '\0');
-    size_t got = 0;
-    if (Status s = (*file)->read(0, text.data(), text.size(), &got); !s) return s;
-    file->reset();
-    text.resize(got);
-    const std::string end = kEnd;
-    if (text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) {
-        for (size_t at = 0; at + end.size() < text.size();) {
-            size_t tab = text.find('\t', at);
-            size_t line = text.find('\n', at);
-            if (tab == std::string::npos || line == std::string::npos || tab > line) break;
-            std::string from = text.substr(at, tab - at);
-            std::string to = text.substr(tab + 1, line - tab - 1);
-            if (fs.exists(from))
-                if (Status s = fs.rename(from, to); !s) return s;
-            at = line + 1;
-        }
-        if (Status s = fs.syncDirectory(folderOf(marker)); !s) return s;
-        if (finished) *finished = true;
+    auto own = readJournal(fs, journal);
+    if (!own) return own.status();
+    if (!own->whole) return removeIfThere(fs, journal);  // none, or cut short before any rename
+    SwapSet& set = own->set;
+    if (std::find(set.journals.begin(), set.journals.end(), journal) == set.journals.end())
+        set.journals.push_back(journal);
+    bool everyCopyWhole = true;
+    for (const auto& path : set.journals) {
+        if (path == journal) continue;
+        auto copy = readJournal(fs, path);
+        if (!copy) return copy.status();
+        everyCopyWhole = everyCopyWhole && copy->whole;
     }
-    if (Status s = fs.remove(marker); !s) return s;
-    return fs.syncDirectory(folderOf(marker));
+    if (everyCopyWhole) {
+        if (Status s = putInPlace(fs, set); !s) return s;
+        if (finished) *finished = true;
+    } else {
+        for (const auto& [from, to] : set.moves)
+            if (Status s = removeIfThere(fs, from); !s) return s;
+    }
+    return removeJournals(fs, set, journal);
 }
 
 }  // namespace tolvenix::db

@@ -55,6 +55,9 @@ Result<std::unique_ptr<MemoFile>> MemoFile::open(std::unique_ptr<File> file, Mem
         if (size == 0) size = be32(h + 4);
         if (size == 0 || size > 0x10000) return m->corrupt(0, "the memo block size is invalid");
         m->m_blockSize = size;
+        // A next free block inside the header: the bytes at the start are not a header (the
+        // file lost its beginning), so no block number leads to its value.
+        m->m_headerLost = be32(h) < (kHeaderSize + size - 1) / size;
     } else {
         // dBase IV keeps the block size at 20; dBase III always uses 512.
         uint16_t size = uint16_t(h[20] | h[21] << 8);
@@ -68,8 +71,34 @@ Status MemoFile::corrupt(uint32_t block, const std::string& why) const {
     return {ErrorKind::Corrupt, "Memo file " + m_path + " is damaged" + where + ": " + why};
 }
 
+Status MemoFile::headerDamage(uint64_t size) {
+    uint8_t head[4];
+    bool complete = false;
+    if (Status s = readExact(*m_file, 0, head, sizeof head, &complete); !s) return s;
+    if (!complete) return corrupt(0, "the memo file has no header");
+    const uint64_t first = (kHeaderSize + m_blockSize - 1) / m_blockSize;
+    const uint64_t next = be32(head);
+    if (next < first)
+        return corrupt(0, "its header is lost (the next free block " + std::to_string(next) +
+                              " lies inside it)");
+    const uint64_t blocks = (size + m_blockSize - 1) / m_blockSize;
+    if (next > blocks)
+        return corrupt(0, "the file is cut short (" + std::to_string(size) +
+                              " bytes, the header's next free block " + std::to_string(next) +
+                              " begins at " + std::to_string(next * m_blockSize) + ")");
+    return {};
+}
+
+Status MemoFile::checkHeader() {
+    if (m_kind != MemoKind::Fpt) return {};
+    auto size = m_file->size();
+    if (!size) return size.status();
+    return headerDamage(*size);
+}
+
 Result<std::string> MemoFile::read(uint32_t block, MemoType* type) {
     if (block == 0) return std::string();
+    if (m_headerLost) return corrupt(block, "the memo file has lost its header");
     auto size = m_file->size();
     if (!size) return size.status();
     if (m_kind == MemoKind::Dbt) {
@@ -151,9 +180,14 @@ Result<uint32_t> MemoFile::write(std::string_view data, MemoType type) {
         unlock();
         return size.status();
     }
+    // Rows may point at blocks up to the header's next free block: one past the end means the
+    // file lost its tail, and the blocks at its end are still some rows' values.
+    if (Status damage = headerDamage(*size); !damage) {
+        unlock();
+        return damage;
+    }
     // New blocks go at the end of the file: a header pointing before it (a writer that died
-    // between its two writes) must not overwrite stored values, one pointing far beyond it
-    // (damage) must not grow a huge file.
+    // between its two writes) must not overwrite stored values.
     uint64_t first = (kHeaderSize + m_blockSize - 1) / m_blockSize;
     uint64_t endBlock = std::max<uint64_t>(first, (*size + m_blockSize - 1) / m_blockSize);
 

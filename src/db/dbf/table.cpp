@@ -89,7 +89,14 @@ Result<std::shared_ptr<Table>> Table::open(const std::string& requested, AccessM
         }
         r.tables.erase(it);
     }
-    if (Status s = settleReplacement(fs, path); !s) return s;
+    if (fs.exists(journalOf(path))) {
+        // Settled only while no other program holds the table exclusively: that program may
+        // be writing this very set.
+        auto probe = fs.open(path, OpenMode::ReadOnly);
+        if (probe)
+            if (Status s = (*probe)->lockOpenMode(LockMode::Shared); !s) return s;
+        if (Status s = settleReplacement(fs, path); !s) return s;
+    }
     std::shared_ptr<Table> table(new Table(fs, path));
     if (Status s = table->load(mode); !s) return s;
     if (table->m_writable)
@@ -450,6 +457,10 @@ Result<uint32_t> Table::writeMemo(std::string_view bytes, bool binary) {
     if (!m_memo) return Status(ErrorKind::Invalid, "Table " + m_path + " has no memo file");
     if (!m_writable) return Status(ErrorKind::ReadOnly, "Table " + m_path + " is read-only");
     return m_memo->write(bytes, binary ? MemoType::Picture : MemoType::Text);
+}
+
+Status Table::checkMemoFile() {
+    return m_memo && !m_blankMemos ? m_memo->checkHeader() : Status();
 }
 
 Status Table::setStructuralIndexFlag(bool on) {

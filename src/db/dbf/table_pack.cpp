@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -18,20 +19,32 @@ namespace {
 
 namespace fc = field_codec;
 
-const char* const kPackExtensions[] = {".dbf", ".fpt", ".cdx"};
+// The files a replacement (pack, rewrite, restore) may write beside a table's own.
+const char* const kPackExtensions[] = {".dbf", ".fpt", ".cdx", ".dbt", ".mdx"};
+
+Status removeLeftover(FileSystem& fs, const std::string& path) {
+    return fs.exists(path) ? fs.remove(path) : Status();
+}
 
 Status removePackFiles(FileSystem& fs, const std::string& dbfPath) {
     const std::string base = replacementBase(dbfPath);
-    for (const char* ext : kPackExtensions)
-        if (fs.exists(base + ext))
-            if (Status s = fs.remove(base + ext); !s) return s;
+    const std::filesystem::path table(dbfPath);
+    const std::string own = (table.parent_path() / table.stem()).string();
+    for (const char* ext : kPackExtensions) {
+        if (Status s = removeLeftover(fs, base + ext); !s) return s;
+        // Copies an earlier restore wrote beside their targets and never put in place.
+        std::string upper = ext;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& e : {std::string(ext), upper})
+            if (Status s = removeLeftover(fs, own + e + ".restoring"); !s) return s;
+    }
     return {};
 }
 
 }  // namespace
 
 Status Table::settleReplacement(FileSystem& fs, const std::string& dbfPath) {
-    return finishInterruptedSwap(fs, replacementBase(dbfPath) + ".swp");
+    return finishInterruptedSwap(fs, journalOf(dbfPath));
 }
 
 Status Table::removeReplacementLeftovers() {
@@ -160,7 +173,7 @@ Status Table::pack() {
         m_index->close();
         m_index.reset();
     }
-    Status swapped = swapInFiles(m_fs, base + ".swp", moves);
+    Status swapped = swapInFiles(m_fs, {moves, {}, {journalOf(m_path)}});
     if (!swapped && m_fs.exists(rowsPath)) {
         // Nothing was renamed: the old files stay, with their index.
         heldRows->reset();

@@ -40,6 +40,12 @@ Status copyFile(FileSystem& fs, const std::string& from, const std::string& to) 
 }  // namespace
 
 Status Table::rewriteRows(const RowChange& change) {
+    SwapSet set;
+    if (Status s = stageRewrite(change, set); !s) return s;
+    return endRewrite(swapInFiles(m_fs, set));
+}
+
+Status Table::stageRewrite(const RowChange& change, SwapSet& set) {
     if (Status s = requireExclusive("Rewriting rows"); !s) return s;
     if (auto count = refreshRecordCount(); !count) return count.status();
     if (Status s = removeReplacementLeftovers(); !s) return s;
@@ -104,10 +110,10 @@ Status Table::rewriteRows(const RowChange& change) {
     // Held as the table's own file from here: no other program opens it before or after the swap.
     if (Status s = rows->lockOpenMode(LockMode::Exclusive); !s) return discard(s);
 
-    std::unique_ptr<File> old = std::exchange(m_file, std::move(rows));
+    m_rowsBeforeRewrite = std::exchange(m_file, std::move(rows));
     cacheClear();
     auto putBack = [&](Status s) {
-        rows = std::exchange(m_file, std::move(old));
+        rows = std::exchange(m_file, std::move(m_rowsBeforeRewrite));
         cacheClear();
         return discard(s);
     };
@@ -135,14 +141,21 @@ Status Table::rewriteRows(const RowChange& change) {
         m_index->close();
         m_index.reset();
     }
-    Status swapped = swapInFiles(m_fs, base + ".swp", moves);
-    if (!swapped && m_fs.exists(rowsPath)) {
-        // Nothing was renamed: the old files stay, with their index.
-        putBack(swapped);
+    set.moves.insert(set.moves.end(), moves.begin(), moves.end());
+    set.journals.push_back(journalOf(m_path));
+    return {};
+}
+
+Status Table::endRewrite(Status swapped) {
+    if (!swapped && m_fs.exists(replacementBase(m_path) + ".dbf")) {
+        // Nothing of this table was renamed: the old files stay, with their index.
+        m_file = std::move(m_rowsBeforeRewrite);
+        cacheClear();
+        removeReplacementLeftovers();
         if (!m_index) openIndex(IndexOpen::Structural);
         return swapped;
     }
-    old.reset();
+    m_rowsBeforeRewrite.reset();
     // A kept index stays open: it holds the new rows' keys.
     Status opened = m_index ? Status() : openIndex(IndexOpen::Structural);
     return swapped ? opened : swapped;

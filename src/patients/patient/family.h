@@ -33,8 +33,8 @@ int UpdateFamilyAddress(TFileForm& files, db::Cursor& patient);
 
 // "&New Member": a new patient row (in insert on `row`) takes the family patient's party
 // ("P" and its own code when it answers for itself), last name, address, home phone and its
-// three insurance blocks with the relationship "Other" and the policy holder as the insured
-// party (CopyFamilyInsurance).
+// insurance blocks that name a company, with the relationship "Other" and the policy holder as
+// the insured party (CopyFamilyInsurance); its empty blocks leave the new row's own.
 db::Status FillNewFamilyMember(db::Cursor& row, db::Cursor& familyPatient);
 
 }  // namespace tolvenix

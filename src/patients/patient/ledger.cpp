@@ -30,6 +30,23 @@ std::optional<double> billBalance(db::Cursor* bills, double invoice) {
 
 }  // namespace
 
+QList<int> LedgerLineWidths(int clientWidth, int scrollBarWidth, bool estimates) {
+    // Rounded half to even, as the grid has always rounded.
+    const auto round = [](double v) { return int(std::nearbyint(v)); };
+    const int u = round((clientWidth - scrollBarWidth) / 9.0);
+    QList<int> widths(11, 0);
+    if (estimates) {
+        widths = {round(0.8 * u), round(0.5 * u), u, round(0.75 * u), round(0.75 * u),
+                  round(0.75 * u), round(u / 2.0), round(0.6 * u), 0, u, round(u / 2.0)};
+    } else {
+        widths = {u, 0, u, u, u, u, round(0.5 * u), round(0.6 * u), 0, u, 0};
+    }
+    int others = 0;
+    for (int w : widths) others += w;
+    widths[8] = clientWidth - others - 22;
+    return widths;
+}
+
 LedgerDates ReadLedgerDates(const QString& fromText, const QString& toText) {
     LedgerDates dates;
     if (auto from = readDateText(fromText); from && *from != 0) dates.from = *from;

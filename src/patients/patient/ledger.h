@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -18,6 +19,11 @@ struct LedgerOptions {
     QString fromText;  // the "From:" and "To:" date edits' texts
     QString toText;
 };
+
+// The widths of the lines grid's 11 columns, for the grid's client width and the reference
+// scroll-bar width: in the estimates view "Done" and "Billed" have widths of their own; in the
+// bills view "Done" is hidden and "Billed" has none. "Description" takes what the others leave.
+QList<int> LedgerLineWidths(int clientWidth, int scrollBarWidth, bool estimates);
 
 // The date range of the page: From is no bound when empty or no date; To is 12/31/9999 when
 // empty and no bound when it is no date. Julian days.

@@ -23,6 +23,10 @@ db::Status ensureEdit(db::Cursor& row) {
 db::Status CopyFamilyInsurance(db::Cursor& patient, db::Cursor& party) {
     const std::string partyCode = party.asString("CODE");
     for (int n = 1; n <= 3; ++n) {
+        // A block without a company is no policy to share: it stays as the patient has it (a
+        // new patient's own, self-insured), so a company typed there later is insured by the
+        // patient, not by the relative.
+        if (trimmed(party, blockField(n, "CODE")).isEmpty()) continue;
         for (const char* field : {"CODE", "NAME", "ID", "GROUP"})
             if (db::Status s =
                     patient.setString(blockField(n, field), party.asString(blockField(n, field)));

@@ -146,6 +146,10 @@ RuleOutcome checkResponsibleParty(TFileForm& files, db::Cursor& row, const QStri
 Checked check(TFileForm& files, db::Cursor& row, bool newRow, bool defaultSettings) {
     Checked c;
     c.code = Text(row, "CODE");
+    if (!defaultSettings && Text(row, "LASTNAME").isEmpty()) {
+        c.refusal = RuleOutcome::refuse(kMissingLastNameMessage, "LASTNAME");
+        return c;
+    }
     if (newRow)
         if (c.refusal = checkCode(files, row, defaultSettings, &c.code); !c.refusal) return c;
     if (c.refusal = checkReference(files.Employee.get(), "EMPLOYEE", "EMPLOYEE",

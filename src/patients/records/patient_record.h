@@ -10,6 +10,8 @@ namespace tolvenix {
 inline const QString kDefaultPatientCode = QStringLiteral("0");
 
 inline const QString kMissingPatientCodeMessage = QStringLiteral("Missing patient code.");
+// Every patient has a last name: a nameless row would be listed, coded and billed as nobody.
+inline const QString kMissingLastNameMessage = QStringLiteral("Missing last name.");
 inline const QString kPatientCodeOnFileMessage = QStringLiteral("Patient code already on file.");
 inline const QString kPatientCodeInGuarantorsMessage =
     QStringLiteral("Patient code already used in guarantor file.");
@@ -33,7 +35,7 @@ inline const QString kGuarantorOfOthersMessage = QStringLiteral(
 db::Status FillNewPatient(TFileForm& files, db::Cursor& row);
 
 // Checks and completes a patient row before it is posted, in the order that decides which
-// message wins: code (new rows only; blank codes numbered automatically), provider, referral,
+// message wins: last name (not of the template), code (new rows only; blank codes numbered automatically), provider, referral,
 // fee schedule, the three insurance companies, responsible party; then the completions (own
 // insured party of a new row, balances, medical flags, contract balance, Always Bill, types,
 // full name, photo, zip list). A refusal changes no field. `row` is the window's own cursor on

@@ -50,15 +50,6 @@ int NextFreeSlot(const QList<ApptSlot>& rows, int from, int windowStart, int win
     return -1;
 }
 
-QString FreeTimeText(int hhmm) {
-    int hour = hhmm / 100;
-    if (hour > 12) hour -= 12;
-    return QStringLiteral("%1:%2 %3")
-        .arg(hour)
-        .arg(hhmm % 100, 2, 10, QLatin1Char('0'))
-        .arg(hhmm < 1200 ? QStringLiteral("am") : QStringLiteral("pm"));
-}
-
 QString FreeDateText(int ymd) {
     return QLocale::c().toString(DateOfYmd(ymd), QStringLiteral("dddd, MMMM d, yyyy"));
 }

@@ -26,8 +26,7 @@ db::Result<QList<ApptSlot>> ReadFreeSearchDay(TFileForm& files, const QString& e
 int NextFreeSlot(const QList<ApptSlot>& rows, int from, int windowStart, int windowEnd,
                  int length);
 
-// "Time:" of a candidate ("%d:%2.2d %s" with am/pm) and "Date:" ("dddd, mmmm d, yyyy").
-QString FreeTimeText(int hhmm);
+// "Date:" of a candidate ("dddd, mmmm d, yyyy"); its "Time:" is ApptTimeString's.
 QString FreeDateText(int ymd);
 
 inline const QString kSearchFreeCaption = QStringLiteral("Search for Free Appointment");

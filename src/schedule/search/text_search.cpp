@@ -12,7 +12,8 @@ bool DescriptionMatches(const QString& description, const QString& searchText) {
 }
 
 QString SearchHitText(const QString& dateText, int hhmm, const QString& description) {
-    const int shown = hhmm >= 1300 ? hhmm - 1200 : hhmm;
+    // The hour after midnight reads 12, as every time with AM or PM does.
+    const int shown = hhmm >= 1300 ? hhmm - 1200 : hhmm < 100 ? hhmm + 1200 : hhmm;
     return QStringLiteral("%1 %2:%3 %4 %5")
         .arg(dateText)
         .arg(shown / 100, 2, 10, QLatin1Char('0'))

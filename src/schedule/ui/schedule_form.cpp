@@ -50,6 +50,10 @@ QDate dateOf(int ymd) {
     return QDate(ymd / 10000, ymd / 100 % 100, ymd % 100);
 }
 
+bool inside(const QWidget* area, const QWidget* w) {
+    return w && (w == area || area->isAncestorOf(w));
+}
+
 }  // namespace
 
 TScheduleForm::TScheduleForm(TFileForm& files, Seams seams, QWidget* parent)
@@ -95,9 +99,6 @@ TScheduleForm::~TScheduleForm() {
 }
 
 void TScheduleForm::focusMoved(QWidget* old, QWidget* now) {
-    const auto inside = [](QWidget* area, QWidget* w) {
-        return w && (w == area || area->isAncestorOf(w));
-    };
     // Only a move to another control of the window counts: a pop-up menu or a dialog over it
     // is no leaving.
     if (!now || !old || now->window() != old->window() || !isVisible()) return;
@@ -229,7 +230,9 @@ void TScheduleForm::ReadAppts() {
         Messages::error(QString::fromStdString(s.message()));
     m_model->reload();
     m_cappedNote->setVisible(m_book.capped());
-    m_status->showMessage(m_book.readOnlyText());
+    // A read queued after the focus moved, or the midnight roll-over, keeps the text of the
+    // control in front.
+    showStatusText();
     setCurrentRow(qBound(0, row, m_book.rowCount() - 1));
     updateMemo();
 }
@@ -280,6 +283,16 @@ void TScheduleForm::updateMemo() {
     auto notes = m_files.Appt->memoText("NOTES");
     if (notes) text += QString::fromStdString(*notes);
     m_memo->setPlainText(text);
+}
+
+void TScheduleForm::showStatusText() {
+    QWidget* focus = focusWidget();
+    if (inside(m_taskGrid, focus))
+        m_status->showMessage(m_book.readOnlyText() + kTaskGridText);
+    else if (inside(m_grid, focus))
+        setGridStatusText();
+    else
+        m_status->showMessage(m_book.readOnlyText());
 }
 
 void TScheduleForm::setGridStatusText() {

@@ -174,6 +174,9 @@ private:
     void dropBlankTask();
     void updateMemo();
     void setGridStatusText();
+    // The status line for the control that has the focus: the day grid's text, the task pane's,
+    // else the read-only note alone.
+    void showStatusText();
     void refreshAll();
     void layoutColumns();
     QDate shownDate() const;

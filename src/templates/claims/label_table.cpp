@@ -30,8 +30,14 @@ db::Result<std::unique_ptr<InsuranceLabelTable>> InsuranceLabelTable::create(
         if (!opened.ok()) return opened.status();
         db::Status t = (*opened)->table().addIndexTag("KEY", "TYPE+CODE", false);
         if (t) t = (*opened)->table().addIndexTag("COMPANY", "TYPE+COMPANY", false);
+        // Built: held shared from now on, so that the label print can open it beside this cursor.
+        if (t) {
+            opened->reset();
+            opened = db::Cursor::open(local(path), db::AccessMode::Shared);
+            if (!opened.ok()) t = opened.status();
+        }
         std::unique_ptr<InsuranceLabelTable> table(
-            new InsuranceLabelTable(path, std::move(*opened)));
+            new InsuranceLabelTable(path, opened.ok() ? std::move(*opened) : nullptr));
         if (!t) return t;  // the table removes its files as it goes
         return table;
     }

@@ -179,7 +179,8 @@ void TemplateDesign::readLine(int index, int section, double& linePos, double& l
             continue;
         }
         TemplateItem parsed;
-        const int next = ParseItem(line, i, &parsed);
+        // Claims and statements are read with functions around terms, forms without.
+        const int next = ParseItem(line, i, &parsed, m_kind != DesignKind::Form);
         if (next < 0) break;
         int end = next;
         if (end - i > 2 && line[end - 1] == QLatin1Char(',') && line[end - 2] == QLatin1Char(']')) --end;

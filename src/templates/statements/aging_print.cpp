@@ -23,7 +23,7 @@ StatementRunResult PrintAging(TFileForm& files, const AgingOptions& options, TRe
     AgingRun run(files, *checked);
     run.Cancelled = settings.Cancelled;
     StatementPrinter printer(files, writer, run);
-    return printer.print(*form, settings.ConfirmFile, [&] { return run.run(printer); },
+    return printer.print(*form, settings, [&] { return run.run(printer); },
                          [&] { return run.cancelled(); });
 }
 

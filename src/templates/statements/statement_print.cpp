@@ -28,7 +28,7 @@ StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, T
     run.Cancelled = settings.Cancelled;
     StatementPrinter printer(files, writer, run);
     return printer.print(
-        *form, settings.ConfirmFile,
+        *form, settings,
         [&] {
             // The choices are remembered for the next run; a failure to store them stops nothing.
             if (files.Firm) SaveStatementOptions(*files.Firm, options);

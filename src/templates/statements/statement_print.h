@@ -18,6 +18,9 @@ struct StatementPrintSettings {
     std::function<bool(QString*)> ConfirmFile;
     // Asked before each walk of an account.
     std::function<bool()> Cancelled;
+    // Told once the dates, the form, the file question and the printer are through, before the
+    // first account: the progress window comes up here.
+    std::function<void()> Started;
 };
 
 // The statement window's run without the window: checks the dates ("'%1' is not a valid date"),

@@ -111,14 +111,15 @@ bool StatementPrinter::prepare(const QString& formData,
 }
 
 StatementRunResult StatementPrinter::print(const ReportDefinition& form,
-                                           const std::function<bool(QString*)>& confirmFile,
+                                           const StatementPrintSettings& settings,
                                            const std::function<db::Status()>& run,
                                            const std::function<bool()>& cancelled) {
     m_writer.FontScaleBase = 0.9;
     m_writer.FontCount = 0;
-    if (!prepare(form.FormData, confirmFile)) return StatementRunResult::Refused;
+    if (!prepare(form.FormData, settings.ConfirmFile)) return StatementRunResult::Refused;
     m_writer.ReportTitle = form.Desc;
     if (!m_writer.BeginReport()) return StatementRunResult::Refused;
+    if (settings.Started) settings.Started();
     m_writer.ClientPageNo = 0;
     db::Status s = run();
     if (s.ok() && !error().ok()) s = error();

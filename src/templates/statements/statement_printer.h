@@ -46,9 +46,10 @@ public:
     // in the data folder) and may change it; false from it means the run must not start.
     bool prepare(const QString& formData, const std::function<bool(QString*)>& confirmFile);
     const StatementFormOptions& formOptions() const { return m_options; }
-    // A whole run through the form: prepares and begins the writer (scaled as statements print),
-    // runs, and ends it. A data error is shown.
-    StatementRunResult print(const ReportDefinition& form, const std::function<bool(QString*)>& confirmFile,
+    // A whole run through the form: prepares (asking the settings' file question) and begins the
+    // writer (scaled as statements print), tells the settings' Started, runs, and ends it. A data
+    // error is shown.
+    StatementRunResult print(const ReportDefinition& form, const StatementPrintSettings& settings,
                              const std::function<db::Status()>& run, const std::function<bool()>& cancelled);
     const db::Status& error() const { return m_reader->error(); }
 

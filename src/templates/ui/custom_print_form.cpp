@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,8 +42,7 @@ TCustomPrintForm::TCustomPrintForm(TFileForm& files, QWidget* parent)
     setWindowTitle(kCustomPrintCaption);
     Settings.ReportDate = Clock::instance().now();
     Settings.AskLabel = [this](int* row, int* column) {
-        // Asked during the run: over the progress window, which stays on top, not behind it.
-        TLabelOptionsForm dialog(m_progress ? static_cast<QWidget*>(m_progress) : this);
+        TLabelOptionsForm dialog(this);
         if (dialog.exec() != QDialog::Accepted) return false;
         *row = dialog.row();
         *column = dialog.column();
@@ -251,15 +249,12 @@ void TCustomPrintForm::BitBtnPrintClick(bool preview) {
     TReportForm writer;
     writer.SpoolMode = preview;
     writer.PreviewMode = preview;
-    hide();
     TReportProcessForm progress(parentWidget());
     progress.setWindowTitle(kCustomReportCaption);
-    progress.show();
-    m_progress = &progress;
-    QCoreApplication::processEvents();
+    // The window stays while the run asks its questions and goes when the records are read.
+    connect(&progress, &TReportProcessForm::runStarted, this, &QWidget::hide);
     RunCustomReport(m_files, MaskEditReport->text(), filters(), Settings, writer, &progress,
                     [&progress] { progress.close(); });
-    m_progress = nullptr;
     progress.close();
     if (DropWorkTable) DropWorkTable();
     close();

@@ -69,7 +69,6 @@ private:
     TFileForm& m_files;
     std::optional<ReportDefinition> m_definition;
     TAutoFillPanel* m_panel;
-    QWidget* m_progress = nullptr;  // the progress window while a run is on
 };
 
 }  // namespace tolvenix::ui

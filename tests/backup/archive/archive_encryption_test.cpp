@@ -43,7 +43,7 @@ protected:
         for (const auto& [name, bytes] : m_new) {
             EXPECT_EQ(ReadAll(restored(name)), "old " + name.toLatin1()) << name.toStdString();
         }
-        EXPECT_TRUE(QDir(restored()).entryList({"*.restoring"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(restored()).entryList({"*~pack*"}, QDir::Files).isEmpty());
     }
     // Where the first file's first block starts in the logical stream.
     static int firstBlock() {

@@ -1,5 +1,6 @@
 // Damaged archives, full disks and disk changes: a restore never puts a damaged or short file in
-// place of a live one, and a damaged archive never makes the reader go astray.
+// place of a live one (nor any file, when one of its files fails), and a damaged archive never
+// makes the reader go astray.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -37,19 +38,16 @@ protected:
         EXPECT_EQ(ReadAll(restored(name)), "old " + name.toLatin1()) << name.toStdString();
     }
     void expectNoStaging() {
-        EXPECT_TRUE(QDir(restored()).entryList({"*.restoring"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(restored()).entryList({"*~pack*"}, QDir::Files).isEmpty());
     }
-    // File `spared` kept its live copy and is reported; the others were restored.
-    void expectAllRestoredBut(const TUBackPro& run, size_t spared) {
+    // File `failed` is reported as what stopped the restore; every file kept its live copy.
+    void expectNothingRestored(const TUBackPro& run, size_t failed) {
         ASSERT_EQ(run.restoredFiles().size(), qsizetype(m_new.size()));
         for (size_t i = 0; i < m_new.size(); ++i) {
-            const auto& [name, bytes] = m_new[i];
-            if (i == spared) {
-                expectOld(name);
-            } else {
-                EXPECT_EQ(ReadAll(restored(name)), bytes) << name.toStdString();
-            }
-            EXPECT_EQ(run.restoredFiles()[qsizetype(i)].error.isEmpty(), i != spared) << i;
+            expectOld(m_new[i].first);
+            const auto& row = run.restoredFiles()[qsizetype(i)];
+            EXPECT_FALSE(row.error.isEmpty()) << i;
+            EXPECT_EQ(row.stopsRestore, i == failed) << i << " " << row.error.toStdString();
         }
         expectNoStaging();
     }
@@ -60,13 +58,13 @@ protected:
     QByteArray m_stream;
 };
 
-TEST_F(ArchiveFaults, ADamagedBlockSparesThatFileAndRestoresTheOthers) {
+TEST_F(ArchiveFaults, ADamagedBlockStopsTheRestoreOfEveryFile) {
     QByteArray damaged = m_stream;
     damaged[firstBlock() + 10 + 20] = char(damaged[firstBlock() + 10 + 20] ^ 0x40);
     WriteAll(backup("ROVUZADE.001"), damaged);
     TUBackPro run;
     EXPECT_EQ(restore(run), archive::kArchiveOk);
-    expectAllRestoredBut(run, 0);
+    expectNothingRestored(run, 0);
 }
 
 TEST_F(ArchiveFaults, AChecksumMismatchKeepsTheLiveFile) {
@@ -78,11 +76,9 @@ TEST_F(ArchiveFaults, AChecksumMismatchKeepsTheLiveFile) {
     WriteAll(backup("ROVUZADE.001"), damaged);
     TUBackPro run;
     EXPECT_EQ(restore(run), archive::kArchiveOk);
-    expectOld("DEMO02.FPT");
     EXPECT_TRUE(run.restoredFiles()[2].error.contains("CRC"))
         << run.restoredFiles()[2].error.toStdString();
-    EXPECT_EQ(ReadAll(restored("DEMO01.DBF")), m_new[0].second);
-    expectNoStaging();
+    expectNothingRestored(run, 2);
 }
 
 TEST_F(ArchiveFaults, ADamagedArchiveEndsTheRunAndReplacesNothing) {
@@ -194,12 +190,12 @@ TEST_F(ArchiveFaults, AFullDiskDuringARestoreKeepsTheLiveFiles) {
     }
 }
 
-TEST_F(ArchiveFaults, AFileThatCannotBeSyncedKeepsItsLiveFile) {
-    // Written and checked, but not surely on the disk: the old file stays, the others go in.
-    SmallDiskFileSystem fs(restored(), uint64_t(1) << 40, "DEMO02.DBF.restoring");
+TEST_F(ArchiveFaults, AFileThatCannotBeSyncedKeepsEveryLiveFile) {
+    // Written and checked, but not surely on the disk: every old file stays.
+    SmallDiskFileSystem fs(restored(), uint64_t(1) << 40, "DEMO02~pack.dbf");
     TUBackPro run(fs);
     EXPECT_EQ(restore(run), archive::kArchiveOk);
-    expectAllRestoredBut(run, 1);
+    expectNothingRestored(run, 1);
 }
 
 TEST_F(ArchiveFaults, SpansSmallDisksAndReadsThemBack) {

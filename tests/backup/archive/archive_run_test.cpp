@@ -205,7 +205,8 @@ TEST_F(ArchiveRun, AFileThatCannotBeOpenedIsAskedAboutAndNeverRestoredEmpty) {
         EXPECT_EQ(backUp(run), archive::kFileOpenError);
         EXPECT_TRUE(run.lastError().contains("DEMO01.DBF"));
     }
-    // Skipped: the archive lists it with no data; its restore leaves the real table alone.
+    // Skipped: the archive lists it with no data; its restore leaves the real table alone, and
+    // every other file too (a restore is all or nothing).
     RefusingFileSystem fs(data("DEMO01.DBF"), -1);
     TUBackPro run(fs);
     run.OnCantOpenFile = [](const QString&, TReaction& reaction) {
@@ -217,8 +218,8 @@ TEST_F(ArchiveRun, AFileThatCannotBeOpenedIsAskedAboutAndNeverRestoredEmpty) {
     prepareRestore(restoreRun, archive::PracticeMasks("DEMO"));
     EXPECT_EQ(restoreRun.Restore(), archive::kArchiveOk);
     EXPECT_EQ(ReadAll(restored("DEMO01.DBF")), QByteArray("the live table"));
-    EXPECT_FALSE(restoreRun.restoredFiles().first().error.isEmpty());
-    EXPECT_EQ(ReadAll(restored("DEMO02.FPT")), m_files[3].second);
+    EXPECT_TRUE(restoreRun.restoredFiles().first().stopsRestore);
+    EXPECT_FALSE(QFile::exists(restored("DEMO02.FPT")));
 }
 
 // Names that differ in letter case alone go in once: the one spelled as the mask spells it

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -12,6 +13,7 @@
 #include "billing/billing_practice.h"
 #include "billing/codes/code_rules.h"
 #include "billing/ui/codes/code_form.h"
+#include "core/accessible_actions.h"
 #include "core/shell/messages.h"
 #include "core/test_app.h"
 
@@ -133,6 +135,28 @@ TEST_F(CodeWindowOnOneCode, ClickInUnitsWhileTheCodeHintShowsTypesUnits) {
     QTest::keyClicks(QApplication::focusWidget(), "2");
     EXPECT_EQ(code->text(), "D1110");
     EXPECT_EQ(units->text().trimmed().left(1), "2");
+}
+
+// "Bill Patient Only" and "Bill Insurance Only" exclude each other however they are ticked,
+// a screen reader's toggle action as a click.
+TEST_F(CodeWindowOnOneCode, BillPatientAndBillInsuranceExcludeEachOther) {
+    form->PageControl1->setCurrentIndex(ui::TCodeForm::PageOptions);
+    auto* patient = qobject_cast<QCheckBox*>(form->control("BILL_PAT"));
+    auto* insurance = qobject_cast<QCheckBox*>(form->control("BILL_INS"));
+    ASSERT_TRUE(patient && insurance);
+    toggleAccessibly(patient);
+    EXPECT_TRUE(patient->isChecked());
+    toggleAccessibly(insurance);
+    EXPECT_TRUE(insurance->isChecked());
+    EXPECT_FALSE(patient->isChecked());
+    patient->click();
+    EXPECT_FALSE(insurance->isChecked());
+    form->OKClick();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    db::Cursor& codes = practice[TableNo::Code];
+    ASSERT_TRUE(moveTo(codes, "CODE", "D1110"));
+    EXPECT_TRUE(codes.asBool("BILL_PAT"));
+    EXPECT_FALSE(codes.asBool("BILL_INS"));
 }
 
 }  // namespace

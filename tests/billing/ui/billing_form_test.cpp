@@ -17,10 +17,20 @@
 #include "billing/ui/billing_form.h"
 #include "billing/ui/billing_windows.h"
 #include "billing/ui/calc_form.h"
+#include "billing/ui/claims/bill_status_form.h"
+#include "billing/ui/codes/code_form.h"
+#include "billing/ui/contracts/contract_form.h"
+#include "billing/ui/finance/finance_charge_form.h"
 #include "billing/ui/item_pay_form.h"
+#include "billing/ui/tran_detail_form.h"
+#include "core/accessible_actions.h"
+#include "core/recorded_help.h"
 #include "core/test_app.h"
+#include "core/ui/kit/help_context.h"
+#include "core/ui/lookup/lookup_form.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/window_links.h"
+#include "patients/ui/lists/patient_list.h"
 
 namespace tolvenix::test {
 namespace {
@@ -319,8 +329,9 @@ TEST_F(BillingWindow, TheOpenersListShowsTheNewTotalsAfterTheClose) {
     ASSERT_TRUE((*list)->first().ok());
     ASSERT_DOUBLE_EQ((*list)->asNumber("CHARGES"), 20);
     QObject owner;
+    const auto reread = [&list] { (void)(*list)->refresh(); };
     TBillingForm* opened = ui::OpenBillingForBill(practice.files, false, 1, 0);
-    opened->SetListToRefresh(list->get(), &owner);
+    opened->SetListToRefresh(reread, &owner);
     ASSERT_TRUE(line(*opened->session(), "EXAM", {{"AMOUNT", "15"}}));
     ASSERT_TRUE(opened->BitBtnNewClick());
     EXPECT_DOUBLE_EQ((*list)->asNumber("CHARGES"), 35) << "the list shows the new totals";
@@ -329,12 +340,85 @@ TEST_F(BillingWindow, TheOpenersListShowsTheNewTotalsAfterTheClose) {
     opened->MaskEditBill->setText("1");
     opened->MaskEditProvider->setText("DDS");
     ASSERT_TRUE(opened->OpenBill());
-    opened->SetListToRefresh(list->get(), gone.get());
+    opened->SetListToRefresh(reread, gone.get());
     gone.reset();
     list->reset();
     ASSERT_TRUE(line(*opened->session(), "EXAM", {{"AMOUNT", "5"}}));
     ASSERT_TRUE(opened->BitBtnNewClick()) << "a list whose window has gone is not touched";
     opened->close();
+}
+
+// Each window's Help button and F1 in its fields show its own page: the patient list's and
+// claims management's, the look-up code's, and the billing window's for its line detail.
+TEST_F(BillingWindow, HelpButtonsAndF1ShowTheWindowsOwnPage) {
+    RecordedHelpPages pages;
+    openWithChargeAndPayment();
+    ui::TPatientList patients(practice.files, nullptr);
+    ui::TBillStatusForm claims(practice.files, ui::BillOpener());
+    ui::TLookupForm lookup;
+    ui::TTranDetailForm detail(*form->session(), form);
+    struct Case {
+        const char* window;
+        QWidget* widget;
+        int context;
+    };
+    const Case cases[] = {
+        {"patient list", &patients, ui::TPatientList::kHelpContext},
+        {"claims management", &claims, ui::TBillStatusForm::kHelpContext},
+        {"edit lookup code", &lookup, ui::TLookupForm::kHelpContext},
+        {"item detail options", &detail, ui::kBillingHelpContext},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QPushButton* help = nullptr;
+        for (QPushButton* b : c.widget->findChildren<QPushButton*>())
+            if (b->text() == "&Help") help = b;
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(help->isEnabled());
+        pages.shown = -1;
+        help->click();
+        EXPECT_EQ(pages.shown, c.context);
+        // F1 shows the page of the window the focused field lies in.
+        QLineEdit* field = c.widget->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(ui::HelpContextOf(field), c.context);
+    }
+}
+
+// The billing-code edits of the run and item payment dialogs, set beside their list buttons,
+// are named for a screen reader as every other field; the code window's description is named
+// by its own label, never "Code:".
+TEST_F(BillingWindow, BillingCodeEditsAreNamedForAScreenReader) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Amount, "120");
+    ASSERT_TRUE(form->session()->PostLine());
+    ui::TItemPayForm payment(*form->session(), practice.files,
+                             form->session()->lines().recordNumber(), 1, "DDS", form);
+    ui::TFinanceChargeForm finance(practice.files);
+    ui::TContractForm contract(practice.files);
+    struct Case {
+        const char* dialog;
+        QWidget* window;
+        QLineEdit* code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"item payment", &payment, payment.EditCode, "Payment Code"},
+        {"finance charges", &finance, finance.Fields.EditCode, "Billing Code"},
+        {"contract payments", &contract, contract.Fields.EditCode, "Billing Code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        EXPECT_EQ(accessibleNameOf(c.code).toStdString(), c.name);
+        EXPECT_EQ(unnamedFields(c.window).join(", ").toStdString(), "");
+    }
+
+    ui::TCodeForm codes(practice.files);
+    codes.FormSetup();
+    ASSERT_FALSE(codes.insertMode());
+    EXPECT_EQ(accessibleNameOf(codes.control("DESC")).toStdString(), "Description:");
 }
 
 TEST_F(BillingWindow, TheCodeCellProposesTheCodeAsItIsTyped) {

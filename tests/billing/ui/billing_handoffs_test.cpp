@@ -22,6 +22,7 @@
 #include "bill_session_fixture.h"
 #include "billing/ui/bill_list/invoice_list.h"
 #include "billing/ui/bill_options/bill_options_form.h"
+#include "billing/ui/claims/bill_status_form.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/billing_form.h"
 #include "billing/ui/billing_windows.h"
@@ -92,6 +93,39 @@ protected:
     TBillingForm* form = nullptr;
     TFileForm* m_previousFiles = nullptr;
 };
+
+// Claims management's "Edit Bill...": the list shows a bill's new balance as soon as the
+// billing window closes the bill (New), not only when that window closes.
+TEST_F(BillingHandoffs, ClaimsManagementShowsTheNewBalanceOnceTheBillIsClosed) {
+    form->MaskEditPatient->setText("SMITH1");
+    form->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(form->OpenBill());
+    ASSERT_TRUE(line(*form->session(), "EXAM", {{"AMOUNT", "20"}}));
+    ASSERT_TRUE(form->BitBtnNewClick());
+
+    main->runCommand(ui::Command::ClaimsManagement);
+    auto* claims = main->mdiArea()->findChild<ui::TBillStatusForm*>();
+    ASSERT_NE(claims, nullptr);
+    QAbstractItemModel* rows = claims->DBGrid1->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    const int balance = rows->columnCount() - 1;
+    EXPECT_EQ(rows->index(0, balance).data().toString().trimmed(), "20.00");
+
+    const QList<TBillingForm*> before = main->mdiArea()->findChildren<TBillingForm*>();
+    claims->EditBillClick();
+    TBillingForm* opened = nullptr;
+    for (TBillingForm* billing : main->mdiArea()->findChildren<TBillingForm*>())
+        if (!before.contains(billing)) opened = billing;
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->phase(), TBillingForm::Phase::BillOpen);
+    ASSERT_TRUE(line(*opened->session(), "EXAM", {{"AMOUNT", "15"}}));
+    ASSERT_TRUE(opened->BitBtnNewClick());
+    EXPECT_TRUE(opened->isVisible());
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->index(0, balance).data().toString().trimmed(), "35.00");
+    opened->close();
+    claims->close();
+}
 
 TEST_F(BillingHandoffs, HeaderListsPutTheChosenCodesIntoTheEdits) {
     QAbstractButton* patients = headerButton("List all patients [F5]");

@@ -222,7 +222,8 @@ TEST(SamplePractice, IsDatedAroundTheDayItIsMade) {
 }
 
 // The sample's people carry their full names as the program writes them on post ("Last, First
-// Middle"), so lists that show the stored full name beside names the program made agree.
+// Middle"), so lists that show the stored full name beside names the program made agree; its
+// insurance companies are companies, their full name the company's.
 TEST(SamplePractice, FullNamesAreWrittenLastNameFirst) {
     QTemporaryDir dir;
     ASSERT_EQ(makeSamplePractice({dir.path(), "DEMO", "12", "3"}).exitCode, 0);
@@ -235,12 +236,19 @@ TEST(SamplePractice, FullNamesAreWrittenLastNameFirst) {
     int people = 0;
     for (auto p = openTable(dir.path(), TableNo::Patient); !p->eof(); (void)p->next(), ++people)
         EXPECT_EQ(p->asString("FULLNAME"), expected(*p)) << p->asString("CODE");
+    int insurers = 0;
     for (auto c = openTable(dir.path(), TableNo::Contact); !c->eof(); (void)c->next()) {
+        if (c->asString("TYPE") == "I") {
+            EXPECT_EQ(c->asString("FULLNAME"), c->asString("COMPANY")) << c->asString("CODE");
+            EXPECT_FALSE(c->asBool("INDIVIDUAL")) << c->asString("CODE");
+            ++insurers;
+        }
         if (c->asString("TYPE") != "G") continue;
         EXPECT_EQ(c->asString("FULLNAME"), expected(*c)) << c->asString("CODE");
         ++people;
     }
     EXPECT_GE(people, 12);
+    EXPECT_GT(insurers, 0);
 }
 
 // The size of the largest bill-line file anywhere under `dir` (hidden folders included).

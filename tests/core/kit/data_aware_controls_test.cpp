@@ -16,6 +16,7 @@
 #include "core/ui/kit/links/memo_link.h"
 #include "core/ui/kit/phone_edit.h"
 #include "core/ui/kit/links/radio_group_link.h"
+#include "accessible_actions.h"
 #include "data_aware_test_util.h"
 #include "tolvenix/db/date.h"
 
@@ -219,6 +220,34 @@ TEST_F(DataAwareControlsTest, CheckBoxOnYesNoAndLogicalFields) {
     EXPECT_FALSE(logical.isChecked());  // a blank logical shows unchecked
 }
 
+// However the box is ticked or cleared, the field follows what it shows: a screen reader's
+// toggle action is stored as a click is.
+TEST_F(DataAwareControlsTest, CheckBoxStoresATickFromAScreenReader) {
+    QCheckBox box;
+    new CheckBoxLink(&box, m_source.get(), "INS1_BILL");
+    box.show();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"toggle action", [&] { test::toggleAccessibly(&box); }},
+        {"click", [&] { box.click(); }},
+        {"toggle action again", [&] { test::toggleAccessibly(&box); }},
+    };
+    bool ticked = box.isChecked();
+    for (const auto& [way, act] : ways) {
+        SCOPED_TRACE(way);
+        act();
+        ticked = !ticked;
+        EXPECT_EQ(box.isChecked(), ticked);
+        EXPECT_EQ(m_source->state(), DataSetState::Edit);
+        ASSERT_TRUE(m_source->post().ok());
+        EXPECT_EQ(stored(1, "INS1_BILL"), ticked ? "T" : "F");
+        EXPECT_EQ(box.isChecked(), ticked);
+    }
+    // Moving to another row shows its value without putting either row in edit.
+    ASSERT_TRUE(m_source->next().ok());
+    EXPECT_EQ(m_source->state(), DataSetState::Browse);
+    EXPECT_TRUE(box.isChecked());
+}
+
 TEST_F(DataAwareControlsTest, ComboBoxShowsCodesByTheirTextAndWritesTheCode) {
     QComboBox box;
     box.addItem("Reminder Only", "R");
@@ -263,6 +292,13 @@ TEST_F(DataAwareControlsTest, RadioGroupAndLabelFollowTheRow) {
     EXPECT_FALSE(guarantor->isChecked());  // blank on this row
     ASSERT_TRUE(m_source->prior().ok());
     EXPECT_TRUE(guarantor->isChecked());
+
+    // A choice checked by a screen reader's toggle action is stored as a click is.
+    test::toggleAccessibly(self);
+    EXPECT_TRUE(self->isChecked());
+    EXPECT_EQ(m_source->state(), DataSetState::Edit);
+    ASSERT_TRUE(m_source->post().ok());
+    EXPECT_EQ(stored(1, "RCL_TYPE"), "S");
 }
 
 TEST_F(DataAwareControlsTest, MemoShowsLinesAndStoresThemWithCrLf) {

@@ -110,19 +110,17 @@ TEST_F(MaintenanceRoads, ADamagedTableIsRepairedAndThePracticeOpens) {
         chosen = ticks;
         return true;
     };
-    m_messages.answer(MessageAnswer::Ok);  // the opening's prompt
-    m_messages.answer(MessageAnswer::Ok);  // the run's own warning: the file cannot be read
+    m_messages.answer(MessageAnswer::Ok);  // the opening's prompt, asked once
     auto files = openWithSeams(OpeningSender::OpenPractice);
     ASSERT_FALSE(files->StartupFailed);
 
     TableTicks expected{};
     expected[TableNo::Tran - 1] = true;
     EXPECT_EQ(chosen, expected);
-    ASSERT_EQ(m_messages.shown().size(), 3);
+    // The run does not ask again about the damage the opening asked about.
+    ASSERT_EQ(m_messages.shown().size(), 2);
     EXPECT_EQ(m_messages.shown()[0].text, DataCorruptionMessage(TableNo::Tran));
     EXPECT_EQ(m_messages.shown()[1].text,
-              MaintenanceText::DamagedFileWarning("Billing Item Detail"));
-    EXPECT_EQ(m_messages.shown()[2].text,
               MaintenanceText::CopyStoppedMessage("DATA12.dbf", 4, 5, dataFile("DATAREBUILD.OLD")));
     EXPECT_EQ(rows(*files->Tran), 3);
     ASSERT_TRUE(files->Patient->seek(db::IndexKey::text("P1")).value());

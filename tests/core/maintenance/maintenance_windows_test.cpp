@@ -15,6 +15,7 @@
 #include "core/ui/maintenance/reindex_form.h"
 #include "core/ui/shell/main_form.h"
 #include "maintenance_test_support.h"
+#include "saved_folders.h"
 #include "test_app.h"
 
 using namespace tolvenix;
@@ -132,6 +133,53 @@ TEST(MaintenanceWindows, AMenuRunSaysItFinished) {
     main.runCommand(ui::Command::PackData);
     EXPECT_EQ(messages.lastText(), MaintenanceText::RunFinishedMessage(MaintenanceText::kPackData));
     EXPECT_EQ(messages.shown().last().kind, MessageKind::Information);
+    Maintenance() = MaintenanceSeams{};
+}
+
+// The utilities' merges say what they added, and why nothing when nothing was: no program
+// ships a code list, so Add New CDT Codes must not claim an update.
+TEST(MaintenanceWindows, MasterMergesSayWhatTheyAdded) {
+    tolvenix::test::EnsureTestApplication();
+    tolvenix::test::SavedFolders saved;
+    QTemporaryDir program;
+    SetProgramDir(program.path() + QLatin1Char('/'));
+    TestPractice practice;
+    practice.createAll();
+    practice.openAll();
+    ui::TMainForm main{ui::MainFormSeams{}};
+    ui::InstallMaintenanceCommands(main, practice.module());
+    ScriptedMessages messages;
+    const auto run = [&](ui::Command command) {
+        messages.clear();
+        messages.answer(MessageAnswer::Ok);  // the question before the merge
+        main.runCommand(command);
+        return messages.lastText();
+    };
+    EXPECT_EQ(run(ui::Command::AddNewCdtCodes), ui::kNoCodesMasterMessage);
+    EXPECT_EQ(run(ui::Command::AddNewForms), ui::kNoFormsMasterMessage);
+    EXPECT_EQ(practice.rows(TableNo::Code).size(), 0);
+
+    auto fields = db::parseFieldList("CODE,Char,10;DESC,Char,40;");
+    ASSERT_TRUE(fields.ok());
+    const std::string master = QFile::encodeName(program.filePath("Codes.dbf")).toStdString();
+    ASSERT_TRUE(db::createTable(master, *fields).ok());
+    {
+        auto codes = db::Cursor::open(master, db::AccessMode::Shared);
+        ASSERT_TRUE(codes.ok());
+        for (const char* code : {"D0120", "D1110"}) {
+            ASSERT_TRUE((*codes)->append().ok());
+            ASSERT_TRUE((*codes)->setString("CODE", code).ok());
+            ASSERT_TRUE((*codes)->setString("DESC", "Exam").ok());
+            ASSERT_TRUE((*codes)->post().ok());
+        }
+    }
+    EXPECT_EQ(run(ui::Command::AddNewCdtCodes), ui::kCodesAddedMessage + "\n\nAdded: 2.");
+    EXPECT_EQ(run(ui::Command::AddNewCdtCodes), ui::kNoNewCodesMessage);
+    EXPECT_EQ(practice.rows(TableNo::Code).size(), 2);
+
+    SetProgramDir(QStringLiteral(TOLVENIX_BINARY_DIR "/"));
+    EXPECT_TRUE(run(ui::Command::AddNewForms).startsWith(ui::kFormsAddedMessage + "\n\nAdded: "));
+    EXPECT_EQ(run(ui::Command::AddNewForms), ui::kNoNewFormsMessage);
     Maintenance() = MaintenanceSeams{};
 }
 

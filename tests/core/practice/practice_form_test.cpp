@@ -21,6 +21,7 @@
 #include "core/ui/shell/child_form.h"
 #include "core/ui/shell/default_form.h"
 #include "core/ui/shell/main_form.h"
+#include "accessible_actions.h"
 #include "file_form_test_util.h"
 #include "platform/line_devices.h"
 #include "test_app.h"
@@ -175,6 +176,27 @@ TEST_F(PracticeFormTest, SavingWritesOnlyTheOwnedOptionPositionsAndAppliesTheShe
     EXPECT_EQ(form->ComboBoxSchedule->currentText(), ui::kLockByAppointment);
     form->BitBtnCancel->click();
     EXPECT_EQ(storedOptions().leftJustified(80, u' '), after);
+}
+
+// A screen reader's toggle action ticks a box as a click does, and OK stores it.
+TEST_F(PracticeFormTest, BoxTickedByAScreenReaderIsStored) {
+    TPracticeForm* form = openForm();
+    ASSERT_NE(form, nullptr);
+    const bool before = m_files->Firm->asBool("MULTI_BILL");
+    toggleAccessibly(form->control(QStringLiteral("MULTI_BILL")));
+    form->BitBtnOK->click();
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+    auto firm = cursor(tablePath(TableNo::Firm));
+    ASSERT_TRUE(firm);
+    EXPECT_EQ(firm->asBool("MULTI_BILL"), !before);
+}
+
+// Every field has a name a screen reader reads, the minutes of "Log Off After" too.
+TEST_F(PracticeFormTest, EveryFieldIsNamedForAScreenReader) {
+    TPracticeForm* form = openForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(unnamedFields(form).join(", ").toStdString(), "");
+    EXPECT_EQ(accessibleNameOf(form->control(QStringLiteral("LOG_OFF"))), "Log Off After");
 }
 
 TEST_F(PracticeFormTest, CustomFieldTypesAreNormalisedAndTheirWindowsReleased) {

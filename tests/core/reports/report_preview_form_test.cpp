@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -182,6 +183,33 @@ TEST_F(ReportPreviewFormTest, ProgressWindowCancelFlag) {
     progress.show();
     progress.resize(designed * 2);
     EXPECT_EQ(progress.size(), designed);
+    progress.close();
+}
+
+// Losing activation to another program puts the progress window out of the way; losing it to
+// one of the program's own windows (a prompt of the run) must not, since a window manager may
+// take the whole program down with it.
+TEST_F(ReportPreviewFormTest, TheProgressWindowStaysUpForTheProgramsOwnPrompt) {
+    QWidget main;
+    main.show();
+    TReportProcessForm progress(&main);
+    progress.Started();
+    QApplication::setActiveWindow(&progress);
+    QDialog prompt(&main);
+    prompt.setModal(true);
+    prompt.show();
+    QApplication::setActiveWindow(&prompt);
+    EXPECT_FALSE(progress.isMinimized());
+    EXPECT_TRUE(progress.isVisible());
+
+    prompt.close();
+    QApplication::setActiveWindow(&progress);
+    QApplication::setActiveWindow(&main);  // the main window of the program: stays up too
+    EXPECT_FALSE(progress.isMinimized());
+
+    QApplication::setActiveWindow(&progress);
+    QApplication::setActiveWindow(nullptr);  // another program
+    EXPECT_TRUE(progress.isMinimized());
     progress.close();
 }
 

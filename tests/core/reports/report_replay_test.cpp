@@ -184,6 +184,21 @@ TEST_F(ReportReplayTest, FontNamesMapToTheMetricCompatibleFonts) {
     }
 }
 
+TEST_F(ReportReplayTest, AFontChoiceKeepsTheStoredNameOfTheFaceThatPrintsIt) {
+    const struct {
+        const char* stored;
+        const char* chosen;
+        const char* kept;
+    } cases[] = {{"Arial", "Liberation Sans", "Arial"},
+                 {"times new roman", "Liberation Serif", "times new roman"},
+                 {"Courier New", "liberation mono", "Courier New"},
+                 {"Arial", "Arial", "Arial"},
+                 {"Arial", "Liberation Serif", "Liberation Serif"},
+                 {"", "Liberation Sans", "Liberation Sans"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KeptFontFamily(c.stored, c.chosen), c.kept) << c.stored << " " << c.chosen;
+}
+
 TEST_F(ReportReplayTest, MonochromePicturesAreSilverInThePreviewOnly) {
     QImage mono(10, 10, QImage::Format_Mono);
     mono.fill(0);  // black

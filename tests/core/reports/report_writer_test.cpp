@@ -79,8 +79,9 @@ TEST_F(ReportTest, HundredTwentyLinesPaginateByTheLineArithmetic) {
 }
 
 // A body font larger than the base: a line fits while its row plus its own font's size stays
-// within the page, so 14-point lines (17 apart from row 26) end at row 621, 36 to a page; the
-// 9-point rule would wrongly let a 37th start at 638.
+// within the page. The cell that starts a page counted its size before the heading cleared it,
+// so the first line of each page advances by the base size (11 points, to row 37) and the
+// others by their own (17): rows 26, 37, 54 ... 632, 37 to a page.
 TEST_F(ReportTest, LargerBodyFontsBreakThePageByTheirOwnSize) {
     TReportForm w;
     SetUpColumns(w);
@@ -99,9 +100,35 @@ TEST_F(ReportTest, LargerBodyFontsBreakThePageByTheirOwnSize) {
         QList<double> body;
         for (const SpoolRow& r : TextRows(rows, page))
             if (r.Font == 3) body.append(r.Row);
-        ASSERT_EQ(body.size(), page < 4 ? 36 : 12) << page;
-        EXPECT_EQ(body.front(), 26) << page;
-        if (page < 4) EXPECT_EQ(body.back(), 621) << page;
+        ASSERT_EQ(body.size(), page < 4 ? 37 : 9) << page;
+        EXPECT_EQ(body[0], 26) << page;
+        EXPECT_EQ(body[1], 37) << page;
+        EXPECT_EQ(body[2], 54) << page;
+        if (page < 4) EXPECT_EQ(body.back(), 632) << page;
+    }
+}
+
+// A one-line heading in 10 points ends at row 12; the body's first line of 10 points advances
+// by the base 9 points (11) and the next ones by their own (12), unless a second cell of the
+// first line counts its size again.
+TEST_F(ReportTest, TheFirstLineOfAPageAdvancesByTheBaseSizeUnlessALaterCellCounts) {
+    for (const bool twoCells : {false, true}) {
+        TReportForm w;
+        SetUpColumns(w);
+        w.SpoolMode = true;
+        ASSERT_TRUE(w.BeginReport());
+        w.SetHeading(1, 0, 0, "Code", 0, 2);
+        w.HeadingNewLine();
+        for (int i = 1; i <= 3; ++i) {
+            w.SetColumn(0, QString::number(i), 0, 2);
+            if (twoCells) w.SetColumn(1, QStringLiteral("x"), 0, 2);
+            w.NewLine();
+        }
+        ASSERT_TRUE(w.EndReport());
+        QList<double> body;
+        for (const SpoolRow& r : TextRows(Rows(w)))
+            if (r.Col == 0 && r.Text != "Code") body.append(r.Row);
+        EXPECT_EQ(body, twoCells ? (QList<double>{12, 24, 36}) : (QList<double>{12, 23, 35})) << twoCells;
     }
 }
 
@@ -385,10 +412,11 @@ TEST_F(ReportTest, OverriddenHeadingsAndTheHeadingHandlerStartPages) {
     EXPECT_EQ(TextRows(w.Document()->rows()).size(), 1);
 }
 
-// The first line after a page heading advances by the size of that line's own font, whether
-// the heading is the writer's or a derived writer's own, on the first page as on later ones:
-// with a 9-point heading line and a 10-point body, body lines stand at 11, 23, 35.
-TEST_F(ReportTest, BodyLinesAfterAHeadingAdvanceByTheBodysSize) {
+// The line whose cell started the page advances by the base size (its own size was counted
+// before the heading cleared it), the next ones by their own, whether the heading is the
+// writer's or a derived writer's own, on the first page as on later ones: with a 9-point heading
+// line and a 10-point body, body lines stand at 11, 22, 34.
+TEST_F(ReportTest, BodyLinesAfterAHeadingAdvanceByTheBaseSizeFirst) {
     auto bodyRows = [](TReportForm& w, bool headingItems) {
         w.Fonts[1] = ReportFont{"Arial", 10, 0, kColorBlack};
         w.SpoolMode = true;
@@ -410,7 +438,7 @@ TEST_F(ReportTest, BodyLinesAfterAHeadingAdvanceByTheBodysSize) {
             if (r.Text == "body") rows << r.Row;
         return rows;
     };
-    const QList<double> expected{11, 23, 35, 11, 23, 35};
+    const QList<double> expected{11, 22, 34, 11, 22, 34};
     TReportForm own;
     EXPECT_EQ(bodyRows(own, true), expected);
     StatementWriter derived;

@@ -290,7 +290,7 @@ TEST(MainForm, RightsAreAskedAsListedAndSomeItemsAskNone) {
         {Command::RestoreDataFiles, {45}},
         {Command::ReportListContacts, {39}},
         {Command::GraphReceiptsByEmployee, {43}},
-        {Command::RebuildData, {}},
+        {Command::RebuildData, {44}},  // it rewrites every table, as Pack does
         {Command::OpenPractice, {}},
         {Command::BackupDataFiles, {}},
         {Command::DefaultSystemDate, {}},
@@ -314,15 +314,26 @@ TEST(MainForm, RightsAreAskedAsListedAndSomeItemsAskNone) {
     }
 }
 
-TEST(MainForm, ElectronicClaimsWithoutTheClaimPrintingRightOpensNothing) {
-    ScriptedMessages messages;
-    Shell shell;
-    shell.granted = {21};
-    int ran = 0;
-    shell.countRuns(Command::ElectronicClaims, ran);
-    shell.main->runCommand(Command::ElectronicClaims);
-    EXPECT_EQ(ran, 0);
-    EXPECT_EQ(messages.lastText(), kNoClearanceMessage);
+// An item is refused unless every right it asks is granted.
+TEST(MainForm, AnItemWithoutEveryRightItAsksOpensNothing) {
+    struct Case {
+        Command command;
+        QList<int> granted;
+    };
+    const Case cases[] = {
+        {Command::ElectronicClaims, {21}},  // without the claim printing right
+        {Command::RebuildData, {99}},       // without the utilities right
+    };
+    for (const Case& c : cases) {
+        ScriptedMessages messages;
+        Shell shell;
+        shell.granted = c.granted;
+        int ran = 0;
+        shell.countRuns(c.command, ran);
+        shell.main->runCommand(c.command);
+        EXPECT_EQ(ran, 0) << int(c.command);
+        EXPECT_EQ(messages.lastText(), kNoClearanceMessage) << int(c.command);
+    }
 }
 
 TEST(MainForm, EmployeeChecksOfSecurityAndAppointments) {
@@ -439,8 +450,9 @@ TEST(MainForm, CaptionFollowsThePracticeName) {
     EXPECT_EQ(shell.main->windowTitle(), "Tolvenix Dental Practice Management");
     shell.main->applyPracticeSettings({"Smile Dental  ", false, 0});
     EXPECT_EQ(shell.main->windowTitle(), "Tolvenix Dental Practice Management - Smile Dental");
-    shell.main->applyPracticeSettings({"", false, 0});
-    EXPECT_EQ(shell.main->windowTitle(), "Tolvenix Dental Practice Management");
+    // A practice without a name leaves the caption as it is.
+    shell.main->applyPracticeSettings({"  ", false, 0});
+    EXPECT_EQ(shell.main->windowTitle(), "Tolvenix Dental Practice Management - Smile Dental");
 }
 
 TEST(MainForm, TheActiveChildsOwnKeyWinsOverTheMenus) {

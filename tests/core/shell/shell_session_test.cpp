@@ -3,8 +3,12 @@
 #include <QClipboard>
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTest>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTableWidget>
@@ -179,9 +183,19 @@ TEST(MessageHook, EnterAndArrowsWalkTheControlsOnlyWhileTrapEnterIsOn) {
     press(second, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), second);
 
+    // Enter on a button presses it, and the focus stays there.
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
     button->setFocus();
     press(button, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), button);
+    EXPECT_EQ(pressed, 1);
+    press(button, Qt::Key_Down);
+    EXPECT_EQ(pressed, 1);
+    SetTrapEnter(false);
+    press(button, Qt::Key_Return);  // as the button defines: outside a dialog, nothing
+    EXPECT_EQ(pressed, 1);
+    SetTrapEnter(true);
 
     // A read-only grid keeps Enter; an editable one takes it as Tab, to its next cell. The
     // arrows stay with the grid either way.
@@ -340,31 +354,59 @@ TEST(EditCommands, FollowWhatTheFocusedControlCanDo) {
     EXPECT_FALSE(s.main->speedButton("Paste")->isEnabled());
 }
 
-// Exported by Qt's GUI library: asks the focused control whether it claims a key before the
-// shortcuts run, as a real key press does.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods, const QString& text,
-                                               bool autorep, ushort count);
-
-TEST(MessageHook, MenuShortcutsWinOverTheTextFieldsOwnKeys) {
+// QTest's key clicks ask the focused control whether it claims a key before the shortcuts run,
+// as a real key press does.
+TEST(MessageHook, ATextFieldKeepsSelectAllAndTheOtherMenuKeysWin) {
     Session s;
     int appointments = 0;
+    int estimates = 0;
     s.main->setCommandHandler(Command::Appointments, [&] { ++appointments; });
+    s.main->setCommandHandler(Command::Estimates, [&] { ++estimates; });
     auto* child = new TChildForm(TChildForm::Lifetime::Kept);
-    auto* edit = new QLineEdit("text");
-    child->setWidget(edit);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* line = new QLineEdit("25");
+    auto* memo = new QPlainTextEdit("a note");
+    auto* spin = new QSpinBox;
+    spin->setValue(15);
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    combo->setEditText("Baker");
+    auto* button = new QPushButton("OK");
+    for (QWidget* w : std::initializer_list<QWidget*>{line, memo, spin, combo, button})
+        layout->addWidget(w);
+    child->setWidget(page);
     s.main->mdiArea()->addSubWindow(child);
+    s.main->InstallMessageHook();
     s.main->show();
     child->show();
     QApplication::setActiveWindow(s.main.get());
-    edit->setFocus();
+
+    const auto selected = [&](QWidget* w) -> QString {
+        if (w == memo) return memo->textCursor().selectedText();
+        if (w == spin) return spin->findChild<QLineEdit*>()->selectedText();
+        if (w == combo) return combo->lineEdit()->selectedText();
+        return line->selectedText();
+    };
+    const struct {
+        QWidget* field;
+        const char* text;
+    } fields[] = {{line, "25"}, {memo, "a note"}, {spin, "15"}, {combo, "Baker"}};
+    for (const auto& f : fields) {
+        f.field->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f.field) << f.text;
+        QTest::keyClick(f.field, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(selected(f.field), f.text);
+        EXPECT_EQ(appointments, 0) << f.text;
+        // A key the field would take for itself elsewhere stays the menu's.
+        QTest::keyClick(f.field, Qt::Key_E, Qt::ControlModifier);
+    }
+    EXPECT_EQ(estimates, 4);
+
+    // Outside a text field Ctrl+A is the appointment book.
+    button->setFocus();
     QApplication::processEvents();
-
-    ASSERT_EQ(QApplication::focusWidget(), edit);
-    qt_sendShortcutOverrideEvent(edit, 0, Qt::Key_A, Qt::ControlModifier, "", false, 1);
-    EXPECT_EQ(appointments, 0);  // without the hook the field keeps Ctrl+A
-
-    s.main->InstallMessageHook();
-    qt_sendShortcutOverrideEvent(edit, 0, Qt::Key_A, Qt::ControlModifier, "", false, 1);
+    QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(appointments, 1);
 }

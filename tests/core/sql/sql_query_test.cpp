@@ -179,6 +179,15 @@ TEST_F(SqlQueryTest, WriteAttemptsOfEveryKindFailAndChangeNoFile) {
     EXPECT_EQ(QString::fromStdString(s.message()), kSqlOneStatementMessage);
     run(QStringLiteral("PRAGMA table_info(DATA04)"), &s);
     EXPECT_EQ(QString::fromStdString(s.message()), kSqlReadOnlyMessage);
+    // Functions that reach native code are refused in any letter case and inside any query.
+    for (const char* text : {"SELECT fts3_tokenizer('simple')", "SELECT FTS3_Tokenizer('porter')",
+                             "SELECT fts3_tokenizer('mine', x'0000000000000000')",
+                             "SELECT CODE FROM DATA04 WHERE load_extension('libc.so.6') IS NULL",
+                             "SELECT (SELECT fts3_tokenizer('unicode61')) FROM DATA04"}) {
+        EXPECT_TRUE(run(QString::fromLatin1(text), &s).isEmpty()) << text;
+        EXPECT_FALSE(s) << text;
+        EXPECT_NE(s.message().find("not authorized"), std::string::npos) << s.message();
+    }
     m_query.close();
     m_files.reset();
     EXPECT_EQ(snapshot(), before);

@@ -42,7 +42,8 @@ protected:
 };
 
 TEST_F(PartyCompletion, AResponsiblePatientGivesAddressAndInsuranceWithTheRealInsured) {
-    auto row = newPatient({{"CODE", "KID"}, {"CLIENTTYPE", "P"}, {"CLIENT", "HEAD"}});
+    auto row = newPatient({{"CODE", "KID"}, {"CLIENTTYPE", "P"}, {"CLIENT", "HEAD"},
+                           {"INS3_GTYPE", "S"}, {"INS3_GUAR", "KID"}, {"INS3_GREL", "M"}});
     ASSERT_TRUE(CompleteFromResponsibleParty(files, *row).ok());
     EXPECT_EQ(row->asString("ADDRESS1"), "9 Elm");
     EXPECT_EQ(row->asString("ZIP"), "12180");
@@ -52,9 +53,12 @@ TEST_F(PartyCompletion, AResponsiblePatientGivesAddressAndInsuranceWithTheRealIn
     // Never a self-insured block under someone else's ID.
     EXPECT_EQ(row->asString("INS1_GTYPE") + row->asString("INS1_GUAR"), "PHEAD");
     EXPECT_EQ(row->asString("INS2_GTYPE") + row->asString("INS2_GUAR"), "GGUAR");
-    EXPECT_EQ(row->asString("INS3_GTYPE") + row->asString("INS3_GUAR"), "POTHER");
-    for (const char* n : {"1", "2", "3"})
+    for (const char* n : {"1", "2"})
         EXPECT_EQ(row->asString(std::string("INS") + n + "_GREL"), "O");
+    // The responsible patient's third block names no company: the patient's own stays.
+    EXPECT_EQ(row->asString("INS3_GTYPE") + row->asString("INS3_GUAR") +
+                  row->asString("INS3_GREL"),
+              "SKIDM");
 }
 
 TEST_F(PartyCompletion, AGuarantorGivesAddressOnlyAndAnAddressIsKept) {

@@ -15,11 +15,12 @@ namespace {
 
 class PatientRecord : public PatientsPractice {
 protected:
-    // The patient window's own cursor with a new row.
+    // The patient window's own cursor with a new row, named "Doe" unless `values` say else.
     std::unique_ptr<db::Cursor> newPatient(const Values& values) {
         auto row = own(TableNo::Patient, "CODE");
         EXPECT_TRUE(row->append().ok());
         EXPECT_TRUE(FillNewPatient(files, *row).ok());
+        EXPECT_TRUE(setValues(*row, {{"LASTNAME", "Doe"}}).ok());
         EXPECT_TRUE(setValues(*row, values).ok());
         return row;
     }
@@ -130,6 +131,9 @@ TEST_F(PatientRecord, TheFirstFailedCheckGivesItsMessageAndChangesNothing) {
         QString message;
         QString field;
     } cases[] = {
+        // No last name comes first: a blank code would be numbered from it.
+        {{{"CODE", ""}, {"LASTNAME", ""}}, kMissingLastNameMessage, "LASTNAME"},
+        {{{"CODE", "N"}, {"LASTNAME", "  "}, {"PROVIDER", "X"}}, kMissingLastNameMessage, "LASTNAME"},
         {{{"CODE", ""}}, kMissingPatientCodeMessage, "CODE"},
         {{{"CODE", "0"}}, kPatientCodeOnFileMessage, "CODE"},
         {{{"CODE", "FAM"}}, kPatientCodeOnFileMessage, "CODE"},
@@ -165,6 +169,29 @@ TEST_F(PatientRecord, TheFirstFailedCheckGivesItsMessageAndChangesNothing) {
         EXPECT_EQ(bytes(*row), before) << c.message.toStdString();
         row->cancel();
     }
+}
+
+TEST_F(PatientRecord, NoPatientIsStoredWithoutALastNameButTheTemplate) {
+    setFirm({{"PATIENT_NO", "T"}});
+    // A blank new row would otherwise be numbered 0000000001 from its empty name.
+    auto blank = newPatient({{"LASTNAME", ""}});
+    EXPECT_EQ(PostPatient(files, *blank).message, kMissingLastNameMessage);
+    blank->cancel();
+    EXPECT_EQ(count(TableNo::Patient), 0);
+
+    add(TableNo::Patient, {{"CODE", "P1"}, {"LASTNAME", "Doe"}, {"CLIENTTYPE", "S"}});
+    auto row = own(TableNo::Patient);
+    ASSERT_TRUE(moveTo(*row, "CODE", "P1"));
+    ASSERT_TRUE(row->edit().ok());
+    ASSERT_TRUE(setValues(*row, {{"LASTNAME", ""}}).ok());
+    EXPECT_EQ(PostPatient(files, *row).message, kMissingLastNameMessage);
+    row->cancel();
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "P1", "LASTNAME"), "Doe");
+
+    // The template "0" has no name of its own.
+    auto window = own(TableNo::Patient, "CODE");
+    EXPECT_TRUE(OpenDefaultPatientRecord(files, *window).ok());
+    EXPECT_EQ(count(TableNo::Patient), 2);
 }
 
 TEST_F(PatientRecord, APatientCompletesItsOwnFieldsOnPost) {
@@ -233,8 +260,8 @@ TEST_F(PatientRecord, AutomaticCodeOnPostAndTheTemplateOnlyInDefaultSettings) {
 }
 
 TEST_F(PatientRecord, APatientWhoAnswersForOthersCannotTakeAGuarantor) {
-    add(TableNo::Patient, {{"CODE", "HEAD"}, {"CLIENTTYPE", "S"}, {"CLIENT", "HEAD"}});
-    add(TableNo::Patient, {{"CODE", "KID"}, {"CLIENTTYPE", "P"}, {"CLIENT", "HEAD"}});
+    add(TableNo::Patient, {{"CODE", "HEAD"}, {"LASTNAME", "Head"}, {"CLIENTTYPE", "S"}, {"CLIENT", "HEAD"}});
+    add(TableNo::Patient, {{"CODE", "KID"}, {"LASTNAME", "Head"}, {"CLIENTTYPE", "P"}, {"CLIENT", "HEAD"}});
     add(TableNo::Contact, {{"CODE", "GUAR"}, {"TYPE", "G"}});
     auto row = own(TableNo::Patient);
     ASSERT_TRUE(moveTo(*row, "CODE", "HEAD"));

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "core/accessible_actions.h"
 #include "core/other_workstation.h"
 #include "core/ui/kit/data_source.h"
 #include "patients/records/contact_delete.h"
@@ -199,11 +200,11 @@ TEST_F(GuarantorWindow, SelectDialogMovesTheTotalsToSelfAndCancelPutsTheFieldsBa
     {
         ui::TGuarantorSelectForm dialog(files, &record, "CLIENTTYPE", "CLIENT");
         onNextModal<ui::TGuarantorSelectForm>([](ui::TGuarantorSelectForm* d) {
-            // Checked without a click, as the accessibility interface's toggle action does:
-            // the code row still follows the kind.
-            d->RadioSelf->setChecked(true);
+            // Checked without a click, by a screen reader's toggle action: the code row still
+            // follows the kind.
+            toggleAccessibly(d->RadioSelf);
             EXPECT_TRUE(d->EditCode->isHidden());
-            d->RadioPatient->setChecked(true);
+            toggleAccessibly(d->RadioPatient);
             EXPECT_FALSE(d->EditCode->isHidden());
             EXPECT_EQ(d->LabelCode->text(), "Patient Code");
             d->CancelClick();
@@ -217,7 +218,8 @@ TEST_F(GuarantorWindow, SelectDialogMovesTheTotalsToSelfAndCancelPutsTheFieldsBa
         ui::TGuarantorSelectForm dialog(files, &record, "CLIENTTYPE", "CLIENT");
         onNextModal<ui::TGuarantorSelectForm>([](ui::TGuarantorSelectForm* d) {
             EXPECT_FALSE(d->EditCode->isHidden());
-            d->RadioSelf->click();
+            // OK takes the kind the screen reader checked.
+            toggleAccessibly(d->RadioSelf);
             EXPECT_TRUE(d->EditCode->isHidden());
             d->OKClick();
         });

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -142,6 +144,52 @@ TEST_F(ListWindows, HandBackNewEditClosesWithTheRowAndTheResult) {
     EXPECT_EQ(list.ResultCode(), ui::TListWindow::kEditResult);
     EXPECT_EQ(list.ListRecNo, recordOf(TableNo::Patient, "CODE", "BAK02"));
     EXPECT_FALSE(list.HandBackNewEdit);  // cleared by the close
+}
+
+TEST_F(ListWindows, EnterOnAnEmptyViewOpensNoBlankRecord) {
+    // OK of a list that opens records is Edit; with no row it must not start a new record.
+    ui::TPatientList patients(files, nullptr);
+    patients.OpenOnOK = true;
+    patients.HandBackNewEdit = true;  // the chosen action shows as the result
+    patients.show();
+    patients.sortBox()->setCurrentIndex(int(PatientListSort::Name));
+    type(patients, "ZZZZ");
+    ASSERT_EQ(rows(patients), 0);
+    QTest::keyClick(patients.findEdit(), Qt::Key_Return);
+    EXPECT_TRUE(patients.isVisible());
+    EXPECT_EQ(patients.ResultCode(), 0);
+    type(patients, "Carter");
+    QTest::keyClick(patients.findEdit(), Qt::Key_Return);
+    EXPECT_EQ(patients.ResultCode(), ui::TListWindow::kEditResult);
+
+    ui::WindowFactory factory(nullptr);
+    ui::TContactList contacts(files, &factory);
+    contacts.OpenOnOK = true;
+    contacts.HandBackNewEdit = true;
+    contacts.setView(ContactView::Physicians);
+    contacts.show();
+    ASSERT_EQ(rows(contacts), 0);
+    contacts.okButton()->click();
+    EXPECT_TRUE(contacts.isVisible());
+    EXPECT_EQ(contacts.ResultCode(), 0);
+}
+
+// The sized columns end at the grid's right edge: the next column starts past it (reached by
+// scrolling), never showing a cut sliver such as "(5" of a phone number.
+TEST_F(ListWindows, TheSizedColumnsEndAtTheGridsEdge) {
+    ui::WindowFactory factory(nullptr);
+    ui::TPatientList patients(files, nullptr);
+    ui::TContactList contacts(files, &factory);
+    for (ui::TListWindow* list : std::initializer_list<ui::TListWindow*>{&patients, &contacts}) {
+        list->show();
+        QTableView* view = list->grid();
+        const int scroll = view->verticalScrollBar()->isVisible()
+                               ? 0
+                               : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        EXPECT_EQ(view->columnViewportPosition(4), view->viewport()->width() - scroll)
+            << list->windowTitle().toStdString();
+        list->reject();
+    }
 }
 
 TEST_F(ListWindows, PatientListStartTextFindsACodeOrAName) {

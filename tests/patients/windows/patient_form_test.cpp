@@ -22,7 +22,9 @@
 #include "billing/ui/billing_windows.h"
 #include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/fees/fee_list.h"
+#include "core/accessible_actions.h"
 #include "core/other_workstation.h"
+#include "core/recorded_help.h"
 #include "core/report_test_support.h"
 #include "core/reports/report_printer.h"
 #include "core/shell/clock.h"
@@ -33,11 +35,14 @@
 #include "core/ui/kit/data_source.h"
 #include "core/security/session.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/window_factory.h"
 #include "core/ui/kit/spin_button.h"
+#include "patients/patient/ledger.h"
 #include "patients/records/party_change.h"
 #include "patients/patient/patient_texts.h"
 #include "patients/records/patient_record.h"
+#include "patients/ui/lists/employee_list.h"
 #include "patients/ui/lists/patient_list.h"
 #include "patients/ui/patient/copay_form.h"
 #include "patients/ui/patient/field_rows.h"
@@ -284,6 +289,11 @@ TEST_F(PatientWindow, LedgerFiltersByDatesPaymentsUnpaidFamilyAndEstimates) {
     QTableWidget* lines = form->ledgerLines();
     QTableWidget* bills = form->ledgerBills();
     ASSERT_EQ(lines->rowCount(), 3);
+    // The columns take the widths of the bills view, whatever their texts.
+    const QList<int> widths = LedgerLineWidths(lines->contentsRect().width(),
+                                               ui::ReferenceScrollBarWidth(lines), false);
+    for (int c : {0, 2, 8, 9}) EXPECT_EQ(lines->columnWidth(c), widths[c]) << c;
+    EXPECT_TRUE(lines->isColumnHidden(1));
     EXPECT_EQ(lines->item(1, 0)->text(), "1/6/2026 *");
     EXPECT_EQ(lines->item(1, 9)->text(), "($50.00)");
     EXPECT_EQ(bills->rowCount(), 2);
@@ -402,7 +412,63 @@ TEST_F(PatientWindow, NewMemberKeepsThePolicyHolderAsItsInsuredParty) {
         EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, "INS1_GTYPE"), "P") << c.from;
         EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, "INS1_GUAR"), "BAK01") << c.from;
         EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, "INS1_GREL"), "O") << c.from;
+        // The family's empty blocks stay empty: the new patient insures itself there, so a
+        // company typed in later is not under the relative.
+        for (const char* n : {"2", "3"}) {
+            const std::string block = std::string("INS") + n;
+            EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, block + "_CODE"), "") << c.from;
+            EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, block + "_GTYPE"), "S") << c.from;
+            EXPECT_EQ(valueOf(TableNo::Patient, "CODE", c.newCode, block + "_GUAR"), c.newCode)
+                << c.from;
+            EXPECT_NE(valueOf(TableNo::Patient, "CODE", c.newCode, block + "_GREL"), "O") << c.from;
+        }
     }
+}
+
+// A choice from a list into a patient another workstation holds is refused with the message
+// typing into it gets, and the edit keeps what is stored; once released the choice is stored.
+TEST_F(PatientWindow, AListChoiceIntoARowHeldElsewhereIsRefusedAsTypingIs) {
+    auto form = openWindow();
+    QLineEdit* provider = edit(*form, "PROVIDER");
+    ASSERT_NE(provider, nullptr);
+    OtherWorkstation other;
+    ASSERT_TRUE(other.hold(practice.path(TableNo::Patient), recordOf(TableNo::Patient, "CODE", "BAK01")));
+    type(edit(*form, "ADDRESS2"), "x");
+    ASSERT_EQ(messages.shown().size(), 1);
+    const QString typing = messages.lastText();
+    messages.clear();
+
+    const auto chooseProvider = [&] {
+        onNextModal<ui::TEmployeeList>([](ui::TEmployeeList* list) { list->okButton()->click(); });
+        provider->setFocus();
+        QTest::keyClick(provider, Qt::Key_F5);
+    };
+    chooseProvider();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.lastText(), typing);
+    EXPECT_EQ(provider->text().trimmed(), "");
+    EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Browse);
+
+    other.releaseAll();
+    messages.clear();
+    chooseProvider();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(provider->text().trimmed(), "DR1");
+    ASSERT_TRUE(form->postPatient());
+    EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK01", "PROVIDER"), "DR1");
+}
+
+// Every field of the window has a name a screen reader reads, page 2's code and date edits
+// (set beside their list and date buttons) too.
+TEST_F(PatientWindow, EveryFieldIsNamedForAScreenReader) {
+    auto form = openWindow();
+    EXPECT_EQ(unnamedFields(form.get()).join(", ").toStdString(), "");
+    const std::pair<const char*, const char*> names[] = {
+        {"FIRST_DATE", "First Seen"}, {"EMPLOYER", "Employer"},
+        {"TYPE1", "Patient Type 1"},  {"TYPE2", "Patient Type 2"},
+    };
+    for (const auto& [field, name] : names)
+        EXPECT_EQ(accessibleNameOf(edit(*form, field)).toStdString(), name);
 }
 
 TEST_F(PatientWindow, AppointmentsAndRemindersFromTodayWithoutDeletedRows) {
@@ -588,18 +654,13 @@ TEST_F(PatientWindow, SearchMovesToThePatientChosenInItsOwnList) {
 }
 
 TEST_F(PatientWindow, HelpShowsThePatientWindowsPage) {
-    struct Pages : HelpPresenter {
-        void showHelp(int context) override { shown = context; }
-        int shown = -1;
-    } pages;
-    SetHelpPresenter(&pages);
+    RecordedHelpPages pages;
     auto form = openWindow();
     auto* help = form->findChild<QPushButton*>("BitBtnHelp");
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(help->isEnabled());
     help->click();
     EXPECT_EQ(pages.shown, TPatientForm::kHelpContext);
-    SetHelpPresenter(nullptr);
 }
 
 // A reminder window as the reminders' own will be: a record window over its own cursor.

@@ -42,8 +42,6 @@ TEST(FreeTime, ScanRules) {
         const int i = NextFreeSlot(rows, c.from, c.start, c.end, c.length);
         EXPECT_EQ(i < 0 ? -1 : rows[i].time, c.expectedTime) << c.what;
     }
-    EXPECT_EQ(FreeTimeText(1330), "1:30 pm");
-    EXPECT_EQ(FreeTimeText(905), "9:05 am");
     EXPECT_EQ(FreeDateText(20260105), "Monday, January 5, 2026");
 }
 

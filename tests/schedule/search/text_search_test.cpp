@@ -29,7 +29,7 @@ TEST(TextSearch, MatchesAnywhereInAnyCase) {
 TEST(TextSearch, HitText) {
     EXPECT_EQ(SearchHitText("1/5/2026", 1330, "Smith"), "1/5/2026 01:30 PM Smith");
     EXPECT_EQ(SearchHitText("1/5/2026", 1230, "Noon"), "1/5/2026 12:30 PM Noon");
-    EXPECT_EQ(SearchHitText("1/5/2026", 30, "Night"), "1/5/2026 00:30 AM Night");
+    EXPECT_EQ(SearchHitText("1/5/2026", 30, "Night"), "1/5/2026 12:30 AM Night");
 }
 
 }  // namespace

@@ -282,7 +282,11 @@ TEST_F(TaskFormsTest, TasksAreTypedIntoTheDayViewsPane) {
     setUp(20260107);  // not the day the book was made: the pane shows that day's tasks only
     showActive();
     QTableView* pane = form().taskGrid();
+    // Entered from the day grid: the read the grid queued when it was left keeps the pane's text.
+    form().grid()->setFocus();
+    QCoreApplication::processEvents();
     pane->setFocus();
+    QCoreApplication::processEvents();
     EXPECT_EQ(form().statusBar()->currentMessage(), ui::kTaskGridText);
     ASSERT_EQ(pane->model()->rowCount(), 0);
     const auto leavePane = [this] {

@@ -137,10 +137,13 @@ TEST_F(ScheduleFormTest, ReopeningTheBookFollowsALockingModeSetElsewhere) {
 TEST_F(ScheduleFormTest, MidnightMovesTheBookAndItsHold) {
     setUp();
     ASSERT_TRUE(form().book().dayHeld());
+    form().grid()->setFocus();
     m_clock.setNow(QDateTime(QDate(2026, 1, 6), QTime(0, 0, 1)));
     form().Timer1Timer();
     EXPECT_EQ(form().book().date, 20260106);
     EXPECT_TRUE(form().book().dayHeld());
+    // The day grid in front keeps its status text.
+    EXPECT_EQ(form().statusBar()->currentMessage(), ui::kDayLockedGridText);
     // The old day is free for the other workstations: the hold moved with the book.
     LockWorkstation other(m_files->tableFile(TableNo::ScheduleLock).toStdString());
     EXPECT_EQ(other.hold(), 'k');

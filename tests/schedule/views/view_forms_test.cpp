@@ -170,11 +170,31 @@ TEST_F(ViewFormsTest, GroupViewKeepsItsLayout) {
     group.DrawGrid1ColumnMoved(0, 1);
     EXPECT_EQ(group.employees()[0].employee, "HYG");
     EXPECT_EQ(rowOf(group, 1, "Early"), 0);
+    // A column dragged narrower keeps its width through closing and opening, each time.
+    group.grid()->setColumnWidth(1, 193);
+    const int other = group.grid()->columnWidth(2);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        group.close();
+        group.Open(20260105);
+        ASSERT_EQ(group.employees().size(), 2);
+        EXPECT_EQ(group.employees()[0].employee, "HYG");
+        EXPECT_EQ(group.employees()[0].width, 193);
+        EXPECT_EQ(group.grid()->columnWidth(1), 193);
+        EXPECT_EQ(group.grid()->columnWidth(2), other);
+    }
+    // A window made anew reads the same layout.
     group.close();
+    {
+        ui::TGroupApptForm fresh(*m_files, {});
+        fresh.resize(900, 500);
+        fresh.Open(20260105);
+        ASSERT_EQ(fresh.employees().size(), 2);
+        EXPECT_EQ(fresh.employees()[0].employee, "HYG");
+        EXPECT_EQ(fresh.grid()->columnWidth(1), 193);
+        fresh.close();
+    }
     group.Open(20260105);
-    ASSERT_EQ(group.employees().size(), 2);
-    EXPECT_EQ(group.employees()[0].employee, "HYG");
-    EXPECT_GT(group.employees()[0].width, 0);
 
     group.ClearAll();
     group.close();

@@ -214,6 +214,18 @@ TEST_F(ClaimPrinterTest, TextFileClaimsKeepTrailingBlanksAndAskToAddOrReplace) {
 
 // The stock dental claim form, from the master definitions, printed to PDF on plain paper.
 TEST_F(ClaimPrinterTest, StockDentalFormPrintsEachClaimOnAPageOfItsOwn) {
+    // The primary insurer without a second address line; the relationships as codes.
+    const auto change = [this](int table, const char* key, const char* value, const Values& values) {
+        auto c = db::Cursor::open(p.practice.path(table), db::AccessMode::Shared);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE(moveTo(**c, key, value));
+        ASSERT_TRUE((*c)->edit().ok());
+        ASSERT_TRUE(setValues(**c, values).ok());
+        ASSERT_TRUE((*c)->post().ok());
+    };
+    change(TableNo::Contact, "CODE", "DELTA",
+           {{"ADDRESS1", "PO Box 9"}, {"CITY", "Albany"}, {"STATE", "NY"}, {"ZIP", "12201"}});
+    change(TableNo::Invoice, "INVOICE", "7", {{"INS1_GREL", "P"}, {"INS2_GREL", "M"}});
     const QString savedProgram = ProgramDir();
     SetProgramDir(QStringLiteral(TOLVENIX_BINARY_DIR));
     ASSERT_TRUE(p.practice.files.AddNewForms());
@@ -240,6 +252,18 @@ TEST_F(ClaimPrinterTest, StockDentalFormPrintsEachClaimOnAPageOfItsOwn) {
     for (const char* expected : {"DENTAL CLAIM FORM", "Delta Dental", "MetLife", "Smith", "Amalgam, two surfaces",
                                  "A2150", "D1110", "125.40", "Maple Street Dental", "tooth 3", "Page 1"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    // The relationship in words, never the stored code.
+    EXPECT_TRUE(text.contains("Relationship to patient: Parent"));
+    EXPECT_TRUE(text.contains("Relationship to patient: Self"));
+    EXPECT_FALSE(text.contains(QRegularExpression("Relationship to patient: \\S\\s")));
+    // The city line follows the first address line with no empty line between.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype street = -1;
+    for (qsizetype i = 0; i < lines.size() && street < 0; ++i)
+        if (lines[i].contains("PO Box 9")) street = i;
+    ASSERT_GE(street, 0);
+    ASSERT_LT(street + 1, lines.size());
+    EXPECT_TRUE(lines[street + 1].contains("Albany, NY 12201")) << lines[street + 1].toStdString();
     EXPECT_TRUE(QString::fromUtf8(RunTool("pdfinfo", {pdf})).contains(QRegularExpression("Pages:\\s+2\\b")));
     // Claims that went straight to the printer are marked without a question.
     EXPECT_EQ(p.field(7, "PENDING"), "N");

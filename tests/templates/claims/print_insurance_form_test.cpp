@@ -191,6 +191,44 @@ TEST_F(PrintInsuranceFormTest, RunsToPrinterAndElectronicFileMarkTheBillsAndCoun
     EXPECT_EQ(QFileInfo(file).size(), file.size());
 }
 
+// The labels of a claim run read the run's label work table while the run still has it open.
+TEST_F(PrintInsuranceFormTest, AClaimRunPrintsItsInsuranceLabels) {
+    {
+        auto header = db::Cursor::open(p.practice.path(TableNo::ReportHeader), db::AccessMode::Shared);
+        ASSERT_TRUE(header.ok());
+        ASSERT_TRUE((*header)->append());
+        ASSERT_TRUE(setValues(**header, {{"CODE", "INSLBL"}, {"TYPE", "F"}, {"PRI_FILE", "Insurance Label"},
+                                         {"PRI_KEY", "KEY"}, {"LABEL", "T"}}));
+        ASSERT_TRUE((*header)->setMemoText("FORMDATA", "[LABELSHEET]\nLABELSACCROSS=2\nLABELSDOWN=10\n[END]\n"
+                                                       "[FORMDETAIL]\n[INSURANCE LABEL:COMPANY,0,0,3,LEFT,Font 1];\n"
+                                                       "[INSURANCE LABEL:CODE,0,0.3,3,LEFT,Font 1];\n[END]\n"));
+        ASSERT_TRUE((*header)->post());
+    }
+    p.bill(8, {{"INS1_CODE", "METLIFE"}});
+    p.lines(8, {{{"CODE", "D0120"}, {"EXTENDED", "40"}}});
+    PdfReportPrinter claims(path("claims.pdf"));
+    PdfReportPrinter labels(path("labels.pdf"));
+    ReportPrinterDialogs::install(&claims);
+    QPointer<ui::TPrintInsuranceForm> form = open();
+    form->CheckBoxLabels->setChecked(true);
+    bool asked = false;
+    onNextModal<ui::TInsuranceLabelForm>([&](ui::TInsuranceLabelForm* dialog) {
+        asked = true;
+        dialog->MaskEditLabel->setText("INSLBL");
+        ReportPrinterDialogs::install(&labels);
+        dialog->findChild<QPushButton*>("BitBtnPrint")->click();
+    });
+    form->BitBtnPrintClick(false);
+    ReportPrinterDialogs::install(nullptr);
+    settle();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText();
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", path("labels.pdf"), "-"}));
+    EXPECT_TRUE(text.contains("Delta Dent")) << text.toStdString();
+    EXPECT_TRUE(text.contains("MetLife")) << text.toStdString();
+    EXPECT_TRUE(text.contains("METLIFE")) << text.toStdString();
+}
+
 TEST_F(PrintInsuranceFormTest, LabelDialogOffersBatchOrIndividualLabelsAndEndsWithItsButton) {
     ui::TInsuranceLabelForm dialog("INSLABEL1");
     EXPECT_EQ(dialog.windowTitle(), "Print Insurance Labels");

@@ -16,6 +16,7 @@
 #include "report_practice.h"
 #include "templates/designer/report_formdata.h"
 #include "templates/designer/template_design.h"
+#include "templates/ui/definitions/definition_editor_parts.h"
 #include "templates/ui/designer/design_canvas.h"
 #include "templates/ui/designer/design_graphic.h"
 #include "templates/ui/designer/form_box.h"
@@ -212,6 +213,36 @@ TEST_F(FormDesignerTest, TheTextDialogOpensADataFieldAndWritesTheFontAndPosition
     EXPECT_TRUE(text.contains("[PRACTICE:CITY,0.750,0.000,4.500,RIGHT,Font 5][\"STATEMENT\",4.5,0,3,RIGHT,Font 2];"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("Font 4 = Arial, 12, Bold, Black\nFont 5 = Courier New, 11, Normal, Black\n[ENDFONT]"));
+}
+
+// The font dialog names Arial by the face that prints it; an unchanged font keeps its name and
+// adds no font line, a changed one takes the chosen family.
+TEST_F(FormDesignerTest, TheFontDialogKeepsAnUnchangedFontsName) {
+    const int name = itemShowing("[PRACTICE:NAME]");
+    QString chosen = QStringLiteral("Liberation Sans");
+    ui::DefinitionFontChooser() = [&chosen](QWidget*, const QFont& start) -> std::optional<QFont> {
+        QFont f(chosen, start.pointSize());
+        f.setBold(start.bold());
+        return f;
+    };
+    QStringList names;
+    for (int round = 0; round < 2; ++round) {
+        designer->canvas()->select(name);
+        test::onNextModal<ui::TFormText>([&names](ui::TFormText* d) {
+            d->SpeedButtonFont->click();
+            names << d->Font.Name << d->EditFontName->text();
+            d->findChild<QPushButton*>("Button1")->click();
+        });
+        designer->Properties();
+        ASSERT_TRUE(designer->SaveForm());
+        if (round == 0) {
+            EXPECT_FALSE(stored().contains("Liberation")) << stored().toStdString();
+            chosen = QStringLiteral("Liberation Serif");
+        }
+    }
+    ui::DefinitionFontChooser() = nullptr;
+    EXPECT_EQ(names, QStringList({"Arial", "Arial", "Liberation Serif", "Liberation Serif"}));
+    EXPECT_TRUE(stored().contains("= Liberation Serif, 16, Bold, Black")) << stored().toStdString();
 }
 
 TEST_F(FormDesignerTest, TheTextDialogRefusesALiteralItCannotStore) {

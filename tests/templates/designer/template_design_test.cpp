@@ -50,6 +50,34 @@ TEST(TemplateDesignTest, EveryStockTemplateSavesUnchanged) {
     }
 }
 
+// Claims and statements read functions around terms ("DOLLARS({PAYMENTS})"); the designer reads
+// their items the same way, or a moved item would be written back with its fields shifted.
+TEST(TemplateDesignTest, EveryStockItemMovedReadsBackWhereItWasMoved) {
+    const auto stock = StockTemplates();
+    for (auto it = stock.begin(); it != stock.end(); ++it) {
+        TemplateDesign d(it.value());
+        std::vector<DesignItem> moved;
+        for (int id : d.itemIds()) {
+            DesignItem item = *d.item(id);
+            item.x += 0.25;
+            if (!item.defaultTop) item.y += 0.125;
+            d.setItem(id, item);
+            moved.push_back(item);
+        }
+        const TemplateDesign again(d.save());
+        const std::vector<int> ids = again.itemIds();
+        ASSERT_EQ(ids.size(), moved.size()) << it.key().toStdString();
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const DesignItem& read = *again.item(ids[i]);
+            const std::string where = it.key().toStdString() + ": " + moved[i].text.toStdString();
+            EXPECT_NEAR(read.x, moved[i].x, 0.0006) << where;
+            EXPECT_NEAR(read.width, moved[i].width, 0.0006) << where;
+            EXPECT_EQ(read.align, moved[i].align) << where;
+            if (!moved[i].defaultTop) EXPECT_NEAR(read.y, moved[i].y, 0.0006) << where;
+        }
+    }
+}
+
 TEST(TemplateDesignTest, StockStatementReadsItsSectionsAndItems) {
     TemplateDesign d(StockTemplates().value("STATEMENT.txt"));
     EXPECT_EQ(d.kind(), DesignKind::Statement);

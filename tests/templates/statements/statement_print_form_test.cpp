@@ -7,10 +7,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QInputDialog>
+#include <QTimer>
 #include <QTest>
 
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/reports/report_process_form.h"
 #include "patients/ui/record/record_links.h"
 #include "statement_practice.h"
 #include "templates/ui/statements/aging_form.h"
@@ -210,6 +214,67 @@ TEST_F(StatementPrintFormTest, TheAgingWindowShowsItsReportsChoices) {
     bool insurers = false;
     for (QLabel* label : insurance->findChildren<QLabel*>()) insurers |= label->text() == "Range of &Insurances:";
     EXPECT_TRUE(insurers);
+}
+
+// Whether the "Reports" progress window is up.
+bool ProgressShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ui::TReportProcessForm*>(w) && w->isVisible()) return true;
+    return false;
+}
+
+// Notes, for each message, whether the progress window was up beside it.
+class MessagesBesideProgress : public ScriptedMessages {
+public:
+    MessageAnswer present(const Message& message) override {
+        besideProgress << ProgressShown();
+        return ScriptedMessages::present(message);
+    }
+    QList<bool> besideProgress;
+};
+
+// The run's checks and its file question come first; the progress window only once the run
+// prints, so nothing the user must read or answer stands behind it.
+TEST_F(StatementPrintFormTest, TheProgressWindowComesAfterTheChecksAndTheFileQuestion) {
+    auto c = db::Cursor::open(practice.path(TableNo::ReportHeader), db::AccessMode::Shared);
+    ASSERT_TRUE(test::addRow(**c, {{"CODE", "ESTMT"}, {"TYPE", "S"}}));
+    ASSERT_TRUE((*c)->edit() &&
+                (*c)->setMemoText("FORMDATA", "[FORMOPTIONS]\nFILE=STMT.TXT\n[END]\n[STATEMENTTOTAL]\n"
+                                              "[CLIENT:CODE,0,0,2,LEFT];\n[END]\n") &&
+                (*c)->post());
+    MessagesBesideProgress shown;
+    for (const bool answer : {false, true}) {
+        QPointer<ui::TPrintCustomStatementForm> form = open(StatementMode::Statement);
+        child<QLineEdit>(form, "MaskEditForm")->setText("ESTMT");
+        bool asked = false, progressBeside = true;
+        test::onNextModal<QInputDialog>([&](QInputDialog* dialog) {
+            asked = dialog->windowTitle() == "Electronic File Creation";
+            progressBeside = ProgressShown();
+            if (answer) dialog->accept();
+            else dialog->reject();
+        });
+        bool progressLater = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] { progressLater = progressLater || ProgressShown(); });
+        watch.start(0);
+        form->BitBtnPrintClick(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(asked) << answer;
+        EXPECT_FALSE(progressBeside) << answer;
+        EXPECT_EQ(progressLater, answer) << "the run printed, and only then";
+        if (form) form->close();
+    }
+
+    // A date the run refuses is told with no progress window beside it.
+    QPointer<ui::TPrintCustomStatementForm> form = open(StatementMode::Statement);
+    child<QLineEdit>(form, "MaskEditForm")->setText("ESTMT");
+    child<ui::DateEdit>(form, "MaskEditEffective")->setDateText("13/45/2026");
+    form->BitBtnPrintClick(false);
+    ASSERT_FALSE(shown.shown().isEmpty());
+    EXPECT_TRUE(shown.lastText().contains("is not a valid date")) << shown.lastText().toStdString();
+    EXPECT_EQ(shown.besideProgress.last(), false);
+    ASSERT_TRUE(form);
+    form->close();
 }
 
 TEST_F(StatementPrintFormTest, AnAgingRunFromTheWindow) {

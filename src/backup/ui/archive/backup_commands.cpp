@@ -14,6 +14,9 @@ void InstallBackupCommands(TMainForm& main, TFileForm& files, MaintenanceShell& 
     seams.recordActivity = [&main] { main.recordActivity(); };
     seams.suspendAppointmentBook = shell.suspendAppointmentBook;
     seams.resumeAppointmentBook = shell.resumeAppointmentBook;
+    seams.signOnAfterRestore = [&shell] {
+        if (shell.hasEmployees && shell.hasEmployees() && shell.showLogon) shell.showLogon();
+    };
 
     auto show = [&main, &files, seams](bool restore, bool tablesNotOpen) {
         TBackupForm form(files, seams, &main);

@@ -1,6 +1,7 @@
 #include "backup/ui/archive/backup_form.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,21 @@
 namespace tolvenix::ui {
 
 using archive::TReaction;
+
+QString RestoreDoneText(int files) {
+    return files == 1 ? QStringLiteral("Restore completed: 1 file restored.")
+                      : kRestoreDone.arg(files);
+}
+
+QString VisibleName(const QString& stored) {
+    QString out;
+    for (const QChar c : stored) {
+        out += c.unicode() < 0x20 || c.unicode() == 0x7F
+                   ? QStringLiteral("\\x%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0'))
+                   : QString(c);
+    }
+    return out;
+}
 
 QString CouldNotOpenExclusively(const QString& fileName) {
     return QStringLiteral("Could not open %1 exclusively.").arg(fileName);
@@ -48,16 +64,23 @@ QString resultText(const archive::TUBackPro& run, int code, bool restore,
         return text;
     }
     if (!restore) return kBackupDone.arg(run.entries().size()).arg(location);
-    QStringList failed;
+    QStringList failed, refused;
     int restored = 0;
     for (const auto& row : run.restoredFiles()) {
-        if (row.error.isEmpty()) {
-            ++restored;
+        // A refused name is shown as stored (control characters made visible).
+        const QString name = row.target.isEmpty() ? VisibleName(row.storedPath)
+                                                  : QFileInfo(row.target).fileName();
+        const QString line = QStringLiteral("%1: %2").arg(name, row.error);
+        if (row.stopsRestore) {
+            refused << line;
+        } else if (!row.error.isEmpty()) {
+            failed << line;
         } else {
-            failed << QStringLiteral("%1: %2").arg(QFileInfo(row.target).fileName(), row.error);
+            ++restored;
         }
     }
-    if (failed.isEmpty()) return kRestoreDone.arg(restored);
+    if (!refused.isEmpty()) return kRestoreRefused + QStringLiteral("\n") + refused.join('\n');
+    if (failed.isEmpty()) return RestoreDoneText(restored);
     return kRestorePartly.arg(restored) + QStringLiteral("\n") + failed.join(QLatin1Char('\n'));
 }
 
@@ -186,8 +209,7 @@ bool TBackupForm::run(const QString& location) {
     {
         HourglassCursor hourglass;
         if (m_restoreMode) {
-            engine.RestoreTo = dataDir;
-            engine.IncludeNames = archive::PracticeMasks(DataPrefix());
+            archive::PreparePracticeRestore(engine, dataDir, DataPrefix());
             code = engine.Restore();
         } else {
             engine.IncludeNames = archive::PracticeMasks(DataPrefix(), dataDir);
@@ -200,14 +222,19 @@ bool TBackupForm::run(const QString& location) {
 
     const QString text = resultText(engine, code, m_restoreMode, location);
     const bool partly = m_restoreMode && code == archive::kArchiveOk &&
-                        text != kRestoreDone.arg(engine.restoredFiles().size());
-    if (code != archive::kArchiveOk) {
+                        text != RestoreDoneText(int(engine.restoredFiles().size()));
+    if (code != archive::kArchiveOk || text.startsWith(kRestoreRefused)) {
         Messages::error(text);
     } else if (partly) {
         Messages::warning(text);
     } else {
         Messages::information(text);
     }
+    const auto& rows = engine.restoredFiles();
+    const bool replaced = m_restoreMode && std::any_of(rows.begin(), rows.end(), [](const auto& r) {
+                              return r.error.isEmpty();
+                          });
+    if (replaced && m_seams.signOnAfterRestore) m_seams.signOnAfterRestore();
     return true;
 }
 

@@ -28,6 +28,14 @@ inline const QString kRestoreDone = QStringLiteral("Restore completed: %1 files 
 inline const QString kRestorePartly =
     QStringLiteral("Restore completed: %1 files restored. These files were not restored and "
                    "were left as they were:");
+// Followed by a line for each file that stopped the restore and why.
+inline const QString kRestoreRefused =
+    QStringLiteral("Restore not done: no file was replaced, because these files could not be "
+                   "restored:");
+// kRestoreDone, with "1 file" for one.
+QString RestoreDoneText(int files);
+// A stored name with its control characters written out (\x00), for messages.
+QString VisibleName(const QString& stored);
 QString CouldNotOpenExclusively(const QString& fileName);
 
 // What the dialog needs of the windows around it; empty functions are skipped.
@@ -41,6 +49,9 @@ struct BackupFormSeams {
     std::function<void()> resumeAppointmentBook;
     // Opens the data module's tables again after the run (TFileForm::OpenFiles when unset).
     std::function<void()> reopenTables;
+    // After a restore that replaced the practice's files: the practice's own sign-on, when its
+    // security is on (the logon that was in force belonged to the files replaced).
+    std::function<void()> signOnAfterRestore;
 };
 
 // "Backup Data Files" / "Restore Data Files": asks for the location, makes sure no feature

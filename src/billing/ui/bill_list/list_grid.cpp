@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -13,6 +14,7 @@
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/links/line_edit_link.h"
+#include "tolvenix/db/cursor.h"
 
 namespace tolvenix::ui {
 
@@ -46,6 +48,18 @@ QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* obj
     grid->verticalHeader()->hide();
     new GridLink(grid, model);
     return grid;
+}
+
+NearestFind::NearestFind(QTableView* grid) : QObject(grid), m_grid(grid) {
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) m_found = true;
+            });
+}
+
+void NearestFind::shown(const db::Cursor& cursor) {
+    m_found = !cursor.eof();
+    if (!m_found) m_grid->selectionModel()->clear();
 }
 
 QLineEdit* BoundControls::edit(QWidget* parent, const QString& field, int chars) {

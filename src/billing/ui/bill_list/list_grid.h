@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <initializer_list>
@@ -13,6 +14,10 @@ class QPushButton;
 class QTableView;
 class QWidget;
 
+namespace tolvenix::db {
+class Cursor;
+}
+
 namespace tolvenix::ui {
 
 class CursorTableModel;
@@ -22,6 +27,20 @@ class DataSource;
 // read-only unless `editable`.
 QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* objectName,
                        bool editable = false);
+
+// A find-as-you-type list's grid after a find by the nearest key: a text past the last row
+// finds nothing, so the grid shows no row chosen and found() is false until the user picks one.
+class NearestFind : public QObject {
+public:
+    explicit NearestFind(QTableView* grid);
+    // After every reload of the grid over the cursor.
+    void shown(const db::Cursor& cursor);
+    bool found() const { return m_found; }
+
+private:
+    QTableView* m_grid;
+    bool m_found = true;
+};
 
 // A dialog's button row: `left` at the left, `right` at the right, none of them taking Enter
 // from the controls as a default button would.

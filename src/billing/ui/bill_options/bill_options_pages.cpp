@@ -22,7 +22,6 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
-#include "core/ui/kit/links/field_link.h"
 #include "core/ui/kit/links/line_edit_link.h"
 #include "core/ui/kit/links/memo_link.h"
 #include "core/ui/kit/select_date_form.h"
@@ -82,20 +81,22 @@ QLineEdit* TBillOptionsForm::dateEdit(QWidget* parent, const QString& field, boo
     pick->setText(QStringLiteral("..."));
     pick->setAccessibleName(QStringLiteral("Select date"));
     pick->setFocusPolicy(Qt::NoFocus);
-    connect(spin, &SpinButton::upClick, this, [this, e] {
-        (void)m_source->edit();
+    // A stepped or chosen date is the user's edit, as typing it is: a bill held on another
+    // workstation refuses it with the same message.
+    const auto changed = [e] { emit e->textEdited(e->text()); };
+    connect(spin, &SpinButton::upClick, this, [e, changed] {
         DateEditNextDay(e);
+        changed();
     });
-    connect(spin, &SpinButton::downClick, this, [this, e] {
-        (void)m_source->edit();
+    connect(spin, &SpinButton::downClick, this, [e, changed] {
         DateEditPrevDay(e);
+        changed();
     });
-    connect(pick, &QToolButton::clicked, this, [this, e] {
+    connect(pick, &QToolButton::clicked, this, [e, changed] {
         QString text = e->dateText();
         if (!SelectDate(text)) return;
-        (void)m_source->edit();
         e->setDateText(text);
-        if (FieldLink* link = FieldLink::of(e)) (void)m_source->setFieldText(link->fieldName(), text);
+        changed();
     });
     e->setProperty("spin", QVariant::fromValue<QObject*>(spin));
     e->setProperty("pick", QVariant::fromValue<QObject*>(pick));

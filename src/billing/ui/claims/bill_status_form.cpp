@@ -26,6 +26,7 @@
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
@@ -160,6 +161,9 @@ TBillStatusForm::TBillStatusForm(TFileForm& files, BillOpener openBill, QWidget*
 
     BitBtnEdit = new QPushButton(QStringLiteral("&Edit Bill..."), content);
     BitBtnClose = new QPushButton(QStringLiteral("&Close"), content);
+    SetHelpContext(this, kHelpContext);
+    QPushButton* help = NewHelpButton(content, kHelpContext);
+    help->setObjectName("BitBtnHelp");
     BitBtnEdit->setEnabled(bool(m_openBill));
     connect(BitBtnEdit, &QPushButton::clicked, this, &TBillStatusForm::EditBillClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
@@ -168,7 +172,7 @@ TBillStatusForm::TBillStatusForm(TFileForm& files, BillOpener openBill, QWidget*
     connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* b : {BitBtnEdit, BitBtnClose}) {
+    for (QPushButton* b : {BitBtnEdit, BitBtnClose, help}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }

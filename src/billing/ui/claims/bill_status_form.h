@@ -34,6 +34,7 @@ class TBillStatusForm : public TChildForm {
     Q_OBJECT
 
 public:
+    static constexpr int kHelpContext = 46;
     TBillStatusForm(TFileForm& files, BillOpener openBill, QWidget* parent = nullptr);
     ~TBillStatusForm() override;
 

@@ -82,12 +82,14 @@ void InstallBillingCodeCommands(TMainForm& main, TFileForm& files) {
         auto* form = new TBillStatusForm(files, BillOpener());
         QPointer<TBillStatusForm> list(form);
         // "Edit Bill...": a billing window of its own on the bill; the list is built again
-        // when it closes, so changed claim states show.
-        form->setBillOpener([&files, list](int invoice, const QString&, db::Cursor* patients) {
-            TBillingForm* billing = OpenBillingForBill(files, false, invoice, 0, [list] {
+        // after each bill it closes and when it closes, so changed balances and claim states
+        // show while it is still open.
+        form->setBillOpener([&files, list](int invoice, const QString&, db::Cursor*) {
+            const auto rebuild = [list] {
                 if (list) list->SetData();
-            });
-            if (billing && patients) billing->SetListToRefresh(patients, list);
+            };
+            TBillingForm* billing = OpenBillingForBill(files, false, invoice, 0, rebuild);
+            if (billing) billing->SetListToRefresh(rebuild, list);
         });
         main.mdiArea()->addSubWindow(form);
         form->FormSetup();

@@ -234,7 +234,8 @@ void TCodeForm::setInsertMode(bool on) {
     LabelCode->setText(on ? QStringLiteral("Code") : QStringLiteral("Code:"));
     DBEditCode->setVisible(on);
     DBTextCode->setVisible(!on);
-    LabelCode->setBuddy(on ? static_cast<QWidget*>(DBEditCode) : control("DESC"));
+    // Out of insert mode the code is shown as text; the label names it, never the description.
+    LabelCode->setBuddy(on ? static_cast<QWidget*>(DBEditCode) : DBTextCode);
 }
 
 void TCodeForm::leaveInsertMode() {
@@ -288,7 +289,11 @@ void TCodeForm::showRecord() {
 
 void TCodeForm::stepApptLen(int minutes) {
     const int hhmm = StepAppointmentLength(EditApptLen->text(), minutes);
-    (void)m_source->setFieldText("APPT_LEN", QString::number(hhmm));
+    // A code held on another workstation refuses the step as it refuses typing.
+    if (const db::Status s = m_source->setFieldText("APPT_LEN", QString::number(hhmm)); !s) {
+        showError(s);
+        return;
+    }
     EditApptLen->setText(QStringLiteral("%1:%2").arg(hhmm / 100, 2, 10, QLatin1Char('0'))
                              .arg(hhmm % 100, 2, 10, QLatin1Char('0')));
 }

@@ -217,14 +217,15 @@ QWidget* TCodeForm::buildOptionsPage() {
         {"DEPOSIT", "Show on Deposit Sheet (Payment Codes Only)"},
     };
     for (const auto& [field, caption] : boxes) layout->addWidget(m_bound->check(page, field, caption));
-    // The patient and insurance choices exclude each other.
-    auto* patient = static_cast<QCheckBox*>(control("BILL_PAT"));
-    auto* insurance = static_cast<QCheckBox*>(control("BILL_INS"));
-    connect(patient, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) (void)m_source->setFieldText("BILL_INS", "F");
-    });
-    connect(insurance, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) (void)m_source->setFieldText("BILL_PAT", "F");
+    // The patient and insurance choices exclude each other. Followed on the field written,
+    // however the box was ticked (a click, the space bar, an accessibility tool's toggle).
+    connect(m_source, &DataSource::recordChanged, this, [this](int field) {
+        const int patient = m_source->fieldIndex("BILL_PAT");
+        const int insurance = m_source->fieldIndex("BILL_INS");
+        if (field < 0 || (field != patient && field != insurance) || !m_source->isEditing() ||
+            !m_source->cursor()->asBool(field))
+            return;
+        (void)m_source->setFieldText(field == patient ? insurance : patient, "F");
     });
     layout->addStretch(1);
     return page;

@@ -250,11 +250,12 @@ bool TCodeList::hasRow() const {
 }
 
 void TCodeList::OKClick() {
+    // OK edits the chosen code in maintenance; an empty view opens no blank code.
+    if (!hasRow()) return;
     if (Maintenance) {
         EditClick();
         return;
     }
-    if (!hasRow()) return;
     const uint32_t row = m_codes->recordNumber();
     if (m_files.Code && !GotoRecNo(*m_files.Code, int(row))) return;
     closeWith(kAccept);

@@ -39,6 +39,7 @@ TFeeList::TFeeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), m_
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, DBGrid1->fontMetrics().averageCharWidth() * 14);
     DBGrid1->installEventFilter(this);
+    m_find = new NearestFind(DBGrid1);
 
     BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -94,6 +95,7 @@ void TFeeList::resort() {
     if (row) (void)schedules->goTo(row);
     m_source->resync();
     m_model->refresh();
+    m_find->shown(*schedules);
 }
 
 void TFeeList::find() {
@@ -104,11 +106,12 @@ void TFeeList::find() {
     else (void)schedules->seek(db::IndexKey::text(text.toStdString()), db::SeekMode::Nearest);
     m_source->resync();
     m_model->refresh();
+    m_find->shown(*schedules);
 }
 
 bool TFeeList::hasRow() const {
     db::Cursor* schedules = m_files.FeeSchedule.get();
-    return schedules && !schedules->isEmpty() && !schedules->eof();
+    return schedules && !schedules->isEmpty() && !schedules->eof() && m_find->found();
 }
 
 void TFeeList::OKClick() {

@@ -14,6 +14,7 @@ class TFileForm;
 namespace tolvenix::ui {
 
 class CursorTableModel;
+class NearestFind;
 class DataSource;
 
 inline const QString kFeeListCaption = QStringLiteral("Fee Schedule List");
@@ -53,6 +54,7 @@ private:
     TFileForm& m_files;
     DataSource* m_source = nullptr;
     CursorTableModel* m_model = nullptr;
+    NearestFind* m_find = nullptr;
 };
 
 }  // namespace tolvenix::ui

@@ -12,6 +12,7 @@
 
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/finance/run_progress_dialog.h"
+#include "core/ui/kit/buddy_row.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
@@ -63,7 +64,7 @@ ChargeRunForm::ChargeRunForm(TFileForm& files, const QString& caption, const QSt
     Fields.EditCode = NewCodeEdit(this, QStringLiteral("EditCode"));
     new AutoFillHint(Fields.EditCode, m_files.Code.get(), TableNo::Code, PanelAutoFill);
     auto* codeLabel = new QLabel(QStringLiteral("&Billing Code"), this);
-    codeLabel->setBuddy(Fields.EditCode);
+    SetLabelBuddy(codeLabel, Fields.EditCode);
     m_form->addRow(codeLabel, withList(Fields.EditCode, QStringLiteral("List all billing codes [F5]"),
                                        main && main->factory().hasWindow(TCodeList::FormNumber),
                                        true, [this] { listCodes(); }));
@@ -78,7 +79,7 @@ ChargeRunForm::ChargeRunForm(TFileForm& files, const QString& caption, const QSt
         new AutoFillHint(e, m_files.Lookup.get(), TableNo::Lookup, PanelAutoFill, AutoFillRight,
                          lookupType);
         auto* label = new QLabel(QString::fromLatin1(caption), this);
-        label->setBuddy(e);
+        SetLabelBuddy(label, e);
         m_selection->addRow(label, withList(e, QStringLiteral("List all patient types [F5]"),
                                             bool(m_files.Lookup), false,
                                             [this, e, lookupType] { listTypes(e, lookupType); }));
@@ -140,7 +141,7 @@ QWidget* ChargeRunForm::range(const QString& name, QLineEdit** from, QLineEdit**
         label->setBuddy(edit);
         layout->addWidget(label);
         // A choice in From moves on to To; one in To to `afterTo` (none when null).
-        layout->addWidget(withList(edit, hint, enabled, false, [edit, first, last, pick, afterTo] {
+        layout->addWidget(withList(edit, hint, enabled, false, [edit = edit, first, last, pick, afterTo] {
             pick(edit, edit == first ? static_cast<QWidget*>(last) : afterTo());
         }));
     }
@@ -226,7 +227,7 @@ void ChargeRunForm::listCodes() {
 
 void ChargeRunForm::listTypes(QLineEdit* edit, const QString& type) {
     // A look-up list made for this one use, on the one patient type.
-    TLookupList list(m_files, type, nullptr, this);
+    TLookupList list(m_files, type, this);
     list.exec();
     if (list.ResultCode() == ResultDialog::kAccept && m_files.Lookup)
         edit->setText(Text(*m_files.Lookup, "CODE"));

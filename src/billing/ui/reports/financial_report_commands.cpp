@@ -5,7 +5,6 @@
 #include "billing/ui/reports/graph_form.h"
 #include "billing/ui/reports/tran_journal_form.h"
 #include "core/data/file_form.h"
-#include "core/shell/help.h"
 #include "core/ui/lookup/lookup_list.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/ui/record/record_links.h"
@@ -17,7 +16,7 @@ namespace {
 RangePicker LookupPicker(TFileForm& files, const QString& type) {
     return [&files, type](QWidget* parent) -> std::optional<QString> {
         if (!files.Lookup) return std::nullopt;
-        TLookupList list(files, type, [](int context) { ShowHelp(context); }, parent);
+        TLookupList list(files, type, parent);
         list.exec();
         if (list.ResultCode() != ResultDialog::kAccept) return std::nullopt;
         return QString::fromStdString(files.Lookup->asString("CODE"));
@@ -78,7 +77,7 @@ void InstallFinancialReportCommands(TMainForm& main, TFileForm& files) {
         {Command::GraphPracticeAnalysis, FinancialReport::GraphPracticeAnalysis},
         {Command::InsurancePaymentAnalysis, FinancialReport::InsurancePaymentAnalysis}};
     for (const auto& [command, report] : items) {
-        main.setCommandHandler(command, [&main, report] {
+        main.setCommandHandler(command, [&main, report = report] {
             auto* form =
                 qobject_cast<TTranJournalForm*>(main.EnsureForm(TTranJournalForm::FormNumber));
             if (!form) return;

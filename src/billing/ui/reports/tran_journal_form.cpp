@@ -50,6 +50,7 @@ public:
         m_since.restart();
         return m_form.Cancelled();
     }
+    void Started() override { m_form.Started(); }
 
 private:
     TReportProcessForm& m_form;
@@ -427,7 +428,6 @@ void TTranJournalForm::BitBtnPrintClick(bool preview) {
 void TTranJournalForm::runReport(const TranJournalOptions& options, bool preview) {
     TReportProcessForm progress(parentWidget());
     progress.setWindowTitle(ReportInfo(options.report).progressCaption);
-    progress.show();
     ThrottledProgress polls(progress);
     const ReportDestination destination{
         preview ? ReportDestination::Kind::Preview : ReportDestination::Kind::Printer, {}};
@@ -446,7 +446,7 @@ void TTranJournalForm::runGraph(const TranJournalOptions& options, bool preview)
     }
     TReportProcessForm progress(parentWidget());
     progress.setWindowTitle(ReportInfo(options.report).progressCaption);
-    progress.show();
+    progress.Started();
     ThrottledProgress polls(progress);
     const GraphOutcome outcome =
         CalculateGraphData(**lines, PracticeReportSettings::FromFirm(m_files), &polls);

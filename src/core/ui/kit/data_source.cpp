@@ -1,5 +1,6 @@
 #include "core/ui/kit/data_source.h"
 
+#include "core/data/damage_repair.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/links/field_link.h"
 
@@ -135,7 +136,10 @@ db::Status DataSource::post() {
     if (!isEditing()) return {};
     const DataSetState before = state();
     if (db::Status s = updateRecord(); !s) return s;
-    if (db::Status s = m_cursor->post(); !s) return s;
+    if (db::Status s = m_cursor->post(); !s) {
+        OfferDamageRepair(s);
+        return s;
+    }
     announce(before);
     emit recordChanged(-1);  // rules on post may have changed values
     return {};

@@ -14,8 +14,7 @@
 
 namespace tolvenix::ui {
 
-TLookupForm::TLookupForm(std::function<void(int)> showHelp, QWidget* parent)
-    : ResultDialog(parent), m_showHelp(std::move(showHelp)) {
+TLookupForm::TLookupForm(QWidget* parent) : ResultDialog(parent) {
     setObjectName("LookupForm");
     setWindowTitle(kEditLookupCaption);
     SetHelpContext(this, kHelpContext);
@@ -32,14 +31,11 @@ TLookupForm::TLookupForm(std::function<void(int)> showHelp, QWidget* parent)
 
     BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    BitBtnHelp = new QPushButton(QStringLiteral("&Help"), this);
+    BitBtnHelp = NewHelpButton(this, kHelpContext);
+    BitBtnHelp->setObjectName("BitBtnHelp");
     BitBtnOK->setDefault(true);
-    BitBtnHelp->setEnabled(bool(m_showHelp));
     connect(BitBtnOK, &QPushButton::clicked, this, &TLookupForm::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnHelp, &QPushButton::clicked, this, [this] {
-        if (m_showHelp) m_showHelp(kHelpContext);
-    });
 
     auto* fields = new QGridLayout;
     fields->addWidget(labelCode, 0, 0);

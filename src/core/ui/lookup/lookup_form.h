@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "core/ui/kit/result_dialog.h"
 
 class QLineEdit;
@@ -17,8 +15,7 @@ class TLookupForm : public ResultDialog {
 public:
     static constexpr int kHelpContext = 35;
 
-    // `showHelp` opens help at a context; without it the Help button is disabled.
-    explicit TLookupForm(std::function<void(int)> showHelp = nullptr, QWidget* parent = nullptr);
+    explicit TLookupForm(QWidget* parent = nullptr);
 
     QLineEdit* MaskEditCode = nullptr;
     QLineEdit* EditDescription = nullptr;
@@ -27,9 +24,6 @@ public:
     QPushButton* BitBtnHelp = nullptr;
 
     void OKClick();
-
-private:
-    std::function<void(int)> m_showHelp;
 };
 
 }  // namespace tolvenix::ui

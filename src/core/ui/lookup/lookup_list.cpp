@@ -19,9 +19,8 @@
 
 namespace tolvenix::ui {
 
-TLookupList::TLookupList(TFileForm& files, const QString& type, std::function<void(int)> showHelp,
-                         QWidget* parent)
-    : ResultDialog(parent), m_files(files), m_type(type), m_showHelp(std::move(showHelp)) {
+TLookupList::TLookupList(TFileForm& files, const QString& type, QWidget* parent)
+    : ResultDialog(parent), m_files(files), m_type(type) {
     setObjectName("LookupList");
     setWindowTitle(kLookupListCaption);
 
@@ -129,7 +128,7 @@ bool TLookupList::eventFilter(QObject* watched, QEvent* event) {
 void TLookupList::editCode(bool isNew) {
     db::Cursor* lookup = m_source->cursor();
     if (!lookup) return;
-    TLookupForm form(m_showHelp, this);
+    TLookupForm form(this);
     if (!isNew && hasCurrentCode()) {
         form.MaskEditCode->setText(QString::fromStdString(lookup->asString("CODE")));
         form.EditDescription->setText(QString::fromStdString(lookup->asString("DESC1")));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "core/ui/kit/result_dialog.h"
 
 class QPushButton;
@@ -24,8 +22,7 @@ class TLookupList : public ResultDialog {
     Q_OBJECT
 
 public:
-    TLookupList(TFileForm& files, const QString& type, std::function<void(int)> showHelp = nullptr,
-                QWidget* parent = nullptr);
+    TLookupList(TFileForm& files, const QString& type, QWidget* parent = nullptr);
     ~TLookupList() override;
 
     QTableView* DBGrid1 = nullptr;
@@ -51,7 +48,6 @@ private:
 
     TFileForm& m_files;
     QString m_type;
-    std::function<void(int)> m_showHelp;
     DataSource* m_source = nullptr;
     CursorTableModel* m_model = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "core/ui/maintenance/maintenance_commands.h"
 
+#include <QMdiArea>
+#include <QTimer>
+
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_roads.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -74,11 +77,27 @@ void runFromMenu(TMainForm& main, TFileForm& files, const MaintenanceWindows& wi
     tellHowItEnded(finished, caption);
 }
 
-void reportMerge(const db::Status& merged, const QString& done) {
-    if (merged) {
-        Messages::information(done);
+// The words for one master merge: the updated message, and what is said when it changed nothing.
+struct MergeWords {
+    QString updated;
+    QString noMaster;
+    QString nothingNew;
+};
+
+// Says what the merge did: how many rows were added (and changed), or why none were.
+void reportMerge(const db::Status& status, const MasterMerge& merged, const MergeWords& words) {
+    if (!status) {
+        Messages::error(QString::fromStdString(status.message()));
+        return;
+    }
+    if (!merged.masterFound) {
+        Messages::information(words.noMaster);
+    } else if (merged.added == 0 && merged.changed == 0) {
+        Messages::information(words.nothingNew);
     } else {
-        Messages::error(QString::fromStdString(merged.message()));
+        QString counts = QStringLiteral("Added: %1.").arg(merged.added);
+        if (merged.changed > 0) counts += QStringLiteral("  Descriptions changed: %1.").arg(merged.changed);
+        Messages::information(words.updated + QStringLiteral("\n\n") + counts);
     }
 }
 
@@ -96,6 +115,20 @@ PracticeSwitch makeSwitch(TFileForm& files, const MaintenanceShell& shell) {
     return with;
 }
 
+// The repair of a table damaged while the practice is open: every window closes (each asking
+// about its unsaved changes), then the opening's repair runs and the tables open again.
+void repairWhileOpen(TMainForm& main, TFileForm& files, int table) {
+    if (MaintenanceRunActive() || !Maintenance().repairTable) return;
+    main.mdiArea()->closeAllSubWindows();
+    if (main.anyChildFormOpen()) {
+        Messages::error(kCloseAllFormsMessage);
+        return;
+    }
+    files.closeAll();
+    (void)Maintenance().repairTable(table);
+    if (db::Status s = files.OpenFiles(); !s) Messages::statusError(s);
+}
+
 }  // namespace
 
 void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceShell shell) {
@@ -105,6 +138,11 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
                               [&main] { return new TReindexForm(&main); });
     const MaintenanceWindows windows = makeWindows(main, shell);
     InstallMaintenanceSeams(files, windows);
+    Maintenance().repairWhileOpen = [&main, &files](int table) {
+        // Later, from the event loop: the window whose change met the damage is still in its
+        // handler now, and it closes with the others.
+        QTimer::singleShot(0, &main, [&main, &files, table] { repairWhileOpen(main, files, table); });
+    };
 
     main.setCommandHandler(Command::RebuildIndexes, [&main, &files, windows] {
         runFromMenu(main, files, windows, MaintenanceMode::Reindex,
@@ -139,11 +177,15 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
     // The main window asked its question first; the box after says how the merge went.
     main.setCommandHandler(Command::AddNewForms, [&files] {
         if (MaintenanceRunActive()) return;
-        reportMerge(files.AddNewForms(), kFormsAddedMessage);
+        MasterMerge merged;
+        const db::Status s = files.AddNewForms(&merged);
+        reportMerge(s, merged, {kFormsAddedMessage, kNoFormsMasterMessage, kNoNewFormsMessage});
     });
     main.setCommandHandler(Command::AddNewCdtCodes, [&files] {
         if (MaintenanceRunActive()) return;
-        reportMerge(files.AddNewCodes(), kCodesAddedMessage);
+        MasterMerge merged;
+        const db::Status s = files.AddNewCodes(&merged);
+        reportMerge(s, merged, {kCodesAddedMessage, kNoCodesMasterMessage, kNoNewCodesMessage});
     });
     main.setCommandHandler(Command::DefaultSystemDate, [&main] {
         if (MaintenanceRunActive()) return;

@@ -17,6 +17,7 @@
 
 #include "core/practice/practice_settings.h"
 #include "core/text/edit_masks.h"
+#include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/links/check_box_link.h"
 #include "core/ui/kit/links/combo_box_link.h"
 #include "core/ui/kit/cursor_table_model.h"
@@ -219,7 +220,7 @@ QWidget* TPracticeForm::buildOptionsPage() {
     logOffRow->addWidget(new QLabel(QStringLiteral("Minutes"), logOff));
     logOffRow->addStretch(1);
     auto* logOffLabel = new QLabel(QStringLiteral("Log Off After"), fullPage);
-    logOffLabel->setBuddy(minutes);
+    SetLabelBuddy(logOffLabel, minutes);
     form->addRow(logOffLabel, logOff);
     const std::pair<const char*, const char*> boxes[] = {
         {"MULTI_PAT", "Multiple Patient Windows"}, {"MULTI_BILL", "Multiple Billing Windows"},

@@ -31,6 +31,12 @@ bool TReportProcessForm::Cancelled() {
     return m_cancel;
 }
 
+void TReportProcessForm::Started() {
+    emit runStarted();
+    show();
+    QCoreApplication::processEvents();
+}
+
 void TReportProcessForm::reject() {
     m_cancel = true;
     QDialog::reject();
@@ -44,11 +50,15 @@ void TReportProcessForm::setVisible(bool visible) {
 
 void TReportProcessForm::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    // Out of the way while the user works elsewhere; the run goes on.
+    // Out of the way while the user works in another program; the run goes on. Never when the
+    // activation went to one of this program's own windows or while one of its dialogs is up:
+    // a window manager may iconify the whole program with this window, and the prompt the user
+    // must answer would vanish with it.
     if (event->type() != QEvent::ActivationChange) return;
     if (isActiveWindow()) {
         m_wasActive = true;
-    } else if (m_wasActive && !m_cancel && isVisible() && !isMinimized()) {
+    } else if (m_wasActive && !m_cancel && isVisible() && !isMinimized() && !QApplication::activeWindow() &&
+               !QApplication::activeModalWidget()) {
         m_wasActive = false;
         showMinimized();
     }

@@ -9,7 +9,8 @@ class QPushButton;
 namespace tolvenix::ui {
 
 // The "Reports" progress window of long print runs: stays on top, Cancel (or Escape) sets the
-// cancel flag and closes it. The caller sets the caption, shows it without waiting and polls
+// cancel flag and closes it. The caller sets the caption and hands it to the run, which shows it
+// (Started) once its checks and questions are done and its printer chosen, and polls
 // Cancelled() between records.
 class TReportProcessForm : public ResultDialog, public ReportRunProgress {
     Q_OBJECT
@@ -20,8 +21,13 @@ public:
     explicit TReportProcessForm(QWidget* parent = nullptr);
 
     bool Cancelled() override;
+    // Shows the window and lets the message loop run once; runStarted() is sent first.
+    void Started() override;
     bool CancelFlag() const { return m_cancel; }
     QPushButton* CancelButton() const { return m_cancelButton; }
+
+signals:
+    void runStarted();
 
 public slots:
     void reject() override;
@@ -33,7 +39,7 @@ protected:
 
 private:
     bool m_cancel = false;
-    bool m_wasActive = false;  // minimises only on losing activation it had
+    bool m_wasActive = false;  // minimises only on losing activation it had to another program
     QPushButton* m_cancelButton;
 };
 

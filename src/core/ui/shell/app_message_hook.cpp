@@ -2,12 +2,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include "core/kit/enter_key_rule.h"
 
@@ -34,6 +38,24 @@ bool isFirstStop(QObject* watched) {
     if (!watched->isWidgetType()) return false;
     QWidget* focus = QApplication::focusWidget();
     return focus ? watched == focus : static_cast<QWidget*>(watched)->isWindow();
+}
+
+// A control the user types text into (a spin box's or an editable combo's own edit included).
+bool isTextField(QObject* control) {
+    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QTextEdit*>(control) ||
+        qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QAbstractSpinBox*>(control))
+        return true;
+    auto* combo = qobject_cast<QComboBox*>(control);
+    return combo && combo->isEditable();
+}
+
+// The keys every text field answers the same way everywhere: select all, undo and redo (cut,
+// copy and paste are menu items that do the same).
+bool isTextEditKey(const QKeySequence& key) {
+    for (QKeySequence::StandardKey standard :
+         {QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
+        if (QKeySequence::keyBindings(standard).contains(key)) return true;
+    return false;
 }
 
 constexpr char kEnterConfirms[] = "enterConfirms";
@@ -81,8 +103,9 @@ bool AppMessageHook::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::ShortcutOverride: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (isFirstStop(watched) &&
-                m_menuShortcuts.contains(QKeySequence(key->keyCombination()))) {
+            const QKeySequence sequence(key->keyCombination());
+            if (isFirstStop(watched) && m_menuShortcuts.contains(sequence) &&
+                !(isTextField(watched) && isTextEditKey(sequence))) {
                 event->ignore();  // not claimed by the control: the menu item runs
                 return true;
             }
@@ -101,6 +124,16 @@ bool AppMessageHook::eventFilter(QObject* watched, QEvent* event) {
             if (!nav) break;
             QWidget* control = static_cast<QWidget*>(watched);
             const FocusMove move = EnterKeyMove(classify(control), *nav);
+            if (move == FocusMove::Press) {
+                // A push or tool button outside a dialog takes no Enter of its own; a check box
+                // and a field whose Enter confirms leave it to the dialog's default button.
+                auto* button = qobject_cast<QAbstractButton*>(control);
+                if (!button || !(qobject_cast<QPushButton*>(button) ||
+                                 qobject_cast<QToolButton*>(button)))
+                    break;
+                button->click();
+                return true;
+            }
             if (move == FocusMove::Stay) break;
             QKeyEvent tab(QEvent::KeyPress, move == FocusMove::Next ? Qt::Key_Tab : Qt::Key_Backtab,
                           move == FocusMove::Next ? Qt::NoModifier : Qt::ShiftModifier);

@@ -23,8 +23,9 @@ public:
     AppMessageHook(std::function<void()> onActivity, std::function<void()> onHelp,
                    QObject* parent = nullptr);
 
-    // Keys of the main menu that win over a text field's own use of them (Ctrl+A is
-    // Appointments, not select-all).
+    // Keys of the main menu that win over a control's own use of them (Ctrl+E is Estimates,
+    // not the end of the line), except a text field's select-all, undo and redo: Ctrl+A in a
+    // field selects its text, elsewhere it opens the appointment book.
     void setMenuShortcuts(QList<QKeySequence> shortcuts) { m_menuShortcuts = std::move(shortcuts); }
 
 protected:

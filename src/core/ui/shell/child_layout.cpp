@@ -147,13 +147,17 @@ void AdjustComboHeights(QWidget* window) {
     for (QComboBox* combo : window->findChildren<QComboBox*>()) combo->setFixedHeight(height);
 }
 
-void SizeGridColumns(QTableView* grid, int wideColumn, double weight) {
+int ReferenceScrollBarWidth(const QWidget* grid) {
     TDefaultForm* reference = DefaultForm();
+    return reference ? reference->scrollBarWidth()
+                     : grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void SizeGridColumns(QTableView* grid, int wideColumn, double weight) {
     if (!grid || !grid->model()) return;
-    const int scrollBar = reference ? reference->scrollBarWidth()
-                                    : grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QList<int> widths = GridColumnWidths(
-        grid->model()->columnCount(), grid->contentsRect().width(), scrollBar, wideColumn, weight);
+    const QList<int> widths =
+        GridColumnWidths(grid->model()->columnCount(), grid->contentsRect().width(),
+                         ReferenceScrollBarWidth(grid), wideColumn, weight);
     for (int i = 0; i < widths.size(); ++i) grid->horizontalHeader()->resizeSection(i, widths[i]);
 }
 

@@ -25,5 +25,7 @@ bool IsChildFormOpen(const QWidget* window);
 void AdjustComboHeights(QWidget* window);
 // Spreads the grid's width over its columns; `wideColumn` counts from 1.
 void SizeGridColumns(QTableView* grid, int wideColumn, double weight);
+// The scroll-bar width the grid rules count with: the reference child's (the style's without it).
+int ReferenceScrollBarWidth(const QWidget* grid);
 
 }  // namespace tolvenix::ui

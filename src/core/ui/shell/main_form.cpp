@@ -346,7 +346,8 @@ void TMainForm::logOff() {
 
 void TMainForm::applyPracticeSettings(const PracticeShellSettings& settings) {
     const QString name = settings.practiceName.trimmed();
-    setWindowTitle(name.isEmpty() ? kMainCaption : kMainCaption + " - " + name);
+    // A practice without a name leaves the caption as it is.
+    if (!name.isEmpty()) setWindowTitle(kMainCaption + " - " + name);
     // Printed headings name the practice ("{NAME}") in every report.
     TReportForm::SetPracticeName(name);
     SetTrapEnter(settings.trapEnter);

@@ -39,6 +39,19 @@ inline const QString kAddCodesQuestion =
     QStringLiteral("Add new CDT codes from the ADA codes database?");
 inline const QString kCodesAddedMessage =
     QStringLiteral("Your billing codes file has been updated.");
+// What a merge that changed nothing says instead of the two above.
+inline const QString kNoFormsMasterMessage = QStringLiteral(
+    "No forms were added: the Tolvenix forms database (Forms1.dbf) is not installed with the "
+    "program.");
+inline const QString kNoNewFormsMessage = QStringLiteral(
+    "No forms were added: your custom forms database already holds every form of the Tolvenix "
+    "forms database.");
+inline const QString kNoCodesMasterMessage = QStringLiteral(
+    "No codes were added: no ADA codes database (Codes.dbf) is installed with the program. "
+    "Enter your procedure codes under Lists > Billing Codes.");
+inline const QString kNoNewCodesMessage = QStringLiteral(
+    "No codes were added: your billing codes file already holds every code of the ADA codes "
+    "database.");
 
 // What the main window asks of the open practice and of the logon. The data module and the
 // logon windows fill these in; an empty function means the piece is not there.

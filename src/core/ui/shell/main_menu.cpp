@@ -190,6 +190,7 @@ constexpr RightsLine kRights[] = {
     {C::GraphReceiptsByEmployee, 43, -1},
     {C::RestoreDataFiles, 45, -1},
     {C::RebuildIndexes, 44, -1},
+    {C::RebuildData, 44, -1},  // it rewrites every table, as Pack does
     {C::PackData, 44, -1},
     {C::ResetBalances, 44, -1},
     {C::PostToQuickBooks, 44, -1},

@@ -50,7 +50,7 @@ void PrintSqlResult(QTableView* grid, SqlResultModel& model, const QString& capt
 
     TReportProcessForm progress(parent);
     progress.setWindowTitle(caption);
-    progress.show();
+    progress.Started();
     bool cancelled = false;
     for (int row = 0;; ++row) {
         if (row >= model.rowCount()) {

@@ -210,7 +210,7 @@ void ImageCollectionView::listCategories() {
     if (!m_files || !m_files->Lookup) return;
     if (m_source->isEditing())
         if (db::Status s = m_source->post(); !s) return Messages::statusError(s);
-    ui::TLookupList list(*m_files, QStringLiteral("21"), nullptr, this);
+    ui::TLookupList list(*m_files, QStringLiteral("21"), this);
     list.exec();
     if (list.ResultCode() == ui::ResultDialog::kAccept)
         m_category->setText(QString::fromStdString(m_files->Lookup->asString("CODE")));

@@ -15,7 +15,6 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
-#include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/links/check_box_link.h"
@@ -194,8 +193,7 @@ void TInsCoForm::FeeScheduleClick() {
 }
 
 void TInsCoForm::InsuranceTypeClick() {
-    TLookupList list(m_files, QStringLiteral("18"),
-                     HelpAvailable() ? std::function<void(int)>(ShowHelp) : nullptr, this);
+    TLookupList list(m_files, QStringLiteral("18"), this);
     list.exec();
     if (list.ResultCode() == 13 && m_files.Lookup) {
         showStatus(m_source->setFieldText(QStringLiteral("INS_TYPE"),

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 
 #include "core/shell/messages.h"
@@ -89,12 +88,11 @@ void TContactList::showEvent(QShowEvent* event) {
     if (m_find) (void)m_find->setView(view());
     TListWindow::showEvent(event);
     QTableView* view = grid();
-    const int width = view->viewport()->width() -
-                      view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 3;
+    const int width = gridRoom();
     view->setColumnWidth(0, width / 5);
     view->setColumnWidth(3, width / 5);
     view->setColumnWidth(1, int((width - 2 * (width / 5)) / 2.5));
-    view->setColumnWidth(2, width - 2 * (width / 5) - view->columnWidth(1) - 4);
+    view->setColumnWidth(2, width - 2 * (width / 5) - view->columnWidth(1));
 }
 
 void TContactList::applySort(int index) {
@@ -127,10 +125,7 @@ RecordWindow* TContactList::openRecordWindow() const {
 }
 
 void TContactList::accepted() {
-    if (OpenOnOK) {
-        newOrEdit(false);
-        return;
-    }
+    if (editOnOK(OpenOnOK)) return;
     // An empty view closes the list with nothing chosen.
     if (!gridRowCurrent()) {
         reject();

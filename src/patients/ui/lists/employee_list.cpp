@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QComboBox>
 
@@ -48,8 +47,7 @@ void TEmployeeList::showEvent(QShowEvent* event) {
     TListWindow::showEvent(event);
     QTableView* view = grid();
     view->setColumnWidth(0, 110);
-    view->setColumnWidth(1, view->viewport()->width() - 110 -
-                                view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 3);
+    view->setColumnWidth(1, gridRoom() - 110);
 }
 
 void TEmployeeList::applySort(int index) {
@@ -71,11 +69,7 @@ bool TEmployeeList::recordWindowExists() const {
 }
 
 void TEmployeeList::accepted() {
-    if (OpenOnOK) {
-        newOrEdit(false);
-        return;
-    }
-    if (!gridRowCurrent()) return;
+    if (editOnOK(OpenOnOK) || !gridRowCurrent()) return;
     closeWithResult(kAccept);
 }
 

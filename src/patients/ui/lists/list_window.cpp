@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -144,6 +146,19 @@ void TListWindow::setFindMask(const QString& editMask) {
 bool TListWindow::gridRowCurrent() {
     db::Cursor* cursor = m_source->cursor();
     return cursor && !cursor->isEmpty() && !cursor->eof() && cursor->recordNumber() != 0;
+}
+
+int TListWindow::gridRoom() const {
+    const int scroll = m_grid->verticalScrollBar()->isVisible()
+                           ? 0
+                           : m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return m_grid->viewport()->width() - scroll;
+}
+
+bool TListWindow::editOnOK(bool openOnOK) {
+    if (!openOnOK) return false;
+    if (gridRowCurrent()) newOrEdit(false);
+    return true;
 }
 
 uint32_t TListWindow::chosenRecord(bool& isNew) {

@@ -73,6 +73,10 @@ protected:
     // FormClose, before the sort choice is stored.
     virtual void closing() {}
 
+    // OK of a list that opens its record window (`openOnOK`): Edit on the chosen row; an empty
+    // view opens nothing, so no blank record is started by a stray Enter. False when the list
+    // does not open records on OK.
+    bool editOnOK(bool openOnOK);
     // The row New or Edit works on: its record number, 0 with `isNew` set when there is none.
     uint32_t chosenRecord(bool& isNew);
     // HandBackNewEdit: closes with 113 for new or 114 for edit.
@@ -81,6 +85,11 @@ protected:
     void openRecord(RecordWindow* window, bool isNew, uint32_t recno);
     // Moves the cursor to the grid's row; false when there is none.
     bool gridRowCurrent();
+    // The width the leading columns share so that they end exactly at the grid's right edge:
+    // the viewport less the vertical scroll bar's room while it is not shown yet (the rows take
+    // that room once they fill the grid). The columns after them start past the edge, reached
+    // by scrolling, never as a cut sliver.
+    int gridRoom() const;
     // The grid and the controls read the cursor's rows again.
     void rowsMoved();
     void closeWithResult(int result) { closeWith(result); }

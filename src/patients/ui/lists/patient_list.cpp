@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QTableView>
 
 #include "core/data/data_dictionary.h"
@@ -34,7 +33,7 @@ QString typedPhone(const QString& text) {
 }  // namespace
 
 TPatientList::TPatientList(TFileForm& files, WindowFactory* factory, QWidget* parent)
-    : TListWindow(files, factory, QStringLiteral("Patient List"), -1, parent), m_clientNames(files) {
+    : TListWindow(files, factory, QStringLiteral("Patient List"), kHelpContext, parent), m_clientNames(files) {
     setObjectName(QStringLiteral("PatientList"));
     for (const char* sort : kSorts) sortBox()->addItem(QLatin1String(sort));
     auto name = [](const QStringList& v) { return v[0] + ", " + v[1] + " " + v[2]; };
@@ -89,13 +88,13 @@ void TPatientList::showEvent(QShowEvent* event) {
 
 void TPatientList::sizeColumns() {
     QTableView* view = grid();
-    const int scroll = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     // A code of a name's first letters and a number fits unclipped.
     const int code = view->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW00000")) + 12;
     view->setColumnWidth(0, code);
     view->setColumnWidth(1, 200);
     view->setColumnWidth(2, 85);
-    view->setColumnWidth(3, qMax(120, view->viewport()->width() - code - 285 - scroll - 16));
+    // The responsible party fills the rest; the home phone and address follow past the edge.
+    view->setColumnWidth(3, qMax(120, gridRoom() - code - 285));
 }
 
 void TPatientList::applySort(int index) {
@@ -137,11 +136,7 @@ void TPatientList::accepted() {
     if (gridRowCurrent())
         ShowPatientAlerts(m_files, QString::fromStdString(m_cursor->asString("CODE")),
                           QStringLiteral("L"));
-    if (OpenOnOK) {
-        newOrEdit(false);
-        return;
-    }
-    if (!gridRowCurrent()) return;
+    if (editOnOK(OpenOnOK) || !gridRowCurrent()) return;
     closeWithResult(kAccept);
 }
 

@@ -19,6 +19,7 @@ class TPatientList : public TListWindow {
     Q_OBJECT
 public:
     static constexpr int FormNumber = 70;
+    static constexpr int kHelpContext = 45;
     static constexpr int PatientFormNumber = 69;
 
     // Makes an extra patient window that frees itself (under "Multiple Patient Windows").

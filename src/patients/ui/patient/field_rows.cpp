@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "core/text/edit_masks.h"
+#include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/links/check_box_link.h"
 #include "core/ui/kit/links/combo_box_link.h"
 #include "core/ui/kit/date_edit.h"
@@ -25,7 +26,7 @@ QString ControlName(const QString& field) {
 
 QLabel* FieldRows::caption(int row, int column, const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, m_page);
-    label->setBuddy(buddy);
+    SetLabelBuddy(label, buddy);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_grid->addWidget(label, row, column);
     return label;

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -537,6 +538,9 @@ bool TPatientForm::eventFilter(QObject* watched, QEvent* event) {
             (*it)();
             return true;
         }
+    } else if (event->type() == QEvent::Resize &&
+               (watched == m_ledgerLines || watched == m_ledgerBills)) {
+        sizeLedgerColumns();
     } else if (event->type() == QEvent::FocusOut) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (edit && m_properCase.contains(edit)) ProperCaseEdit(edit);

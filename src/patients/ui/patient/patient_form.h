@@ -199,6 +199,8 @@ private:
 
     // Pages
     void fillLedger();
+    // The ledger grids' column widths for their width and the view (estimates or bills).
+    void sizeLedgerColumns();
     void fillLedgerNotes();
     void SetLedgerRange();
     void fillFamily();

@@ -153,20 +153,20 @@ void TPatientForm::pickContact(int view, const QString& target) {
     list->setView(ContactView(view));
     list->exec();
     if (list->ResultCode() == ResultDialog::kAccept)
-        (void)m_dsPatient->setFieldText(target,
-                                        QString::fromStdString(m_files.Contact->asString("CODE")));
+        Messages::statusError(m_dsPatient->setFieldText(
+            target, QString::fromStdString(m_files.Contact->asString("CODE"))));
     list->setView(ContactView::AllRecords);
     refreshInsuranceNames();
 }
 
 void TPatientForm::pickFeeSchedule() {
     if (auto chosen = ChosenCode(recordWindowLinks().chooseFeeSchedule(this)))
-        (void)m_dsPatient->setFieldText(QStringLiteral("FEE_CODE"), *chosen);
+        Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("FEE_CODE"), *chosen));
 }
 
 void TPatientForm::pickProvider() {
     if (auto chosen = TEmployeeList::pick(m_files, this))
-        (void)m_dsPatient->setFieldText(QStringLiteral("PROVIDER"), *chosen);
+        Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("PROVIDER"), *chosen));
 }
 
 void TPatientForm::pickReferral() {
@@ -181,8 +181,8 @@ void TPatientForm::pickReferral() {
         if (!list) return;
         list->exec();
         if (list->ResultCode() == ResultDialog::kAccept && m_files.Patient)
-            (void)m_dsPatient->setFieldText(
-                QStringLiteral("REF_CODE"), QString::fromStdString(m_files.Patient->asString("CODE")));
+            Messages::statusError(m_dsPatient->setFieldText(
+                QStringLiteral("REF_CODE"), QString::fromStdString(m_files.Patient->asString("CODE"))));
         return;
     }
     pickContact(int(type == QLatin1String("D") ? ContactView::Physicians : ContactView::AllRecords),
@@ -191,11 +191,11 @@ void TPatientForm::pickReferral() {
 
 void TPatientForm::pickLookup(const QString& type, const QString& target) {
     if (!postPatient()) return;
-    TLookupList list(m_files, type, nullptr, this);
+    TLookupList list(m_files, type, this);
     list.exec();
     if (list.ResultCode() == ResultDialog::kAccept && m_files.Lookup)
-        (void)m_dsPatient->setFieldText(target,
-                                        QString::fromStdString(m_files.Lookup->asString("CODE")));
+        Messages::statusError(m_dsPatient->setFieldText(
+            target, QString::fromStdString(m_files.Lookup->asString("CODE"))));
 }
 
 void TPatientForm::pickInsured(int block) {
@@ -261,13 +261,15 @@ void TPatientForm::GuarantorCallBack() {
     if (m_files.Patient) {
         (void)m_files.Patient->refresh();
         auto found = FindCode(*m_files.Patient, "CODE", "CODE", code);
-        if (found && *found) (void)m_dsPatient->setFieldText(QStringLiteral("CLIENTTYPE"), "P");
+        if (found && *found)
+            Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("CLIENTTYPE"), "P"));
         (void)m_files.Patient->setIndex("CODE");
     }
     if (m_files.Contact) {
         (void)m_files.Contact->refresh();
         auto found = FindCode(*m_files.Contact, "CODE", "CODE", code);
-        if (found && *found) (void)m_dsPatient->setFieldText(QStringLiteral("CLIENTTYPE"), "G");
+        if (found && *found)
+            Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("CLIENTTYPE"), "G"));
     }
     SpeedButtonClientClick();
 }

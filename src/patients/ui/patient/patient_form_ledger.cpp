@@ -13,9 +13,11 @@
 
 #include "core/data/file_form.h"
 #include "core/text/field_text.h"
+#include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/select_date_form.h"
+#include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/window_links.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
@@ -47,8 +49,6 @@ QTableWidget* newGrid(QWidget* parent, const char* name, const char* const* capt
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->setTabKeyNavigation(false);
-    // Every column as wide as its text; the description or name takes what is left.
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return grid;
 }
 
@@ -115,9 +115,9 @@ void TPatientForm::buildLedgerPage(QWidget* page) {
         });
     }
     auto* fromLabel = new QLabel(QStringLiteral("From:"), m_ledgerDates);
-    fromLabel->setBuddy(m_ledgerFrom);
+    SetLabelBuddy(fromLabel, m_ledgerFrom);
     auto* toLabel = new QLabel(QStringLiteral("To:"), m_ledgerDates);
-    toLabel->setBuddy(m_ledgerTo);
+    SetLabelBuddy(toLabel, m_ledgerTo);
     dates->addWidget(fromLabel, 0, 0);
     dates->addWidget(DateEditWithButtons(m_ledgerFrom, m_ledgerDates), 0, 1);
     dates->addWidget(toLabel, 1, 0);
@@ -144,8 +144,7 @@ void TPatientForm::buildLedgerPage(QWidget* page) {
     m_ledgerBills = newGrid(page, "DBGridBills", kBillColumns, 8);
     m_ledgerLines->setAccessibleName(QStringLiteral("Ledger lines"));
     m_ledgerBills->setAccessibleName(QStringLiteral("Bills"));
-    m_ledgerLines->horizontalHeader()->setSectionResizeMode(8, QHeaderView::Stretch);
-    m_ledgerBills->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    for (QTableWidget* grid : {m_ledgerLines, m_ledgerBills}) grid->installEventFilter(this);
     m_ledgerBills->hide();
     layout->addWidget(m_ledgerLines, 1);
     layout->addWidget(m_ledgerBills, 1);
@@ -232,9 +231,20 @@ void TPatientForm::CheckBoxEstimateClick() {
         const QSignalBlocker quiet(m_paymentsOnly);
         m_paymentsOnly->setChecked(false);
     }
+    sizeLedgerColumns();
+    if (m_tablePatient && !m_tablePatient->isEmpty()) SetLedgerRange();
+}
+
+void TPatientForm::sizeLedgerColumns() {
+    const bool estimates = m_estimates->isChecked();
+    // The bills view hides "Done" and gives "Billed" no width.
     m_ledgerLines->setColumnHidden(1, !estimates);
     m_ledgerLines->setColumnHidden(10, !estimates);
-    if (m_tablePatient && !m_tablePatient->isEmpty()) SetLedgerRange();
+    const QList<int> widths = LedgerLineWidths(m_ledgerLines->contentsRect().width(),
+                                               ReferenceScrollBarWidth(m_ledgerLines), estimates);
+    for (int c = 0; c < widths.size(); ++c)
+        if (!m_ledgerLines->isColumnHidden(c)) m_ledgerLines->setColumnWidth(c, widths[c]);
+    SizeGridColumns(m_ledgerBills, 1, 1.0);
 }
 
 void TPatientForm::MaskEditLedgerDate1Change() {

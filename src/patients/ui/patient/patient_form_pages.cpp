@@ -14,6 +14,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/shell/messages.h"
 #include "core/text/edit_masks.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/data_source.h"
@@ -266,7 +267,9 @@ void TPatientForm::buildPageTwo(QWidget* page) {
     });
     connect(m_refType, &QComboBox::activated, this, [this] {
         referralHintFor(m_refType->currentData().toString());
-        (void)m_dsPatient->setFieldText(QStringLiteral("REF_CODE"), QString());
+        // A type the row refused (its message shown) clears nothing.
+        if (m_dsPatient->isEditing())
+            Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("REF_CODE"), QString()));
     });
     rows.edit(5, 0, QStringLiteral("Referral ID"), QStringLiteral("REF_ID"));
     QLineEdit* attorney =

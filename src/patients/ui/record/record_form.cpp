@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/ui/kit/buddy_row.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/kit/hourglass_cursor.h"
@@ -181,8 +182,7 @@ QLabel* TRecordForm::addRow(QGridLayout* grid, int row, int column, const QStrin
     if (!qobject_cast<QLineEdit*>(control)) {
         if (auto* edit = control->findChild<QLineEdit*>()) buddy = edit;
     }
-    label->setBuddy(buddy);
-    if (buddy->accessibleName().isEmpty()) buddy->setAccessibleName(QString(caption).remove('&'));
+    SetLabelBuddy(label, buddy);
     grid->addWidget(label, row, column);
     grid->addWidget(control, row, column + 1, 1, span);
     return label;

@@ -18,6 +18,7 @@
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
+#include "patients/patient/patient_texts.h"
 #include "patients/ui/patient_alerts.h"
 #include "patients/ui/record/record_links.h"
 #include "schedule/schedule_time.h"
@@ -202,7 +203,7 @@ FreeAnswer TSearchFreeApptForm::offer(int date, int time) {
         own = std::make_unique<TApptBookForm>(this);
         form = own.get();
     }
-    form->setCandidate(FreeDateText(date), FreeTimeText(time));
+    form->setCandidate(FreeDateText(date), ApptTimeString(time));
     form->exec();
     switch (form->ResultCode()) {
     case ResultDialog::kAccept: return FreeAnswer::Book;

@@ -86,7 +86,7 @@ void TTaskForm::build() {
         if (text.trimmed().remove(QLatin1Char('/')).trimmed().isEmpty() || readShortDate(text))
             SetData();
     });
-    connect(m_showCompleted, &QCheckBox::clicked, this, [this] { SetData(); });
+    connect(m_showCompleted, &QCheckBox::toggled, this, [this] { SetData(); });
     auto* filters = new QHBoxLayout;
     auto addLabelled = [body, filters](const QString& caption, QWidget* field, QLayout* row = nullptr) {
         auto* label = new QLabel(caption, body);

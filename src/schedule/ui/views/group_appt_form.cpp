@@ -126,6 +126,9 @@ void TGroupApptForm::FormSetup(bool reset) {
         auto layout = ReadGroupLayout(*m_table, reset);
         if (layout) m_employees = *layout;
     }
+    // The grid still shows the columns of before: the widths just read are not to be taken
+    // from it.
+    m_gridShowsColumns = false;
     m_customWidths = false;
     for (const GroupColumn& c : m_employees)
         if (c.width > 0) m_customWidths = true;
@@ -164,10 +167,11 @@ void TGroupApptForm::refresh() {
     m_grid->setColumnWidth(0, kTimeColumnWidth);
     for (int i = 0; i < m_employees.size(); ++i)
         if (m_employees[i].width > 0) m_grid->setColumnWidth(i + 1, m_employees[i].width);
+    m_gridShowsColumns = true;
 }
 
 void TGroupApptForm::keepWidths() {
-    if (!m_customWidths) return;
+    if (!m_customWidths || !m_gridShowsColumns) return;
     for (int i = 0; i < m_employees.size() && i + 1 < m_model->columnCount(); ++i)
         m_employees[i].width = m_grid->columnWidth(i + 1);
 }
@@ -283,8 +287,8 @@ void TGroupApptForm::PrintGroup(bool preview) {
 
 void TGroupApptForm::closeView() {
     setTimerActive(false);
-    keepWidths();
-    if (!m_customWidths)
+    // The widths as shown, dragged ones too.
+    if (m_gridShowsColumns)
         for (int i = 0; i < m_employees.size(); ++i) m_employees[i].width = m_grid->columnWidth(i + 1);
     if (m_table) SaveGroupLayout(*m_table, m_employees);
     m_view.ReleaseDay();

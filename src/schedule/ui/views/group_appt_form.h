@@ -58,6 +58,9 @@ private:
     QList<GroupColumn> m_employees;
     int m_date = 0;
     bool m_customWidths = false;
+    // The grid's employee columns are those of m_employees (false after a layout is read, until
+    // the grid is filled with it).
+    bool m_gridShowsColumns = false;
     QLineEdit* m_dateEdit = nullptr;
 };
 

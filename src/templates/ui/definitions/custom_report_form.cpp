@@ -170,7 +170,11 @@ QWidget* TCustomReportForm::columnPropertiesPage() {
     form->addRow(buddy(QStringLiteral("Fiel&d"), ComboColumnField, page), ComboColumnField);
     form->addRow(buddy(QStringLiteral("F&ont"), font, page), font);
     form->addRow(buddy(QStringLiteral("Ali&gnment"), align, page), align);
-    form->addRow(buddy(QStringLiteral("&Width"), width, page), width);
+    auto* widthRow = new QHBoxLayout;
+    widthRow->addWidget(width);
+    widthRow->addWidget(new QLabel(QStringLiteral("inches"), page));
+    widthRow->addStretch(1);
+    form->addRow(buddy(QStringLiteral("&Width"), width, page), widthRow);
     auto* totals = new QGroupBox(QStringLiteral("Column Totals"), page);
     QLineEdit* subtotal = bound.edit(totals, "SUB_TOTAL", 4);
     QCheckBox* grand = bound.check(totals, "GRAND_TOTL", QStringLiteral("G&rand total"));

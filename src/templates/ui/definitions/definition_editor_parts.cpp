@@ -11,6 +11,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/reports/report_types.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/data_source.h"
@@ -154,7 +155,8 @@ bool ChooseDefinitionFont(QWidget* parent, DataSource* source, const QString& na
     if (!chosen) return false;
     const int bits = (chosen->bold() ? 1 : 0) | (chosen->italic() ? 2 : 0) | (chosen->underline() ? 4 : 0) |
                      (chosen->strikeOut() ? 8 : 0);
-    db::Status s = source->setFieldText(nameField, chosen->family());
+    db::Status s =
+        source->setFieldText(nameField, KeptFontFamily(fieldOf(source, nameField), chosen->family()));
     if (s) s = source->setFieldText(sizeField, QString::number(std::max(chosen->pointSize(), 0)));
     if (s) s = source->setFieldText(styleField, QString::number(bits));
     if (s) s = source->post();
@@ -192,8 +194,9 @@ DefinitionFilesPage::DefinitionFilesPage(TFileForm& files, DataSource* source, c
         ComboRelFile[i] = fileBox(related, fileNames, source, numbered("REL_FILE", n), QStringLiteral("Related to file %1").arg(n));
         ComboRelKey[i] = fieldBox(related, source, numbered("REL_KEY", n), QStringLiteral("Related key field %1").arg(n));
         for (auto [file, key] : {std::pair{ComboSecFile[i], ComboSecKey[i]}, std::pair{ComboRelFile[i], ComboRelKey[i]}}) {
-            key->BeforeDropDown = [this, file, key] { FillFieldBox(key, m_files, file->currentText()); };
-            connect(file, &QComboBox::currentTextChanged, this, [this, file, key] { FillFieldBox(key, m_files, file->currentText()); });
+            const auto fill = [this, file = file, key = key] { FillFieldBox(key, m_files, file->currentText()); };
+            key->BeforeDropDown = fill;
+            connect(file, &QComboBox::currentTextChanged, this, fill);
         }
         auto* label = new QLabel(QStringLiteral("&%1.").arg(n), related);
         label->setBuddy(ComboSecFile[i]);

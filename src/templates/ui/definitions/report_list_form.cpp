@@ -54,6 +54,7 @@ TReportListForm::TReportListForm(TFileForm& files, ReportListFilter filter, QWid
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 100);
     DBGrid1->installEventFilter(this);
+    m_find = new NearestFind(DBGrid1);
 
     const auto button = [this](const QString& caption, const char* name) {
         auto* b = new QPushButton(caption, this);
@@ -147,6 +148,7 @@ void TReportListForm::resort() {
 void TReportListForm::reload() {
     m_source->resync();
     m_model->refresh();
+    if (db::Cursor* header = m_files.ReportHeader.get()) m_find->shown(*header);
 }
 
 void TReportListForm::find() {
@@ -160,7 +162,7 @@ void TReportListForm::find() {
 
 bool TReportListForm::hasRow() const {
     db::Cursor* header = m_files.ReportHeader.get();
-    return header && !header->isEmpty() && !header->eof();
+    return header && !header->isEmpty() && !header->eof() && m_find->found();
 }
 
 QString TReportListForm::currentCode() const {

@@ -16,6 +16,7 @@ class TFileForm;
 namespace tolvenix::ui {
 
 class CursorTableModel;
+class NearestFind;
 class DataSource;
 
 inline const QString kReportListCaption = QStringLiteral("Custom Reports");
@@ -77,6 +78,7 @@ private:
     ReportListFilter m_filter;
     DataSource* m_source = nullptr;
     CursorTableModel* m_model = nullptr;
+    NearestFind* m_find = nullptr;
     std::optional<ReportListOpening> m_opening;
 };
 

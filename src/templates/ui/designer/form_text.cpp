@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,7 +18,9 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
+#include "core/reports/report_types.h"
 #include "templates/designer/template_design.h"
+#include "templates/ui/definitions/definition_editor_parts.h"
 #include "templates/ui/designer/design_fields.h"
 
 namespace tolvenix::ui {
@@ -201,13 +202,13 @@ void TFormText::showFont() {
 }
 
 void TFormText::SpeedButtonFontClick() {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, MakeReportFont(Font.Name, Font.Size, Font.Style), this);
-    if (!ok) return;
-    Font.Name = chosen.family();
-    Font.Size = std::max(1, chosen.pointSize());
-    Font.Style = (chosen.bold() ? kFontBold : 0) | (chosen.italic() ? kFontItalic : 0) |
-                 (chosen.underline() ? kFontUnderline : 0);
+    const std::optional<QFont> chosen =
+        DefinitionFontChooser()(this, MakeReportFont(Font.Name, Font.Size, Font.Style));
+    if (!chosen) return;
+    Font.Name = KeptFontFamily(Font.Name, chosen->family());
+    Font.Size = std::max(1, chosen->pointSize());
+    Font.Style = (chosen->bold() ? kFontBold : 0) | (chosen->italic() ? kFontItalic : 0) |
+                 (chosen->underline() ? kFontUnderline : 0);
     showFont();
 }
 

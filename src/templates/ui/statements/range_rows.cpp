@@ -148,7 +148,7 @@ std::optional<QString> RangeRows::choose(RangeList list, const QString& start) {
     case RangeList::Type2: {
         if (!m_files.Lookup) return std::nullopt;
         // A look-up list made for this one use, on the one patient type.
-        TLookupList lookups(m_files, list == RangeList::Type1 ? QStringLiteral("1") : QStringLiteral("2"), nullptr,
+        TLookupList lookups(m_files, list == RangeList::Type1 ? QStringLiteral("1") : QStringLiteral("2"),
                             m_window);
         lookups.exec();
         if (lookups.ResultCode() != ResultDialog::kAccept) return std::nullopt;

@@ -12,7 +12,7 @@ namespace tolvenix::ui {
 void InstallStatementCommands(TMainForm& main, TFileForm& files) {
     for (auto [command, mode] : {std::pair{Command::PrintStatements, StatementMode::Statement},
                                  std::pair{Command::PatientLedger, StatementMode::Ledger}}) {
-        main.setCommandHandler(command, [&main, &files, mode] {
+        main.setCommandHandler(command, [&main, &files, mode = mode] {
             auto* form = new TPrintCustomStatementForm(files, mode);
             main.mdiArea()->addSubWindow(form);
             form->FormSetup();
@@ -20,7 +20,7 @@ void InstallStatementCommands(TMainForm& main, TFileForm& files) {
     }
     for (auto [command, report] : {std::pair{Command::PatientAging, AgingReport::Patient},
                                    std::pair{Command::InsuranceAging, AgingReport::Insurance}}) {
-        main.setCommandHandler(command, [&main, &files, report] {
+        main.setCommandHandler(command, [&main, &files, report = report] {
             auto* form = new TAgingForm(files, report);
             main.mdiArea()->addSubWindow(form);
             form->FormSetup();

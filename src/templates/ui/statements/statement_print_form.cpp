@@ -324,9 +324,10 @@ StatementRunResult RunFromWindow(TChildForm& window, QTabWidget& tabs, const QSt
     TReportProcessForm progress(window.parentWidget());
     progress.setWindowTitle(caption);
     settings.Cancelled = [&progress] { return progress.Cancelled(); };
-    window.hide();
-    progress.show();
-    QCoreApplication::processEvents();
+    settings.Started = [&window, &progress] {
+        window.hide();
+        progress.Started();
+    };
     const StatementRunResult result = run(writer, settings);
     progress.close();
     if (result == StatementRunResult::Invalid || result == StatementRunResult::BadDate) {

@@ -8,7 +8,9 @@ namespace tolvenix::ui {
 
 CheckBoxLink::CheckBoxLink(QCheckBox* box, DataSource* source, const QString& field)
     : FieldLink(source, field, box), m_box(box) {
-    connect(m_box, &QCheckBox::clicked, this, [this] {
+    // Toggled, not clicked: a box ticked by the keyboard or an accessibility tool's toggle
+    // action is stored as a click is (the link's own reading is told apart by userChanged).
+    connect(m_box, &QCheckBox::toggled, this, [this] {
         if (userChanged()) writeNow();
     });
     read();

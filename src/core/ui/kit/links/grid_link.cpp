@@ -104,7 +104,8 @@ void GridLink::showCursorRow(int row) {
     if (!m_model) return;
     m_syncing = true;
     if (row < 0) {
-        m_view->selectionModel()->clearCurrentIndex();
+        // No row: none may look chosen either.
+        m_view->selectionModel()->clear();
     } else {
         const int column = qMax(0, m_view->currentIndex().column());
         const QModelIndex index = m_model->index(row, column);

@@ -10,8 +10,10 @@ RadioGroupLink::RadioGroupLink(QWidget* group, QList<Choice> choices, DataSource
                                const QString& field)
     : FieldLink(source, field, group), m_choices(std::move(choices)) {
     for (const Choice& choice : m_choices)
-        connect(choice.first, &QAbstractButton::clicked, this, [this] {
-            if (userChanged()) writeNow();
+        // Toggled on, not clicked: a choice checked by the keyboard or an accessibility tool
+        // is stored as a click is.
+        connect(choice.first, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on && userChanged()) writeNow();
         });
     read();
 }

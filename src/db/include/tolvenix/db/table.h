@@ -12,6 +12,7 @@
 
 #include "tolvenix/db/codepage.h"
 #include "tolvenix/db/field.h"
+#include "tolvenix/db/file_swap.h"
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/status.h"
 
@@ -159,8 +160,12 @@ public:
 
     // Memo values by block number (0 = empty). Corrupt when the pointer or chain is broken.
     Result<std::string> readMemo(uint32_t block, bool* binary = nullptr);
-    // Stores a value in new blocks (never over an old value) and gives the first.
+    // Stores a value in new blocks (never over an old value) and gives the first; Corrupt
+    // while the memo file's header is damaged (see checkMemoFile).
     Result<uint32_t> writeMemo(std::string_view bytes, bool binary);
+    // Without reading any value: whether the memo file's header agrees with its length (a file
+    // that lost its beginning or its end is Corrupt). Sound when the table has no memo file.
+    Status checkMemoFile();
 
     // The journal of this table's posts (null when opened read-only).
     PostJournal* postJournal() { return m_journal.get(); }
@@ -212,6 +217,13 @@ public:
     // stays. An error from `change` leaves the table as it was. Needs exclusive use.
     using RowChange = std::function<Status(uint32_t recno, uint8_t* record)>;
     Status rewriteRows(const RowChange& change);
+    // The same in two steps, for several tables whose rewrites are swapped in as one set (each
+    // all old or all new): stageRewrite writes the new files and adds their renames and this
+    // table's journal to `set`, and the table reads its new rows from then on; endRewrite
+    // follows the set's swapInFiles, whose status is `swapped`, and settles the table on its
+    // new files (or back on its old ones when nothing was renamed).
+    Status stageRewrite(const RowChange& change, SwapSet& set);
+    Status endRewrite(Status swapped);
     // Proves every tag sound and holding exactly the rows' keys (recomputed from the table,
     // deleted rows included, FOR conditions applied). IndexCorrupt naming the first fault.
     Status checkIndex();
@@ -276,6 +288,7 @@ private:
     std::unique_ptr<MemoFile> m_memo;
     std::unique_ptr<PostJournal> m_journal;
     std::unique_ptr<File> m_indexLock;  // the index file while the table is open without it
+    std::unique_ptr<File> m_rowsBeforeRewrite;  // a staged rewrite's old rows, until its swap
     std::unique_ptr<RecordCache> m_cache;
     std::unique_ptr<RecordCache> m_pointCache;
     std::unique_ptr<RecordCache> m_rowCache;  // rows reached by number, one to a block

@@ -1,0 +1,75 @@
+#include "tolvenix/db/file_shape.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+#include "cdx/cdx_format.h"
+#include "dbf/dbf_header.h"
+
+namespace tolvenix::db {
+namespace {
+
+constexpr uint64_t kMemoHeader = 512;
+constexpr uint64_t kIndexHeader = 1024;
+constexpr uint64_t kIndexPage = 512;
+
+Status corrupt(const std::string& path, const std::string& why) {
+    return {ErrorKind::Corrupt, "File " + path + " cannot be used: " + why};
+}
+
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+Status checkFpt(const std::string& path, const std::vector<uint8_t>& head, uint64_t size) {
+    if (size < kMemoHeader) return corrupt(path, "the memo file is shorter than its header");
+    const uint32_t blockSize = uint32_t(head[6]) << 8 | head[7];
+    if (blockSize == 0) return corrupt(path, "the memo file's block size is 0");
+    const uint64_t nextFree = uint64_t(be32(head.data())) * blockSize;
+    const uint64_t end = (size + blockSize - 1) / blockSize * blockSize;
+    if (nextFree < kMemoHeader || nextFree > end)
+        return corrupt(path, "the memo file's next free block lies outside it");
+    return {};
+}
+
+Status checkCdx(const std::string& path, const std::vector<uint8_t>& head, uint64_t size) {
+    if (size < kIndexHeader + kIndexPage || size % kIndexPage != 0)
+        return corrupt(path, "the index file's length is not whole header and pages");
+    cdx::TagHeader header;
+    std::string why;
+    if (!cdx::decodeTagHeader(head.data(), &header, &why))
+        return corrupt(path, "the index file's header is damaged (" + why + ")");
+    if (header.root < kIndexHeader || header.root % kIndexPage != 0 ||
+        header.root + kIndexPage > size)
+        return corrupt(path, "the index file's tag list lies outside it");
+    return {};
+}
+
+}  // namespace
+
+Status checkFileShape(FileSystem& fs, const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".dbf" && ext != ".fpt" && ext != ".dbt" && ext != ".cdx") return {};
+    auto file = fs.open(path, OpenMode::ReadOnly);
+    if (!file) return file.status();
+    auto size = (*file)->size();
+    if (!size) return size.status();
+    std::vector<uint8_t> head(65536);
+    size_t got = 0;
+    if (Status s = (*file)->read(0, head.data(), head.size(), &got); !s) return s;
+    head.resize(std::max<size_t>(got, kIndexHeader));  // what is missing reads as 0
+    if (ext == ".dbf") {
+        auto header = dbf::parseHeader(head.data(), got, *size, path);
+        return header ? Status() : header.status();
+    }
+    if (ext == ".fpt") return checkFpt(path, head, *size);
+    if (ext == ".dbt" && *size < kMemoHeader)
+        return corrupt(path, "the memo file is shorter than its header");
+    if (ext == ".cdx") return checkCdx(path, head, *size);
+    return {};
+}
+
+}  // namespace tolvenix::db

@@ -1,0 +1,253 @@
+// A practice restored from an archive: all or nothing. A restore killed at any of its writes and
+// renames leaves, once the tables are opened again, every table, memo and index all old or all
+// new with every tag finding every row; a full disk at any write leaves the practice exactly as
+// it was; archive rows with hostile names or files that cannot be valid change nothing outside
+// the open practice's own files, and are named as what stopped the restore.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <map>
+
+#include "backup/archive/archive_masks.h"
+#include "backup/archive/archive_test_support.h"
+#include "db/crashing_child.h"
+#include "db/replacement_table.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
+#include "tolvenix/db/table.h"
+
+namespace tolvenix::test {
+namespace {
+
+using Snapshot = std::map<QString, QByteArray>;
+
+// Every file under `folder` (sub-folders included) and its bytes.
+Snapshot snapshot(const QString& folder) {
+    Snapshot out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out[path] = ReadAll(path);
+    }
+    return out;
+}
+
+// Each live row's name and note, after the table's opening; its index proved against its rows.
+std::vector<std::string> rowsOf(const QString& path) {
+    auto table = db::Table::open(path.toStdString(), db::AccessMode::Shared);
+    EXPECT_TRUE(table.ok()) << table.status().message();
+    if (!table) return {};
+    const db::Status checked = (*table)->checkIndex();
+    EXPECT_TRUE(checked.ok()) << checked.message();
+    table = db::Status();
+    auto c = db::Cursor::open(path.toStdString(), db::AccessMode::Shared);
+    EXPECT_TRUE(c.ok()) << c.status().message();
+    std::vector<std::string> rows;
+    if (!c) return rows;
+    for (db::Status moved = (*c)->first(); moved && !(*c)->eof(); moved = (*c)->next()) {
+        auto note = (*c)->memoText("NOTES");
+        EXPECT_TRUE(note.ok()) << note.status().message();
+        rows.push_back((*c)->asString("NAME") + "|" + (note.ok() ? *note : ""));
+    }
+    return rows;
+}
+
+class PracticeRestore : public ArchiveTest {
+protected:
+    static constexpr int kTables = 3;
+
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        QDir(m_dir.path()).mkdir("old");
+        // The live practice (old) and the one in the archive (new): each table of the new one
+        // has a changed row and note and was packed, so its table, memo and index all differ.
+        db::testing::TempDir made;
+        for (int n = 1; n <= kTables; ++n) {
+            const std::string path = db::testing::makeReplacementTable(made, table(n).toStdString());
+            copyTable(QString::fromStdString(made.dir()), old(), n);
+            auto c = db::Cursor::open(path, db::AccessMode::Exclusive);
+            ASSERT_TRUE(c.ok());
+            db::Status s = (*c)->first();
+            if (s) s = (*c)->edit();
+            if (s) s = (*c)->setString("NAME", "RESTORED");
+            if (s) s = (*c)->setMemoText("NOTES", std::string(700, 'n'));
+            if (s) s = (*c)->post();
+            if (s) s = (*c)->table().pack();
+            ASSERT_TRUE(s.ok()) << s.message();
+            c = db::Status();
+            copyTable(QString::fromStdString(made.dir()), data(), n);
+        }
+        archive::TUBackPro run;
+        prepareBackup(run, archive::PracticeMasks("DEMO"));
+        ASSERT_EQ(run.Backup(), archive::kArchiveOk);
+        for (int n = 1; n <= kTables; ++n) {
+            m_oldRows.push_back(rowsOf(old(table(n))));
+            m_newRows.push_back(rowsOf(data(table(n))));
+            ASSERT_NE(m_oldRows.back(), m_newRows.back());
+        }
+    }
+
+    static QString table(int n) { return QStringLiteral("DEMO%1.dbf").arg(n, 2, 10, QChar('0')); }
+    QString old(const QString& name = {}) const { return path("old", name); }
+    static void copyTable(const QString& from, const QString& to, int n) {
+        for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+            const QString name = table(n).chopped(4) + ext;
+            QFile::remove(to + '/' + name);
+            ASSERT_TRUE(QFile::copy(from + '/' + name, to + '/' + name)) << name.toStdString();
+        }
+    }
+    void putOldPracticeBack() {
+        for (const QString& name : QDir(restored()).entryList(QDir::Files)) {
+            QFile::remove(restored(name));
+        }
+        for (int n = 1; n <= kTables; ++n) copyTable(old(), restored(), n);
+    }
+    int restoreThrough(db::FileSystem& fs) {
+        archive::TUBackPro run(fs);
+        run.BackupDestination = backup();
+        run.CompressionThreads = 1;
+        archive::PreparePracticeRestore(run, restored(), "DEMO");
+        const int code = run.Restore();
+        for (const auto& row : run.restoredFiles()) {
+            if (!row.error.isEmpty()) return -1;
+        }
+        return code;
+    }
+
+    std::vector<std::vector<std::string>> m_oldRows, m_newRows;
+};
+
+TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
+    bool finished = false;
+    for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
+        SCOPED_TRACE("killed at change " + std::to_string(crashAt));
+        putOldPracticeBack();
+        const int outcome = db::testing::runCrashing(crashAt, [&](db::FileSystem& fs) {
+            return restoreThrough(fs) == archive::kArchiveOk;
+        });
+        ASSERT_TRUE(outcome == 0 || outcome == 1) << "the restore failed without a kill";
+        finished = outcome == 1;
+        // The next opening, table by table, from the last: whichever comes first settles all.
+        std::vector<std::vector<std::string>> seen(kTables);
+        for (int n = kTables; n >= 1; --n) seen[size_t(n - 1)] = rowsOf(restored(table(n)));
+        const bool allOld = seen == m_oldRows, allNew = seen == m_newRows;
+        EXPECT_TRUE(allOld || allNew);
+        if (finished) EXPECT_TRUE(allNew);
+        EXPECT_TRUE(QDir(restored()).entryList({"*~pack*"}, QDir::Files).isEmpty());
+    }
+    EXPECT_TRUE(finished) << "the restore has more changes than tried";
+}
+
+TEST_F(PracticeRestore, AFullDiskAtAnyWriteLeavesThePracticeExactlyAsItWas) {
+    bool finished = false;
+    for (int nth = 1; nth < 400 && !finished; ++nth) {
+        SCOPED_TRACE("disk full at write " + std::to_string(nth));
+        putOldPracticeBack();
+        const Snapshot before = snapshot(restored());
+        db::FaultInjectingFileSystem fs;
+        fs.injectAt(nth, db::FaultInjectingFileSystem::Fault::DiskFull, true);
+        finished = restoreThrough(fs) == archive::kArchiveOk;
+        if (!finished) EXPECT_EQ(snapshot(restored()), before);
+    }
+    EXPECT_TRUE(finished);
+    for (int n = 1; n <= kTables; ++n) EXPECT_EQ(rowsOf(restored(table(n))), m_newRows[n - 1]);
+}
+
+// Archive rows under hostile names, or holding files that cannot be valid, against two practices
+// in one folder (DEMO open, DEMOX beside it).
+TEST_F(PracticeRestore, HostileRowsChangeNothingButTheOpenPracticesOwnFiles) {
+    const QByteArray tableBytes = ReadAll(data("DEMO01.dbf"));
+    // The header as it is (it counts the rows), without them.
+    const QByteArray headerOnly =
+        tableBytes.left(uint8_t(tableBytes[8]) | uint8_t(tableBytes[9]) << 8);
+    struct Case {
+        const char* what;
+        std::string tableRow;  // the stored name of DEMO01.dbf
+        std::string extraRow;  // empty: none
+        QByteArray extra;
+        bool refused;
+    } cases[] = {
+        {"NUL before another practice's name", "C:\\TOLV\\DEMO01.dbf",
+         std::string("DEMO02.dbf\0/DEMOX02.dbf", 23), tableBytes, true},
+        {"control byte", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02\x07.dbf", tableBytes, true},
+        {"NUL before a climb", "C:\\TOLV\\DEMO01.dbf", std::string("DEMO03.dbf\0/../../x.dbf", 23),
+         tableBytes, true},
+        {"relative climb", "C:\\TOLV\\DEMO01.dbf", "..\\DEMO02.dbf", tableBytes, true},
+        {"absolute climb", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\..\\..\\DEMO02.dbf", tableBytes, true},
+        {"0-byte table", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02.dbf", QByteArray(), true},
+        {"header-only table", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02.dbf", headerOnly, true},
+        {"0-byte index", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02.cdx", QByteArray(), true},
+        {"short memo file", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02.fpt", QByteArray(100, 'm'),
+         true},
+        {"absolute POSIX path", "/etc/DEMO01.dbf", "", {}, false},
+        {"other practice, absolute Windows path", "C:\\TOLV\\DEMO01.dbf",
+         "C:\\WINDOWS\\DEMOX01.dbf", tableBytes, false},
+        {"other practice, absolute POSIX path", "C:\\TOLV\\DEMO01.dbf", "/DEMOX02.dbf", tableBytes,
+         false},
+        {"case twin", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO01.DBF", tableBytes, false},
+    };
+    QDir(m_dir.path()).mkdir("rows");
+    const QString rows = path("rows", {}) + '/';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The archive: DEMO01's memo and index, its table as R1, and R2 (renamed below).
+        for (const QString& name : QDir(rows).entryList(QDir::Files)) QFile::remove(rows + name);
+        for (const char* name : {"DEMO01.fpt", "DEMO01.cdx"}) QFile::copy(data(name), rows + name);
+        WriteAll(rows + "R1.dbf", tableBytes);
+        if (!c.extraRow.empty()) WriteAll(rows + "R2.dbf", c.extra);
+        for (const QString& name : QDir(backup()).entryList(QDir::Files)) {
+            QFile::remove(backup(name));
+        }
+        archive::TUBackPro writer;
+        writer.BackupDestination = backup();
+        writer.KeepArchiveFlags = true;
+        writer.IncludeNames = {rows + "*"};
+        ASSERT_EQ(writer.Backup(), archive::kArchiveOk);
+        QByteArray volume = ReadAll(backup("ROVUZADE.001"));
+        for (size_t i = 0; i < writer.entries().size(); ++i) {
+            auto* row = reinterpret_cast<uint8_t*>(volume.data()) + archive::kHeaderSize + 4 +
+                        i * archive::kEntrySize;
+            archive::ArchiveFileEntry entry;
+            ASSERT_TRUE(archive::decodeEntry(row, &entry));
+            if (entry.path.ends_with("R1.dbf")) entry.path = c.tableRow;
+            if (entry.path.ends_with("R2.dbf")) entry.path = c.extraRow;
+            archive::encodeEntry(entry, row);
+        }
+        WriteAll(backup("ROVUZADE.001"), volume);
+
+        putOldPracticeBack();
+        for (int n = 1; n <= kTables; ++n) {
+            for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+                const QString name = table(n).chopped(4) + ext;
+                QFile::copy(old(name), restored(QString(name).replace("DEMO", "DEMOX")));
+            }
+        }
+        const Snapshot before = snapshot(m_dir.path());
+        archive::TUBackPro run;
+        run.BackupDestination = backup();
+        archive::PreparePracticeRestore(run, restored(), "DEMO");
+        ASSERT_EQ(run.Restore(), archive::kArchiveOk) << run.lastError().toStdString();
+
+        Snapshot expected = before;
+        if (!c.refused) {
+            for (const char* name : {"DEMO01.dbf", "DEMO01.fpt", "DEMO01.cdx"}) {
+                expected[restored(name)] = ReadAll(data(name));
+            }
+        }
+        EXPECT_EQ(snapshot(m_dir.path()), expected);
+        int stopping = 0;
+        for (const auto& row : run.restoredFiles()) {
+            if (!row.stopsRestore) continue;
+            ++stopping;
+            EXPECT_EQ(row.storedPath.toLatin1().toStdString(), c.extraRow);
+            EXPECT_FALSE(row.error.isEmpty());
+        }
+        EXPECT_EQ(stopping, c.refused ? 1 : 0);
+        if (!c.refused) EXPECT_EQ(rowsOf(restored("DEMO01.dbf")), m_newRows[0]);
+        if (c.extraRow == "C:\\TOLV\\DEMO01.DBF") {
+            EXPECT_TRUE(run.restoredFiles().last().error.startsWith("Left out"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvenix::test

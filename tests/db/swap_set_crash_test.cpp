@@ -1,0 +1,103 @@
+// Rewrites of several tables put in place as one set of files: a crash at any of the set's
+// writes, renames and deletions (a child process ends on the spot) leaves every table of the set
+// old or every one new, each with a sound index, once the tables are opened again; nothing of
+// the set is left beside them. Opening the tables in either order settles the set the same way.
+#include <filesystem>
+
+#include "crashing_child.h"
+#include "db_test_util.h"
+#include "replacement_table.h"
+
+using namespace tolvenix::db;
+using namespace tolvenix::db::testing;
+
+namespace {
+
+const char* const kTables[] = {"bills.dbf", "people.dbf", "parties.dbf"};
+
+// Every row's NAME (a key of two tags) changes, so each table's index is built afresh.
+Status stageNewNames(Table& table, SwapSet& set) {
+    const RecordLayout& layout = table.layout();
+    const int name = layout.findField("NAME");
+    return table.stageRewrite(
+        [&](uint32_t recno, uint8_t* record) -> Status {
+            std::string text = "NEW " + std::to_string(recno);
+            text.resize(layout.fields[size_t(name)].length, ' ');
+            std::copy(text.begin(), text.end(), record + layout.offsets[size_t(name)]);
+            return {};
+        },
+        set);
+}
+
+bool rewriteAsOneSet(FileSystem& fs, const std::vector<std::string>& paths) {
+    std::vector<std::shared_ptr<Table>> tables;
+    SwapSet set;
+    for (const auto& path : paths) {
+        auto table = Table::open(path, AccessMode::Exclusive, fs);
+        if (!table || !stageNewNames(**table, set)) return false;
+        tables.push_back(*table);
+    }
+    const Status swapped = swapInFiles(fs, set);
+    bool ended = swapped.ok();
+    for (auto& table : tables) ended = table->endRewrite(swapped).ok() && ended;
+    return ended;
+}
+
+// Each live row's NAME in file order; the index proved against the rows.
+std::vector<std::string> names(const std::string& path) {
+    auto table = Table::open(path, AccessMode::Shared);
+    EXPECT_TRUE(table.ok()) << table.status().message();
+    if (!table) return {};
+    const Status checked = (*table)->checkIndex();
+    EXPECT_TRUE(checked.ok()) << path << ": " << checked.message();
+    table = Status();
+    auto c = openCursor(path);
+    std::vector<std::string> out;
+    if (!c) return out;
+    for (Status moved = c->first(); moved && !c->eof(); moved = c->next())
+        out.push_back(c->asString("NAME"));
+    return out;
+}
+
+std::vector<std::string> namesAfter(TempDir& dir, bool rewritten) {
+    std::vector<std::string> paths;
+    for (const char* file : kTables) paths.push_back(makeReplacementTable(dir, file));
+    if (rewritten) EXPECT_TRUE(rewriteAsOneSet(FileSystem::posix(), paths));
+    return names(paths.front());
+}
+
+TEST(SwapSetCrash, TablesRewrittenAsOneSetAreAllOldOrAllNewAfterACrash) {
+    TempDir oldDir, newDir;
+    const auto oldNames = namesAfter(oldDir, false);
+    const auto newNames = namesAfter(newDir, true);
+    ASSERT_NE(oldNames, newNames);
+    for (bool backwards : {false, true}) {
+        bool finished = false;
+        for (int crashAt = 1; crashAt < 600 && !finished; ++crashAt) {
+            SCOPED_TRACE("crashing at step " + std::to_string(crashAt) +
+                         (backwards ? ", opened last table first" : ""));
+            TempDir dir;
+            std::vector<std::string> paths;
+            for (const char* file : kTables) paths.push_back(makeReplacementTable(dir, file));
+            const int outcome =
+                runCrashing(crashAt, [&](FileSystem& fs) { return rewriteAsOneSet(fs, paths); });
+            ASSERT_TRUE(outcome == 0 || outcome == 1) << "the run failed without a crash";
+            finished = outcome == 1;
+
+            std::vector<std::string> order = paths;
+            if (backwards) std::reverse(order.begin(), order.end());
+            std::vector<std::vector<std::string>> seen;
+            for (const auto& path : order) seen.push_back(names(path));
+            EXPECT_TRUE(seen.front() == oldNames || seen.front() == newNames);
+            for (const auto& each : seen) EXPECT_EQ(each, seen.front());
+            if (finished) EXPECT_EQ(seen.front(), newNames);
+            for (const auto& entry : std::filesystem::directory_iterator(dir.dir())) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_EQ(name.find("~pack"), std::string::npos) << name << " left behind";
+            }
+        }
+        EXPECT_TRUE(finished) << "the set has more steps than tried";
+    }
+}
+
+}  // namespace
