@@ -305,7 +305,8 @@ void ArchiveStream::close(bool quiet) {
         m_file.reset();
         return;
     }
-    // A run that stops leaves what it wrote of the current volume behind, not in place.
+    // A run that stops removes what it wrote of the current volume: the volume it would have
+    // replaced stays.
     if (quiet) {
         dropPending();
         return;

@@ -2,6 +2,8 @@
 // a backup killed at any change it makes leaves the last archive whole in its place.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,22 @@ namespace tolvenix::test {
 namespace {
 
 constexpr int kFinished = 3;
+
+// Runs `work` in a child process whose file system kills it at its `crashAt`th change (before
+// the change is made); whether the work got to its end first.
+bool FinishedBeforeKill(int crashAt, const std::function<bool(db::FileSystem&)>& work) {
+    const pid_t child = fork();
+    EXPECT_GE(child, 0);
+    if (child == 0) {
+        db::FaultInjectingFileSystem fs;
+        fs.crashAtChange(crashAt);
+        ::_exit(work(fs) ? kFinished : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    return WIFEXITED(status) && WEXITSTATUS(status) == kFinished;
+}
 
 TEST_F(ArchiveTest, ARestoreKilledAtAnyPointLeavesOldOrNewTables) {
     const std::vector<std::pair<QString, QByteArray>> files = {
@@ -26,20 +44,12 @@ TEST_F(ArchiveTest, ARestoreKilledAtAnyPointLeavesOldOrNewTables) {
     bool finished = false;
     for (int crashAt = 1; !finished && crashAt < 500; ++crashAt) {
         for (const auto& [name, bytes] : files) WriteAll(restored(name), "old " + name.toLatin1());
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            db::FaultInjectingFileSystem fs;
-            fs.crashAtChange(crashAt);
+        finished = FinishedBeforeKill(crashAt, [&](db::FileSystem& fs) {
             archive::TUBackPro run(fs);
             prepareRestore(run, archive::PracticeMasks("DEMO"));
             run.CompressionThreads = 1;
-            ::_exit(run.Restore() == archive::kArchiveOk ? kFinished : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        finished = WEXITSTATUS(status) == kFinished;
+            return run.Restore() == archive::kArchiveOk;
+        });
         for (const auto& [name, bytes] : files) {
             const QByteArray live = ReadAll(restored(name));
             EXPECT_TRUE(live == bytes || live == "old " + name.toLatin1())
@@ -81,20 +91,12 @@ TEST_F(ArchiveTest, ABackupKilledAtAnyPointLeavesTheLastArchiveWhole) {
     };
     bool finished = false;
     for (int crashAt = 1; !finished && crashAt < 100; ++crashAt) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            db::FaultInjectingFileSystem fs;
-            fs.crashAtChange(crashAt);
+        finished = FinishedBeforeKill(crashAt, [&](db::FileSystem& fs) {
             archive::TUBackPro run(fs);
             prepareBackup(run, archive::PracticeMasks("DEMO"));
             run.CompressionThreads = 1;
-            ::_exit(run.Backup() == archive::kArchiveOk ? kFinished : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        finished = WEXITSTATUS(status) == kFinished;
+            return run.Backup() == archive::kArchiveOk;
+        });
         const int set = restoredSet();
         EXPECT_EQ(set, finished ? 1 : 0) << "killed at change " << crashAt;
     }
