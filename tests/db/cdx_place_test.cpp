@@ -78,9 +78,13 @@ TEST(CdxPlace, NodesOutOfPlaceAreDamageForEveryChangeAndWalk) {
     };
     const Case cases[] = {
         {"full root leaf without its root flag", full,
-         [](const std::string& p, uint32_t root, const std::vector<uint32_t>&) { patchWord(p, root, 2, 2); }},
+         [](const std::string& p, uint32_t root, const std::vector<uint32_t>&) {
+             patchWord(p, root, 2, 2);
+         }},
         {"interior root without its root flag", 3000,
-         [](const std::string& p, uint32_t root, const std::vector<uint32_t>&) { patchWord(p, root, 0, 2); }},
+         [](const std::string& p, uint32_t root, const std::vector<uint32_t>&) {
+             patchWord(p, root, 0, 2);
+         }},
         {"leaves below the root with a root flag", 3000,
          [](const std::string& p, uint32_t, const std::vector<uint32_t>& below) {
              for (uint32_t child : below) patchWord(p, child, 3, 2);

@@ -33,7 +33,8 @@ int damagedTable(const db::Status& failure) {
 }  // namespace
 
 bool IsFileDamage(const db::Status& failure) {
-    return failure.kind() == db::ErrorKind::Corrupt || failure.kind() == db::ErrorKind::IndexCorrupt;
+    return failure.kind() == db::ErrorKind::Corrupt ||
+           failure.kind() == db::ErrorKind::IndexCorrupt;
 }
 
 bool OfferDamageRepair(const db::Status& failure) {

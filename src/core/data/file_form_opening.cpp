@@ -1,9 +1,9 @@
 #include <QFileInfo>
 
 #include "core/data/cursor_seek.h"
+#include "core/data/damage_repair.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
-#include "core/data/damage_repair.h"
 #include "core/data/opening_checks.h"
 #include "core/data/paths.h"
 #include "core/data/practice_table_files.h"

@@ -61,14 +61,15 @@ Status CdxTree::loadAt(uint32_t offset, size_t depth, Node* node) {
     if (depth > kMaxDepth) return m_pager->corrupt("node pages form a cycle");
     Status s = load(offset, node);
     if (!s) return s;
-    const std::string page = "page " + std::to_string(offset);
+    const char* fault = nullptr;
     if (node->root != (depth == 0))
-        return m_pager->corrupt(page + (depth == 0 ? " is the root without its root flag"
-                                                   : " carries a root flag below the root"));
-    if (depth == 0 && (node->left != kNoPage || node->right != kNoPage))
-        return m_pager->corrupt(page + " is the root but has siblings");
-    if (!node->leaf && node->count() == 0)
-        return m_pager->corrupt("interior " + page + " is empty");
+        fault = depth == 0 ? " is the root without its root flag"
+                           : " carries a root flag below the root";
+    else if (depth == 0 && (node->left != kNoPage || node->right != kNoPage))
+        fault = " is the root but has siblings";
+    else if (!node->leaf && node->count() == 0)
+        fault = " is an empty interior page";
+    if (fault) return m_pager->corrupt("page " + std::to_string(offset) + fault);
     return {};
 }
 

@@ -1,6 +1,7 @@
 // The maintenance windows in the main window: the menu items they answer, the rebuild list, and
 // a run that keeps everything else out while it works.
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -133,6 +134,37 @@ TEST(MaintenanceWindows, AMenuRunSaysItFinished) {
     main.runCommand(ui::Command::PackData);
     EXPECT_EQ(messages.lastText(), MaintenanceText::RunFinishedMessage(MaintenanceText::kPackData));
     EXPECT_EQ(messages.shown().last().kind, MessageKind::Information);
+    Maintenance() = MaintenanceSeams{};
+}
+
+// Damage met while the practice is open: from the event loop (the window that met it is still
+// in its handler when it asks), the windows close, the rebuild list comes with only the damaged
+// table ticked, and the tables open again after the repair.
+TEST(MaintenanceWindows, ARepairAskedWhileThePracticeIsOpenRunsFromTheEventLoop) {
+    tolvenix::test::EnsureTestApplication();
+    TestPractice practice;
+    practice.createAll();
+    for (int i = 0; i < 3; ++i) practice.addRow(TableNo::Recall, {{"DESC", "r"}});
+    practice.openAll();
+    ui::TMainForm main{ui::MainFormSeams{}};
+    ui::InstallMaintenanceCommands(main, practice.module());
+    ScriptedMessages messages;
+    QList<bool> ticked;
+    tolvenix::test::onNextModal<ui::TRebuildForm>([&](ui::TRebuildForm* list) {
+        for (int i = 0; i < list->CheckListBox1()->count(); ++i)
+            ticked << (list->CheckListBox1()->item(i)->checkState() == Qt::Checked);
+        for (QPushButton* b : list->findChildren<QPushButton*>())
+            if (b->text() == "&OK") b->click();
+    });
+    ASSERT_TRUE(Maintenance().repairWhileOpen);
+    Maintenance().repairWhileOpen(TableNo::Recall);
+    EXPECT_TRUE(ticked.isEmpty()) << "nothing runs inside the caller";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ticked.size(), TableNo::Count);
+    for (int t = 1; t <= TableNo::Count; ++t) EXPECT_EQ(ticked[t - 1], t == TableNo::Recall) << t;
+    EXPECT_TRUE(practice.module().isOpen(TableNo::Recall));
+    EXPECT_TRUE(practice.module().isOpen(TableNo::Patient));
+    EXPECT_EQ(practice.rows(TableNo::Recall).size(), 3);
     Maintenance() = MaintenanceSeams{};
 }
 

@@ -112,7 +112,8 @@ TEST_F(OpeningDamage, EachDamageIsReportedAndRepairedKeepingEveryReadableRowAndN
             ASSERT_TRUE(patients.setString("CODE", code(i).toStdString()).ok());
             ASSERT_TRUE(patients.setString("CLIENTTYPE", "S").ok());
             ASSERT_TRUE(patients.setString("CLIENT", code(i).toStdString()).ok());
-            ASSERT_TRUE(patients.setMemoText(patients.fieldIndex("NOTES"), note(i).toStdString()).ok());
+            ASSERT_TRUE(
+                patients.setMemoText(patients.fieldIndex("NOTES"), note(i).toStdString()).ok());
             ASSERT_TRUE(patients.post().ok());
         }
     }
@@ -135,8 +136,8 @@ TEST_F(OpeningDamage, EachDamageIsReportedAndRepairedKeepingEveryReadableRowAndN
         ASSERT_EQ(f.write(bytes), bytes.size());
     };
     const Case cases[] = {
-        {"memo file without its first 512 bytes",
-         [&] { writeAll(memo, readAll(memo).mid(512)); }, 0},
+        {"memo file without its first 512 bytes", [&] { writeAll(memo, readAll(memo).mid(512)); },
+         0},
         {"memo file cut to half",
          [&] { ASSERT_TRUE(QFile::resize(memo, QFileInfo(memo).size() / 2)); }, kPatients / 2 - 3},
         {"tag root without its root flag",
@@ -191,7 +192,8 @@ TEST_F(OpeningDamage, EachDamageIsReportedAndRepairedKeepingEveryReadableRowAndN
             for (int skip = 1; skip < i; ++skip) ASSERT_TRUE(patients.next().ok());
             ASSERT_TRUE(patients.edit().ok());
             const QString fresh = QStringLiteral("Rewritten ") + QString(300, 'z');
-            ASSERT_TRUE(patients.setMemoText(patients.fieldIndex("NOTES"), fresh.toStdString()).ok());
+            ASSERT_TRUE(
+                patients.setMemoText(patients.fieldIndex("NOTES"), fresh.toStdString()).ok());
             ASSERT_TRUE(patients.post().ok());
             kept[code(i)] = fresh;
         }

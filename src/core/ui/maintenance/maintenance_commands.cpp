@@ -141,7 +141,8 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
     Maintenance().repairWhileOpen = [&main, &files](int table) {
         // Later, from the event loop: the window whose change met the damage is still in its
         // handler now, and it closes with the others.
-        QTimer::singleShot(0, &main, [&main, &files, table] { repairWhileOpen(main, files, table); });
+        QTimer::singleShot(0, &main,
+                           [&main, &files, table] { repairWhileOpen(main, files, table); });
     };
 
     main.setCommandHandler(Command::RebuildIndexes, [&main, &files, windows] {
