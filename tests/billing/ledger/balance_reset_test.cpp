@@ -39,6 +39,30 @@ protected:
         }
         return out;
     }
+    // Bills (number, patient, responsible party) and their lines (number, patient, party, code,
+    // amount), added without their rules on post: every total stays as it was.
+    using Bill = std::tuple<const char*, const char*, const char*>;
+    using Line = std::tuple<const char*, const char*, const char*, const char*, const char*>;
+    void addBillsAndLines(std::initializer_list<Bill> billRows,
+                          std::initializer_list<Line> lineRows) {
+        auto bills = own(TableNo::Invoice);
+        for (auto [number, patient, client] : billRows) {
+            ASSERT_TRUE(addRow(*bills, {{"INVOICE", number}, {"PATIENT", patient},
+                                        {"CLIENT", client},
+                                        {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
+                                        {"DATE", "3/4/2024"}})
+                            .ok());
+        }
+        auto lines = own(TableNo::Tran);
+        for (auto [number, patient, client, code, amount] : lineRows) {
+            ASSERT_TRUE(addRow(*lines, {{"INVOICE", number}, {"PATIENT", patient},
+                                        {"CLIENT", client},
+                                        {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
+                                        {"CODE", code}, {"DATE", "3/4/2024"},
+                                        {"EXTENDED", amount}})
+                            .ok());
+        }
+    }
 };
 
 // Bills sharing a number are taken in file order, whatever the bill file's current order (the
@@ -46,31 +70,15 @@ protected:
 // number, another patient's first bill gets a new number and takes that patient's lines with
 // it, and a patient's further bill of the number goes.
 TEST_F(BalanceResetTest, DoubledBillNumbersAreRepairedInFileOrder) {
-    auto bills = own(TableNo::Invoice);
-    for (auto [number, patient, client] :
-         {std::tuple{"1005", "SMITH1", "SMITH1"}, {"1005", "JONES1", "G1"},
-          {"1005", "SMITH1", "SMITH1"}, {"1009", "SMITH1", "SMITH1"}, {"1009", "JONES1", "G1"},
-          {"1009", "JONES1", "G1"}}) {
-        ASSERT_TRUE(addRow(*bills, {{"INVOICE", number}, {"PATIENT", patient}, {"CLIENT", client},
-                                    {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
-                                    {"DATE", "3/4/2024"}})
-                        .ok());
-    }
-    bills.reset();
-    auto lines = own(TableNo::Tran);
-    for (auto [number, patient, client, code, amount] :
-         {std::tuple{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
-          {"1005", "JONES1", "G1", "EXAM", "80"},
-          {"1005", "SMITH1", "SMITH1", "PAY", "-30"},
-          {"1009", "SMITH1", "SMITH1", "EXAM", "10"},
-          {"1009", "JONES1", "G1", "EXAM", "20"},
-          {"1009", "JONES1", "G1", "EXAM", "5"}}) {
-        ASSERT_TRUE(addRow(*lines, {{"INVOICE", number}, {"PATIENT", patient}, {"CLIENT", client},
-                                    {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
-                                    {"CODE", code}, {"DATE", "3/4/2024"}, {"EXTENDED", amount}})
-                        .ok());
-    }
-    lines.reset();
+    addBillsAndLines({{"1005", "SMITH1", "SMITH1"}, {"1005", "JONES1", "G1"},
+                      {"1005", "SMITH1", "SMITH1"}, {"1009", "SMITH1", "SMITH1"},
+                      {"1009", "JONES1", "G1"}, {"1009", "JONES1", "G1"}},
+                     {{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
+                      {"1005", "JONES1", "G1", "EXAM", "80"},
+                      {"1005", "SMITH1", "SMITH1", "PAY", "-30"},
+                      {"1009", "SMITH1", "SMITH1", "EXAM", "10"},
+                      {"1009", "JONES1", "G1", "EXAM", "20"},
+                      {"1009", "JONES1", "G1", "EXAM", "5"}});
 
     QStringList asked;
     ASSERT_TRUE(reset([&](const QString& earlier, const QString& later) {
@@ -131,27 +139,11 @@ TEST_F(BalanceResetTest, TheRebuiltTaxLineCarriesTheBillsProvider) {
 // patients and guarantors all as before it or all reset, each with a sound index, once they are
 // opened again.
 TEST_F(BalanceResetTest, AResetKilledAtAnyRenameLeavesBillsPatientsAndGuarantorsAllOldOrNew) {
-    // Lines added without their rules on post: every total is stale until the reset.
-    auto bills = own(TableNo::Invoice);
-    for (auto [number, patient, client] :
-         {std::tuple{"1005", "SMITH1", "SMITH1"}, {"1006", "JONES1", "G1"}}) {
-        ASSERT_TRUE(addRow(*bills, {{"INVOICE", number}, {"PATIENT", patient}, {"CLIENT", client},
-                                    {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
-                                    {"DATE", "3/4/2024"}})
-                        .ok());
-    }
-    bills.reset();
-    auto lines = own(TableNo::Tran);
-    for (auto [number, patient, client, code, amount] :
-         {std::tuple{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
-          {"1005", "SMITH1", "SMITH1", "PAY", "-30"},
-          {"1006", "JONES1", "G1", "EXAM", "80"}}) {
-        ASSERT_TRUE(addRow(*lines, {{"INVOICE", number}, {"PATIENT", patient}, {"CLIENT", client},
-                                    {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
-                                    {"CODE", code}, {"DATE", "3/4/2024"}, {"EXTENDED", amount}})
-                        .ok());
-    }
-    lines.reset();
+    // Every total is stale until the reset.
+    addBillsAndLines({{"1005", "SMITH1", "SMITH1"}, {"1006", "JONES1", "G1"}},
+                     {{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
+                      {"1005", "SMITH1", "SMITH1", "PAY", "-30"},
+                      {"1006", "JONES1", "G1", "EXAM", "80"}});
     practice.files.closeAll();
 
     namespace fs = std::filesystem;
