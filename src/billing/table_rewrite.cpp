@@ -60,12 +60,6 @@ db::Status TableRewrite::keep(db::Status s, const std::function<void(db::Cursor&
     return s;
 }
 
-db::Status TableRewrite::write() {
-    db::SwapSet set;
-    if (db::Status s = stage(set); !s) return s;
-    return end(m_staged ? db::swapInFiles(m_cursor.table().fileSystem(), set) : db::Status());
-}
-
 db::Status TableRewrite::stage(db::SwapSet& set) {
     if (m_spans.empty()) return {};
     std::stable_sort(m_spans.begin(), m_spans.end(),

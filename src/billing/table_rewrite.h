@@ -9,9 +9,9 @@
 namespace tolvenix {
 
 // A pass that changes most rows of a table held exclusively, written as one whole-table
-// rewrite (db::Table::rewriteRows: new files beside, synced, swapped in) instead of a post per
-// row. Each row is edited through the table's own cursor as for a post, with its rules on post;
-// the bytes that changed are kept until write().
+// rewrite (db::Table::stageRewrite: new files beside, synced, swapped in as part of a set)
+// instead of a post per row. Each row is edited through the table's own cursor as for a post,
+// with its rules on post; the bytes that changed are kept until stage().
 class TableRewrite {
 public:
     explicit TableRewrite(db::Cursor& cursor) : m_cursor(cursor) {}
@@ -24,11 +24,10 @@ public:
     db::Status keep(db::Status s, const std::function<void(db::Cursor&)>& look = {});
     // The rows kept, in the order they were kept.
     const std::vector<uint32_t>& rows() const { return m_rows; }
-    // Writes every row kept; on failure the table is as it was.
-    db::Status write();
-    // The same in two steps, for rewrites of several tables put in place as one set: stage()
-    // writes the new files and adds them to `set`; end() follows db::swapInFiles of the set,
-    // whose status is `swapped`.
+    // Writes every row kept, in two steps so that the rewrites of several tables are put in
+    // place as one set: stage() writes the new files and adds them to `set`; end() follows
+    // db::swapInFiles of the set, whose status is `swapped`. When that fails the table is as it
+    // was.
     db::Status stage(db::SwapSet& set);
     db::Status end(db::Status swapped);
 

@@ -74,6 +74,12 @@ void FaultInjectingFileSystem::clear() {
     m_sticky = false;
 }
 
+Status FaultInjectingFileSystem::rename(const std::string& from, const std::string& to) {
+    if (++m_renames == m_crashAtRename) ::_exit(0);
+    change();
+    return m_real.rename(from, to);
+}
+
 void FaultInjectingFileSystem::change() {
     if (++m_changes == m_crashAt) ::_exit(0);
     if (m_changes == m_stopAt) ::raise(SIGSTOP);

@@ -187,8 +187,11 @@ std::vector<ArchiveFileEntry> TUBackPro::readDirectory(ArchiveStream& stream) {
         switch (m_cipher->startOpening(EncryptKey, bytes, kHeaderSize, preamble)) {
             case ArchiveCipher::Start::Ok: break;
             case ArchiveCipher::Start::Damaged: throw ArchiveError{kBackupReadError, kDamaged};
+            // A changed byte of what the key check covers cannot be told from a wrong password.
             case ArchiveCipher::Start::WrongKey:
-                throw ArchiveError{kWrongPassword, QStringLiteral("Password provided incorrect")};
+                throw ArchiveError{kWrongPassword,
+                                   QStringLiteral("Password provided incorrect, or the archive is "
+                                                  "damaged where the password is checked")};
         }
     }
     uint8_t countBytes[4];

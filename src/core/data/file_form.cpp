@@ -77,7 +77,7 @@ db::Status TFileForm::openTable(int n, const TableOpenOptions& how) {
     auto& cursor = this->*kMembers[n - 1];
     if (cursor) return {};
     auto opened = db::Cursor::open(
-        QFile::encodeName(tableFile(n)).toStdString(), how.mode, db::FileSystem::posix(),
+        QFile::encodeName(tableFile(n)).toStdString(), how.mode, *FileSystem,
         how.ignoreIndex ? db::IndexOpen::Ignore : db::IndexOpen::Structural);
     if (!opened) return opened.status();
     if (how.defaultOrder && *info->sharedIndex) {

@@ -129,6 +129,8 @@ public:
     // they exist (for FindFileTable).
     std::function<db::Cursor*()> ScheduleResource;
     std::function<db::Cursor*()> InsuranceLabel;
+    // The file system the tables open through (tests put in one that injects faults).
+    db::FileSystem* FileSystem = &db::FileSystem::posix();
 
 private:
     void releaseSplash();

@@ -175,6 +175,7 @@ TEST_F(ArchiveEncryption, AnyChangedByteIsRefusedAndNoLiveFileIsTouched) {
         WriteAll(backup("ROVUZADE.001"), damaged);
         TUBackPro back;
         EXPECT_EQ(restore(back, kPassword), c.code) << c.what;
+        EXPECT_TRUE(back.lastError().contains("damaged")) << back.lastError().toStdString();
         expectAllOld();
     }
 }

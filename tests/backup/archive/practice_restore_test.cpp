@@ -121,6 +121,9 @@ TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
     for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
         SCOPED_TRACE("killed at change " + std::to_string(crashAt));
         putOldPracticeBack();
+        // Copies an earlier restore left and never put in place: the opening clears them too.
+        WriteAll(restored("DEMO02.dbf.restoring"), "left by an earlier restore");
+        WriteAll(restored("DEMO03.CDX.restoring"), "left by an earlier restore");
         const int outcome = db::testing::runCrashing(crashAt, [&](db::FileSystem& fs) {
             return restoreThrough(fs) == archive::kArchiveOk;
         });
@@ -132,7 +135,8 @@ TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
         const bool allOld = seen == m_oldRows, allNew = seen == m_newRows;
         EXPECT_TRUE(allOld || allNew);
         if (finished) EXPECT_TRUE(allNew);
-        EXPECT_TRUE(QDir(restored()).entryList({"*~pack*"}, QDir::Files).isEmpty());
+        EXPECT_EQ(QDir(restored()).entryList({"*~pack*", "*.restoring"}, QDir::Files),
+                  QStringList());
     }
     EXPECT_TRUE(finished) << "the restore has more changes than tried";
 }

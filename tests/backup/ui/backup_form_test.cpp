@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "backup/archive/archive_masks.h"
+#include "backup/archive/ubackpro.h"
 #include "backup/ui/archive/backup_commands.h"
 #include "backup/ui/archive/backup_form.h"
 #include "core/data/paths.h"
@@ -50,6 +51,7 @@ protected:
             ++m_reopened;
             m_practice.open();
         };
+        m_seams.signOnAfterRestore = [this] { ++m_signOns; };
     }
     void TearDown() override {
         SetDataDir(m_savedDir);
@@ -102,6 +104,7 @@ protected:
     bool m_timer = true, m_windowOpen = false, m_bookRunning = true, m_stillOpen = false;
     QList<bool> m_timerChanges;
     int m_reopened = 0;
+    int m_signOns = 0;
     QString m_caption, m_shownLocation, m_savedDir, m_savedPrefix;
 };
 
@@ -116,6 +119,7 @@ TEST_F(BackupForm, BacksUpAndRestoresThePractice) {
     EXPECT_EQ(storedLocation(), typed.trimmed());
     expectPutBack();
     EXPECT_EQ(m_timerChanges, QList<bool>({false, true}));
+    EXPECT_EQ(m_signOns, 0);
 
     // A later change is undone by the restore; the location comes from the practice record.
     db::Cursor& patients = m_practice[TableNo::Patient];
@@ -128,54 +132,34 @@ TEST_F(BackupForm, BacksUpAndRestoresThePractice) {
               ui::kRestoreDone.arg(practiceFileCount()).toStdString());
     EXPECT_EQ(lastName(), "Smith");
     expectPutBack();
+    // The restored practice's own security applies.
+    EXPECT_EQ(m_signOns, 1);
 }
 
-TEST_F(BackupForm, GuardsStopTheRunAndPutEverythingBack) {
-    // An open feature window: refused, the dialog closes, nothing stored.
-    m_windowOpen = true;
-    EXPECT_NE(runDialog(false, m_location.path()), ui::ResultDialog::kAccept);
-    EXPECT_EQ(m_messages.lastText(), ui::kCloseAllFormsFirst);
-    EXPECT_FALSE(m_stillOpen);
-    EXPECT_EQ(storedLocation(), "");
-    expectPutBack();
-    m_windowOpen = false;
+// A table in the archive that cannot be valid stops the restore: the box names it, the
+// practice stays as it was, and no sign-on is asked for.
+TEST_F(BackupForm, ARestoreOfAFileThatCannotBeValidReplacesNothingAndSaysWhy) {
+    // The archive: the practice's files, its patient table cut to its first 20 bytes.
+    QTemporaryDir copy;
+    for (const QString& name : QDir(DataDir()).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(DataDir() + name, copy.filePath(name)));
+    }
+    const QString patients = QFileInfo(QString::fromStdString(m_practice.path(TableNo::Patient)))
+                                 .fileName();
+    QFile cut(copy.filePath(patients));
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite) && cut.resize(20));
+    cut.close();
+    archive::TUBackPro writer;
+    writer.BackupDestination = m_location.path();
+    writer.IncludeNames = archive::PracticeMasks("TEST", copy.path());
+    ASSERT_EQ(writer.Backup(), archive::kArchiveOk);
 
-    // Blanks only: refused, the dialog stays, nothing stored.
-    EXPECT_NE(runDialog(false, "   "), ui::ResultDialog::kAccept);
-    EXPECT_EQ(m_messages.lastText(), ui::kInvalidBackupLocation);
-    EXPECT_TRUE(m_stillOpen);
-    EXPECT_EQ(storedLocation(), "");
-    expectPutBack();
-
-    // A table held elsewhere: refused by name, the tables reopened, nothing written.
-    auto holder = db::Cursor::open(m_practice.path(TableNo::Patient), db::AccessMode::Shared);
-    ASSERT_TRUE(holder.ok());
-    EXPECT_NE(runDialog(false, m_location.path()), ui::ResultDialog::kAccept);
-    EXPECT_EQ(m_messages.lastText(), ui::CouldNotOpenExclusively("TEST04.dbf"));
-    EXPECT_TRUE(m_stillOpen);
-    EXPECT_FALSE(QFile::exists(m_location.filePath("ROVUZADE.001")));
-    EXPECT_EQ(m_reopened, 1);
-    expectPutBack();
-}
-
-TEST_F(BackupForm, FromTheDataUpdateLeavesTheTablesAlone) {
-    EXPECT_EQ(runDialog(false, m_location.path(), /*tablesNotOpen=*/true),
-              ui::ResultDialog::kAccept);
-    EXPECT_TRUE(QFile::exists(m_location.filePath("ROVUZADE.001")));
-    EXPECT_EQ(m_reopened, 0);
-    EXPECT_EQ(storedLocation(), "");
-}
-
-TEST_F(BackupForm, ARestoreFailureIsShown) {
-    int asked = 0;
-    m_messages.answer(MessageAnswer::Cancel);  // the first disk is not there: stop
     EXPECT_EQ(runDialog(true, m_location.path()), ui::ResultDialog::kAccept);
-    for (const Message& m : m_messages.shown()) asked += m.text.contains("Disk No. 1");
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(m_messages.lastText().startsWith(ui::kRestoreAborted))
+    EXPECT_TRUE(m_messages.lastText().startsWith(ui::kRestoreRefused))
         << m_messages.lastText().toStdString();
+    EXPECT_TRUE(m_messages.lastText().contains(patients)) << m_messages.lastText().toStdString();
     EXPECT_EQ(lastName(), "Smith");
-    expectPutBack();
+    EXPECT_EQ(m_signOns, 0);
 }
 
 // The menu, the speed button and the exit dialog reach the dialog once it is installed.

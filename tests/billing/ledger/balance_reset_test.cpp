@@ -1,9 +1,17 @@
-// The balance reset's repair of doubled bill numbers and the tax lines it writes back.
+// The balance reset's repair of doubled bill numbers, the tax lines it writes back, and its
+// rewrites of bills, patients and guarantors put in place as one.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
 #include "core/data/file_form_tables.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
+#include "tolvenix/db/table.h"
 
 namespace tolvenix::test {
 namespace {
@@ -31,6 +39,30 @@ protected:
         }
         return out;
     }
+    // Bills (number, patient, responsible party) and their lines (number, patient, party, code,
+    // amount), added without their rules on post: every total stays as it was.
+    using Bill = std::tuple<const char*, const char*, const char*>;
+    using Line = std::tuple<const char*, const char*, const char*, const char*, const char*>;
+    void addBillsAndLines(std::initializer_list<Bill> billRows,
+                          std::initializer_list<Line> lineRows) {
+        auto bills = own(TableNo::Invoice);
+        for (auto [number, patient, client] : billRows) {
+            ASSERT_TRUE(addRow(*bills, {{"INVOICE", number}, {"PATIENT", patient},
+                                        {"CLIENT", client},
+                                        {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
+                                        {"DATE", "3/4/2024"}})
+                            .ok());
+        }
+        auto lines = own(TableNo::Tran);
+        for (auto [number, patient, client, code, amount] : lineRows) {
+            ASSERT_TRUE(addRow(*lines, {{"INVOICE", number}, {"PATIENT", patient},
+                                        {"CLIENT", client},
+                                        {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
+                                        {"CODE", code}, {"DATE", "3/4/2024"},
+                                        {"EXTENDED", amount}})
+                            .ok());
+        }
+    }
 };
 
 // Bills sharing a number are taken in file order, whatever the bill file's current order (the
@@ -38,31 +70,15 @@ protected:
 // number, another patient's first bill gets a new number and takes that patient's lines with
 // it, and a patient's further bill of the number goes.
 TEST_F(BalanceResetTest, DoubledBillNumbersAreRepairedInFileOrder) {
-    auto bills = own(TableNo::Invoice);
-    for (auto [number, patient, client] :
-         {std::tuple{"1005", "SMITH1", "SMITH1"}, {"1005", "JONES1", "G1"},
-          {"1005", "SMITH1", "SMITH1"}, {"1009", "SMITH1", "SMITH1"}, {"1009", "JONES1", "G1"},
-          {"1009", "JONES1", "G1"}}) {
-        ASSERT_TRUE(addRow(*bills, {{"INVOICE", number}, {"PATIENT", patient}, {"CLIENT", client},
-                                    {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
-                                    {"DATE", "3/4/2024"}})
-                        .ok());
-    }
-    bills.reset();
-    auto lines = own(TableNo::Tran);
-    for (auto [number, patient, client, code, amount] :
-         {std::tuple{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
-          {"1005", "JONES1", "G1", "EXAM", "80"},
-          {"1005", "SMITH1", "SMITH1", "PAY", "-30"},
-          {"1009", "SMITH1", "SMITH1", "EXAM", "10"},
-          {"1009", "JONES1", "G1", "EXAM", "20"},
-          {"1009", "JONES1", "G1", "EXAM", "5"}}) {
-        ASSERT_TRUE(addRow(*lines, {{"INVOICE", number}, {"PATIENT", patient}, {"CLIENT", client},
-                                    {"CLIENTTYPE", client == std::string("G1") ? "G" : "S"},
-                                    {"CODE", code}, {"DATE", "3/4/2024"}, {"EXTENDED", amount}})
-                        .ok());
-    }
-    lines.reset();
+    addBillsAndLines({{"1005", "SMITH1", "SMITH1"}, {"1005", "JONES1", "G1"},
+                      {"1005", "SMITH1", "SMITH1"}, {"1009", "SMITH1", "SMITH1"},
+                      {"1009", "JONES1", "G1"}, {"1009", "JONES1", "G1"}},
+                     {{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
+                      {"1005", "JONES1", "G1", "EXAM", "80"},
+                      {"1005", "SMITH1", "SMITH1", "PAY", "-30"},
+                      {"1009", "SMITH1", "SMITH1", "EXAM", "10"},
+                      {"1009", "JONES1", "G1", "EXAM", "20"},
+                      {"1009", "JONES1", "G1", "EXAM", "5"}});
 
     QStringList asked;
     ASSERT_TRUE(reset([&](const QString& earlier, const QString& later) {
@@ -117,6 +133,78 @@ TEST_F(BalanceResetTest, TheRebuiltTaxLineCarriesTheBillsProvider) {
     for (const std::string& row : rowsOf(TableNo::Tran, {"TAXFLAG", "INVOICE", "EMPLOYEE", "EXTENDED"}))
         if (row.starts_with("Y ")) taxLines.push_back(row);
     EXPECT_EQ(taxLines, (std::vector<std::string>{"Y 1 RDH 0.63", "Y 2 DDS 0.63"}));
+}
+
+// Killed at any rename of its swap (a child process ends on the spot), the reset leaves bills,
+// patients and guarantors all as before it or all reset, each with a sound index, once they are
+// opened again.
+TEST_F(BalanceResetTest, AResetKilledAtAnyRenameLeavesBillsPatientsAndGuarantorsAllOldOrNew) {
+    // Every total is stale until the reset.
+    addBillsAndLines({{"1005", "SMITH1", "SMITH1"}, {"1006", "JONES1", "G1"}},
+                     {{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
+                      {"1005", "SMITH1", "SMITH1", "PAY", "-30"},
+                      {"1006", "JONES1", "G1", "EXAM", "80"}});
+    practice.files.closeAll();
+
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(practice.path(TableNo::Invoice)).parent_path();
+    const fs::path saved = folder.string() + "_saved";
+    fs::create_directory(saved);
+    for (const auto& entry : fs::directory_iterator(folder)) fs::copy(entry.path(), saved);
+    auto putBack = [&] {
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        for (const auto& entry : fs::directory_iterator(saved)) fs::copy(entry.path(), folder);
+    };
+    const int held[] = {TableNo::Invoice, TableNo::Patient, TableNo::Contact};
+    auto state = [&] {
+        for (int table : held) {
+            auto opened = db::Table::open(practice.path(table), db::AccessMode::Shared);
+            // The dead child's hold on its files may outlive it by a moment on a busy machine.
+            for (int wait = 0; !opened && opened.status().kind() == db::ErrorKind::InUse &&
+                               wait < 200;
+                 ++wait) {
+                ::usleep(10000);
+                opened = db::Table::open(practice.path(table), db::AccessMode::Shared);
+            }
+            EXPECT_TRUE(opened.ok()) << opened.status().message();
+            if (opened) EXPECT_TRUE((*opened)->checkIndex().ok()) << table;
+        }
+        return std::vector<std::vector<std::string>>{
+            rowsOf(TableNo::Invoice, {"INVOICE", "CHARGES", "PAYMENTS"}),
+            rowsOf(TableNo::Patient, {"CODE", "CHARGES", "PAYMENTS"}),
+            rowsOf(TableNo::Contact, {"CODE", "FAMILY_FEE", "FAMILY_PAY"})};
+    };
+    const auto before = state();
+    ASSERT_TRUE(reset()) << messages.lastText().toStdString();
+    practice.files.closeAll();
+    const auto after = state();
+    ASSERT_NE(before[0], after[0]);
+    ASSERT_NE(before[1], after[1]);
+    ASSERT_NE(before[2], after[2]);
+
+    bool finished = false;
+    for (int crashAt = 1; crashAt < 100 && !finished; ++crashAt) {
+        SCOPED_TRACE("killed at rename " + std::to_string(crashAt));
+        putBack();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            db::FaultInjectingFileSystem faults;
+            faults.crashAtRename(crashAt);
+            practice.files.FileSystem = &faults;
+            ::_exit(reset() ? 1 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << WEXITSTATUS(status);
+        finished = WEXITSTATUS(status) == 1;
+        const auto now = state();
+        EXPECT_TRUE(now == before || now == after);
+        if (finished) EXPECT_EQ(now, after);
+    }
+    EXPECT_TRUE(finished);
+    fs::remove_all(saved);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ public:
     // process on the spot, before it is made: a kill at that point, for crash tests run in a
     // child process.
     void crashAtChange(int nth) { m_crashAt = m_changes + nth; }
+    // The same at the `nth` rename from now alone (the steps of a swap of whole files).
+    void crashAtRename(int nth) { m_crashAtRename = m_renames + nth; }
     // The `nth` change from now stops the process (SIGSTOP) before it is made, so that another
     // process can look at the files in the middle of a piece of work; it goes on when continued.
     void stopAtChange(int nth) { m_stopAt = m_changes + nth; }
@@ -42,10 +44,7 @@ public:
         change();
         return m_real.remove(path);
     }
-    Status rename(const std::string& from, const std::string& to) override {
-        change();
-        return m_real.rename(from, to);
-    }
+    Status rename(const std::string& from, const std::string& to) override;
     bool exists(const std::string& path) override { return m_real.exists(path); }
     Status syncDirectory(const std::string& directory) override {
         return m_real.syncDirectory(directory);
@@ -65,6 +64,8 @@ private:
     bool m_sticky = false;
     int m_changes = 0;
     int m_crashAt = 0;
+    int m_renames = 0;
+    int m_crashAtRename = 0;
     int m_stopAt = 0;
 };
 

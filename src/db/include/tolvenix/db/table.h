@@ -254,9 +254,11 @@ private:
     // mark cleared). A failed post is undone.
     Status finishPost(Status result);
     Status rollBack(const PostJournalImage& image);
-    // Finishes a pack's swap of files that a crash cut short (before the table is loaded).
+    // Settles a swap of whole files (a pack, a rewrite, a restore, a set over several tables)
+    // that a crash cut short and whose journal lies beside the table (before it is loaded).
     static Status settleReplacement(FileSystem& fs, const std::string& dbfPath);
-    // Deletes a pack's new files that never took the table's place (with the table held).
+    // Deletes new files of a replacement that never took the table's place (with the table
+    // held), and copies an earlier restore left beside it.
     Status removeReplacementLeftovers();
     Status rollBackIndexFile(const PostJournalImage& image);
     // Keep every record cache in step with this process's writes.
