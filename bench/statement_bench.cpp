@@ -94,7 +94,7 @@ Counts runStatements(TFileForm& files, TReportForm& writer) {
     StatementPrinter printer(files, writer, run);
     CountingOutput out(printer, run);
     const StatementRunResult result =
-        printer.print(*form, nullptr, [&] { return run.run(out); }, [&] { return run.cancelled(); });
+        printer.print(*form, {}, [&] { return run.run(out); }, [&] { return run.cancelled(); });
     if (result != StatementRunResult::Done) die("the statements did not run");
     counts.statements = out.statements;
     counts.repeated = out.repeated;

@@ -99,21 +99,30 @@ TEST_F(DefinitionWindowsTest, ListFiltersForItsCallerFindsAsTypedAndRemembersThe
     again.reject();
 }
 
-// Text past the last code finds nothing: no row is shown chosen and OK takes none.
+// Text past the last code finds nothing: no row is shown chosen and OK takes none, also when
+// rows the filter hides lie past the last one shown.
 TEST_F(DefinitionWindowsTest, ListTextPastTheLastCodeChoosesNothing) {
-    for (const int sort : {0, 1}) {
-        TReportListForm list(practice.files, ReportListFilter::CustomReports);
-        list.show();
-        list.ComboBoxSort->setCurrentIndex(sort);
-        QTest::keyClicks(list.EditFind, "a");
-        EXPECT_TRUE(list.DBGrid1->selectionModel()->hasSelection()) << sort;
-        list.EditFind->clear();
-        QTest::keyClicks(list.EditFind, "zz");
-        EXPECT_FALSE(list.DBGrid1->selectionModel()->hasSelection()) << sort;
-        EXPECT_FALSE(list.DBGrid1->currentIndex().isValid()) << sort;
-        list.OKClick();
-        EXPECT_NE(list.ResultCode(), ResultDialog::kAccept) << sort;
-        list.reject();
+    struct Case {
+        ReportListFilter filter;
+        const char* past;
+    } cases[] = {{ReportListFilter::CustomReports, "zz"}, {ReportListFilter::StatementForms, "t"}};
+    for (const Case& c : cases) {
+        for (const int sort : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.past << " sort " << sort);
+            TReportListForm list(practice.files, c.filter);
+            list.show();
+            list.ComboBoxSort->setCurrentIndex(sort);
+            QTest::keyClicks(list.EditFind, sort == 0 ? "a" : "");
+            list.EditFind->clear();
+            QTest::keyClicks(list.EditFind, sort == 0 ? c.past : "zz");
+            EXPECT_FALSE(list.DBGrid1->selectionModel()->hasSelection());
+            list.OKClick();
+            EXPECT_NE(list.ResultCode(), ResultDialog::kAccept);
+            // A row the user then picks is taken.
+            list.DBGrid1->setCurrentIndex(list.DBGrid1->model()->index(0, 0));
+            list.OKClick();
+            EXPECT_EQ(list.ResultCode(), ResultDialog::kAccept);
+        }
     }
 }
 
@@ -299,6 +308,21 @@ TEST_F(DefinitionWindowsTest, ColumnEditorAddsDeletesAndMovesColumns) {
     editor.MoveColumnClick(+1);
     EXPECT_EQ(columnsOf("ABLE"), "1:CITY 2:CODE 4:");
     EXPECT_EQ(editor.LabelColumn->text(), "2");
+    editor.OKClick();
+}
+
+// A heading or title longer than its field is refused as it is typed, not cut when stored.
+TEST_F(DefinitionWindowsTest, ColumnEditorTextsStopAtTheirFieldsLength) {
+    column({{"CODE", "ABLE"}, {"COLUMN", "1"}, {"FILE", "Patient"}, {"FIELD", "CODE"}});
+    standOn("ABLE");
+    TCustomReportForm editor(practice.files);
+    editor.FormSetup();
+    editor.show();
+    for (const char* name : {"DBEditHEADING1", "DBEditHEADING6", "DBEditTITLE1"}) {
+        auto* edit = editor.findChild<QLineEdit*>(name);
+        ASSERT_TRUE(edit) << name;
+        EXPECT_EQ(edit->maxLength(), 40) << name;
+    }
     editor.OKClick();
 }
 

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "core/shell/messages.h"
 #include "core/ui/kit/links/check_box_link.h"
 #include "core/ui/kit/links/combo_box_link.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/links/line_edit_link.h"
-#include "tolvenix/db/cursor.h"
 
 namespace tolvenix::ui {
 
@@ -53,12 +53,16 @@ QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* obj
 NearestFind::NearestFind(QTableView* grid) : QObject(grid), m_grid(grid) {
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) m_found = true;
+                if (!current.isValid() || m_found) return;
+                m_found = true;
+                // The cursor may still stand past its end on the row the user picked.
+                if (auto* model = qobject_cast<CursorTableModel*>(m_grid->model()))
+                    Messages::statusError(model->moveToRow(current.row()));
             });
 }
 
-void NearestFind::shown(const db::Cursor& cursor) {
-    m_found = !cursor.eof();
+void NearestFind::shown(bool found) {
+    m_found = found;
     if (!m_found) m_grid->selectionModel()->clear();
 }
 

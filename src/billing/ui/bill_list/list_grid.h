@@ -14,10 +14,6 @@ class QPushButton;
 class QTableView;
 class QWidget;
 
-namespace tolvenix::db {
-class Cursor;
-}
-
 namespace tolvenix::ui {
 
 class CursorTableModel;
@@ -29,12 +25,13 @@ QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* obj
                        bool editable = false);
 
 // A find-as-you-type list's grid after a find by the nearest key: a text past the last row
-// finds nothing, so the grid shows no row chosen and found() is false until the user picks one.
+// finds nothing, so the grid shows no row chosen and found() is false until the user picks one
+// (the grid's reload may have put the cursor back on a row by then).
 class NearestFind : public QObject {
 public:
     explicit NearestFind(QTableView* grid);
-    // After every reload of the grid over the cursor.
-    void shown(const db::Cursor& cursor);
+    // After the grid's reload that follows a find; `found`: the seek stopped on a row.
+    void shown(bool found);
     bool found() const { return m_found; }
 
 private:

@@ -95,7 +95,6 @@ void TFeeList::resort() {
     if (row) (void)schedules->goTo(row);
     m_source->resync();
     m_model->refresh();
-    m_find->shown(*schedules);
 }
 
 void TFeeList::find() {
@@ -104,9 +103,10 @@ void TFeeList::find() {
     const QString text = EditFind->text().toUpper();
     if (text.isEmpty()) (void)schedules->first();
     else (void)schedules->seek(db::IndexKey::text(text.toStdString()), db::SeekMode::Nearest);
+    const bool found = !schedules->eof();
     m_source->resync();
     m_model->refresh();
-    m_find->shown(*schedules);
+    m_find->shown(found);
 }
 
 bool TFeeList::hasRow() const {

@@ -92,7 +92,9 @@ db::Status DataSource::prior() {
 }
 
 db::Status DataSource::goTo(uint32_t recno) {
-    if (m_cursor && recno == m_cursor->recordNumber() && recno != 0) return {};
+    // Already there, unless past an end (which keeps the number of the row it left).
+    if (m_cursor && recno == m_cursor->recordNumber() && recno != 0 && !m_cursor->eof() && !m_cursor->bof())
+        return {};
     return move([recno](db::Cursor& c) { return c.goTo(recno); });
 }
 

@@ -148,7 +148,6 @@ void TReportListForm::resort() {
 void TReportListForm::reload() {
     m_source->resync();
     m_model->refresh();
-    if (db::Cursor* header = m_files.ReportHeader.get()) m_find->shown(*header);
 }
 
 void TReportListForm::find() {
@@ -157,7 +156,9 @@ void TReportListForm::find() {
     const QString text = EditFind->text().toUpper();
     if (text.isEmpty()) (void)header->first();
     else (void)header->seek(db::IndexKey::text(text.toStdString()), db::SeekMode::Nearest);
+    const bool found = !header->eof();
     reload();
+    m_find->shown(found);
 }
 
 bool TReportListForm::hasRow() const {

@@ -315,11 +315,15 @@ StatementRunResult RunFromWindow(TChildForm& window, QTabWidget& tabs, const QSt
     settings.Preview = preview;
     settings.Now = Clock::instance().now();
     settings.ConfirmFile = [&window](QString* name) {
-        bool ok = false;
-        const QString typed = QInputDialog::getText(&window, QStringLiteral("Electronic File Creation"),
-                                                    QStringLiteral("File name:"), QLineEdit::Normal, *name, &ok);
-        if (ok) *name = typed;
-        return ok;
+        QInputDialog dialog(&window);
+        dialog.setWindowTitle(QStringLiteral("Electronic File Creation"));
+        dialog.setLabelText(QStringLiteral("File name:"));
+        dialog.setTextValue(*name);
+        // Wide enough for its title and a path.
+        dialog.setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 48);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        *name = dialog.textValue();
+        return true;
     };
     TReportProcessForm progress(window.parentWidget());
     progress.setWindowTitle(caption);
