@@ -363,9 +363,13 @@ TEST_F(TemplateReaderTest, PictureFieldsPrintTheChartOrTheStoredPicture) {
     const QString dump = DumpSpool(run(text, "P1")->print());
     EXPECT_TRUE(dump.contains("picture x=72 y=72 w=216 491x266")) << dump.toStdString();
     EXPECT_TRUE(dump.contains("picture x=72 y=288 w=72 30x60")) << dump.toStdString();
-    EXPECT_EQ(dump.count("picture "), 2) << dump.toStdString();  // no periodontal chart stored
-    // Nothing stored: nothing printed.
-    EXPECT_EQ(DumpSpool(run(text, "P2")->print()).count("picture "), 0);
+    // No periodontal chart stored: it prints unmarked, as the chart page shows it.
+    EXPECT_TRUE(dump.contains("picture x=72 y=432 w=216 491x266")) << dump.toStdString();
+    EXPECT_EQ(dump.count("picture "), 3) << dump.toStdString();
+    // No photo stored: none printed; the two charts print unmarked.
+    const QString none = DumpSpool(run(text, "P2")->print());
+    EXPECT_EQ(none.count("picture "), 2) << none.toStdString();
+    EXPECT_EQ(none.count("491x266"), 2) << none.toStdString();
 }
 
 TEST_F(TemplateReaderTest, MarginsBandHeightAndListModeComeFromTheMarginSection) {

@@ -123,7 +123,8 @@ int BillLinesModel::columnCount(const QModelIndex& parent) const {
 QVariant BillLinesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int col = index.column();
-    if (role == Qt::TextAlignmentRole && (col == Amount || col == Extended || col == ItemBalance))
+    if (role == Qt::TextAlignmentRole &&
+        (col == Amount || col == Units || col == Extended || col == ItemBalance))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     QString text;
@@ -140,8 +141,9 @@ QVariant BillLinesModel::data(const QModelIndex& index, int role) const {
         text = m_rows[size_t(index.row())].values[col];
         notes = m_rows[size_t(index.row())].notes;
     }
+    if (col == Units && !text.isEmpty()) return quantityText(text.toDouble());
     if (role == Qt::DisplayRole) {
-        if ((col == Amount || col == Extended) && !text.isEmpty())
+        if ((col == Amount || col == Extended || col == ItemBalance) && !text.isEmpty())
             return MoneyText(text.toDouble());
         if (col == Date && notes) return text + QStringLiteral(" *");
     }

@@ -147,12 +147,16 @@ void TBillingForm::FormSetup() {
         CheckBoxItem->setVisible(!EstimateMode);
         m_session->setShowItemBalances(showItems);
         applyColumns();
+        WriteBalances();
+        // The content panel's size decides the window's size and place: the size an open bill
+        // needs, with its Bill To box and bill buttons, so that they never squeeze the balances.
+        for (QWidget* part : std::initializer_list<QWidget*>{m_headerOpen, m_billButtons, m_billTo})
+            part->setVisible(true);
+        widget()->adjustSize();
+        const QSize openBill = widget()->size();
         m_phase = Phase::HeaderEntry;
         showPhase();
-        WriteBalances();
-        // The content panel's size decides the window's size and place.
-        widget()->adjustSize();
-        widget()->resize(widget()->size().expandedTo(QSize(1000, 620)));
+        widget()->resize(openBill.expandedTo(QSize(1000, 620)));
         SizeChildForm(this, widget(), m_status);
         MaskEditPatient->setFocus();
     }

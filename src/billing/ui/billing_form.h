@@ -176,6 +176,7 @@ private:
     QGroupBox* m_billTo = nullptr;
     QLabel* m_billToRows[4][2] = {};
     QLabel* m_balances[6] = {};
+    QLabel* m_balanceTitles[6] = {};
     QLabel* m_desc = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     QWidget* m_billButtons = nullptr;

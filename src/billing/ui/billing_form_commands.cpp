@@ -45,6 +45,7 @@ constexpr int kRightInsuranceForms = 20;
 void TBillingForm::WriteBalances() {
     const BillBalances b = m_session ? m_session->balances() : BillBalances{};
     m_balances[0]->setText(b.showTax ? MoneyText(b.tax) : QString());
+    m_balanceTitles[0]->setVisible(b.showTax);
     const double values[] = {0, b.insurance, b.patient, b.bill, b.patientBalance, b.familyBalance};
     for (int i = 1; i < 6; ++i) m_balances[i]->setText(MoneyText(values[i]));
 }

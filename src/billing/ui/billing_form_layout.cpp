@@ -155,6 +155,12 @@ QWidget* TBillingForm::buildBalances() {
         auto* title = new QLabel(QString::fromLatin1(kBalanceTitles[i]), panel);
         title->setBuddy(m_balances[i]);
         m_balances[i]->setAccessibleName(title->text());
+        // "Tax:" shows only with its amount: a bill without tax has no dangling title. Its
+        // place is kept, so the others never move.
+        QSizePolicy keep = title->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        title->setSizePolicy(keep);
+        m_balanceTitles[i] = title;
         grid->addWidget(title, i / 3, (i % 3) * 2);
         grid->addWidget(m_balances[i], i / 3, (i % 3) * 2 + 1);
     }

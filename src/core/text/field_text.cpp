@@ -17,6 +17,13 @@ QString fromUtf8(const std::string& s) {
 
 }  // namespace
 
+QString quantityText(double value) {
+    QString text = QString::number(value, 'f', 5);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 QString dateText(int32_t julian) {
     if (julian == 0) return {};
     int y = 0, m = 0, d = 0;

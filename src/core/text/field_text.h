@@ -16,6 +16,10 @@ QString fieldText(db::Cursor& cursor, int field);
 // The named field's fieldText without the blanks around it; empty when the row has no such field.
 QString trimmedFieldText(db::Cursor& cursor, std::string_view name);
 
+// A quantity (units) as a person writes it: its decimals without trailing zeros ("1", "1.5",
+// "0.125"), not the field's five stored places.
+QString quantityText(double value);
+
 // A date (Julian day, 0 = blank) as "m/d/yyyy", empty when blank.
 QString dateText(int32_t julian);
 

@@ -71,8 +71,14 @@ QString InsuranceTabCaption(int block, const QString& code) {
 }
 
 QString PatientStatusText(db::Cursor& patient) {
-    return RowText(patient, "FIRSTNAME") + " " + RowText(patient, "MIDDLE") + " " +
-           RowText(patient, "LASTNAME") + " (" + RowText(patient, "CODE") + ")";
+    // One blank between the parts there are: no double blank for an empty initial, no "()"
+    // for a patient not yet coded.
+    QStringList parts;
+    for (const char* field : {"FIRSTNAME", "MIDDLE", "LASTNAME"})
+        if (const QString part = Text(patient, field); !part.isEmpty()) parts << part;
+    if (const QString code = Text(patient, "CODE"); !code.isEmpty())
+        parts << QStringLiteral("(%1)").arg(code);
+    return parts.join(QLatin1Char(' '));
 }
 
 QString LastPaymentText(db::Cursor& patient) {

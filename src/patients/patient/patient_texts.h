@@ -31,7 +31,8 @@ QString ApptTimeString(int hhmm);
 // The caption of insurance block n (1 to 3) for its company code.
 QString InsuranceTabCaption(int block, const QString& code);
 
-// The status line of a patient: FIRSTNAME MIDDLE LASTNAME (CODE).
+// The status line of a patient: FIRSTNAME MIDDLE LASTNAME (CODE), one blank between the parts
+// it has.
 QString PatientStatusText(db::Cursor& patient);
 
 // "Last Payment:": the date (mm/dd/yy and four blanks) when set, then the amount.

@@ -22,7 +22,8 @@ bool OpenAppointmentPatient(TFileForm& files, const QString& patient,
     }
     db::Cursor* patients = files.Patient.get();
     if (!SeekCode(patients, patient)) {
-        Messages::error(kNoPatientSelectedMessage);
+        // A hint about the row, not a failure: shown as information.
+        Messages::information(kNoPatientSelectedMessage);
         return false;
     }
     const uint32_t recno = patients->recordNumber();

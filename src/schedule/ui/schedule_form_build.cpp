@@ -115,8 +115,10 @@ void TScheduleForm::buildWindow() {
               [this] { EditAppointment(); });
     addButton(QStringLiteral("Insert appointment"), QStringLiteral("Insert"),
               [this] { InsertAppointment(); });
+    // The hint is the book's own caption, as it stands; a screen reader says the word right.
     addButton(QStringLiteral("Detete appointment"), QStringLiteral("Delete"),
-              [this] { DeleteAppointment(); });
+              [this] { DeleteAppointment(); })
+        ->setAccessibleName(QStringLiteral("Delete appointment"));
     // The day list prints through the custom report window, when it is there.
     const bool canPrint = bool(windowLinks().printDayList);
     addButton(QStringLiteral("Print appointments & tasks"), QStringLiteral("Print"),

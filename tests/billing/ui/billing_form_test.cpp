@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,24 @@ TEST_F(BillingWindow, OpensWithRoomForADozenLines) {
     const int rows = form->DBGrid1->viewport()->height() /
                      form->DBGrid1->verticalHeader()->defaultSectionSize();
     EXPECT_GE(rows, 12) << form->DBGrid1->viewport()->height();
+}
+
+// An open bill adds its Bill To box and its buttons: the window has room for them, so nothing
+// squeezes the balances (nor "Tax:" shows without an amount).
+TEST_F(BillingWindow, AnOpenBillLeavesTheBalancesWhole) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    QApplication::processEvents();
+    QGroupBox* balances = nullptr;
+    for (QGroupBox* box : form->findChildren<QGroupBox*>())
+        if (box->title() == "Balances") balances = box;
+    ASSERT_NE(balances, nullptr);
+    EXPECT_GE(balances->height(), balances->minimumSizeHint().height());
+    const int rows = form->DBGrid1->viewport()->height() /
+                     form->DBGrid1->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rows, 12) << form->DBGrid1->viewport()->height();
+    for (QLabel* label : balances->findChildren<QLabel*>())
+        if (label->text() == "Tax:") EXPECT_FALSE(label->isVisible()) << "no tax on this bill";
 }
 
 TEST_F(BillingWindow, ARefusedOpeningStaysInHeaderEntry) {

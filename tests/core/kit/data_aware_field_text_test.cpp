@@ -57,5 +57,14 @@ TEST(DataAwareFieldText, DateTextsReadAsTheDateEditShowsThem) {
     EXPECT_EQ(shownMasked(0), "  /  /    ");
 }
 
+TEST(DataAwareFieldText, QuantitiesShowWithoutTheStoredTrailingZeros) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{1, "1"}, {1.5, "1.5"}, {0.125, "0.125"}, {12.00001, "12.00001"},
+                 {0, "0"}, {-2.25, "-2.25"}, {-0.000001, "0"}};
+    for (const auto& c : cases) EXPECT_EQ(quantityText(c.value), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace tolvenix

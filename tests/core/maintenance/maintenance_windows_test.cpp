@@ -118,14 +118,24 @@ TEST(MaintenanceWindows, EachRunShowsItsOwnTexts) {
     EXPECT_EQ(window.fileCaptionLabel()->text(), "Rebuilding File:");
 }
 
+// A practice with every table, and a main window with the maintenance items.
+struct MaintenanceMenu {
+    MaintenanceMenu() {
+        practice.createAll();
+        practice.openAll();
+        ui::InstallMaintenanceCommands(main, practice.module());
+    }
+    ~MaintenanceMenu() { Maintenance() = MaintenanceSeams{}; }
+
+    bool app = (tolvenix::test::EnsureTestApplication(), true);
+    TestPractice practice;
+    ui::TMainForm main{ui::MainFormSeams{}};
+};
+
 // A run from the menu ends by saying that it finished.
 TEST(MaintenanceWindows, AMenuRunSaysItFinished) {
-    tolvenix::test::EnsureTestApplication();
-    TestPractice practice;
-    practice.createAll();
-    practice.openAll();
-    ui::TMainForm main{ui::MainFormSeams{}};
-    ui::InstallMaintenanceCommands(main, practice.module());
+    MaintenanceMenu menu;
+    ui::TMainForm& main = menu.main;
     ScriptedMessages messages;
     tolvenix::test::onNextModal<ui::TRebuildForm>([](ui::TRebuildForm* list) {
         for (QPushButton* b : list->findChildren<QPushButton*>())
@@ -134,7 +144,6 @@ TEST(MaintenanceWindows, AMenuRunSaysItFinished) {
     main.runCommand(ui::Command::PackData);
     EXPECT_EQ(messages.lastText(), MaintenanceText::RunFinishedMessage(MaintenanceText::kPackData));
     EXPECT_EQ(messages.shown().last().kind, MessageKind::Information);
-    Maintenance() = MaintenanceSeams{};
 }
 
 // Damage met while the practice is open: from the event loop (the window that met it is still
@@ -171,15 +180,12 @@ TEST(MaintenanceWindows, ARepairAskedWhileThePracticeIsOpenRunsFromTheEventLoop)
 // The utilities' merges say what they added, and why nothing when nothing was: no program
 // ships a code list, so Add New CDT Codes must not claim an update.
 TEST(MaintenanceWindows, MasterMergesSayWhatTheyAdded) {
-    tolvenix::test::EnsureTestApplication();
     tolvenix::test::SavedFolders saved;
     QTemporaryDir program;
     SetProgramDir(program.path() + QLatin1Char('/'));
-    TestPractice practice;
-    practice.createAll();
-    practice.openAll();
-    ui::TMainForm main{ui::MainFormSeams{}};
-    ui::InstallMaintenanceCommands(main, practice.module());
+    MaintenanceMenu menu;
+    ui::TMainForm& main = menu.main;
+    TestPractice& practice = menu.practice;
     ScriptedMessages messages;
     const auto run = [&](ui::Command command) {
         messages.clear();
@@ -212,7 +218,6 @@ TEST(MaintenanceWindows, MasterMergesSayWhatTheyAdded) {
     SetProgramDir(QStringLiteral(TOLVENIX_BINARY_DIR "/"));
     EXPECT_TRUE(run(ui::Command::AddNewForms).startsWith(ui::kFormsAddedMessage + "\n\nAdded: "));
     EXPECT_EQ(run(ui::Command::AddNewForms), ui::kNoNewFormsMessage);
-    Maintenance() = MaintenanceSeams{};
 }
 
 }  // namespace

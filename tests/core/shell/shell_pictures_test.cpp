@@ -66,4 +66,26 @@ TEST(ProgramPictures, AQuestionIsNeverHiddenBehindTheSplash) {
     EXPECT_FALSE(onTop);
 }
 
+// A folder path is one long word: the box is wide enough for it, so it never wraps inside the
+// path; a short text keeps the box's own size.
+TEST(ProgramPictures, AMessageBoxKeepsALongPathWhole) {
+    test::EnsureTestApplication();
+    MessageBoxPresenter presenter;
+    const QString path = "/home/frontdesk/backups/maple-street-dental/daily/2026-12-13/tolvenix-backup";
+    for (const QString& text : {"The backup was written to " + path + ".",
+                                QStringLiteral("No patient selected in appointment detail.")}) {
+        int labelWidth = 0, lineWidth = 0;
+        test::onNextModal<QMessageBox>([&](QMessageBox* box) {
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            labelWidth = label ? label->width() : 0;
+            lineWidth = label ? label->fontMetrics().horizontalAdvance(text.section(' ', -1)) : 0;
+            box->button(QMessageBox::Ok)->click();
+        });
+        presenter.present({MessageKind::Information, text, MessageButtons::Ok, {}});
+        EXPECT_GE(labelWidth, lineWidth) << text.toStdString();
+        // The whole text of a short message on one line, not squeezed.
+        if (!text.contains(path)) EXPECT_GE(labelWidth, lineWidth * 3) << text.toStdString();
+    }
+}
+
 }  // namespace

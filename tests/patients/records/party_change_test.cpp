@@ -37,10 +37,13 @@ protected:
             for (const char* patient : {"1", "10"})
                 add(table, {{"PATIENT", patient}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
     }
+    // The patient window's row of the patient, in edit with `values` (and a last name, which
+    // every stored patient has).
     std::unique_ptr<db::Cursor> editPatient(const char* code, const Values& values) {
         auto row = own(TableNo::Patient, "CODE");
         EXPECT_TRUE(moveTo(*row, "CODE", code));
         EXPECT_TRUE(row->edit().ok());
+        EXPECT_TRUE(setValues(*row, {{"LASTNAME", "Doe"}}).ok());
         EXPECT_TRUE(setValues(*row, values).ok());
         return row;
     }

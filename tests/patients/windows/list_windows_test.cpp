@@ -4,9 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -183,10 +182,12 @@ TEST_F(ListWindows, TheSizedColumnsEndAtTheGridsEdge) {
     for (ui::TListWindow* list : std::initializer_list<ui::TListWindow*>{&patients, &contacts}) {
         list->show();
         QTableView* view = list->grid();
-        const int scroll = view->verticalScrollBar()->isVisible()
-                               ? 0
-                               : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        EXPECT_EQ(view->columnViewportPosition(4), view->viewport()->width() - scroll)
+        EXPECT_EQ(view->columnViewportPosition(4), view->viewport()->width())
+            << list->windowTitle().toStdString();
+        // A scroll bar taking room (or giving it back) sizes them again.
+        list->resize(list->width() - 40, list->height());
+        QApplication::processEvents();
+        EXPECT_EQ(view->columnViewportPosition(4), view->viewport()->width())
             << list->windowTitle().toStdString();
         list->reject();
     }

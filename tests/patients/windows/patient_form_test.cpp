@@ -116,7 +116,7 @@ TEST_F(PatientWindow, ANewPatientIsPostedWhenPageTwoIsChosen) {
     // The first post makes the patient its own insured party.
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "NEW01", "INS1_GUAR"), "NEW01");
     EXPECT_FALSE(form->codeEdit()->isVisibleTo(form.get()));
-    EXPECT_EQ(form->statusText()->text(), "Cleo  Carter (NEW01)");
+    EXPECT_EQ(form->statusText()->text(), "Cleo Carter (NEW01)");
 }
 
 TEST_F(PatientWindow, ARefusedNewPatientStaysOnPageOneWithTheFirstFailingMessage) {
@@ -134,6 +134,20 @@ TEST_F(PatientWindow, ARefusedNewPatientStaysOnPageOneWithTheFirstFailingMessage
     // Cancel on page 1 drops the new row and goes back; the window stays open.
     form->BitBtnCancelClick();
     EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Browse);
+    EXPECT_EQ(count(TableNo::Patient), 2);
+}
+
+TEST_F(PatientWindow, ANewPatientWithoutALastNameIsNotStoredByThePageChange) {
+    setFirm({{"PATIENT_NO", "T"}});
+    auto form = openWindow();
+    form->BitBtnNewClick();
+    choosePage(*form, "TabSheetHistory");
+    EXPECT_EQ(messages.lastText(), kMissingLastNameMessage);
+    EXPECT_EQ(form->pageControl()->currentIndex(), 0);
+    EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Insert);
+    EXPECT_EQ(QApplication::focusWidget(), edit(*form, "LASTNAME"));
+    EXPECT_EQ(count(TableNo::Patient), 2);
+    form->BitBtnCancelClick();
     EXPECT_EQ(count(TableNo::Patient), 2);
 }
 
@@ -626,7 +640,7 @@ TEST_F(PatientWindow, NavigationKeysMoveThroughThePatients) {
     EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK02");
     QTest::keyClick(edit(*form, "LASTNAME"), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(form->TablePatient()->asString("CODE"), "BAK01");
-    EXPECT_EQ(form->statusText()->text(), "Anna  Baker (BAK01)");
+    EXPECT_EQ(form->statusText()->text(), "Anna Baker (BAK01)");
 }
 
 TEST_F(PatientWindow, DateSpinButtonsStepTheFieldADay) {

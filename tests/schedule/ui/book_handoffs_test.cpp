@@ -112,11 +112,12 @@ TEST_F(BookHandoffs, GoToPatientRefusalsOpenNothing) {
         int time;
         bool cleared;
         QString message;
+        MessageKind kind;  // a row without a patient is a hint, not a failure
     };
     const Case cases[] = {
-        {900, true, ui::kNoPatientSelectedMessage},
-        {830, true, ui::kNoPatientSelectedMessage},  // a free row
-        {1000, false, QString::fromLatin1(kClearanceRefusedMessage)},
+        {900, true, ui::kNoPatientSelectedMessage, MessageKind::Information},
+        {830, true, ui::kNoPatientSelectedMessage, MessageKind::Information},  // a free row
+        {1000, false, QString::fromLatin1(kClearanceRefusedMessage), MessageKind::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -126,6 +127,8 @@ TEST_F(BookHandoffs, GoToPatientRefusalsOpenNothing) {
         form().setCurrentRow(rowAt(c.time));
         form().GoToPatient();
         EXPECT_EQ(messages.lastText(), c.message);
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_EQ(messages.shown().last().kind, c.kind);
         EXPECT_EQ(m_ensured, 0);
         EXPECT_TRUE(m_patientForm.isNull());
     }

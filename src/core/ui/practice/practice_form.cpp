@@ -100,6 +100,9 @@ TPracticeForm::TPracticeForm(TFileForm& files, PracticeFormHooks hooks, QWidget*
     PageControl1->addTab(buildGraphicsPage(), QStringLiteral("&Graphics"));
     PageControl1->addTab(buildBillingServicePage(), QStringLiteral("&Billing Service"));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TPracticeForm::pageChanged);
+    // Every page's tab shows whole: the window is as wide as the row of tabs, no scroll arrows.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideNone);
 
     BitBtnOK = new QPushButton(QStringLiteral("&OK"), m_panel);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), m_panel);

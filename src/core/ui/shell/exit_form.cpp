@@ -33,9 +33,11 @@ TExitForm::TExitForm(QWidget* parent) : ResultDialog(parent) {
         layout->addWidget(label);
     }
     auto* memo = new QPlainTextEdit(this);
-    QStringList lines;
-    for (const char* line : kAdvice) lines << QString::fromLatin1(line);
-    memo->setPlainText(lines.join('\n'));
+    // The six lines end in their blanks: one paragraph that wraps at the block's width, not
+    // hard breaks that leave ragged half lines in another font.
+    QString advice;
+    for (const char* line : kAdvice) advice += QString::fromLatin1(line);
+    memo->setPlainText(advice);
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -87,6 +87,9 @@ void TContactList::showEvent(QShowEvent* event) {
     }
     if (m_find) (void)m_find->setView(view());
     TListWindow::showEvent(event);
+}
+
+void TContactList::sizeColumns() {
     QTableView* view = grid();
     const int width = gridRoom();
     view->setColumnWidth(0, width / 5);

@@ -49,6 +49,7 @@ protected:
     bool recordWindowExists() const override;
     void closing() override;
     void showEvent(QShowEvent* event) override;
+    void sizeColumns() override;
 
 private:
     // The window New and Edit open under the view, nullptr when it is not there.

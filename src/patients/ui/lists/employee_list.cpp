@@ -45,6 +45,9 @@ void TEmployeeList::showEvent(QShowEvent* event) {
         m_source->setCursor(employees);
     }
     TListWindow::showEvent(event);
+}
+
+void TEmployeeList::sizeColumns() {
     QTableView* view = grid();
     view->setColumnWidth(0, 110);
     view->setColumnWidth(1, gridRoom() - 110);

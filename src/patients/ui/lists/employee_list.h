@@ -38,6 +38,7 @@ protected:
     void shown() override;
     void closing() override;
     void showEvent(QShowEvent* event) override;
+    void sizeColumns() override;
 
 private:
     EmployeeListFind* m_find = nullptr;

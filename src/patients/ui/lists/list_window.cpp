@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -64,6 +62,7 @@ TListWindow::TListWindow(TFileForm& files, WindowFactory* factory, const QString
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { accepted(); });
 
     m_buttonFrame = new QFrame(this);
@@ -149,10 +148,7 @@ bool TListWindow::gridRowCurrent() {
 }
 
 int TListWindow::gridRoom() const {
-    const int scroll = m_grid->verticalScrollBar()->isVisible()
-                           ? 0
-                           : m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return m_grid->viewport()->width() - scroll;
+    return m_grid->viewport()->width();
 }
 
 bool TListWindow::editOnOK(bool openOnOK) {
@@ -205,6 +201,7 @@ void TListWindow::showEvent(QShowEvent* event) {
     m_applying = false;
     shown();
     rowsMoved();
+    sizeColumns();
     m_findEdit->setFocus();
 }
 
@@ -228,6 +225,7 @@ void TListWindow::onFindChanged() {
 }
 
 bool TListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize) sizeColumns();
     if (event->type() != QEvent::KeyPress) return ResultDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == m_findEdit) {

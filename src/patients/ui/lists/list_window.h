@@ -85,10 +85,11 @@ protected:
     void openRecord(RecordWindow* window, bool isNew, uint32_t recno);
     // Moves the cursor to the grid's row; false when there is none.
     bool gridRowCurrent();
-    // The width the leading columns share so that they end exactly at the grid's right edge:
-    // the viewport less the vertical scroll bar's room while it is not shown yet (the rows take
-    // that room once they fill the grid). The columns after them start past the edge, reached
-    // by scrolling, never as a cut sliver.
+    // Sets the grid's column widths; run when the list is shown and whenever the grid's visible
+    // width changes (a scroll bar coming or going), so the leading columns end exactly at the
+    // grid's right edge (gridRoom) and the next column starts past it, reached by scrolling,
+    // never shown as a cut sliver.
+    virtual void sizeColumns() {}
     int gridRoom() const;
     // The grid and the controls read the cursor's rows again.
     void rowsMoved();

@@ -83,7 +83,6 @@ void TPatientList::openCursor() {
 void TPatientList::showEvent(QShowEvent* event) {
     openCursor();
     TListWindow::showEvent(event);
-    sizeColumns();
 }
 
 void TPatientList::sizeColumns() {

@@ -57,7 +57,7 @@ protected:
 
 private:
     void openCursor();
-    void sizeColumns();
+    void sizeColumns() override;
 
     std::unique_ptr<db::Cursor> m_cursor;
     std::unique_ptr<PatientListFind> m_find;

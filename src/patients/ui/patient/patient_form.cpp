@@ -597,7 +597,8 @@ void TPatientForm::TablePatientAfterScroll() {
     const QString status = hasRow ? PatientStatusText(*row) : QString();
     m_status->setText(status);
     setWindowTitle(m_defaultSettings ? kDefaultPatientCaption
-                                     : kPatientFileCaption + QStringLiteral(" - ") + status);
+                   : status.isEmpty()  ? kPatientFileCaption
+                                       : kPatientFileCaption + QStringLiteral(" - ") + status);
 }
 
 void TPatientForm::ChangePageControl() {

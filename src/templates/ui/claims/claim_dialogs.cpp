@@ -87,7 +87,7 @@ ExistingFileChoice AskExistingClaimsFile(QWidget* parent, bool cancellable) {
     return choice;
 }
 
-TClaimsFacilityForm::TClaimsFacilityForm(QWidget* parent) : QDialog(parent) {
+TClaimsFacilityForm::TClaimsFacilityForm(QWidget* parent) : ResultDialog(parent) {
     setObjectName("ClaimsFacilityForm");
     setWindowTitle(kClaimsFacilityCaption);
     const platform::ClaimsFacility facility = platform::ReadClaimsFacility(*platform::WorkstationSettings());
@@ -119,7 +119,7 @@ void TClaimsFacilityForm::accept() {
         return;
     }
     platform::WriteClaimsFacility(*platform::WorkstationSettings(), facility);
-    QDialog::accept();
+    ResultDialog::accept();
 }
 
 TInsuranceLabelForm::TInsuranceLabelForm(const QString& labelFormat, QWidget* parent) : QDialog(parent) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "core/ui/kit/result_dialog.h"
 #include "templates/claims/eclaim_file.h"
 
 class QCheckBox;
@@ -23,8 +24,9 @@ bool AskClaimFileName(QWidget* parent, QString* name);
 ExistingFileChoice AskExistingClaimsFile(QWidget* parent, bool cancellable);
 
 // The claims facility of this workstation (its settings file): the identifier that names the
-// electronic claim file and the folder the claims-transmission program collects it from.
-class TClaimsFacilityForm : public QDialog {
+// electronic claim file and the folder the claims-transmission program collects it from. A
+// dialog of fields alone: fixed in size, with no resize handle under its edge.
+class TClaimsFacilityForm : public ResultDialog {
     Q_OBJECT
 public:
     explicit TClaimsFacilityForm(QWidget* parent = nullptr);
