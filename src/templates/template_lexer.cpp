@@ -1,6 +1,7 @@
 #include "templates/template_lexer.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "core/text/text_helpers.h"
@@ -97,12 +98,14 @@ int ParseItem(const QString& line, int open, TemplateItem* item, bool functions)
     bool termsDone = false;
     while (!termsDone) {
         i = skipBlanks(line, i);
+        item->termsEnd = i;
         if (i >= line.size()) return int(line.size());
         TemplateTerm term;
         bool use = true;
         if (functions) {
             term.function = readFunction(line, i);
             i = skipBlanks(line, i);
+            item->termsEnd = i;
             if (i >= line.size()) return int(line.size());
         }
         const QChar c = line[i];
@@ -139,6 +142,7 @@ int ParseItem(const QString& line, int open, TemplateItem* item, bool functions)
             term.file.truncate(kTemplateTermChars);
             item->terms.push_back(term);
         }
+        item->termsEnd = i;
         if (i >= line.size()) return int(line.size());
         if (line[i] == QLatin1Char(']')) {
             ++i;
@@ -173,8 +177,12 @@ int ParseItem(const QString& line, int open, TemplateItem* item, bool functions)
 }
 
 int InchesToPoints(double inches) {
+    // A position far off any page (a template's "1e300") stays a number the writer can add to.
+    constexpr double kLimit = 1e6;
+    const double points = inches * 72.0;
+    if (std::isnan(points)) return 0;
     // nearbyint rounds an exact half to the even neighbour in the default rounding mode.
-    return int(std::nearbyint(inches * 72.0));
+    return int(std::nearbyint(std::clamp(points, -kLimit, kLimit)));
 }
 
 QStringList TokenFields(const QString& token) {

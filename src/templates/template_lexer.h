@@ -44,6 +44,8 @@ struct TemplateItem {
     double x = 0, y = 0, width = 0;  // inches
     int align = 0;                   // 0 left, 1 centre, 2 right
     int font = 0;                    // the template's font number
+    // Where the terms end in the line: at the "," "]" or "+" after them, or the line's end.
+    int termsEnd = 0;
 };
 
 // Reads the item whose "[" is at `open` in the line. Gives the index just after the item (past

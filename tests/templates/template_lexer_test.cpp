@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/qt_printing.h"
 #include "templates/template_lexer.h"
 #include "templates/template_profile.h"
@@ -102,6 +104,10 @@ TEST(TemplateLexer, InchesBecomePointsWithHalvesToEven) {
     EXPECT_EQ(InchesToPoints(0.1875), 14);  // 13.5
     EXPECT_EQ(InchesToPoints(2.5), 180);
     EXPECT_EQ(InchesToPoints(-0.0625), -4);
+    // Positions off any page stay numbers the writer can add to.
+    EXPECT_EQ(InchesToPoints(4.8e129), 1000000);
+    EXPECT_EQ(InchesToPoints(-1e300), -1000000);
+    EXPECT_EQ(InchesToPoints(std::nan("")), 0);
 }
 
 TEST(TemplateLexer, ConditionsReadFileFieldOperatorAndValueWithoutBlanks) {

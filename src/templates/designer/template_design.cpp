@@ -38,25 +38,6 @@ bool IsPureLiteral(const QString& terms) {
            terms.count(QLatin1Char('"')) == 2;
 }
 
-// The terms of the item spanning [open, end): up to the first comma outside double quotes, a
-// leading group in braces taken whole.
-QString RawTerms(const QString& line, int open, int end) {
-    int j = open + 1;
-    while (j < end && (line[j] == QLatin1Char(' ') || line[j] == QLatin1Char('\t'))) ++j;
-    if (j < end && line[j] == QLatin1Char('{')) {
-        const int close = int(line.indexOf(QLatin1Char('}'), j));
-        if (close >= 0 && close < end) j = close + 1;
-    }
-    bool quoted = false;
-    for (; j < end; ++j) {
-        const QChar c = line[j];
-        if (c == QLatin1Char(']')) break;
-        if (c == QLatin1Char('"')) quoted = !quoted;
-        else if (c == QLatin1Char(',') && !quoted) break;
-    }
-    return line.mid(open + 1, j - open - 1).trimmed();
-}
-
 double PictureHeight(const QString& file, double width) {
     const QImage picture = LoadTemplateImage(file);
     return picture.isNull() || picture.width() == 0 ? width
@@ -184,7 +165,8 @@ void TemplateDesign::readLine(int index, int section, double& linePos, double& l
         if (next < 0) break;
         int end = next;
         if (end - i > 2 && line[end - 1] == QLatin1Char(',') && line[end - 2] == QLatin1Char(']')) --end;
-        const QString terms = RawTerms(line, i, end);
+        // The terms as the reader of the template finds them.
+        const QString terms = line.mid(i + 1, parsed.termsEnd - i - 1).trimmed();
         const QString squashed = SquashedUpper(terms);
         DesignItem item;
         item.section = section;

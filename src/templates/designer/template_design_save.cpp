@@ -26,6 +26,13 @@ QString FontLine(const DesignFont& f) {
         .arg(FontStyleWords(f.Font.Style, QStringLiteral(" ")), ColorToName(ColorFromWinValue(f.Font.Color)));
 }
 
+// Whether the reader finds the terms ending where the item's positions are written after them.
+bool TermsEndWhereWritten(const QString& terms, bool functions) {
+    TemplateItem probe;
+    ParseItem(QLatin1Char('[') + terms + QLatin1String(",0]"), 0, &probe, functions);
+    return probe.termsEnd == terms.size() + 1;
+}
+
 }  // namespace
 
 QString FontStyleWords(int style, const QString& joint) {
@@ -51,7 +58,12 @@ QString TemplateDesign::written(const DesignItem& item) const {
     case DesignItem::Text:
         break;
     }
-    const QString terms = item.literal ? QLatin1Char('"') + item.text + QLatin1Char('"') : item.text;
+    QString terms = item.literal ? QLatin1Char('"') + item.text + QLatin1Char('"') : item.text;
+    // A literal or token left open reads up to the item's "]": closed here, or it would swallow
+    // the positions written after it.
+    const bool functions = m_kind != DesignKind::Form;
+    if (!TermsEndWhereWritten(terms, functions))
+        terms += TermsEndWhereWritten(terms + QLatin1Char('"'), functions) ? QLatin1Char('"') : QLatin1Char('}');
     return QStringLiteral("[%1,%2,%3,%4,%5,Font %6]")
         .arg(terms, x, y, w, AlignWord(item.align))
         .arg(item.font);

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "templates/designer/template_design.h"
+#include "templates/template_lexer.h"
 
 namespace tolvenix {
 namespace {
@@ -74,6 +75,52 @@ TEST(TemplateDesignTest, EveryStockItemMovedReadsBackWhereItWasMoved) {
             EXPECT_NEAR(read.width, moved[i].width, 0.0006) << where;
             EXPECT_EQ(read.align, moved[i].align) << where;
             if (!moved[i].defaultTop) EXPECT_NEAR(read.y, moved[i].y, 0.0006) << where;
+        }
+    }
+}
+
+// The designer finds an item's terms where the reader does, and writes a moved item so that the
+// reader finds the same terms and the new place: a literal or token left open (read up to the
+// item's "]") is closed, a quote inside a field name is no literal.
+TEST(TemplateDesignTest, AMovedItemReadsBackWithItsTermsAndPlace) {
+    for (const char* line : {"[\"Open text,1,2", "[{PAGE,1,2", "[PATIENT:LASTNAME+\" \"+PATIENT:CITY\",4.5,0,1,RIGHT,Font 3]",
+                             "[\"Payments\",5,6][DOLLARS({PAYMENTS}),6.6,6.1,1,RIGHT,Font 1]"}) {
+        for (const char* section : {"FORMDETAIL", "SERVICEDETAIL"}) {
+            const QString text = QStringLiteral("[%1]\n%2\n[END]\n").arg(section, line);
+            TemplateDesign d(text);
+            const bool functions = d.kind() != DesignKind::Form;
+            std::vector<TemplateItem> before;
+            const QString original = TemplateLines(text)[1];
+            TemplateItem item;
+            for (int at = 0; (at = ParseItem(original, at, &item, functions)) > 0;) before.push_back(item);
+            std::vector<DesignItem> moved;
+            for (int id : d.itemIds()) {
+                DesignItem m = *d.item(id);
+                m.x += 1.5;
+                m.y = 2;
+                m.defaultTop = false;
+                d.setItem(id, m);
+                moved.push_back(m);
+            }
+            const QString saved = d.save();
+            const TemplateDesign again(saved);
+            const std::string where = std::string(section) + " " + line;
+            ASSERT_EQ(again.itemIds().size(), moved.size()) << where;
+            const QString written = TemplateLines(saved)[1];
+            size_t n = 0;
+            for (int at = 0; (at = ParseItem(written, at, &item, functions)) > 0; ++n) {
+                ASSERT_LT(n, before.size()) << where;
+                EXPECT_NEAR(item.x, moved[n].x, 1e-9) << where;
+                EXPECT_DOUBLE_EQ(item.y, 2) << where;
+                ASSERT_EQ(item.terms.size(), before[n].terms.size()) << where;
+                // A token closed on writing gains its brace.
+                const auto text = [](const TemplateTerm& t) {
+                    return t.kind == TemplateTerm::Token && t.text.endsWith('}') ? t.text.chopped(1) : t.text;
+                };
+                for (size_t t = 0; t < item.terms.size(); ++t)
+                    EXPECT_EQ(text(item.terms[t]), text(before[n].terms[t])) << where;
+            }
+            EXPECT_EQ(n, before.size()) << where;
         }
     }
 }
