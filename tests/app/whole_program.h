@@ -89,12 +89,17 @@ public:
     explicit ModalDismisser(std::function<bool(QWidget*)> spare = {}) {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [spare = std::move(spare)] {
+            // A popup menu (a window's own menu of choices) is left too.
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || (spare && spare(modal))) return;
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                 dialog->reject();
-            else
+                // A dialog whose Cancel posts, and refuses, is left all the same.
+                if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+            } else {
                 modal->close();
+            }
         });
         m_timer.start();
     }

@@ -181,7 +181,8 @@ TEST_F(WholeProgram, ALongSessionLeavesEveryTableFreeOnceItsWindowsAreClosed) {
         {Command::TransactionEntry, workIn}, {Command::Estimates, workIn},
         {Command::ClaimsManagement, workIn}, {Command::BatchPayments, workIn},
         {Command::SystemSecurity, workIn},   {Command::ListBillingCodes, workIn},
-        {Command::ImportData, importPatients}, {Command::TransactionEntry, workIn},
+        {Command::ImportData, importPatients}, {Command::PostToQuickBooks, workIn},
+        {Command::TransactionEntry, workIn},
     };
     for (const auto& [command, use] : day) {
         SCOPED_TRACE(int(command));
