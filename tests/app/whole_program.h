@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
 #include <QProcess>
+#include <QTimer>
+#include <functional>
+#include <set>
 
 #include "app/app_setup.h"
 #include "core/file_form_test_util.h"
@@ -13,6 +21,7 @@
 #include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/security/logon_shell.h"
 #include "core/ui/shell/main_form.h"
+#include "core/ui/shell/main_menu.h"
 
 namespace tolvenix::test {
 
@@ -28,6 +37,75 @@ protected:
             << tool.readAllStandardError().toStdString();
         SetDataPrefix(QStringLiteral("DEMO"));
     }
+};
+
+// Items that end the session, switch or change the practice, or run a maintenance run of their
+// own (Pack Data runs last, as the check).
+inline const std::set<ui::Command> kMenuItemsNotOpened = {
+    ui::Command::OpenPractice,   ui::Command::LogOff,         ui::Command::Exit,
+    ui::Command::Cut,            ui::Command::Copy,           ui::Command::Paste,
+    ui::Command::BackupDataFiles, ui::Command::RestoreDataFiles, ui::Command::RebuildIndexes,
+    ui::Command::RebuildData,    ui::Command::PackData,       ui::Command::ResetBalances,
+    ui::Command::AddNewForms,    ui::Command::AddNewCdtCodes,
+};
+
+// The accessibility bridge switched on as a screen reader has it: Qt builds the accessible
+// interface of every window and sends every change, and the reader reads the name and state
+// of each as it comes. Returns the count of changes read.
+//
+// The offscreen platform has the platform layer's accessibility object but no bridge to switch
+// it on, and Qt offers no public call for it: its own switch is called through the library's
+// exported symbols, as the bridge calls it when a screen reader registers.
+inline const int& SwitchOnAccessibility() {
+    static int read = 0;
+    qputenv("QT_ACCESSIBILITY", "1");
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::ObjectDestroyed) return;
+        ++read;
+        if (QAccessibleInterface* shown = event->accessibleInterface(); shown && shown->isValid()) {
+            (void)shown->text(QAccessible::Name);
+            (void)shown->state();
+            if (QAccessibleInterface* focus = shown->focusChild()) (void)focus->text(QAccessible::Name);
+        }
+    });
+    if (!QAccessible::isActive()) {
+        void* gui = dlopen("libQt6Gui.so.6", RTLD_NOLOAD | RTLD_LAZY);
+        auto** integration = static_cast<void**>(
+            gui ? dlsym(gui, "_ZN22QGuiApplicationPrivate20platform_integrationE") : nullptr);
+        auto* platformOf = reinterpret_cast<void* (*)(const void*)>(
+            gui ? dlsym(gui, "_ZNK20QPlatformIntegration13accessibilityEv") : nullptr);
+        auto* setActive = reinterpret_cast<void (*)(void*, bool)>(
+            gui ? dlsym(gui, "_ZN22QPlatformAccessibility9setActiveEb") : nullptr);
+        if (integration && *integration && platformOf && setActive)
+            if (void* platform = platformOf(*integration)) setActive(platform, true);
+    }
+    return read;
+}
+
+// Rejects every modal window that comes up while it lives: the menu's dialogs are opened and
+// left with Cancel (or Escape), as a user who only looks. `spare` is left alone.
+class ModalDismisser {
+public:
+    explicit ModalDismisser(std::function<bool(QWidget*)> spare = {}) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [spare = std::move(spare)] {
+            // A popup menu (a window's own menu of choices) is left too.
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || (spare && spare(modal))) return;
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+                // A dialog whose Cancel posts, and refuses, is left all the same.
+                if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+            } else {
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
 };
 
 // The data module, the logon side and the main window, installed and opened as the program's

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
@@ -14,35 +16,34 @@
 #include <set>
 
 #include "core/maintenance/maintenance_texts.h"
+#include "core/maintenance/practice_selection.h"
 #include "core/ui/maintenance/rebuild_form.h"
 #include "core/ui/shell/main_menu.h"
-#include "whole_program.h"
+#include "backup/ui/exchange/import_form.h"
+#include "window_driving.h"
 
 namespace tolvenix::test {
 namespace {
 
 using ui::Command;
 
-// Items that end the session, switch or change the practice, or run a maintenance run of their
-// own (Pack Data runs last, as the check).
-const std::set<Command> kNotOpened = {
-    Command::OpenPractice,   Command::LogOff,         Command::Exit,
-    Command::Cut,            Command::Copy,           Command::Paste,
-    Command::BackupDataFiles, Command::RestoreDataFiles, Command::RebuildIndexes,
-    Command::RebuildData,    Command::PackData,       Command::ResetBalances,
-    Command::AddNewForms,    Command::AddNewCdtCodes,
-};
-
-// Rejects every modal window that comes up while it lives: the menu's dialogs are opened and
-// left with Cancel (or Escape), as a user who only looks.
-class ModalDismisser {
+// Presses the OK button of every modal window that comes up while it lives (a dialog without
+// one is left with Cancel), as a user who takes what each dialog offers.
+class ModalTaker {
 public:
-    ModalDismisser() {
+    ModalTaker() {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            for (auto* button : modal->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->isEnabled() && plain(button->text()) == "OK") {
+                    button->click();
+                    return;
+                }
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->reject();
-            else if (QWidget* modal = QApplication::activeModalWidget())
+            else
                 modal->close();
         });
         m_timer.start();
@@ -51,6 +52,16 @@ public:
 private:
     QTimer m_timer;
 };
+
+// The tables of the practice that a process of its own cannot take exclusively.
+QStringList heldTables(const QStringList& files, const std::function<QString(QString)>& path) {
+    QStringList held;
+    for (const QString& name : files) {
+        if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
+        if (!db::Table::open(path(name).toStdString(), db::AccessMode::Exclusive).ok()) held << name;
+    }
+    return held;
+}
 
 void readCells(QAbstractItemModel& model) {
     for (int row = 0; row < std::min(model.rowCount(), 30); ++row)
@@ -69,7 +80,7 @@ TEST_F(WholeProgram, EveryMenuWindowClosedLeavesEveryTableFreeForPackData) {
 
     int opened = 0;
     for (const ui::MenuLine& line : ui::MainMenuLines()) {
-        if (line.command == Command::None || kNotOpened.count(line.command)) continue;
+        if (line.command == Command::None || kMenuItemsNotOpened.count(line.command)) continue;
         SCOPED_TRACE(line.caption);
         if (!main.menuAction(line.command) || !main.menuAction(line.command)->isEnabled()) continue;
         {
@@ -96,11 +107,8 @@ TEST_F(WholeProgram, EveryMenuWindowClosedLeavesEveryTableFreeForPackData) {
     // With the data module's own cursors closed, as the runs close them, no closed window holds
     // a table, an index or a memo file.
     files.closeAll();
-    for (const QString& name : dataFiles()) {
-        if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
-        EXPECT_TRUE(db::Table::open(dataFile(name).toStdString(), db::AccessMode::Exclusive).ok())
-            << name.toStdString() << " is still held";
-    }
+    EXPECT_EQ(heldTables(dataFiles(), [this](const QString& name) { return dataFile(name); }),
+              QStringList());
     ASSERT_TRUE(files.OpenFiles().ok());
 
     // Pack Data over every table, accepted in its list of files.
@@ -114,6 +122,83 @@ TEST_F(WholeProgram, EveryMenuWindowClosedLeavesEveryTableFreeForPackData) {
     for (const Message& shown : m_messages.shown())
         if (shown.text != finished) ADD_FAILURE() << shown.text.toStdString();
     EXPECT_EQ(m_messages.lastText(), finished);
+}
+
+// A long working session: bills entered with their options, estimates, claims management, batch
+// payments, security, billing codes and imports, each window worked in (a row entered, every
+// button pressed and its dialogs taken) and closed. With every window closed, every table of the
+// practice can be taken exclusively, as the balance reset and the contract run take them.
+TEST_F(WholeProgram, ALongSessionLeavesEveryTableFreeOnceItsWindowsAreClosed) {
+    SwitchOnAccessibility();
+    SetSystemDate(QDate::currentDate());
+    RunningProgram program;
+    ui::TMainForm& main = *program.main;
+    ASSERT_FALSE(program.files.StartupFailed);
+    main.show();
+    QString patient;
+    {
+        auto patients = cursor(tablePath(TableNo::Patient));
+        ASSERT_TRUE(patients && patients->first() && !patients->eof());
+        patient = QString::fromStdString(patients->asString("CODE")).trimmed();
+    }
+    QFile imported(dataFile(QStringLiteral("PATIENTS.TXT")));
+    ASSERT_TRUE(imported.open(QIODevice::WriteOnly));
+    imported.write("CODE,LASTNAME,FIRSTNAME\r\nZZIMPORT01,Imported,Ida\r\n");
+    imported.close();
+
+    const auto closeEverything = [&main] {
+        ModalDismisser dismiss;
+        for (QMdiSubWindow* child : main.mdiArea()->subWindowList())
+            if (child->isVisible()) child->close();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &main && top->isVisible() && !top->inherits("QMenu")) top->close();
+        QApplication::processEvents();
+    };
+    // A row entered, then every button pressed in turn with its dialogs taken.
+    const auto workIn = [&patient](QWidget* window) {
+        QPointer<QWidget> alive = window;
+        enterRow(window, patient);
+        QList<QPointer<QAbstractButton>> buttons;
+        for (auto* button : window->findChildren<QAbstractButton*>())
+            if (button->isVisible() && !closesWindow(button) && !plain(button->text()).isEmpty() &&
+                !plain(button->text()).startsWith(QStringLiteral("Delete")))
+                buttons << button;
+        ModalTaker take;
+        for (const QPointer<QAbstractButton>& button : buttons) {
+            if (!alive || !alive->isVisible()) return;
+            if (button && button->isVisible() && button->isEnabled()) button->click();
+            QApplication::processEvents();
+        }
+    };
+    const auto importPatients = [this](QWidget* modal) {
+        auto* form = qobject_cast<ui::TImportForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        form->ComboBoxFile->setCurrentText(QStringLiteral("Patient"));
+        form->EditText->setText(dataFile(QStringLiteral("PATIENTS.TXT")));
+        form->OKClick();
+    };
+    const std::vector<std::pair<Command, std::function<void(QWidget*)>>> day = {
+        {Command::TransactionEntry, workIn}, {Command::Estimates, workIn},
+        {Command::ClaimsManagement, workIn}, {Command::BatchPayments, workIn},
+        {Command::SystemSecurity, workIn},   {Command::ListBillingCodes, workIn},
+        {Command::ImportData, importPatients}, {Command::PostToQuickBooks, workIn},
+        {Command::TransactionEntry, workIn},
+    };
+    for (const auto& [command, use] : day) {
+        SCOPED_TRACE(int(command));
+        {
+            FirstModal modal(use);
+            main.runCommand(command);
+            QApplication::processEvents();
+            if (!modal.acted())
+                if (QWidget* window = openedWindow(main)) use(window);
+        }
+        closeEverything();
+    }
+
+    program.files.closeAll();
+    EXPECT_EQ(heldTables(dataFiles(), [this](const QString& name) { return dataFile(name); }),
+              QStringList());
 }
 
 }  // namespace

@@ -227,6 +227,9 @@ void TBillingForm::PrintBill(PrintChoice choice) {
 }
 
 bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
+    // Between a close and the next set-up the window holds no session: what its controls do
+    // as they lose the focus or hide then has nothing to act on.
+    if (!m_session) return TChildForm::eventFilter(watched, event);
     if (watched == DBGrid1 && event->type() == QEvent::FocusIn && m_phase == Phase::HeaderEntry) {
         // Entering the grid opens the bill named in the header.
         if (!OpenBill()) return true;

@@ -21,17 +21,20 @@ RunProgressDialog::RunProgressDialog(QWidget* parent, const QString& caption)
 }
 
 RunProgressDialog::~RunProgressDialog() {
+    if (!m_dialog) return;
     m_dialog->close();
     m_dialog->deleteLater();
 }
 
 void RunProgressDialog::start(int count) {
+    if (!m_dialog) return;
     m_dialog->setMaximum(count);
     m_dialog->setValue(0);
     m_dialog->show();
 }
 
 void RunProgressDialog::step(int position, const QString& name) {
+    if (!m_dialog) return;
     m_dialog->setLabelText(
         QStringLiteral("%1 (%2 of %3)").arg(name).arg(position + 1).arg(m_dialog->maximum()));
     m_dialog->setValue(position);
@@ -40,7 +43,7 @@ void RunProgressDialog::step(int position, const QString& name) {
 
 bool RunProgressDialog::cancelled() {
     QCoreApplication::processEvents();
-    return m_dialog->wasCanceled();
+    return !m_dialog || m_dialog->wasCanceled();
 }
 
 bool ReportRunOutcome(const RunOutcome& outcome, QWidget* focusOnRefusal) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 
 #include "billing/finance/run_progress.h"
 
-class QProgressDialog;
 class QWidget;
 
 namespace tolvenix::ui {
@@ -23,7 +24,9 @@ public:
     QProgressDialog* dialog() const { return m_dialog; }
 
 private:
-    QProgressDialog* m_dialog;
+    // Gone with its window when that window is freed while the run lets the message loop run:
+    // the run then stops as if cancelled.
+    QPointer<QProgressDialog> m_dialog;
 };
 
 // Shows the outcome of a run the way every batch window does: a refusal or failure in an error

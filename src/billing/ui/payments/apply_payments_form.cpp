@@ -38,6 +38,7 @@
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "core/ui/kit/window_closing.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/ui/record/record_links.h"
@@ -664,6 +665,14 @@ void TApplyPaymentsForm::reject() {
         FormSetup();
     }
     QDialog::reject();
+}
+
+bool TApplyPaymentsForm::event(QEvent* event) {
+    if (event->type() == QEvent::Close && PutOffCloseUnderModal(this)) {
+        event->ignore();
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void TApplyPaymentsForm::closeEvent(QCloseEvent* event) {

@@ -92,6 +92,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A close asked while a dialog of this window is up waits for that dialog.
+    bool event(QEvent* event) override;
     void reject() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "core/ui/kit/result_dialog.h"
 
+#include "core/ui/kit/window_closing.h"
 #include "platform/widgets/fixed_size.h"
 
 #include <QFontMetrics>
@@ -13,6 +14,14 @@ ResultDialog::ResultDialog(QWidget* parent, int startCode)
 void ResultDialog::closeWith(int resultCode) {
     m_resultCode = resultCode;
     accept();
+}
+
+bool ResultDialog::event(QEvent* event) {
+    if (event->type() == QEvent::Close && PutOffCloseUnderModal(this)) {
+        event->ignore();
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void ResultDialog::showEvent(QShowEvent* event) {

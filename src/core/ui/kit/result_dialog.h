@@ -22,6 +22,8 @@ protected:
     // Sets the result word and closes the dialog.
     void closeWith(int resultCode);
     void showEvent(QShowEvent* event) override;
+    // A close asked while a dialog of this one is up waits for that dialog.
+    bool event(QEvent* event) override;
 
 private:
     int m_startCode;

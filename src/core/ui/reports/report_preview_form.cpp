@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <cmath>
 
+#include "core/ui/shell/child_form.h"
+
 namespace tolvenix::ui {
 namespace {
 constexpr int kImageInset = 4;  // the page image sits this far from the box's edges
@@ -264,8 +266,10 @@ void TReportPreviewForm::showEvent(QShowEvent* event) {
 void ReportPreviewWindows::showPreview(std::shared_ptr<ReportDocument> document) {
     auto* form = new TReportPreviewForm(std::move(document));
     if (m_area) {
-        QMdiSubWindow* sub = m_area->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A child window as every other: it closes the same ways.
+        auto* sub = new TChildForm(TChildForm::Lifetime::FreedOnClose);
+        sub->setWidget(form);
+        m_area->addSubWindow(sub);
         sub->showMaximized();
     } else {
         form->show();

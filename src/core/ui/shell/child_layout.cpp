@@ -119,15 +119,9 @@ bool IsChildFormOpen(const QWidget* window) {
     return window->isVisible() && window->height() > main->speedBar()->height() + 20;
 }
 
-void HideChildForm(QWidget* window, QCloseEvent* event) {
+void LeaveChildForm(QWidget* window) {
     TMainForm* main = MainForm();
     if (!window || !main) return;
-    QMdiSubWindow* child = asChild(window);
-    if (child && child->mdiArea() == main->mdiArea()) {
-        setNormalState(window);
-        event->ignore();
-        window->hide();
-    }
     // The focus ends in the child that was active last among those still open.
     const QList<QMdiSubWindow*> history =
         main->mdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
@@ -138,6 +132,20 @@ void HideChildForm(QWidget* window, QCloseEvent* event) {
         }
     }
     main->mdiArea()->setFocus();
+}
+
+void HideChildForm(QWidget* window, QCloseEvent* event) {
+    TMainForm* main = MainForm();
+    if (!window || !main) return;
+    // The focus leaves first: a window hiding with the focus passes it along its own controls,
+    // whose handlers would then run on a window that has already let go of its tables.
+    LeaveChildForm(window);
+    QMdiSubWindow* child = asChild(window);
+    if (child && child->mdiArea() == main->mdiArea()) {
+        setNormalState(window);
+        event->ignore();
+        window->hide();
+    }
 }
 
 void AdjustComboHeights(QWidget* window) {

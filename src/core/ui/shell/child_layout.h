@@ -16,9 +16,12 @@ void CenterChildForm(QWidget* window);
 // Centres the content panel in the window's client area (from the window's resize handler);
 // `statusBar` and `inner` may be null.
 void CenterContentPanel(QWidget* window, QWidget* panel, QWidget* statusBar, QWidget* inner);
-// The close handler of every child window that stays alive: the window hides instead of closing
-// and the focus moves to an open child.
+// The close handler of every child window that stays alive: the focus moves to an open child
+// and the window hides instead of closing.
 void HideChildForm(QWidget* window, QCloseEvent* event);
+// Gives the focus to the child that was active last among the other open ones, else to the
+// document area: the step before a child hides.
+void LeaveChildForm(QWidget* window);
 // A child counts as open while it is shown and taller than the speed-button bar plus 20 pixels.
 bool IsChildFormOpen(const QWidget* window);
 // Gives every combo box of the window the height of the reference edit.

@@ -57,6 +57,9 @@ TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
     m_panel1->setFixedHeight(kBarHeight);
     m_mdiArea = new QMdiArea(client);
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    // A maximised window (a preview) keeps its state to itself: the next window shown or
+    // activated opens at its own size.
+    m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     layout->addWidget(m_panel1);
     layout->addWidget(m_mdiArea, 1);
     setCentralWidget(client);
@@ -78,6 +81,14 @@ TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
     connect(&m_logOffTimer, &QTimer::timeout, this, &TMainForm::LogOffTimerTimer);
 
     m_exitForm = new TExitForm(this);
+
+    // Ctrl+F4 closes the active child window as its title bar's close does.
+    auto* closeChild = new QAction(this);
+    closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    addAction(closeChild);
+    connect(closeChild, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow* child = m_mdiArea->activeSubWindow()) child->close();
+    });
 
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* child) { yieldKeysTo(child); });

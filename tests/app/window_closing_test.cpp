@@ -1,0 +1,250 @@
+// Every window of the main menu closed every way a person (or a screen reader) closes it, with the
+// accessibility bridge on: its Close or Cancel button clicked with the mouse and pressed through
+// its accessible action, the title bar's close, and Escape; a row entered first where the window
+// has a grid or a line. And every window closed while each modal dialog it opens is up.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+#include "core/maintenance/practice_selection.h"
+#include "window_driving.h"
+
+namespace tolvenix::test {
+namespace {
+
+using ui::Command;
+
+enum class Way { MouseOnButton, AccessibleButton, TitleBar, Escape };
+
+const char* wayName(Way way) {
+    switch (way) {
+        case Way::MouseOnButton: return "Close/Cancel clicked";
+        case Way::AccessibleButton: return "Close/Cancel pressed by its accessible action";
+        case Way::TitleBar: return "title bar's close";
+        case Way::Escape: return "Escape";
+    }
+    return "";
+}
+
+// Closes a window one way; false when the way does not apply (no Close or Cancel button).
+bool closeBy(QWidget* window, Way way) {
+    QAbstractButton* button = cancelButton(window);
+    switch (way) {
+        case Way::MouseOnButton:
+            if (!button) return false;
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        case Way::AccessibleButton: {
+            if (!button) return false;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+            if (!face || !face->actionInterface()) return false;
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return true;
+        }
+        case Way::TitleBar:
+            window->close();
+            return true;
+        case Way::Escape:
+            if (!button) return false;
+            key(window, Qt::Key_Escape);
+            return true;
+    }
+    return false;
+}
+
+class WindowClosing : public WholeProgram {
+protected:
+    void SetUp() override {
+        WholeProgram::SetUp();
+        // Today, as the program's start sets it.
+        SetSystemDate(QDate::currentDate());
+        m_accessibleChanges = &SwitchOnAccessibility();
+        m_program = std::make_unique<RunningProgram>();
+        ASSERT_FALSE(m_program->files.StartupFailed);
+        main().show();
+        main().activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(QAccessible::isActive());
+        ASSERT_GT(*m_accessibleChanges, 0);
+        auto patients = cursor(tablePath(TableNo::Patient));
+        ASSERT_TRUE(patients && patients->first() && !patients->eof());
+        m_patient = QString::fromStdString(patients->asString("CODE")).trimmed();
+    }
+    void TearDown() override {
+        m_program.reset();
+        WholeProgram::TearDown();
+    }
+    ui::TMainForm& main() { return *m_program->main; }
+
+    // The menu items this test opens, with their captions.
+    std::vector<std::pair<Command, QString>> menuItems() {
+        std::vector<std::pair<Command, QString>> items;
+        for (const ui::MenuLine& line : ui::MainMenuLines()) {
+            if (line.command == Command::None || kMenuItemsNotOpened.count(line.command)) continue;
+            QAction* action = main().menuAction(line.command);
+            if (action && action->isEnabled())
+                items.emplace_back(line.command, plain(QString::fromLatin1(line.caption)));
+        }
+        return items;
+    }
+
+    // Whatever is still open after a step is closed, so the next starts from the empty frame.
+    void closeEverything() {
+        ModalDismisser dismiss;
+        for (QMdiSubWindow* child : main().mdiArea()->subWindowList())
+            if (child->isVisible()) child->close();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &main() && top->isVisible() && !top->inherits("QMenu")) top->close();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<RunningProgram> m_program;
+    QString m_patient;
+    const int* m_accessibleChanges = nullptr;
+};
+
+TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
+    int closed = 0;
+    for (const Way way : {Way::MouseOnButton, Way::AccessibleButton, Way::TitleBar, Way::Escape}) {
+        for (const auto& [command, caption] : menuItems()) {
+            SCOPED_TRACE(caption.toStdString() + ", " + wayName(way));
+            bool applies = false;
+            const auto act = [&](QWidget* window) {
+                enterRow(window, m_patient);
+                // A bill's line is entered before it closes.
+                if (auto* lines = window->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
+                    lines && window->findChild<QLineEdit*>(QStringLiteral("MaskEditPatient")))
+                    EXPECT_GT(lines->model() ? lines->model()->rowCount() : 0, 0);
+                QPointer<QWidget> shown = window;
+                applies = closeBy(window, way);
+                // A pressed button clicks a moment later, as a screen reader's press does.
+                if (applies && !QTest::qWaitFor([&shown] { return gone(shown); }, 1000))
+                    ADD_FAILURE() << "the window stays open";
+                if (applies) ++closed;
+            };
+            {
+                FirstModal modal(act);
+                main().runCommand(command);
+                QApplication::processEvents();
+                if (!modal.acted())
+                    if (QWidget* window = openedWindow(main())) act(window);
+            }
+            closeEverything();
+        }
+    }
+    EXPECT_GT(closed, 100);
+}
+
+// Each button of each child window that brings up a modal dialog: the window is closed while
+// the dialog is up (from its title bar, as the accessibility interface or the window manager
+// can), the dialog goes, and the window closes once it has.
+TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
+    int dialogs = 0;
+    for (const auto& [command, caption] : menuItems()) {
+        for (int index = 0;; ++index) {
+            SCOPED_TRACE(caption.toStdString() + ", button " + std::to_string(index));
+            QPointer<QWidget> window;
+            {
+                ModalDismisser dismiss;
+                main().runCommand(command);
+                QApplication::processEvents();
+                window = QApplication::activeModalWidget() ? nullptr : openedWindow(main());
+            }
+            if (!window) break;
+            enterRow(window, m_patient);
+            QList<QAbstractButton*> buttons;
+            for (auto* button : window->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->isEnabled() && !closesWindow(button) &&
+                    !plain(button->text()).isEmpty())
+                    buttons << button;
+            if (index >= buttons.size()) {
+                closeEverything();
+                break;
+            }
+            QString pressed = plain(buttons[index]->text());
+            SCOPED_TRACE(pressed.toStdString());
+            {
+                FirstModal modal([&](QWidget*) {
+                    ++dialogs;
+                    if (window) window->close();
+                    QApplication::processEvents();
+                });
+                if (QPointer<QAbstractButton> button = buttons[index]) button->click();
+                QApplication::processEvents();
+                if (!modal.acted()) {
+                    closeEverything();
+                    continue;
+                }
+            }
+            for (int i = 0; i < 20 && !gone(window); ++i) QTest::qWait(10);
+            EXPECT_TRUE(gone(window)) << "the window stays open after its dialog went";
+            closeEverything();
+        }
+    }
+    EXPECT_GT(dialogs, 20);
+}
+
+// Ctrl+F4 closes the active child window, from whichever of its controls has the keyboard.
+TEST_F(WindowClosing, CtrlF4ClosesTheActiveChild) {
+    int closed = 0;
+    for (const auto& [command, caption] : menuItems()) {
+        SCOPED_TRACE(caption.toStdString());
+        {
+            ModalDismisser dismiss;
+            main().runCommand(command);
+            QApplication::processEvents();
+        }
+        QPointer<QWidget> child = main().mdiArea()->activeSubWindow();
+        if (child && child->isVisible()) {
+            enterRow(child, m_patient);
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : child.data();
+            ModalDismisser dismiss;
+            QTest::keyClick(at, Qt::Key_F4, Qt::ControlModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&child] { return gone(child); }, 1000))
+                << m_messages.lastText().toStdString();
+            ++closed;
+        }
+        closeEverything();
+    }
+    EXPECT_GT(closed, 10);
+}
+
+// A maximised window (a preview opens maximised) keeps its state to itself: every window opened
+// while it is up, and after it closed, opens at its own size.
+TEST_F(WindowClosing, APreviewsMaximisedStateStaysWithThePreview) {
+    auto* preview = main().mdiArea()->addSubWindow(new QWidget);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->showMaximized();
+    QApplication::processEvents();
+    QPointer<QMdiSubWindow> maximised = preview;
+    int looked = 0;
+    for (const auto& [command, caption] : menuItems()) {
+        SCOPED_TRACE(caption.toStdString());
+        {
+            ModalDismisser dismiss;
+            main().runCommand(command);
+            QApplication::processEvents();
+        }
+        for (QMdiSubWindow* child : main().mdiArea()->subWindowList()) {
+            if (child == maximised || !child->isVisible()) continue;
+            ++looked;
+            EXPECT_FALSE(child->isMaximized()) << child->windowTitle().toStdString();
+            child->close();
+        }
+        QApplication::processEvents();
+        // Halfway the preview is closed: what opens after it opens at its own size too.
+        if (maximised && looked > 15) maximised->close();
+    }
+    EXPECT_GT(looked, 30);
+}
+
+}  // namespace
+}  // namespace tolvenix::test
