@@ -53,12 +53,16 @@ inline void type(QWidget* window, const QString& text) {
 // A line entered as the front desk enters one: in a bill's header the patient, Tab through the
 // header into the lines, a code; elsewhere the first row of each grid made current, and its
 // first cell typed into where it takes typing.
-inline void enterRow(QWidget* window, const QString& patient) {
-    // Keys go to the window that has the keyboard.
+// Keys go to the window that has the keyboard: the window holding `window` is made active.
+inline void giveKeyboardTo(QWidget* window) {
     if (QWidget* top = window->window(); QApplication::activeWindow() != top) {
         top->activateWindow();
         (void)QTest::qWaitForWindowActive(top, 1000);
     }
+}
+
+inline void enterRow(QWidget* window, const QString& patient) {
+    giveKeyboardTo(window);
     if (auto* code = window->findChild<QLineEdit*>(QStringLiteral("MaskEditPatient"));
         code && code->isVisible()) {
         code->setFocus();
