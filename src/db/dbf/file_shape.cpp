@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "byte_order.h"
 #include "cdx/cdx_format.h"
 #include "dbf/dbf_header.h"
+#include "dbf/memo_file.h"
 
 namespace tolvenix::db {
 namespace {
@@ -19,17 +21,11 @@ Status corrupt(const std::string& path, const std::string& why) {
     return {ErrorKind::Corrupt, "File " + path + " cannot be used: " + why};
 }
 
-uint32_t be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 Status checkFpt(const std::string& path, const std::vector<uint8_t>& head, uint64_t size) {
     if (size < kMemoHeader) return corrupt(path, "the memo file is shorter than its header");
     const uint32_t blockSize = uint32_t(head[6]) << 8 | head[7];
     if (blockSize == 0) return corrupt(path, "the memo file's block size is 0");
-    const uint64_t nextFree = uint64_t(be32(head.data())) * blockSize;
-    const uint64_t end = (size + blockSize - 1) / blockSize * blockSize;
-    if (nextFree < kMemoHeader || nextFree > end)
+    if (PlaceOfNextFree(be32(head.data()), blockSize, size) != NextFreePlace::Within)
         return corrupt(path, "the memo file's next free block lies outside it");
     return {};
 }

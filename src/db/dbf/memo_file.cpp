@@ -15,9 +15,6 @@ constexpr uint64_t kHeaderLockA = 0;
 constexpr uint64_t kHeaderLockB = 0x40000000;
 constexpr uint64_t kHeaderSize = 512;
 
-uint32_t be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 void putBe32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
     p[1] = uint8_t(v >> 16);
@@ -57,13 +54,19 @@ Result<std::unique_ptr<MemoFile>> MemoFile::open(std::unique_ptr<File> file, Mem
         m->m_blockSize = size;
         // A next free block inside the header: the bytes at the start are not a header (the
         // file lost its beginning), so no block number leads to its value.
-        m->m_headerLost = be32(h) < (kHeaderSize + size - 1) / size;
+        m->m_headerLost = PlaceOfNextFree(be32(h), size, 0) == NextFreePlace::InsideHeader;
     } else {
         // dBase IV keeps the block size at 20; dBase III always uses 512.
         uint16_t size = uint16_t(h[20] | h[21] << 8);
         m->m_blockSize = (h[16] != 0x03 && size >= 64 && size % 64 == 0) ? size : 512;
     }
     return m;
+}
+
+NextFreePlace PlaceOfNextFree(uint32_t nextFree, uint32_t blockSize, uint64_t fileSize) {
+    if (nextFree < (kHeaderSize + blockSize - 1) / blockSize) return NextFreePlace::InsideHeader;
+    if (nextFree > (fileSize + blockSize - 1) / blockSize) return NextFreePlace::PastTheEnd;
+    return NextFreePlace::Within;
 }
 
 Status MemoFile::corrupt(uint32_t block, const std::string& why) const {
@@ -76,16 +79,18 @@ Status MemoFile::headerDamage(uint64_t size) {
     bool complete = false;
     if (Status s = readExact(*m_file, 0, head, sizeof head, &complete); !s) return s;
     if (!complete) return corrupt(0, "the memo file has no header");
-    const uint64_t first = (kHeaderSize + m_blockSize - 1) / m_blockSize;
     const uint64_t next = be32(head);
-    if (next < first)
+    switch (PlaceOfNextFree(be32(head), m_blockSize, size)) {
+    case NextFreePlace::InsideHeader:
         return corrupt(0, "its header is lost (the next free block " + std::to_string(next) +
                               " lies inside it)");
-    const uint64_t blocks = (size + m_blockSize - 1) / m_blockSize;
-    if (next > blocks)
+    case NextFreePlace::PastTheEnd:
         return corrupt(0, "the file is cut short (" + std::to_string(size) +
                               " bytes, the header's next free block " + std::to_string(next) +
                               " begins at " + std::to_string(next * m_blockSize) + ")");
+    case NextFreePlace::Within:
+        break;
+    }
     return {};
 }
 

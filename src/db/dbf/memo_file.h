@@ -14,6 +14,12 @@ namespace tolvenix::db {
 enum class MemoType : uint32_t { Picture = 0, Text = 1, Object = 2 };
 
 // The memo file of a table: FPT (FoxPro, read and write) or DBT (dBase, read only).
+// Where an FPT header's next free block (in blocks of `blockSize`, not 0) lies against a file
+// of `fileSize` bytes: inside the 512-byte header means the file lost its beginning, past the
+// last (partly) used block means it lost its end.
+enum class NextFreePlace { Within, InsideHeader, PastTheEnd };
+NextFreePlace PlaceOfNextFree(uint32_t nextFree, uint32_t blockSize, uint64_t fileSize);
+
 class MemoFile {
 public:
     static Result<std::unique_ptr<MemoFile>> open(std::unique_ptr<File> file, MemoKind kind,
