@@ -104,10 +104,15 @@ protected:
     }
 
     // Whatever is still open after a step is closed, so the next starts from the empty frame.
+    // A window holding a record its rules refuse stays open on close, as it should: its Cancel
+    // leaves the record first.
     void closeEverything() {
         ModalDismisser dismiss;
-        for (QMdiSubWindow* child : main().mdiArea()->subWindowList())
+        for (QMdiSubWindow* child : main().mdiArea()->subWindowList()) {
+            if (!child->isVisible()) continue;
+            if (QAbstractButton* cancel = cancelButton(child)) cancel->click();
             if (child->isVisible()) child->close();
+        }
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top != &main() && top->isVisible() && !top->inherits("QMenu")) top->close();
         QApplication::processEvents();
@@ -150,12 +155,10 @@ TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
     EXPECT_GT(closed, 100);
 }
 
-// Disabled: under a loaded machine one run in three still ends in a crash not yet traced (it
-// passes under a debugger); see the report of this branch.
 // Each button of each child window that brings up a modal dialog: the window is closed while
 // the dialog is up (from its title bar, as the accessibility interface or the window manager
 // can), the dialog goes, and the window closes once it has.
-TEST_F(WindowClosing, DISABLED_WindowsClosedUnderTheirModalDialogs) {
+TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
     int dialogs = 0;
     for (const auto& [command, caption] : menuItems()) {
         for (int index = 0;; ++index) {
@@ -183,6 +186,7 @@ TEST_F(WindowClosing, DISABLED_WindowsClosedUnderTheirModalDialogs) {
             {
                 FirstModal modal([&](QWidget*) {
                     ++dialogs;
+                    m_messages.clear();
                     if (window) window->close();
                     QApplication::processEvents();
                 });
@@ -193,8 +197,10 @@ TEST_F(WindowClosing, DISABLED_WindowsClosedUnderTheirModalDialogs) {
                     continue;
                 }
                 // Dialogs that come up after the first are answered too while the close waits.
-                EXPECT_TRUE(QTest::qWaitFor([&window] { return gone(window); }, 2000))
-                    << "the window stays open after its dialog went";
+                // A window may refuse to close, saying why (a record its rules refuse).
+                EXPECT_TRUE(QTest::qWaitFor([&window] { return gone(window); }, 2000) ||
+                            !m_messages.shown().isEmpty())
+                    << "the window stays open after its dialog went, and says nothing";
             }
             closeEverything();
         }
@@ -211,8 +217,8 @@ TEST_F(WindowClosing, CtrlF4ClosesTheActiveChild) {
         QPointer<QWidget> child = main().mdiArea()->activeSubWindow();
         if (child && child->isVisible()) {
             giveKeyboardTo(child);
-            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : child.data();
             ModalDismisser dismiss;
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : child.data();
             QTest::keyClick(at, Qt::Key_F4, Qt::ControlModifier);
             EXPECT_TRUE(QTest::qWaitFor([&child] { return gone(child); }, 1000))
                 << m_messages.lastText().toStdString();

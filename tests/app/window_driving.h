@@ -54,11 +54,18 @@ inline void type(QWidget* window, const QString& text) {
 // header into the lines, a code; elsewhere the first row of each grid made current, and its
 // first cell typed into where it takes typing.
 // Keys go to the window that has the keyboard: the window holding `window` is made active.
+// Keys go through the window system's focus window, which can follow the activation late.
 inline void giveKeyboardTo(QWidget* window) {
-    if (QWidget* top = window->window(); QApplication::activeWindow() != top) {
-        top->activateWindow();
-        (void)QTest::qWaitForWindowActive(top, 1000);
-    }
+    QWidget* top = window->window();
+    if (QApplication::activeWindow() != top) top->activateWindow();
+    (void)QTest::qWaitFor(
+        [top] {
+            return QApplication::activeWindow() == top &&
+                   QGuiApplication::focusWindow() == top->windowHandle();
+        },
+        5000);
+    // Focus moves a window queued as it opened are done before the keys come.
+    QApplication::processEvents();
 }
 
 inline void enterRow(QWidget* window, const QString& patient) {

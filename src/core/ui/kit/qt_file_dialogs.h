@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/shell/file_dialogs.h"
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include "core/shell/file_dialogs.h"
 
 namespace tolvenix::ui {
 
@@ -17,7 +18,8 @@ public:
                          const QString& defaultSuffix) override;
 
 private:
-    QWidget* m_parent;
+    // Held weakly: the dialogs are installed once and may outlive the window they open over.
+    QPointer<QWidget> m_parent;
 };
 
 }  // namespace tolvenix::ui
