@@ -303,9 +303,9 @@ bool TApptDetailForm::FormSetup() {
     m_notes->clear();
     m_employee->setText(Employee);
     for (QPushButton* b : m_pickButtons) b->setEnabled(bool(Links.choose));
-    m_hints[int(ApptPick::Patient)]->setTable(m_files.Patient.get());
-    m_hints[int(ApptPick::Code)]->setTable(m_files.Code.get());
-    m_hints[int(ApptPick::Location)]->setTable(m_files.Contact.get());
+    m_hints[int(ApptPick::Patient)]->setTable(m_files.Patient);
+    m_hints[int(ApptPick::Code)]->setTable(m_files.Code);
+    m_hints[int(ApptPick::Location)]->setTable(m_files.Contact);
     m_billing->setEnabled(bool(Links.openBilling));
     RepeatRule stored;
     if (existing) {

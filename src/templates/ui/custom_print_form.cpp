@@ -56,7 +56,7 @@ TCustomPrintForm::TCustomPrintForm(TFileForm& files, QWidget* parent)
     MaskEditReport->setMaxLength(10);
     MaskEditReport->setMaximumWidth(MaskEditReport->fontMetrics().averageCharWidth() * 16);
     UpperCaseAsTyped(MaskEditReport);
-    new AutoFillHint(MaskEditReport, files.ReportHeader.get(), TableNo::ReportHeader, m_panel,
+    new AutoFillHint(MaskEditReport, files.ReportHeader, TableNo::ReportHeader, m_panel,
                      AutoFillBelow);
     connect(MaskEditReport, &QLineEdit::textChanged, this, &TCustomPrintForm::reportChanged);
     SpeedButtonReport = new QToolButton(content);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cmath>
+#include <utility>
 
 #include "core/data/data_dictionary.h"
 #include "core/kit/enter_key_rule.h"
@@ -95,6 +96,22 @@ TEST_F(AutoFillTest, TypingProposesThePatientAndLeavingWritesItsCodeIntoTheField
     ASSERT_TRUE(m_source->post().ok());
     EXPECT_EQ(test::storedValue(m_dir.path("DATA07.dbf"), 1, "PATIENT"), "SMITH02");
     EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+// A kept window's hint over one of the shared tables looks in the table as it is open now: the
+// runs, the backup and Open Practice close the shared tables and open them again while the
+// window lives on.
+TEST_F(AutoFillTest, AHintOverASharedTableLooksInItAsReopened) {
+    new AutoFillHint(m_other, m_patients, TableNo::Patient, m_panel);
+    db::testing::TempDir reopenedDir;
+    std::unique_ptr<db::Cursor> before = std::exchange(
+        m_patients, createPracticeTable(reopenedDir, TableNo::Patient,
+                                        {{{"CODE", "NEW01"}, {"LASTNAME", "Newman"}}}));
+    ASSERT_TRUE(m_patients);
+    typeInto(m_other, "new");
+    EXPECT_EQ(AutoFillValue, "NEW01");
+    EXPECT_TRUE(shown().startsWith("NEW01 - "));
+    m_patients = std::exchange(before, nullptr);
 }
 
 TEST_F(AutoFillTest, NoHintForAnEmptyTextOrNoMatchAndThenTheTypedTextStays) {

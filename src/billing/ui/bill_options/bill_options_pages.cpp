@@ -140,7 +140,7 @@ QWidget* TBillOptionsForm::buildBillingPage() {
     QLineEdit* date = dateEdit(page, "DATE");
     QLineEdit* provider = m_bound->edit(page, "EMPLOYEE", 10);
     provider->setMaxLength(10);
-    new AutoFillHint(provider, m_files.Employee.get(), TableNo::Employee, m_panel, AutoFillRight);
+    new AutoFillHint(provider, m_files.Employee, TableNo::Employee, m_panel, AutoFillRight);
     QToolButton* providerList = listButton(
         provider, QStringLiteral("List all employees"), QStringLiteral("SpeedButtonProvider"), true,
         [this] {
@@ -189,7 +189,7 @@ QWidget* TBillOptionsForm::buildInsurancePage(int insurer) {
     const int i = insurer - 1;
     QLineEdit* company = m_bound->edit(page, "INS" + n + "_CODE", 10);
     company->setMaxLength(10);
-    new AutoFillHint(company, m_files.Contact.get(), TableNo::Contact, m_panel, AutoFillRight,
+    new AutoFillHint(company, m_files.Contact, TableNo::Contact, m_panel, AutoFillRight,
                      QStringLiteral("I"));
     LabelCompany[i] = new QLabel(page);
     LabelCompany[i]->setObjectName(QStringLiteral("LabelCompany%1").arg(insurer));
@@ -293,7 +293,7 @@ QWidget* TBillOptionsForm::buildMedicalPage() {
     addRow(right, QStringLiteral("Medicaid Resub. Code:"), m_bound->edit(page, "MEDICAID", 20), page);
     addRow(right, QStringLiteral("Medicaid Original Ref.:"), m_bound->edit(page, "MED_REF", 20), page);
     QLineEdit* facility = m_bound->edit(page, "FACILITY", 10);
-    new AutoFillHint(facility, m_files.Contact.get(), TableNo::Contact, m_panel, AutoFillRight,
+    new AutoFillHint(facility, m_files.Contact, TableNo::Contact, m_panel, AutoFillRight,
                      QStringLiteral("F"));
     addRow(right, QStringLiteral("Facility:"), facility, page,
            rowOf({facility,

@@ -107,7 +107,7 @@ TBillStatusForm::TBillStatusForm(TFileForm& files, BillOpener openBill, QWidget*
     }
 
     EditProvider = NewCodeEdit(content, "EditProvider");
-    new AutoFillHint(EditProvider, files.Employee.get(), TableNo::Employee, panel, AutoFillRight);
+    new AutoFillHint(EditProvider, files.Employee, TableNo::Employee, panel, AutoFillRight);
     connect(EditProvider, &QLineEdit::editingFinished, this, [this] { SetData(); });
     QToolButton* providerList = NewEmployeeListButton(content, "SpeedButtonProvider");
     connect(providerList, &QToolButton::clicked, this, [this] {

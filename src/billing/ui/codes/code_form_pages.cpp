@@ -81,7 +81,7 @@ QLineEdit* TCodeForm::codeEdit(QWidget* parent, const QString& field) {
             e->setCursorPosition(at);
         }
     });
-    new AutoFillHint(e, m_files.Code.get(), TableNo::Code, m_panel, AutoFillRight);
+    new AutoFillHint(e, m_files.Code, TableNo::Code, m_panel, AutoFillRight);
     auto* list = new QShortcut(QKeySequence(Qt::Key_F5), e, nullptr, nullptr, Qt::WidgetShortcut);
     connect(list, &QShortcut::activated, this, [this, e] { pickCodeInto(e); });
     return e;

@@ -52,7 +52,7 @@ TFeeAdjustForm::TFeeAdjustForm(TFileForm& files, QWidget* parent)
 
     EditSchedule = NewFeeScheduleEdit(content, "EditSchedule");
     EditSchedule->installEventFilter(this);
-    new AutoFillHint(EditSchedule, files.FeeSchedule.get(), TableNo::FeeSchedule, panel,
+    new AutoFillHint(EditSchedule, files.FeeSchedule, TableNo::FeeSchedule, panel,
                      AutoFillBelow);
     connect(EditSchedule, &QLineEdit::editingFinished, this, &TFeeAdjustForm::showSchedule);
     auto* list = new QToolButton(content);

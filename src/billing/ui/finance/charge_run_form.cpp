@@ -62,7 +62,7 @@ ChargeRunForm::ChargeRunForm(TFileForm& files, const QString& caption, const QSt
     TMainForm* main = MainForm();
 
     Fields.EditCode = NewCodeEdit(this, QStringLiteral("EditCode"));
-    new AutoFillHint(Fields.EditCode, m_files.Code.get(), TableNo::Code, PanelAutoFill);
+    new AutoFillHint(Fields.EditCode, m_files.Code, TableNo::Code, PanelAutoFill);
     auto* codeLabel = new QLabel(QStringLiteral("&Billing Code"), this);
     SetLabelBuddy(codeLabel, Fields.EditCode);
     m_form->addRow(codeLabel, withList(Fields.EditCode, QStringLiteral("List all billing codes [F5]"),
@@ -76,7 +76,7 @@ ChargeRunForm::ChargeRunForm(TFileForm& files, const QString& caption, const QSt
           std::tuple{&Fields.EditType2, "2", "Patient Type &2"}}) {
         QLineEdit* e = *edit = NewCodeEdit(this, QStringLiteral("EditType") + QLatin1String(type));
         const QString lookupType = QString::fromLatin1(type);
-        new AutoFillHint(e, m_files.Lookup.get(), TableNo::Lookup, PanelAutoFill, AutoFillRight,
+        new AutoFillHint(e, m_files.Lookup, TableNo::Lookup, PanelAutoFill, AutoFillRight,
                          lookupType);
         auto* label = new QLabel(QString::fromLatin1(caption), this);
         SetLabelBuddy(label, e);
@@ -97,9 +97,9 @@ ChargeRunForm::ChargeRunForm(TFileForm& files, const QString& caption, const QSt
                               QStringLiteral("List all providers [F5]"), bool(links.chooseEmployee),
                               [] { return nullptr; }));
     for (QLineEdit* e : {Fields.EditPatientFrom, Fields.EditPatientTo})
-        new AutoFillHint(e, m_files.Patient.get(), TableNo::Patient, PanelAutoFill);
+        new AutoFillHint(e, m_files.Patient, TableNo::Patient, PanelAutoFill);
     for (QLineEdit* e : {Fields.EditProviderFrom, Fields.EditProviderTo})
-        new AutoFillHint(e, m_files.Employee.get(), TableNo::Employee, PanelAutoFill);
+        new AutoFillHint(e, m_files.Employee, TableNo::Employee, PanelAutoFill);
 }
 
 QWidget* ChargeRunForm::withList(QLineEdit* edit, const QString& hint, bool enabled,

@@ -213,10 +213,10 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     connect(GridLines, &QTableWidget::cellChanged, this, &TApplyPaymentsForm::lineEdited);
     connect(EditPatient, &QLineEdit::textChanged, this, &TApplyPaymentsForm::fillReferences);
     PanelAutoFill = new TAutoFillPanel(this);
-    new AutoFillHint(EditPatient, m_files.Patient.get(), TableNo::Patient, PanelAutoFill);
-    new AutoFillHint(EditPaymentCode, m_files.Code.get(), TableNo::Code, PanelAutoFill);
-    new AutoFillHint(EditWriteOffCode, m_files.Code.get(), TableNo::Code, PanelAutoFill);
-    new AutoFillHint(EditProvider, m_files.Employee.get(), TableNo::Employee, PanelAutoFill);
+    new AutoFillHint(EditPatient, m_files.Patient, TableNo::Patient, PanelAutoFill);
+    new AutoFillHint(EditPaymentCode, m_files.Code, TableNo::Code, PanelAutoFill);
+    new AutoFillHint(EditWriteOffCode, m_files.Code, TableNo::Code, PanelAutoFill);
+    new AutoFillHint(EditProvider, m_files.Employee, TableNo::Employee, PanelAutoFill);
 
     auto* buttons = new QHBoxLayout;
     CheckBoxDetail = new QCheckBox(QStringLiteral("&View Detail"), this);

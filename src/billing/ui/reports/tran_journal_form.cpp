@@ -124,20 +124,20 @@ TTranJournalForm::TTranJournalForm(TFileForm& files, TranJournalPickLists picks,
         RangeEdits& edits;
         const RangePicker& picker;
         QWidget* next;
-        db::Cursor* table;
+        HintTable table;
         int tableNumber;
         QString type;
     };
     const Wiring wiring[] = {
-        {Employees, m_picks.employees, Providers.from, files.Employee.get(), TableNo::Employee, {}},
-        {Providers, m_picks.providers, MaskEditDate1, files.Employee.get(), TableNo::Employee, {}},
-        {Guarantors, m_picks.guarantors, Patients.from, files.Contact.get(), TableNo::Contact, "G"},
-        {Patients, m_picks.patients, BillingCodes.from, files.Patient.get(), TableNo::Patient, {}},
-        {BillingCodes, m_picks.billingCodes, FeeSchedules.from, files.Code.get(), TableNo::Code, {}},
-        {FeeSchedules, m_picks.feeSchedules, Invoices.from, files.FeeSchedule.get(),
+        {Employees, m_picks.employees, Providers.from, files.Employee, TableNo::Employee, {}},
+        {Providers, m_picks.providers, MaskEditDate1, files.Employee, TableNo::Employee, {}},
+        {Guarantors, m_picks.guarantors, Patients.from, files.Contact, TableNo::Contact, "G"},
+        {Patients, m_picks.patients, BillingCodes.from, files.Patient, TableNo::Patient, {}},
+        {BillingCodes, m_picks.billingCodes, FeeSchedules.from, files.Code, TableNo::Code, {}},
+        {FeeSchedules, m_picks.feeSchedules, Invoices.from, files.FeeSchedule,
          TableNo::FeeSchedule, {}},
-        {Types1, m_picks.patientType1, nullptr, files.Lookup.get(), TableNo::Lookup, "1"},
-        {Types2, m_picks.patientType2, nullptr, files.Lookup.get(), TableNo::Lookup, "2"},
+        {Types1, m_picks.patientType1, nullptr, files.Lookup, TableNo::Lookup, "1"},
+        {Types2, m_picks.patientType2, nullptr, files.Lookup, TableNo::Lookup, "2"},
     };
     for (const Wiring& w : wiring) {
         RangeEdits& r = w.edits;

@@ -124,7 +124,7 @@ void AcceptAutoFillDB(QLineEdit* dataEdit, QWidget* panel) {
     panel->hide();
 }
 
-AutoFillHint::AutoFillHint(QLineEdit* edit, db::Cursor* table, int tableNumber,
+AutoFillHint::AutoFillHint(QLineEdit* edit, HintTable table, int tableNumber,
                            TAutoFillPanel* panel, int placement, const QString& typeFilter)
     : QObject(edit),
       m_edit(edit),
@@ -139,7 +139,7 @@ AutoFillHint::AutoFillHint(QLineEdit* edit, db::Cursor* table, int tableNumber,
 
 void AutoFillHint::onTextChanged() {
     if (!m_panel || !m_edit->hasFocus()) return;
-    ShowAutoFill(m_edit, m_table, m_tableNumber, m_typeFilter, m_placement, m_panel);
+    ShowAutoFill(m_edit, m_table.get(), m_tableNumber, m_typeFilter, m_placement, m_panel);
 }
 
 bool AutoFillHint::eventFilter(QObject* watched, QEvent* event) {

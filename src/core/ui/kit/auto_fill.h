@@ -67,13 +67,29 @@ void AcceptAutoFillDB(QLineEdit* dataEdit, QWidget* panel);
 // Wires an edit to the hint: typing (while the edit has the focus) runs ShowAutoFill over
 // the table, and leaving the edit runs AcceptAutoFillDB for a bound edit, AcceptAutoFill for a
 // plain one. Owned by the edit.
+// The table a hint looks in: one of the data module's shared tables, read at each use because
+// the maintenance runs, the backup and Open Practice close and open them again while a kept
+// window lives on; or a cursor its owner keeps current.
+class HintTable {
+public:
+    HintTable(std::unique_ptr<db::Cursor>& shared) : m_shared(&shared) {}  // NOLINT: implicit
+    HintTable(db::Cursor* cursor) : m_cursor(cursor) {}                    // NOLINT: implicit
+    HintTable(std::nullptr_t) {}                                           // NOLINT: implicit
+
+    db::Cursor* get() const { return m_shared ? m_shared->get() : m_cursor; }
+
+private:
+    std::unique_ptr<db::Cursor>* m_shared = nullptr;
+    db::Cursor* m_cursor = nullptr;
+};
+
 class AutoFillHint : public QObject {
     Q_OBJECT
 public:
-    AutoFillHint(QLineEdit* edit, db::Cursor* table, int tableNumber, TAutoFillPanel* panel,
+    AutoFillHint(QLineEdit* edit, HintTable table, int tableNumber, TAutoFillPanel* panel,
                  int placement = AutoFillRight, const QString& typeFilter = QString());
 
-    void setTable(db::Cursor* table) { m_table = table; }
+    void setTable(HintTable table) { m_table = table; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,7 +98,7 @@ private:
     void onTextChanged();
 
     QLineEdit* m_edit;
-    db::Cursor* m_table;
+    HintTable m_table;
     int m_tableNumber;
     QPointer<TAutoFillPanel> m_panel;
     int m_placement;

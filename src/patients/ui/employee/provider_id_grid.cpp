@@ -87,7 +87,7 @@ QWidget* ProviderIdDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     if (auto* edit = qobject_cast<QLineEdit*>(editor);
         edit && index.column() == ProviderIdModel::ColumnCode) {
         edit->setMaxLength(10);
-        new AutoFillHint(edit, m_files.Contact.get(), TableNo::Contact, m_panel, AutoFillRight,
+        new AutoFillHint(edit, m_files.Contact, TableNo::Contact, m_panel, AutoFillRight,
                          QStringLiteral("I"));
     }
     return editor;

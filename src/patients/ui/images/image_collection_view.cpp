@@ -192,13 +192,13 @@ void ImageCollectionView::buildMenu() {
 
 void ImageCollectionView::setFiles(TFileForm* files) {
     m_files = files;
-    db::Cursor* lookup = files ? files->Lookup.get() : nullptr;
-    if (lookup && !m_hint)
+    const ui::HintTable lookup = files ? ui::HintTable(files->Lookup) : ui::HintTable(nullptr);
+    if (lookup.get() && !m_hint)
         m_hint = new ui::AutoFillHint(m_category, lookup, TableNo::Lookup, m_hintPanel, ui::AutoFillRight,
                                       QStringLiteral("2"));
     else if (m_hint)
         m_hint->setTable(lookup);
-    m_categoryList->setEnabled(lookup != nullptr);
+    m_categoryList->setEnabled(lookup.get() != nullptr);
 }
 
 void ImageCollectionView::setSpellChecker(ui::TSpellingForm* checker) {

@@ -63,7 +63,7 @@ QWidget* TInsCoForm::buildAddressPage() {
     row = addAddressRows(grid, row, page, kStateMask);
     const RecordWindowLinks& links = recordWindowLinks();
     QLineEdit* fee = boundEdit(page, QStringLiteral("FEE_CODE"));
-    new AutoFillHint(fee, m_files.FeeSchedule.get(), TableNo::FeeSchedule, PanelAutoFill);
+    new AutoFillHint(fee, m_files.FeeSchedule, TableNo::FeeSchedule, PanelAutoFill);
     addRow(grid, row++, 0, QStringLiteral("Fee Schedule"),
            withListButton(page, fee, QStringLiteral("List all fee schedules [F5]"),
                           bool(links.chooseFeeSchedule), [this] { FeeScheduleClick(); }));

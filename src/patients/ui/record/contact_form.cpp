@@ -76,7 +76,7 @@ void TContactForm::searchClick() {
 
 QWidget* TContactForm::providerCell(QWidget* page) {
     QLineEdit* provider = boundEdit(page, QStringLiteral("EMPLOYEE"), kCodeMask);
-    new AutoFillHint(provider, m_files.Employee.get(), TableNo::Employee, PanelAutoFill);
+    new AutoFillHint(provider, m_files.Employee, TableNo::Employee, PanelAutoFill);
     return withListButton(page, provider, QStringLiteral("List all employees [F5]"),
                           bool(recordWindowLinks().chooseEmployee), [this] {
                               const ListChoice c = recordWindowLinks().chooseEmployee(this, false);
@@ -89,7 +89,7 @@ QWidget* TContactForm::providerCell(QWidget* page) {
 QWidget* TContactForm::contactCodeCell(QWidget* page, const QString& field, const QString& type,
                                        ContactView view, const QString& hint, bool addressBook) {
     QLineEdit* edit = boundEdit(page, field, kCodeMask);
-    new AutoFillHint(edit, m_files.Contact.get(), TableNo::Contact, PanelAutoFill, AutoFillRight,
+    new AutoFillHint(edit, m_files.Contact, TableNo::Contact, PanelAutoFill, AutoFillRight,
                      type);
     return withListButton(page, edit, hint, bool(recordWindowLinks().chooseContact),
                           [this, field, view, addressBook] {

@@ -79,7 +79,7 @@ void TRecallForm::buildPage() {
 
     DBEditPatient = boundEdit(page, QStringLiteral("PATIENT"), kCodeMask);
     DBEditPatient->setObjectName("DBEditPatient");
-    new AutoFillHint(DBEditPatient, m_files.Patient.get(), TableNo::Patient, PanelAutoFill);
+    new AutoFillHint(DBEditPatient, m_files.Patient, TableNo::Patient, PanelAutoFill);
     connect(DBEditPatient, &QLineEdit::editingFinished, this, &TRecallForm::ShowPatientName);
     auto* patientCell = new QWidget(page);
     auto* patientRow = new QHBoxLayout(patientCell);
@@ -102,13 +102,13 @@ void TRecallForm::buildPage() {
            boundEdit(page, QStringLiteral("DESC")));
     DBEditProcedure = boundEdit(page, QStringLiteral("PROCEDURE"), kCodeMask);
     DBEditProcedure->setObjectName("DBEditProcedure");
-    new AutoFillHint(DBEditProcedure, m_files.Code.get(), TableNo::Code, PanelAutoFill);
+    new AutoFillHint(DBEditProcedure, m_files.Code, TableNo::Code, PanelAutoFill);
     connect(DBEditProcedure, &QLineEdit::editingFinished, this, &TRecallForm::procedureLeft);
     addRow(grid, row++, 0, QStringLiteral("Procedure"),
            withListButton(page, DBEditProcedure, QStringLiteral("List all billing codes [F5]"),
                           bool(links.chooseBillingCode), [this] { pickProcedure(); }));
     QLineEdit* provider = boundEdit(page, QStringLiteral("EMPLOYEE"), kCodeMask);
-    new AutoFillHint(provider, m_files.Employee.get(), TableNo::Employee, PanelAutoFill);
+    new AutoFillHint(provider, m_files.Employee, TableNo::Employee, PanelAutoFill);
     addRow(grid, row++, 0, QStringLiteral("Provider"),
            withListButton(page, provider, QStringLiteral("List all employees [F5]"),
                           bool(links.chooseEmployee), [this] { pickEmployee(); }));

@@ -235,8 +235,8 @@ db::Status TTaskForm::beforePost(db::Cursor& row) {
 void TTaskForm::FormSetup() {
     if (!open()) return;
     // The practice open now gives the hints their tables.
-    m_patientHint->setTable(m_files.Patient.get());
-    m_employeeHint->setTable(m_files.Employee.get());
+    m_patientHint->setTable(m_files.Patient);
+    m_employeeHint->setTable(m_files.Employee);
     m_patient->clear();
     m_employee->setText(DefaultProvider());
     m_date->setDateText(QString());

@@ -89,16 +89,16 @@ std::vector<RangeRowEdits> RangeRows::addRows(QGridLayout* grid, QWidget* page, 
             cells[end] = cell;
         }
         if (row.list && m_panel) {
-            db::Cursor* table = nullptr;
+            HintTable table = nullptr;
             int number = 0;
             QString type;
             switch (*row.list) {
-            case RangeList::Guarantors: table = m_files.Contact.get(), number = TableNo::Contact, type = "G"; break;
-            case RangeList::Insurances: table = m_files.Contact.get(), number = TableNo::Contact, type = "I"; break;
-            case RangeList::Patients: table = m_files.Patient.get(), number = TableNo::Patient; break;
-            case RangeList::Employees: table = m_files.Employee.get(), number = TableNo::Employee; break;
-            case RangeList::Type1: table = m_files.Lookup.get(), number = TableNo::Lookup, type = "1"; break;
-            case RangeList::Type2: table = m_files.Lookup.get(), number = TableNo::Lookup, type = "2"; break;
+            case RangeList::Guarantors: table = m_files.Contact, number = TableNo::Contact, type = "G"; break;
+            case RangeList::Insurances: table = m_files.Contact, number = TableNo::Contact, type = "I"; break;
+            case RangeList::Patients: table = m_files.Patient, number = TableNo::Patient; break;
+            case RangeList::Employees: table = m_files.Employee, number = TableNo::Employee; break;
+            case RangeList::Type1: table = m_files.Lookup, number = TableNo::Lookup, type = "1"; break;
+            case RangeList::Type2: table = m_files.Lookup, number = TableNo::Lookup, type = "2"; break;
             }
             for (QLineEdit* edit : {e.From, e.To})
                 new AutoFillHint(edit, table, number, m_panel, AutoFillRight, type);
