@@ -16,6 +16,7 @@
 #include <set>
 
 #include "app/app_setup.h"
+#include "tolvenix/db/table.h"
 #include "core/file_form_test_util.h"
 #include "core/test_app.h"
 #include "core/ui/maintenance/maintenance_commands.h"
@@ -36,6 +37,17 @@ protected:
         ASSERT_TRUE(tool.waitForFinished(120000) && tool.exitCode() == 0)
             << tool.readAllStandardError().toStdString();
         SetDataPrefix(QStringLiteral("DEMO"));
+    }
+
+    // The tables of the practice that a process of its own cannot take exclusively, by name.
+    std::string heldTables() const {
+        QStringList held;
+        for (const QString& name : dataFiles()) {
+            if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
+            if (!db::Table::open(dataFile(name).toStdString(), db::AccessMode::Exclusive).ok())
+                held << name;
+        }
+        return held.join(QStringLiteral(", ")).toStdString();
     }
 };
 

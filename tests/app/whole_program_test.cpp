@@ -53,16 +53,6 @@ private:
     QTimer m_timer;
 };
 
-// The tables of the practice that a process of its own cannot take exclusively.
-QStringList heldTables(const QStringList& files, const std::function<QString(QString)>& path) {
-    QStringList held;
-    for (const QString& name : files) {
-        if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
-        if (!db::Table::open(path(name).toStdString(), db::AccessMode::Exclusive).ok()) held << name;
-    }
-    return held;
-}
-
 void readCells(QAbstractItemModel& model) {
     for (int row = 0; row < std::min(model.rowCount(), 30); ++row)
         for (int column = 0; column < model.columnCount(); ++column)
@@ -107,8 +97,7 @@ TEST_F(WholeProgram, EveryMenuWindowClosedLeavesEveryTableFreeForPackData) {
     // With the data module's own cursors closed, as the runs close them, no closed window holds
     // a table, an index or a memo file.
     files.closeAll();
-    EXPECT_EQ(heldTables(dataFiles(), [this](const QString& name) { return dataFile(name); }),
-              QStringList());
+    EXPECT_EQ(heldTables(), "");
     ASSERT_TRUE(files.OpenFiles().ok());
 
     // Pack Data over every table, accepted in its list of files.
@@ -197,8 +186,7 @@ TEST_F(WholeProgram, ALongSessionLeavesEveryTableFreeOnceItsWindowsAreClosed) {
     }
 
     program.files.closeAll();
-    EXPECT_EQ(heldTables(dataFiles(), [this](const QString& name) { return dataFile(name); }),
-              QStringList());
+    EXPECT_EQ(heldTables(), "");
 }
 
 }  // namespace

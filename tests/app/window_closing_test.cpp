@@ -157,7 +157,7 @@ TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
 
 // Each button of each child window that brings up a modal dialog: the window is closed while
 // the dialog is up (from its title bar, as the accessibility interface or the window manager
-// can), the dialog goes, and the window closes once it has.
+// can), the dialog goes, and the window closes once it has, holding no table.
 TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
     int dialogs = 0;
     for (const auto& [command, caption] : menuItems()) {
@@ -203,6 +203,11 @@ TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
                     << "the window stays open after its dialog went, and says nothing";
             }
             closeEverything();
+            // No closed window holds a table: the data module's own tables closed and opened
+            // again, as the runs and the backup do while kept windows live on.
+            m_program->files.closeAll();
+            EXPECT_EQ(heldTables(), "");
+            ASSERT_TRUE(m_program->files.OpenFiles().ok());
         }
     }
     EXPECT_GT(dialogs, 20);

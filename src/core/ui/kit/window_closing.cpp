@@ -30,23 +30,39 @@ QAbstractButton* shownButton(QWidget* window, const QString& text) {
     return nullptr;
 }
 
+// The close is asked again once no modal window is left. A dialog that refused its Cancel (a
+// record its rules refuse, a scan still stopping) is waited for, never asked again: asking it
+// again would repeat its refusal every few milliseconds.
+void CloseOnceNoModalIsLeft(const QPointer<QWidget>& window) {
+    QTimer::singleShot(kCloseRetryMs, window, [window] {
+        if (!window || !window->isVisible()) return;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
+            CloseOnceNoModalIsLeft(window);
+            return;
+        }
+        window->close();
+    });
+}
+
 }  // namespace
 
 bool PutOffCloseUnderModal(QWidget* window) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!window || !modal || modal == window) return false;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == window || !top->isVisible() || !top->isModal() || !ownedBy(top, window))
-            continue;
-        if (auto* dialog = qobject_cast<QDialog*>(top)) {
+    QList<QPointer<QWidget>> owned;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window && top->isVisible() && top->isModal() && ownedBy(top, window))
+            owned << top;
+    // Cancelling one dialog can free another: each is held weakly.
+    for (const QPointer<QWidget>& top : owned) {
+        if (!top || !top->isVisible()) continue;
+        if (auto* dialog = qobject_cast<QDialog*>(top.data())) {
             dialog->reject();
         } else {
             top->close();
         }
     }
-    QTimer::singleShot(kCloseRetryMs, window, [window = QPointer<QWidget>(window)] {
-        if (window && window->isVisible()) window->close();
-    });
+    CloseOnceNoModalIsLeft(window);
     return true;
 }
 

@@ -110,8 +110,8 @@ TTaskDetailForm::~TTaskDetailForm() = default;
 bool TTaskDetailForm::FormSetup() {
     m_saved = 0;
     // The practice open now gives the hints their tables.
-    m_providerHint->setTable(m_files.Employee.get());
-    m_patientHint->setTable(m_files.Patient.get());
+    m_providerHint->setTable(m_files.Employee);
+    m_patientHint->setTable(m_files.Patient);
     closeTable();
     auto opened = OpenTaskCursor(m_files);
     if (!opened) {
@@ -242,6 +242,12 @@ void TTaskDetailForm::DeleteClick() {
 void TTaskDetailForm::reject() {
     // Closing the window posts like OK; a refused post keeps it open.
     if (Save()) closeWith(kAccept);
+}
+
+// The window is kept for the next task: however it went, it holds no table while hidden.
+void TTaskDetailForm::hideEvent(QHideEvent* event) {
+    closeTable();
+    ResultDialog::hideEvent(event);
 }
 
 void TTaskDetailForm::closeTable() {

@@ -63,6 +63,7 @@ public:
 
 protected:
     void reject() override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void load();

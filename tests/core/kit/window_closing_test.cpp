@@ -1,0 +1,66 @@
+// A window closed while one of its own modal dialogs is up.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "core/ui/kit/window_closing.h"
+#include "test_app.h"
+
+namespace tolvenix::ui {
+namespace {
+
+// A window that puts its close off under a modal dialog, as the program's windows do.
+class Window : public QWidget {
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Close && PutOffCloseUnderModal(this)) {
+            event->ignore();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+// A dialog whose Cancel can refuse, as a detail window refuses a record its rules refuse.
+class RefusingDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    int asked = 0;
+    bool refuses = true;
+
+protected:
+    void reject() override {
+        ++asked;
+        if (!refuses) QDialog::reject();
+    }
+};
+
+TEST(PutOffClose, ADialogIsCancelledOnceAndTheWindowClosesOnceNoDialogIsLeft) {
+    test::EnsureTestApplication();
+    for (const bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "the dialog refuses its Cancel" : "the dialog cancels");
+        Window window;
+        window.show();
+        auto* dialog = new RefusingDialog(&window);
+        dialog->refuses = refuses;
+        bool openAfterTheClose = false;
+        QTimer::singleShot(0, dialog, [&] {
+            window.close();
+            // A refusal is told by the dialog; asking again would repeat it.
+            QTest::qWait(200);
+            EXPECT_EQ(dialog->asked, 1);
+            openAfterTheClose = window.isVisible();
+            if (dialog->isVisible()) dialog->accept();  // the user answers the dialog
+        });
+        dialog->exec();
+        // A refusing dialog keeps the window until the user has answered it.
+        EXPECT_EQ(openAfterTheClose, refuses);
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 1000));
+    }
+}
+
+}  // namespace
+}  // namespace tolvenix::ui
