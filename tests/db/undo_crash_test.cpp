@@ -87,7 +87,10 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
     int undosCut = 0;
     bool postFinished = false;
     for (int postCrash = 1; postCrash < 80 && !postFinished; ++postCrash) {
-        for (const auto& [who, undo] : kUndoers) {
+        for (const auto& undoer : kUndoers) {
+            // Named apart, not bound: lambdas below capture them.
+            const char* who = undoer.first;
+            const auto& undo = undoer.second;
             bool undoFinished = false;
             for (int undoCrash = 1; undoCrash < 80 && !undoFinished && !postFinished; ++undoCrash) {
                 SCOPED_TRACE(std::string("post cut at step ") + std::to_string(postCrash) +
