@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -235,12 +236,17 @@ TEST(MainForm, ItemsWithoutTheirWindowStayVisibleButDisabled) {
     EXPECT_TRUE(button->isEnabled());
 }
 
-TEST(MainForm, EverySpeedButtonShowsAPictureOfItsOwn) {
+// Each button shows a picture of its own, and a screen reader names it by its hint as written
+// (an ampersand in a hint is no mnemonic).
+TEST(MainForm, EverySpeedButtonShowsAPictureOfItsOwnAndIsNamedByItsHint) {
     Shell shell;
     QSet<size_t> pictures;
     for (const SpeedButtonLine& line : SpeedButtonLines()) {
         QToolButton* button = shell.main->speedButton(QString::fromLatin1(line.hint));
         ASSERT_NE(button, nullptr) << line.hint;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromLatin1(line.hint));
         const QImage image = button->icon().pixmap(20, 20).toImage();
         EXPECT_FALSE(image.isNull()) << line.hint;
         pictures.insert(qHashBits(image.constBits(), size_t(image.sizeInBytes())));

@@ -171,7 +171,8 @@ void TMainForm::buildSpeedBar() {
         auto* button = new QToolButton(m_panel1);
         const QString hint = QString::fromLatin1(line.hint);
         button->setToolTip(hint);
-        button->setText(hint);
+        // The text names the button to a screen reader; an ampersand in it is no mnemonic.
+        button->setText(QString(hint).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setIcon(SpeedButtonIcon(line.command));
         button->setIconSize(QSize(kIconSize, kIconSize));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
