@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -114,6 +115,46 @@ TEST_F(WindowFinish, EveryWindowOfTheFileListsAndActivitiesMenusLooksFinished) {
         closeEverything();
     }
     EXPECT_EQ(m_looked, int(std::size(kLookedAt)));
+}
+
+// The dialogs the buttons of those windows bring up (option dialogs, pick lists, detail windows),
+// each looked at as it comes up.
+TEST_F(WindowFinish, DialogsTheWindowsButtonsOpenLookFinished) {
+    int dialogs = 0;
+    for (const Command command : kLookedAt) {
+        for (int index = 0;; ++index) {
+            SCOPED_TRACE(caption(command).toStdString() + ", button " + std::to_string(index));
+            QPointer<QWidget> window;
+            {
+                ModalDismisser dismiss;
+                main().runCommand(command);
+                QApplication::processEvents();
+                window = QApplication::activeModalWidget() ? nullptr : openedWindow(main());
+            }
+            if (!window) break;
+            QList<QAbstractButton*> buttons;
+            for (auto* button : window->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->isEnabled() && !closesWindow(button) &&
+                    !plain(button->text()).isEmpty())
+                    buttons << button;
+            if (index >= buttons.size()) {
+                closeEverything();
+                break;
+            }
+            SCOPED_TRACE(plain(buttons[index]->text()).toStdString());
+            {
+                FirstModal modal([&](QWidget* dialog) {
+                    lookAt(dialog);
+                    ++dialogs;
+                });
+                if (QPointer<QAbstractButton> button = buttons[index]) button->click();
+                QApplication::processEvents();
+            }
+            closeEverything();
+        }
+    }
+    EXPECT_EQ(m_looked, dialogs);
+    EXPECT_GT(dialogs, 10);
 }
 
 // The record windows the lists' New and Edit buttons open, and the book's appointment detail.
