@@ -7,6 +7,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QStringList>
 #include <QTabBar>
@@ -19,6 +24,8 @@ namespace tolvenix::test {
 inline constexpr double kButtonStretchAllowed = 1.6;
 inline constexpr int kButtonSlackPixels = 12;
 inline constexpr int kListButtonWidest = 32;
+// How far right of its caption a field may start, across a form's caption column.
+inline constexpr int kCaptionGapWidest = 150;
 
 inline QString describeWidget(const QWidget* w) {
     QString text;
@@ -47,6 +54,32 @@ inline void checkTabBar(const QTabBar* bar, QStringList& faults) {
         }
 }
 
+inline bool isField(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+}
+
+// The field a caption stands beside: the nearest field starting just right of the label, on
+// its line.
+inline QWidget* fieldBeside(const QLabel* label, QWidget* window) {
+    const QRect caption(label->mapTo(window, QPoint(0, 0)), label->size());
+    QWidget* nearest = nullptr;
+    int gap = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !isField(w) || w->focusPolicy() == Qt::NoFocus) continue;
+        if (qobject_cast<QComboBox*>(w->parentWidget())) continue;  // an editable box's line
+        const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
+        const int dx = box.left() - caption.right();
+        if (dx < 0 || dx > kCaptionGapWidest || std::abs(box.center().y() - caption.center().y()) > 6) continue;
+        if (!nearest || dx < gap) {
+            nearest = w;
+            gap = dx;
+        }
+    }
+    return nearest;
+}
+
 // The faults of a shown window, one line each; empty when it looks finished.
 inline QStringList FinishFaults(QWidget* window) {
     QStringList faults;
@@ -69,6 +102,16 @@ inline QStringList FinishFaults(QWidget* window) {
             label->width() < label->minimumSizeHint().width())
             faults << QStringLiteral("label narrower than its text: ") + describeWidget(w);
         if (auto* bar = qobject_cast<QTabBar*>(w)) checkTabBar(bar, faults);
+        // A caption beside a field is its buddy: its Alt key and a screen reader reach the field.
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            QWidget* field = fieldBeside(label, window);
+            QWidget* buddy = label->buddy();
+            if (field && buddy != field && !(buddy && buddy == field->focusProxy()) &&
+                !(buddy && buddy->isAncestorOf(field)))
+                faults << QStringLiteral("caption not the buddy of the field beside it: ") +
+                              describeWidget(w) + QStringLiteral(" beside ") +
+                              describeWidget(field);
+        }
         // Check boxes and radio buttons take spare width without showing it.
         auto* button = qobject_cast<QAbstractButton*>(w);
         if (button && (button->inherits("QPushButton") || qobject_cast<QToolButton*>(button)) &&
