@@ -1,6 +1,7 @@
-# tolvenix_add_tests(<subsystem> LIBS <libs...> [NEEDS_GUI])
+# tolvenix_add_tests(<subsystem> LIBS <libs...> [NEEDS_GUI] [SCREEN <config.json>])
 # Builds every tests/<subsystem>/*_test.cpp into one executable, <subsystem>_tests,
-# and registers its cases with ctest. NEEDS_GUI runs them on Qt's offscreen platform.
+# and registers its cases with ctest. NEEDS_GUI runs them on Qt's offscreen platform, whose
+# screen SCREEN describes (its JSON configuration file; 800 x 600 without one).
 
 # The xBase files other programs wrote, kept beside the repository; the tests that read them
 # skip when the folder is absent.
@@ -8,7 +9,7 @@ set(TOLVENIX_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/../shared/fixtures" CACHE PATH
     "Folder of the xBase files written by other programs")
 
 function(tolvenix_add_tests subsystem)
-  cmake_parse_arguments(ARG "NEEDS_GUI" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_GUI" "SCREEN" "LIBS;SOURCES" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*_test.cpp)
   set(target ${subsystem}_tests)
@@ -24,7 +25,10 @@ function(tolvenix_add_tests subsystem)
     TOLVENIX_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TOLVENIX_FIXTURES_DIR="${TOLVENIX_FIXTURES_DIR}")
   set(env "LANG=C.UTF-8;TZ=UTC")
-  if(ARG_NEEDS_GUI)
+  if(ARG_NEEDS_GUI AND ARG_SCREEN)
+    # The offscreen platform's screen described by a file (its size, for windows laid out on it).
+    list(APPEND env "QT_QPA_PLATFORM=offscreen:configfile=${ARG_SCREEN}")
+  elseif(ARG_NEEDS_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   # The environment goes in through env(1), which discovery runs each test under: a list given

@@ -96,4 +96,15 @@ QString TrimSpaces(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+QString JoinNameParts(std::initializer_list<QString> parts) {
+    QString joined;
+    for (const QString& part : parts) {
+        const QString trimmed = TrimSpaces(part);
+        if (trimmed.isEmpty()) continue;
+        if (!joined.isEmpty()) joined += u' ';
+        joined += trimmed;
+    }
+    return joined;
+}
+
 }  // namespace tolvenix

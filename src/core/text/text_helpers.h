@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <optional>
 
 namespace tolvenix {
@@ -29,5 +30,9 @@ double StrToAmount(const QString& text);
 
 // The text without leading and trailing blanks (code 32 only; tabs stay).
 QString TrimSpaces(const QString& text);
+
+// The parts that are not blank, trimmed and joined by one blank: a name shown from its first
+// name, initial and last name has no double blank where the initial is empty.
+QString JoinNameParts(std::initializer_list<QString> parts);
 
 }  // namespace tolvenix

@@ -5,6 +5,7 @@
 
 #include "core/data/row_text.h"
 #include "core/text/date_helpers.h"
+#include "core/text/text_helpers.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 #include "patients/records/party_completion.h"
@@ -71,14 +72,11 @@ QString InsuranceTabCaption(int block, const QString& code) {
 }
 
 QString PatientStatusText(db::Cursor& patient) {
-    // One blank between the parts there are: no double blank for an empty initial, no "()"
-    // for a patient not yet coded.
-    QStringList parts;
-    for (const char* field : {"FIRSTNAME", "MIDDLE", "LASTNAME"})
-        if (const QString part = Text(patient, field); !part.isEmpty()) parts << part;
-    if (const QString code = Text(patient, "CODE"); !code.isEmpty())
-        parts << QStringLiteral("(%1)").arg(code);
-    return parts.join(QLatin1Char(' '));
+    // No "()" for a patient not yet coded.
+    const QString code = Text(patient, "CODE");
+    return JoinNameParts({Text(patient, "FIRSTNAME"), Text(patient, "MIDDLE"),
+                          Text(patient, "LASTNAME"),
+                          code.isEmpty() ? QString() : QStringLiteral("(%1)").arg(code)});
 }
 
 QString LastPaymentText(db::Cursor& patient) {

@@ -104,3 +104,19 @@ TEST(TrimSpaces, TrimsBlanksOnly) {
     EXPECT_EQ(TrimSpaces("    "), "");
     EXPECT_EQ(TrimSpaces(""), "");
 }
+
+TEST(JoinNameParts, OneBlankBetweenThePartsThereAre) {
+    struct Case {
+        QString first, middle, last, joined;
+    };
+    const Case cases[] = {
+        {"Jo", "Q", "Doe", "Jo Q Doe"},
+        {"Jo", "", "Doe", "Jo Doe"},
+        {"Jo ", "  ", " Doe", "Jo Doe"},
+        {"", "", "Doe", "Doe"},
+        {"Mary Ann", "", "Lee", "Mary Ann Lee"},  // blanks inside a part stay
+        {"", " ", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JoinNameParts({c.first, c.middle, c.last}), c.joined) << c.joined.toStdString();
+}

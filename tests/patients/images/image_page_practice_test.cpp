@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/data/file_form.h"
 #include "core/file_form_test_util.h"

@@ -58,7 +58,7 @@ TEST_F(EmployeeWindow, NewEmployeeUpperCasedWithItsStartingValuesAndDuplicateRef
     EXPECT_EQ(value("LAST_APPT"), "1800");
     EXPECT_EQ(value("SCHEDULE"), "T");
     form->navigate(0);
-    EXPECT_EQ(form->statusText(), "Jo  Doe");
+    EXPECT_EQ(form->statusText(), "Jo Doe");  // one blank where the initial is empty
 }
 
 TEST_F(EmployeeWindow, ProviderIdsOfTheEmployeeOnlyPostedAndCancelledWithIt) {

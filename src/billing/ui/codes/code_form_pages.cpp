@@ -393,7 +393,9 @@ QWidget* TCodeForm::buildCompoundPage() {
         connect(list, &QToolButton::clicked, this, [this, code] { pickCodeInto(code); });
         QLineEdit* units = m_bound->edit(page, QStringLiteral("UNITS%1").arg(i), 10);
         units->setAccessibleName(QStringLiteral("Units %1").arg(i));
-        grid->addWidget(new QLabel(QStringLiteral("%1.").arg(i), page), i, 0);
+        auto* number = new QLabel(QStringLiteral("%1.").arg(i), page);
+        number->setBuddy(code);
+        grid->addWidget(number, i, 0);
         grid->addWidget(code, i, 1);
         grid->addWidget(list, i, 2);
         grid->addWidget(units, i, kUnitsColumn);

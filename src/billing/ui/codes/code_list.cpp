@@ -110,7 +110,10 @@ TCodeList::TCodeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), 
     checks->addWidget(CheckBoxWord);
     top->addLayout(checks, 0, 2, 2, 1);
     top->setColumnStretch(1, 1);
+    // The buttons at their own width at the right: a pick list hides some of them, and the row
+    // would otherwise stretch the rest across the window.
     auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     for (QPushButton* b : {BitBtnOK, BitBtnCancel, BitBtnNew, BitBtnEdit, BitBtnDelete, help}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);

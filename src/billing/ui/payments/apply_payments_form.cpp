@@ -227,9 +227,13 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     BitBtnOptions = new QPushButton(QStringLiteral("&Bill Options..."), this);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     BitBtnClose = new QPushButton(QStringLiteral("C&lose"), this);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{CheckBoxDetail, CheckBoxPaid, BitBtnNew, BitBtnNext,
-                                         BitBtnDetail, BitBtnOptions, BitBtnCancel, BitBtnClose})
+    // The check boxes at the left, the buttons at their own width at the right: with most of
+    // them hidden before a payment starts, the row would otherwise stretch the rest across it.
+    buttons->addWidget(CheckBoxDetail);
+    buttons->addWidget(CheckBoxPaid);
+    buttons->addStretch(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtnNew, BitBtnNext, BitBtnDetail,
+                                                      BitBtnOptions, BitBtnCancel, BitBtnClose})
         buttons->addWidget(w);
     buttons->addWidget(NewHelpButton(this, kApplyPaymentsHelp));
     layout->addLayout(buttons);

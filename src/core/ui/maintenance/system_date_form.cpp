@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/maintenance/practice_selection.h"
@@ -17,12 +18,14 @@ namespace tolvenix::ui {
 TSystemDateForm::TSystemDateForm(QWidget* parent) : ResultDialog(parent), m_edit(new DateEdit(this)) {
     setObjectName(QStringLiteral("SystemDateForm"));
     setWindowTitle(kCaption);
-    auto* calendar = new QPushButton(QStringLiteral("..."), this);
+    // A tool button, the size of the other "..." list buttons beside an edit.
+    auto* calendar = new QToolButton(this);
+    calendar->setText(QStringLiteral("..."));
     auto* spin = new SpinButton(this);
     auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     okButton->setDefault(true);
-    connect(calendar, &QPushButton::clicked, this, [this] {
+    connect(calendar, &QToolButton::clicked, this, [this] {
         m_edit->setFocus();
         QString text = m_edit->dateText();
         if (SelectDate(text)) m_edit->setDateText(text);

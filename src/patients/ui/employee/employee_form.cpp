@@ -19,6 +19,7 @@
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/messages.h"
+#include "core/text/text_helpers.h"
 #include "core/ui/kit/links/check_box_link.h"
 #include "core/ui/kit/links/grid_link.h"
 #include "core/ui/shell/child_layout.h"
@@ -163,8 +164,7 @@ QString TEmployeeForm::rowStatusText() const {
         auto* edit = qobject_cast<QLineEdit*>(control(QString::fromLatin1(field)));
         return edit ? edit->text() : QString();
     };
-    return text("FIRSTNAME") + QLatin1Char(' ') + text("MIDDLE") + QLatin1Char(' ') +
-           text("LASTNAME");
+    return JoinNameParts({text("FIRSTNAME"), text("MIDDLE"), text("LASTNAME")});
 }
 
 RuleOutcome TEmployeeForm::postRules(db::Cursor& row) {

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/data/data_dictionary.h"
@@ -80,7 +81,9 @@ void ImageCollectionView::buildControls() {
     m_category = new QLineEdit(this);
     m_category->setMaxLength(15);
     m_hintPanel = new ui::TAutoFillPanel(this);
-    m_categoryList = new QPushButton(tr("..."), this);
+    // A tool button, the size of the other "..." list buttons beside an edit.
+    m_categoryList = new QToolButton(this);
+    m_categoryList->setText(tr("..."));
     m_categoryList->setToolTip(tr("List all image categories [F5]"));
     m_categoryList->setAccessibleName(tr("List all image categories"));
     m_categoryList->setEnabled(false);  // until the data module is given
@@ -157,7 +160,7 @@ void ImageCollectionView::buildControls() {
         ui::windowLinks().printImage(QString::fromStdString(cursor->asString("PATIENT")),
                                   int(cursor->asNumber("SEQUENCE")));
     });
-    connect(m_categoryList, &QPushButton::clicked, this, &ImageCollectionView::listCategories);
+    connect(m_categoryList, &QToolButton::clicked, this, &ImageCollectionView::listCategories);
     connect(m_spelling, &QPushButton::clicked, this, &ImageCollectionView::checkSpelling);
     m_category->installEventFilter(this);
 }

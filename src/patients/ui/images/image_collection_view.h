@@ -14,6 +14,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 namespace tolvenix::platform {
 class ImageScanner;
@@ -83,7 +84,7 @@ public:
     QPushButton* zoomButton() const { return m_zoom; }
     QPushButton* printButton() const { return m_print; }
     QPushButton* spellingButton() const { return m_spelling; }
-    QPushButton* categoryListButton() const { return m_categoryList; }
+    QToolButton* categoryListButton() const { return m_categoryList; }
     QMenu* imageMenu() const { return m_menu; }
     QAction* acquireAction() const { return m_acquire; }
     QAction* selectSourceAction() const { return m_selectSource; }
@@ -132,7 +133,7 @@ private:
     QLineEdit* m_category;
     ui::TAutoFillPanel* m_hintPanel;
     ui::AutoFillHint* m_hint = nullptr;
-    QPushButton* m_categoryList;
+    QToolButton* m_categoryList;
     ui::DateEdit* m_from;
     ui::DateEdit* m_to;
     QCheckBox* m_thumbnails;
