@@ -166,6 +166,10 @@ protected:
 // The menus looked at, and the items of theirs that only ask a question (a message box, shown
 // through the message facade) before they rewrite the practice.
 const std::set<QString> kMenusLookedAt = {"&Reports", "&Graph", "&Utilities"};
+// Buttons of a window that print, close it, or open a window of the system's (help, files).
+const std::set<QString> kButtonsNotPressed = {"Print", "Preview", "Help", "Cancel", "Close",
+                                              "Close Form", "OK", "Execute Query",
+                                              "Clear Query", "Open Query...", "Save Query..."};
 const std::set<Command> kOnlyAQuestion = {Command::RestoreDataFiles, Command::ResetBalances,
                                           Command::AddNewForms, Command::AddNewCdtCodes};
 
@@ -185,16 +189,29 @@ TEST_F(WindowLayout, EveryWindowOfTheReportGraphAndUtilityMenusShowsEveryPartWho
             EXPECT_EQ(cutPartsOnEveryPage(window).join("\n").toStdString(), "")
                 << window->windowTitle().toStdString();
         };
+        QPointer<QWidget> child;
         {
             FirstModal modal(look);
             main().runCommand(line.command);
             QApplication::processEvents();
-            if (!modal.acted())
-                if (QWidget* window = openedWindow(main())) look(window);
+            if (!modal.acted()) child = openedWindow(main());
+        }
+        if (child) {
+            look(child);
+            // The dialogs its buttons bring up: pick lists, calendars, options.
+            for (QAbstractButton* button : child->findChildren<QAbstractButton*>()) {
+                if (!child || !button->isVisible() || !button->isEnabled() ||
+                    kButtonsNotPressed.count(plain(button->text())))
+                    continue;
+                SCOPED_TRACE(plain(button->text()).toStdString());
+                FirstModal dialog(look);
+                button->click();
+                QApplication::processEvents();
+            }
         }
         closeAll();
     }
-    EXPECT_GT(looked, 20);
+    EXPECT_GT(looked, 60);  // the dialogs of the child windows too
 }
 
 // A preview opens maximised; its restore button gives it a child window's size with every
