@@ -63,9 +63,11 @@ int captionRoom(const QAbstractButton* button) {
     const QStyle* style = button->style();
     int room = -1;
     if (qobject_cast<const QPushButton*>(button))
-        room = button->width() - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+        room =
+            button->width() - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
     else if (qobject_cast<const QCheckBox*>(button))
-        room = button->width() - style->subElementRect(QStyle::SE_CheckBoxContents, &option, button).left();
+        room = button->width() -
+               style->subElementRect(QStyle::SE_CheckBoxContents, &option, button).left();
     else if (qobject_cast<const QRadioButton*>(button))
         room = button->width() -
                style->subElementRect(QStyle::SE_RadioButtonContents, &option, button).left();
@@ -80,15 +82,16 @@ QStringList cutParts(QWidget* window) {
         if (!w->isVisibleTo(window) || w->isWindow()) continue;
         QWidget* parent = w->parentWidget();
         // A scrolled view shows part of what it holds, as it should.
-        const bool scrolled = qobject_cast<QAbstractScrollArea*>(parent) ||
-                              (parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget()));
+        const bool scrolled =
+            qobject_cast<QAbstractScrollArea*>(parent) ||
+            (parent && qobject_cast<QAbstractScrollArea*>(parent->parentWidget()));
         if (parent && !scrolled && !parent->rect().contains(w->geometry()))
             faults << where(w) + " is cut by the edge of what holds it";
         if (auto* label = qobject_cast<QLabel*>(w);
             label && !label->wordWrap() && !label->text().isEmpty() &&
             !Qt::mightBeRichText(label->text()) && !label->text().contains(QLatin1Char('\n'))) {
-            const QString caption = label->buddy() ? label->text()
-                                                   : QString(label->text()).replace("&", "&&");
+            const QString caption =
+                label->buddy() ? label->text() : QString(label->text()).replace("&", "&&");
             if (drawnWidth(label->fontMetrics(), caption) > label->contentsRect().width())
                 faults << where(w) + " cuts its text \"" + label->text() + "\"";
         }
@@ -127,49 +130,23 @@ QStringList cutPartsOnEveryPage(QWidget* window) {
     return faults;
 }
 
-class WindowLayout : public WholeProgram {
+class WindowLayout : public ProgramOnScreen {
 protected:
+    // The program's widget font, installed as at start before the first window.
     void SetUp() override {
-        WholeProgram::SetUp();
+        EnsureTestApplication();
         ui::InstallWidgetFont();
-        SetSystemDate(QDate::currentDate());
-        m_program = std::make_unique<RunningProgram>();
-        ASSERT_FALSE(m_program->files.StartupFailed);
-        // Maximised, as the program shows it, on the test's screen (800 by 600 here).
-        main().showMaximized();
-        QApplication::processEvents();
+        ProgramOnScreen::SetUp();
     }
-    void TearDown() override {
-        m_program.reset();
-        WholeProgram::TearDown();
-    }
-    ui::TMainForm& main() { return *m_program->main; }
-
-    // Every window closed, so the next item's window is the only one up.
-    void closeAll() {
-        ModalDismisser dismiss;
-        for (QMdiSubWindow* child : main().mdiArea()->subWindowList()) {
-            const QString title = child->windowTitle();
-            QPointer<QWidget> closing = child;
-            child->close();
-            ASSERT_TRUE(QTest::qWaitFor([&closing] { return gone(closing); }, 2000))
-                << title.toStdString();
-        }
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != &main() && top->isVisible() && !top->inherits("QMenu")) top->close();
-        QApplication::processEvents();
-    }
-
-    std::unique_ptr<RunningProgram> m_program;
 };
 
 // The menus looked at, and the items of theirs that only ask a question (a message box, shown
 // through the message facade) before they rewrite the practice.
 const std::set<QString> kMenusLookedAt = {"&Reports", "&Graph", "&Utilities"};
 // Buttons of a window that print, close it, or open a window of the system's (help, files).
-const std::set<QString> kButtonsNotPressed = {"Print", "Preview", "Help", "Cancel", "Close",
-                                              "Close Form", "OK", "Execute Query",
-                                              "Clear Query", "Open Query...", "Save Query..."};
+const std::set<QString> kButtonsNotPressed = {
+    "Print", "Preview",       "Help",        "Cancel",        "Close",        "Close Form",
+    "OK",    "Execute Query", "Clear Query", "Open Query...", "Save Query..."};
 const std::set<Command> kOnlyAQuestion = {Command::RestoreDataFiles, Command::ResetBalances,
                                           Command::AddNewForms, Command::AddNewCdtCodes};
 

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -86,6 +89,47 @@ ControlKind classify(QWidget* control) {
     return ControlKind::Other;
 }
 
+// The window of the work area that holds the focused control, if any.
+QMdiSubWindow* childWindowOf(QObject* watched) {
+    for (QObject* at = watched; at; at = at->parent())
+        if (auto* child = qobject_cast<QMdiSubWindow*>(at)) return child;
+    return nullptr;
+}
+
+bool shows(const QWidget* w, const QWidget* window) {
+    return w->isVisibleTo(window) && w->isEnabled();
+}
+
+// Alt and a letter underlined in a window of the work area: its label's field, button or tab, as
+// in a window of its own. The main menu's Alt keys share the main window with it and took the
+// key first, so "Additional &Ranges" opened the Reports menu. False when the window shows none.
+bool runChildMnemonic(QMdiSubWindow* child, const QKeySequence& key) {
+    for (QWidget* w : child->findChildren<QWidget*>()) {
+        if (!shows(w, child)) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->buddy() && shows(label->buddy(), child) &&
+                QKeySequence::mnemonic(label->text()) == key) {
+                label->buddy()->setFocus(Qt::ShortcutFocusReason);
+                return true;
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (QKeySequence::mnemonic(button->text()) == key) {
+                if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+                button->animateClick();
+                return true;
+            }
+        } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->isTabEnabled(i) && QKeySequence::mnemonic(tabs->tabText(i)) == key) {
+                    tabs->setCurrentIndex(i);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void LetEnterConfirm(QWidget* field, bool on) {
@@ -108,6 +152,13 @@ bool AppMessageHook::eventFilter(QObject* watched, QEvent* event) {
                 !(isTextField(watched) && isTextEditKey(sequence))) {
                 event->ignore();  // not claimed by the control: the menu item runs
                 return true;
+            }
+            if (key->modifiers() == Qt::AltModifier && isFirstStop(watched)) {
+                if (QMdiSubWindow* child = childWindowOf(watched);
+                    child && runChildMnemonic(child, sequence)) {
+                    event->accept();  // taken here: the main menu does not open
+                    return true;
+                }
             }
             break;
         }
