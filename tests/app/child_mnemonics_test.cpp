@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 
@@ -33,11 +35,16 @@ protected:
         return child;
     }
 
-    static void altKey(Qt::Key letter) {
+    // Alt and a letter, which types nothing into the window's fields.
+    static void altKey(QWidget* window, Qt::Key letter) {
         QWidget* at = QApplication::focusWidget();
         ASSERT_NE(at, nullptr);
+        QList<std::pair<QPointer<QLineEdit>, QString>> fields;
+        for (auto* field : window->findChildren<QLineEdit*>()) fields.append({field, field->text()});
         QTest::keyClick(at, letter, Qt::AltModifier);
         QApplication::processEvents();
+        for (const auto& [field, text] : fields)
+            if (field) EXPECT_EQ(field->text(), text) << field->objectName().toStdString();
     }
 };
 
@@ -48,11 +55,11 @@ TEST_F(ChildMnemonics, AnUnderlinedLetterOfTheWindowWinsOverTheMainMenus) {
     auto* pages = daySheet->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     ASSERT_NE(pages, nullptr);
     ASSERT_EQ(pages->currentIndex(), 0);
-    altKey(Qt::Key_R);
+    altKey(daySheet, Qt::Key_R);
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the Reports menu opened";
     // The day sheet underlines no U: the Utilities menu opens.
-    altKey(Qt::Key_U);
+    altKey(daySheet, Qt::Key_U);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     menu->close();
@@ -60,7 +67,7 @@ TEST_F(ChildMnemonics, AnUnderlinedLetterOfTheWindowWinsOverTheMainMenus) {
 
     QMdiSubWindow* ledger = open(Command::PatientLedger);
     ASSERT_NE(ledger, nullptr);
-    altKey(Qt::Key_A);
+    altKey(ledger, Qt::Key_A);
     EXPECT_EQ(QApplication::focusWidget(),
               ledger->findChild<QComboBox*>(QStringLiteral("ComboBoxLedgerAging")));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the Activities menu opened";
