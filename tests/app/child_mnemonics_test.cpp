@@ -40,7 +40,8 @@ protected:
         QWidget* at = QApplication::focusWidget();
         ASSERT_NE(at, nullptr);
         QList<std::pair<QPointer<QLineEdit>, QString>> fields;
-        for (auto* field : window->findChildren<QLineEdit*>()) fields.append({field, field->text()});
+        for (auto* field : window->findChildren<QLineEdit*>())
+            fields.append({field, field->text()});
         QTest::keyClick(at, letter, Qt::AltModifier);
         QApplication::processEvents();
         for (const auto& [field, text] : fields)
