@@ -12,6 +12,7 @@
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
 #include "core/ui/kit/masked_edit.h"
+#include "core/ui/kit/widget_font.h"
 #include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/reports/report_preview_form.h"
 #include "core/ui/reports/report_printer_dialogs.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(ui::ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvenix"));
+    ui::InstallWidgetFont();
     ui::InstallMaskedEditClicks();
     ui::MessageBoxPresenter presenter;
     Messages::setPresenter(&presenter);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "core/maintenance/practice_selection.h"
 #include "whole_program.h"
 
 namespace tolvenix::test {
@@ -130,6 +131,41 @@ private:
     QPointer<QWidget> m_window;
     QTimer m_timer;
     ModalDismisser m_dismiss;
+};
+
+// The whole program maximised on the test's screen (800 by 600 here), as the program shows it.
+class ProgramOnScreen : public WholeProgram {
+protected:
+    void SetUp() override {
+        WholeProgram::SetUp();
+        SetSystemDate(QDate::currentDate());
+        m_program = std::make_unique<RunningProgram>();
+        ASSERT_FALSE(m_program->files.StartupFailed);
+        main().showMaximized();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        m_program.reset();
+        WholeProgram::TearDown();
+    }
+    ui::TMainForm& main() { return *m_program->main; }
+
+    // Every window closed, so the next item's window is the only one up.
+    void closeAll() {
+        ModalDismisser dismiss;
+        for (QMdiSubWindow* child : main().mdiArea()->subWindowList()) {
+            const QString title = child->windowTitle();
+            QPointer<QWidget> closing = child;
+            child->close();
+            ASSERT_TRUE(QTest::qWaitFor([&closing] { return gone(closing); }, 2000))
+                << title.toStdString();
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != &main() && top->isVisible() && !top->inherits("QMenu")) top->close();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<RunningProgram> m_program;
 };
 
 }  // namespace tolvenix::test

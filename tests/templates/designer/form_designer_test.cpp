@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 
 #include "core/shell/file_dialogs.h"
@@ -145,6 +147,28 @@ TEST_F(FormDesignerTest, TheCornerHandleResizesOnTheGridAndLockFixesTheTop) {
     EXPECT_TRUE(designer->design().item(phone)->defaultTop);
     EXPECT_DOUBLE_EQ(designer->design().item(phone)->top(), shownAt);
     EXPECT_TRUE(designer->design().save().contains("[PRACTICE:PHONE,0.000,0.000,4.500,LEFT,Font 1];"));
+}
+
+// The palette stands at the screen's right edge, clear of a scroll bar, 6 pixels below the
+// page's top. A window manager maximises the designer after it showed: the palette follows,
+// until the user has moved it.
+TEST_F(FormDesignerTest, ThePaletteStandsAtTheScreensRightEdgeBesideThePageTop) {
+    ui::TFormPalette* palette = designer->palette();
+    const auto expectPlaced = [&] {
+        const QRect screen = designer->screen()->availableGeometry();
+        const int bar = designer->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        EXPECT_EQ(palette->x() + palette->width(), screen.right() - 6 - bar);
+        EXPECT_EQ(palette->y(), designer->canvas()->viewport()->mapToGlobal(QPoint(0, 0)).y() + 6);
+    };
+    expectPlaced();
+    designer->move(designer->pos() + QPoint(0, 40));
+    QApplication::processEvents();
+    expectPlaced();
+    const QPoint own(20, 30);
+    palette->move(own);
+    designer->move(designer->pos() - QPoint(0, 40));
+    QApplication::processEvents();
+    EXPECT_EQ(palette->pos(), own);
 }
 
 TEST_F(FormDesignerTest, APaletteToolPlacesOneItemInTheSectionClicked) {

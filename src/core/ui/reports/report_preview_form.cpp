@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/ui/shell/child_form.h"
+#include "core/ui/shell/child_layout.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -270,6 +271,8 @@ void ReportPreviewWindows::showPreview(std::shared_ptr<ReportDocument> document)
         auto* sub = new TChildForm(TChildForm::Lifetime::FreedOnClose);
         sub->setWidget(form);
         m_area->addSubWindow(sub);
+        // Sized as a child window first: that is the size its restore button gives back.
+        SizeChildForm(sub, nullptr, nullptr);
         sub->showMaximized();
     } else {
         form->show();

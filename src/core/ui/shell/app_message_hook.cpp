@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -86,6 +89,53 @@ ControlKind classify(QWidget* control) {
     return ControlKind::Other;
 }
 
+bool shows(const QWidget* w, const QWidget* window) {
+    return w->isVisibleTo(window) && w->isEnabled();
+}
+
+// Alt and a letter underlined in a window of the work area reach its label's field, button or
+// tab, as in a window of its own. The main menu's Alt keys share the main window with it and took
+// the key first, so "Additional &Ranges" opened the Reports menu.
+struct ChildMnemonic {
+    QWidget* target = nullptr;  // none: the window underlines no such letter
+    int tab = -1;               // of a tab bar target
+};
+
+ChildMnemonic findChildMnemonic(QObject* focus, const QKeyEvent* key) {
+    if (key->modifiers() != Qt::AltModifier || !isFirstStop(focus)) return {};
+    QMdiSubWindow* child = nullptr;
+    for (QObject* at = focus; at && !child; at = at->parent())
+        child = qobject_cast<QMdiSubWindow*>(at);
+    if (!child) return {};
+    const QKeySequence sequence(key->keyCombination());
+    for (QWidget* w : child->findChildren<QWidget*>()) {
+        if (!shows(w, child)) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->buddy() && shows(label->buddy(), child) &&
+                QKeySequence::mnemonic(label->text()) == sequence)
+                return {label->buddy()};
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (QKeySequence::mnemonic(button->text()) == sequence) return {button};
+        } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabEnabled(i) && QKeySequence::mnemonic(tabs->tabText(i)) == sequence)
+                    return {tabs, i};
+        }
+    }
+    return {};
+}
+
+void runChildMnemonic(const ChildMnemonic& mnemonic) {
+    if (auto* tabs = qobject_cast<QTabBar*>(mnemonic.target)) {
+        tabs->setCurrentIndex(mnemonic.tab);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(mnemonic.target)) {
+        if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+        button->animateClick();
+    } else {
+        mnemonic.target->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
 }  // namespace
 
 void LetEnterConfirm(QWidget* field, bool on) {
@@ -109,12 +159,20 @@ bool AppMessageHook::eventFilter(QObject* watched, QEvent* event) {
                 event->ignore();  // not claimed by the control: the menu item runs
                 return true;
             }
+            if (findChildMnemonic(watched, key).target) {
+                event->accept();  // the window's own: the main menu does not open
+                return true;
+            }
             break;
         }
         case QEvent::KeyPress: {
             m_onActivity();
             if (!isFirstStop(watched)) break;
             auto* key = static_cast<QKeyEvent*>(event);
+            if (const ChildMnemonic mnemonic = findChildMnemonic(watched, key); mnemonic.target) {
+                runChildMnemonic(mnemonic);
+                return true;  // no letter typed into the field
+            }
             if (key->key() == Qt::Key_F1) {
                 m_onHelp();
                 return true;

@@ -10,7 +10,8 @@ class QWidget;
 namespace tolvenix::ui {
 
 // Sees every event of the application before its widget does: records the last activity, turns
-// F1 into the help contents and, while TrapEnter is on, lets Enter and the arrows walk the
+// F1 into the help contents, gives Alt and an underlined letter of a work-area window to that
+// window before the main menu and, while TrapEnter is on, lets Enter and the arrows walk the
 // controls.
 // Marks a field where Enter keeps its own meaning while Enter walks the controls: it confirms
 // the dialog (the last field of a sign-on, where a user types and presses Enter).

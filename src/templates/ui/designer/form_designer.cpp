@@ -135,12 +135,35 @@ void TFormDesigner::showEvent(QShowEvent* event) {
     m_paletteShown = true;
     // The page opens at its top left.
     m_canvas->ensureVisible(QRectF(m_canvas->sceneRect().topLeft(), QSizeF(1, 1)));
-    // Beside the page's top right, clear of the vertical scroll bar.
     m_palette->adjustSize();
-    const QRect area = geometry();
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_palette->move(area.right() - m_palette->width() - 6 - bar, area.top() + 6);
+    placePalette();
     m_palette->show();
+}
+
+// At the screen's right edge, clear of a vertical scroll bar, 6 pixels below the page's top.
+void TFormDesigner::placePalette() {
+    const QRect screenArea = screen() ? screen()->availableGeometry() : geometry();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int pageTop = m_canvas->viewport()->mapToGlobal(QPoint(0, 0)).y();
+    m_palette->move(screenArea.right() - m_palette->width() - 6 - bar, pageTop + 6);
+    m_palettePlaced = m_palette->pos();
+}
+
+// A window manager maximises the designer after it was shown: the palette follows the page
+// until the user moves it.
+void TFormDesigner::followWithPalette() {
+    if (m_palettePlaced && m_palette->isVisible() && m_palette->pos() == *m_palettePlaced)
+        placePalette();
+}
+
+void TFormDesigner::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    followWithPalette();
+}
+
+void TFormDesigner::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    followWithPalette();
 }
 
 void TFormDesigner::ShowDetail() {

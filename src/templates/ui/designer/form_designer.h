@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUndoStack>
 #include <memory>
+#include <optional>
 
 #include "tolvenix/db/cursor.h"
 
@@ -60,12 +61,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override { close(); }
 
 private:
     QAction* addCommand(const QString& text, const QKeySequence& key, const char* name);
     void addSeparator();
+    void placePalette();
+    void followWithPalette();
     bool placeItem(QPointF at);
     void textProperties(int id);
     void boxProperties(int id);
@@ -79,6 +84,7 @@ private:
     DesignCanvas* m_canvas;
     TFormPalette* m_palette;
     bool m_paletteShown = false;
+    std::optional<QPoint> m_palettePlaced;  // where the palette was put, until the user moves it
     bool m_saved = false;  // saved on the way to the editor: no question on closing
 };
 
