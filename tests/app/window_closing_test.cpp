@@ -163,20 +163,10 @@ TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
     for (const auto& [command, caption] : menuItems()) {
         for (int index = 0;; ++index) {
             SCOPED_TRACE(caption.toStdString() + ", button " + std::to_string(index));
-            QPointer<QWidget> window;
-            {
-                ModalDismisser dismiss;
-                main().runCommand(command);
-                QApplication::processEvents();
-                window = QApplication::activeModalWidget() ? nullptr : openedWindow(main());
-            }
+            QPointer<QWidget> window = openWithoutDialogs(main(), command);
             if (!window) break;
             enterRow(window, m_patient);
-            QList<QAbstractButton*> buttons;
-            for (auto* button : window->findChildren<QAbstractButton*>())
-                if (button->isVisible() && button->isEnabled() && !closesWindow(button) &&
-                    !plain(button->text()).isEmpty())
-                    buttons << button;
+            const QList<QAbstractButton*> buttons = actionButtons(window);
             if (index >= buttons.size()) {
                 closeEverything();
                 break;

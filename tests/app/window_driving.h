@@ -102,6 +102,25 @@ inline QWidget* openedWindow(ui::TMainForm& main) {
     return nullptr;
 }
 
+// The window a menu item opened when it is not modal, every modal window it brings up on the
+// way dismissed; nullptr for a modal one.
+inline QWidget* openWithoutDialogs(ui::TMainForm& main, ui::Command command) {
+    ModalDismisser dismiss;
+    main.runCommand(command);
+    QApplication::processEvents();
+    return QApplication::activeModalWidget() ? nullptr : openedWindow(main);
+}
+
+// The buttons of a window that do something other than close it.
+inline QList<QAbstractButton*> actionButtons(QWidget* window) {
+    QList<QAbstractButton*> buttons;
+    for (auto* button : window->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled() && !closesWindow(button) &&
+            !plain(button->text()).isEmpty())
+            buttons << button;
+    return buttons;
+}
+
 inline bool gone(const QPointer<QWidget>& window) {
     return !window || !window->isVisible();
 }

@@ -124,19 +124,9 @@ TEST_F(WindowFinish, DialogsTheWindowsButtonsOpenLookFinished) {
     for (const Command command : kLookedAt) {
         for (int index = 0;; ++index) {
             SCOPED_TRACE(caption(command).toStdString() + ", button " + std::to_string(index));
-            QPointer<QWidget> window;
-            {
-                ModalDismisser dismiss;
-                main().runCommand(command);
-                QApplication::processEvents();
-                window = QApplication::activeModalWidget() ? nullptr : openedWindow(main());
-            }
+            QPointer<QWidget> window = openWithoutDialogs(main(), command);
             if (!window) break;
-            QList<QAbstractButton*> buttons;
-            for (auto* button : window->findChildren<QAbstractButton*>())
-                if (button->isVisible() && button->isEnabled() && !closesWindow(button) &&
-                    !plain(button->text()).isEmpty())
-                    buttons << button;
+            const QList<QAbstractButton*> buttons = actionButtons(window);
             if (index >= buttons.size()) {
                 closeEverything();
                 break;

@@ -1,22 +1,25 @@
 #pragma once
 
 // What a receptionist sees wrong in a window at a glance, found from its laid-out widgets:
-// a control cut off by its parent's edge, a label too narrow for its text, page tabs that no
-// longer fit their bar, and buttons pulled wider than their caption asks (a "..." list button
-// as wide as a command button, a button row stretched across the window).
+// a control cut off by its parent's edge, a label too narrow for its text or not leading to the
+// field beside it, page tabs that no longer fit their bar, and buttons pulled wider than their
+// caption asks (a "..." list button as wide as a command button, a button row stretched across
+// the window).
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QLabel>
 #include <QStringList>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 
 namespace tolvenix::test {
 
@@ -26,6 +29,7 @@ inline constexpr int kButtonSlackPixels = 12;
 inline constexpr int kListButtonWidest = 32;
 // How far right of its caption a field may start, across a form's caption column.
 inline constexpr int kCaptionGapWidest = 150;
+inline constexpr int kSameLineSlack = 6;
 
 inline QString describeWidget(const QWidget* w) {
     QString text;
@@ -71,7 +75,8 @@ inline QWidget* fieldBeside(const QLabel* label, QWidget* window) {
         if (qobject_cast<QComboBox*>(w->parentWidget())) continue;  // an editable box's line
         const QRect box(w->mapTo(window, QPoint(0, 0)), w->size());
         const int dx = box.left() - caption.right();
-        if (dx < 0 || dx > kCaptionGapWidest || std::abs(box.center().y() - caption.center().y()) > 6) continue;
+        const int dy = std::abs(box.center().y() - caption.center().y());
+        if (dx < 0 || dx > kCaptionGapWidest || dy > kSameLineSlack) continue;
         if (!nearest || dx < gap) {
             nearest = w;
             gap = dx;
@@ -80,56 +85,66 @@ inline QWidget* fieldBeside(const QLabel* label, QWidget* window) {
     return nearest;
 }
 
+// A control lies inside its parent; a panel's one-pixel border may be tucked under the edge.
+inline void checkInsideParent(const QWidget* w, QStringList& faults) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent || parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry())) return;
+    faults << QStringLiteral("cut off by the edge of %1 (%2 x %3 at %4,%5 in %6 x %7): ")
+                      .arg(describeWidget(parent))
+                      .arg(w->width())
+                      .arg(w->height())
+                      .arg(w->x())
+                      .arg(w->y())
+                      .arg(parent->width())
+                      .arg(parent->height()) +
+                  describeWidget(w);
+}
+
+// A one-line caption shows its whole text, and when a field stands beside it, leads to that
+// field (its Alt key and a screen reader's label-for relation reach the field through it).
+inline void checkLabel(const QLabel* label, QWidget* window, QStringList& faults) {
+    if (label->text().isEmpty()) return;
+    if (!label->wordWrap() && label->pixmap().isNull() &&
+        label->width() < label->minimumSizeHint().width())
+        faults << QStringLiteral("label narrower than its text: ") + describeWidget(label);
+    QWidget* field = fieldBeside(label, window);
+    QWidget* buddy = label->buddy();
+    if (field && buddy != field && !(buddy && buddy == field->focusProxy()) &&
+        !(buddy && buddy->isAncestorOf(field)))
+        faults << QStringLiteral("caption not the buddy of the field beside it: ") +
+                      describeWidget(label) + QStringLiteral(" beside ") + describeWidget(field);
+}
+
+// A push or tool button keeps the width its caption asks: a "..." list button beside an edit
+// is small, and no button is pulled across a good part of the window (a column of buttons as
+// wide as the frame above them is fine). Check boxes and radio buttons take spare width
+// without showing it, and page tabs are the tab bar's.
+inline void checkButton(const QAbstractButton* button, const QWidget* window,
+                        QStringList& faults) {
+    if (!(button->inherits("QPushButton") || qobject_cast<const QToolButton*>(button)) ||
+        qobject_cast<const QTabBar*>(button->parentWidget()) || button->text().isEmpty())
+        return;
+    if (button->text() == QStringLiteral("...") && button->width() > kListButtonWidest)
+        faults << QStringLiteral("list button %1 pixels wide: ").arg(button->width()) +
+                      describeWidget(button);
+    const int asks = std::max(button->sizeHint().width(), button->minimumWidth());
+    if (button->width() > asks * kButtonStretchAllowed + kButtonSlackPixels &&
+        button->width() * 4 > window->width())
+        faults << QStringLiteral("button pulled to %1 pixels for a caption that asks %2: ")
+                          .arg(button->width())
+                          .arg(asks) +
+                      describeWidget(button);
+}
+
 // The faults of a shown window, one line each; empty when it looks finished.
 inline QStringList FinishFaults(QWidget* window) {
     QStringList faults;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->isWindow() || insideScrolledContents(w, window)) continue;
-        QWidget* parent = w->parentWidget();
-        // A panel's one-pixel border may be tucked under its parent's edge.
-        if (parent && !parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry()))
-            faults << QStringLiteral("cut off by the edge of %1 (%2 x %3 at %4,%5 in %6 x %7): ")
-                              .arg(describeWidget(parent))
-                              .arg(w->width())
-                              .arg(w->height())
-                              .arg(w->x())
-                              .arg(w->y())
-                              .arg(parent->width())
-                              .arg(parent->height()) +
-                          describeWidget(w);
-        if (auto* label = qobject_cast<QLabel*>(w);
-            label && !label->wordWrap() && label->pixmap().isNull() && !label->text().isEmpty() &&
-            label->width() < label->minimumSizeHint().width())
-            faults << QStringLiteral("label narrower than its text: ") + describeWidget(w);
+        checkInsideParent(w, faults);
+        if (auto* label = qobject_cast<QLabel*>(w)) checkLabel(label, window, faults);
         if (auto* bar = qobject_cast<QTabBar*>(w)) checkTabBar(bar, faults);
-        // A caption beside a field is its buddy: its Alt key and a screen reader reach the field.
-        if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
-            QWidget* field = fieldBeside(label, window);
-            QWidget* buddy = label->buddy();
-            if (field && buddy != field && !(buddy && buddy == field->focusProxy()) &&
-                !(buddy && buddy->isAncestorOf(field)))
-                faults << QStringLiteral("caption not the buddy of the field beside it: ") +
-                              describeWidget(w) + QStringLiteral(" beside ") +
-                              describeWidget(field);
-        }
-        // Check boxes and radio buttons take spare width without showing it.
-        auto* button = qobject_cast<QAbstractButton*>(w);
-        if (button && (button->inherits("QPushButton") || qobject_cast<QToolButton*>(button)) &&
-            !qobject_cast<QTabBar*>(parent) && !button->text().isEmpty()) {
-            // A "..." list button beside an edit is small, never a command button's width.
-            if (button->text() == QStringLiteral("...") && button->width() > kListButtonWidest)
-                faults << QStringLiteral("list button %1 pixels wide: ").arg(button->width()) +
-                              describeWidget(w);
-            const int asks = std::max(button->sizeHint().width(), button->minimumWidth());
-            // A column of buttons as wide as the frame above them is fine; a button pulled
-            // across a good part of the window is not.
-            if (button->width() > asks * kButtonStretchAllowed + kButtonSlackPixels &&
-                button->width() * 4 > window->width())
-                faults << QStringLiteral("button pulled to %1 pixels for a caption that asks %2: ")
-                                  .arg(button->width())
-                                  .arg(asks) +
-                              describeWidget(w);
-        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) checkButton(button, window, faults);
     }
     return faults;
 }

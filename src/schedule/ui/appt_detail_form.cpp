@@ -234,7 +234,8 @@ void TApptDetailForm::build() {
     setTabOrder(m_date, m_time);
     setTabOrder(m_time, m_ampm);
     setTabOrder(m_ampm, m_length);
-    setTabOrder(m_length, m_alarm);
+    setTabOrder(m_length, m_employee);
+    setTabOrder(m_employee, m_alarm);
     setTabOrder(m_alarm, m_alarmLead);
     setTabOrder(m_alarmLead, m_alarmUnit);
     setTabOrder(m_alarmUnit, m_statusBox);

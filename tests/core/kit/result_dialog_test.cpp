@@ -4,6 +4,8 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -108,4 +110,26 @@ TEST(ResultDialog, FixedDialogFitsRowsShownLater) {
     form.setBarVisible(false);
     QCoreApplication::sendPostedEvents(&form, QEvent::LayoutRequest);
     EXPECT_EQ(form.height(), shortHeight);
+}
+
+// A pick list owned by one window and opened from another (a dialog of its own) gives the
+// keyboard back to the one it was opened from when it closes.
+TEST(ResultDialog, KeyboardGoesBackToTheWindowItWasOpenedFrom) {
+    tolvenix::test::EnsureTestApplication();
+    QWidget owner;
+    owner.show();
+    QDialog openedFrom(&owner);
+    openedFrom.show();
+    openedFrom.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&openedFrom));
+    SampleDialog list(false);
+    list.setParent(&owner, list.windowFlags());
+    QTimer::singleShot(0, &list, [&list] {
+        list.activateWindow();
+        QTimer::singleShot(0, &list, &QDialog::reject);
+    });
+    list.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &openedFrom; }, 1000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                         : "no window");
 }

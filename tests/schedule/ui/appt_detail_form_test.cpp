@@ -1,6 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
 
 #include "core/ui/kit/date_edit.h"
 #include "schedule/schedule_time.h"
@@ -43,6 +45,34 @@ TEST_F(ApptDetailFormTest, NewAppointmentFromAFreeRow) {
     const int row = rowAt(1000, QStringLiteral("Crown prep"));
     ASSERT_GE(row, 0);
     EXPECT_EQ(form().currentRow(), row);
+}
+
+// Tab goes down the dialog's fields as they are read, from Description to Notes, and reaches
+// every edit before the buttons: none is left for after OK.
+TEST_F(ApptDetailFormTest, TabGoesDownEveryFieldBeforeTheButtons) {
+    setUp();
+    form().setCurrentRow(rowAt(930));
+    onNextModal<ui::TApptDetailForm>([](ui::TApptDetailForm* d) {
+        const auto top = [d](const QWidget* w) { return w->mapTo(d, QPoint(0, 0)).y(); };
+        QSet<QWidget*> before;
+        QWidget* from = d->descEdit();
+        for (QWidget* w = from->nextInFocusChain(); w && w != d->descEdit();
+             w = w->nextInFocusChain()) {
+            if (!d->isAncestorOf(w) || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (qobject_cast<QPushButton*>(w)) break;  // the buttons come last
+            EXPECT_GE(top(w), top(from) - 2) << w->accessibleName().toStdString();
+            before << w;
+            from = w;
+        }
+        for (QLineEdit* edit : d->findChildren<QLineEdit*>())
+            if (edit != d->descEdit() && edit->isVisible() &&
+                (edit->focusPolicy() & Qt::TabFocus) &&
+                !qobject_cast<QComboBox*>(edit->parentWidget()))
+                EXPECT_TRUE(before.contains(edit)) << edit->accessibleName().toStdString();
+        d->reject();
+    });
+    form().EditAppointment();
 }
 
 TEST_F(ApptDetailFormTest, BadTimeIsRefusedAndCancelStoresNothing) {

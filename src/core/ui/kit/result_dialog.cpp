@@ -3,7 +3,9 @@
 #include "core/ui/kit/window_closing.h"
 #include "platform/widgets/fixed_size.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QTimer>
 #include <algorithm>
 
 namespace tolvenix::ui {
@@ -26,6 +28,7 @@ bool ResultDialog::event(QEvent* event) {
 
 void ResultDialog::showEvent(QShowEvent* event) {
     m_resultCode = m_startCode;
+    if (QWidget* active = QApplication::activeWindow(); active != this) m_openedFrom = active;
     // Wide enough for the whole caption (drawn bold) beside the title bar's three buttons and
     // icon, so that no window manager shortens it.
     QFont titleFont = font();
@@ -37,6 +40,18 @@ void ResultDialog::showEvent(QShowEvent* event) {
     setMinimumWidth(std::max(minimumWidth(), std::min(captionWidth, maximumWidth())));
     platform::FixSizeUnlessItHoldsAList(*this);
     QDialog::showEvent(event);
+}
+
+void ResultDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // After the window system has handed the activation to the owner.
+    QTimer::singleShot(0, this, [from = m_openedFrom] {
+        if (from && from->isVisible() && QApplication::activeWindow() != from) {
+            from->raise();
+            from->activateWindow();
+        }
+    });
+    m_openedFrom = nullptr;
 }
 
 }  // namespace tolvenix::ui

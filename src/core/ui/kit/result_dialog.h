@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 namespace tolvenix::ui {
 
@@ -22,12 +23,16 @@ protected:
     // Sets the result word and closes the dialog.
     void closeWith(int resultCode);
     void showEvent(QShowEvent* event) override;
+    // The keyboard goes back to the window the dialog was opened from, which need not be the
+    // window that owns it (a pick list kept by the main window, opened from a dialog of its own).
+    void hideEvent(QHideEvent* event) override;
     // A close asked while a dialog of this one is up waits for that dialog.
     bool event(QEvent* event) override;
 
 private:
     int m_startCode;
     int m_resultCode;
+    QPointer<QWidget> m_openedFrom;
 };
 
 }  // namespace tolvenix::ui
