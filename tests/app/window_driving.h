@@ -152,7 +152,7 @@ private:
     ModalDismisser m_dismiss;
 };
 
-// The whole program maximised on the test's screen (800 by 600 here), as the program shows it.
+// The whole program maximised on the test's screen, as the program shows it.
 class ProgramOnScreen : public WholeProgram {
 protected:
     void SetUp() override {

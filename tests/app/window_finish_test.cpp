@@ -35,23 +35,12 @@ const Command kLookedAt[] = {
     Command::AdjustFeeSchedule,    Command::ReceiveInventory,
 };
 
-class WindowFinish : public WholeProgram {
+class WindowFinish : public ProgramOnScreen {
 protected:
     void SetUp() override {
-        WholeProgram::SetUp();
-        SetSystemDate(QDate::currentDate());
-        m_program = std::make_unique<RunningProgram>();
-        ASSERT_FALSE(m_program->files.StartupFailed);
-        // As the program starts: maximised on the screen.
-        main().showMaximized();
-        QApplication::processEvents();
+        ProgramOnScreen::SetUp();
         ASSERT_GE(main().width(), 1200);  // the screen less the frame
     }
-    void TearDown() override {
-        m_program.reset();
-        WholeProgram::TearDown();
-    }
-    ui::TMainForm& main() { return *m_program->main; }
 
     QString caption(Command command) {
         for (const ui::MenuLine& line : ui::MainMenuLines())
@@ -96,7 +85,6 @@ protected:
         QApplication::processEvents();
     }
 
-    std::unique_ptr<RunningProgram> m_program;
     int m_looked = 0;
 };
 
