@@ -57,6 +57,11 @@ db::Cursor* TFileForm::table(int n) {
     return inRange(n) ? (this->*kMembers[n - 1]).get() : nullptr;
 }
 
+std::unique_ptr<db::Cursor>& TFileForm::tableSlot(int n) {
+    Q_ASSERT(inRange(n));
+    return this->*kMembers[n - 1];
+}
+
 QString TFileForm::tableFile(int n) const {
     if (n < 1 || n > TableNo::Count) return {};
     return m_files[size_t(n - 1)];

@@ -91,6 +91,9 @@ public:
 
     // The shared cursor of table number 1 to 26 (nullptr when closed or out of range).
     db::Cursor* table(int tableNumber);
+    // The member that holds table number 1 to 26's shared cursor, for a holder that must see the
+    // table as it is reopened.
+    std::unique_ptr<db::Cursor>& tableSlot(int tableNumber);
     // The file (full path) table number n is bound to.
     QString tableFile(int tableNumber) const;
     void setTableFile(int tableNumber, const QString& path);

@@ -220,14 +220,12 @@ void TApptDetailForm::build() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_patient, m_procedure, m_time, m_length, m_location})
         w->installEventFilter(this);
     // Made after the dialog's own filter, so a hint is accepted before the edit is looked up
-    // on leaving it. Their tables are set at set-up (the practice may have been reopened).
+    // on leaving it.
     m_autoFill = new TAutoFillPanel(this);
-    m_hints[int(ApptPick::Patient)] =
-        new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_autoFill);
-    m_hints[int(ApptPick::Code)] = new AutoFillHint(m_procedure, nullptr, TableNo::Code, m_autoFill);
-    m_hints[int(ApptPick::Location)] =
-        new AutoFillHint(m_location, nullptr, TableNo::Contact, m_autoFill, AutoFillBelowRight,
-                         QStringLiteral("L"));
+    new AutoFillHint(m_patient, m_files.Patient, TableNo::Patient, m_autoFill);
+    new AutoFillHint(m_procedure, m_files.Code, TableNo::Code, m_autoFill);
+    new AutoFillHint(m_location, m_files.Contact, TableNo::Contact, m_autoFill, AutoFillBelowRight,
+                     QStringLiteral("L"));
     setTabOrder(m_desc, m_patient);
     setTabOrder(m_patient, m_procedure);
     setTabOrder(m_procedure, m_date);
@@ -304,9 +302,6 @@ bool TApptDetailForm::FormSetup() {
     m_notes->clear();
     m_employee->setText(Employee);
     for (QPushButton* b : m_pickButtons) b->setEnabled(bool(Links.choose));
-    m_hints[int(ApptPick::Patient)]->setTable(m_files.Patient);
-    m_hints[int(ApptPick::Code)]->setTable(m_files.Code);
-    m_hints[int(ApptPick::Location)]->setTable(m_files.Contact);
     m_billing->setEnabled(bool(Links.openBilling));
     RepeatRule stored;
     if (existing) {

@@ -21,7 +21,6 @@ class QPushButton;
 
 namespace tolvenix::ui {
 
-class AutoFillHint;
 class DateEdit;
 class TApptRepeatForm;
 class TAutoFillPanel;
@@ -157,7 +156,6 @@ private:
     QPushButton* m_billing = nullptr;
     // The look-up hints of the patient, procedure and location edits.
     TAutoFillPanel* m_autoFill = nullptr;
-    AutoFillHint* m_hints[3] = {};
 };
 
 // The status list's entries in order and their STATUS values.

@@ -64,9 +64,6 @@ void AcceptAutoFill(QLineEdit* edit, QWidget* panel);
 // panel is hidden. A row that cannot be edited is reported in an error box.
 void AcceptAutoFillDB(QLineEdit* dataEdit, QWidget* panel);
 
-// Wires an edit to the hint: typing (while the edit has the focus) runs ShowAutoFill over
-// the table, and leaving the edit runs AcceptAutoFillDB for a bound edit, AcceptAutoFill for a
-// plain one. Owned by the edit.
 // The table a hint looks in: one of the data module's shared tables, read at each use because
 // the maintenance runs, the backup and Open Practice close and open them again while a kept
 // window lives on; or a cursor its owner keeps current.
@@ -83,6 +80,9 @@ private:
     db::Cursor* m_cursor = nullptr;
 };
 
+// Wires an edit to the hint: typing (while the edit has the focus) runs ShowAutoFill over
+// the table, and leaving the edit runs AcceptAutoFillDB for a bound edit, AcceptAutoFill for a
+// plain one. Owned by the edit.
 class AutoFillHint : public QObject {
     Q_OBJECT
 public:

@@ -321,7 +321,6 @@ void TPatientForm::FormSetup() {
     }
     m_navigator->setEnabled(!m_defaultSettings);
     m_clientButton->setEnabled(bool(partyDialogHook()));
-    for (const auto& [hint, table] : m_hints) hint->setTable(m_files.table(table));
     m_filling = false;
     m_dsPatient->resync();
     EditMode();

@@ -302,12 +302,9 @@ private:
     // F5 of a code edit opens its picker; names and addresses are proper-cased when left.
     QHash<QObject*, std::function<void()>> m_pickers;
     QList<QLineEdit*> m_properCase;
-    // The look-up hints and the table number each searches (its shared cursor is taken
-    // again at every set-up: another practice may have been opened).
-    QList<QPair<AutoFillHint*, int>> m_hints;
+    // The referral edit's hint: over the patients, or over the physicians, by the referral type.
     QLineEdit* m_referral = nullptr;
     QPointer<AutoFillHint> m_referralHint;
-    db::Cursor* m_referralHintTable = nullptr;
     bool m_referralHintOnPatients = false;
     QLineEdit* m_zip = nullptr;
     QLineEdit* m_city = nullptr;

@@ -69,9 +69,8 @@ QToolButton* dialButton(QWidget* parent, const QString& what, QLineEdit* phone) 
 
 void TPatientForm::wireCodeField(QLineEdit* edit, QToolButton* list, int tableNumber,
                                  const QString& typeFilter, std::function<void()> pick) {
-    auto* hint = new AutoFillHint(edit, m_files.table(tableNumber), tableNumber, m_autoFill,
-                                  AutoFillRight, typeFilter);
-    m_hints.append({hint, tableNumber});
+    new AutoFillHint(edit, m_files.tableSlot(tableNumber), tableNumber, m_autoFill, AutoFillRight,
+                     typeFilter);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::editingFinished, this, [this] { refreshInsuranceNames(); });
     if (pick) {
@@ -88,13 +87,10 @@ void TPatientForm::wireCodeField(QLineEdit* edit, QToolButton* list, int tableNu
 void TPatientForm::referralHintFor(const QString& type) {
     // Patients for the type "P", the other contacts of type "P" (physicians) otherwise.
     const bool patients = type.trimmed() == QLatin1String("P");
-    if (m_referralHint && m_referralHintOnPatients == patients &&
-        m_referralHintTable == (patients ? m_files.Patient.get() : m_files.Contact.get()))
-        return;
+    if (m_referralHint && m_referralHintOnPatients == patients) return;
     delete m_referralHint;
     m_referralHintOnPatients = patients;
-    m_referralHintTable = patients ? m_files.Patient.get() : m_files.Contact.get();
-    m_referralHint = new AutoFillHint(m_referral, m_referralHintTable,
+    m_referralHint = new AutoFillHint(m_referral, patients ? m_files.Patient : m_files.Contact,
                                       patients ? TableNo::Patient : TableNo::Contact, m_autoFill,
                                       AutoFillRight, patients ? QString() : QStringLiteral("P"));
 }

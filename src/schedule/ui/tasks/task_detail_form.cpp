@@ -68,10 +68,8 @@ TTaskDetailForm::TTaskDetailForm(TFileForm& files, QWidget* parent)
                 }));
     // The look-up hints under the provider and patient edits; leaving an edit takes the proposal.
     m_hint = new TAutoFillPanel(this);
-    m_providerHint =
-        new AutoFillHint(m_provider, nullptr, TableNo::Employee, m_hint, AutoFillBelowRight);
-    m_patientHint =
-        new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_hint, AutoFillBelowRight);
+    new AutoFillHint(m_provider, m_files.Employee, TableNo::Employee, m_hint, AutoFillBelowRight);
+    new AutoFillHint(m_patient, m_files.Patient, TableNo::Patient, m_hint, AutoFillBelowRight);
     form->addRow(QStringLiteral("&Notes"), m_notes);
     auto* flags = new QHBoxLayout;
     flags->addWidget(m_completed);
@@ -109,9 +107,6 @@ TTaskDetailForm::~TTaskDetailForm() = default;
 
 bool TTaskDetailForm::FormSetup() {
     m_saved = 0;
-    // The practice open now gives the hints their tables.
-    m_providerHint->setTable(m_files.Employee);
-    m_patientHint->setTable(m_files.Patient);
     closeTable();
     auto opened = OpenTaskCursor(m_files);
     if (!opened) {

@@ -15,7 +15,6 @@ class QSpinBox;
 namespace tolvenix::ui {
 
 class DateEdit;
-class AutoFillHint;
 class TAutoFillPanel;
 
 inline constexpr int kTasksHelpContext = 11;
@@ -83,8 +82,6 @@ private:
     QCheckBox* m_reminder;
     QSpinBox* m_remindDays;
     TAutoFillPanel* m_hint = nullptr;
-    AutoFillHint* m_providerHint = nullptr;
-    AutoFillHint* m_patientHint = nullptr;
 };
 
 }  // namespace tolvenix::ui

@@ -78,8 +78,8 @@ void TTaskForm::build() {
     for (QLineEdit* e : {m_patient, m_employee}) e->installEventFilter(this);
     // The hints are wired after the form's own filter, so a proposal is taken before the list
     // is rebuilt for the changed text.
-    m_patientHint = new AutoFillHint(m_patient, nullptr, TableNo::Patient, m_hint, AutoFillRight);
-    m_employeeHint = new AutoFillHint(m_employee, nullptr, TableNo::Employee, m_hint, AutoFillRight);
+    new AutoFillHint(m_patient, m_files.Patient, TableNo::Patient, m_hint, AutoFillRight);
+    new AutoFillHint(m_employee, m_files.Employee, TableNo::Employee, m_hint, AutoFillRight);
     connect(m_date, &QLineEdit::textChanged, this, [this] {
         // Only an emptied edit or a whole date rebuilds the list; a partly typed date waits.
         const QString text = m_date->dateText();
@@ -234,9 +234,6 @@ db::Status TTaskForm::beforePost(db::Cursor& row) {
 
 void TTaskForm::FormSetup() {
     if (!open()) return;
-    // The practice open now gives the hints their tables.
-    m_patientHint->setTable(m_files.Patient);
-    m_employeeHint->setTable(m_files.Employee);
     m_patient->clear();
     m_employee->setText(DefaultProvider());
     m_date->setDateText(QString());

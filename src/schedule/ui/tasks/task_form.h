@@ -14,7 +14,6 @@ namespace tolvenix::ui {
 
 class CursorTableModel;
 class DataSource;
-class AutoFillHint;
 class TAutoFillPanel;
 class DateEdit;
 
@@ -85,8 +84,6 @@ private:
     QCheckBox* m_showCompleted = nullptr;
     QString m_enteredText;
     TAutoFillPanel* m_hint = nullptr;
-    AutoFillHint* m_patientHint = nullptr;
-    AutoFillHint* m_employeeHint = nullptr;
     bool m_dropBlank = false;
 };
 
