@@ -135,14 +135,6 @@ TEST_F(WholeProgram, ALongSessionLeavesEveryTableFreeOnceItsWindowsAreClosed) {
     imported.write("CODE,LASTNAME,FIRSTNAME\r\nZZIMPORT01,Imported,Ida\r\n");
     imported.close();
 
-    const auto closeEverything = [&main] {
-        ModalDismisser dismiss;
-        for (QMdiSubWindow* child : main.mdiArea()->subWindowList())
-            if (child->isVisible()) child->close();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != &main && top->isVisible() && !top->inherits("QMenu")) top->close();
-        QApplication::processEvents();
-    };
     // A row entered, then every button pressed in turn with its dialogs taken.
     const auto workIn = [&patient](QWidget* window) {
         QPointer<QWidget> alive = window;
@@ -182,7 +174,7 @@ TEST_F(WholeProgram, ALongSessionLeavesEveryTableFreeOnceItsWindowsAreClosed) {
             if (!modal.acted())
                 if (QWidget* window = openedWindow(main)) use(window);
         }
-        closeEverything();
+        closeEveryWindow(main);
     }
 
     program.files.closeAll();

@@ -107,15 +107,13 @@ protected:
     // A window holding a record its rules refuse stays open on close, as it should: its Cancel
     // leaves the record first.
     void closeEverything() {
-        ModalDismisser dismiss;
-        for (QMdiSubWindow* child : main().mdiArea()->subWindowList()) {
-            if (!child->isVisible()) continue;
-            if (QAbstractButton* cancel = cancelButton(child)) cancel->click();
-            if (child->isVisible()) child->close();
+        {
+            ModalDismisser dismiss;
+            for (QMdiSubWindow* child : main().mdiArea()->subWindowList())
+                if (QAbstractButton* cancel = child->isVisible() ? cancelButton(child) : nullptr)
+                    cancel->click();
         }
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != &main() && top->isVisible() && !top->inherits("QMenu")) top->close();
-        QApplication::processEvents();
+        closeEveryWindow(main());
     }
 
     std::unique_ptr<RunningProgram> m_program;

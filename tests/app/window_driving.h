@@ -54,8 +54,8 @@ inline void type(QWidget* window, const QString& text) {
 // A line entered as the front desk enters one: in a bill's header the patient, Tab through the
 // header into the lines, a code; elsewhere the first row of each grid made current, and its
 // first cell typed into where it takes typing.
-// Keys go to the window that has the keyboard: the window holding `window` is made active.
-// Keys go through the window system's focus window, which can follow the activation late.
+// Keys go to the window that has the keyboard: the window holding `window` is made active. They
+// go through the window system's focus window, which can follow the activation late.
 inline void giveKeyboardTo(QWidget* window) {
     QWidget* top = window->window();
     if (QApplication::activeWindow() != top) top->activateWindow();
@@ -123,6 +123,17 @@ inline QList<QAbstractButton*> actionButtons(QWidget* window) {
 
 inline bool gone(const QPointer<QWidget>& window) {
     return !window || !window->isVisible();
+}
+
+// Whatever is still open is closed, child windows and windows of their own, so the next step
+// starts from the empty frame.
+inline void closeEveryWindow(ui::TMainForm& main) {
+    ModalDismisser dismiss;
+    for (QMdiSubWindow* child : main.mdiArea()->subWindowList())
+        if (child->isVisible()) child->close();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &main && top->isVisible() && !top->inherits("QMenu")) top->close();
+    QApplication::processEvents();
 }
 
 // Runs `act` on the first modal window that comes up (at most once), and dismisses every other

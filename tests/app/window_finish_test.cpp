@@ -76,15 +76,6 @@ protected:
         ++m_looked;
     }
 
-    void closeEverything() {
-        ModalDismisser dismiss;
-        for (QMdiSubWindow* child : main().mdiArea()->subWindowList())
-            if (child->isVisible()) child->close();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != &main() && top->isVisible() && !top->inherits("QMenu")) top->close();
-        QApplication::processEvents();
-    }
-
     int m_looked = 0;
 };
 
@@ -100,7 +91,7 @@ TEST_F(WindowFinish, EveryWindowOfTheFileListsAndActivitiesMenusLooksFinished) {
             if (!modal.acted())
                 if (QWidget* window = openedWindow(main())) lookAt(window);
         }
-        closeEverything();
+        closeEveryWindow(main());
     }
     EXPECT_EQ(m_looked, int(std::size(kLookedAt)));
 }
@@ -116,7 +107,7 @@ TEST_F(WindowFinish, DialogsTheWindowsButtonsOpenLookFinished) {
             if (!window) break;
             const QList<QAbstractButton*> buttons = actionButtons(window);
             if (index >= buttons.size()) {
-                closeEverything();
+                closeEveryWindow(main());
                 break;
             }
             SCOPED_TRACE(plain(buttons[index]->text()).toStdString());
@@ -128,7 +119,7 @@ TEST_F(WindowFinish, DialogsTheWindowsButtonsOpenLookFinished) {
                 if (QPointer<QAbstractButton> button = buttons[index]) button->click();
                 QApplication::processEvents();
             }
-            closeEverything();
+            closeEveryWindow(main());
         }
     }
     EXPECT_EQ(m_looked, dialogs);
@@ -162,7 +153,7 @@ TEST_F(WindowFinish, RecordWindowsOpenedFromTheListsLookFinished) {
         QWidget* record = openedWindow(main());
         ASSERT_TRUE(record);
         lookAt(record);
-        closeEverything();
+        closeEveryWindow(main());
     }
     {
         SCOPED_TRACE("Appointment Detail");
@@ -176,7 +167,7 @@ TEST_F(WindowFinish, RecordWindowsOpenedFromTheListsLookFinished) {
         QApplication::processEvents();
         EXPECT_TRUE(modal.acted());
     }
-    closeEverything();
+    closeEveryWindow(main());
     EXPECT_EQ(m_looked, int(std::size(routes)) + 1);
 }
 
