@@ -15,6 +15,7 @@
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/kit/hourglass_cursor.h"
+#include "core/maintenance/maintenance_texts.h"
 #include "core/shell/messages.h"
 
 namespace tolvenix::ui {
@@ -34,10 +35,6 @@ QString VisibleName(const QString& stored) {
                    : QString(c);
     }
     return out;
-}
-
-QString CouldNotOpenExclusively(const QString& fileName) {
-    return QStringLiteral("Could not open %1 exclusively.").arg(fileName);
 }
 
 namespace {
@@ -185,7 +182,7 @@ bool TBackupForm::run(const QString& location) {
             reopenTables();
             Messages::error(held.kind() == db::ErrorKind::InUse ||
                                     held.kind() == db::ErrorKind::Locked
-                                ? CouldNotOpenExclusively(refused)
+                                ? MaintenanceText::CouldNotOpenExclusively(refused)
                                 : QString::fromStdString(held.message()));
             return false;
         }

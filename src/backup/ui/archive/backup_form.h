@@ -36,7 +36,6 @@ inline const QString kRestoreRefused =
 QString RestoreDoneText(int files);
 // A stored name with its control characters written out (\x00), for messages.
 QString VisibleName(const QString& stored);
-QString CouldNotOpenExclusively(const QString& fileName);
 
 // What the dialog needs of the windows around it; empty functions are skipped.
 struct BackupFormSeams {
