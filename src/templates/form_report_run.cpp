@@ -6,6 +6,7 @@
 #include "core/data/file_form.h"
 #include "core/reports/report_writer.h"
 #include "templates/custom_report_run.h"
+#include "templates/template_lexer.h"
 
 namespace tolvenix {
 namespace {
@@ -84,7 +85,7 @@ db::Status CustomReportRun::printForms(TReportForm& w, ReportRunProgress* progre
                 w.PrintHeading();
                 firstLabel = false;
             }
-            w.Row = int(std::lround((sheet.top + row * sheet.height) * 72));
+            w.Row = TemplateWhole(std::round((sheet.top + row * sheet.height) * 72));
             w.HorizontalOffset = sheet.left + column * sheet.width;
             w.LineFontSize = 0;
             reader.PrintSection(kHeading);
@@ -103,12 +104,12 @@ db::Status CustomReportRun::printForms(TReportForm& w, ReportRunProgress* progre
                     row = 0;
                     w.PageFeed();
                     ++w.PageNo;
-                    w.Row = int(std::lround(sheet.top * 72));
+                    w.Row = TemplateWhole(std::round(sheet.top * 72));
                 }
             }
         } else if (reader.listMode()) {
             const double band = reader.bandHeight();
-            if (band > 0.001 && w.Row + std::lround(band * 72) > w.BottomLimit - w.TopLimit)
+            if (band > 0.001 && w.Row + TemplateWhole(std::round(band * 72)) > w.BottomLimit - w.TopLimit)
                 w.PageBreak();
             reader.PrintSection(kDetail);
             if (single) break;

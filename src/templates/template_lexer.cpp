@@ -178,11 +178,13 @@ int ParseItem(const QString& line, int open, TemplateItem* item, bool functions)
 
 int InchesToPoints(double inches) {
     // A position far off any page (a template's "1e300") stays a number the writer can add to.
-    constexpr double kLimit = 1e6;
-    const double points = inches * 72.0;
-    if (std::isnan(points)) return 0;
     // nearbyint rounds an exact half to the even neighbour in the default rounding mode.
-    return int(std::nearbyint(std::clamp(points, -kLimit, kLimit)));
+    return TemplateWhole(std::nearbyint(inches * 72.0));
+}
+
+int TemplateWhole(double value, int limit) {
+    if (std::isnan(value)) return 0;
+    return int(std::trunc(std::clamp(value, -double(limit), double(limit))));
 }
 
 QStringList TokenFields(const QString& token) {

@@ -64,6 +64,14 @@ bool IsTrueWord(const QString& value);
 // Inches to the writer's points: value x 72, an exact half to the even point.
 int InchesToPoints(double inches);
 
+// A template's number for a whole-number setting (a pen width, a length in points), its
+// fraction dropped. One past `limit` either way (a pen width of "99999999999999999999") is held
+// at the limit and one that is no number is 0, so no conversion to int overflows.
+inline constexpr int kTemplateWholeLimit = 1000000;
+// A box's pen width (in 1/300 inch) is held within a page's height: no wider pen is meant.
+inline constexpr int kTemplatePenLimit = 11 * 300;
+int TemplateWhole(double value, int limit = kTemplateWholeLimit);
+
 // The comma-separated fields of a "{BOX,...}" or "{IMAGE,...}" token after its name, without
 // the closing brace; blanks are kept (callers trim).
 QStringList TokenFields(const QString& token);

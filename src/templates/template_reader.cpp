@@ -384,7 +384,7 @@ TemplateReader::TermText TemplateReader::fieldTerm(const TemplateFile& file, int
         return out;
     }
     if (name == QLatin1String("TIME")) {
-        out.text = TimeDisplayText(int(c.asNumber(field)));
+        out.text = TimeDisplayText(TemplateWhole(c.asNumber(field)));
         out.replaces = true;
         return out;
     }
@@ -564,7 +564,7 @@ void TemplateReader::printItem(const TemplateItem& item, int line) {
 void TemplateReader::drawBox(const QString& token) {
     const QStringList f = TokenFields(token);
     auto inches = [&](int i) { return double(InchesToPoints(StrToAmount(f.value(i)))); };
-    const int pen = int(StrToAmount(f.value(4)));
+    const int pen = TemplateWhole(StrToAmount(f.value(4)), kTemplatePenLimit);
     const int print = ColorValue(f.value(5));
     const int preview = ColorValue(f.value(6));
     m_writer.DrawBox(inches(0), inches(1), inches(2), inches(3), pen, print, preview);

@@ -334,6 +334,8 @@ TEST_F(TemplateReaderTest, BoxesAndImageFilesGoToTheWriter) {
         "[\"top\",0,0,0,LEFT,Font 1];\n"
         "[{Box, 1, 0.5, 2, 0, -3, Red, Blue}]\n"
         "[{BOX,1}]\n"
+        "[{Box, 0, 1, 1, 1, 99999999999999999999, Black, Black}]\n"
+        "[{Box, 0, 1, 1, 1, -99999999999999999999, Black, Black}]\n"
         "[{Image, logo.png, 1, 1, 2}]\n"
         "[{Image, logo.png, 1, 1}]\n"
         "[{Image, missing.png, 1, 1, 2}]\n"
@@ -342,6 +344,9 @@ TEST_F(TemplateReaderTest, BoxesAndImageFilesGoToTheWriter) {
     SetProgramDir(saved);
     EXPECT_TRUE(dump.contains("box x=72 y=36 w=144 h=0 pen=-3 prn=#ff0000 pre=#0000ff")) << dump.toStdString();
     EXPECT_TRUE(dump.contains("box x=72 y=11 w=0 h=0 pen=0")) << dump.toStdString();
+    // A pen wider than any page is held at a page's height (in 1/300 inch), dashed or not.
+    EXPECT_TRUE(dump.contains("box x=0 y=72 w=72 h=72 pen=3300 ")) << dump.toStdString();
+    EXPECT_TRUE(dump.contains("box x=0 y=72 w=72 h=72 pen=-3300 ")) << dump.toStdString();
     EXPECT_EQ(dump.count("picture "), 1) << dump.toStdString();
     EXPECT_TRUE(dump.contains("picture x=72 y=72 w=144 40x20")) << dump.toStdString();
 }

@@ -185,7 +185,7 @@ void TemplateDesign::readLine(int index, int section, double& linePos, double& l
                 item.y = StrToAmount(f.value(1));
                 item.width = StrToAmount(f.value(2));
                 item.height = StrToAmount(f.value(3));
-                item.pen = int(std::lround(StrToAmount(f.value(4))));
+                item.pen = TemplateWhole(std::round(StrToAmount(f.value(4))), kTemplatePenLimit);
                 item.printColor = ColorFromName(f.value(5).trimmed());
                 item.penColor = ColorFromName(f.value(6).trimmed());
             }

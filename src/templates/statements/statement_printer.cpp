@@ -47,7 +47,7 @@ StatementFormOptions ReadStatementFormOptions(const QStringList& lines) {
         if (OptionValue(s, QStringLiteral("AGINGPERIODS="), &value)) o.AgingPeriods = WholeNumber(value);
         if (OptionValue(s, QStringLiteral("FILE="), &value)) o.File = value;
         if (OptionValue(s, QStringLiteral("DETAILLENGTH="), &value))
-            o.DetailLength = int(std::trunc(StrToAmount(value) * 72));
+            o.DetailLength = TemplateWhole(StrToAmount(value) * 72);
         if (OptionValue(s, QStringLiteral("STRIP="), &value)) o.Strip = value;
         if (OptionValue(s, QStringLiteral("CPI="), &value)) o.Cpi = WholeNumber(value);
         if (OptionValue(s, QStringLiteral("LINEHEIGHT="), &value)) o.LineHeight = StrToAmount(value);
