@@ -94,6 +94,9 @@ int main(int argc, char* argv[]) {
     // The practice opening releases the splash window.
     fileForm.ReleaseSplash = [&splash] { splash.reset(); };
     fileForm.FileFormCreate(OpeningSender::Startup);
+    // A start that could not open the practice (a repair that failed or was refused, files in
+    // use) ends with a failure status, so whatever started the program learns it did not start.
+    const int endStatus = fileForm.StartupFailed ? 1 : 0;
 
     // After a successful opening: the message hook, then the logon when there are employees.
     // A failed start goes straight to the main window, which ends the program when shown.
@@ -105,6 +108,7 @@ int main(int argc, char* argv[]) {
     }
 
     mainForm.showMaximized();
-    if (ProgramEndRequested()) return 0;
-    return app.exec();
+    if (ProgramEndRequested()) return endStatus;
+    const int status = app.exec();
+    return endStatus != 0 ? endStatus : status;
 }

@@ -103,7 +103,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     uint32_t declared = 0;
     QStringList repairs;
     auto old = OpenDamagedWorkTable(work + ".dbf", &declared, &repairs);
-    if (!old.ok()) return undo(QString::fromStdString(old.status().message()));
+    if (!old.ok()) return undo(WorkTableFailure(old.status(), work + ".dbf", path));
     if (!repairs.isEmpty()) {
         Messages::show({MessageKind::Warning,
                         MaintenanceText::SalvagedTableMessage(FileDescription(table),

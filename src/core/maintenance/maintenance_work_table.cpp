@@ -1,6 +1,7 @@
 #include "core/maintenance/maintenance_work_table.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace tolvenix {
 
@@ -42,6 +43,13 @@ db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfP
     auto cursor = std::make_unique<db::Cursor>(*salvaged, db::AccessMode::ReadOnly);
     if (db::Status s = cursor->first(); !s) return s;
     return cursor;
+}
+
+QString WorkTableFailure(const db::Status& failure, const QString& workDbf,
+                         const QString& tablePath) {
+    return QString::fromStdString(failure.message())
+        .replace(QFileInfo(workDbf).completeBaseName() + QLatin1Char('.'),
+                 QFileInfo(tablePath).completeBaseName() + QLatin1Char('.'), Qt::CaseInsensitive);
 }
 
 }  // namespace tolvenix

@@ -20,4 +20,9 @@ db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfP
                                                              uint32_t* declaredCount,
                                                              QStringList* repairs);
 
+// A failure to read the old data of a table, told of the table whose data it is: the work
+// file's name ("…REBUILD.dbf") means nothing to the user.
+QString WorkTableFailure(const db::Status& failure, const QString& workDbf,
+                         const QString& tablePath);
+
 }  // namespace tolvenix

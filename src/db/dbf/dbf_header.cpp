@@ -114,6 +114,27 @@ bool headerLengthFits(const uint8_t* b, size_t size, uint8_t version, size_t ter
     return std::all_of(b + terminator + 1, b + headerLength, [](uint8_t c) { return c == 0; });
 }
 
+// Where the field list's end mark should lie by the header length, when a damaged byte took it:
+// the header length leaves room for whole descriptors and an end mark, no descriptor before it
+// is an end mark, and every descriptor reads as a field. Gives that position (the fields read
+// in `fields`), 0 when the end mark is not what is lost (`fields` then left empty). Read on
+// past it, the list would take the first rows for descriptors.
+Result<size_t> lostEndMark(const uint8_t* b, size_t size, const DbfHeader& h,
+                           const std::string& path, std::vector<FieldDef>* fields,
+                           std::vector<uint32_t>* stored) {
+    const size_t extra = isVisualFoxPro(h.version) ? 263 : 0;
+    if (h.headerLength > size || h.headerLength < 32 + 32 + 1 + extra) return size_t(0);
+    const size_t end = h.headerLength - 1 - extra;
+    if ((end - 32) % 32 != 0 || b[end] == 0x0D) return size_t(0);
+    auto listed = readFieldList(b, end, path, fields, stored);
+    if (!listed || *listed != 0) {
+        fields->clear();
+        stored->clear();
+        return size_t(0);
+    }
+    return end;
+}
+
 }  // namespace
 
 Result<DbfHeader> parseHeader(const uint8_t* b, size_t size, uint64_t fileSize,
@@ -159,7 +180,13 @@ Result<DbfHeader> salvageHeader(const uint8_t* b, size_t size, uint64_t fileSize
     DbfHeader h = headerFields(b);
     const uint16_t storedRecordLength = le16(b + 10);
     std::vector<uint32_t> stored;
-    auto terminator = readFieldList(b, size, path, &h.layout.fields, &stored);
+    auto terminator = lostEndMark(b, size, h, path, &h.layout.fields, &stored);
+    if (terminator && *terminator != 0) {
+        notes->push_back("the field list has lost its end mark; the header length " +
+                         std::to_string(h.headerLength) + " gives its end");
+    } else {
+        terminator = readFieldList(b, size, path, &h.layout.fields, &stored);
+    }
     if (!terminator) return terminator.status();
     if (*terminator == 0) return corrupt(path, "the field list is not terminated");
     std::vector<FieldDef>& fields = h.layout.fields;
