@@ -41,7 +41,8 @@ std::string MemoFile::emptyFpt(uint16_t blockSize) {
 }
 
 Result<std::unique_ptr<MemoFile>> MemoFile::open(std::unique_ptr<File> file, MemoKind kind,
-                                                 std::string path, bool exclusive) {
+                                                 std::string path, bool exclusive,
+                                                 uint32_t blockSize) {
     std::unique_ptr<MemoFile> m(new MemoFile(std::move(file), kind, std::move(path), exclusive));
     uint8_t h[32];
     bool complete = false;
@@ -50,6 +51,7 @@ Result<std::unique_ptr<MemoFile>> MemoFile::open(std::unique_ptr<File> file, Mem
     if (kind == MemoKind::Fpt) {
         uint32_t size = uint32_t(h[6]) << 8 | h[7];
         if (size == 0) size = be32(h + 4);
+        if (blockSize != 0) size = blockSize;
         if (size == 0 || size > 0x10000) return m->corrupt(0, "the memo block size is invalid");
         m->m_blockSize = size;
         // A next free block inside the header: the bytes at the start are not a header (the

@@ -22,8 +22,10 @@ NextFreePlace PlaceOfNextFree(uint32_t nextFree, uint32_t blockSize, uint64_t fi
 
 class MemoFile {
 public:
+    // `blockSize` (not 0) is used in place of an FPT header's own (one whose own is lost).
     static Result<std::unique_ptr<MemoFile>> open(std::unique_ptr<File> file, MemoKind kind,
-                                                  std::string path, bool exclusive);
+                                                  std::string path, bool exclusive,
+                                                  uint32_t blockSize = 0);
     // A new, empty FPT file's contents (header only).
     static std::string emptyFpt(uint16_t blockSize);
 

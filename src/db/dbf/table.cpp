@@ -8,6 +8,7 @@
 
 #include "byte_order.h"
 #include "dbf/dbf_header.h"
+#include "dbf/field_codec.h"
 #include "dbf/memo_file.h"
 #include "dbf/post_journal.h"
 #include "dbf/record_cache.h"
@@ -221,10 +222,66 @@ Status Table::loadMemo(MemoKind kind, LockMode lock, std::vector<std::string>* s
         return {};
     }
     if (!salvageNotes || opened.status().kind() != ErrorKind::Corrupt) return opened.status();
+    if (const uint32_t blockSize = guessMemoBlockSize(memoPath, kind)) {
+        auto memoFile = m_fs.open(memoPath, OpenMode::ReadOnly);
+        if (!memoFile) return memoFile.status();
+        if (Status s = (*memoFile)->lockOpenMode(lock); !s) return s;
+        auto guessed = MemoFile::open(std::move(*memoFile), kind, memoPath, m_exclusive, blockSize);
+        if (guessed) {
+            m_memo = std::move(*guessed);
+            salvageNotes->push_back("its memo file cannot be read as it is (" +
+                                    opened.status().message() + "); its values are read in blocks of " +
+                                    std::to_string(blockSize) + " bytes, under which the rows' memo "
+                                    "pointers lead to sound values");
+            return {};
+        }
+    }
     salvageNotes->push_back("its memo file cannot be read (" + opened.status().message() +
                             "); every memo reads blank");
     m_blankMemos = true;
     return {};
+}
+
+uint32_t Table::guessMemoBlockSize(const std::string& memoPath, MemoKind kind) {
+    // The memo pointers of the first rows that have them (enough to tell the sizes apart).
+    constexpr size_t kSample = 200;
+    std::vector<uint32_t> blocks;
+    std::vector<uint8_t> row(m_layout.recordLength);
+    for (uint32_t recno = 1; recno <= m_recordCount && blocks.size() < kSample; ++recno) {
+        size_t got = 0;
+        const uint64_t offset = m_headerLength + uint64_t(recno - 1) * m_layout.recordLength;
+        if (!m_file->read(offset, row.data(), row.size(), &got) || got != row.size()) break;
+        for (size_t f = 0; f < m_layout.fields.size(); ++f) {
+            const FieldDef& def = m_layout.fields[f];
+            if (!def.isMemo()) continue;
+            if (uint32_t block = field_codec::readMemoBlock(def, row.data() + m_layout.offsets[f]))
+                blocks.push_back(block);
+        }
+    }
+    if (blocks.empty() || kind != MemoKind::Fpt) return 0;
+    // FoxPro's default first, then the other sizes programs write.
+    static const uint32_t kSizes[] = {64,   512,  32,   16,    128,   256, 1024, 2048,
+                                      4096, 8192, 16384, 32768, 65536, 8,  4,    2,   1};
+    uint32_t best = 0;
+    size_t bestSound = 0;
+    for (const uint32_t size : kSizes) {
+        auto file = m_fs.open(memoPath, OpenMode::ReadOnly);
+        if (!file) return 0;
+        auto memo = MemoFile::open(std::move(*file), kind, memoPath, m_exclusive, size);
+        if (!memo) continue;
+        size_t sound = 0;
+        for (const uint32_t block : blocks) {
+            auto type = MemoType::Text;
+            if ((*memo)->read(block, &type) && uint32_t(type) <= uint32_t(MemoType::Object))
+                ++sound;
+        }
+        if (sound > bestSound) {
+            best = size;
+            bestSound = sound;
+        }
+    }
+    // Most of the values, not a stray one a wrong size happens to meet.
+    return bestSound * 2 > blocks.size() ? best : 0;
 }
 
 Status Table::readHeaderCount(uint32_t* count) {

@@ -313,6 +313,45 @@ TEST_F(DataAwareControlsTest, MemoShowsLinesAndStoresThemWithCrLf) {
     EXPECT_EQ(*c->memoText("NOTES"), "first line\r\nsecond line!");
 }
 
+// A note whose pointer leads past the end of the memo file is said to be unreadable, and no
+// save puts typed text in its place.
+TEST_F(DataAwareControlsTest, AMemoThatCannotBeReadIsSaidSoAndKeptAsItIs) {
+    m_source.reset();
+    m_cursor.reset();
+    std::string file = db::testing::readFile(m_path);
+    const auto u16 = [&](size_t at) { return size_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8); };
+    const size_t pointer = u16(8) + u16(10) - 10;  // NOTES, the last field of the first row
+    file.replace(pointer, 10, "    999999");
+    db::testing::writeFile(m_path, file);
+    m_cursor = test::openCursor(m_path);
+    m_source = std::make_unique<DataSource>(m_cursor.get());
+
+    QPlainTextEdit memo;
+    new MemoLink(&memo, m_source.get(), "NOTES");
+    EXPECT_TRUE(memo.toPlainText().isEmpty());
+    EXPECT_TRUE(memo.isReadOnly());
+    EXPECT_TRUE(memo.placeholderText().startsWith("This note could not be read: "))
+        << memo.placeholderText().toStdString();
+    typeText(&memo, "typed");
+    EXPECT_EQ(m_source->state(), DataSetState::Browse);
+
+    // Text a window puts into the control (a notes import) gets a refused save, not a
+    // replaced note.
+    memo.setReadOnly(false);
+    memo.setPlainText("imported");
+    EXPECT_EQ(m_source->state(), DataSetState::Edit);
+    EXPECT_FALSE(m_source->post().ok());
+    m_source->cancel();
+    EXPECT_EQ(db::testing::readFile(m_path).substr(pointer, 10), "    999999");
+
+    // A readable note shows as usual again.
+    ASSERT_TRUE(m_source->next().ok());
+    EXPECT_FALSE(memo.isReadOnly());
+    EXPECT_TRUE(memo.placeholderText().isEmpty());
+    ASSERT_TRUE(m_source->first().ok());
+    EXPECT_TRUE(memo.isReadOnly());
+}
+
 TEST_F(DataAwareControlsTest, ReadOnlyTableAndDisabledSourceRefuseChangesQuietly) {
     auto readOnly = test::openCursor(m_path, db::AccessMode::ReadOnly);
     DataSource source(readOnly.get());

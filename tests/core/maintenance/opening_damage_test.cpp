@@ -12,7 +12,7 @@
 #include "core/maintenance/maintenance_roads.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/ui/kit/data_source.h"
-#include "db/cdx/cdx_file.h"
+#include "cdx_pages.h"
 #include "file_form_test_util.h"
 
 namespace tolvenix::test {
@@ -38,36 +38,6 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// The page where the root of tag `tag` of an index lies.
-uint32_t tagRoot(const QString& cdxPath, const char* tag) {
-    uint32_t header = 0;
-    {
-        auto cdx = db::cdx::CdxFile::open(db::FileSystem::posix(), cdxPath.toStdString(), true);
-        EXPECT_TRUE(cdx.ok());
-        if (!cdx.ok()) return 0;
-        header = (*cdx)->tag(tag)->headerOffset;
-    }
-    const QByteArray bytes = readAll(cdxPath);
-    uint32_t root = 0;
-    for (int i = 3; i >= 0; --i) root = root << 8 | uint8_t(bytes[int(header) + i]);
-    return root;
-}
-
-// The page of the last leaf of tag `tag` of an index.
-uint32_t rightmostLeaf(const QString& cdxPath, const char* tag) {
-    auto cdx = db::cdx::CdxFile::open(db::FileSystem::posix(), cdxPath.toStdString(), true);
-    EXPECT_TRUE(cdx.ok());
-    if (!cdx.ok()) return 0;
-    const db::cdx::CdxTagInfo info = *(*cdx)->tag(tag);
-    auto file = db::FileSystem::posix().open(cdxPath.toStdString(), db::OpenMode::ReadOnly);
-    db::cdx::CdxPager pager(std::move(*file), cdxPath.toStdString(), 16);
-    EXPECT_TRUE(pager.refreshSize().ok());
-    db::cdx::CdxTree tree(pager, info.headerOffset, {info.keyLength, 0x20});
-    db::cdx::Node leaf;
-    EXPECT_TRUE(tree.edge(true, &leaf).ok());
-    return leaf.offset;
 }
 
 class OpeningDamage : public PracticeTest {
@@ -98,6 +68,11 @@ protected:
     }
     QString patientFile(const char* extension) const {
         return tablePath(TableNo::Patient).chopped(3) + extension;
+    }
+    // The patient table's header length (bytes 8 and 9).
+    qint64 headerLength() const {
+        const QByteArray head = readAll(tablePath(TableNo::Patient)).left(10);
+        return uint8_t(head[8]) | uint8_t(head[9]) << 8;
     }
 };
 
@@ -142,15 +117,19 @@ TEST_F(OpeningDamage, EachDamageIsReportedAndRepairedKeepingEveryReadableRowAndN
          [&] { ASSERT_TRUE(QFile::resize(memo, QFileInfo(memo).size() / 2)); }, kPatients / 2 - 3},
         {"tag root without its root flag",
          [&] {
-             const uint32_t root = tagRoot(index, "CODE");
+             const uint32_t root = TagRoot(index, "CODE");
              const QByteArray page = readAll(index).mid(int(root), 1);
              overwrite(index, root, QByteArray(1, char(page[0] & ~1)));
          },
          kPatients},
         {"a page of garbage over a tag root",
-         [&] { overwrite(index, tagRoot(index, "CODE"), QByteArray(512, char(0xA5))); }, kPatients},
+         [&] { overwrite(index, TagRoot(index, "CODE"), QByteArray(512, char(0xA5))); }, kPatients},
         {"a page of garbage over the index's tag directory",
          [&] { overwrite(index, 1024, QByteArray(512, char(0x5A))); }, kPatients},
+        {"field list without its end mark",
+         [&] { overwrite(tablePath(TableNo::Patient), headerLength() - 1, QByteArray("A")); }, kPatients},
+        {"memo header with block size 0",
+         [&] { overwrite(memo, 6, QByteArray(2, '\0')); }, kPatients},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +180,33 @@ TEST_F(OpeningDamage, EachDamageIsReportedAndRepairedKeepingEveryReadableRowAndN
     }
 }
 
+// A field list the repair cannot read: the repair fails, says so of the table (not of its
+// work file), leaves the table's files as they were, and the start fails.
+TEST_F(OpeningDamage, ARepairThatCannotReadTheTableNamesItAndFailsTheStart) {
+    createPractice();
+    { ASSERT_FALSE(openWithSeams()->StartupFailed); }
+    QFile table(tablePath(TableNo::Patient));
+    ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(table.seek(32));
+    ASSERT_EQ(table.write(QByteArray(11, '\0')), 11);  // the first field's name
+    table.close();
+    const QByteArray damaged = readAll(tablePath(TableNo::Patient));
+
+    m_messages.clear();
+    m_messages.answer(MessageAnswer::Ok);  // repair
+    m_messages.answer(MessageAnswer::Ok);  // the repair's failure
+    auto files = openWithSeams();
+    EXPECT_TRUE(files->StartupFailed);
+    ASSERT_EQ(m_messages.shown().size(), 2);
+    EXPECT_EQ(m_messages.shown()[0].text, DataCorruptionMessage(TableNo::Patient));
+    const QString failure = m_messages.shown()[1].text;
+    EXPECT_TRUE(failure.contains(QFileInfo(tablePath(TableNo::Patient)).fileName()))
+        << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QStringLiteral("REBUILD"), Qt::CaseInsensitive))
+        << failure.toStdString();
+    EXPECT_EQ(readAll(tablePath(TableNo::Patient)), damaged) << "the old data is back in place";
+}
+
 // A page of garbage below a tag's root is beyond the opening's cheap checks: the first change
 // that meets it offers the same repair, once, however many changes meet it after.
 TEST_F(OpeningDamage, AChangeThatMeetsADamagedIndexPageOffersTheRepair) {
@@ -216,8 +222,8 @@ TEST_F(OpeningDamage, AChangeThatMeetsADamagedIndexPageOffersTheRepair) {
         }
     }
     const QString index = patientFile("cdx");
-    const uint32_t leaf = rightmostLeaf(index, "CODE");
-    ASSERT_NE(leaf, tagRoot(index, "CODE")) << "the tag has leaves below its root";
+    const uint32_t leaf = RightmostLeaf(index, "CODE");
+    ASSERT_NE(leaf, TagRoot(index, "CODE")) << "the tag has leaves below its root";
     {
         QFile f(index);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));

@@ -277,6 +277,9 @@ private:
     // `salvageNotes`: the salvage road of openSalvaged, which takes notes of what it set right.
     Status load(AccessMode mode, std::vector<std::string>* salvageNotes = nullptr);
     Status loadMemo(MemoKind kind, LockMode lock, std::vector<std::string>* salvageNotes);
+    // For a salvaged table whose memo header lost its block size: the usual block size under
+    // which the rows' memo pointers lead to sound values, 0 when none does.
+    uint32_t guessMemoBlockSize(const std::string& memoPath, MemoKind kind);
     // Whether the file holds whole rows after the counted ones that are not left behind an end
     // mark (a header count lower than the rows: damage that would hide them).
     Result<bool> rowsBeyondCount(uint32_t count);
