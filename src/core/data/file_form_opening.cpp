@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/data/cursor_seek.h"
@@ -13,6 +14,7 @@
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
+#include "tolvenix/db/table.h"
 
 namespace tolvenix {
 namespace {
@@ -88,6 +90,16 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
     if (!settled->isEmpty()) {
         releaseSplash();
         Messages::information(*settled);
+    }
+    // Then what a killed pack or rebuild left beside each table, opened at the opening or not.
+    for (int n = 1; n <= TableNo::Count; ++n) {
+        const db::Status cleared =
+            db::Table::clearReplacementLeftovers(QFile::encodeName(tableFile(n)).toStdString(),
+                                                 *FileSystem);
+        if (!cleared) {
+            releaseSplash();
+            showError(cleared);
+        }
     }
 
     // An older dBase set is converted once.

@@ -51,6 +51,18 @@ Status Table::removeReplacementLeftovers() {
     return removePackFiles(m_fs, m_path);
 }
 
+Status Table::clearReplacementLeftovers(const std::string& path, FileSystem& fs) {
+    if (!fs.exists(path)) return {};
+    auto file = fs.open(path, OpenMode::ReadOnly);
+    if (!file) return file.status();
+    // Held as an open table holds it, until the leftovers are gone.
+    if (Status s = (*file)->lockOpenMode(LockMode::Shared); !s)
+        return s.kind() == ErrorKind::InUse || s.kind() == ErrorKind::Locked ? Status() : s;
+    if (fs.exists(journalOf(path)))
+        if (Status s = settleReplacement(fs, path); !s) return s;
+    return removePackFiles(fs, path);
+}
+
 Status Table::pack() {
     if (Status s = requireExclusive("Packing"); !s) return s;
     if (auto count = refreshRecordCount(); !count) return count.status();

@@ -283,6 +283,50 @@ TEST_F(Opening, ATableHeldExclusivelyIsInUseNotDamaged) {
     }
 }
 
+// New files a killed pack or rebuild left beside the tables are cleared at the opening, those
+// of tables it does not open too; a swap cut short is finished first (its new file is the
+// table now), and a table another program holds exclusively keeps what lies beside it.
+TEST_F(Opening, WorkFilesOfAKilledPackAreClearedAfterAnInterruptedSwapIsFinished) {
+    createPractice();
+    const auto beside = [this](int table, const char* extension) {
+        return tablePath(table).chopped(4) + QStringLiteral("~pack.") + extension;
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QStringList leftovers = {beside(TableNo::Patient, "cdx"), beside(TableNo::Patient, "dbf"),
+                                   beside(TableNo::Task, "cdx")};
+    for (const QString& path : leftovers) write(path, "left by a killed pack");
+    // The task table (not opened at the opening) swapped with its journal whole, no rename done.
+    QByteArray newer = read(tablePath(TableNo::Task));
+    newer[1] = char(newer[1] + 1);  // another day of last change
+    write(beside(TableNo::Task, "dbf"), newer);
+    const QString journal = beside(TableNo::Task, "swp");
+    write(journal, ("journal\t" + journal + "\nrename\t" + beside(TableNo::Task, "dbf") + "\t" +
+                    tablePath(TableNo::Task) + "\nEND\n")
+                       .toUtf8());
+
+    EXPECT_FALSE(open()->StartupFailed);
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+    EXPECT_EQ(read(tablePath(TableNo::Task)), newer);
+    for (const QString& path : leftovers + QStringList{journal, beside(TableNo::Task, "dbf")})
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+
+    auto held = db::Table::open(QFile::encodeName(tablePath(TableNo::Tran)).toStdString(),
+                                db::AccessMode::Exclusive);
+    ASSERT_TRUE(held.ok());
+    write(beside(TableNo::Tran, "cdx"), "written by a pack elsewhere");
+    m_messages.answer(MessageAnswer::Ok);  // in use
+    EXPECT_TRUE(open()->StartupFailed);
+    EXPECT_TRUE(QFile::exists(beside(TableNo::Tran, "cdx")));
+}
+
 TEST_F(Opening, TableThatCannotBeCreatedFailsTheStartWithoutLeavingPartOfAPractice) {
     // A folder where the report table's memo file belongs.
     ASSERT_TRUE(QDir(m_data.path()).mkdir("DATA13.fpt"));

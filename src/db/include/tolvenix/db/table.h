@@ -76,6 +76,12 @@ public:
     // may say more (a file cut short, or a damaged count).
     static Result<std::shared_ptr<Table>> openSalvaged(const std::string& path, FileSystem& fs,
                                                        std::vector<std::string>* notes);
+    // What a killed pack, rewrite or restore of the table at `path` left beside it, as an
+    // opening clears it without opening the table: an interrupted swap is settled first (its
+    // new files may be all that is left of the table), then the new files that never took the
+    // table's place are deleted. Nothing is touched while another program (or cursor) holds
+    // the table exclusively: it may be writing those very files.
+    static Status clearReplacementLeftovers(const std::string& path, FileSystem& fs);
     // Memory the page caches of all tables of the process may use together (32 MB unless set);
     // each table may go over it by the one block it is reading.
     static void setCacheBudget(size_t bytes);
