@@ -2,7 +2,9 @@
 // writes, renames and deletions (a child process ends on the spot) leaves every table of the set
 // old or every one new, each with a sound index, once the tables are opened again; nothing of
 // the set is left beside them. Opening the tables in either order settles the set the same way.
+// The tables lie in a folder whose name holds a tab and a newline, which the journal must carry.
 #include <filesystem>
+#include <fstream>
 
 #include "crashing_child.h"
 #include "db_test_util.h"
@@ -14,6 +16,16 @@ using namespace tolvenix::db::testing;
 namespace {
 
 const char* const kTables[] = {"bills.dbf", "people.dbf", "parties.dbf"};
+const char kFolder[] = "odd\tfolder\nname";
+
+// The set's tables, in the odd folder of `dir`.
+std::vector<std::string> makeTables(TempDir& dir) {
+    std::filesystem::create_directory(dir.path(kFolder));
+    std::vector<std::string> paths;
+    for (const char* file : kTables)
+        paths.push_back(makeReplacementTable(dir, std::string(kFolder) + "/" + file));
+    return paths;
+}
 
 // Every row's NAME (a key of two tags) changes, so each table's index is built afresh.
 Status stageNewNames(Table& table, SwapSet& set) {
@@ -60,8 +72,7 @@ std::vector<std::string> names(const std::string& path) {
 }
 
 std::vector<std::string> namesAfter(TempDir& dir, bool rewritten) {
-    std::vector<std::string> paths;
-    for (const char* file : kTables) paths.push_back(makeReplacementTable(dir, file));
+    const std::vector<std::string> paths = makeTables(dir);
     if (rewritten) EXPECT_TRUE(rewriteAsOneSet(FileSystem::posix(), paths));
     return names(paths.front());
 }
@@ -77,8 +88,7 @@ TEST(SwapSetCrash, TablesRewrittenAsOneSetAreAllOldOrAllNewAfterACrash) {
             SCOPED_TRACE("crashing at step " + std::to_string(crashAt) +
                          (backwards ? ", opened last table first" : ""));
             TempDir dir;
-            std::vector<std::string> paths;
-            for (const char* file : kTables) paths.push_back(makeReplacementTable(dir, file));
+            const std::vector<std::string> paths = makeTables(dir);
             const int outcome =
                 runCrashing(crashAt, [&](FileSystem& fs) { return rewriteAsOneSet(fs, paths); });
             ASSERT_TRUE(outcome == 0 || outcome == 1) << "the run failed without a crash";
@@ -91,13 +101,39 @@ TEST(SwapSetCrash, TablesRewrittenAsOneSetAreAllOldOrAllNewAfterACrash) {
             EXPECT_TRUE(seen.front() == oldNames || seen.front() == newNames);
             for (const auto& each : seen) EXPECT_EQ(each, seen.front());
             if (finished) EXPECT_EQ(seen.front(), newNames);
-            for (const auto& entry : std::filesystem::directory_iterator(dir.dir())) {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path(kFolder))) {
                 const std::string name = entry.path().filename().string();
                 EXPECT_EQ(name.find("~pack"), std::string::npos) << name << " left behind";
             }
         }
         EXPECT_TRUE(finished) << "the set has more steps than tried";
     }
+}
+
+// A journal as earlier versions wrote it (paths as they are, no first line), left by a killed
+// run before an upgrade, is still settled.
+TEST(SwapSetCrash, AJournalOfTheEarlierFormatIsStillSettled) {
+    TempDir dir;
+    auto write = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string journal = journalOf(dir.path("t.dbf"));
+    write(dir.path("t.dbf"), "old");
+    write(dir.path("t~pack.dbf"), "new");
+    write(dir.path("t.tjl"), "posts of the old table");
+    write(journal, "journal\t" + journal + "\nremove\t" + dir.path("t.tjl") + "\nrename\t" +
+                       dir.path("t~pack.dbf") + "\t" + dir.path("t.dbf") + "\nEND\n");
+    bool finished = false;
+    const Status settled = finishInterruptedSwap(FileSystem::posix(), journal, &finished);
+    ASSERT_TRUE(settled.ok()) << settled.message();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(read(dir.path("t.dbf")), "new");
+    for (const std::string& gone : {dir.path("t~pack.dbf"), dir.path("t.tjl"), journal})
+        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
 }
 
 }  // namespace

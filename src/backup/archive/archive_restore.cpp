@@ -49,12 +49,8 @@ void PreparePracticeRestore(TUBackPro& run, const QString& dataDir, const QStrin
     run.RestoreTo = dataDir;
     run.IncludeNames = PracticeMasks(prefix);
     run.CheckTableFiles = true;
+    run.PracticePrefix = prefix;
 }
-
-struct TUBackPro::StagedFile {
-    QString temp;
-    QString target;
-};
 
 int TUBackPro::Restore() {
     m_entries.clear();
@@ -342,9 +338,11 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
                              m_fs, LocalPath(folder), LocalPath(name)));
     row.target = target;
     if (fault.isEmpty() && m_takenNames.contains(name.toLower())) {
-        fault = QStringLiteral("Left out: the archive holds another file of this name, which "
-                               "was taken instead");
+        fault = QStringLiteral("Left out: the backup holds this file twice in different letter "
+                               "case; its copy %1 was restored instead")
+                    .arg(m_takenNames.value(name.toLower()));
     }
+    if (fault.isEmpty()) fault = PracticeTargetRefusal(name, PracticePrefix, &stops);
 
     if (fault.isEmpty() && RestoreMode != TRestoreMode::RM_All) {
         const QFileInfo info(target);
@@ -367,7 +365,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
                          QLatin1Char('.') + targetInfo.suffix().toLower();
     std::unique_ptr<db::File> file;
     if (fault.isEmpty()) {
-        m_takenNames.insert(name.toLower());
+        m_takenNames.insert(name.toLower(), row.storedPath);
         stops = true;  // from here every fault of this file stops the restore
         QDir().mkpath(folder);
         // A restore cut short before settles first, so its journal names no file of this one.
@@ -398,7 +396,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         if (fault.isEmpty()) fault = checkRestored(entry, length, crc);
         if (fault.isEmpty() && CheckTableFiles) {
             if (const db::Status shape = db::checkFileShape(m_fs, LocalPath(temp)); !shape) {
-                fault = QString::fromStdString(shape.message());
+                fault = NamingTarget(QString::fromStdString(shape.message()), {temp, target});
             }
         }
         if (fault.isEmpty()) {
@@ -410,7 +408,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
             (void)m_fs.remove(LocalPath(temp));
         }
     }
-    row.error = fault;
+    row.error = NamingTarget(fault, {temp, target});
     row.stopsRestore = stops && !fault.isEmpty();
     if (fault.isEmpty()) {
         m_log << row.storedPath + QStringLiteral(" successfully restored to ") + target;
@@ -441,6 +439,7 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
         for (auto& row : m_restored) {
             if (row.target != target) continue;
             row.error = QString::fromStdString(s.message());
+            for (const StagedFile& file : staged) row.error = NamingTarget(row.error, file);
             row.stopsRestore = true;
             ++m_errors;
         }
@@ -454,6 +453,26 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
         return;
     }
     db::SwapSet set;
+    if (!PracticePrefix.isEmpty()) {
+        // Only now are all the files of each table known.
+        PracticeUnits units = SettlePracticeUnits(m_fs, PracticePrefix, staged);
+        staged.insert(staged.end(), units.built.begin(), units.built.end());
+        for (auto& row : m_restored) {
+            const auto why = units.refused.constFind(row.target);
+            if (why == units.refused.constEnd() || !row.error.isEmpty()) continue;
+            row.error = *why;
+            row.stopsRestore = true;
+            ++m_errors;
+            m_log << QStringLiteral("Error (%1) occured during restore of %2")
+                         .arg(row.error, row.storedPath);
+        }
+        if (anyRowStopsRestore()) {
+            discard(staged);
+            holdBack(kHeldBack, false);
+            return;
+        }
+        for (const std::string& path : units.removals) set.removals.push_back(path);
+    }
     QSet<QString> tables;
     for (const StagedFile& file : staged) {
         set.moves.emplace_back(LocalPath(file.temp), LocalPath(file.target));

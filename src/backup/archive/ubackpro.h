@@ -15,6 +15,7 @@
 #include "backup/archive/archive_ftp.h"
 #include "backup/archive/archive_format.h"
 #include "backup/archive/archive_stream.h"
+#include "backup/archive/practice_units.h"
 #include "backup/archive/removable_media.h"
 #include "backup/archive/tape_device.h"
 #include "tolvenix/db/file_system.h"
@@ -74,7 +75,8 @@ struct RestoredFile {
 // a table finishes when a crash cuts it short. Otherwise every target stays as it was.
 // A row whose stored path holds a control character or a ".." is refused (and stops the
 // restore) when a mask finds it under any name it could be taken for; of rows whose names differ
-// only in letter case the first is restored and the others are left out.
+// only in letter case the first is restored and the others are left out. A name the table engine
+// keeps for its own files is refused and stops the restore.
 class TUBackPro {
 public:
     explicit TUBackPro(db::FileSystem& fs = db::FileSystem::posix());
@@ -117,6 +119,10 @@ public:
     // A table, memo or index file (by its extension) whose header cannot be right for its length
     // is refused: a restore of a practice never puts one in place.
     bool CheckTableFiles = false;
+    // The restore is of the practice whose tables are this prefix + two digits: a file of a
+    // table number the practice does not have is left out, and each table comes in as one unit
+    // with its memo file and index, checked against the data dictionary (SettlePracticeUnits).
+    QString PracticePrefix;
     TRestoreMode RestoreMode = TRestoreMode::RM_All;
     bool RestoreAttributes = true;
     // The archive goes to a tape drive instead of volume files: one record per block, a
@@ -183,7 +189,7 @@ public:
     const TBackupStatistic& statistic() const { return m_statistic; }
 
 private:
-    struct StagedFile;
+    using StagedFile = StagedRestoreFile;
 
     int threadCount() const;
     int runBackup();
@@ -268,7 +274,7 @@ private:
     std::vector<qsizetype> m_claims;
     bool m_archivePlaced = false;  // the run's archive took its place (or went to the server)
     QList<RestoredFile> m_restored;
-    QSet<QString> m_takenNames;  // a restore's target names, lower case
+    QHash<QString, QString> m_takenNames;  // a restore's target names (lower case): stored path
     TBackupStatistic m_statistic;
     int m_errors = 0;
     int m_warnings = 0;

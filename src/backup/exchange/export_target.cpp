@@ -1,6 +1,7 @@
 #include "backup/exchange/export_target.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_texts.h"
+#include "tolvenix/db/file_swap.h"
 
 namespace tolvenix {
 
@@ -90,6 +92,11 @@ ExportTarget CheckExportTarget(const QString& typedName) {
     }
     if (isPracticeFile(written) || isPracticeFile(target.path)) {
         target.refusal = kExportPracticeFileMessage.arg(typed);
+        return target;
+    }
+    if (db::isEngineFileName(QFile::encodeName(QFileInfo(written).fileName()).toStdString()) ||
+        db::isEngineFileName(QFile::encodeName(QFileInfo(target.path).fileName()).toStdString())) {
+        target.refusal = kExportEngineFileMessage.arg(typed);
         return target;
     }
     const QFileInfo file(target.path);

@@ -10,6 +10,9 @@ inline const QString kExportPracticeFileMessage = QStringLiteral(
 inline const QString kExportOutsideDataMessage = QStringLiteral(
     "'%1' lies outside the data folder. A file name without a full path must stay in the data "
     "folder.");
+inline const QString kExportEngineFileMessage = QStringLiteral(
+    "'%1' is a name the program keeps for its own work files, which it may delete at any "
+    "time. Please choose another file name.");
 inline const QString kExportNotOrdinaryMessage = QStringLiteral(
     "'%1' is not an ordinary file. An export can only replace an ordinary file.");
 inline const QString kExportReplaceQuestion =
@@ -25,8 +28,8 @@ struct ExportTarget {
 // Checks a file name as the user typed it (a name without a full path lies in the data folder
 // and must stay in it). Refused: any file of a practice whose tables lie in the target's folder
 // (its tables, indexes, memos, post journals and the maintenance work files, in any letter case,
-// whether they exist or not) and anything there that is not an ordinary file (a folder, a
-// device).
+// whether they exist or not), any name the table engine keeps for its own work files (which an
+// opening deletes) and anything there that is not an ordinary file (a folder, a device).
 ExportTarget CheckExportTarget(const QString& typedName);
 
 }  // namespace tolvenix

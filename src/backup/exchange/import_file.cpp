@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/data/paths.h"
 #include "core/shell/messages.h"
 #include "patients/keys/key_builder.h"
+#include "patients/records/patient_record.h"
 
 namespace tolvenix {
 
@@ -190,20 +192,96 @@ db::Result<bool> fillRow(db::Cursor& target, const ImportRequest& request,
     return *keep;
 }
 
-// Every line is put into a row and taken back again, so a bad name or value refuses the file
-// before any row is posted.
-db::Status checkLines(db::Cursor& target, const ImportRequest& request, const QStringList& names,
-                      const QString& fileName, const std::vector<DataLine>& lines) {
+// A key that each row of a table has alone: the tag that finds it and its field.
+struct UniqueKey {
+    const char* tag;
+    const char* field;
+};
+
+std::optional<UniqueKey> uniqueKeyOf(int table, const QString& fileName) {
+    switch (table) {
+        case TableNo::Patient:
+            return UniqueKey{"CODE", "CODE"};
+        case TableNo::Employee:
+            return UniqueKey{"EMPLOYEE", "EMPLOYEE"};
+        case TableNo::FeeSchedule:
+            return UniqueKey{"CODE", "FEE_CODE"};
+        case TableNo::Contact:
+            // The other address files leave a code on file out, with their own message.
+            if (fileName.contains(u"31") || fileName.contains(u"05"))
+                return UniqueKey{"CODE", "CODE"};
+            return std::nullopt;
+        default:
+            // A billing code already on file is left out by its completion.
+            return std::nullopt;
+    }
+}
+
+db::Status atLine(const DataLine& line, const char* field, const QString& why) {
+    return failure(kImportValueAtMessage.arg(line.number).arg(QString::fromLatin1(field), why));
+}
+
+// What the table's own rules refuse of a completed row, as its window does.
+db::Status rowRefusal(int table, db::Cursor& row, const DataLine& line) {
+    const auto text = [&row](const char* field) {
+        return QString::fromStdString(row.asString(field)).trimmed();
+    };
+    if (table == TableNo::Patient && text("CODE") != kDefaultPatientCode &&
+        text("LASTNAME").isEmpty())
+        return atLine(line, "LASTNAME", kMissingLastNameMessage);
+    return {};
+}
+
+// The keys of the file's rows, checked against the table and against each other.
+class KeyCheck {
+public:
+    KeyCheck(TFileForm& files, int table, const QString& fileName)
+        : m_key(uniqueKeyOf(table, fileName)) {
+        if (m_key) m_onFile = openOwn(files, table, m_key->tag, &m_status);
+    }
+    const db::Status& status() const { return m_status; }
+
+    db::Status check(db::Cursor& row, const DataLine& line) {
+        if (!m_key) return {};
+        const QString key = QString::fromStdString(row.asString(m_key->field)).trimmed();
+        if (key.isEmpty()) return atLine(line, m_key->field, kImportKeyEmptyMessage);
+        if (const auto twin = m_lines.constFind(key); twin != m_lines.constEnd())
+            return atLine(line, m_key->field, kImportKeyTwiceMessage.arg(key).arg(*twin));
+        auto found = FindCode(*m_onFile, m_key->tag, m_key->field, key);
+        if (!found) return found.status();
+        if (*found) return atLine(line, m_key->field, kImportKeyOnFileMessage.arg(key));
+        m_lines.insert(key, line.number);
+        return {};
+    }
+
+private:
+    std::optional<UniqueKey> m_key;
+    std::unique_ptr<db::Cursor> m_onFile;
+    db::Status m_status;
+    QHash<QString, qsizetype> m_lines;  // key -> the line that has it
+};
+
+// Every line is put into a row and taken back again, so a bad name, value or key, or a row the
+// table's rules refuse, refuses the file before any row is posted.
+db::Status checkLines(TFileForm& files, db::Cursor& target, const ImportRequest& request,
+                      const QStringList& names, const QString& fileName,
+                      const std::vector<DataLine>& lines) {
     for (const QString& name : names) {
         if (name.isEmpty() || request.computedColumns.contains(name)) continue;
         if (target.fieldIndex(name.toStdString()) < 0)
             return failure(kImportFieldNotFoundMessage.arg(name));
     }
+    KeyCheck keys(files, request.table, fileName);
+    if (!keys.status()) return keys.status();
     for (const DataLine& line : lines) {
         if (request.lineShown) request.lineShown(int(line.number));
         const db::Result<bool> filled = fillRow(target, request, names, fileName, line, nullptr);
         if (!filled) return filled.status();
+        if (!*filled) continue;
+        db::Status s = rowRefusal(request.table, target, line);
+        if (s) s = keys.check(target, line);
         target.cancel();
+        if (!s) return s;
     }
     return {};
 }
@@ -219,7 +297,7 @@ db::Status stoppedAt(const db::Status& s, const DataLine& line, qsizetype firstL
 }
 
 db::Status importLines(TFileForm& files, db::Cursor& target, const ImportRequest& request,
-                       const QString& path, const QStringList& lines) {
+                       const QString& path, const QStringList& lines, int* posted) {
     const QString fileName = QFileInfo(path).fileName();
     int firstDataLine = 0;
     db::Result<QStringList> named = columnNames(request.table, path, lines, &firstDataLine);
@@ -229,7 +307,7 @@ db::Status importLines(TFileForm& files, db::Cursor& target, const ImportRequest
         return failure(kImportNoFieldsMessage.arg(path));
     const db::Result<std::vector<DataLine>> data = dataLines(lines, firstDataLine, names);
     if (!data) return failure(QString::fromStdString(data.status().message()) + kImportNothingDone);
-    if (db::Status s = checkLines(target, request, names, fileName, *data); !s)
+    if (db::Status s = checkLines(files, target, request, names, fileName, *data); !s)
         return failure(QString::fromStdString(s.message()) + kImportNothingDone);
     OwnCursors own;
     if (db::Status s = openOwnCursors(files, request.table, own); !s) return s;
@@ -244,6 +322,7 @@ db::Status importLines(TFileForm& files, db::Cursor& target, const ImportRequest
             target.cancel();
             return stoppedAt(s, line, data->front().number);
         }
+        ++*posted;
         if (request.table == TableNo::Code) {
             const QString code = QString::fromStdString(target.asString("CODE"));
             if (db::Status s = postCodeAgain(*own.check, code); !s)
@@ -265,9 +344,14 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value) {
         }
         case db::FieldType::Logical:
             return row.setBool(field, ImportLogical(value));
-        case db::FieldType::Char:
-            return row.setString(
-                field, TranslateImportValue(QString::fromStdString(def.name), value).toStdString());
+        case db::FieldType::Char: {
+            const QString text = TranslateImportValue(QString::fromStdString(def.name), value);
+            // Cut to its field a value would be another (and two keys could become one).
+            qsizetype used = text.size();
+            while (used > 0 && text.at(used - 1) == u' ') --used;
+            if (used > def.length) return failure(kImportValueTooLongMessage.arg(text).arg(def.length));
+            return row.setString(field, text.toStdString());
+        }
         default:
             break;
     }
@@ -286,7 +370,14 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value) {
     return row.setNumber(field, double(v));
 }
 
-db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request) {
+QString ImportDoneText(int rows, const QString& path) {
+    return rows == 1 ? kImportDoneOneMessage.arg(path) : kImportDoneMessage.arg(rows).arg(path);
+}
+
+db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request,
+                      int* rowsImported) {
+    int posted = 0;
+    if (rowsImported) *rowsImported = 0;
     const QString path = ExchangeFilePath(request.importName);
     if (!QFileInfo(path).isFile()) return failure(kImportFileMissingMessage.arg(path));
     QFile file(path);
@@ -297,7 +388,8 @@ db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest&
 
     // Lines whose patient, bill or party is not on file are told once, after the run.
     MissingRowsReport missing;
-    const db::Status s = importLines(files, target, request, path, TextLines(bytes));
+    const db::Status s = importLines(files, target, request, path, TextLines(bytes), &posted);
+    if (rowsImported) *rowsImported = posted;
     if (!missing.isEmpty()) Messages::warning(missing.summary());
     return s;
 }

@@ -29,6 +29,17 @@ inline const QString kImportNoFieldsMessage = QStringLiteral(
     "fields.");
 // A value a field cannot take: the line, the field and why.
 inline const QString kImportValueAtMessage = QStringLiteral("Line %1, field %2: %3");
+// The line's checks beyond its values: a key that must be the row's alone, the table's own rules.
+inline const QString kImportValueTooLongMessage =
+    QStringLiteral("'%1' is longer than the field's %2 characters.");
+inline const QString kImportKeyEmptyMessage =
+    QStringLiteral("The field is empty; every row needs a value of its own here.");
+inline const QString kImportKeyOnFileMessage = QStringLiteral("'%1' is already on file.");
+inline const QString kImportKeyTwiceMessage =
+    QStringLiteral("'%1' is also on line %2 of the file.");
+// Told after a finished import, with the import file's path.
+inline const QString kImportDoneMessage = QStringLiteral("%1 rows were imported from %2.");
+inline const QString kImportDoneOneMessage = QStringLiteral("1 row was imported from %1.");
 // Added to a failure found while the lines are checked, before any row is posted.
 inline const QString kImportNothingDone = QStringLiteral("\n\nNothing was imported.");
 // Added to a post refused after the check: the first and last line posted, the line refused.
@@ -60,12 +71,21 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value);
 // byte-order mark; blank lines are passed over. A missing file or map, or a file that is no
 // import file (not text, or a first line naming none of the target's fields), ends the run at
 // once with nothing written and says so without showing the file's content. Every line is
-// checked before the first is posted: a bad column name, a value a field cannot take (told with
-// its line and field) or a line with too few values refuses the whole file, nothing posted. A
+// checked before the first is posted: a bad column name, a value a field cannot take or longer
+// than its field, a key that must be the row's alone and is empty, on file or on another line
+// of the file (patient, employee and fee schedule codes; the codes of guarantor and insurance
+// company files), a row the table's own rules refuse (a patient without a last name), each
+// told with its line and field, or a line with too few values refuses the whole file, nothing
+// posted. A
 // post refused after that (a row held by another workstation, a full disk) stops the run with
 // a message naming the lines posted before it. Bill lines whose patient, bill or party is not
 // on file are told in one summary after the run. Billing codes are posted a second time through
 // the code window's rules.
-db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request);
+// *rowsImported (when given) gets the number of rows posted.
+db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request,
+                      int* rowsImported = nullptr);
+
+// What a finished import of n rows from the file at `path` says.
+QString ImportDoneText(int rows, const QString& path);
 
 }  // namespace tolvenix

@@ -68,4 +68,22 @@ Status checkFileShape(FileSystem& fs, const std::string& path) {
     return {};
 }
 
+Result<TableShape> readTableShape(FileSystem& fs, const std::string& dbfPath) {
+    auto file = fs.open(dbfPath, OpenMode::ReadOnly);
+    if (!file) return file.status();
+    auto size = (*file)->size();
+    if (!size) return size.status();
+    std::vector<uint8_t> head(65536);
+    size_t got = 0;
+    if (Status s = (*file)->read(0, head.data(), head.size(), &got); !s) return s;
+    auto header = dbf::parseHeader(head.data(), got, *size, dbfPath);
+    if (!header) return header.status();
+    TableShape shape;
+    shape.fields = header->layout.fields;
+    if (header->memoKind == MemoKind::Fpt) shape.memoExtension = "fpt";
+    if (header->memoKind == MemoKind::Dbt) shape.memoExtension = "dbt";
+    shape.tableFlags = header->tableFlags;
+    return shape;
+}
+
 }  // namespace tolvenix::db

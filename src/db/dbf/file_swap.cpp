@@ -1,19 +1,65 @@
 #include "dbf/file_swap.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 
 // The journal, one entry a line, fields split by tabs:
+//   swap 2                first: paths are written with "%", tab, CR and newline as %XX
 //   journal <path>        each copy of the journal
 //   remove <path>         a file of the old set
 //   rename <from> <to>
 //   END                   last: a journal cut short by a crash lacks it
-// (A line of two fields alone is a rename, as journals of one table were written before.)
+// Journals without the first line (written by earlier versions, met after a killed run) hold
+// their paths as they are. A line of two fields alone is a rename, as journals of one table
+// were written before that.
 namespace tolvenix::db {
 namespace {
 
 constexpr char kEnd[] = "END\n";
+constexpr char kEncodedMark[] = "swap\t2";
+
+// A path with the bytes the journal's framing uses written out, so any path the file system
+// allows (a folder named with a tab or a newline) reads back as it was.
+std::string encodePath(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
+            static const char* const digits = "0123456789ABCDEF";
+            out += '%';
+            out += digits[uint8_t(c) >> 4];
+            out += digits[uint8_t(c) & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// False on an escape that encodePath never writes (a damaged journal).
+bool decodePath(const std::string& text, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            *out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return false;
+        const int high = hexDigit(text[i + 1]), low = hexDigit(text[i + 2]);
+        if (high < 0 || low < 0) return false;
+        *out += char(high << 4 | low);
+        i += 2;
+    }
+    return true;
+}
 
 std::string folderOf(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
@@ -41,7 +87,9 @@ Result<Journal> readJournal(FileSystem& fs, const std::string& path) {
         text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     if (!journal.whole) return journal;
     text.resize(text.size() - end.size());
-    for (size_t at = 0; at < text.size();) {
+    const std::string mark = std::string(kEncodedMark) + '\n';
+    const bool encoded = text.compare(0, mark.size(), mark) == 0;
+    for (size_t at = encoded ? mark.size() : 0; at < text.size();) {
         size_t line = text.find('\n', at);
         if (line == std::string::npos) line = text.size();
         std::vector<std::string> fields;
@@ -53,6 +101,15 @@ Result<Journal> readJournal(FileSystem& fs, const std::string& path) {
             }
             fields.push_back(text.substr(f, tab - f));
             f = tab + 1;
+        }
+        if (encoded) {
+            for (size_t f = 1; f < fields.size(); ++f) {
+                std::string decoded;
+                if (!decodePath(fields[f], &decoded))
+                    return Status(ErrorKind::Corrupt, "The swap journal " + path +
+                                                          " holds a name it cannot have written");
+                fields[f] = std::move(decoded);
+            }
         }
         if (fields.size() == 3 && fields[0] == "rename")
             journal.set.moves.emplace_back(fields[1], fields[2]);
@@ -110,10 +167,11 @@ Status putInPlace(FileSystem& fs, const SwapSet& set) {
 }
 
 std::string journalText(const SwapSet& set) {
-    std::string text;
-    for (const auto& path : set.journals) text += "journal\t" + path + '\n';
-    for (const auto& path : set.removals) text += "remove\t" + path + '\n';
-    for (const auto& [from, to] : set.moves) text += "rename\t" + from + '\t' + to + '\n';
+    std::string text = std::string(kEncodedMark) + '\n';
+    for (const auto& path : set.journals) text += "journal\t" + encodePath(path) + '\n';
+    for (const auto& path : set.removals) text += "remove\t" + encodePath(path) + '\n';
+    for (const auto& [from, to] : set.moves)
+        text += "rename\t" + encodePath(from) + '\t' + encodePath(to) + '\n';
     return text + kEnd;
 }
 
@@ -134,6 +192,13 @@ std::string replacementBase(const std::string& dbfPath) {
 }
 
 std::string journalOf(const std::string& tablePath) { return replacementBase(tablePath) + ".swp"; }
+
+bool isEngineFileName(std::string_view fileName) {
+    std::string name(fileName);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name.find("~pack") != std::string::npos || name.ends_with(".restoring") ||
+           name.ends_with(".tjl");
+}
 
 Status syncPath(FileSystem& fs, const std::string& path) {
     auto file = fs.open(path, OpenMode::ReadWrite);

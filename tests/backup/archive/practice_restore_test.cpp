@@ -10,10 +10,12 @@
 
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_test_support.h"
+#include "core/data/data_dictionary.h"
 #include "db/crashing_child.h"
-#include "db/replacement_table.h"
+#include "db/db_test_util.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 #include "tolvenix/db/table.h"
+#include "tolvenix/db/table_files.h"
 
 namespace tolvenix::test {
 namespace {
@@ -31,7 +33,32 @@ Snapshot snapshot(const QString& folder) {
     return out;
 }
 
-// Each live row's name and note, after the table's opening; its index proved against its rows.
+// Table n of the practice as the dictionary gives it, with its tags, 30 rows with notes and four
+// deleted rows, so that a pack changes its table, memo and index.
+std::string makePracticeTable(db::testing::TempDir& dir, const QString& file, int number) {
+    const std::string path = dir.path(file.toStdString());
+    auto fields = db::parseFieldList(TableFieldList(number).toStdString());
+    EXPECT_TRUE(fields.ok());
+    EXPECT_TRUE(db::createTable(path, *fields).ok());
+    {
+        auto table = db::Table::open(path, db::AccessMode::Exclusive);
+        EXPECT_TRUE(table.ok()) << table.status().message();
+        for (const DictTagDef& tag : TableTags(number))
+            EXPECT_TRUE((*table)->addIndexTag(tag.name, tag.key, tag.descending).ok());
+    }
+    auto c = db::Cursor::open(path, db::AccessMode::Exclusive);
+    EXPECT_TRUE(c.ok());
+    for (int i = 1; i <= 30; ++i) {
+        EXPECT_TRUE((*c)->append().ok());
+        EXPECT_TRUE((*c)->setString("CODE", "C" + std::to_string(i)).ok());
+        EXPECT_TRUE((*c)->setMemoText("NOTES", std::string(size_t(40 * i), char('a' + i % 26))).ok());
+        EXPECT_TRUE((*c)->post().ok());
+    }
+    for (uint32_t r : {3u, 8u, 9u, 20u}) EXPECT_TRUE((*c)->table().setDeleted(r, true).ok());
+    return path;
+}
+
+// Each live row's code and note, after the table's opening; its index proved against its rows.
 std::vector<std::string> rowsOf(const QString& path) {
     auto table = db::Table::open(path.toStdString(), db::AccessMode::Shared);
     EXPECT_TRUE(table.ok()) << table.status().message();
@@ -46,7 +73,7 @@ std::vector<std::string> rowsOf(const QString& path) {
     for (db::Status moved = (*c)->first(); moved && !(*c)->eof(); moved = (*c)->next()) {
         auto note = (*c)->memoText("NOTES");
         EXPECT_TRUE(note.ok()) << note.status().message();
-        rows.push_back((*c)->asString("NAME") + "|" + (note.ok() ? *note : ""));
+        rows.push_back((*c)->asString("CODE") + "|" + (note.ok() ? *note : ""));
     }
     return rows;
 }
@@ -54,6 +81,8 @@ std::vector<std::string> rowsOf(const QString& path) {
 class PracticeRestore : public ArchiveTest {
 protected:
     static constexpr int kTables = 3;
+    // Tables of the practice with a code, notes and tags.
+    static constexpr int kNumbers[kTables] = {TableNo::Patient, TableNo::Code, TableNo::Contact};
 
     void SetUp() override {
         ArchiveTest::SetUp();
@@ -62,13 +91,13 @@ protected:
         // has a changed row and note and was packed, so its table, memo and index all differ.
         db::testing::TempDir made;
         for (int n = 1; n <= kTables; ++n) {
-            const std::string path = db::testing::makeReplacementTable(made, table(n).toStdString());
+            const std::string path = makePracticeTable(made, table(n), kNumbers[n - 1]);
             copyTable(QString::fromStdString(made.dir()), old(), n);
             auto c = db::Cursor::open(path, db::AccessMode::Exclusive);
             ASSERT_TRUE(c.ok());
             db::Status s = (*c)->first();
             if (s) s = (*c)->edit();
-            if (s) s = (*c)->setString("NAME", "RESTORED");
+            if (s) s = (*c)->setString("CODE", "RESTORED");
             if (s) s = (*c)->setMemoText("NOTES", std::string(700, 'n'));
             if (s) s = (*c)->post();
             if (s) s = (*c)->table().pack();
@@ -86,7 +115,9 @@ protected:
         }
     }
 
-    static QString table(int n) { return QStringLiteral("DEMO%1.dbf").arg(n, 2, 10, QChar('0')); }
+    static QString table(int n) {
+        return QStringLiteral("DEMO%1.dbf").arg(kNumbers[n - 1], 2, 10, QChar('0'));
+    }
     QString old(const QString& name = {}) const { return path("old", name); }
     static void copyTable(const QString& from, const QString& to, int n) {
         for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
@@ -122,8 +153,8 @@ TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
         SCOPED_TRACE("killed at change " + std::to_string(crashAt));
         putOldPracticeBack();
         // Copies an earlier restore left and never put in place: the opening clears them too.
-        WriteAll(restored("DEMO02.dbf.restoring"), "left by an earlier restore");
-        WriteAll(restored("DEMO03.CDX.restoring"), "left by an earlier restore");
+        WriteAll(restored("DEMO10.dbf.restoring"), "left by an earlier restore");
+        WriteAll(restored("DEMO16.CDX.restoring"), "left by an earlier restore");
         const int outcome = db::testing::runCrashing(crashAt, [&](db::FileSystem& fs) {
             return restoreThrough(fs) == archive::kArchiveOk;
         });
@@ -159,43 +190,43 @@ TEST_F(PracticeRestore, AFullDiskAtAnyWriteLeavesThePracticeExactlyAsItWas) {
 // Archive rows under hostile names, or holding files that cannot be valid, against two practices
 // in one folder (DEMO open, DEMOX beside it).
 TEST_F(PracticeRestore, HostileRowsChangeNothingButTheOpenPracticesOwnFiles) {
-    const QByteArray tableBytes = ReadAll(data("DEMO01.dbf"));
+    const QByteArray tableBytes = ReadAll(data("DEMO04.dbf"));
     // The header as it is (it counts the rows), without them.
     const QByteArray headerOnly =
         tableBytes.left(uint8_t(tableBytes[8]) | uint8_t(tableBytes[9]) << 8);
     struct Case {
         const char* what;
-        std::string tableRow;  // the stored name of DEMO01.dbf
+        std::string tableRow;  // the stored name of DEMO04.dbf
         std::string extraRow;  // empty: none
         QByteArray extra;
         bool refused;
     } cases[] = {
-        {"NUL before another practice's name", "C:\\TOLV\\DEMO01.dbf",
-         std::string("DEMO02.dbf\0/DEMOX02.dbf", 23), tableBytes, true},
-        {"control byte", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02\x07.dbf", tableBytes, true},
-        {"NUL before a climb", "C:\\TOLV\\DEMO01.dbf", std::string("DEMO03.dbf\0/../../x.dbf", 23),
+        {"NUL before another practice's name", "C:\\TOLV\\DEMO04.dbf",
+         std::string("DEMO10.dbf\0/DEMOX10.dbf", 23), tableBytes, true},
+        {"control byte", "C:\\TOLV\\DEMO04.dbf", "C:\\TOLV\\DEMO10\x07.dbf", tableBytes, true},
+        {"NUL before a climb", "C:\\TOLV\\DEMO04.dbf", std::string("DEMO16.dbf\0/../../x.dbf", 23),
          tableBytes, true},
-        {"relative climb", "C:\\TOLV\\DEMO01.dbf", "..\\DEMO02.dbf", tableBytes, true},
-        {"absolute climb", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\..\\..\\DEMO02.dbf", tableBytes, true},
-        {"0-byte table", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02.dbf", QByteArray(), true},
-        {"header-only table", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02.dbf", headerOnly, true},
-        {"0-byte index", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02.cdx", QByteArray(), true},
-        {"short memo file", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO02.fpt", QByteArray(100, 'm'),
+        {"relative climb", "C:\\TOLV\\DEMO04.dbf", "..\\DEMO10.dbf", tableBytes, true},
+        {"absolute climb", "C:\\TOLV\\DEMO04.dbf", "C:\\TOLV\\..\\..\\DEMO10.dbf", tableBytes, true},
+        {"0-byte table", "C:\\TOLV\\DEMO04.dbf", "C:\\TOLV\\DEMO10.dbf", QByteArray(), true},
+        {"header-only table", "C:\\TOLV\\DEMO04.dbf", "C:\\TOLV\\DEMO10.dbf", headerOnly, true},
+        {"0-byte index", "C:\\TOLV\\DEMO04.dbf", "C:\\TOLV\\DEMO10.cdx", QByteArray(), true},
+        {"short memo file", "C:\\TOLV\\DEMO04.dbf", "C:\\TOLV\\DEMO10.fpt", QByteArray(100, 'm'),
          true},
-        {"absolute POSIX path", "/etc/DEMO01.dbf", "", {}, false},
-        {"other practice, absolute Windows path", "C:\\TOLV\\DEMO01.dbf",
-         "C:\\WINDOWS\\DEMOX01.dbf", tableBytes, false},
-        {"other practice, absolute POSIX path", "C:\\TOLV\\DEMO01.dbf", "/DEMOX02.dbf", tableBytes,
+        {"absolute POSIX path", "/etc/DEMO04.dbf", "", {}, false},
+        {"other practice, absolute Windows path", "C:\\TOLV\\DEMO04.dbf",
+         "C:\\WINDOWS\\DEMOX04.dbf", tableBytes, false},
+        {"other practice, absolute POSIX path", "C:\\TOLV\\DEMO04.dbf", "/DEMOX10.dbf", tableBytes,
          false},
-        {"case twin", "C:\\TOLV\\DEMO01.dbf", "C:\\TOLV\\DEMO01.DBF", tableBytes, false},
+        {"case twin", "C:\\TOLV\\DEMO04.dbf", "C:\\TOLV\\DEMO04.DBF", tableBytes, false},
     };
     QDir(m_dir.path()).mkdir("rows");
     const QString rows = path("rows", {}) + '/';
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The archive: DEMO01's memo and index, its table as R1, and R2 (renamed below).
+        // The archive: DEMO04's memo and index, its table as R1, and R2 (renamed below).
         for (const QString& name : QDir(rows).entryList(QDir::Files)) QFile::remove(rows + name);
-        for (const char* name : {"DEMO01.fpt", "DEMO01.cdx"}) QFile::copy(data(name), rows + name);
+        for (const char* name : {"DEMO04.fpt", "DEMO04.cdx"}) QFile::copy(data(name), rows + name);
         WriteAll(rows + "R1.dbf", tableBytes);
         if (!c.extraRow.empty()) WriteAll(rows + "R2.dbf", c.extra);
         for (const QString& name : QDir(backup()).entryList(QDir::Files)) {
@@ -233,7 +264,7 @@ TEST_F(PracticeRestore, HostileRowsChangeNothingButTheOpenPracticesOwnFiles) {
 
         Snapshot expected = before;
         if (!c.refused) {
-            for (const char* name : {"DEMO01.dbf", "DEMO01.fpt", "DEMO01.cdx"}) {
+            for (const char* name : {"DEMO04.dbf", "DEMO04.fpt", "DEMO04.cdx"}) {
                 expected[restored(name)] = ReadAll(data(name));
             }
         }
@@ -246,8 +277,8 @@ TEST_F(PracticeRestore, HostileRowsChangeNothingButTheOpenPracticesOwnFiles) {
             EXPECT_FALSE(row.error.isEmpty());
         }
         EXPECT_EQ(stopping, c.refused ? 1 : 0);
-        if (!c.refused) EXPECT_EQ(rowsOf(restored("DEMO01.dbf")), m_newRows[0]);
-        if (c.extraRow == "C:\\TOLV\\DEMO01.DBF") {
+        if (!c.refused) EXPECT_EQ(rowsOf(restored("DEMO04.dbf")), m_newRows[0]);
+        if (c.extraRow == "C:\\TOLV\\DEMO04.DBF") {
             EXPECT_TRUE(run.restoredFiles().last().error.startsWith("Left out"));
         }
     }

@@ -1,5 +1,6 @@
 // Which file names an export may write: never a file of a practice, never outside the data
-// folder for a name without a full path, and only an ordinary file is replaced (after asking).
+// folder for a name without a full path, never a name the engine keeps for its work files, and
+// only an ordinary file is replaced (after asking).
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -36,6 +37,12 @@ TEST_F(ExportTargetTest, RefusesPracticeFilesPlacesOutsideAndWhatIsNoOrdinaryFil
         {"DEMOREBUILD.run", &kExportPracticeFileMessage},
         {"other03.cdx", &kExportPracticeFileMessage},
         {"link.csv", &kExportPracticeFileMessage},
+        {"DEMO04~pack.swp", &kExportEngineFileMessage},
+        {"demo04~PACK.dbf", &kExportEngineFileMessage},
+        {"list~pack.csv", &kExportEngineFileMessage},
+        {"sub/DEMO04.dbf.restoring", &kExportEngineFileMessage},
+        {"list.tjl", &kExportEngineFileMessage},
+        {elsewhere.filePath("x~pack.swp"), &kExportEngineFileMessage},
         {"../escape-export.csv", &kExportOutsideDataMessage},
         {"sub/../../escape-export.csv", &kExportOutsideDataMessage},
         {"/dev/full", &kExportNotOrdinaryMessage},

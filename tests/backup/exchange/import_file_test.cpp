@@ -15,7 +15,7 @@ using Import = ExchangeTest;
 TEST_F(Import, StoresHeaderColumnsByTheirRules) {
     write("EMP.TXT",
           "EMPLOYEE,LASTNAME,FIRSTNAME,CITY,BIRTHDATE,PHONE,FAX,PHONE_EXT\r\n"
-          "E1,Smith John,Mary,Boston,20040115,555-1234,8005551234,12\r\n"
+          "E1,Smith John,Mary,Boston,20040115,555-1234,800555,12\r\n"
           "E2,\"Smith John\",Mary,Boston,1/5/04,,,\r\n"
           "E3,Doe,Jo,Salem,01/05/2004\r\n"
           "e4 , \"Caf\xe9\" ,\"\",\"Lee, MA\",20041332,\"(800) 555-1234\",,\r\n");
@@ -199,8 +199,12 @@ TEST_F(Import, AddressFilesByName) {
     ASSERT_TRUE(addRow(m_practice[TableNo::Contact], {{"CODE", "JON01"}, {"COMPANY", "Acme"},
                                                       {"FIRSTNAME", "Ann"}, {"LASTNAME", "Smith"}})
                     .ok());
-    // A guarantor file: every row a guarantor, with no check of codes on file.
+    // A guarantor file: every row a guarantor; a code on file refuses the file.
     write("IMPORT31.TXT", "CODE,LASTNAME,TYPE\r\nSMI01,Smith,I\r\nNEW01,New,X\r\n");
+    EXPECT_EQ(import(TableNo::Contact, "IMPORT31.TXT").message(),
+              ("Line 2, field CODE: 'SMI01' is already on file." + kImportNothingDone).toStdString());
+    EXPECT_EQ(rows(TableNo::Contact), 2);
+    write("IMPORT31.TXT", "CODE,LASTNAME,TYPE\r\nSMI02,Smith,I\r\nNEW01,New,X\r\n");
     ASSERT_TRUE(import(TableNo::Contact, "IMPORT31.TXT").ok());
     EXPECT_EQ(rows(TableNo::Contact), 4);
     EXPECT_EQ(field(TableNo::Contact, "CODE", "NEW01", "TYPE"), "G");
@@ -377,6 +381,60 @@ TEST_F(Import, BadInputRefusesTheWholeFile) {
         EXPECT_EQ(rowCount(practice[table]), c.rows);
         EXPECT_EQ(practice[table].state(), db::CursorState::Browse);
     }
+}
+
+// A key that must be the row's alone, a value longer than its field and a row the table's own
+// rules refuse: nothing is imported and the line is named.
+TEST_F(Import, KeysValuesAndRowsTheTableRefusesRefuseTheWholeFile) {
+    ASSERT_TRUE(addRow(m_practice[TableNo::Patient], {{"CODE", "P1"}, {"LASTNAME", "Smith"}}).ok());
+    ASSERT_TRUE(addRow(m_practice[TableNo::Employee], {{"EMPLOYEE", "E1"}}).ok());
+    const QString longName(41, u'x');
+    struct Case {
+        const char* what;
+        int table;
+        QByteArray text;
+        QString message;
+    } cases[] = {
+        {"patient code on file", TableNo::Patient, "CODE,LASTNAME\r\nP2,Jones\r\nP1,Brown\r\n",
+         "Line 3, field CODE: 'P1' is already on file."},
+        {"patient code twice", TableNo::Patient,
+         "CODE,LASTNAME\r\nP5,Jones\r\nP6,Brown\r\nP5,Green\r\n",
+         "Line 4, field CODE: 'P5' is also on line 2 of the file."},
+        {"codes made equal by cutting", TableNo::Patient,
+         "CODE,LASTNAME\r\nABCDEFGHIJ1,Jones\r\nABCDEFGHIJ2,Brown\r\n",
+         "Line 2, field CODE: 'ABCDEFGHIJ1' is longer than the field's 10 characters."},
+        {"line of commas", TableNo::Patient, "CODE,LASTNAME\r\nP7,Jones\r\n,\r\n",
+         "Line 3, field LASTNAME: Missing last name."},
+        {"over-long value", TableNo::Patient,
+         "CODE,LASTNAME\r\nP8," + longName.toLatin1() + "\r\n",
+         "Line 2, field LASTNAME: '" + longName + "' is longer than the field's 30 characters."},
+        {"employee code on file", TableNo::Employee, "EMPLOYEE,LASTNAME\r\nE2,A\r\nE1,B\r\n",
+         "Line 3, field EMPLOYEE: 'E1' is already on file."},
+        {"employee without code", TableNo::Employee, "EMPLOYEE,LASTNAME\r\n,A\r\n",
+         "Line 2, field EMPLOYEE: " + kImportKeyEmptyMessage},
+        {"guarantor code twice", TableNo::Contact, "CODE,LASTNAME\r\nG1,A\r\nG1,B\r\n",
+         "Line 3, field CODE: 'G1' is also on line 2 of the file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = rows(c.table);
+        const QString name = c.table == TableNo::Contact ? "IMPORT31.TXT" : "KEYS.TXT";
+        write(name, c.text);
+        const db::Status s = import(c.table, name);
+        EXPECT_EQ(s.message(), (c.message + kImportNothingDone).toStdString());
+        EXPECT_EQ(rows(c.table), before);
+        EXPECT_EQ(m_practice[c.table].state(), db::CursorState::Browse);
+    }
+    // The same keys, each once and new, go in; the count is told.
+    write("KEYS.TXT", "CODE,LASTNAME\r\nP2,Jones\r\nP3,Brown\r\n");
+    ImportRequest request;
+    request.table = TableNo::Patient;
+    request.importName = "KEYS.TXT";
+    int imported = -1;
+    ASSERT_TRUE(ImportFile(m_practice.files, m_practice[TableNo::Patient], request, &imported).ok());
+    EXPECT_EQ(imported, 2);
+    EXPECT_EQ(ImportDoneText(imported, "/data/KEYS.TXT"), "2 rows were imported from /data/KEYS.TXT.");
+    EXPECT_EQ(rows(TableNo::Patient), 3);
 }
 
 // A bad value on the fourth line of a bill-line file: no line is posted, and no bill, patient

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <map>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "backup/archive/archive_format.h"
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/ubackpro.h"
 #include "backup/ui/archive/backup_commands.h"
@@ -19,6 +22,7 @@
 #include "core/test_app.h"
 #include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/shell/main_form.h"
+#include "tolvenix/db/table.h"
 
 namespace tolvenix::test {
 namespace {
@@ -97,7 +101,7 @@ protected:
         EXPECT_TRUE(m_practice.files.isOpen(TableNo::Patient));
     }
 
-    PracticeFiles m_practice{{TableNo::Firm, TableNo::Patient}};
+    PracticeFiles m_practice{{TableNo::Firm, TableNo::Patient, TableNo::FeeSchedule}};
     QTemporaryDir m_location;
     ScriptedMessages m_messages;
     ui::BackupFormSeams m_seams;
@@ -160,6 +164,178 @@ TEST_F(BackupForm, ARestoreOfAFileThatCannotBeValidReplacesNothingAndSaysWhy) {
     EXPECT_TRUE(m_messages.lastText().contains(patients)) << m_messages.lastText().toStdString();
     EXPECT_EQ(lastName(), "Smith");
     EXPECT_EQ(m_signOns, 0);
+}
+
+// Patients whose note names their code, so a note read through another row shows.
+void AddPatients(db::Cursor& patients, const QString& lead, int count) {
+    for (int i = 1; i <= count; ++i) {
+        const std::string code = (lead + QString::number(i)).toStdString();
+        ASSERT_TRUE(patients.append().ok());
+        ASSERT_TRUE(patients.setString("CODE", code).ok());
+        ASSERT_TRUE(patients.setString("LASTNAME", lead.toStdString()).ok());
+        ASSERT_TRUE(patients.setMemoText("NOTES", "note of " + code).ok());
+        ASSERT_TRUE(patients.post().ok());
+    }
+}
+
+// The files of the folder and their bytes, but for the practice record's, which takes the
+// location typed before every run.
+std::map<QString, QByteArray> FolderBytes(const QString& folder) {
+    std::map<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName().startsWith("TEST01.")) continue;
+        QFile file(path);
+        out[QFileInfo(path).fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : "?";
+    }
+    return out;
+}
+
+// Every table of the folder opens with an index that agrees with its rows, and every patient's
+// note is its own.
+void ExpectSoundPractice(const QString& folder) {
+    for (const QString& name : QDir(folder).entryList({"*.dbf"}, QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        const std::string path = QFile::encodeName(folder + '/' + name).toStdString();
+        auto table = db::Table::open(path, db::AccessMode::Shared);
+        ASSERT_TRUE(table.ok()) << table.status().message();
+        const db::Status checked = (*table)->checkIndex();
+        EXPECT_TRUE(checked.ok()) << checked.message();
+        table = db::Status();
+        if (!name.contains("04")) continue;
+        auto c = db::Cursor::open(path, db::AccessMode::Shared);
+        ASSERT_TRUE(c.ok());
+        int notes = 0;
+        for (db::Status moved = (*c)->first(); moved && !(*c)->eof(); moved = (*c)->next()) {
+            const QString code = QString::fromStdString((*c)->asString("CODE")).trimmed();
+            auto note = (*c)->memoText("NOTES");
+            ASSERT_TRUE(note.ok());
+            if (note->empty()) continue;
+            EXPECT_EQ(*note, "note of " + code.toStdString());
+            ++notes;
+        }
+        EXPECT_GT(notes, 0);
+    }
+}
+
+// Archives that hold what does not belong together, restored through the dialog: each leaves the
+// data folder byte for byte as it was, or every table sound and every note with its row; the
+// box says which.
+TEST_F(BackupForm, ArchivesOfFilesThatDoNotBelongTogetherRestoreWholeTablesOrNothing) {
+    AddPatients(m_practice[TableNo::Patient], "OURS", 8);
+    ASSERT_TRUE(addRow(m_practice[TableNo::FeeSchedule], {{"FEE_CODE", "1"}, {"DESC", "Ours"}}).ok());
+    // Another practice of the same prefix: more patients, other notes, other fee schedules.
+    PracticeFiles other{{TableNo::Patient, TableNo::FeeSchedule}};
+    AddPatients(other[TableNo::Patient], "THEIRS", 12);
+    for (const char* code : {"1", "2", "3"})
+        ASSERT_TRUE(addRow(other[TableNo::FeeSchedule], {{"FEE_CODE", code}, {"DESC", "Theirs"}}).ok());
+    other.files.closeAll();
+    const QString theirs = QFileInfo(QString::fromStdString(other.path(TableNo::Patient))).path();
+    m_practice.files.closeAll();
+    QTemporaryDir ours;
+    for (const QString& name : QDir(DataDir()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(DataDir() + name, ours.filePath(name)));
+    m_practice.open();
+
+    enum Outcome { Refused, Restored, Partly, Nothing };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, QString>> rows;  // stored name, the other's file
+        Outcome outcome;
+        QString said;  // in the box
+    } cases[] = {
+        {"table with notes alone", {{"C:\\TOLV\\TEST04.dbf", "TEST04.dbf"}}, Refused, "TEST04.fpt"},
+        {"table without notes alone", {{"C:\\TOLV\\TEST05.dbf", "TEST05.dbf"}}, Restored, ""},
+        {"table and memo without index",
+         {{"C:\\TOLV\\TEST04.dbf", "TEST04.dbf"}, {"C:\\TOLV\\TEST04.fpt", "TEST04.fpt"}},
+         Restored, ""},
+        {"memo alone", {{"C:\\TOLV\\TEST04.fpt", "TEST04.fpt"}}, Refused, "TEST04.dbf"},
+        {"index alone", {{"C:\\TOLV\\TEST04.cdx", "TEST04.cdx"}}, Refused, "TEST04.dbf"},
+        {"table of another kind", {{"C:\\TOLV\\TEST04.dbf", "TEST05.dbf"}}, Refused,
+         "TEST04.dbf: Not restored: this is not the table"},
+        {"case twins",
+         {{"C:\\TOLV\\TEST04.dbf", "TEST04.dbf"},
+          {"C:\\TOLV\\TEST04.fpt", "TEST04.fpt"},
+          {"C:\\TOLV\\TEST04.cdx", "TEST04.cdx"},
+          {"C:\\TOLV\\TEST04.DBF", "TEST05.dbf"}},
+         Partly, ui::kRestorePartly.arg("3 files") + "\nC:\\TOLV\\TEST04.DBF: Left out"},
+        {"table the practice does not have", {{"C:\\TOLV\\TEST99.dbf", "TEST05.dbf"}}, Partly,
+         ui::kRestorePartly.arg("0 files") + "\nC:\\TOLV\\TEST99.dbf: Not restored"},
+        {"no file of this practice", {{"C:\\TOLV\\OTHER04.dbf", "TEST04.dbf"}}, Nothing,
+         ui::kRestoreNothingOfPractice},
+    };
+    QTemporaryDir sources;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The archive: each file under a name of its own, renamed in the directory afterwards.
+        for (const QString& name : QDir(sources.path()).entryList(QDir::Files))
+            QFile::remove(sources.filePath(name));
+        for (const QString& name : QDir(m_location.path()).entryList(QDir::Files))
+            QFile::remove(m_location.filePath(name));
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            ASSERT_TRUE(QFile::copy(theirs + '/' + c.rows[i].second,
+                                    sources.filePath(QStringLiteral("R%1.bin").arg(i))));
+        }
+        archive::TUBackPro writer;
+        writer.BackupDestination = m_location.path();
+        writer.KeepArchiveFlags = true;
+        writer.IncludeNames = {sources.path() + "/*"};
+        ASSERT_EQ(writer.Backup(), archive::kArchiveOk);
+        QFile volume(m_location.filePath("ROVUZADE.001"));
+        ASSERT_TRUE(volume.open(QIODevice::ReadWrite));
+        QByteArray bytes = volume.readAll();
+        for (size_t i = 0; i < writer.entries().size(); ++i) {
+            auto* row = reinterpret_cast<uint8_t*>(bytes.data()) + archive::kHeaderSize + 4 +
+                        i * archive::kEntrySize;
+            archive::ArchiveFileEntry entry;
+            ASSERT_TRUE(archive::decodeEntry(row, &entry));
+            const size_t n = size_t(QFileInfo(QString::fromStdString(entry.path))
+                                        .completeBaseName().mid(1).toInt());
+            entry.path = c.rows[n].first;
+            archive::encodeEntry(entry, row);
+        }
+        ASSERT_TRUE(volume.seek(0) && volume.write(bytes) == bytes.size());
+        volume.close();
+
+        m_practice.files.closeAll();
+        for (const QString& name : QDir(DataDir()).entryList(QDir::Files))
+            QFile::remove(DataDir() + name);
+        for (const QString& name : QDir(ours.path()).entryList(QDir::Files))
+            QFile::copy(ours.filePath(name), DataDir() + name);
+        m_practice.open();
+        m_practice.files.closeAll();
+        const auto before = FolderBytes(DataDir());
+        m_practice.open();
+
+        EXPECT_EQ(runDialog(true, m_location.path()), ui::ResultDialog::kAccept);
+        const QString said = m_messages.lastText();
+        EXPECT_FALSE(said.contains("~pack")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        m_practice.files.closeAll();
+        switch (c.outcome) {
+            case Refused:
+                EXPECT_TRUE(said.startsWith(ui::kRestoreRefused)) << said.toStdString();
+                EXPECT_EQ(FolderBytes(DataDir()), before);
+                break;
+            case Nothing:
+            case Partly:
+                if (c.outcome == Nothing) EXPECT_EQ(said, ui::kRestoreNothingOfPractice);
+                if (std::string(c.what) != "case twins") {
+                    EXPECT_EQ(FolderBytes(DataDir()), before);
+                    break;
+                }
+                [[fallthrough]];
+            case Restored:
+                if (c.outcome == Restored) {
+                    EXPECT_TRUE(said.startsWith("Restore completed: ")) << said.toStdString();
+                }
+                EXPECT_NE(FolderBytes(DataDir()), before);
+                ExpectSoundPractice(DataDir());
+                break;
+        }
+        m_practice.open();
+    }
 }
 
 // The menu, the speed button and the exit dialog reach the dialog once it is installed.

@@ -188,7 +188,10 @@ TEST_F(ExchangeForms, FeeAdjustmentExportsShownRowsAndImportUpdatesMatchedRows) 
         dialog->OKClick();
     });
     form.BitBtnImport->click();
-    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+    // The end of the run says how many rows went in (the two matched rows are updated).
+    ASSERT_EQ(m_messages.shown().size(), 1) << m_messages.lastText().toStdString();
+    EXPECT_EQ(m_messages.shown().first().kind, MessageKind::Information);
+    EXPECT_EQ(m_messages.lastText(), ImportDoneText(3, m_folder.filePath("NEW.TXT")));
     form.close();
 
     EXPECT_EQ(FeeRows(m_practice, "D1110", "PPO"), 1);

@@ -22,6 +22,10 @@ namespace tolvenix::ui {
 
 using archive::TReaction;
 
+QString RestoredCount(int files) {
+    return files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files);
+}
+
 QString RestoreDoneText(int files) {
     return files == 1 ? QStringLiteral("Restore completed: 1 file restored.")
                       : kRestoreDone.arg(files);
@@ -61,12 +65,15 @@ QString resultText(const archive::TUBackPro& run, int code, bool restore,
         return text;
     }
     if (!restore) return kBackupDone.arg(run.entries().size()).arg(location);
+    if (run.restoredFiles().isEmpty()) return kRestoreNothingOfPractice;
     QStringList failed, refused;
     int restored = 0;
     for (const auto& row : run.restoredFiles()) {
-        // A refused name is shown as stored (control characters made visible).
-        const QString name = row.target.isEmpty() ? VisibleName(row.storedPath)
-                                                  : QFileInfo(row.target).fileName();
+        // A refused name is shown as stored (control characters made visible); so is a file
+        // left out, whose target may be the very file another row replaced.
+        const QString name = row.target.isEmpty() || (!row.stopsRestore && !row.error.isEmpty())
+                                 ? VisibleName(row.storedPath)
+                                 : QFileInfo(row.target).fileName();
         const QString line = QStringLiteral("%1: %2").arg(name, row.error);
         if (row.stopsRestore) {
             refused << line;
@@ -78,7 +85,8 @@ QString resultText(const archive::TUBackPro& run, int code, bool restore,
     }
     if (!refused.isEmpty()) return kRestoreRefused + QStringLiteral("\n") + refused.join('\n');
     if (failed.isEmpty()) return RestoreDoneText(restored);
-    return kRestorePartly.arg(restored) + QStringLiteral("\n") + failed.join(QLatin1Char('\n'));
+    return kRestorePartly.arg(RestoredCount(restored)) + QStringLiteral("\n") +
+           failed.join(QLatin1Char('\n'));
 }
 
 }  // namespace

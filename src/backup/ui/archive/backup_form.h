@@ -25,15 +25,20 @@ inline const QString kBackupAborted = QStringLiteral("Backup aborted due to ");
 inline const QString kRestoreAborted = QStringLiteral("Restore aborted due to ");
 inline const QString kBackupDone = QStringLiteral("Backup completed: %1 files backed up to %2.");
 inline const QString kRestoreDone = QStringLiteral("Restore completed: %1 files restored.");
-inline const QString kRestorePartly =
-    QStringLiteral("Restore completed: %1 files restored. These files were not restored and "
-                   "were left as they were:");
+// %1: "1 file" or "n files" (RestoredCount); followed by a line for each file of the backup that
+// was left out and why.
+inline const QString kRestorePartly = QStringLiteral(
+    "Restore completed: %1 restored. These files of the backup were not restored:");
+inline const QString kRestoreNothingOfPractice = QStringLiteral(
+    "Nothing was restored: the backup at this location holds no file of this practice.");
 // Followed by a line for each file that stopped the restore and why.
 inline const QString kRestoreRefused =
     QStringLiteral("Restore not done: no file was replaced, because these files could not be "
                    "restored:");
 // kRestoreDone, with "1 file" for one.
 QString RestoreDoneText(int files);
+// "1 file", "2 files".
+QString RestoredCount(int files);
 // A stored name with its control characters written out (\x00), for messages.
 QString VisibleName(const QString& stored);
 

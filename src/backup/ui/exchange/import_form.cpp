@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "backup/exchange/exchange_text.h"
 #include "backup/exchange/import_file.h"
 #include "backup/exchange/report_tables.h"
 #include "core/kit/hourglass_cursor.h"
@@ -47,17 +48,23 @@ void TImportForm::OKClick() {
     };
     form()->setRowVisible(LabelLine, true);
     db::Status s;
+    int imported = 0;
     {
         HourglassCursor hourglass;
         if (m_own) {
-            s = ImportFile(m_files, *m_own, request);
+            s = ImportFile(m_files, *m_own, request, &imported);
         } else {
             SharedTableForRun run(m_files, request.table);
-            s = run.cursor() ? ImportFile(m_files, *run.cursor(), request) : run.status();
+            s = run.cursor() ? ImportFile(m_files, *run.cursor(), request, &imported)
+                             : run.status();
         }
     }
     form()->setRowVisible(LabelLine, false);
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (s) {
+        Messages::information(ImportDoneText(imported, ExchangeFilePath(request.importName)));
+    } else {
+        Messages::error(QString::fromStdString(s.message()));
+    }
     closeWith(kAccept);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "tolvenix/db/field.h"
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/status.h"
 
@@ -12,5 +14,14 @@ namespace tolvenix::db {
 // with its length. A cheap look at the header alone, for files about to take a table's place;
 // Corrupt naming the file and what is wrong. Files of other kinds pass.
 Status checkFileShape(FileSystem& fs, const std::string& path);
+
+// What a table file's header says of the table, read without opening it as a table (for files
+// about to take a table's place, which must not be settled or journaled under their own name).
+struct TableShape {
+    std::vector<FieldDef> fields;
+    std::string memoExtension;     // "fpt" or "dbt" when the table has memo fields, else empty
+    uint8_t tableFlags = 0;        // header byte 28 (0x01: a structural index)
+};
+Result<TableShape> readTableShape(FileSystem& fs, const std::string& dbfPath);
 
 }  // namespace tolvenix::db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct SwapSet {
 std::string replacementBase(const std::string& dbfPath);
 // The swap journal a table's opening settles (replacementBase + ".swp").
 std::string journalOf(const std::string& tablePath);
+
+// Whether a file name (no folder) is one the engine writes beside a table for its own use and
+// an opening may settle or delete: a replacement's new files and journal (table + "~pack"), a
+// copy an earlier restore left (".restoring"), a post journal (".tjl"). Any letter case. No
+// export or restore may write a file of such a name.
+bool isEngineFileName(std::string_view fileName);
 
 // Syncs the file at `path` (a new file of a replacement, written through another handle).
 Status syncPath(FileSystem& fs, const std::string& path);

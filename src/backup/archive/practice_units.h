@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix::archive {
+
+// A file a restore has written and checked beside its target, waiting to take its place.
+struct StagedRestoreFile {
+    QString temp;
+    QString target;
+};
+
+// A message of the engine about a staged file, naming the target (the file the user knows)
+// instead of the staging file.
+QString NamingTarget(QString message, const StagedRestoreFile& file);
+
+// Why an archived file may not be restored under `name` (no folder) into a practice whose tables
+// are `prefix` + two digits, empty when it may. *stops tells whether the refusal stops the whole
+// restore (a name the table engine keeps for its own files) or leaves the file out alone (a
+// table number the practice does not have). An empty prefix refuses only the engine's names.
+QString PracticeTargetRefusal(const QString& name, const QString& prefix, bool* stops);
+
+// A practice's table, its memo file and its index are restored as one unit. Of the staged files:
+// a memo file or index without its table is refused; a table whose fields are not those the
+// data dictionary gives its number is refused; a table with memo fields needs its memo file; a
+// table whose index is not in the archive gets one built from its staged rows (the old index
+// goes when the table has no tags). The refusals stop the restore.
+struct PracticeUnits {
+    QHash<QString, QString> refused;     // target -> why
+    std::vector<StagedRestoreFile> built;  // indexes built, synced
+    std::vector<std::string> removals;    // old files that go with the new set
+};
+PracticeUnits SettlePracticeUnits(db::FileSystem& fs, const QString& prefix,
+                                  const std::vector<StagedRestoreFile>& staged);
+
+}  // namespace tolvenix::archive
