@@ -17,6 +17,7 @@
 #include "core/data/row_post.h"
 #include "core/data/row_text.h"
 #include "core/data/rules/rules_on_post_seek.h"
+#include "core/data/running_totals.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
@@ -390,9 +391,8 @@ bool BalanceReset::isPayment(const std::string& code, double amount) {
     if (it == known.end()) {
         db::Cursor* codes = m_tables.cursor(TableNo::Code);
         // A code not on file is told by the sign of the amount, not remembered.
-        if (!codes || findCode(TableNo::Code, code) == 0) return amount < -0.0001;
-        const std::string type = codes->asString("CODE_TYPE");
-        it = known.emplace(code, type == "PP" || type == "IP").first;
+        if (!codes || findCode(TableNo::Code, code) == 0) return IsPaymentCode(false, {}, amount);
+        it = known.emplace(code, IsPaymentCode(true, codes->asString("CODE_TYPE"), amount)).first;
     }
     return it->second;
 }
@@ -465,18 +465,18 @@ uint32_t BalanceReset::addLine(const BillLine& line) {
         PersonTotals& p = m_totals->patients[patient];
         if (payment) {
             p.payments = RoundMoney(p.payments + line.amount);
-            if (!p.paid || p.lastPaidDate == 0 || p.lastPaidDate < line.date) {
+            if (MovesLastPayment(!p.paid, p.lastPaidDate, line.date)) {
                 p.paid = true;
                 p.lastPaidDate = line.date;
                 p.lastPayment = line.amount;
             }
         } else {
             p.charges = RoundMoney(p.charges + line.amount);
-            if (p.firstDate == 0 || p.firstDate > line.date) {
+            if (MovesFirstVisit(p.firstDate, line.date)) {
                 p.firstDateSet = true;
                 p.firstDate = line.date;
             }
-            if (p.lastDate == 0 || p.lastDate < line.date) p.lastDate = line.date;
+            if (MovesLastVisit(p.lastDate, line.date)) p.lastDate = line.date;
         }
     }
     if (party != 0) {
@@ -622,7 +622,7 @@ void BalanceReset::writeBills() {
         const double tax = BillTax(bills.asNumber("TAX_RATE"), totals.taxable);
         if (s) s = SetMoney(bills, "TAX", tax);
         s = rewrite->keep(s, [&](db::Cursor& bill) {
-            if (std::fabs(tax) <= 0.001) return;
+            if (IsZeroMoney(tax)) return;
             BillLine line;
             line.amount = RoundMoney(tax);
             line.date = bill.asDate("DATE");

@@ -2,6 +2,7 @@
 
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
+#include "core/data/running_totals.h"
 #include "core/text/money.h"
 
 namespace tolvenix::sample {
@@ -20,27 +21,18 @@ double amountOf(const LineRow& line) {
 // span of treatment dates.
 db::Status addToPatient(db::Cursor& row, const LineRow& line) {
     const int32_t date = int32_t(line.date.toJulianDay());
+    const double amount = amountOf(line);
     if (line.payment) {
-        if (db::Status s = add(row, "PAYMENTS", amountOf(line)); !s) return s;
-        const int32_t lastPaid = row.asDate("LAST_PDATE");
-        if (row.isBlank("LAST_PMT") || lastPaid == 0 || lastPaid < date) {
-            if (db::Status s = row.setDate("LAST_PDATE", date); !s) return s;
-            if (db::Status s = SetMoney(row, "LAST_PMT", amountOf(line)); !s) return s;
-        }
-        return {};
+        if (db::Status s = AddToPatient(row, 0, amount); !s) return s;
+        return NotePayment(row, amount, date);
     }
-    if (db::Status s = add(row, "CHARGES", amountOf(line)); !s) return s;
-    const int32_t first = row.asDate("FIRST_DATE");
-    if (first == 0 || first > date)
-        if (db::Status s = row.setDate("FIRST_DATE", date); !s) return s;
-    const int32_t last = row.asDate("LAST_DATE");
-    if (last == 0 || last < date)
-        if (db::Status s = row.setDate("LAST_DATE", date); !s) return s;
-    return {};
+    if (db::Status s = AddToPatient(row, amount, 0); !s) return s;
+    return NoteVisits(row, date, date);
 }
 
 db::Status addToFamily(db::Cursor& row, const LineRow& line) {
-    return add(row, line.payment ? "FAMILY_PAY" : "FAMILY_FEE", amountOf(line));
+    const double amount = amountOf(line);
+    return line.payment ? AddToFamily(row, 0, amount) : AddToFamily(row, amount, 0);
 }
 
 template <class Visit>

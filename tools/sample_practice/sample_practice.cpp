@@ -520,7 +520,7 @@ private:
             bill.lines.push_back(lineRow(family, p, bill.number, day.addDays(30), provider, item,
                                          codeNamed("INSPAY"), insurance, false));
             const double writeOff = charges - share - insurance;
-            if (writeOff > 0.001)
+            if (MoneySign(writeOff) > 0)
                 bill.lines.push_back(lineRow(family, p, bill.number, day.addDays(30), provider,
                                              item, codeNamed("WO"), writeOff, false));
         }

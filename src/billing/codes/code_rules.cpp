@@ -5,6 +5,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/rules/rules_on_post.h"
+#include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 
@@ -32,7 +33,7 @@ db::Status keepFeeRow(db::Cursor& details, db::Cursor& code, const std::string& 
     db::Status s;
     if (*found) {
         const bool noAda = QString::fromStdString(details.asString("ADA_CODE")).trimmed().isEmpty();
-        const bool noFee = std::fabs(details.asNumber("AMOUNT")) < 0.01;
+        const bool noFee = IsZeroMoney(details.asNumber("AMOUNT"));
         const bool noDeduct = details.isBlank("DEDUCT");
         if (!noAda && !noFee && !noDeduct) return {};
         s = details.edit();

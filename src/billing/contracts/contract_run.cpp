@@ -11,6 +11,7 @@
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
+#include "core/data/running_totals.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/shell/clock.h"
 #include "core/text/money.h"
@@ -51,12 +52,10 @@ db::Result<double> AppendContractBill(db::Cursor& bills, db::Cursor& patient,
 db::Status BillContract(db::Cursor& patient, double amount, int32_t date) {
     if (db::Status s = patient.edit(); !s) return s;
     const double billed = RoundMoney(patient.asNumber("CONT_BILL") + amount);
-    db::Status s = SetMoney(patient, "CHARGES", patient.asNumber("CHARGES") + amount);
-    if (s) s = SetMoney(patient, "BALANCE", patient.asNumber("BALANCE") + amount);
+    db::Status s = AddToPatient(patient, amount, 0);
     if (s) s = SetMoney(patient, "CONT_BILL", billed);
     if (s) s = SetMoney(patient, "CONT_BAL", patient.asNumber("CONT_AMT") - billed);
     if (s) s = patient.setDate("CONT_LDATE", date);
-    if (s) s = SetBalanceFlag(patient);
     if (s) s = patient.post();
     if (!s) patient.cancel();
     return s;
@@ -88,7 +87,8 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
     auto step = [&](const QString& who) -> db::Result<PatientCharge> {
         const int32_t lastDate = patient.asDate("CONT_LDATE");
         const double balance = patient.asNumber("CONT_BAL");
-        if ((lastDate != 0 && lastDate > lastBefore) || balance < 0.001) return PatientCharge{};
+        if ((lastDate != 0 && lastDate > lastBefore) || MoneySign(balance) <= 0)
+            return PatientCharge{};
         auto charged = AlreadyCharged(*lines, who, line.code, line.date);
         if (!charged) return charged.status();
         if (*charged) return PatientCharge{false, 0, true};

@@ -10,6 +10,7 @@
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
+#include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 #include "tolvenix/db/table_files.h"
 
@@ -106,7 +107,7 @@ db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput&
     db::Cursor& out = *table.cursor;
     const int32_t day = bill_detail::JulianOf(input.date);
 
-    if (input.cash > 0.001) {
+    if (MoneySign(input.cash) > 0) {
         db::Status s = out.append();
         if (s) s = out.setDate("DATE", day);
         if (s) s = out.setString("CODE", "CASH");

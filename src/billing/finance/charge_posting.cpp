@@ -1,11 +1,10 @@
 #include "billing/finance/charge_posting.h"
 
-#include <cmath>
-
 #include "billing/ledger/bill_session_detail.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
+#include "core/data/running_totals.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
@@ -19,8 +18,7 @@ namespace {
 
 db::Status RaiseFamily(db::Cursor& party, double amount) {
     if (db::Status s = party.edit(); !s) return s;
-    db::Status s = SetMoney(party, "FAMILY_FEE", party.asNumber("FAMILY_FEE") + amount);
-    if (s) s = SetMoney(party, "FAMILY_BAL", party.asNumber("FAMILY_BAL") + amount);
+    db::Status s = AddToFamily(party, amount, 0);
     if (s) s = party.post();
     if (!s) party.cancel();
     return s;
@@ -28,15 +26,9 @@ db::Status RaiseFamily(db::Cursor& party, double amount) {
 
 }  // namespace
 
-db::Status SetBalanceFlag(db::Cursor& patient) {
-    return patient.setBool("BAL_FLAG", std::fabs(patient.asNumber("BALANCE")) > 0.001);
-}
-
 db::Status ChargePatient(db::Cursor& patients, double amount) {
     if (db::Status s = patients.edit(); !s) return s;
-    db::Status s = SetMoney(patients, "CHARGES", patients.asNumber("CHARGES") + amount);
-    if (s) s = SetMoney(patients, "BALANCE", patients.asNumber("BALANCE") + amount);
-    if (s) s = SetBalanceFlag(patients);
+    db::Status s = AddToPatient(patients, amount, 0);
     if (s) s = patients.post();
     if (!s) patients.cancel();
     return s;

@@ -12,10 +12,6 @@ namespace tolvenix {
 
 class TFileForm;
 
-// Sets BAL_FLAG of the patient row in edit from its BALANCE, as every post of a run's own
-// patient cursor must (the financial reports find open balances by that flag).
-db::Status SetBalanceFlag(db::Cursor& patient);
-
 // Raises CHARGES and BALANCE of the patient row under the cursor by `amount` and posts it.
 db::Status ChargePatient(db::Cursor& patients, double amount);
 

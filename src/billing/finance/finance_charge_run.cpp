@@ -1,6 +1,5 @@
 #include "billing/finance/finance_charge_run.h"
 
-#include <cmath>
 #include <memory>
 
 #include "billing/finance/charge_posting.h"
@@ -39,7 +38,7 @@ db::Result<OpenAmount> SumOpenAmount(db::Cursor& bills, db::Cursor& lines, const
     if (db::Status s = SetKeyRange(bills, key); !s) return s;
     for (db::Status s = bills.first(); !bills.eof(); s = bills.next()) {
         if (!s) return s;
-        if (std::fabs(bills.asNumber("BALANCE")) <= 0.001) continue;
+        if (IsZeroMoney(bills.asNumber("BALANCE"))) continue;
         const double number = bills.asNumber("INVOICE");
         open.lastOpenBill = number;
         KeyBuilder bill;
@@ -105,7 +104,8 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
         auto open = SumOpenAmount(bill, tran, code, line.date, through);
         if (!open) return open.status();
         const double amount = open->amount;
-        if (amount <= 0 || amount - input.minimumBalance <= 0.001) return PatientCharge{};
+        if (MoneySign(amount) <= 0 || MoneySign(amount - input.minimumBalance) <= 0)
+            return PatientCharge{};
         double charge = RoundMoney(rate * amount);
         if (input.minimumCharge > charge) charge = RoundMoney(input.minimumCharge);
 

@@ -11,6 +11,7 @@
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/row_text.h"
+#include "core/data/running_totals.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"
@@ -228,7 +229,7 @@ bool BillSession::openNewBill(const BillHeader& header) {
               set(bill.setString("PATIENT", m_patientCode.toStdString()));
     double deductible = m_patient->asNumber("COPAY") + m_patient->asNumber("INS1_DED") -
                         m_patient->asNumber("INS1_DEDPD");
-    if (deductible < 0.001) deductible = 0;
+    if (MoneySign(deductible) <= 0) deductible = 0;
     const double taxRate = m_files.Firm ? m_files.Firm->asNumber("TAX_RATE") : 0.0;
     ok = ok && set(bill.setNumber("DEDUCTIBLE", deductible)) &&
          set(bill.setDate("DATE", m_billDate)) && set(bill.setNumber("TAX_RATE", taxRate)) &&
@@ -362,15 +363,9 @@ bool BillSession::writeTotals() {
 bool BillSession::writeFamilyAndPatient() {
     const double charges = m_values.totals.charges + m_values.totals.tax - m_openCharges;
     const double payments = m_values.totals.payments - m_openPayments;
-    auto add = [](db::Cursor& c, const char* field, double amount) {
-        return c.setNumber(field, RoundMoney(c.asNumber(field) + amount)).ok();
-    };
     db::Cursor& party = *m_client;
     if (!party.goTo(m_clientRecord).ok() || !party.edit().ok()) return false;
-    bool ok = add(party, "FAMILY_FEE", charges) && add(party, "FAMILY_PAY", payments) &&
-              party.setNumber("FAMILY_BAL", RoundMoney(party.asNumber("FAMILY_FEE") +
-                                                       party.asNumber("FAMILY_PAY")))
-                  .ok();
+    bool ok = AddToFamily(party, charges, payments).ok();
     if (!ok || !party.post().ok()) {
         party.cancel();
         return false;
@@ -378,21 +373,12 @@ bool BillSession::writeFamilyAndPatient() {
 
     db::Cursor& patient = *m_patient;
     if (!FindText(patient, "CODE", m_patientCode) || !patient.edit().ok()) return false;
-    ok = add(patient, "CHARGES", charges) && add(patient, "PAYMENTS", payments);
-    const double balance = RoundMoney(patient.asNumber("CHARGES") + patient.asNumber("PAYMENTS"));
-    ok = ok && patient.setNumber("BALANCE", balance).ok();
-    const int32_t first = patient.asDate("FIRST_DATE");
-    if (ok && m_values.firstVisit > 0 && (first == 0 || m_values.firstVisit < first))
-        ok = patient.setDate("FIRST_DATE", m_values.firstVisit).ok();
-    if (ok && m_values.lastVisit > patient.asDate("LAST_DATE"))
-        ok = patient.setDate("LAST_DATE", m_values.lastVisit).ok();
-    if (ok && m_paymentMoved &&
-        (patient.isBlank("LAST_PMT") ||
-         m_values.lastPaymentDate >= patient.asDate("LAST_PDATE"))) {
-        ok = patient.setDate("LAST_PDATE", m_values.lastPaymentDate).ok() &&
-             patient.setNumber("LAST_PMT", m_values.lastPayment).ok();
-    }
-    ok = ok && patient.setBool("BAL_FLAG", !IsZeroMoney(balance)).ok() && writeCharts(patient);
+    ok = AddToPatient(patient, charges, payments).ok() &&
+         NoteVisits(patient, m_values.firstVisit, m_values.lastVisit).ok();
+    // Another window's later payment, stored since the bill was opened, stays the last one.
+    if (ok && m_paymentMoved)
+        ok = NotePayment(patient, m_values.lastPayment, m_values.lastPaymentDate).ok();
+    ok = ok && writeCharts(patient);
     if (!ok || !patient.post().ok()) {
         patient.cancel();
         return false;

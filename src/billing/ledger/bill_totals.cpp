@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "billing/balance_reset.h"
+#include "core/data/running_totals.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
 
 bool IsPaymentLine(bool codeOnFile, const QString& codeType, double extended) {
-    if (!codeOnFile) return extended < -0.0001;
-    return codeType == QLatin1String("PP") || codeType == QLatin1String("IP");
+    return IsPaymentCode(codeOnFile, codeType.toStdString(), extended);
 }
 
 BillTotals SumBillLines(const std::vector<BillLineFacts>& lines, double deductible,
@@ -36,7 +36,7 @@ BillTotals SumBillLines(const std::vector<BillLineFacts>& lines, double deductib
             p = 0;
             q = ext;
         }
-        if (line.deductible && q > 0.001 && t.deductibleLeft > 0.001) {
+        if (line.deductible && MoneySign(q) > 0 && MoneySign(t.deductibleLeft) > 0) {
             if (ext >= t.deductibleLeft) {
                 if (t.deductibleLeft > p) {
                     p = t.deductibleLeft;
@@ -54,7 +54,7 @@ BillTotals SumBillLines(const std::vector<BillLineFacts>& lines, double deductib
         if (line.patientStatement) t.patientStatementSeen = true;
         t.insurancePortion += q;
     }
-    if (t.insurancePortion < 0.001 || !insurerDue) t.insurancePortion = 0;
+    if (MoneySign(t.insurancePortion) <= 0 || !insurerDue) t.insurancePortion = 0;
     t.patientPortion = t.charges + t.payments - t.insurancePortion;
     t.tax = BillTax(taxRate, RoundMoney(t.taxable));
     return t;

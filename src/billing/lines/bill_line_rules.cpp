@@ -12,6 +12,7 @@
 #include "core/data/field_copy.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
+#include "core/data/running_totals.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/session.h"
@@ -346,15 +347,15 @@ void BillSession::lineRulesAfterStore(const PendingPost& pending) {
     // The visit and payment dates the closing gives the patient.
     BillWorkingValues& v = m_values;
     if (pending.payment) {
-        if (m_lastPaymentBlank || pending.date > v.lastPaymentDate) {
+        if (MovesLastPayment(m_lastPaymentBlank, v.lastPaymentDate, pending.date)) {
             v.lastPaymentDate = pending.date;
             v.lastPayment = pending.extended;
             m_lastPaymentBlank = false;
             m_paymentMoved = true;
         }
-    } else if (pending.date > 0) {
-        if (v.firstVisit == 0 || pending.date < v.firstVisit) v.firstVisit = pending.date;
-        if (v.lastVisit == 0 || pending.date > v.lastVisit) v.lastVisit = pending.date;
+    } else {
+        if (MovesFirstVisit(v.firstVisit, pending.date)) v.firstVisit = pending.date;
+        if (MovesLastVisit(v.lastVisit, pending.date)) v.lastVisit = pending.date;
     }
 }
 
@@ -395,8 +396,7 @@ bool BillSession::autoWriteOff(const QString& code, double extended) {
     const QString writeOff = Text(*m_fees, "WO_CODE").toUpper();
     if (writeOff.isEmpty()) return true;
     double amount = m_fees->asNumber("WO_AMOUNT");
-    if (std::fabs(amount) < 0.001)
-        amount = RoundMoney(extended * m_fees->asNumber("WO_PERCENT") / 100.0);
+    if (IsZeroMoney(amount)) amount = RoundMoney(extended * m_fees->asNumber("WO_PERCENT") / 100.0);
     if (!NewLine()) return false;
     (void)m_tran->setNumber("AMOUNT", amount);
     (void)m_tran->setString("CODE", writeOff.toStdString());

@@ -29,7 +29,7 @@ db::Status RangeBill(db::Cursor& lines, double invoice) {
 }
 
 bool Counts(double amount) {
-    return std::fabs(amount) >= 0.001;
+    return !IsZeroMoney(amount);
 }
 
 }  // namespace batch_detail
@@ -55,7 +55,7 @@ db::Status ClearValues(db::Cursor& row, int count) {
 }
 
 bool ByLine(db::Cursor& bill) {
-    return std::fabs(bill.asNumber("VALUE5")) > 0.001 || std::fabs(bill.asNumber("VALUE6")) > 0.001;
+    return !IsZeroMoney(bill.asNumber("VALUE5")) || !IsZeroMoney(bill.asNumber("VALUE6"));
 }
 
 // Code, " - ", last name, ", ", first name, " ", middle name of the patient row.
@@ -114,7 +114,7 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
         auto found =
             bill ? bill->seek(db::IndexKey::number(std::floor(number))) : db::Result<bool>(false);
         // Only a bill with an open balance can be chosen, as in the bill grid.
-        if (!found.ok() || !*found || std::fabs(bill->asNumber("BALANCE")) <= 0.001)
+        if (!found.ok() || !*found || IsZeroMoney(bill->asNumber("BALANCE")))
             return refuse(InvalidBillNumberText, BatchField::Bill, focus);
         if (Text(*bill, "PATIENT") != header.patient)
             return refuse(BillOfAnotherPatientText, BatchField::Bill, focus);
@@ -283,7 +283,7 @@ std::vector<BatchBill> BatchPayment::bills(bool showPaid) const {
         row.balance = RoundMoney(row.charges + row.payments - row.payment - row.writeOff);
         row.storedBalance = bills.asNumber("BALANCE");
         row.byLine = ByLine(bills);
-        if (showPaid || std::fabs(row.storedBalance) > 0.001) out.push_back(row);
+        if (showPaid || !IsZeroMoney(row.storedBalance)) out.push_back(row);
     }
     return out;
 }
@@ -301,7 +301,7 @@ std::vector<BatchLine> BatchPayment::lines(uint32_t billRecno) {
     db::Cursor& lines = *m_c->lines;
     for (db::Status s = RangeBill(lines, invoice); s && !lines.eof(); s = lines.next()) {
         const double extended = lines.asNumber("EXTENDED");
-        if (extended <= 0.001 || Text(lines, "TAXFLAG") == QLatin1String("Y")) continue;
+        if (MoneySign(extended) <= 0 || Text(lines, "TAXFLAG") == QLatin1String("Y")) continue;
         BatchLine row;
         row.recno = lines.recordNumber();
         row.invoice = invoice;
@@ -337,8 +337,8 @@ db::Status BatchPayment::billRule() {
     if (s) s = SetMoney(bill, "VALUE4", v2);
     if (!s) return s;
     // New amounts typed for a bill applied by line: the bill is applied as a whole again.
-    if (ByLine(bill) && (std::fabs(v1 - bill.asNumber("VALUE5")) > 0.001 ||
-                         std::fabs(v2 - bill.asNumber("VALUE6")) > 0.001)) {
+    if (ByLine(bill) && (!IsZeroMoney(v1 - bill.asNumber("VALUE5")) ||
+                         !IsZeroMoney(v2 - bill.asNumber("VALUE6")))) {
         db::Cursor& lines = *m_c->lines;
         for (db::Status l = RangeBill(lines, bill.asNumber("INVOICE")); !lines.eof();
              l = lines.next()) {

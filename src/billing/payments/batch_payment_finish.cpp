@@ -1,6 +1,5 @@
 // Finishing a batch payment: the staged amounts become payment and write-off lines, and the
 // bills', patients' and responsible party's totals follow.
-#include <cmath>
 
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ledger/bill_totals.h"
@@ -10,6 +9,7 @@
 #include "core/data/money_field.h"
 #include "core/data/row_post.h"
 #include "core/data/row_text.h"
+#include "core/data/running_totals.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
@@ -81,27 +81,20 @@ db::Status BatchPayment::writeLine(const QString& code, double item, double amou
 }
 
 db::Status BatchPayment::chargeParty(double payments, double others) {
-    const double both = RoundMoney(payments + others);
     db::Cursor& bill = *m_c->bills;
     db::Cursor& patients = *m_c->patients;
     // The bill's patient: its own totals.
     if (FindText(patients, "CODE", Text(bill, "PATIENT"))) {
         db::Status s = patients.edit();
-        if (s) s = SetMoney(patients, "PAYMENTS", patients.asNumber("PAYMENTS") - payments);
-        if (s) s = SetMoney(patients, "CHARGES", patients.asNumber("CHARGES") - others);
-        if (s) s = SetMoney(patients, "BALANCE", patients.asNumber("BALANCE") - both);
-        if (s) s = patients.setBool("BAL_FLAG", std::fabs(patients.asNumber("BALANCE")) > 0.001);
+        if (s) s = AddToPatient(patients, -others, -payments);
         if (!(s = PostOrCancel(patients, s))) return s;
     }
     // The responsible party's family totals (a party no longer on file is left alone).
     db::Cursor& client = *m_c->client;
     if (!FindText(client, "CODE", m_clientCode)) return {};
     db::Status s = client.edit();
-    if (s) s = SetMoney(client, "FAMILY_PAY", client.asNumber("FAMILY_PAY") - payments);
-    if (s) s = SetMoney(client, "FAMILY_FEE", client.asNumber("FAMILY_FEE") - others);
-    if (s) s = SetMoney(client, "FAMILY_BAL", client.asNumber("FAMILY_BAL") - both);
-    if (s && !m_clientIsContact)
-        s = client.setBool("BAL_FLAG", std::fabs(client.asNumber("BALANCE")) > 0.001);
+    if (s) s = AddToFamily(client, -others, -payments);
+    if (s && !m_clientIsContact) s = SetBalanceFlag(client);
     return PostOrCancel(client, s);
 }
 
@@ -121,12 +114,10 @@ db::Status BatchPayment::addPayment(double item, double payment, double writeOff
         db::Cursor& patients = *m_c->patients;
         const int32_t date = JulianOf(m_header.date);
         if (!FindText(patients, "CODE", Text(*m_c->bills, "PATIENT"))) continue;
-        if (!patients.isBlank("LAST_PMT") && patients.asNumber("LAST_PMT") != 0 &&
-            patients.asDate("LAST_PDATE") >= date)
+        if (!MovesLastPayment(patients.isBlank("LAST_PMT"), patients.asDate("LAST_PDATE"), date))
             continue;
         db::Status s = patients.edit();
-        if (s) s = patients.setDate("LAST_PDATE", date);
-        if (s) s = SetMoney(patients, "LAST_PMT", -amount);
+        if (s) s = NotePayment(patients, -amount, date);
         if (!(s = PostOrCancel(patients, s))) return s;
     }
     db::Cursor& bill = *m_c->bills;
@@ -152,7 +143,7 @@ bool BatchPayment::Finish(double* remainder) {
         const double v1 = bill.asNumber("VALUE1"), v2 = bill.asNumber("VALUE2");
         if (!Counts(v1) && !Counts(v2)) continue;
         const double invoice = bill.asNumber("INVOICE");
-        if (!std::fabs(bill.asNumber("VALUE5")) && !std::fabs(bill.asNumber("VALUE6"))) {
+        if (IsZeroMoney(bill.asNumber("VALUE5")) && IsZeroMoney(bill.asNumber("VALUE6"))) {
             // Applied as a whole: a new item after the bill's last one.
             double item = 1;
             db::Cursor& items = *m_c->items;
@@ -175,7 +166,7 @@ bool BatchPayment::Finish(double* remainder) {
         for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof();
              l = lines.next()) {
             if (!(s = l)) break;
-            if (lines.asNumber("EXTENDED") > 0.001) staged.push_back(lines.recordNumber());
+            if (MoneySign(lines.asNumber("EXTENDED")) > 0) staged.push_back(lines.recordNumber());
         }
         for (uint32_t line : staged) {
             if (!s || !(s = lines.goTo(line))) break;
@@ -212,7 +203,7 @@ bool BatchPayment::Finish(double* remainder) {
     }
     ReleaseHold();
     m_started = false;
-    if (remainder && std::fabs(left) > 0.001) *remainder = RoundMoney(left);
+    if (remainder && !IsZeroMoney(left)) *remainder = RoundMoney(left);
     return s.ok();
 }
 

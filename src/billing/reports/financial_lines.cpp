@@ -3,6 +3,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/reports/report_writer.h"
+#include "core/text/money.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -112,8 +113,9 @@ bool FinancialLines::selected(TranLine& line) {
     db::Cursor& l = *m_lines;
     const TranJournalOptions& o = m_options;
     line.extended = l.asNumber(m_f.extended);
-    if (o.include == IncludeLines::ChargesOnly && !(line.extended > 0.001)) return false;
-    if (o.include == IncludeLines::PaymentsAndCredits && !(line.extended < -0.001)) return false;
+    if (o.include == IncludeLines::ChargesOnly && MoneySign(line.extended) <= 0) return false;
+    if (o.include == IncludeLines::PaymentsAndCredits && MoneySign(line.extended) >= 0)
+        return false;
     line.invoice = (long long)l.asNumber(m_f.invoice);
     if (o.billFrom && line.invoice < *o.billFrom) return false;
     if (o.billTo && line.invoice > *o.billTo) return false;

@@ -6,6 +6,7 @@
 
 #include "billing/reports/financial_lines.h"
 #include "billing/reports/tally_table.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 namespace {
@@ -67,7 +68,7 @@ GraphOutcome CalculateGraphData(FinancialLines& lines, const PracticeReportSetti
     if (dates.to) data.foot << QStringLiteral("To: ") + FootDate(dates.to);
     double total = 0;
     for (const TallyRow& row : tally.rows()) total += row.amount;
-    const bool labelled = std::abs(total) > 0.001;
+    const bool labelled = !IsZeroMoney(total);
     int index = 0;
     for (const TallyRow& row : tally.rows()) {
         GraphPoint point{row.amount, QString(), GraphPointColor(index++)};

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text/money.h"
+
 namespace tolvenix {
 
 struct CodeInfo;
@@ -29,7 +31,7 @@ struct TallyTotals {
 
     double typeSum() const;
     // Every tallied line was of one of the six types.
-    bool reconciled() const { return std::abs(chargeAmount - paymentAmount - typeSum()) < 0.001; }
+    bool reconciled() const { return IsZeroMoney(chargeAmount - paymentAmount - typeSum()); }
 };
 
 struct TallyRow {

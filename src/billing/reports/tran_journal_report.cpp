@@ -11,6 +11,7 @@
 #include "billing/reports/tally_table.h"
 #include "core/reports/report_writer.h"
 #include "core/text/field_text.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 namespace {
@@ -52,7 +53,7 @@ public:
     bool reconciled() const {
         double sum = 0;
         for (double t : m_run.types) sum += t;
-        return std::abs(m_run.charges + m_run.payments - sum) < 0.001;
+        return IsZeroMoney(m_run.charges + m_run.payments - sum);
     }
 
 private:

@@ -7,6 +7,7 @@
 
 #include "core/data/field_copy.h"
 #include "core/data/money_field.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 
@@ -39,7 +40,7 @@ db::Status setAging(db::Cursor& bill, const char* type, const std::string& insur
 }
 
 db::Status updateAging(db::Cursor& bill) {
-    if (std::fabs(bill.asNumber("BALANCE")) < 0.001) {
+    if (IsZeroMoney(bill.asNumber("BALANCE"))) {
         // A settled bill is aged against nobody; the insurer number stays as it was.
         for (const char* name : {"AGING_TYPE", "AGING_CODE", "AGING_SUB"})
             if (db::Status s = bill.setBlank(name); !s) return s;

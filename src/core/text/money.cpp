@@ -16,7 +16,12 @@ double RoundMoney(double x) {
 }
 
 bool IsZeroMoney(double x) {
-    return std::fabs(x) <= 0.001;
+    return RoundMoney(x) == 0;
+}
+
+int MoneySign(double x) {
+    if (IsZeroMoney(x)) return 0;
+    return x < 0 ? -1 : 1;
 }
 
 bool IsZeroRate(double x) {

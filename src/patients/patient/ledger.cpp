@@ -3,16 +3,15 @@
 #include <cmath>
 
 #include "core/data/data_dictionary.h"
-#include "tolvenix/db/date.h"
 #include "core/text/field_text.h"
+#include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
+#include "tolvenix/db/date.h"
 
 namespace tolvenix {
 
 namespace {
-
-constexpr double kPaidBelow = 0.001;
 
 std::string value(db::Cursor& row, const char* field) {
     return row.asString(field);
@@ -82,7 +81,7 @@ db::Result<std::vector<uint32_t>> LedgerLineRecords(TFileForm& files, db::Cursor
             if (options.paymentsOnly && type != "IP" && type != "PP") continue;
             if (options.unpaidOnly) {
                 const auto balance = billBalance(bills, lines.asNumber("INVOICE"));
-                if (balance && std::fabs(*balance) <= kPaidBelow) continue;
+                if (balance && IsZeroMoney(*balance)) continue;
             }
         }
         records.push_back(lines.recordNumber());
@@ -107,7 +106,7 @@ db::Result<std::vector<uint32_t>> LedgerBillRecords(db::Cursor& bills, db::Curso
         const int32_t date = bills.asDate("DATE");
         if (dates.from && date < *dates.from) continue;
         if (dates.to && date > *dates.to) continue;
-        if (options.unpaidOnly && std::fabs(bills.asNumber("BALANCE")) < kPaidBelow) continue;
+        if (options.unpaidOnly && IsZeroMoney(bills.asNumber("BALANCE"))) continue;
         records.push_back(bills.recordNumber());
     }
     if (!s) return s;

@@ -10,6 +10,7 @@
 #include "core/data/paths.h"
 #include "core/reports/report_writer.h"
 #include "core/shell/clock.h"
+#include "core/text/money.h"
 #include "core/text/text_helpers.h"
 #include "templates/claims/claim_lookup.h"
 #include "templates/field_display.h"
@@ -267,7 +268,7 @@ std::optional<QString> ClaimPrinter::tokenText(const QString& token) {
         if (t == QStringLiteral("{NOTES%1}").arg(n)) return m_claim->Notes.value(n - 1);
     if (t == QLatin1String("{CHARGES}")) return MoneyDisplayText(m_claim->Charges);
     if (t == QLatin1String("{PAYMENTS}"))
-        return std::fabs(m_claim->Payments) <= 0.001 ? QString() : MoneyDisplayText(m_claim->Payments);
+        return IsZeroMoney(m_claim->Payments) ? QString() : MoneyDisplayText(m_claim->Payments);
     if (t == QLatin1String("{BALANCE}")) return MoneyDisplayText(m_claim->Charges + m_claim->Payments);
     return QString();
 }

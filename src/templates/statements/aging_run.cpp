@@ -7,6 +7,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 
@@ -95,7 +96,7 @@ bool AgingRun::IsAgingTranOK() {
 db::Result<bool> AgingRun::IsAgingInvoiceOK() {
     db::Cursor& bill = *m_bills;
     const AgingOptions& o = m_settings.Options;
-    if (std::fabs(bill.asNumber("BALANCE")) < 0.001) return false;
+    if (IsZeroMoney(bill.asNumber("BALANCE"))) return false;
     // A patient who is not on file reads as blank values.
     const auto patientText = [this](const char* field) {
         return m_patientFound ? TrimmedField(*m_files.Patient, field) : QString();

@@ -6,6 +6,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 
@@ -283,7 +284,7 @@ db::Result<bool> StatementClients::IsTranOK() {
     const QString provider = m_billFound ? TrimmedField(*m_bills, "EMPLOYEE") : QString();
     if (!InRange(provider, o.Providers)) return false;
     const double balance = m_billFound ? m_bills->asNumber("BALANCE") : 0;
-    const bool paid = std::fabs(balance) < 0.001;
+    const bool paid = IsZeroMoney(balance);
     if (ledger) return o.IncludePaidBills || !paid;
     if (!m_billFound || !m_bills->asBool("BILL_PAT")) return false;
     switch (o.Paid) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/text/money.h"
+
 namespace tolvenix {
 
 int AgingBucket(const QDate& effective, const QDate& agingDate) {
@@ -14,10 +16,10 @@ int AgingBucket(const QDate& effective, const QDate& agingDate) {
 }
 
 void ApplyCredit(AgingBuckets& buckets, double credit) {
-    if (credit <= 0.001) return;
-    for (int b = 4; b >= 1 && credit > 0.001; --b) {
+    if (MoneySign(credit) <= 0) return;
+    for (int b = 4; b >= 1 && MoneySign(credit) > 0; --b) {
         double& bucket = buckets[size_t(b)];
-        if (bucket <= 0.001) continue;
+        if (MoneySign(bucket) <= 0) continue;
         if (bucket > credit) {
             bucket -= credit;
             credit = 0;
@@ -26,7 +28,7 @@ void ApplyCredit(AgingBuckets& buckets, double credit) {
             bucket = 0;
         }
     }
-    if (credit > 0.001) buckets[0] -= credit;
+    if (MoneySign(credit) > 0) buckets[0] -= credit;
 }
 
 AgingBuckets AgeBill(const QDate& effective, const std::vector<AgingLine>& lines) {
@@ -50,7 +52,7 @@ AgingBuckets AgeBill(const QDate& effective, const std::vector<AgingLine>& lines
 
 int DunningMessageNumber(const AgingBuckets& buckets) {
     for (int b = 4; b >= 1; --b)
-        if (buckets[size_t(b)] > 0.001) return b + 1;
+        if (MoneySign(buckets[size_t(b)]) > 0) return b + 1;
     return 1;
 }
 
@@ -66,7 +68,7 @@ void AddToSplit(BillSplit& bill, const SplitLine& line) {
     } else {
         patient = line.Extended;
     }
-    if (line.Deductible && insurance > 0.001 && bill.DeductibleLeft > 0.001) {
+    if (line.Deductible && MoneySign(insurance) > 0 && MoneySign(bill.DeductibleLeft) > 0) {
         if (line.Extended >= bill.DeductibleLeft) {
             if (bill.DeductibleLeft > patient) {
                 patient = bill.DeductibleLeft;
@@ -87,7 +89,7 @@ SplitResult FinishSplit(std::vector<BillSplit>& bills) {
     SplitResult out;
     for (BillSplit& bill : bills) {
         if (bill.InsurancePending) {
-            if (bill.InsurancePart < 0.001) bill.InsurancePart = 0;
+            if (MoneySign(bill.InsurancePart) <= 0) bill.InsurancePart = 0;
             bill.PatientPart = bill.Total + bill.Payments - bill.InsurancePart;
         } else {
             bill.PatientPart += bill.InsurancePart;
@@ -114,10 +116,10 @@ void AddToPaymentSummary(std::vector<TPaymentList>& list, const TPaymentList& li
 
 bool PassesMinimums(double minAccount, double minPatient, double balance, double linesSum,
                     double patientResponsibility) {
-    if (std::fabs(minAccount) < 0.001 && std::fabs(minPatient) < 0.001) return true;
+    if (IsZeroMoney(minAccount) && IsZeroMoney(minPatient)) return true;
     if (balance < minPatient) return false;
-    return (std::fabs(minPatient) <= 0.001 || minPatient - patientResponsibility <= 0.001) &&
-           (std::fabs(minAccount) <= 0.001 || minAccount - linesSum <= 0.001);
+    return (IsZeroMoney(minPatient) || MoneySign(minPatient - patientResponsibility) <= 0) &&
+           (IsZeroMoney(minAccount) || MoneySign(minAccount - linesSum) <= 0);
 }
 
 }  // namespace tolvenix

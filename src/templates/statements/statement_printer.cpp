@@ -10,6 +10,7 @@
 #include "core/reports/report_writer.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
+#include "core/text/money.h"
 #include "core/text/text_helpers.h"
 #include "templates/field_display.h"
 #include "templates/template_lexer.h"
@@ -261,7 +262,7 @@ QString StatementPrinter::agingText(const AgingBuckets& buckets, int n, bool alw
     if (joined && n > periods) return {};
     if (joined && n == periods)
         for (int b = n; b < 5; ++b) value += buckets[size_t(b)];
-    if (!always && std::fabs(value) <= 0.001) return {};
+    if (!always && IsZeroMoney(value)) return {};
     return MoneyDisplayText(value);
 }
 

@@ -7,6 +7,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 
@@ -140,7 +141,7 @@ void StatementRun::SavePayment() {
 
 db::Result<bool> StatementRun::CheckAccountBalance() {
     const double minAccount = m_settings.MinAccount, minPatient = m_settings.MinPatient;
-    if (std::fabs(minAccount) < 0.001 && std::fabs(minPatient) < 0.001) return true;
+    if (IsZeroMoney(minAccount) && IsZeroMoney(minPatient)) return true;
     const double balance = m_settings.Options.CombineFamily ? m_clients.client().asNumber("FAMILY_BAL")
                                                             : m_clients.account().asNumber("BALANCE");
     if (balance < minPatient) return false;
@@ -279,7 +280,7 @@ db::Status StatementRun::processLine(bool printingPass) {
         }
         m_firstLine = false;
     }
-    if (printingPass && std::fabs(m_totals.BalanceForward) > 0.001 && m_balanceDue) {
+    if (printingPass && !IsZeroMoney(m_totals.BalanceForward) && m_balanceDue) {
         out.PrintSection(QStringLiteral("[BALANCE"));
         m_balanceDue = false;
     }

@@ -31,6 +31,7 @@
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/text/money.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
@@ -628,7 +629,7 @@ void TApplyPaymentsForm::finish(bool keepReference) {
     m_batch.reset();
     m_lastUnapplied = remainder;
     FormSetup();
-    if (std::fabs(remainder) > 0.001) EditAmount->setText(MoneyText(remainder));
+    if (!IsZeroMoney(remainder)) EditAmount->setText(MoneyText(remainder));
     if (keepReference) ComboReference->setEditText(reference);
 }
 
@@ -651,7 +652,7 @@ void TApplyPaymentsForm::BitBtnCancelClick() {
 
 void TApplyPaymentsForm::BitBtnCloseClick() {
     const double open = started() ? m_batch->unapplied() : m_lastUnapplied;
-    if (std::fabs(open) > 0.001 &&
+    if (!IsZeroMoney(open) &&
         Messages::confirm(NotFullyAppliedText, MessageButtons::YesNoCancel) != MessageAnswer::Yes)
         return;
     if (started()) finish(false);

@@ -3,6 +3,7 @@
 
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/rules/rules_on_post_seek.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 
@@ -32,7 +33,7 @@ db::Status updateFeeSchedules(TFileForm& files, db::Cursor& code) {
         if (!found) return found.status();
         db::Status s;
         if (*found != 0) {
-            const bool noFee = std::fabs(details.asNumber("AMOUNT")) < 0.01;
+            const bool noFee = IsZeroMoney(details.asNumber("AMOUNT"));
             const bool noDeduct = details.isBlank("DEDUCT");
             if (noFee || noDeduct) {
                 s = details.edit();

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "core/data/rules/bill_line.h"
 #include "core/data/field_copy.h"
-#include "core/data/rules/held_rows.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
 #include "core/data/row_snapshots.h"
+#include "core/data/rules/bill_line.h"
+#include "core/data/rules/held_rows.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/rules/rules_on_post_messages.h"
 #include "core/data/rules/rules_on_post_seek.h"
+#include "core/data/running_totals.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
 
@@ -36,12 +37,9 @@ db::Result<bool> isPayment(TFileForm& files, const std::string& code, double amo
     if (files.Code) {
         auto found = FindByText(*files.Code, "CODE", code);
         if (!found) return found.status();
-        if (*found != 0) {
-            const std::string type = files.Code->asString("CODE_TYPE");
-            return type == "PP" || type == "IP";
-        }
+        if (*found != 0) return IsPaymentCode(true, files.Code->asString("CODE_TYPE"), amount);
     }
-    return amount < -0.0001;
+    return IsPaymentCode(false, {}, amount);
 }
 
 db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const BillLine& line,
@@ -73,30 +71,20 @@ db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const B
 db::Status addToPatient(db::Cursor& patient, uint32_t recno, const BillLine& line, bool payment) {
     if (db::Status s = patient.goTo(recno); !s) return s;
     if (db::Status s = patient.edit(); !s) return s;
-    if (line.takenOut) return add(patient, payment ? "PAYMENTS" : "CHARGES", line.amount);
-    if (payment) {
-        if (db::Status s = add(patient, "PAYMENTS", line.amount); !s) return s;
-        const int32_t lastPaid = patient.asDate("LAST_PDATE");
-        if (patient.isBlank("LAST_PMT") || lastPaid == 0 || lastPaid < line.date) {
-            if (db::Status s = patient.setDate("LAST_PDATE", line.date); !s) return s;
-            if (db::Status s = SetMoney(patient, "LAST_PMT", line.amount); !s) return s;
-        }
-        return {};
-    }
-    if (db::Status s = add(patient, "CHARGES", line.amount); !s) return s;
-    const int32_t first = patient.asDate("FIRST_DATE");
-    if (first == 0 || first > line.date)
-        if (db::Status s = patient.setDate("FIRST_DATE", line.date); !s) return s;
-    const int32_t last = patient.asDate("LAST_DATE");
-    if (last == 0 || last < line.date)
-        if (db::Status s = patient.setDate("LAST_DATE", line.date); !s) return s;
-    return {};
+    if (db::Status s =
+            AddToPatient(patient, payment ? 0.0 : line.amount, payment ? line.amount : 0.0);
+        !s)
+        return s;
+    if (line.takenOut) return {};
+    return payment ? NotePayment(patient, line.amount, line.date)
+                   : NoteVisits(patient, line.date, line.date);
 }
 
 db::Status addToFamily(db::Cursor& party, uint32_t recno, const BillLine& line, bool payment) {
     if (db::Status s = party.goTo(recno); !s) return s;
     if (db::Status s = party.edit(); !s) return s;
-    if (db::Status s = add(party, payment ? "FAMILY_PAY" : "FAMILY_FEE", line.amount); !s) {
+    if (db::Status s = AddToFamily(party, payment ? 0.0 : line.amount, payment ? line.amount : 0.0);
+        !s) {
         party.cancel();
         return s;
     }

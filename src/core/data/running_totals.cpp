@@ -1,0 +1,82 @@
+#include "core/data/running_totals.h"
+
+#include "core/data/money_field.h"
+#include "core/text/money.h"
+
+namespace tolvenix {
+
+namespace {
+
+// Two totals of the row grow by their amounts, each to the cent.
+db::Status addTo(db::Cursor& row, const char* first, double a, const char* second, double b) {
+    db::Status s = SetMoney(row, first, row.asNumber(first) + a);
+    if (s) s = SetMoney(row, second, row.asNumber(second) + b);
+    return s;
+}
+
+}  // namespace
+
+bool IsPaymentCode(bool codeOnFile, std::string_view codeType, double extended) {
+    if (!codeOnFile) return extended < -0.0001;
+    return codeType == "PP" || codeType == "IP";
+}
+
+bool BalanceFlag(double balance) {
+    return !IsZeroMoney(balance);
+}
+
+bool MovesLastPayment(bool lastPaymentBlank, int32_t lastPaidDate, int32_t date) {
+    return lastPaymentBlank || lastPaidDate == 0 || lastPaidDate < date;
+}
+
+bool MovesFirstVisit(int32_t firstDate, int32_t date) {
+    return date > 0 && (firstDate == 0 || date < firstDate);
+}
+
+bool MovesLastVisit(int32_t lastDate, int32_t date) {
+    return date > 0 && (lastDate == 0 || date > lastDate);
+}
+
+db::Status SetPatientBalance(db::Cursor& patient) {
+    if (db::Status s = SetMoney(patient, "BALANCE",
+                                patient.asNumber("CHARGES") + patient.asNumber("PAYMENTS"));
+        !s)
+        return s;
+    return SetBalanceFlag(patient);
+}
+
+db::Status SetBalanceFlag(db::Cursor& patient) {
+    return patient.setBool("BAL_FLAG", BalanceFlag(patient.asNumber("BALANCE")));
+}
+
+db::Status SetFamilyBalance(db::Cursor& party) {
+    return SetMoney(party, "FAMILY_BAL",
+                    party.asNumber("FAMILY_FEE") + party.asNumber("FAMILY_PAY"));
+}
+
+db::Status AddToPatient(db::Cursor& patient, double charges, double payments) {
+    db::Status s = addTo(patient, "CHARGES", charges, "PAYMENTS", payments);
+    return s ? SetPatientBalance(patient) : s;
+}
+
+db::Status AddToFamily(db::Cursor& party, double fees, double payments) {
+    db::Status s = addTo(party, "FAMILY_FEE", fees, "FAMILY_PAY", payments);
+    return s ? SetFamilyBalance(party) : s;
+}
+
+db::Status NotePayment(db::Cursor& patient, double amount, int32_t date) {
+    if (!MovesLastPayment(patient.isBlank("LAST_PMT"), patient.asDate("LAST_PDATE"), date))
+        return {};
+    if (db::Status s = patient.setDate("LAST_PDATE", date); !s) return s;
+    return SetMoney(patient, "LAST_PMT", amount);
+}
+
+db::Status NoteVisits(db::Cursor& patient, int32_t first, int32_t last) {
+    if (MovesFirstVisit(patient.asDate("FIRST_DATE"), first))
+        if (db::Status s = patient.setDate("FIRST_DATE", first); !s) return s;
+    if (MovesLastVisit(patient.asDate("LAST_DATE"), last))
+        if (db::Status s = patient.setDate("LAST_DATE", last); !s) return s;
+    return {};
+}
+
+}  // namespace tolvenix

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+// The running totals of patients and responsible parties, kept by the rule on post of bill
+// lines, the billing window's bill, batch payments, the finance-charge and contract runs, the
+// balance reset and the sample practice: each rule is written here once and they all call it.
+// "Money is zero" itself is IsZeroMoney (core/text/money.h).
+
+// A line is a payment exactly when its code is a patient or insurance payment; a line whose
+// code is not on file is a payment when its amount is negative.
+bool IsPaymentCode(bool codeOnFile, std::string_view codeType, double extended);
+
+// BAL_FLAG: the balance is not zero to the cent (the financial reports find open balances by
+// this flag).
+bool BalanceFlag(double balance);
+
+// Whether a payment dated `date` becomes the last payment: when there is none yet (LAST_PMT
+// blank or LAST_PDATE empty) or the last one is dated before it. Of two payments on one day the
+// first stays the last payment.
+bool MovesLastPayment(bool lastPaymentBlank, int32_t lastPaidDate, int32_t date);
+
+// Whether a charge dated `date` moves FIRST_DATE (empty or later) or LAST_DATE (empty or
+// earlier). A line without a date moves neither.
+bool MovesFirstVisit(int32_t firstDate, int32_t date);
+bool MovesLastVisit(int32_t lastDate, int32_t date);
+
+// The rules below work on a row in edit or insert and post nothing.
+
+// BALANCE := CHARGES + PAYMENTS, and BAL_FLAG from it (a patient row).
+db::Status SetPatientBalance(db::Cursor& patient);
+// BAL_FLAG from the row's BALANCE as it stands (a patient row).
+db::Status SetBalanceFlag(db::Cursor& patient);
+// FAMILY_BAL := FAMILY_FEE + FAMILY_PAY (a patient or guarantor row).
+db::Status SetFamilyBalance(db::Cursor& party);
+
+// CHARGES and PAYMENTS of a patient row grow by the amounts (to the cent); its balance and
+// flag follow.
+db::Status AddToPatient(db::Cursor& patient, double charges, double payments);
+// FAMILY_FEE and FAMILY_PAY of a patient or guarantor row grow by the amounts; FAMILY_BAL
+// follows.
+db::Status AddToFamily(db::Cursor& party, double fees, double payments);
+
+// LAST_PDATE and LAST_PMT of a patient row become `date` and `amount` (the line's EXTENDED,
+// negative for a payment) when MovesLastPayment says so.
+db::Status NotePayment(db::Cursor& patient, double amount, int32_t date);
+// FIRST_DATE becomes `first` and LAST_DATE becomes `last` where they move them.
+db::Status NoteVisits(db::Cursor& patient, int32_t first, int32_t last);
+
+}  // namespace tolvenix
