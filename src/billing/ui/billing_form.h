@@ -148,7 +148,8 @@ private:
     void spellNotes();
     void selectColumn(LineColumn column);
     void lineChanged(const QModelIndex& now, const QModelIndex& before);
-    void gridKey(QKeyEvent* event);
+    // Whether the grid's own keys took the key (date steps in the Date column, lists, new line).
+    bool gridKey(QKeyEvent* event);
     void gridLeft(Qt::FocusReason reason);
     // The cell lists (F5 or the cell's ellipsis button): the billing-code list in the "Billing
     // Code" column, the employee list in the "Provider" column; a choice goes into the line.

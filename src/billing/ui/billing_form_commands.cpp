@@ -239,13 +239,8 @@ bool TBillingForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGrid1 && event->type() == QEvent::FocusOut && m_phase == Phase::BillOpen)
         gridLeft(static_cast<QFocusEvent*>(event)->reason());
     if (watched == DBGrid1 && event->type() == QEvent::KeyPress && m_phase == Phase::BillOpen) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        gridKey(key);
-        if (key->isAccepted() &&
-            (key->key() == Qt::Key_Insert || key->text() == "+" || key->text() == "-" ||
-             (key->modifiers() == Qt::ShiftModifier &&
-              (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))))
-            return true;
+        // A key the grid's own keys do not take (a minus typed into Amount) is typed as usual.
+        if (gridKey(static_cast<QKeyEvent*>(event))) return true;
     }
     if (event->type() == QEvent::MouseButtonRelease &&
         (watched == m_billTo || watched->parent() == m_billTo)) {

@@ -120,7 +120,7 @@ void TBillingForm::selectColumn(LineColumn column) {
     DBGrid1->setFocus();
 }
 
-void TBillingForm::gridKey(QKeyEvent* event) {
+bool TBillingForm::gridKey(QKeyEvent* event) {
     const QModelIndex at = DBGrid1->currentIndex();
     const bool dateColumn = at.isValid() && at.column() == BillLinesModel::Date;
     const bool shift = event->modifiers() == Qt::ShiftModifier;
@@ -130,30 +130,29 @@ void TBillingForm::gridKey(QKeyEvent* event) {
     if (step != 0) {
         db::Cursor& lines = m_session->lines();
         if (lines.state() == db::CursorState::Browse) {
-            if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return;
+            if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return true;
         }
         auto moved = stepDateText(dateText(lines.asDate("DATE")), step);
         if (moved.ok()) (void)setFieldFromText(lines, lines.fieldIndex("DATE"), *moved);
         reloadLines();
-        event->accept();
-        return;
+        return true;
     }
     if (event->key() == Qt::Key_F5 && at.isValid() &&
         (at.column() == BillLinesModel::Code || at.column() == BillLinesModel::Provider)) {
         chooseInCell(at.column());
-        event->accept();
-        return;
+        return true;
     }
     if (event->key() == Qt::Key_Insert ||
         (event->key() == Qt::Key_Down && at.row() == m_model->rowCount() - 1 &&
          m_session->lines().state() == db::CursorState::Browse)) {
-        if (!settleLine()) return;
+        if (!settleLine()) return event->key() == Qt::Key_Insert;
         if (m_model->newLine()) {
             DBGrid1->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
             showLine();
         }
-        event->accept();
+        return true;
     }
+    return false;
 }
 
 // The cell lists put the line into edit first (a new line when the grid has none).

@@ -208,6 +208,37 @@ TEST_F(BillingWindow, LeavingTheGridSelectsTheDateColumn) {
     form->session()->CancelLine();
 }
 
+// "+" and "-" step a line's date in the Date column only: elsewhere they are typed, so a credit
+// typed as "-10" into Amount stores -10, not 10.
+TEST_F(BillingWindow, PlusAndMinusStepTheDateOnlyInTheDateColumn) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    QApplication::setActiveWindow(form);
+    // Keys to whatever has the keyboard, as typed: the first opens the cell's editor.
+    const auto typeInto = [&](int column, const char* keys) {
+        form->DBGrid1->setCurrentIndex(grid()->index(0, column));
+        form->DBGrid1->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        for (const char* k = keys; *k; ++k) {
+            QWidget* to = QApplication::focusWidget();
+            QTest::keyClick(to ? to : form->DBGrid1, *k);
+        }
+        form->DBGrid1->setFocus(Qt::MouseFocusReason);  // the cell is left: its text goes in
+        QApplication::processEvents();
+    };
+    typeInto(BillLinesModel::Amount, "-10");
+    EXPECT_DOUBLE_EQ(form->session()->lines().asNumber("AMOUNT"), -10.0);
+    const int32_t day = form->session()->lines().asDate("DATE");
+    ASSERT_NE(day, 0);
+    typeInto(BillLinesModel::Date, "-");
+    EXPECT_EQ(form->session()->lines().asDate("DATE"), day - 1);
+    typeInto(BillLinesModel::Date, "++");
+    EXPECT_EQ(form->session()->lines().asDate("DATE"), day + 1);
+    EXPECT_DOUBLE_EQ(form->session()->lines().asNumber("AMOUNT"), -10.0);
+    form->session()->CancelLine();
+}
+
 TEST_F(BillingWindow, DeletingTheEntireBillClosesAndRemovesIt) {
     ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
     messages.answer(MessageAnswer::Yes);
