@@ -17,6 +17,9 @@ QSet<int>& offered() {
     return tables;
 }
 
+// The table whose accepted repair is closing the windows, 0 when none.
+int g_closingForRepair = 0;
+
 // The practice table whose file the engine's message names ("... file /dir/DATA04.cdx is
 // damaged: ..."), 0 when none.
 int damagedTable(const db::Status& failure) {
@@ -51,6 +54,23 @@ bool OfferDamageRepair(const db::Status& failure) {
 
 void ForgetOfferedRepairs() {
     offered().clear();
+}
+
+void ForgetOfferedRepair(int table) {
+    offered().remove(table);
+}
+
+RepairClosingWindows::RepairClosingWindows(int table) : m_outer(g_closingForRepair) {
+    g_closingForRepair = table;
+}
+
+RepairClosingWindows::~RepairClosingWindows() {
+    g_closingForRepair = m_outer;
+}
+
+bool ChangeGivenUpForRepair(const db::Status& failure) {
+    return g_closingForRepair != 0 && IsFileDamage(failure) &&
+           damagedTable(failure) == g_closingForRepair;
 }
 
 }  // namespace tolvenix

@@ -15,5 +15,24 @@ bool OfferDamageRepair(const db::Status& failure);
 
 // Forgets the tables already offered (the practice opened again).
 void ForgetOfferedRepairs();
+// The repair of `table` the user accepted was not carried out (a window would not close, or
+// the repair did not complete): the next damage met offers it again.
+void ForgetOfferedRepair(int table);
+
+// While an accepted repair of `table` closes the windows to run: a change that meets the damage
+// it repairs cannot be saved (the user was told so when it first failed) and is given up, so
+// that its window can close and the repair run.
+class RepairClosingWindows {
+public:
+    explicit RepairClosingWindows(int table);
+    ~RepairClosingWindows();
+    RepairClosingWindows(const RepairClosingWindows&) = delete;
+    RepairClosingWindows& operator=(const RepairClosingWindows&) = delete;
+
+private:
+    int m_outer;
+};
+// Whether a change that failed with `failure` is given up for the repair closing the windows.
+bool ChangeGivenUpForRepair(const db::Status& failure);
 
 }  // namespace tolvenix

@@ -62,5 +62,29 @@ TEST(PutOffClose, ADialogIsCancelledOnceAndTheWindowClosesOnceNoDialogIsLeft) {
     }
 }
 
+// Closes put off under a request belong to it: when it gives up they are dropped, while a close
+// asked outside any request still comes once the dialog is answered.
+TEST(PutOffClose, ACloseARequestGaveUpIsDroppedWithIt) {
+    test::EnsureTestApplication();
+    Window requested, asked;
+    requested.show();
+    asked.show();
+    auto* dialog = new RefusingDialog(&requested);
+    QTimer::singleShot(0, dialog, [&] {
+        {
+            CloseRequest request;
+            requested.close();
+            request.giveUp();  // another window would not close
+        }
+        // Asked after it: its retry comes after the dropped one's.
+        asked.close();
+        dialog->accept();  // the user answers the dialog
+    });
+    dialog->exec();
+    EXPECT_TRUE(QTest::qWaitFor([&asked] { return !asked.isVisible(); }, 1000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(requested.isVisible());
+}
+
 }  // namespace
 }  // namespace tolvenix::ui

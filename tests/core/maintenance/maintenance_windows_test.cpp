@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/maintenance/maintenance_run.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -168,7 +169,7 @@ TEST(MaintenanceWindows, ARepairAskedWhileThePracticeIsOpenRunsFromTheEventLoop)
     ASSERT_TRUE(Maintenance().repairWhileOpen);
     Maintenance().repairWhileOpen(TableNo::Recall);
     EXPECT_TRUE(ticked.isEmpty()) << "nothing runs inside the caller";
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&ticked] { return !ticked.isEmpty(); }, 5000));
     ASSERT_EQ(ticked.size(), TableNo::Count);
     for (int t = 1; t <= TableNo::Count; ++t) EXPECT_EQ(ticked[t - 1], t == TableNo::Recall) << t;
     EXPECT_TRUE(practice.module().isOpen(TableNo::Recall));

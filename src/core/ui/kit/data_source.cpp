@@ -139,6 +139,11 @@ db::Status DataSource::post() {
     const DataSetState before = state();
     if (db::Status s = updateRecord(); !s) return s;
     if (db::Status s = m_cursor->post(); !s) {
+        if (ChangeGivenUpForRepair(s)) {
+            // The repair the user accepted closes the windows: this change cannot be saved.
+            cancel();
+            return {};
+        }
         OfferDamageRepair(s);
         return s;
     }

@@ -9,8 +9,14 @@
 namespace tolvenix::ui {
 namespace {
 
-// The pause before a put-off close is asked again.
+// The pause before a put-off close (or a call waiting for the modal windows) is asked again.
 constexpr int kCloseRetryMs = 20;
+
+// The request whose closes are being put off now; null outside any request.
+std::shared_ptr<bool>& currentRequest() {
+    static std::shared_ptr<bool> request;
+    return request;
+}
 
 bool ownedBy(const QWidget* widget, const QWidget* window) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
@@ -33,18 +39,63 @@ QAbstractButton* shownButton(QWidget* window, const QString& text) {
 // The close is asked again once no modal window is left. A dialog that refused its Cancel (a
 // record its rules refuse, a scan still stopping) is waited for, never asked again: asking it
 // again would repeat its refusal every few milliseconds.
-void CloseOnceNoModalIsLeft(const QPointer<QWidget>& window) {
-    QTimer::singleShot(kCloseRetryMs, window, [window] {
+void CloseOnceNoModalIsLeft(const QPointer<QWidget>& window, std::shared_ptr<bool> request) {
+    QTimer::singleShot(kCloseRetryMs, window, [window, request] {
         if (!window || !window->isVisible()) return;
+        if (request && !*request) return;  // the request that closed it gave up
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
-            CloseOnceNoModalIsLeft(window);
+            CloseOnceNoModalIsLeft(window, request);
             return;
         }
         window->close();
     });
 }
 
+void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()> call,
+                           int delayMs) {
+    QTimer::singleShot(delayMs, owner, [owner, call = std::move(call)] {
+        if (!owner) return;
+        if (QApplication::activeModalWidget()) {
+            callOnceNoModalIsLeft(owner, call, kCloseRetryMs);
+            return;
+        }
+        call();
+    });
+}
+
+// Hands its call on when it is deleted. Deleted by deleteLater(), that is once control is back
+// in the event loop that asked: never in the loop of a box the asking handler shows.
+class CallAfterHandler : public QObject {
+public:
+    CallAfterHandler(QObject* owner, std::function<void()> call)
+        : m_owner(owner), m_call(std::move(call)) {}
+    ~CallAfterHandler() override {
+        if (m_owner) callOnceNoModalIsLeft(m_owner, std::move(m_call), 0);
+    }
+
+private:
+    QPointer<QObject> m_owner;
+    std::function<void()> m_call;
+};
+
 }  // namespace
+
+CloseRequest::CloseRequest()
+    : m_live(std::make_shared<bool>(true)), m_outer(currentRequest()) {
+    currentRequest() = m_live;
+}
+
+CloseRequest::~CloseRequest() {
+    currentRequest() = m_outer;
+}
+
+void CloseRequest::giveUp() {
+    *m_live = false;
+}
+
+void RunOnceNoModalIsLeft(QObject* owner, std::function<void()> call) {
+    (new CallAfterHandler(owner, std::move(call)))->deleteLater();
+}
 
 bool PutOffCloseUnderModal(QWidget* window) {
     QWidget* modal = QApplication::activeModalWidget();
@@ -62,7 +113,7 @@ bool PutOffCloseUnderModal(QWidget* window) {
             top->close();
         }
     }
-    CloseOnceNoModalIsLeft(window);
+    CloseOnceNoModalIsLeft(window, currentRequest());
     return true;
 }
 

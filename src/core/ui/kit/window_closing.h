@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
+class QObject;
 class QWidget;
 
 namespace tolvenix::ui {
@@ -12,6 +16,29 @@ namespace tolvenix::ui {
 // user first), so no dialog's exec() returns into a freed window and no dialog on the stack is
 // freed with its parent. True when the close was put off.
 bool PutOffCloseUnderModal(QWidget* window);
+
+// A closing of windows the program asks for (every window closed for a repair). The closes
+// windows put off while it asks belong to it: when it gives up (a window would not close), they
+// are dropped instead of closing those windows later. Closes put off outside any request (the
+// user's, another program's through the accessibility interface) are asked again as before.
+class CloseRequest {
+public:
+    CloseRequest();
+    ~CloseRequest();
+    CloseRequest(const CloseRequest&) = delete;
+    CloseRequest& operator=(const CloseRequest&) = delete;
+    // Drops the closes put off under this request.
+    void giveUp();
+
+private:
+    std::shared_ptr<bool> m_live;
+    std::shared_ptr<bool> m_outer;
+};
+
+// Runs `call` once the handler that asks for it has returned to its event loop (never in the
+// loop of a box or dialog that handler shows) and no modal window is up. Nothing runs once
+// `owner` is gone.
+void RunOnceNoModalIsLeft(QObject* owner, std::function<void()> call);
 
 // The window's own Close button, or else its Cancel button, as Escape presses it; nullptr when
 // it shows neither.

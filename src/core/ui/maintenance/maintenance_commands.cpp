@@ -1,14 +1,15 @@
 #include "core/ui/maintenance/maintenance_commands.h"
 
 #include <QMdiArea>
-#include <QTimer>
 
+#include "core/data/damage_repair.h"
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_roads.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/window_closing.h"
 #include "core/ui/maintenance/practice_list_form.h"
 #include "core/ui/maintenance/rebuild_form.h"
 #include "core/ui/maintenance/reindex_form.h"
@@ -116,17 +117,30 @@ PracticeSwitch makeSwitch(TFileForm& files, const MaintenanceShell& shell) {
 }
 
 // The repair of a table damaged while the practice is open: every window closes (each asking
-// about its unsaved changes), then the opening's repair runs and the tables open again.
+// about its unsaved changes; a change the damage keeps from being saved is given up), then the
+// opening's repair runs and the tables open again. A repair not carried out is offered again
+// at the next damage met.
 void repairWhileOpen(TMainForm& main, TFileForm& files, int table) {
-    if (MaintenanceRunActive() || !Maintenance().repairTable) return;
-    main.mdiArea()->closeAllSubWindows();
-    if (main.anyChildFormOpen()) {
-        Messages::error(kCloseAllFormsMessage);
+    if (MaintenanceRunActive() || !Maintenance().repairTable) {
+        ForgetOfferedRepair(table);
         return;
     }
+    {
+        CloseRequest request;
+        RepairClosingWindows closing(table);
+        main.mdiArea()->closeAllSubWindows();
+        if (main.anyChildFormOpen()) {
+            // The windows that put their close off stay open with the others.
+            request.giveUp();
+            ForgetOfferedRepair(table);
+            Messages::error(kCloseAllFormsMessage);
+            return;
+        }
+    }
     files.closeAll();
-    (void)Maintenance().repairTable(table);
+    const bool repaired = Maintenance().repairTable(table);
     if (db::Status s = files.OpenFiles(); !s) Messages::statusError(s);
+    if (!repaired) ForgetOfferedRepair(table);
 }
 
 }  // namespace
@@ -139,10 +153,10 @@ void InstallMaintenanceCommands(TMainForm& main, TFileForm& files, MaintenanceSh
     const MaintenanceWindows windows = makeWindows(main, shell);
     InstallMaintenanceSeams(files, windows);
     Maintenance().repairWhileOpen = [&main, &files](int table) {
-        // Later, from the event loop: the window whose change met the damage is still in its
-        // handler now, and it closes with the others.
-        QTimer::singleShot(0, &main,
-                           [&main, &files, table] { repairWhileOpen(main, files, table); });
+        // Later, from the program's own event loop: the window whose change met the damage is
+        // still in its handler now (which may yet show its error box), and it closes with the
+        // others.
+        RunOnceNoModalIsLeft(&main, [&main, &files, table] { repairWhileOpen(main, files, table); });
     };
 
     main.setCommandHandler(Command::RebuildIndexes, [&main, &files, windows] {
