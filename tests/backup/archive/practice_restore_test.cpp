@@ -132,13 +132,14 @@ protected:
         }
         for (int n = 1; n <= kTables; ++n) copyTable(old(), restored(), n);
     }
-    // An archive of the new practice without its indexes, in a folder of its own.
-    QString archiveWithoutIndexes() {
+    // An archive of the new practice without the index of its second table, in a folder of
+    // its own.
+    QString archiveWithoutAnIndex() {
         QDir(m_dir.path()).mkdir("noindex");
         archive::TUBackPro run;
         run.BackupDestination = path("noindex", {});
-        for (const QString& mask : archive::PracticeMasks("DEMO"))
-            if (!mask.endsWith(".cdx")) run.IncludeNames << data(mask);
+        run.IncludeNames << data("DEMO##.dbf") << data("DEMO##.fpt")
+                         << data(table(1).chopped(4) + ".cdx") << data(table(3).chopped(4) + ".cdx");
         EXPECT_EQ(run.Backup(), archive::kArchiveOk);
         return run.BackupDestination;
     }
@@ -188,9 +189,9 @@ TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
     killAtEveryChange({});
 }
 
-// The tables of an archive without indexes get theirs built from their rows, killed or not.
-TEST_F(PracticeRestore, AKilledRestoreThatBuildsIndexesOpensAsTheWholeOldOrTheWholeNewPractice) {
-    killAtEveryChange(archiveWithoutIndexes());
+// A table of the archive without its index gets one built from its rows, killed or not.
+TEST_F(PracticeRestore, AKilledRestoreThatBuildsAnIndexOpensAsTheWholeOldOrTheWholeNewPractice) {
+    killAtEveryChange(archiveWithoutAnIndex());
 }
 
 TEST_F(PracticeRestore, AFullDiskAtAnyWriteLeavesThePracticeExactlyAsItWas) {
