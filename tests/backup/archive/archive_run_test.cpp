@@ -246,6 +246,36 @@ TEST_F(ArchiveRun, TakesEachNameOnceWhateverItsLetterCase) {
     EXPECT_EQ(ReadAll(restored("DEMO02.FPT")), RowsOf(4097, 4));
 }
 
+// A name the table engine keeps for its own files (a replacement's files and journal, a copy an
+// earlier restore left, a post journal) is never restored: the restore stops with nothing
+// written.
+TEST_F(ArchiveRun, RefusesNamesTheEngineKeepsForItsWorkFiles) {
+    for (const char* name : {"DEMO04~pack.swp", "DEMO04~PACK.dbf", "DEMO04.dbf.restoring",
+                             "notes.tjl"}) {
+        SCOPED_TRACE(name);
+        for (const QString& folder : {backup(), data()})
+            for (const QString& file : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + '/' + file);
+        WriteAll(data("list.txt"), "a list");
+        WriteAll(data(name), "the engine's");
+        TUBackPro backupRun;
+        prepareBackup(backupRun, {"*"});
+        ASSERT_EQ(backupRun.Backup(), archive::kArchiveOk);
+        TUBackPro run;
+        prepareRestore(run, {"*"});
+        ASSERT_EQ(run.Restore(), archive::kArchiveOk);
+        EXPECT_EQ(QDir(restored()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        int refused = 0;
+        for (const auto& row : run.restoredFiles()) {
+            if (!row.storedPath.endsWith(name)) continue;
+            ++refused;
+            EXPECT_TRUE(row.stopsRestore);
+            EXPECT_TRUE(row.error.startsWith("Refused")) << row.error.toStdString();
+        }
+        EXPECT_EQ(refused, 1);
+    }
+}
+
 TEST_F(ArchiveRun, NothingToCopyIsAllDone) {
     TUBackPro backupRun;
     prepareBackup(backupRun, {"NONE##.dbf"});

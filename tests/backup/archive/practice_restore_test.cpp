@@ -132,9 +132,20 @@ protected:
         }
         for (int n = 1; n <= kTables; ++n) copyTable(old(), restored(), n);
     }
-    int restoreThrough(db::FileSystem& fs) {
+    // An archive of the new practice without the index of its second table, in a folder of
+    // its own.
+    QString archiveWithoutAnIndex() {
+        QDir(m_dir.path()).mkdir("noindex");
+        archive::TUBackPro run;
+        run.BackupDestination = path("noindex", {});
+        run.IncludeNames << data("DEMO##.dbf") << data("DEMO##.fpt")
+                         << data(table(1).chopped(4) + ".cdx") << data(table(3).chopped(4) + ".cdx");
+        EXPECT_EQ(run.Backup(), archive::kArchiveOk);
+        return run.BackupDestination;
+    }
+    int restoreThrough(db::FileSystem& fs, const QString& from = {}) {
         archive::TUBackPro run(fs);
-        run.BackupDestination = backup();
+        run.BackupDestination = from.isEmpty() ? backup() : from;
         run.CompressionThreads = 1;
         archive::PreparePracticeRestore(run, restored(), "DEMO");
         const int code = run.Restore();
@@ -144,32 +155,43 @@ protected:
         return code;
     }
 
+    // Kills a restore from `from` (the whole archive when empty) at each of its changes in
+    // turn; each time the next opening finds the whole old or the whole new practice.
+    void killAtEveryChange(const QString& from) {
+        bool finished = false;
+        for (int crashAt = 1; crashAt < 2000 && !finished; ++crashAt) {
+            SCOPED_TRACE("killed at change " + std::to_string(crashAt));
+            putOldPracticeBack();
+            // Copies an earlier restore left and never put in place: the opening clears them too.
+            WriteAll(restored("DEMO10.dbf.restoring"), "left by an earlier restore");
+            WriteAll(restored("DEMO16.CDX.restoring"), "left by an earlier restore");
+            const int outcome = db::testing::runCrashing(crashAt, [&](db::FileSystem& fs) {
+                return restoreThrough(fs, from) == archive::kArchiveOk;
+            });
+            ASSERT_TRUE(outcome == 0 || outcome == 1) << "the restore failed without a kill";
+            finished = outcome == 1;
+            // The next opening, table by table, from the last: whichever comes first settles all.
+            std::vector<std::vector<std::string>> seen(kTables);
+            for (int n = kTables; n >= 1; --n) seen[size_t(n - 1)] = rowsOf(restored(table(n)));
+            const bool allOld = seen == m_oldRows, allNew = seen == m_newRows;
+            EXPECT_TRUE(allOld || allNew);
+            if (finished) EXPECT_TRUE(allNew);
+            EXPECT_EQ(QDir(restored()).entryList({"*~pack*", "*.restoring"}, QDir::Files),
+                      QStringList());
+        }
+        EXPECT_TRUE(finished) << "the restore has more changes than tried";
+    }
+
     std::vector<std::vector<std::string>> m_oldRows, m_newRows;
 };
 
 TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
-    bool finished = false;
-    for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
-        SCOPED_TRACE("killed at change " + std::to_string(crashAt));
-        putOldPracticeBack();
-        // Copies an earlier restore left and never put in place: the opening clears them too.
-        WriteAll(restored("DEMO10.dbf.restoring"), "left by an earlier restore");
-        WriteAll(restored("DEMO16.CDX.restoring"), "left by an earlier restore");
-        const int outcome = db::testing::runCrashing(crashAt, [&](db::FileSystem& fs) {
-            return restoreThrough(fs) == archive::kArchiveOk;
-        });
-        ASSERT_TRUE(outcome == 0 || outcome == 1) << "the restore failed without a kill";
-        finished = outcome == 1;
-        // The next opening, table by table, from the last: whichever comes first settles all.
-        std::vector<std::vector<std::string>> seen(kTables);
-        for (int n = kTables; n >= 1; --n) seen[size_t(n - 1)] = rowsOf(restored(table(n)));
-        const bool allOld = seen == m_oldRows, allNew = seen == m_newRows;
-        EXPECT_TRUE(allOld || allNew);
-        if (finished) EXPECT_TRUE(allNew);
-        EXPECT_EQ(QDir(restored()).entryList({"*~pack*", "*.restoring"}, QDir::Files),
-                  QStringList());
-    }
-    EXPECT_TRUE(finished) << "the restore has more changes than tried";
+    killAtEveryChange({});
+}
+
+// A table of the archive without its index gets one built from its rows, killed or not.
+TEST_F(PracticeRestore, AKilledRestoreThatBuildsAnIndexOpensAsTheWholeOldOrTheWholeNewPractice) {
+    killAtEveryChange(archiveWithoutAnIndex());
 }
 
 TEST_F(PracticeRestore, AFullDiskAtAnyWriteLeavesThePracticeExactlyAsItWas) {

@@ -162,6 +162,8 @@ TEST_F(BackupForm, ARestoreOfAFileThatCannotBeValidReplacesNothingAndSaysWhy) {
     EXPECT_TRUE(m_messages.lastText().startsWith(ui::kRestoreRefused))
         << m_messages.lastText().toStdString();
     EXPECT_TRUE(m_messages.lastText().contains(patients)) << m_messages.lastText().toStdString();
+    // Named as the user knows it, never by the name it was staged under.
+    EXPECT_FALSE(m_messages.lastText().contains("~pack")) << m_messages.lastText().toStdString();
     EXPECT_EQ(lastName(), "Smith");
     EXPECT_EQ(m_signOns, 0);
 }
