@@ -17,22 +17,21 @@ double amountOf(const LineRow& line) {
     return RoundMoney(line.extended);
 }
 
+MoneyTotal totalOf(const LineRow& line) {
+    return line.payment ? MoneyTotal::Payments : MoneyTotal::Charges;
+}
+
 // Payments move the last payment when there is none yet or they are later; charges widen the
 // span of treatment dates.
 db::Status addToPatient(db::Cursor& row, const LineRow& line) {
     const int32_t date = int32_t(line.date.toJulianDay());
     const double amount = amountOf(line);
-    if (line.payment) {
-        if (db::Status s = AddToPatient(row, 0, amount); !s) return s;
-        return NotePayment(row, amount, date);
-    }
-    if (db::Status s = AddToPatient(row, amount, 0); !s) return s;
-    return NoteVisits(row, date, date);
+    if (db::Status s = AddToPatient(row, totalOf(line), amount); !s) return s;
+    return line.payment ? NotePayment(row, amount, date) : NoteVisits(row, date, date);
 }
 
 db::Status addToFamily(db::Cursor& row, const LineRow& line) {
-    const double amount = amountOf(line);
-    return line.payment ? AddToFamily(row, 0, amount) : AddToFamily(row, amount, 0);
+    return AddToFamily(row, totalOf(line), amountOf(line));
 }
 
 template <class Visit>

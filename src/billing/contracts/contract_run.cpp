@@ -52,7 +52,7 @@ db::Result<double> AppendContractBill(db::Cursor& bills, db::Cursor& patient,
 db::Status BillContract(db::Cursor& patient, double amount, int32_t date) {
     if (db::Status s = patient.edit(); !s) return s;
     const double billed = RoundMoney(patient.asNumber("CONT_BILL") + amount);
-    db::Status s = AddToPatient(patient, amount, 0);
+    db::Status s = AddToPatient(patient, MoneyTotal::Charges, amount);
     if (s) s = SetMoney(patient, "CONT_BILL", billed);
     if (s) s = SetMoney(patient, "CONT_BAL", patient.asNumber("CONT_AMT") - billed);
     if (s) s = patient.setDate("CONT_LDATE", date);

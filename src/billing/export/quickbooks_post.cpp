@@ -46,7 +46,7 @@ LineAccounts AccountsOf(db::Cursor* codes, db::Cursor& line, const PostingAccoun
     const double unitCost = codes->asNumber(averageCost ? "AVG_COST" : "STD_COST");
     out.cost = RoundMoney(line.asNumber("UNITS") * unitCost);
     out.inventoryGroup =
-        !out.inventory.isEmpty() && !out.costOfGoods.isEmpty() && std::fabs(out.cost) >= 0.0001;
+        !out.inventory.isEmpty() && !out.costOfGoods.isEmpty() && !IsZeroMoney(out.cost);
     return out;
 }
 

@@ -22,10 +22,10 @@ enum class FeeRounding { Nearest = 0, Up = 1, Down = 2 };
 
 // How a schedule is raised or lowered.
 struct FeeAdjustment {
-    double amount = 0;   // "Adjust by Amount"; used when not zero (above 0.001 in size)
+    double amount = 0;   // "Adjust by Amount"; used when not zero (to the cent)
     double percent = 0;  // "Adjust by Percent", otherwise
     FeeRounding rounding = FeeRounding::Nearest;
-    double unit = 0;  // the rounding unit; none when not above 0.001 in size
+    double unit = 0;  // the rounding unit; none when it is zero (to the cent)
 };
 
 // The new fee of a current fee.

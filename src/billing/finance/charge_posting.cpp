@@ -18,7 +18,7 @@ namespace {
 
 db::Status RaiseFamily(db::Cursor& party, double amount) {
     if (db::Status s = party.edit(); !s) return s;
-    db::Status s = AddToFamily(party, amount, 0);
+    db::Status s = AddToFamily(party, MoneyTotal::Charges, amount);
     if (s) s = party.post();
     if (!s) party.cancel();
     return s;
@@ -28,7 +28,7 @@ db::Status RaiseFamily(db::Cursor& party, double amount) {
 
 db::Status ChargePatient(db::Cursor& patients, double amount) {
     if (db::Status s = patients.edit(); !s) return s;
-    db::Status s = AddToPatient(patients, amount, 0);
+    db::Status s = AddToPatient(patients, MoneyTotal::Charges, amount);
     if (s) s = patients.post();
     if (!s) patients.cancel();
     return s;

@@ -365,7 +365,8 @@ bool BillSession::writeFamilyAndPatient() {
     const double payments = m_values.totals.payments - m_openPayments;
     db::Cursor& party = *m_client;
     if (!party.goTo(m_clientRecord).ok() || !party.edit().ok()) return false;
-    bool ok = AddToFamily(party, charges, payments).ok();
+    bool ok = AddToFamily(party, MoneyTotal::Charges, charges).ok() &&
+              AddToFamily(party, MoneyTotal::Payments, payments).ok();
     if (!ok || !party.post().ok()) {
         party.cancel();
         return false;
@@ -373,7 +374,8 @@ bool BillSession::writeFamilyAndPatient() {
 
     db::Cursor& patient = *m_patient;
     if (!FindText(patient, "CODE", m_patientCode) || !patient.edit().ok()) return false;
-    ok = AddToPatient(patient, charges, payments).ok() &&
+    ok = AddToPatient(patient, MoneyTotal::Charges, charges).ok() &&
+         AddToPatient(patient, MoneyTotal::Payments, payments).ok() &&
          NoteVisits(patient, m_values.firstVisit, m_values.lastVisit).ok();
     // Another window's later payment, stored since the bill was opened, stays the last one.
     if (ok && m_paymentMoved)

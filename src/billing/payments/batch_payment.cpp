@@ -352,7 +352,7 @@ db::Status BatchPayment::billRule() {
         if (s) s = SetMoney(bill, "VALUE6", 0);
         if (!s) return s;
     }
-    if (!m_c->finishing && m_warnOverApplied && m_paymentAmount - m_applied < -0.0001)
+    if (!m_c->finishing && m_warnOverApplied && MoneySign(m_paymentAmount - m_applied) < 0)
         Messages::warning(OverAppliedText);
     return {};
 }

@@ -86,14 +86,16 @@ db::Status BatchPayment::chargeParty(double payments, double others) {
     // The bill's patient: its own totals.
     if (FindText(patients, "CODE", Text(bill, "PATIENT"))) {
         db::Status s = patients.edit();
-        if (s) s = AddToPatient(patients, -others, -payments);
+        if (s) s = AddToPatient(patients, MoneyTotal::Charges, -others);
+        if (s) s = AddToPatient(patients, MoneyTotal::Payments, -payments);
         if (!(s = PostOrCancel(patients, s))) return s;
     }
     // The responsible party's family totals (a party no longer on file is left alone).
     db::Cursor& client = *m_c->client;
     if (!FindText(client, "CODE", m_clientCode)) return {};
     db::Status s = client.edit();
-    if (s) s = AddToFamily(client, -others, -payments);
+    if (s) s = AddToFamily(client, MoneyTotal::Charges, -others);
+    if (s) s = AddToFamily(client, MoneyTotal::Payments, -payments);
     if (s && !m_clientIsContact) s = SetBalanceFlag(client);
     return PostOrCancel(client, s);
 }

@@ -8,6 +8,7 @@
 #include "billing/reports/report_formats.h"
 #include "billing/reports/tally_table.h"
 #include "core/reports/report_writer.h"
+#include "core/text/money.h"
 
 namespace tolvenix {
 namespace {
@@ -67,7 +68,7 @@ private:
             }
             m_r.SetColumn(6, FormatCurrency(sign * row->amount), kRightAlign, kFontBody);
             m_r.SetColumn(8, FormatCount(row->count), kRightAlign, kFontBody);
-            const double percent = std::abs(total) < 0.0001 ? 0 : sign * row->amount * 100 / total;
+            const double percent = IsZeroMoney(total) ? 0 : sign * row->amount * 100 / total;
             m_r.SetColumn(10, FormatPercent(percent), kRightAlign, kFontBody);
             m_r.NewLine();
         }

@@ -5,17 +5,6 @@
 
 namespace tolvenix {
 
-namespace {
-
-// Two totals of the row grow by their amounts, each to the cent.
-db::Status addTo(db::Cursor& row, const char* first, double a, const char* second, double b) {
-    db::Status s = SetMoney(row, first, row.asNumber(first) + a);
-    if (s) s = SetMoney(row, second, row.asNumber(second) + b);
-    return s;
-}
-
-}  // namespace
-
 bool IsPaymentCode(bool codeOnFile, std::string_view codeType, double extended) {
     if (!codeOnFile) return extended < -0.0001;
     return codeType == "PP" || codeType == "IP";
@@ -54,13 +43,15 @@ db::Status SetFamilyBalance(db::Cursor& party) {
                     party.asNumber("FAMILY_FEE") + party.asNumber("FAMILY_PAY"));
 }
 
-db::Status AddToPatient(db::Cursor& patient, double charges, double payments) {
-    db::Status s = addTo(patient, "CHARGES", charges, "PAYMENTS", payments);
+db::Status AddToPatient(db::Cursor& patient, MoneyTotal total, double amount) {
+    const char* field = total == MoneyTotal::Payments ? "PAYMENTS" : "CHARGES";
+    db::Status s = SetMoney(patient, field, patient.asNumber(field) + amount);
     return s ? SetPatientBalance(patient) : s;
 }
 
-db::Status AddToFamily(db::Cursor& party, double fees, double payments) {
-    db::Status s = addTo(party, "FAMILY_FEE", fees, "FAMILY_PAY", payments);
+db::Status AddToFamily(db::Cursor& party, MoneyTotal total, double amount) {
+    const char* field = total == MoneyTotal::Payments ? "FAMILY_PAY" : "FAMILY_FEE";
+    db::Status s = SetMoney(party, field, party.asNumber(field) + amount);
     return s ? SetFamilyBalance(party) : s;
 }
 

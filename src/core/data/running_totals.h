@@ -39,12 +39,15 @@ db::Status SetBalanceFlag(db::Cursor& patient);
 // FAMILY_BAL := FAMILY_FEE + FAMILY_PAY (a patient or guarantor row).
 db::Status SetFamilyBalance(db::Cursor& party);
 
-// CHARGES and PAYMENTS of a patient row grow by the amounts (to the cent); its balance and
-// flag follow.
-db::Status AddToPatient(db::Cursor& patient, double charges, double payments);
-// FAMILY_FEE and FAMILY_PAY of a patient or guarantor row grow by the amounts; FAMILY_BAL
+// Which of the two totals an amount goes to.
+enum class MoneyTotal { Charges, Payments };
+
+// CHARGES or PAYMENTS of a patient row grows by the amount (to the cent); its balance and flag
+// follow. The other total is left as stored.
+db::Status AddToPatient(db::Cursor& patient, MoneyTotal total, double amount);
+// FAMILY_FEE or FAMILY_PAY of a patient or guarantor row grows by the amount; FAMILY_BAL
 // follows.
-db::Status AddToFamily(db::Cursor& party, double fees, double payments);
+db::Status AddToFamily(db::Cursor& party, MoneyTotal total, double amount);
 
 // LAST_PDATE and LAST_PMT of a patient row become `date` and `amount` (the line's EXTENDED,
 // negative for a payment) when MovesLastPayment says so.

@@ -8,6 +8,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/rules/held_rows.h"
 #include "core/data/rules/rules_on_post.h"
+#include "core/data/running_totals.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 #include "patients/records/patient_record.h"
@@ -108,11 +109,8 @@ db::Status moveTotals(const Party& party, double charges, double payments) {
     db::Cursor& c = *party.cursor;
     if (db::Status s = c.goTo(party.record); !s) return s;
     if (db::Status s = c.edit(); !s) return s;
-    const double fee = RoundMoney(c.asNumber("FAMILY_FEE") + charges);
-    const double pay = RoundMoney(c.asNumber("FAMILY_PAY") + payments);
-    db::Status s = c.setNumber("FAMILY_FEE", fee);
-    if (s) s = c.setNumber("FAMILY_PAY", pay);
-    if (s) s = c.setNumber("FAMILY_BAL", RoundMoney(fee + pay));
+    db::Status s = AddToFamily(c, MoneyTotal::Charges, charges);
+    if (s) s = AddToFamily(c, MoneyTotal::Payments, payments);
     if (s) s = c.post();
     if (!s) c.cancel();
     return s;

@@ -145,6 +145,29 @@ TEST_F(BillSessionTest, TotalsChangedElsewhereWhileABillIsOpenSurvive) {
     EXPECT_EQ(patient("SMITH2", "CHARGES"), "40.00");
 }
 
+// The closing weighs its last payment against the patient's row as it is then, by the same rule
+// as every other writer: of two payments on one day the one stored first stays.
+TEST_F(BillSessionTest, APaymentOfTheSameDayStoredMeanwhileStaysTheLastPayment) {
+    auto first = session();
+    auto second = session();
+    ASSERT_TRUE(open(*first, "SMITH2"));
+    ASSERT_TRUE(open(*second, "SMITH2"));
+    ASSERT_TRUE(line(*first, "PAY", {{"AMOUNT", "20"}, {"DATE", "3/8/2024"}}));
+    ASSERT_TRUE(line(*second, "PAY", {{"AMOUNT", "30"}, {"DATE", "3/8/2024"}}));
+    ASSERT_TRUE(first->Close());
+    ASSERT_TRUE(second->Close());
+    EXPECT_EQ(patient("SMITH2", "LAST_PDATE"), "20240308");
+    EXPECT_EQ(patient("SMITH2", "LAST_PMT"), "-20.00");
+    EXPECT_EQ(patient("SMITH2", "PAYMENTS"), "-50.00");
+
+    // A later one moves it.
+    ASSERT_TRUE(open(*first, "SMITH2"));
+    ASSERT_TRUE(line(*first, "PAY", {{"AMOUNT", "5"}, {"DATE", "3/9/2024"}}));
+    ASSERT_TRUE(first->Close());
+    EXPECT_EQ(patient("SMITH2", "LAST_PDATE"), "20240309");
+    EXPECT_EQ(patient("SMITH2", "LAST_PMT"), "-5.00");
+}
+
 TEST_F(BillSessionTest, AnotherWorkstationIsRefusedTheHeldBillAndParty) {
     auto s = session();
     ASSERT_TRUE(open(*s, "JONES1", "5"));

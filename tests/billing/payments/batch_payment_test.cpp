@@ -104,6 +104,23 @@ TEST_F(BatchPayments, WholeBillsGetOneNewItemEach) {
     expectResetKeepsTotals();
 }
 
+// A last payment of 0.00 is a last payment: only a blank one, or one without its date, is none.
+TEST_F(BatchPayments, AnOlderPaymentLeavesALaterLastPaymentOfZero) {
+    db::Cursor& patients = practice[TableNo::Patient];
+    ASSERT_TRUE(moveTo(patients, "CODE", "SMITH1"));
+    ASSERT_TRUE(patients.edit().ok());
+    ASSERT_TRUE(setValues(patients, {{"LAST_PMT", "0"}, {"LAST_PDATE", "3/9/2024"}}).ok());
+    ASSERT_TRUE(patients.post().ok());
+
+    BatchPayment batch(practice.files);
+    ASSERT_TRUE(batch.SetData(header(100))) << messages.lastText().toStdString();
+    ASSERT_TRUE(batch.SetBillAmounts(batch.bills(false)[0].recno, 100, 0));
+    ASSERT_TRUE(batch.Finish());
+    EXPECT_EQ(patient("SMITH1", "PAYMENTS"), "-100.00");
+    EXPECT_EQ(patient("SMITH1", "LAST_PMT"), "0.00");
+    EXPECT_EQ(patient("SMITH1", "LAST_PDATE"), "20240309");
+}
+
 TEST_F(BatchPayments, LineAmountsReplaceBillAmountsAndBack) {
     {  // the batch window closes (its cursors too) before the reset
         BatchPayment batch(practice.files);

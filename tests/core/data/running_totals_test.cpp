@@ -113,7 +113,7 @@ TEST_F(RunningTotalRows, EachRuleWritesTheRowAsATableOfCases) {
         {"a charge on a new patient",
          {},
          [](db::Cursor& r) {
-             db::Status s = AddToPatient(r, 100, 0);
+             db::Status s = AddToPatient(r, MoneyTotal::Charges, 100);
              return s ? NoteVisits(r, day(3, 4), day(3, 4)) : s;
          },
          {{"CHARGES", "100.00"},
@@ -124,7 +124,7 @@ TEST_F(RunningTotalRows, EachRuleWritesTheRowAsATableOfCases) {
         {"a payment that settles the balance becomes the last payment",
          {{"CHARGES", "100"}, {"BALANCE", "100"}, {"LAST_PMT", "0"}},
          [](db::Cursor& r) {
-             db::Status s = AddToPatient(r, 0, -100);
+             db::Status s = AddToPatient(r, MoneyTotal::Payments, -100);
              return s ? NotePayment(r, -100, day(3, 4)) : s;
          },
          {{"PAYMENTS", "-100.00"},
@@ -142,15 +142,25 @@ TEST_F(RunningTotalRows, EachRuleWritesTheRowAsATableOfCases) {
          {{"LAST_PMT", "0.00"}, {"LAST_PDATE", "20240309"}}},
         {"the balance is the sum of charges and payments, whatever it was",
          {{"CHARGES", "10"}, {"PAYMENTS", "-4"}, {"BALANCE", "99"}},
-         [](db::Cursor& r) { return AddToPatient(r, 5, 0); },
+         [](db::Cursor& r) { return AddToPatient(r, MoneyTotal::Charges, 5); },
          {{"CHARGES", "15.00"}, {"BALANCE", "11.00"}, {"BAL_FLAG", "T"}}},
         {"amounts are added to the cent, halves to even",
          {},
-         [](db::Cursor& r) { return AddToPatient(r, 0.125, -0.375); },
+         [](db::Cursor& r) {
+             db::Status s = AddToPatient(r, MoneyTotal::Charges, 0.125);
+             return s ? AddToPatient(r, MoneyTotal::Payments, -0.375) : s;
+         },
          {{"CHARGES", "0.12"}, {"PAYMENTS", "-0.38"}, {"BALANCE", "-0.26"}}},
+        {"a charge leaves the payments as stored",
+         {},
+         [](db::Cursor& r) { return AddToPatient(r, MoneyTotal::Charges, 5); },
+         {{"CHARGES", "5.00"}, {"PAYMENTS", ""}, {"BALANCE", "5.00"}}},
         {"the family totals, on a patient who answers for others",
          {{"FAMILY_FEE", "5"}, {"FAMILY_BAL", "99"}, {"BALANCE", "7"}},
-         [](db::Cursor& r) { return AddToFamily(r, 30, -10); },
+         [](db::Cursor& r) {
+             db::Status s = AddToFamily(r, MoneyTotal::Charges, 30);
+             return s ? AddToFamily(r, MoneyTotal::Payments, -10) : s;
+         },
          {{"FAMILY_FEE", "35.00"},
           {"FAMILY_PAY", "-10.00"},
           {"FAMILY_BAL", "25.00"},

@@ -71,10 +71,8 @@ db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const B
 db::Status addToPatient(db::Cursor& patient, uint32_t recno, const BillLine& line, bool payment) {
     if (db::Status s = patient.goTo(recno); !s) return s;
     if (db::Status s = patient.edit(); !s) return s;
-    if (db::Status s =
-            AddToPatient(patient, payment ? 0.0 : line.amount, payment ? line.amount : 0.0);
-        !s)
-        return s;
+    const MoneyTotal total = payment ? MoneyTotal::Payments : MoneyTotal::Charges;
+    if (db::Status s = AddToPatient(patient, total, line.amount); !s) return s;
     if (line.takenOut) return {};
     return payment ? NotePayment(patient, line.amount, line.date)
                    : NoteVisits(patient, line.date, line.date);
@@ -83,8 +81,8 @@ db::Status addToPatient(db::Cursor& patient, uint32_t recno, const BillLine& lin
 db::Status addToFamily(db::Cursor& party, uint32_t recno, const BillLine& line, bool payment) {
     if (db::Status s = party.goTo(recno); !s) return s;
     if (db::Status s = party.edit(); !s) return s;
-    if (db::Status s = AddToFamily(party, payment ? 0.0 : line.amount, payment ? line.amount : 0.0);
-        !s) {
+    const MoneyTotal total = payment ? MoneyTotal::Payments : MoneyTotal::Charges;
+    if (db::Status s = AddToFamily(party, total, line.amount); !s) {
         party.cancel();
         return s;
     }
