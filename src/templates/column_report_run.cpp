@@ -121,7 +121,10 @@ db::Status CustomReportRun::prepareColumns() {
         const bool end = f.Op == kFilterEqual || f.Op == kFilterLess;
         if (!start && !end) continue;
         auto date = readShortDate(f.Value);
-        if (!date) return db::Status(db::ErrorKind::Invalid, kFilterNotDate.arg(f.Value).toStdString());
+        if (!date) {
+            m_badFilter = int(n);
+            return db::Status(db::ErrorKind::Invalid, kFilterNotDate.arg(f.Value).toStdString());
+        }
         if (start) m_startDate = int32_t(date->toJulianDay());
         if (end) m_endDate = int32_t(date->toJulianDay());
     }

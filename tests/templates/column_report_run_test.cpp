@@ -269,7 +269,7 @@ TEST_F(ColumnReportTest, BillLinesReadInDateOrderAreLimitedToTheFilterDates) {
         MakeReportFilter("Billing Detail", "DATE", kFilterGreater, "soon")};
     CustomRunResult result;
     EXPECT_TRUE(runToText("TRANS", notADate, {}, &result).isEmpty());
-    EXPECT_EQ(result, CustomRunResult::Failed);
+    EXPECT_EQ(result, CustomRunResult::BadFilter);
     EXPECT_EQ(messages.lastText(), "'SOON' is not a valid date");
 }
 
