@@ -25,6 +25,7 @@
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/proper_case_edit.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/shell/account_notices.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/window_factory.h"
 #include "patients/patient/patient_texts.h"
@@ -131,6 +132,8 @@ TPatientForm::TPatientForm(TFileForm& files, WindowFactory* factory, Lifetime li
     setWidget(m_content);
 
     m_targetPage = m_pages->widget(0);
+    connect(&AccountNotices::instance(), &AccountNotices::accountsChanged, this,
+            &TPatientForm::rereadTotals);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_filling) return;
         // Leaving the chart saves its edits.
