@@ -401,17 +401,17 @@ void TPatientForm::navigate(int how) {
     }
 }
 
+// The responsible-party line stays shown in both: a new row has its party too (a new family
+// member's is the family's), and a hidden line reads as no guarantor.
 void TPatientForm::InsertMode() {
     m_codeEdit->show();
     m_codeText->hide();
-    m_labelClient->hide();
     m_codeEdit->setFocus();
 }
 
 void TPatientForm::EditMode() {
     m_codeEdit->hide();
     m_codeText->show();
-    m_labelClient->show();
     if (m_pages->currentIndex() == 0 && m_search->isVisible()) m_search->setFocus();
 }
 
@@ -429,12 +429,15 @@ void TPatientForm::BitBtnNewClick() {
     if (m_codeEdit->isVisible() || m_dsPatient->isEditing()) {
         if (!postPatient()) return;
     }
+    // Cancel goes back to the patient shown now, not to whichever row precedes the new one.
+    const uint32_t shown = m_tablePatient->isEmpty() ? 0 : m_tablePatient->recordNumber();
     InsertMode();
     if (db::Status s = m_dsPatient->append(); !s) {
         Messages::error(RuleOutcome::failed(s).message);
         EditMode();
         return;
     }
+    m_returnRecord = int(shown);
     if (db::Status s = FillNewPatient(m_files, *m_tablePatient); !s)
         Messages::error(RuleOutcome::failed(s).message);
     auto proposed = ProposePatientCode(m_files);
