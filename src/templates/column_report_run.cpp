@@ -58,17 +58,82 @@ int RegisterFont(TReportForm& w, const QString& name, int size, int style) {
     return w.FontCount++;
 }
 
-// The width of a field's longest text in the column's detail font (Arial 10 when it names none),
-// in inches: its characters as digits, a date as "mm/dd/yyyy", a memo as one line of 40.
+// The characters a text field can hold: printable Windows-1252.
+QString TextCharacters() {
+    QString all;
+    for (char16_t c = 0x20; c < 0x7F; ++c) all += QChar(c);
+    for (char16_t c = 0xA0; c <= 0xFF; ++c) all += QChar(c);
+    all += QStringLiteral(u"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160"
+                          u"\u2039\u0152\u017D\u2018\u2019\u201C\u201D\u2022\u2013\u2014"
+                          u"\u02DC\u2122\u0161\u203A\u0153\u017E\u0178");
+    return all;
+}
+
+// The widest of the characters in the font.
+QChar WidestOf(const ReportFont& font, const QString& characters) {
+    QChar widest = characters.front();
+    double most = -1;
+    for (QChar c : characters) {
+        const double w = TextWidthPoints(font, 1.0, QString(c));
+        if (w > most) most = w, widest = c;
+    }
+    return widest;
+}
+
+// The widest text a field can show in a column cell (see ColumnCellText): every character the
+// widest one the font has, a date "mm/dd/yyyy", numbers with all their digits and signs.
+QString WidestCellText(const db::FieldDef& field, const ReportFont& font) {
+    const QString digit(WidestOf(font, QStringLiteral("0123456789")));
+    const QString name = QString::fromStdString(field.name);
+    const int whole =
+        std::max(1, field.length - field.decimals - (field.decimals > 0 ? 1 : 0));
+    auto widest = [&](const QStringList& texts) {
+        QString best;
+        for (const QString& t : texts)
+            if (best.isEmpty() ||
+                TextWidthPoints(font, 1.0, t) > TextWidthPoints(font, 1.0, best))
+                best = t;
+        return best;
+    };
+    switch (field.type) {
+    case db::FieldType::Date:
+        return digit.repeated(2) + '/' + digit.repeated(2) + '/' + digit.repeated(4);
+    case db::FieldType::Logical: return widest({QStringLiteral("True"), QStringLiteral("False")});
+    case db::FieldType::Currency: {
+        // "($922,337,203,685,477.58)": the whole amount an 8-byte currency holds, grouped.
+        QString amount = digit.repeated(15);
+        for (int at = 12; at > 0; at -= 3) amount.insert(at, QLatin1Char(','));
+        return QStringLiteral("($") + amount + '.' + digit.repeated(2) + ')';
+    }
+    case db::FieldType::Integer:
+    case db::FieldType::Numeric:
+    case db::FieldType::Float:
+    case db::FieldType::Double: {
+        const bool real = field.type == db::FieldType::Float ||
+                          field.type == db::FieldType::Double || field.decimals > 0;
+        if (real && name != QLatin1String("INVOICE"))
+            return digit.repeated(whole) + '.' + digit.repeated(2);
+        if (!real && name == QLatin1String("TIME"))
+            return digit.repeated(2) + ':' + digit.repeated(2) + ' ' +
+                   widest({QStringLiteral("am"), QStringLiteral("pm")});
+        return digit.repeated(whole);
+    }
+    default: break;
+    }
+    // A memo: one line of 40.
+    const int characters = field.isMemo() ? 40 : std::max(1, int(field.length));
+    return QString(WidestOf(font, TextCharacters())).repeated(characters);
+}
+
+// A column width for a field, in inches: its widest text in the column's detail font (Arial 10
+// when it names none) with a tenth of the font size on either side, so overhanging glyphs and
+// the rounding to whole points never cut the last character.
 double FieldWidthInches(const db::FieldDef& field, const ReportColumnDef& column) {
-    int characters = field.length;
-    if (field.type == db::FieldType::Date) characters = 10;
-    else if (field.type == db::FieldType::Logical) characters = 5;
-    else if (field.isMemo()) characters = 40;
     const ReportFont font = column.FontName.trimmed().isEmpty()
                                 ? ReportFont{QStringLiteral("Arial"), 10, 0, kColorBlack}
                                 : ReportFont{column.FontName, column.FontSize, column.FontStyle, kColorBlack};
-    return TextWidthPoints(font, 1.0, QString(std::max(characters, 1), QLatin1Char('0'))) / 72.0;
+    const double margins = 2 * font.Size / 10.0;
+    return std::ceil(TextWidthPoints(font, 1.0, WidestCellText(field, font)) + margins) / 72.0;
 }
 
 struct Column {
@@ -121,7 +186,10 @@ db::Status CustomReportRun::prepareColumns() {
         const bool end = f.Op == kFilterEqual || f.Op == kFilterLess;
         if (!start && !end) continue;
         auto date = readShortDate(f.Value);
-        if (!date) return db::Status(db::ErrorKind::Invalid, kFilterNotDate.arg(f.Value).toStdString());
+        if (!date) {
+            m_badFilter = int(n);
+            return db::Status(db::ErrorKind::Invalid, kFilterNotDate.arg(f.Value).toStdString());
+        }
         if (start) m_startDate = int32_t(date->toJulianDay());
         if (end) m_endDate = int32_t(date->toJulianDay());
     }

@@ -134,6 +134,16 @@ db::Status CustomReportRun::checkFields() {
         m_filterFields[size_t(n)] = c->fieldIndex(f.Field.toUpper().toStdString());
         if (m_filterFields[size_t(n)] < 0)
             return missingField(f.File, f.Field, QStringLiteral("filter %1").arg(n + 1));
+        // A row the user filled in half, or with a value its field cannot hold, would select
+        // nothing or everything without a word.
+        db::Status checked =
+            f.Op == kFilterNone
+                ? db::Status(db::ErrorKind::Invalid, kFilterNoOperator.arg(n + 1).toStdString())
+                : CheckFilterValue(c->fieldDef(m_filterFields[size_t(n)]), f.Value);
+        if (!checked) {
+            m_badFilter = n;
+            return checked;
+        }
     }
     for (int n = 0; n < 5; ++n) {
         db::Cursor* joined = m_slots[size_t(1 + n)];
@@ -248,7 +258,8 @@ std::optional<ReportDefinition> FindPrintableReport(TFileForm& files, const QStr
 CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
                                 const std::array<ReportFilter, 5>& filters,
                                 const CustomRunSettings& settings, TReportForm& writer,
-                                ReportRunProgress* progress, const std::function<void()>& runEnded) {
+                                ReportRunProgress* progress, const std::function<void()>& runEnded,
+                                int* badFilter) {
     const std::optional<ReportDefinition> def = FindPrintableReport(files, code);
     if (!def) {
         Messages::error(kInvalidReportMessage);
@@ -258,7 +269,8 @@ CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
     const db::Result<bool> prepared = run.prepare(writer);
     if (!prepared) {
         Messages::error(QString::fromStdString(prepared.status().message()));
-        return CustomRunResult::Failed;
+        if (badFilter) *badFilter = run.badFilter();
+        return run.badFilter() >= 0 ? CustomRunResult::BadFilter : CustomRunResult::Failed;
     }
     if (!*prepared) return CustomRunResult::Refused;
     writer.FontCount = 0;

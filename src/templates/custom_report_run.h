@@ -58,14 +58,17 @@ public:
     ~CustomReportRun() override;
 
     // Everything that can refuse the run or ask the user, before the writer is begun (so before
-    // a printer is chosen and a page started): the files and the fields the definition names, a
-    // label sheet without labels, more columns than a page holds, a range date the column run
-    // cannot read, and the "Label Options" question. False: that question was cancelled.
+    // a printer is chosen and a page started): the files and the fields the definition names, the
+    // filter rows' operators and values, a label sheet without labels, more columns than a page
+    // holds, a range date the column run cannot read, and the "Label Options" question. False:
+    // that question was cancelled.
     db::Result<bool> prepare(TReportForm& writer);
     // The prepared run on a begun writer; a data error ends it with a status naming the file,
     // field and place. The work files of the run are gone when it returns.
     db::Status run(TReportForm& writer, ReportRunProgress* progress);
     bool cancelled() const { return m_cancelled; }
+    // The filter row (0-based) that refused the run, -1 when none did.
+    int badFilter() const { return m_badFilter; }
 
     // TemplateData.
     TemplateFile file(const QString& logicalName) override;
@@ -109,6 +112,7 @@ private:
     std::set<db::Cursor*> m_ended;  // joined cursors whose key was not found
     bool m_primaryEnded = false;
     bool m_cancelled = false;
+    int m_badFilter = -1;
     QList<ReportColumnDef> m_columns;  // of a column report
     int32_t m_startDate = 0, m_endDate = 0;  // a column report's range over bill lines by date
 };
@@ -118,13 +122,15 @@ private:
 // is printed), begins the writer (the caller has set it up), shows the progress window, runs,
 // writes the cancel line or shows the data error, and ends the writer. `runEnded` is told when
 // the records are done, before any message (the window closes its progress window there).
-// Refused: the "Label Options" question or the printer choice was cancelled.
-enum class CustomRunResult { Invalid, Refused, Done, Cancelled, Failed };
+// Refused: the "Label Options" question or the printer choice was cancelled. BadFilter: a filter
+// row has no operator or a value its field's type cannot read; `badFilter` is given its row.
+enum class CustomRunResult { Invalid, Refused, Done, Cancelled, Failed, BadFilter };
 CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
                                 const std::array<ReportFilter, 5>& filters,
                                 const CustomRunSettings& settings, TReportForm& writer,
                                 ReportRunProgress* progress,
-                                const std::function<void()>& runEnded = {});
+                                const std::function<void()>& runEnded = {},
+                                int* badFilter = nullptr);
 // The definition of a code that the custom printer prints (not a statement or claim form).
 std::optional<ReportDefinition> FindPrintableReport(TFileForm& files, const QString& code);
 

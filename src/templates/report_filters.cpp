@@ -1,6 +1,7 @@
 #include "templates/report_filters.h"
 
 #include <QDate>
+#include <optional>
 
 #include "core/text/date_helpers.h"
 #include "templates/template_lexer.h"
@@ -19,6 +20,41 @@ ConditionOp conditionOp(int op) {
     }
 }
 
+// A date value of up to five characters as FilterPasses reads it: MMDD with its "/" removed.
+std::optional<int> monthAndDay(const QString& value) {
+    QString digits = value;
+    digits.remove(QLatin1Char('/'));
+    bool ok = false;
+    const int mmdd = digits.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return mmdd;
+}
+
+bool isNumber(const db::FieldDef& def) {
+    switch (def.type) {
+    case db::FieldType::Numeric:
+    case db::FieldType::Float:
+    case db::FieldType::Double:
+    case db::FieldType::Currency:
+    case db::FieldType::Integer: return true;
+    default: return false;
+    }
+}
+
+bool isWholeNumber(const db::FieldDef& def) {
+    return def.type == db::FieldType::Integer ||
+           (def.type == db::FieldType::Numeric && def.decimals == 0);
+}
+
+// A number value as FilterPasses reads it for the field: an integer for a whole-number field,
+// else a decimal number.
+std::optional<double> filterNumber(const db::FieldDef& def, const QString& value) {
+    bool ok = false;
+    const double number = isWholeNumber(def) ? value.toInt(&ok) : value.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return number;
+}
+
 }  // namespace
 
 ReportFilter MakeReportFilter(const QString& file, const QString& field, int op,
@@ -31,6 +67,8 @@ bool FilterPasses(db::Cursor& c, int field, int op, const QString& value) {
     if (def.type == db::FieldType::Logical) return c.asBool(field) == IsTrueWord(value);
     if (op == kFilterNone) return true;
     const ConditionOp cop = conditionOp(op);
+    if (isNumber(def))
+        return CompareReals(cop, filterNumber(def, value).value_or(0), c.asNumber(field));
     switch (def.type) {
     case db::FieldType::Char:
     case db::FieldType::Varchar: {
@@ -43,17 +81,6 @@ bool FilterPasses(db::Cursor& c, int field, int op, const QString& value) {
         default: return text.contains(value);
         }
     }
-    case db::FieldType::Numeric:
-    case db::FieldType::Float:
-    case db::FieldType::Double:
-    case db::FieldType::Currency:
-    case db::FieldType::Integer: {
-        const bool whole = def.type == db::FieldType::Integer ||
-                           (def.type == db::FieldType::Numeric && def.decimals == 0);
-        bool ok = false;
-        const double number = whole ? value.toInt(&ok) : value.toDouble(&ok);
-        return CompareReals(cop, ok ? number : 0, c.asNumber(field));
-    }
     case db::FieldType::Date: {
         const int32_t julian = c.asDate(field);
         const QDate date = julian ? QDate::fromJulianDay(julian) : QDate();
@@ -61,14 +88,38 @@ bool FilterPasses(db::Cursor& c, int field, int op, const QString& value) {
             const double fieldDay = date.isValid() ? dayNumberFromDate(date) : 0;
             return CompareReals(cop, dayNumberFromDate(StrToDateDef(value, 0)), fieldDay);
         }
-        QString digits = value;
-        digits.remove(QLatin1Char('/'));
-        bool ok = false;
-        const int mmdd = digits.toInt(&ok);
         const int fieldMmdd = date.isValid() ? date.month() * 100 + date.day() : 0;
-        return CompareReals(cop, ok ? mmdd : 0, fieldMmdd);
+        return CompareReals(cop, monthAndDay(value).value_or(0), fieldMmdd);
     }
     default: return true;
+    }
+}
+
+db::Status CheckFilterValue(const db::FieldDef& def, const QString& value) {
+    if (value.isEmpty()) return {};
+    auto refused = [&](const QString& message) {
+        return db::Status(db::ErrorKind::Invalid, message.arg(value).toStdString());
+    };
+    if (isNumber(def))
+        return filterNumber(def, value)
+                   ? db::Status()
+                   : refused(isWholeNumber(def) ? kFilterNotInteger : kFilterNotNumber);
+    switch (def.type) {
+    case db::FieldType::Logical: {
+        const bool word = IsTrueWord(value) || value == QLatin1String("F") ||
+                          value == QLatin1String("FALSE") || value == QLatin1String("N") ||
+                          value == QLatin1String("NO");
+        return word ? db::Status() : refused(kFilterNotLogical);
+    }
+    case db::FieldType::Date: {
+        if (value.size() > 5) return readShortDate(value) ? db::Status() : refused(InvalidDateText);
+        // A month and day of any year, 29 February included.
+        const std::optional<int> mmdd = monthAndDay(value);
+        const int month = mmdd ? *mmdd / 100 : 0, day = mmdd ? *mmdd % 100 : 0;
+        const bool valid = mmdd && day >= 1 && day <= MonthDays(2000, month);
+        return valid ? db::Status() : refused(InvalidDateText);
+    }
+    default: return {};
     }
 }
 

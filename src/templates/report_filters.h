@@ -27,4 +27,15 @@ ReportFilter MakeReportFilter(const QString& file, const QString& field, int op,
 // typed value, never put into an expression.
 bool FilterPasses(db::Cursor& cursor, int field, int op, const QString& value);
 
+// The messages of a filter the run refuses.
+inline const QString kFilterNoOperator = QStringLiteral("Choose an operator for filter %1.");
+inline const QString kFilterNotInteger = QStringLiteral("'%1' is not a valid integer value");
+inline const QString kFilterNotNumber = QStringLiteral("'%1' is not a valid floating point value");
+inline const QString kFilterNotLogical = QStringLiteral("'%1' is not a valid boolean value");
+
+// Whether the filter's value reads as FilterPasses reads it for the field's type: a date (a
+// month and day when up to five characters), a whole or decimal number, a truth word; text takes
+// anything, and an empty value stands for an empty field. An error with the value's message.
+db::Status CheckFilterValue(const db::FieldDef& def, const QString& value);
+
 }  // namespace tolvenix

@@ -269,19 +269,39 @@ TEST_F(ColumnReportTest, BillLinesReadInDateOrderAreLimitedToTheFilterDates) {
         MakeReportFilter("Billing Detail", "DATE", kFilterGreater, "soon")};
     CustomRunResult result;
     EXPECT_TRUE(runToText("TRANS", notADate, {}, &result).isEmpty());
-    EXPECT_EQ(result, CustomRunResult::Failed);
+    EXPECT_EQ(result, CustomRunResult::BadFilter);
     EXPECT_EQ(messages.lastText(), "'SOON' is not a valid date");
 }
 
-// A column whose width was left blank is as wide as its field's text, so it prints.
+// A column whose width was left blank is as wide as the widest value its field holds, in the
+// column's own font, so no value loses a character.
 TEST_F(ColumnReportTest, AColumnWithoutAWidthTakesItsFieldsWidth) {
-    define({{"CODE", "NOWIDTH"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"HEADING1", "Unsized"}});
+    add(TableNo::Patient, {{{"CODE", "ADAMS00005"}, {"LASTNAME", "Wall"}, {"CITY", "WMWMWMWMWMWMWMWMWMWM"},
+                            {"BIRTHDATE", "12/28/2008"}, {"BALANCE", "-88888.88"}}});
+    define({{"CODE", "NOWIDTH"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}, {"HEADING1", "Unsized"},
+            {"LEFT", "0.25"}, {"TOP", "0.5"}, {"RIGHT", "0.25"}, {"BOTTOM", "0.5"}, {"COL_SPACE", "0.1"}});
+    const struct {
+        const char* field;
+        const char* font;
+        const char* size;
+        const char* style;
+        const char* align;
+    } columns[] = {{"CODE", "", "", "", "Left"},
+                   {"CODE", "Times New Roman", "12", "3", "Right"},
+                   {"BIRTHDATE", "Arial", "11", "1", "Right"},
+                   {"BALANCE", "", "", "", "Right"},
+                   {"CITY", "Courier New", "9", "0", "Left"}};
     int n = 0;
-    for (const char* field : {"CODE", "LASTNAME", "CITY", "BIRTHDATE"})
-        column({{"CODE", "NOWIDTH"}, {"COLUMN", QString::number(++n)}, {"FILE", "Patient"}, {"FIELD", field},
-                {"TITLE1", field}});
+    for (const auto& c : columns)
+        column({{"CODE", "NOWIDTH"}, {"COLUMN", QString::number(++n)}, {"FILE", "Patient"}, {"FIELD", c.field},
+                {"FONTNAME", c.font}, {"FONTSIZE", c.size}, {"FONTSTYLE", c.style}, {"ALIGN", c.align},
+                {"TITLE1", c.field}});
     const QString text = runToPdfText("NOWIDTH");
-    for (const char* shown : {"Unsized", "LASTNAME", "P1", "Smith", "Boston", "12/25/2004"})
+    QString line;
+    for (const QString& l : text.split('\n'))
+        if (l.contains("ADAMS")) line = l.simplified();
+    EXPECT_EQ(line, "ADAMS00005 ADAMS00005 12/28/2008 -88888.88 WMWMWMWMWMWMWMWMWMWM") << text.toStdString();
+    for (const char* shown : {"Unsized", "BIRTHDATE", "P1", "Boston", "12/25/2004"})
         EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
     EXPECT_TRUE(messages.shown().isEmpty());
 }

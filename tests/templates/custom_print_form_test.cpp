@@ -84,8 +84,7 @@ TEST_F(CustomPrintFormTest, PreviewRunsTheFiltersEvenWhenHiddenAndTheWindowGoes)
     CapturedPreview preview;
     form->SetReportCode("PATLIST");
     form->CheckBox1->setChecked(false);
-    form->EditData[1]->clear();
-    form->ComboBoxOperator[1]->setCurrentIndex(-1);
+    form->ComboBoxFile[1]->setCurrentText(QString());  // a row without a file is no filter
     form->BitBtnPreview->click();
     settle();
     EXPECT_TRUE(form.isNull());
@@ -126,6 +125,43 @@ TEST_F(CustomPrintFormTest, TheLabelOptionsQuestionComesFirstAndItsCancelPrintsN
         EXPECT_EQ(bool(preview.last), ok);
         if (ok) EXPECT_TRUE(test::CellTexts(preview.last->rows()).contains("Smith"));
     }
+}
+
+// A filter the run refuses keeps the window, on the row to mend, and prints nothing.
+TEST_F(CustomPrintFormTest, ARefusedFilterKeepsTheWindowOnItsRow) {
+    CapturedPreview preview;
+    form->SetReportCode("PATLIST");
+    form->CheckBox1->setChecked(false);
+    form->ComboBoxFile[2]->setCurrentText("Patient");
+    form->ComboBoxField[2]->setCurrentIndex(form->ComboBoxField[2]->findData("BIRTHDATE"));
+    form->ComboBoxOperator[2]->setCurrentIndex(0);
+    form->EditData[2]->setText("13/45/2026");
+    messages.answer(MessageAnswer::Ok);
+    form->BitBtnPreview->click();
+    settle();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(messages.lastText(), "'13/45/2026' is not a valid date");
+    EXPECT_FALSE(preview.last);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->GroupBoxFilters->isVisible());
+    EXPECT_EQ(form->focusWidget(), form->EditData[2]);
+
+    // A row without an operator is refused too, on its operator.
+    form->EditData[2]->setText("12/25/2004");
+    form->ComboBoxOperator[2]->setCurrentIndex(-1);
+    messages.answer(MessageAnswer::Ok);
+    form->BitBtnPreview->click();
+    settle();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(messages.lastText(), "Choose an operator for filter 3.");
+    EXPECT_EQ(form->focusWidget(), form->ComboBoxOperator[2]);
+
+    form->ComboBoxOperator[2]->setCurrentIndex(0);
+    form->BitBtnPreview->click();
+    settle();
+    EXPECT_TRUE(form.isNull());
+    ASSERT_TRUE(preview.last);
+    EXPECT_EQ(test::CellTexts(preview.last->rows()), (QStringList{"Smith"}));
 }
 
 TEST_F(CustomPrintFormTest, AnInvalidCodeKeepsTheWindowOpen) {

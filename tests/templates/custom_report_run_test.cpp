@@ -213,18 +213,18 @@ TEST_F(ReportPracticeTest, RefusalsComeBeforeThePrinterIsChosen) {
         const char* code;
         std::array<ReportFilter, 5> filters;
         QString message;
+        CustomRunResult result = CustomRunResult::Failed;
     } cases[] = {
         {"NOLABEL", {}, kLabelSheetRefused},
         {"WIDE", {}, kTooManyColumns},
         {"TRANS", Filters({MakeReportFilter("Billing Detail", "DATE", kFilterGreater, "soon")}),
-         "'SOON' is not a valid date"},
+         "'SOON' is not a valid date", CustomRunResult::BadFilter},
         {"NOFIELD", {}, "The file Patient has no field NOSUCH (column 1)."},
     };
     for (const Case& c : cases) {
         CountedPrinter printer;
         TReportForm writer;
-        EXPECT_EQ(RunCustomReport(practice.files, c.code, c.filters, {}, writer, nullptr), CustomRunResult::Failed)
-            << c.code;
+        EXPECT_EQ(RunCustomReport(practice.files, c.code, c.filters, {}, writer, nullptr), c.result) << c.code;
         EXPECT_EQ(printer.asked, 0) << c.code;
         EXPECT_EQ(messages.lastText(), c.message) << c.code;
     }
@@ -334,6 +334,57 @@ TEST_F(ReportPracticeTest, FiltersCompareTypedValues) {
     }
     EXPECT_EQ(MakeReportFilter("Patient", "X", 0, "  abcdefghijklmnopqrstuvwxyz ").Value,
               "ABCDEFGHIJKLMNOPQRST");
+}
+
+// Each filter value is read as its field's type before anything prints; a value the type cannot
+// read, or a row without an operator, is refused with its row, never run as an empty report.
+TEST_F(ReportPracticeTest, FilterValuesAreCheckedByTheirFieldsType) {
+    define({{"CODE", "PATLIST"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}},
+           "[FORMDETAIL]\n[PATIENT:LASTNAME,0,0,0,LEFT,Font 1];\n[END]");
+    const struct {
+        const char* field;
+        int op;
+        const char* value;
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {"BIRTHDATE", kFilterEqual, "13/45/2026", "'13/45/2026' is not a valid date"},
+        {"BIRTHDATE", kFilterEqual, "2/30/2026", "'2/30/2026' is not a valid date"},
+        {"BIRTHDATE", kFilterEqual, "13/45", "'13/45' is not a valid date"},
+        {"BIRTHDATE", kFilterLess, "2/30", "'2/30' is not a valid date"},
+        {"BIRTHDATE", kFilterEqual, "soon", "'SOON' is not a valid date"},
+        {"BALANCE", kFilterGreater, "ten", "'TEN' is not a valid floating point value"},
+        {"RADIO_NO", kFilterEqual, "1.5", "'1.5' is not a valid integer value"},
+        {"BAL_FLAG", kFilterEqual, "maybe", "'MAYBE' is not a valid boolean value"},
+        {"CITY", kFilterNone, "Boston", "Choose an operator for filter 2."},
+        {"BAL_FLAG", kFilterNone, "Y", "Choose an operator for filter 2."},
+        {"BIRTHDATE", kFilterEqual, "12/25", ""},
+        {"BIRTHDATE", kFilterNotEqual, "02/29", ""},
+        {"BIRTHDATE", kFilterLess, "12/25/2004", ""},
+        {"BIRTHDATE", kFilterEqual, "", ""},
+        {"BALANCE", kFilterGreater, "-20.5", ""},
+        {"RADIO_NO", kFilterLess, "3", ""},
+        {"BAL_FLAG", kFilterEqual, "no", ""},
+        {"CITY", kFilterNotEqual, "13/45/2026", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.value);
+        // The first row is sound, so the refusal names the second.
+        const auto filters = Filters({MakeReportFilter("Patient", "CITY", kFilterNotEqual, "Nowhere"),
+                                      MakeReportFilter("Patient", c.field, c.op, c.value)});
+        const bool refused = !QString(c.message).isEmpty();
+        if (refused) messages.answer(MessageAnswer::Ok);
+        TReportForm writer;
+        writer.SpoolMode = true;
+        int badFilter = -1;
+        const CustomRunResult result =
+            RunCustomReport(practice.files, "PATLIST", filters, {}, writer, nullptr, {}, &badFilter);
+        EXPECT_EQ(result, refused ? CustomRunResult::BadFilter : CustomRunResult::Done);
+        EXPECT_EQ(badFilter, refused ? 1 : -1);
+        EXPECT_EQ(messages.lastText(), c.message);
+        // Every accepted row selects someone.
+        EXPECT_EQ(writer.Document() && !test::CellTexts(writer.Document()->rows()).isEmpty(), !refused);
+        messages.clear();
+    }
 }
 
 TEST_F(ReportPracticeTest, TheClientFileFollowsTheRunsOwnPatient) {

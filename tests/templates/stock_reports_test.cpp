@@ -121,6 +121,35 @@ TEST_F(StockReportsTest, TheChartReportsDrawTheChartOfAPatientWithNothingMarked)
     }
 }
 
+// A heading's second line stands below the practice name in its large font, not on it: the
+// name's line alone starts the page, so it would advance by the base size only.
+TEST_F(StockReportsTest, TheSecondHeadingLineStandsClearOfThePracticeName) {
+    const struct {
+        const char* code;
+        const char* second;
+    } cases[] = {{"CHART1", "Tooth Chart"},
+                 {"PERIO", "Periodontal Chart"},
+                 {"SCHEDULE", "Appointments for"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        CustomRunSettings settings;
+        settings.SingleRecord = 1;
+        settings.AskFirstLabel = false;
+        settings.DayListTable = dayList.get();
+        const QList<SpoolRow> rows = runToSpool(c.code, {}, settings);
+        const auto row = [&](const QString& text) {
+            for (const SpoolRow& r : rows)
+                if (r.Code == kSpoolText && r.Text.startsWith(text)) return r.Row;
+            return -1.0;
+        };
+        const double name = row("Maple Street Dental");
+        ASSERT_GE(name, 0);
+        ASSERT_GE(row(c.second), 0);
+        // The 14-point name's own line height.
+        EXPECT_GE(row(c.second) - name, 17);
+    }
+}
+
 TEST_F(StockReportsTest, TheDepositSheetReadsTheDepositWorkTable) {
     add(TableNo::Code, {{{"CODE", "CHK"}, {"CODE_TYPE", "PP"}, {"DESC", "Check payment"}}});
     {

@@ -19,6 +19,7 @@
 #include "core/text/field_text.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/account_notices.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/window_links.h"
 #include "patients/ui/record/record_links.h"
@@ -176,6 +177,7 @@ bool TBillingForm::BitBtnNewClick() {
         m_phase = Phase::BillOpen;
         return false;
     }
+    AccountNotices::totalsChanged();
     m_phase = Phase::HeaderEntry;
     MaskEditBill->clear();
     MaskEditProvider->clear();

@@ -304,13 +304,20 @@ std::optional<QString> StatementPrinter::tokenText(const QString& token) {
                  {"{INSURANCERESPONSIBILITY}", x.InsuranceResponsibility}};
     for (const auto& m : money)
         if (t == QLatin1String(m.name)) return MoneyDisplayText(m.value);
+    // The report's totals are money as its aging buckets are, so the final balance of a ledger
+    // or an aging report shows its "$" as every amount above it does.
     const struct {
         const char* name;
         double value;
-    } fixed[] = {{"{REPORTCHARGES}", x.ReportCharges},
-                 {"{REPORTPAYMENTS}", x.ReportPayments},
-                 {"{REPORTBALANCE}", x.ReportCharges + x.ReportPayments},
-                 {"{CURRENTFEES}", x.CurrentFees},
+    } reportMoney[] = {{"{REPORTCHARGES}", x.ReportCharges},
+                       {"{REPORTPAYMENTS}", x.ReportPayments},
+                       {"{REPORTBALANCE}", x.ReportCharges + x.ReportPayments}};
+    for (const auto& m : reportMoney)
+        if (s == QLatin1String(m.name)) return MoneyDisplayText(m.value);
+    const struct {
+        const char* name;
+        double value;
+    } fixed[] = {{"{CURRENTFEES}", x.CurrentFees},
                  {"{CURRENTPAYMENTS}", x.CurrentPayments},
                  {"{CURRENTBALANCE}", x.CurrentFees + x.CurrentPayments}};
     for (const auto& f : fixed)

@@ -253,9 +253,23 @@ void TCustomPrintForm::BitBtnPrintClick(bool preview) {
     progress.setWindowTitle(kCustomReportCaption);
     // The window stays while the run asks its questions and goes when the records are read.
     connect(&progress, &TReportProcessForm::runStarted, this, &QWidget::hide);
-    RunCustomReport(m_files, MaskEditReport->text(), filters(), Settings, writer, &progress,
-                    [&progress] { progress.close(); });
+    int badFilter = -1;
+    const CustomRunResult result =
+        RunCustomReport(m_files, MaskEditReport->text(), filters(), Settings, writer, &progress,
+                        [&progress] { progress.close(); }, &badFilter);
     progress.close();
+    // A filter to mend keeps the window, with the row's operator or value to change.
+    if (result == CustomRunResult::BadFilter && badFilter >= 0) {
+        const size_t r = size_t(badFilter);
+        CheckBox1->setChecked(true);
+        if (ComboBoxOperator[r]->currentIndex() < 0) {
+            ComboBoxOperator[r]->setFocus();
+        } else {
+            EditData[r]->setFocus();
+            EditData[r]->selectAll();
+        }
+        return;
+    }
     if (DropWorkTable) DropWorkTable();
     close();
 }

@@ -55,7 +55,10 @@ protected:
             ++m_reopened;
             m_practice.open();
         };
-        m_seams.signOnAfterRestore = [this] { ++m_signOns; };
+        m_seams.signOnAfterRestore = [this] {
+            ++m_signOns;
+            m_shownAtSignOn = m_form && m_form->isVisible();
+        };
     }
     void TearDown() override {
         SetDataDir(m_savedDir);
@@ -68,11 +71,13 @@ protected:
         form.setRestoreMode(restore);
         form.setTablesNotOpen(tablesNotOpen);
         form.show();
+        m_form = &form;
         m_caption = form.windowTitle();
         m_shownLocation = form.Edit1->text();
         form.Edit1->setText(typed);
         form.BitBtnOKClick();
         m_stillOpen = form.isVisible();
+        m_form = nullptr;
         return form.ResultCode();
     }
     // The practice's table, memo and index files.
@@ -109,6 +114,8 @@ protected:
     QList<bool> m_timerChanges;
     int m_reopened = 0;
     int m_signOns = 0;
+    QWidget* m_form = nullptr;
+    bool m_shownAtSignOn = false;
     QString m_caption, m_shownLocation, m_savedDir, m_savedPrefix;
 };
 
@@ -136,8 +143,9 @@ TEST_F(BackupForm, BacksUpAndRestoresThePractice) {
               ui::kRestoreDone.arg(practiceFileCount()).toStdString());
     EXPECT_EQ(lastName(), "Smith");
     expectPutBack();
-    // The restored practice's own security applies.
+    // The restored practice's own security applies, once the restore window is gone.
     EXPECT_EQ(m_signOns, 1);
+    EXPECT_FALSE(m_shownAtSignOn);
 }
 
 // A table in the archive that cannot be valid stops the restore: the box names it, the

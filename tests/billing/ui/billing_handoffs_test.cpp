@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,13 +31,16 @@
 #include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/item_pay_form.h"
 #include "core/data/file_form.h"
+#include "core/text/decimal_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/test_app.h"
 #include "core/ui/shell/default_form.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/next_list_choice.h"
 #include "patients/ui/dictation/dictation_form.h"
+#include "patients/patient/patient_texts.h"
 #include "patients/ui/dictation/dictation_start.h"
+#include "patients/ui/guarantor/guarantor_form.h"
 #include "patients/ui/lists/employee_list.h"
 #include "patients/ui/lists/patient_list.h"
 #include "patients/ui/patient/patient_form.h"
@@ -507,6 +511,58 @@ TEST_F(BillingHandoffs, ABillEnteredFromThePatientWindowShowsOnItsLedgerPage) {
     EXPECT_TRUE(shown) << "the ledger's new line is on bill " << number.toStdString();
     EXPECT_DOUBLE_EQ(patient.TablePatient()->asNumber("BALANCE"), balance + 20);
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+}
+
+// A bill made in Transaction Entry while the patient and guarantor windows are open: once it
+// closes, both show the new totals, and the ledger page its line with its options kept.
+TEST_F(BillingHandoffs, APatientAndGuarantorShowTheBalanceOfABillMadeElsewhere) {
+    ui::InstallBillingWindows(practice.files);
+    ui::TPatientForm patient(practice.files, &main->factory(), ui::TChildForm::Lifetime::Kept);
+    main->mdiArea()->addSubWindow(&patient);
+    patient.StartCode = "JONES1";
+    patient.FormSetup();
+    patient.show();
+    auto* guarantor = qobject_cast<ui::TGuarantorForm*>(main->EnsureForm(ui::TGuarantorForm::FormNumber));
+    ASSERT_NE(guarantor, nullptr);
+    guarantor->SetStartCode("G1");
+    guarantor->FormSetup();
+    auto label = [](QWidget* window, const char* name) {
+        auto* found = window->findChild<QLabel*>(QLatin1String(name));
+        return found ? found->text() : QStringLiteral("(none)");
+    };
+    const QString balanceBefore = label(&patient, "DBTextBalance");
+    const QString familyBefore = label(&patient, "LabelFamilyBalance");
+    const QString guarantorBefore = label(guarantor, "LabelBalance");
+    patient.pageControl()->setCurrentWidget(patient.page("TabSheetHistory"));
+    const int linesBefore = patient.ledgerLines()->rowCount();
+    patient.findChild<QCheckBox*>("CheckBoxFamily")->setChecked(true);
+
+    main->runCommand(ui::Command::TransactionEntry);
+    auto* billing = qobject_cast<TBillingForm*>(main->factory().form(ui::kBillingWindowNumber));
+    ASSERT_NE(billing, nullptr);
+    billing->MaskEditPatient->setText("JONES1");
+    billing->MaskEditProvider->setText("DDS");
+    ASSERT_TRUE(billing->OpenBill());
+    QAbstractItemModel* lines = billing->DBGrid1->model();
+    ASSERT_TRUE(lines->setData(lines->index(0, ui::BillLinesModel::Code), "EXAM"));
+    ASSERT_TRUE(lines->setData(lines->index(0, ui::BillLinesModel::Amount), "20"));
+    billing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    db::Cursor& patients = practice[TableNo::Patient];
+    ASSERT_TRUE(moveTo(patients, "CODE", "JONES1"));
+    db::Cursor& contacts = practice[TableNo::Contact];
+    ASSERT_TRUE(moveTo(contacts, "CODE", "G1"));
+    EXPECT_EQ(label(&patient, "DBTextBalance"), CurrencyText(patients.asNumber("BALANCE")));
+    EXPECT_NE(label(&patient, "DBTextBalance"), balanceBefore);
+    EXPECT_EQ(label(&patient, "LabelFamilyBalance"), CurrencyText(contacts.asNumber("FAMILY_BAL")));
+    EXPECT_NE(label(&patient, "LabelFamilyBalance"), familyBefore);
+    EXPECT_EQ(label(guarantor, "LabelBalance"), FormatDecimal(contacts.asNumber("FAMILY_BAL"), 2));
+    EXPECT_NE(label(guarantor, "LabelBalance"), guarantorBefore);
+    EXPECT_EQ(patient.ledgerLines()->rowCount(), linesBefore + 1);
+    EXPECT_TRUE(patient.findChild<QCheckBox*>("CheckBoxFamily")->isChecked());
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    main->mdiArea()->removeSubWindow(&patient);
 }
 
 TEST_F(BillingHandoffs, ANewPatientBegunWhileTheBillIsOpenIsLeftAloneWhenTheBillCloses) {

@@ -271,6 +271,12 @@ TEST_F(PracticeFormTest, LogoIsLoadedFittedSavedAndCleared) {
     form->BitBtnLoadLogo->click();
     EXPECT_EQ(dialogs.lastSuffix(), QStringLiteral("bmp"));
     EXPECT_EQ(form->ImageLogo->pixmap().size(), QSize(60, 180));
+    // All of it shows: the frame stands around the picture, not over its edge.
+    const QImage shown = form->ImageLogo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) red += shown.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_EQ(red, 60 * 180);
     const QString saved = dataFile("saved.bmp");
     dialogs.answer(saved);
     form->BitBtnSaveLogo->click();

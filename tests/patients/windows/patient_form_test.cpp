@@ -137,6 +137,23 @@ TEST_F(PatientWindow, ARefusedNewPatientStaysOnPageOneWithTheFirstFailingMessage
     EXPECT_EQ(count(TableNo::Patient), 2);
 }
 
+// Cancel on a new patient shows the patient that was shown before New, whichever it was.
+TEST_F(PatientWindow, CancelOnANewPatientGoesBackToThePatientShownBefore) {
+    add(TableNo::Patient, {{"CODE", "ZED01"}, {"LASTNAME", "Zed"}, {"CLIENTTYPE", "S"}, {"CLIENT", "ZED01"}});
+    for (const char* code : {"BAK01", "BAK02", "ZED01"}) {
+        SCOPED_TRACE(code);
+        auto form = openWindow(code);
+        form->BitBtnNewClick();
+        ASSERT_EQ(form->patientSource()->state(), ui::DataSetState::Insert);
+        form->BitBtnCancelClick();
+        EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Browse);
+        EXPECT_EQ(form->TablePatient()->asString("CODE"), code);
+        EXPECT_TRUE(form->statusText()->text().endsWith(QStringLiteral("(%1)").arg(code)))
+            << form->statusText()->text().toStdString();
+        EXPECT_EQ(count(TableNo::Patient), 3);
+    }
+}
+
 TEST_F(PatientWindow, ANewPatientWithoutALastNameIsNotStoredByThePageChange) {
     setFirm({{"PATIENT_NO", "T"}});
     auto form = openWindow();
@@ -419,6 +436,11 @@ TEST_F(PatientWindow, NewMemberKeepsThePolicyHolderAsItsInsuredParty) {
         choosePage(*form, "TabSheetFamily");
         form->BitBtnNewMemberClick();
         ASSERT_EQ(form->patientSource()->state(), ui::DataSetState::Insert) << c.from;
+        // The guarantor line shows the family's party while the new member is typed.
+        auto* party = form->findChild<QLabel*>("LabelClient");
+        ASSERT_NE(party, nullptr);
+        EXPECT_TRUE(party->isVisibleTo(form.get())) << c.from;
+        EXPECT_EQ(party->text(), "BAK01, Anna Baker (Patient)") << c.from;
         type(form->codeEdit(), c.newCode);
         type(edit(*form, "FIRSTNAME"), "Dot");
         ASSERT_TRUE(form->postPatient()) << messages.lastText().toStdString();

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,6 +170,14 @@ TEST_F(FormDesignerTest, ThePaletteStandsAtTheScreensRightEdgeBesideThePageTop) 
     designer->move(designer->pos() - QPoint(0, 40));
     QApplication::processEvents();
     EXPECT_EQ(palette->pos(), own);
+}
+
+// A screen reader meets the palette as a window of its own, by its title.
+TEST_F(FormDesignerTest, ThePaletteIsAWindowNamedComponentsToAScreenReader) {
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(designer->palette());
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->role(), QAccessible::Window);
+    EXPECT_EQ(said->text(QAccessible::Name), "Components");
 }
 
 TEST_F(FormDesignerTest, APaletteToolPlacesOneItemInTheSectionClicked) {

@@ -129,7 +129,10 @@ TEST_F(StatementPrintTest, ABalanceForwardStatementAndALedger) {
     ledger.FormCode = "LEDGER";
     ledger.IncludePaidBills = true;
     ledger.Subtotals = SubtotalChoice::ByBill;
-    ExpectTemplateGolden("ledger.txt", printToText(ledger));
+    const QByteArray text = printToText(ledger);
+    ExpectTemplateGolden("ledger.txt", text);
+    // The final balance is money as the aging beside it is.
+    EXPECT_TRUE(text.trimmed().endsWith("$670.00")) << text.toStdString();
 }
 
 TEST_F(StatementPrintTest, TheStockStatementPrintsToPaper) {
@@ -285,7 +288,7 @@ TEST_F(StatementPrintTest, TheStockAgingReports) {
     patient.Include = AgingInclude::GroupTotals;
     const QString text = printToPdfText(patient);
     for (const char* expected : {"Maple Street Dental", "Patient Aging", "Aged to March 9, 2026", "Smith, Anna",
-                                 "$110.00", "$70.00", "Report total", "670.00", "Page 1"})
+                                 "$110.00", "$70.00", "Report total", "$670.00", "Page 1"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(messages.shown().isEmpty());
 }

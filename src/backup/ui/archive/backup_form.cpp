@@ -239,7 +239,11 @@ bool TBackupForm::run(const QString& location) {
     const bool replaced = m_restoreMode && std::any_of(rows.begin(), rows.end(), [](const auto& r) {
                               return r.error.isEmpty();
                           });
-    if (replaced && m_seams.signOnAfterRestore) m_seams.signOnAfterRestore();
+    if (replaced && m_seams.signOnAfterRestore) {
+        // This window goes before the sign-on comes up, not left half drawn behind it.
+        hide();
+        m_seams.signOnAfterRestore();
+    }
     return true;
 }
 

@@ -40,6 +40,7 @@
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/kit/window_closing.h"
+#include "core/ui/shell/account_notices.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/ui/record/record_links.h"
@@ -627,6 +628,7 @@ void TApplyPaymentsForm::finish(bool keepReference) {
     if (!m_batch->Finish(&remainder))
         Messages::error(QStringLiteral("The payment could not be written completely."));
     m_batch.reset();
+    AccountNotices::totalsChanged();
     m_lastUnapplied = remainder;
     FormSetup();
     if (!IsZeroMoney(remainder)) EditAmount->setText(MoneyText(remainder));

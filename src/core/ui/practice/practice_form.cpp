@@ -240,8 +240,10 @@ QWidget* TPracticeForm::buildOptionsPage() {
     auto* logoLabel = new QLabel(QStringLiteral("Letter Head Logo"), page);
     ImageLogo = new QLabel(page);
     ImageLogo->setObjectName("ImageLogo");
-    ImageLogo->setFixedSize(kLogoFrame, kLogoFrame);
     ImageLogo->setFrameShape(QFrame::Box);
+    // The frame is drawn around the logo's square, not inside it.
+    const int framed = kLogoFrame + 2 * ImageLogo->frameWidth();
+    ImageLogo->setFixedSize(framed, framed);
     ImageLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     logoLabel->setBuddy(ImageLogo);
     BitBtnLoadLogo = new QPushButton(QStringLiteral("Lo&ad Logo"), page);

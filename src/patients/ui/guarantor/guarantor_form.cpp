@@ -21,6 +21,7 @@
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/links/check_box_link.h"
 #include "core/ui/kit/links/combo_box_link.h"
+#include "core/ui/shell/account_notices.h"
 #include "core/ui/shell/child_layout.h"
 #include "patients/keys/key_builder.h"
 #include "patients/records/contact_record.h"
@@ -43,6 +44,8 @@ TGuarantorForm::TGuarantorForm(TFileForm& files, QWidget* parent)
     buildPageTwo();
     buildFamilyPage();
     finishContactWindow(QStringLiteral("Contact Code"), QStringLiteral("Code:"), kHelpContext);
+    connect(&AccountNotices::instance(), &AccountNotices::accountsChanged, this,
+            &TGuarantorForm::rereadTotals);
 }
 
 TGuarantorForm::~TGuarantorForm() {
@@ -151,6 +154,16 @@ void TGuarantorForm::afterScroll() {
     TContactForm::afterScroll();
     const bool any = m_table && !m_table->isEmpty();
     LabelBalance->setText(any ? FormatDecimal(m_table->asNumber("FAMILY_BAL"), 2) : QString());
+}
+
+void TGuarantorForm::rereadTotals() {
+    if (!m_table || m_table->isEmpty() || m_table->state() != db::CursorState::Browse) return;
+    if (db::Status s = m_table->refresh(); !s) {
+        showStatus(s);
+        return;
+    }
+    m_source->resync();
+    afterScroll();
 }
 
 void TGuarantorForm::pageShown(int index) {

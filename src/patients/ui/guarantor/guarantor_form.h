@@ -45,6 +45,8 @@ private:
     QWidget* buildPageTwo();
     QWidget* buildFamilyPage();
     void showFamily();
+    // The family balance after a bill or payment closed elsewhere; a row being typed is left.
+    void rereadTotals();
 
     std::unique_ptr<db::Cursor> m_family;
     std::vector<uint32_t> m_familyRecords;

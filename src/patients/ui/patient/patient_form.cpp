@@ -25,6 +25,7 @@
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/proper_case_edit.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/shell/account_notices.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/window_factory.h"
 #include "patients/patient/patient_texts.h"
@@ -131,6 +132,8 @@ TPatientForm::TPatientForm(TFileForm& files, WindowFactory* factory, Lifetime li
     setWidget(m_content);
 
     m_targetPage = m_pages->widget(0);
+    connect(&AccountNotices::instance(), &AccountNotices::accountsChanged, this,
+            &TPatientForm::rereadTotals);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_filling) return;
         // Leaving the chart saves its edits.
@@ -398,17 +401,17 @@ void TPatientForm::navigate(int how) {
     }
 }
 
+// The responsible-party line stays shown in both: a new row has its party too (a new family
+// member's is the family's), and a hidden line reads as no guarantor.
 void TPatientForm::InsertMode() {
     m_codeEdit->show();
     m_codeText->hide();
-    m_labelClient->hide();
     m_codeEdit->setFocus();
 }
 
 void TPatientForm::EditMode() {
     m_codeEdit->hide();
     m_codeText->show();
-    m_labelClient->show();
     if (m_pages->currentIndex() == 0 && m_search->isVisible()) m_search->setFocus();
 }
 
@@ -426,12 +429,15 @@ void TPatientForm::BitBtnNewClick() {
     if (m_codeEdit->isVisible() || m_dsPatient->isEditing()) {
         if (!postPatient()) return;
     }
+    // Cancel goes back to the patient shown now, not to whichever row precedes the new one.
+    const uint32_t shown = m_tablePatient->isEmpty() ? 0 : m_tablePatient->recordNumber();
     InsertMode();
     if (db::Status s = m_dsPatient->append(); !s) {
         Messages::error(RuleOutcome::failed(s).message);
         EditMode();
         return;
     }
+    m_returnRecord = int(shown);
     if (db::Status s = FillNewPatient(m_files, *m_tablePatient); !s)
         Messages::error(RuleOutcome::failed(s).message);
     auto proposed = ProposePatientCode(m_files);

@@ -119,6 +119,9 @@ public:
     enum class BillingAction { NewBill, NewPlan, EditItem };
     // "&New Bill", "Ne&w Plan" and "Edit &Item": a billing window of their own.
     void billingClick(BillingAction action);
+    // The row's totals after a bill or payment closed elsewhere: read again and shown, with the
+    // page that lists them; a row being typed stays as typed and shows them on the next move.
+    void rereadTotals();
     void CheckBoxEstimateClick();
     void MaskEditLedgerDate1Change();
     QTableWidget* ledgerLines() const { return m_ledgerLines; }

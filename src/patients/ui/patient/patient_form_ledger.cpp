@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/data/file_form.h"
+#include "core/shell/messages.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/data_source.h"
@@ -320,12 +322,7 @@ void TPatientForm::billingClick(BillingAction action) {
     if (!m_tablePatient || m_tablePatient->isEmpty() || !postPatient()) return;
     // The billing window changes the patient's totals: the window shows them again after it.
     const auto returned = [self = QPointer<TPatientForm>(this)] {
-        if (!self || !self->m_tablePatient) return;
-        // A new patient begun meanwhile stays as typed; the totals show on the next move.
-        if (self->m_tablePatient->state() != db::CursorState::Browse) return;
-        (void)self->m_tablePatient->refresh();
-        self->m_dsPatient->resync();
-        self->TablePatientAfterScroll();
+        if (self) self->rereadTotals();
     };
     const bool estimates = m_estimates->isChecked();
     if (action == BillingAction::EditItem) {
@@ -352,6 +349,24 @@ void TPatientForm::billingClick(BillingAction action) {
               SystemDate().date(), returned);
     }
     showPageOne();
+}
+
+void TPatientForm::rereadTotals() {
+    if (!m_tablePatient || m_tablePatient->isEmpty() ||
+        m_tablePatient->state() != db::CursorState::Browse)
+        return;
+    if (db::Status s = m_tablePatient->refresh(); !s) {
+        Messages::statusError(s);
+        return;
+    }
+    // The header and the page that lists totals show them again, without the page's set-up:
+    // the ledger keeps its options and the focus stays in the window the user works in.
+    const bool filling = std::exchange(m_filling, true);
+    m_dsPatient->resync();
+    TablePatientAfterScroll();
+    m_filling = filling;
+    if (m_targetPage == page(QStringLiteral("TabSheetHistory"))) SetLedgerRange();
+    else if (m_targetPage == page(QStringLiteral("TabSheetFamily"))) fillFamily();
 }
 
 void TPatientForm::fillLedgerNotes() {

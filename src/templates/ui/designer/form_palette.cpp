@@ -1,15 +1,32 @@
 #include "templates/ui/designer/form_palette.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tolvenix::ui {
+namespace {
+
+// A screen reader takes a plain widget for a pane inside another window, so the palette says it
+// is a window of its own, named by its title.
+QAccessibleInterface* paletteAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String(TFormPalette::staticMetaObject.className()) || !object ||
+        !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+}  // namespace
 
 TFormPalette::TFormPalette(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    // Before the title: setting it already asks for the palette's accessible interface.
+    [[maybe_unused]] static const bool announced =
+        (QAccessible::installFactory(paletteAccessible), true);
     setObjectName("FormPalette");
     setWindowTitle(kCaption);
+    setAccessibleName(kCaption);
     auto tool = [this](const char* name, const QString& text) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
