@@ -81,10 +81,10 @@ private:
     std::unordered_map<std::string, uint32_t> ids;
 };
 
-LineFile readLines(const QString& path) {
+LineFile readLines(const QString& path, db::FileSystem& fs) {
     LineFile file;
     // A cursor of its own in file order: large reads, and the shared one keeps its place.
-    auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Shared);
+    auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Shared, fs);
     if (!opened.ok()) {
         file.status = opened.status();
         return file;
@@ -216,6 +216,14 @@ bool BalanceReset::Confirm() {
 bool BalanceReset::Run(bool ask) {
     if (ask && !Confirm()) return false;
     if (!openExclusive()) return false;
+    // The passes below post bills and lines before the totals go in as one set: a reset killed
+    // on the way is owed to the next opening until that set is in place.
+    const QString lines = m_tables.tableFile(TableNo::Tran);
+    if (db::Status s = WorkFiles::MarkResetOwed(lines); !s) {
+        restore();
+        Messages::error(QString::fromStdString(s.message()));
+        return false;
+    }
     m_progress.setCaption(MaintenanceText::kResettingBalances);
     m_progress.setBarVisible(true);
     m_totals = std::make_unique<BalanceTotals>();
@@ -235,12 +243,18 @@ bool BalanceReset::Run(bool ask) {
     }
     writePeople(TableNo::Patient, MaintenanceText::kResettingPatients);
     writePeople(TableNo::Contact, MaintenanceText::kResettingGuarantors);
-    putRewritesInPlace();
+    const bool inPlace = putRewritesInPlace();
     m_totals.reset();
     restore();
-    if (m_failedRows == 0) return true;
-    Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n")));
-    return false;
+    bool ranThrough = m_failedRows == 0;
+    if (!ranThrough)
+        Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n")));
+    if (!inPlace) return false;
+    if (db::Status s = WorkFiles::ClearResetOwed(lines); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        ranThrough = false;
+    }
+    return ranThrough;
 }
 
 void BalanceReset::failed(int table, uint32_t recno, const db::Status& status) {
@@ -357,8 +371,7 @@ void BalanceReset::moveLines() {
     if (m_moves.empty()) return;
     // A cursor of its own: the shared component's rule would add each moved line into the
     // totals, which the pass below adds up afresh.
-    auto lines =
-        db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
+    auto lines = ownLines();
     if (!lines.ok()) return failed(TableNo::Tran, 0, lines.status());
     db::Cursor& c = **lines;
     std::vector<std::pair<uint32_t, double>> moved;
@@ -373,6 +386,11 @@ void BalanceReset::moveLines() {
         if (s) s = PostOrCancel(c, c.setNumber("INVOICE", to));
         failed(TableNo::Tran, recno, s);
     }
+}
+
+db::Result<std::unique_ptr<db::Cursor>> BalanceReset::ownLines() {
+    return db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(),
+                            db::AccessMode::Shared, m_tables.fileSystem());
 }
 
 uint32_t BalanceReset::findCode(int table, const std::string& code) {
@@ -419,7 +437,10 @@ uint32_t BalanceReset::findOrMakeBill(const BillLine& line, bool* onFile) {
         db::Cursor* firm = m_tables.cursor(TableNo::Firm);
         db::Status s = bills.append();
         if (s) s = bills.setNumber("INVOICE", line.invoice);
+        // The line's patient's bill, as the rule on post of lines makes it.
+        if (s) s = bills.setString("PATIENT", line.patient);
         if (s) s = bills.setString("CLIENT", line.client);
+        if (s) s = bills.setString("CLIENTTYPE", line.clientType);
         if (s) s = bills.setDate("DATE", line.date);
         if (s) s = bills.setNumber("TAX_RATE", firm ? firm->asNumber("TAX_RATE") : 0.0);
         if (s) s = PostOrCancel(bills, s);
@@ -528,7 +549,7 @@ void BalanceReset::addUpLines() {
     // the lines' fields from one pass over the file in large reads, not a small read per line.
     auto order = lines.orderRecordNumbers();
     if (!order.ok()) return failed(TableNo::Tran, 0, order.status());
-    const LineFile file = readLines(m_tables.tableFile(TableNo::Tran));
+    const LineFile file = readLines(m_tables.tableFile(TableNo::Tran), m_tables.fileSystem());
     if (!file.status.ok()) return failed(TableNo::Tran, 0, file.status);
     const int count = int(file.count);
     m_progress.setBarMaximum(count);
@@ -582,8 +603,7 @@ void BalanceReset::addUpLines() {
         failed(TableNo::Tran, recno, s);
     }
     if (rewritten.empty()) return;
-    auto own =
-        db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
+    auto own = ownLines();
     if (!own.ok()) return failed(TableNo::Tran, 0, own.status());
     db::Cursor& c = **own;
     const int extended = c.fieldIndex("EXTENDED");
@@ -640,8 +660,7 @@ void BalanceReset::writeBills() {
     if (!stage(TableNo::Invoice, std::move(rewrite))) return;
     if (taxLines.empty()) return;
     // The tax lines are written by a cursor of their own: the totals they add are added here.
-    auto own =
-        db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared);
+    auto own = ownLines();
     if (!own.ok()) return failed(TableNo::Tran, 0, own.status());
     db::Cursor& lines = **own;
     for (const auto& [line, employee] : taxLines) {
@@ -712,7 +731,7 @@ bool BalanceReset::stage(int table, std::unique_ptr<TableRewrite> rewrite) {
     return s.ok();
 }
 
-void BalanceReset::putRewritesInPlace() {
+bool BalanceReset::putRewritesInPlace() {
     db::Status swapped = m_stageFailure;
     if (swapped && !m_swap.moves.empty())
         swapped = db::swapInFiles(m_tables.cursor(m_rewrites.front().table)->table().fileSystem(),
@@ -725,6 +744,7 @@ void BalanceReset::putRewritesInPlace() {
     m_rewrites.clear();
     m_swap = {};
     m_stageFailure = {};
+    return swapped.ok();
 }
 
 

@@ -66,7 +66,10 @@ private:
     // The bills, patients and guarantors are rewritten as one set of files swapped in together
     // (each all old or all new after a crash): each is staged, then all are put in place.
     bool stage(int table, std::unique_ptr<TableRewrite> rewrite);
-    void putRewritesInPlace();
+    // True when the set went in (or had nothing to put in place).
+    bool putRewritesInPlace();
+    // A cursor of the bill lines of its own (no rules on post), through the tables' files.
+    db::Result<std::unique_ptr<db::Cursor>> ownLines();
     // The row of `table` whose CODE is `code` (0: none), remembered per run.
     uint32_t findCode(int table, const std::string& code);
     uint32_t findOrMakeBill(const BillLine& line, bool* onFile);

@@ -142,6 +142,7 @@ private:
     bool updateData(OpeningSender sender);
     bool stampDataVersion(db::Status s);
     bool openWithRepair();
+    void finishOwedReset();
     db::Status seedImageCategories();
     db::Status seedFeeSchedule();
     db::Status seedCustomFields();

@@ -11,6 +11,7 @@
 #include "core/data/startup_rules.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/maintenance/maintenance_seams.h"
+#include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
@@ -148,6 +149,7 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
     }
     if (Firm->asNumber("VERSION") < kDataVersion && !updateData(sender)) return;
     if (!openWithRepair()) return;
+    finishOwedReset();
 
     SetTrapEnter(Firm->asBool("TRAP_CR"));
     db::Status s;
@@ -233,6 +235,20 @@ bool TFileForm::stampDataVersion(db::Status s) {
         return false;
     }
     return true;
+}
+
+// A run killed before its balance reset was done left the totals half recomputed: the reset
+// is said and done now, over the open tables. One that cannot run (a table held elsewhere, a
+// failed write) says why and stays owed to the next opening.
+void TFileForm::finishOwedReset() {
+    if (!WorkFiles::ResetOwed(tableFile(TableNo::Tran))) return;
+    releaseSplash();
+    if (!Maintenance().finishOwedReset) {
+        Messages::error(kBalanceResetUnavailableMessage);
+        return;
+    }
+    Messages::information(MaintenanceText::kInterruptedResetMessage);
+    Maintenance().finishOwedReset();
 }
 
 bool TFileForm::openWithRepair() {

@@ -16,6 +16,7 @@ public:
     db::Status open(int table, const SharedOpen& how) override;
     void close(int table) override { m_files.closeTable(table); }
     db::Status createTableAndIndexes(int table) override;
+    db::FileSystem& fileSystem() override { return *m_files.FileSystem; }
 
     TFileForm& files() { return m_files; }
 

@@ -75,6 +75,9 @@ void InstallMaintenanceSeams(TFileForm& files, MaintenanceWindows windows) {
         }
         return RunMaintenance(files, MaintenanceMode::Rebuild, ticks, windows);
     };
+    Maintenance().finishOwedReset = [&files, windows] {
+        return RunBalanceReset(files, false, windows);
+    };
     Maintenance().repairTable = [&files, windows](int table) {
         TableTicks ticks{};
         if (table >= 1 && table <= TableNo::Count) ticks[size_t(table - 1)] = true;

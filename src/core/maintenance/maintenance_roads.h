@@ -26,8 +26,8 @@ bool RunMaintenance(TFileForm& files, MaintenanceMode mode, const TableTicks& ti
 // The balance reset of the menu (asking first) or of a run (asking nothing).
 bool RunBalanceReset(TFileForm& files, bool ask, const MaintenanceWindows& windows);
 
-// Fills the data module's maintenance seams: the dBase conversion, the data update and the
-// repair of a table that will not open.
+// Fills the data module's maintenance seams: the dBase conversion, the data update, the
+// repair of a table that will not open and the balance reset a killed run left owed.
 void InstallMaintenanceSeams(TFileForm& files, MaintenanceWindows windows);
 
 }  // namespace tolvenix

@@ -51,6 +51,18 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
         Messages::error(MaintenanceText::CouldNotOpenExclusively(fileNameOf(m_tables, 1)));
         failed = true;
     }
+    // A rebuild of the bill lines ends with the balance reset, and the tables copied before it
+    // already carry totals the reset will replace: killed on the way, the run leaves the reset
+    // owed to the next opening.
+    const QString lines = m_tables.tableFile(TableNo::Tran);
+    const bool resetDue = !failed && mode == MaintenanceMode::Rebuild && m_hooks.resetBalances &&
+                          ticked[size_t(TableNo::Tran - 1)] && QFile::exists(lines);
+    if (resetDue) {
+        if (db::Status s = WorkFiles::MarkResetOwed(lines); !s) {
+            Messages::error(QString::fromStdString(s.message()));
+            failed = true;
+        }
+    }
     for (int table = TableNo::Firm + 1; !failed && table <= TableNo::Count; ++table) {
         if (!ticked[size_t(table - 1)] || !QFile::exists(m_tables.tableFile(table))) continue;
         if (processTable(table) == Outcome::Failed) failed = true;
@@ -61,6 +73,14 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     // Rebuilt bill lines carry no totals of their own: the balances follow them even when a
     // later table failed.
     if (m_billLinesRebuilt && m_hooks.resetBalances && !m_hooks.resetBalances()) failed = true;
+    // Without a rebuild of the lines the totals are as the copies left them; a reset that
+    // failed stays owed.
+    if (resetDue && !m_billLinesRebuilt) {
+        if (db::Status s = WorkFiles::ClearResetOwed(lines); !s) {
+            Messages::error(QString::fromStdString(s.message()));
+            failed = true;
+        }
+    }
     m_tables.close(TableNo::Firm);
     (void)m_tables.open(TableNo::Firm, {});
     if (m_hooks.recordActivity) m_hooks.recordActivity();

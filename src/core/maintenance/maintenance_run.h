@@ -44,7 +44,7 @@ private:
     bool copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
                        db::Cursor& old, db::Cursor& fresh, bool* reported);
     // Builds every tag of a new table from its rows.
-    static db::Status reindexNewTable(const QString& path);
+    db::Status reindexNewTable(const QString& path);
     // Opens the shared components the rules on post and the repairs of a table read; gives
     // the ones it opened.
     QList<int> openHelperTables(int table);

@@ -22,6 +22,8 @@ struct MaintenanceSeams {
     // The same repair for damage met while the practice is open (a change that found a broken
     // index page or memo file): run once the windows that hold the tables are closed.
     std::function<void(int table)> repairWhileOpen;
+    // The balance reset a killed run left owed, in the run window: true when it ran through.
+    std::function<bool()> finishOwedReset;
     // The balance reset is a billing rule; billing installs it. The question alone ("Reset
     // patient and bill balances?"), then the run over the tables, true when it ran through.
     std::function<bool()> confirmBalanceReset;

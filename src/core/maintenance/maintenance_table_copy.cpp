@@ -143,7 +143,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         // The rows go in large blocks without their keys; the tags are built from the sorted
         // keys once every row is written.
         auto fresh = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive,
-                                      db::FileSystem::posix(), db::IndexOpen::Ignore);
+                                      m_tables.fileSystem(), db::IndexOpen::Ignore);
         if (!fresh.ok()) {
             old->reset();
             return undo(QString::fromStdString(fresh.status().message()));
@@ -186,7 +186,8 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
 }
 
 db::Status MaintenanceRun::reindexNewTable(const QString& path) {
-    auto indexed = db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive);
+    auto indexed =
+        db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive, m_tables.fileSystem());
     if (!indexed.ok()) return indexed.status();
     return (*indexed)->table().reindex();
 }

@@ -34,6 +34,8 @@ public:
 
     // Creates a missing table and the missing tags of its index from the data dictionary.
     virtual db::Status createTableAndIndexes(int table) = 0;
+    // The file system the shared components open through; the runs' own cursors use it too.
+    virtual db::FileSystem& fileSystem() { return db::FileSystem::posix(); }
 };
 
 }  // namespace tolvenix

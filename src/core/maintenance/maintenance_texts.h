@@ -48,6 +48,10 @@ QString CopyFailedMessage(const QString& fileName, const QString& reason);
 QString InterruptedRunUndoneMessage(const QString& fileName);
 // The opening found a maintenance run interrupted after its new table was complete: finished.
 QString InterruptedRunFinishedMessage(const QString& fileName);
+// A run that owed the practice a balance reset was killed before the reset was done.
+inline const QString kInterruptedResetMessage = QStringLiteral(
+    "A rebuild of the data files or a reset of the balances was interrupted before the patient "
+    "and bill balances were reset. The balances are reset now.");
 // The old files could not be renamed; nothing was deleted.
 QString RenameFailedMessage(const QString& fileName, const QString& reason);
 

@@ -180,6 +180,37 @@ db::Result<QString> SettleWorkSet(const QString& work) {
     return MaintenanceText::InterruptedRunUndoneMessage(marker.tableFile);
 }
 
+namespace {
+
+QString owedResetMarker(const QString& tablePath) {
+    return WorkBase(tablePath) + QStringLiteral(".bal");
+}
+
+}  // namespace
+
+db::Status MarkResetOwed(const QString& tablePath) {
+    const QString path = owedResetMarker(tablePath);
+    if (QFile::exists(path)) return {};
+    auto file = fs().open(path.toStdString(), db::OpenMode::CreateNew);
+    if (!file.ok()) return file.status();
+    db::Status s = (*file)->sync();
+    file->reset();
+    if (s) s = fs().syncDirectory(folderOf(path).toStdString());
+    return s;
+}
+
+db::Status ClearResetOwed(const QString& tablePath) {
+    const QString path = owedResetMarker(tablePath);
+    if (!QFile::exists(path)) return {};
+    db::Status s = fs().remove(path.toStdString());
+    if (s) s = fs().syncDirectory(folderOf(path).toStdString());
+    return s;
+}
+
+bool ResetOwed(const QString& tablePath) {
+    return QFile::exists(owedResetMarker(tablePath));
+}
+
 const QStringList& TableExtensions() {
     // "tjl": the journal of the table's posts goes wherever the table goes.
     static const QStringList extensions = {"dbf", "fpt", "cdx", "dbt", "mdx", "tjl"};

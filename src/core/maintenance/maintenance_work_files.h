@@ -39,6 +39,15 @@ db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& 
 // The same for one work base.
 db::Result<QString> SettleWorkSet(const QString& work);
 
+// The balance reset a practice is owed: a marker (work base + ".bal") written and synced before
+// a rebuild of the bill lines or a balance reset changes anything, and removed once the totals
+// are reset; one a killed run left is found by the next opening, which says so and resets the
+// balances (so the totals are never left half recomputed). `tablePath`: any table of the
+// practice.
+db::Status MarkResetOwed(const QString& tablePath);
+db::Status ClearResetOwed(const QString& tablePath);
+bool ResetOwed(const QString& tablePath);
+
 // Every extension a table of ours or of the older dBase set may have.
 const QStringList& TableExtensions();
 

@@ -27,6 +27,8 @@ public:
     void injectAt(int nth, Fault fault, bool sticky = false);
     void clear();
     int writes() const { return m_writes; }
+    // Changes to any file so far (writes, truncations, renames, deletions).
+    int changes() const { return m_changes; }
     // The `nth` change to any file from now (a write, truncation, rename or deletion) ends the
     // process on the spot, before it is made: a kill at that point, for crash tests run in a
     // child process.
