@@ -22,7 +22,7 @@ enum class FeeRounding { Nearest = 0, Up = 1, Down = 2 };
 
 // How a schedule is raised or lowered.
 struct FeeAdjustment {
-    double amount = 0;   // "Adjust by Amount"; used when not zero (to the cent)
+    double amount = 0;   // "Adjust by Amount"; used when not zero (IsZeroMoney)
     double percent = 0;  // "Adjust by Percent", otherwise
     FeeRounding rounding = FeeRounding::Nearest;
     double unit = 0;  // the rounding unit; none when it is zero (to the cent)

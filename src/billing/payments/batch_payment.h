@@ -115,7 +115,7 @@ public:
 
     // `BitBtnNewClick`: writes the staged amounts as lines, clears them, recomputes every bill
     // of the party, remembers the codes in the practice record and releases the hold. The
-    // remainder to carry into the next payment (0 when it is zero to the cent).
+    // remainder to carry into the next payment (0 when IsZeroMoney).
     bool Finish(double* remainder = nullptr);
     // "&Cancel" (after its question): nothing is written, the staged amounts are cleared and
     // the hold released.

@@ -24,7 +24,7 @@ namespace batch_detail {
 
 // Puts the cursor's tag on the rows whose key begins with the bill number, first row current.
 db::Status RangeBill(db::Cursor& lines, double invoice);
-// Whether an amount counts (it is not zero to the cent).
+// Whether an amount counts (it is not IsZeroMoney).
 bool Counts(double amount);
 
 }  // namespace batch_detail

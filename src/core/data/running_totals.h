@@ -16,7 +16,7 @@ namespace tolvenix {
 // code is not on file is a payment when its amount is negative.
 bool IsPaymentCode(bool codeOnFile, std::string_view codeType, double extended);
 
-// BAL_FLAG: the balance is not zero to the cent (the financial reports find open balances by
+// BAL_FLAG: the balance is not zero (IsZeroMoney; the financial reports find open balances by
 // this flag).
 bool BalanceFlag(double balance);
 

@@ -16,7 +16,7 @@ double RoundMoney(double x) {
 }
 
 bool IsZeroMoney(double x) {
-    return RoundMoney(x) == 0;
+    return std::fabs(x) <= 0.001;
 }
 
 int MoneySign(double x) {

@@ -12,12 +12,10 @@ namespace tolvenix {
 // 0.12. The result is never negative zero, so a rounded-away amount prints as "0.00".
 double RoundMoney(double x);
 
-// Money is zero when it is zero to the cent, as it would be stored: every amount the program
-// keeps has two decimals, so for those this is the same as being within 0.001 of zero, and a
-// sum carrying a binary remainder (0.1 + 0.2 - 0.3) or a part of a cent counts as zero too.
+// A money value counts as zero when its absolute value is at most 0.001.
 bool IsZeroMoney(double x);
 
-// The sign of an amount to the cent: 0 when IsZeroMoney, else -1 or 1. "Above zero" and
+// The sign of an amount: 0 when IsZeroMoney, else -1 or 1. "Above zero" and
 // "below zero" for money are MoneySign(x) > 0 and MoneySign(x) < 0.
 int MoneySign(double x);
 

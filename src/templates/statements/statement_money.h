@@ -28,7 +28,7 @@ struct AgingLine {
 // negative charge leaves below zero, form a credit taken off the oldest buckets first.
 AgingBuckets AgeBill(const QDate& effective, const std::vector<AgingLine>& lines);
 
-// The dunning message number (1 to 5): the oldest bucket above zero (to the cent), or 1.
+// The dunning message number (1 to 5): the oldest bucket above zero (IsZeroMoney), or 1.
 int DunningMessageNumber(const AgingBuckets& buckets);
 
 // One bill of an account's patient and insurance split.

@@ -16,15 +16,14 @@ int32_t day(int month, int dayOfMonth) {
     return int32_t(QDate(2024, month, dayOfMonth).toJulianDay());
 }
 
-TEST(RunningTotalRules, MoneyIsZeroToTheCent) {
+TEST(RunningTotalRules, MoneyIsZeroWithinATenthOfACent) {
     struct Case {
         double amount;
         int sign;
     } cases[] = {
-        {0, 0},      {0.001, 0},   {-0.001, 0}, {0.0011, 0},
-        {0.004, 0},  {0.005, 0},  // half a cent goes to the even cent: none
-        {0.0051, 1}, {0.01, 1},    {-0.01, -1}, {0.1 + 0.2 - 0.3, 0},
-        {0.015, 1},  {-0.006, -1}, {1e9, 1},
+        {0, 0},       {0.001, 0},   {-0.001, 0},  {0.0011, 1},
+        {-0.0011, -1}, {0.0005, 0}, {0.01, 1},    {-0.01, -1},
+        {0.1 + 0.2 - 0.3, 0},       {0.015, 1},   {-0.006, -1}, {1e9, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MoneySign(c.amount), c.sign) << c.amount;

@@ -44,8 +44,7 @@ TEST(RoundMoney, NeverGivesNegativeZero) {
 TEST(ZeroTests, MoneyAndRatesHaveTheirOwnTolerance) {
     EXPECT_TRUE(IsZeroMoney(0.001));
     EXPECT_TRUE(IsZeroMoney(-0.001));
-    EXPECT_TRUE(IsZeroMoney(0.0011));  // zero to the cent
-    EXPECT_FALSE(IsZeroMoney(0.0051));
+    EXPECT_FALSE(IsZeroMoney(0.0011));
     EXPECT_TRUE(IsZeroMoney(0.1 + 0.2 - 0.3));
     EXPECT_TRUE(IsZeroRate(0.0001));
     EXPECT_TRUE(IsZeroRate(-0.0001));

@@ -71,8 +71,7 @@ TEST(StatementMoney, TheDunningMessageIsTheOldestBucketOwing) {
     EXPECT_EQ(DunningMessageNumber({0, 5, 0, 0, 0}), 2);
     EXPECT_EQ(DunningMessageNumber({0, 5, 0, 1, 0}), 4);
     EXPECT_EQ(DunningMessageNumber({0, 0, 0, 0, 0.001}), 1);  // exactly 0.001 is not owing
-    EXPECT_EQ(DunningMessageNumber({-20, 0, 0, 0, 0.002}), 1);  // less than a cent
-    EXPECT_EQ(DunningMessageNumber({-20, 0, 0, 0, 0.01}), 5);
+    EXPECT_EQ(DunningMessageNumber({-20, 0, 0, 0, 0.002}), 5);
 }
 
 TEST(StatementMoney, TheSplitGivesThePatientTheDeductibleAndWhatInsuranceDoesNotCover) {
