@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "core/maintenance/practice_selection.h"
+#include "core/qt_printing.h"
 #include "core/test_app.h"
 #include "core/ui/shell/message_box_presenter.h"
 #include "templates/designer/report_formdata.h"
