@@ -13,6 +13,10 @@ function(tolvenix_add_tests subsystem)
   file(GLOB test_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*_test.cpp)
   set(target ${subsystem}_tests)
+  # A question a test left unanswered fails it, in every program over the application.
+  if(NOT "tolvenix_db" IN_LIST ARG_LIBS)
+    list(APPEND test_sources ${CMAKE_SOURCE_DIR}/tests/unanswered_questions.cpp)
+  endif()
   add_executable(${target} ${test_sources} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   tolvenix_batch(${target} 8)

@@ -11,10 +11,21 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 
 #include "core/maintenance/practice_selection.h"
+#include "core/qt_printing.h"
+#include "core/test_app.h"
+#include "core/ui/shell/message_box_presenter.h"
+#include "templates/designer/report_formdata.h"
+#include "templates/designer/template_design.h"
+#include "templates/ui/definitions/custom_form_form.h"
+#include "templates/ui/definitions/definition_commands.h"
+#include "templates/ui/definitions/report_list_form.h"
+#include "templates/ui/designer/design_canvas.h"
+#include "templates/ui/designer/form_designer.h"
 #include "window_driving.h"
 
 namespace tolvenix::test {
@@ -157,6 +168,8 @@ TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
 // the dialog is up (from its title bar, as the accessibility interface or the window manager
 // can), the dialog goes, and the window closes once it has, holding no table.
 TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
+    // Every button is pressed: the questions some of them ask are left as by a user who looks.
+    m_messages.closeUnansweredQuestions();
     int dialogs = 0;
     for (const auto& [command, caption] : menuItems()) {
         for (int index = 0;; ++index) {
@@ -199,6 +212,63 @@ TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
         }
     }
     EXPECT_GT(dialogs, 20);
+}
+
+// Design Custom Form > Form View, an item deleted, the designer closed: "Save Changes to Form?";
+// then the Design Custom Form window closed from its title bar. The question goes with it
+// unanswered, and an unanswered question is no Yes or No: the designer stays open with the
+// deletion, and the window closes once the user has answered.
+TEST_F(WindowClosing, AQuestionGoneWithItsWindowKeepsTheDesignersEdit) {
+    auto definitions = cursor(tablePath(TableNo::ReportHeader));
+    ASSERT_NE(definitions, nullptr);
+    QString code;
+    for (auto s = definitions->first(); s && !definitions->eof() && code.isEmpty(); s = definitions->next())
+        if (QString::fromStdString(definitions->asString("TYPE")).trimmed() == QLatin1String("F"))
+            code = QString::fromStdString(definitions->asString("CODE")).trimmed();
+    definitions.reset();
+    ASSERT_FALSE(code.isEmpty()) << "the sample practice has a form definition";
+    const auto stored = [&] {
+        auto c = cursor(tablePath(TableNo::ReportHeader));
+        auto text = c ? ReadFormData(*c, code) : db::Result<QString>(QString());
+        return text.ok() ? *text : QString();
+    };
+    const QString before = stored();
+    ui::OpenDefinitionEditor(main(), m_program->files, ui::ReportListOpening{code, false});
+    QPointer<QWidget> form = qobject_cast<ui::TCustomFormForm*>(openedWindow(main()));
+    ASSERT_TRUE(form);
+
+    ui::MessageBoxPresenter boxes;  // the real message boxes, the scripted ones again at the end
+    Messages::setPresenter(&boxes);
+    const std::shared_ptr<void> scriptedAgain(nullptr, [this](void*) { Messages::setPresenter(&m_messages); });
+    bool asked = false, keptOpen = false, keptEdit = false;
+    onNextModal<ui::TFormDesigner>([&](ui::TFormDesigner* designer) {
+        QApplication::setActiveWindow(designer);
+        const std::vector<int> ids = designer->design().itemIds();
+        ASSERT_FALSE(ids.empty());
+        designer->canvas()->select(ids.front());
+        designer->findChild<QAction*>("MenuDelete")->trigger();
+        const size_t left = designer->design().itemIds().size();
+        ASSERT_EQ(left, ids.size() - 1);
+        onNextModal<QMessageBox>([&](QMessageBox* box) {
+            asked = box->text() == ui::kSaveChangesQuestion;
+            if (form) form->close();
+            QApplication::processEvents();
+        });
+        designer->close();
+        keptOpen = designer->isVisible();
+        keptEdit = designer->design().itemIds().size() == left;
+        // The user answers now: Yes.
+        Messages::setPresenter(&m_messages);
+        m_messages.answer(MessageAnswer::Yes);
+        designer->close();
+    });
+    static_cast<ui::TCustomFormForm*>(form.data())->ViewClick();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(keptOpen) << "the designer closed without an answer";
+    EXPECT_TRUE(keptEdit);
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return gone(form); }, 2000))
+        << "the window closes once the question is answered";
+    EXPECT_NE(stored(), before) << "the deletion was saved on Yes";
 }
 
 // Ctrl+F4 closes the active child window, from the control that has the keyboard.

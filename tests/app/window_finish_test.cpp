@@ -99,6 +99,8 @@ TEST_F(WindowFinish, EveryWindowOfTheFileListsAndActivitiesMenusLooksFinished) {
 // The dialogs the buttons of those windows bring up (option dialogs, pick lists, detail windows),
 // each looked at as it comes up.
 TEST_F(WindowFinish, DialogsTheWindowsButtonsOpenLookFinished) {
+    // Every button is pressed: the questions some of them ask are left as by a user who looks.
+    m_messages.closeUnansweredQuestions();
     int dialogs = 0;
     for (const Command command : kLookedAt) {
         for (int index = 0;; ++index) {

@@ -92,8 +92,6 @@ void FinancialReportFrame::SetColumns(std::initializer_list<double> widths) {
 }
 
 bool FinancialReportFrame::End(bool cancelled) {
-    // A report without a single cell still shows its page heading.
-    if (m_report.PageNo == 0) m_report.SetColumnPos(0, 0, QString(), kLeftAlign, kFontBody);
     if (cancelled) m_report.WriteCancelled();
     return m_report.EndReport();
 }

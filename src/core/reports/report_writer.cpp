@@ -14,6 +14,7 @@ namespace tolvenix {
 namespace {
 
 ReportPreviewHost* g_previewHost = nullptr;
+ReportRunProgress* g_shownProgress = nullptr;
 
 QString& practiceName() {
     static QString name;
@@ -42,6 +43,13 @@ ReportPreviewHost* ReportPreviewHost::instance() {
 }
 void ReportPreviewHost::install(ReportPreviewHost* host) {
     g_previewHost = host;
+}
+
+ReportRunProgress* ReportRunProgress::Shown() {
+    return g_shownProgress;
+}
+void ReportRunProgress::SetShown(ReportRunProgress* progress) {
+    g_shownProgress = progress;
 }
 
 void TReportForm::SetPracticeName(const QString& name) {
@@ -132,6 +140,8 @@ bool TReportForm::BeginReport() {
     FontScale = FontScaleBase;
     m_spoolStatus = {};
     m_document.reset();
+    m_written = false;
+    m_printerFailed = false;
     if (SpoolMode) {
         auto spool = ReportSpool::create(DataDir());
         if (!spool.ok()) {
@@ -143,21 +153,30 @@ bool TReportForm::BeginReport() {
         ReportPrinterDialogs* dialogs = ReportPrinterDialogs::instance();
         std::unique_ptr<QPagedPaintDevice> device = dialogs ? dialogs->setupPrinter() : nullptr;
         if (!device) return false;
-        auto painter = std::make_unique<QPainter>();
-        if (!painter->begin(device.get())) {
-            Messages::error(QStringLiteral("The printer could not be started."));
-            return false;
-        }
         m_device = std::move(device);
-        m_painter = std::move(painter);
         Printing = true;
     }
     SetCanvas();
-    if (Printing) {
-        m_canvas = std::make_unique<ReportCanvas>(
-            m_painter.get(), *this, ReportLimits{LeftLimit, TopLimit, RightLimit, BottomLimit},
-            ReportCanvas::Paper, FontScale);
+    m_printScale = FontScale;
+    return true;
+}
+
+// The printer starts with the first thing written, so that a run that writes nothing sends no
+// blank page to it.
+bool TReportForm::written() {
+    m_written = true;
+    if (!Printing || m_canvas) return true;
+    if (m_printerFailed || !m_device) return false;
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(m_device.get())) {
+        m_printerFailed = true;
+        Messages::error(QStringLiteral("The printer could not be started."));
+        return false;
     }
+    m_painter = std::move(painter);
+    m_canvas = std::make_unique<ReportCanvas>(
+        m_painter.get(), *this, ReportLimits{LeftLimit, TopLimit, RightLimit, BottomLimit},
+        ReportCanvas::Paper, m_printScale);
     return true;
 }
 
@@ -192,6 +211,7 @@ QString TReportForm::substituteHeadingToken(const QString& text) const {
 
 void TReportForm::SetColumnData(int type, double colOrX, int row, double width,
                                 const QString& textArg, int justify, int font) {
+    if (!written()) return;
     QString text = textArg;
     for (QChar c : StripText) text.remove(c);
     if (row != 0) Row = row;
@@ -245,6 +265,7 @@ void TReportForm::PageBreak() {
 }
 
 void TReportForm::PageFeed() {
+    if (!written()) return;
     if (SpoolMode) {
         spool(codeRow(kSpoolPageFeed));
     } else if (m_canvas) {
@@ -278,6 +299,7 @@ void TReportForm::PrintHeading() {
 
 void TReportForm::DrawBox(double x, double y, double width, double height, int pen, int printColor,
                           int previewColor) {
+    if (!written()) return;
     if (y == 0) y = Row;
     if (SpoolMode) {
         SpoolRow r = codeRow(kSpoolBox);
@@ -295,6 +317,7 @@ void TReportForm::DrawBox(double x, double y, double width, double height, int p
 }
 
 void TReportForm::PrintImage(const QImage& picture, double x, double y, double width) {
+    if (!written()) return;
     if (y == 0) y = Row;
     if (SpoolMode) {
         SpoolRow r = codeRow(kSpoolPicture);
@@ -331,6 +354,15 @@ void TReportForm::endPrinting() {
 }
 
 bool TReportForm::EndReport() {
+    if (!m_written) {
+        // The run selected nothing: no blank page, preview or file, and a word why.
+        m_spool.reset();
+        m_device.reset();
+        Printing = false;
+        if (ReportRunProgress* shown = ReportRunProgress::Shown()) shown->Finished();
+        Messages::information(kNothingToPrintMessage);
+        return false;
+    }
     if (SpoolMode && m_spool) {
         db::Status st = m_spoolStatus;
         if (st.ok() && TextFileMode) {
@@ -358,6 +390,11 @@ bool TReportForm::EndReport() {
         return true;
     }
     if (Printing && m_canvas) endPrinting();
+    if (m_printerFailed) {
+        m_device.reset();
+        Printing = false;
+        return false;
+    }
     return true;
 }
 

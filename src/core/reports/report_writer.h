@@ -37,9 +37,18 @@ public:
     // The run's checks and questions are done and its printer chosen: the window comes up now,
     // so that it never stands beside a question or a refusal.
     virtual void Started() {}
+    // The run wrote nothing: the window goes before the writer says so, for the same reason.
+    virtual void Finished() {}
+
+    // The progress window a run has shown and not yet finished (nullptr: none); the window
+    // registers itself as it comes up and leaves.
+    static ReportRunProgress* Shown();
+    static void SetShown(ReportRunProgress* progress);
 };
 
 inline const QString kPrintingCancelled = QStringLiteral("** PRINTING CANCELLED **");
+// Said by every run whose selection gave nothing to print, in place of a blank page.
+inline const QString kNothingToPrintMessage = QStringLiteral("There is nothing to print.");
 
 // The report writer. A caller makes one writer per report, sets it up, writes cells, lines,
 // boxes and pictures in reading order and ends it; the writer breaks pages and repeats the
@@ -109,7 +118,8 @@ public:
     void PrintImage(const QImage& picture, double x, double y, double width);
     // Starts a page and writes the heading; TStatement and TInsurance override it.
     virtual void PrintHeading();
-    // False when the output could not be finished (the error has been shown).
+    // False when the output could not be finished (the error has been shown), or when the run
+    // wrote nothing: then no page, preview or file comes out, and kNothingToPrintMessage is said.
     bool EndReport();
 
     // What a run writes when it sees its progress window's cancel flag.
@@ -122,6 +132,8 @@ public:
 
 private:
     void SetCanvas();
+    // Something is written: the printer starts at the first of it; false when it cannot.
+    bool written();
     void spool(SpoolRow row);
     QString substituteCellToken(const QString& text) const;
     QString substituteHeadingToken(const QString& text) const;
@@ -135,6 +147,9 @@ private:
     std::unique_ptr<ReportCanvas> m_canvas;
     QString m_scratchHeading;
     bool m_inHeading = false;
+    bool m_written = false;
+    bool m_printerFailed = false;
+    double m_printScale = 1.0;  // the font scale the report began with, for the printer's canvas
 };
 
 }  // namespace tolvenix

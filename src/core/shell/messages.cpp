@@ -1,18 +1,25 @@
 #include "core/shell/messages.h"
 
+#include <utility>
+
 namespace tolvenix {
 namespace {
 
 MessagePresenter* g_presenter = nullptr;
-
-MessageAnswer firstButton(MessageButtons buttons) {
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ||
-                   buttons == MessageButtons::RetryAbort
-               ? MessageAnswer::Ok
-               : MessageAnswer::Yes;
-}
+ScriptedMessages::UnansweredHandler g_unanswered = nullptr;
 
 }  // namespace
+
+MessageAnswer ClosedAnswer(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::Ok: return MessageAnswer::Ok;
+        case MessageButtons::YesNo: return MessageAnswer::No;
+        case MessageButtons::OkCancel:
+        case MessageButtons::YesNoCancel:
+        case MessageButtons::RetryAbort: return MessageAnswer::Cancel;
+    }
+    return MessageAnswer::Cancel;
+}
 
 QString StatusText(const db::Status& status) {
     return QString::fromStdString(status.message());
@@ -21,7 +28,10 @@ QString StatusText(const db::Status& status) {
 namespace Messages {
 
 MessageAnswer show(const Message& message) {
-    return g_presenter ? g_presenter->present(message) : firstButton(message.buttons);
+    if (g_presenter) return g_presenter->present(message);
+    // Nobody to ask: the question is left as a box closed without a button.
+    if (message.buttons != MessageButtons::Ok && g_unanswered) g_unanswered(message);
+    return ClosedAnswer(message.buttons);
 }
 
 void error(const QString& text) { show({MessageKind::Error, text, MessageButtons::Ok, {}}); }
@@ -48,9 +58,17 @@ ScriptedMessages::ScriptedMessages() : m_previous(g_presenter) { g_presenter = t
 
 ScriptedMessages::~ScriptedMessages() { g_presenter = m_previous; }
 
+ScriptedMessages::UnansweredHandler ScriptedMessages::setUnansweredHandler(UnansweredHandler handler) {
+    return std::exchange(g_unanswered, handler);
+}
+
 MessageAnswer ScriptedMessages::present(const Message& message) {
     m_shown.append(message);
-    if (m_answers.empty()) return firstButton(message.buttons);
+    if (m_answers.empty()) {
+        if (message.buttons != MessageButtons::Ok && !m_closeUnanswered && g_unanswered)
+            g_unanswered(message);
+        return ClosedAnswer(message.buttons);
+    }
     MessageAnswer a = m_answers.front();
     m_answers.pop_front();
     return a;

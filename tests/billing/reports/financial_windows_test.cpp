@@ -15,6 +15,7 @@
 #include "billing/ui/reports/graph_form.h"
 #include "billing/ui/reports/tran_journal_form.h"
 #include "core/maintenance/practice_selection.h"
+#include "core/reports/report_writer.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/default_form.h"
@@ -187,7 +188,7 @@ TEST_F(FinancialWindowsTest, AGraphWithNothingToShowSaysSo) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(m_graph.isNull());
     EXPECT_FALSE(m_graph->isVisible());
-    EXPECT_EQ(m_messages.lastText(), ui::kNothingToGraphMessage);
+    EXPECT_EQ(m_messages.lastText(), kNothingToPrintMessage);
 }
 
 TEST_F(FinancialWindowsTest, PracticeGraphGroupsByCategoryAndZeroTotalsGetNoLabels) {

@@ -1,5 +1,6 @@
 // The selection every financial report shares: the date range, the line and patient bounds from
 // typed values, and TranOK's tests.
+#include "core/shell/messages.h"
 #include "financial_practice.h"
 
 namespace tolvenix::test {
@@ -126,11 +127,16 @@ TEST_F(LineSelectionTest, InsuranceAnalysisCountsOnlyInsurancePaymentsAppliedToA
     EXPECT_EQ(WordsAfter(text, "Totals"),
               QStringList({"Totals", "$0.00", "$0.00", "$876.00", "$438.00"}));
 
-    // Nothing qualifying: the headings only.
+    // Nothing qualifying: nothing to print, said, and no file (not a page of headings alone).
     o.serviceDates = {Day(2026, 4, 1), 0};
-    text = RunToText(o);
-    EXPECT_TRUE(text.contains("Payments"));
-    EXPECT_FALSE(text.contains("Totals"));
+    ScriptedMessages messages;
+    const QString file = path("report.txt");
+    QFile::remove(file);
+    const FinancialRunResult run =
+        RunFinancialReport(files, o, {ReportDestination::Kind::TextFile, file}, nullptr);
+    EXPECT_TRUE(run.status.ok()) << run.status.message();
+    EXPECT_EQ(messages.lastText(), kNothingToPrintMessage);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ TEST_F(OpeningDamage, EachDamageIsReportedAndRepairedKeepingEveryReadableRowAndN
             writeAll(folder.filePath(it.key()), it.value());
         c.damage();
         m_messages.clear();
+        m_messages.answer(MessageAnswer::Ok);  // repair
 
         auto files = openWithSeams();
         ASSERT_FALSE(files->StartupFailed);
@@ -257,6 +258,7 @@ TEST_F(OpeningDamage, AChangeThatMeetsADamagedIndexPageOffersTheRepair) {
     files = openWithSeams();
     ASSERT_FALSE(files->StartupFailed);
     m_messages.clear();
+    m_messages.answer(MessageAnswer::Ok);  // repair
     EXPECT_EQ(addPatient(QStringLiteral("Z3")).kind(), db::ErrorKind::IndexCorrupt);
     ASSERT_FALSE(m_messages.shown().isEmpty());
     EXPECT_EQ(m_messages.shown()[0].text, DataCorruptionMessage(TableNo::Patient));

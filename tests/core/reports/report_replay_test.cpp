@@ -5,6 +5,7 @@
 #include "core/reports/report_printer.h"
 #include "core/reports/report_replay.h"
 #include "core/reports/report_writer.h"
+#include "core/shell/messages.h"
 #include "report_test_support.h"
 
 namespace tolvenix {
@@ -143,6 +144,46 @@ TEST_F(ReportReplayTest, DirectPrintingPutsFootersOnEverySheet) {
         EXPECT_TRUE(text.contains("Confidential patient data")) << text.toStdString();
     }
     EXPECT_EQ(RenderPdfPage(pdf, 2).pixelColor(72, 104), QColor(0, 0, 128));
+}
+
+// A run that wrote nothing (its selection was empty) sends no page to the printer, shows no
+// preview and writes no file, and says so; a single cell is output enough.
+TEST_F(ReportReplayTest, ARunThatWritesNothingPrintsNothingAndSaysSo) {
+    struct Previews : ReportPreviewHost {
+        int shown = 0;
+        void showPreview(std::shared_ptr<ReportDocument>) override { ++shown; }
+    } previews;
+    ReportPreviewHost* const before = ReportPreviewHost::instance();
+    ReportPreviewHost::install(&previews);
+    const QString pdf = path("run.pdf"), text = path("run.txt");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    enum class To { Printer, Preview, TextFile };
+    for (const To to : {To::Printer, To::Preview, To::TextFile}) {
+        for (const bool anything : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(to)) + (anything ? ", one cell" : ", nothing"));
+            QFile::remove(pdf);
+            QFile::remove(text);
+            previews.shown = 0;
+            ScriptedMessages messages;
+            {
+                TReportForm w;
+                w.SpoolMode = to != To::Printer;
+                w.TextFileMode = to == To::TextFile;
+                w.TextFileName = text;
+                ASSERT_TRUE(w.BeginReport());
+                w.NewLine();
+                if (anything) w.SetColumnPos(0, 0, QStringLiteral("BAKER00004"), 0, 0);
+                EXPECT_EQ(w.EndReport(), anything);
+            }
+            const bool out = to == To::Printer   ? QFile::exists(pdf)
+                             : to == To::Preview ? previews.shown == 1
+                                                 : QFile::exists(text);
+            EXPECT_EQ(out, anything);
+            EXPECT_EQ(messages.lastText(), anything ? QString() : kNothingToPrintMessage);
+        }
+    }
+    ReportPreviewHost::install(before);
 }
 
 // Reports set their own margins once the printer has begun (the column and form runs do): the

@@ -1,19 +1,42 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 
 using namespace tolvenix;
 
-TEST(Messages, ScriptedAnswersAreUsedInOrderThenTheFirstButton) {
-    ScriptedMessages script;
-    script.answer(MessageAnswer::No);
+// Queued answers go in order; a box with Ok alone needs none; a question nobody queued an
+// answer for is answered as a box closed without a button and reported (the test fails on it).
+TEST(Messages, AQuestionNobodyAnsweredIsReportedAndLeftAsAClosedBox) {
+    static QStringList reported;
+    reported.clear();
+    const auto previous = ScriptedMessages::setUnansweredHandler(
+        [](const Message& question) { reported << question.text; });
+    {
+        ScriptedMessages script;
+        script.answer(MessageAnswer::No);
+        EXPECT_EQ(Messages::confirm("Delete?"), MessageAnswer::No);
+        Messages::error("Broken.");
+        EXPECT_EQ(Messages::confirm("Replace?", MessageButtons::OkCancel), MessageAnswer::Cancel);
+        EXPECT_EQ(Messages::confirm("Series?", MessageButtons::YesNo), MessageAnswer::No);
+        EXPECT_EQ(Messages::confirm("Save?", MessageButtons::YesNoCancel), MessageAnswer::Cancel);
+        EXPECT_EQ(Messages::confirm("Retry?", MessageButtons::RetryAbort), MessageAnswer::Cancel);
+        ASSERT_EQ(script.shown().size(), 6);
+        EXPECT_EQ(script.shown()[1].kind, MessageKind::Error);
+        EXPECT_EQ(reported, QStringList({"Replace?", "Series?", "Save?", "Retry?"}));
+
+        // A run over every window leaves its questions as a user who only looks.
+        reported.clear();
+        script.closeUnansweredQuestions();
+        EXPECT_EQ(Messages::confirm("Save?", MessageButtons::YesNoCancel), MessageAnswer::Cancel);
+        EXPECT_TRUE(reported.isEmpty());
+    }
+    // With no presenter at all nobody answers either.
     EXPECT_EQ(Messages::confirm("Delete?"), MessageAnswer::No);
-    EXPECT_EQ(Messages::confirm("Again?", MessageButtons::OkCancel), MessageAnswer::Ok);
-    Messages::error("Broken.");
-    ASSERT_EQ(script.shown().size(), 3);
-    EXPECT_EQ(script.shown()[2].kind, MessageKind::Error);
-    EXPECT_EQ(script.lastText(), "Broken.");
+    EXPECT_EQ(reported, QStringList({"Delete?"}));
+    ScriptedMessages::setUnansweredHandler(previous);
 }
 
 TEST(Clock, TestClockMovesBothClocks) {

@@ -420,7 +420,8 @@ TEST(MainForm, ConfirmedUtilitiesRunOnlyOnTheRightAnswer) {
     messages.answer(MessageAnswer::Cancel);
     shell.main->runCommand(Command::AddNewForms);
     EXPECT_EQ(forms, 0);
-    shell.main->runCommand(Command::AddNewForms);  // OK
+    messages.answer(MessageAnswer::Ok);
+    shell.main->runCommand(Command::AddNewForms);
     EXPECT_EQ(forms, 1);
     EXPECT_EQ(messages.lastText(), kAddFormsQuestion) << "the handler tells how the merge went";
 }

@@ -88,4 +88,38 @@ TEST(ProgramPictures, AMessageBoxKeepsALongPathWhole) {
     }
 }
 
+// A box closed without a button, by the window it belongs to closing under it (which rejects
+// it) or by the window manager, answers as Cancel: No where there is no Cancel, Abort for
+// Retry/Abort, and Ok where Ok is all there is. It is never taken for Ok or Yes.
+TEST(MessageBoxPresenter, ABoxClosedWithoutAButtonIsCancelNoOrAbort) {
+    test::EnsureTestApplication();
+    MessageBoxPresenter presenter;
+    const struct {
+        MessageButtons buttons;
+        MessageAnswer closed;
+    } cases[] = {
+        {MessageButtons::Ok, MessageAnswer::Ok},
+        {MessageButtons::OkCancel, MessageAnswer::Cancel},
+        {MessageButtons::YesNo, MessageAnswer::No},
+        {MessageButtons::YesNoCancel, MessageAnswer::Cancel},
+        {MessageButtons::RetryAbort, MessageAnswer::Cancel},  // Abort
+    };
+    for (const auto& c : cases) {
+        for (const bool byOwner : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(c.buttons)) + (byOwner ? ", rejected" : ", closed"));
+            bool shown = false;
+            test::onNextModal<QMessageBox>([&](QMessageBox* box) {
+                shown = true;
+                if (byOwner)
+                    box->reject();
+                else
+                    box->close();
+            });
+            EXPECT_EQ(presenter.present({MessageKind::Confirmation, "Save Changes to Form?", c.buttons, {}}),
+                      c.closed);
+            EXPECT_TRUE(shown);
+        }
+    }
+}
+
 }  // namespace

@@ -11,8 +11,10 @@
 #include <QButtonGroup>
 #include <QInputDialog>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "core/reports/report_printer.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/reports/report_process_form.h"
 #include "patients/ui/record/record_links.h"
@@ -232,6 +234,36 @@ public:
     }
     QList<bool> besideProgress;
 };
+
+// A run whose ranges select nobody says there is nothing to print, once its progress window has
+// gone, and neither a preview nor a printed page comes out.
+TEST_F(StatementPrintFormTest, ARunThatSelectsNobodySaysThereIsNothingToPrint) {
+    auto c = db::Cursor::open(practice.path(TableNo::ReportHeader), db::AccessMode::Shared);
+    ASSERT_TRUE(test::addRow(**c, {{"CODE", "STMT"}, {"TYPE", "S"}}));
+    ASSERT_TRUE((*c)->edit() && (*c)->setMemoText("FORMDATA", "[STATEMENTTOTAL]\n[CLIENT:CODE,0,0,2,LEFT];\n[END]\n") &&
+                (*c)->post());
+    QTemporaryDir out;
+    const QString pdf = out.filePath("statements.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "preview" : "printer");
+        QPointer<ui::TPrintCustomStatementForm> form = open(StatementMode::Statement);
+        child<QLineEdit>(form, "MaskEditForm")->setText("STMT");
+        child<QLineEdit>(form, "EditGuarantorFrom")->setText("BAKER00004");
+        child<QLineEdit>(form, "EditGuarantorTo")->setText("BAKER00004");
+        CapturedStatementPreview previews;
+        MessagesBesideProgress said;
+        form->BitBtnPrintClick(preview);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(said.lastText(), kNothingToPrintMessage);
+        EXPECT_EQ(said.besideProgress, QList<bool>{false}) << "said once the progress window went";
+        EXPECT_FALSE(previews.last);
+        EXPECT_FALSE(QFile::exists(pdf));
+        if (form) form->close();
+    }
+    ReportPrinterDialogs::install(nullptr);
+}
 
 // The run's checks and its file question come first; the progress window only once the run
 // prints, so nothing the user must read or answer stands behind it.

@@ -300,8 +300,11 @@ TEST_F(StatementPrintTest, TheAgingChoicesAreRememberedAndRefusalsComeFirst) {
     o.EffectiveDate = "3/9/2026";
     o.TiedToAssignment = true;
     StatementRunResult result;
-    EXPECT_FALSE(printToText(o, &result).isEmpty());
+    // A statement form prints no insurance aging: nothing to print, and no blank page.
+    EXPECT_TRUE(printToText(o, &result).isEmpty());
     EXPECT_EQ(result, StatementRunResult::Done);
+    EXPECT_EQ(messages.lastText(), kNothingToPrintMessage);
+    messages.clear();
     db::Cursor& firm = practice[TableNo::Firm];
     firm.first();
     EXPECT_EQ(TrimmedField(firm, "AGE_FORM2"), "STATEMENT");

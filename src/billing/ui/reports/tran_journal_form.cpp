@@ -21,6 +21,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/maintenance/practice_selection.h"
+#include "core/reports/report_writer.h"
 #include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
@@ -456,8 +457,9 @@ void TTranJournalForm::runGraph(const TranJournalOptions& options, bool preview)
         return;
     }
     if (outcome.cancelled) return;
+    // A graph run that found no qualifying line says so, as every printing run does.
     if (outcome.data.points.empty()) {
-        Messages::information(kNothingToGraphMessage);
+        Messages::information(kNothingToPrintMessage);
         return;
     }
     graph->LoadGraph(outcome.data);

@@ -22,10 +22,6 @@ class TFileForm;
 
 namespace tolvenix::ui {
 
-// A graph run that found no qualifying line says so rather than closing silently.
-inline const QString kNothingToGraphMessage =
-    QStringLiteral("No transactions in the selected ranges to graph.");
-
 class DateEdit;
 class TGraphForm;
 class TAutoFillPanel;

@@ -26,6 +26,10 @@ TReportProcessForm::TReportProcessForm(QWidget* parent)
     setMaximumSize(designed);
 }
 
+TReportProcessForm::~TReportProcessForm() {
+    if (ReportRunProgress::Shown() == this) ReportRunProgress::SetShown(nullptr);
+}
+
 bool TReportProcessForm::Cancelled() {
     QCoreApplication::processEvents();
     return m_cancel;
@@ -33,8 +37,14 @@ bool TReportProcessForm::Cancelled() {
 
 void TReportProcessForm::Started() {
     emit runStarted();
+    ReportRunProgress::SetShown(this);
     show();
     QCoreApplication::processEvents();
+}
+
+void TReportProcessForm::Finished() {
+    if (ReportRunProgress::Shown() == this) ReportRunProgress::SetShown(nullptr);
+    hide();
 }
 
 void TReportProcessForm::reject() {

@@ -19,10 +19,13 @@ public:
     static inline const QString kPleaseWait = QStringLiteral("Print Processing...Please Wait.");
 
     explicit TReportProcessForm(QWidget* parent = nullptr);
+    ~TReportProcessForm() override;
 
     bool Cancelled() override;
     // Shows the window and lets the message loop run once; runStarted() is sent first.
     void Started() override;
+    // Hides the window (its cancel flag kept).
+    void Finished() override;
     bool CancelFlag() const { return m_cancel; }
     QPushButton* CancelButton() const { return m_cancelButton; }
 

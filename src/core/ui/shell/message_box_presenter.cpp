@@ -64,11 +64,14 @@ MessageAnswer MessageBoxPresenter::present(const Message& message) {
     // the box stays on top as well, and comes later, so it lies above.
     if (StayOnTopWindowShown()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     switch (box.exec()) {
+        case QMessageBox::Ok:
+        case QMessageBox::Retry: return MessageAnswer::Ok;
         case QMessageBox::Yes: return MessageAnswer::Yes;
         case QMessageBox::No: return MessageAnswer::No;
         case QMessageBox::Cancel:
         case QMessageBox::Abort: return MessageAnswer::Cancel;
-        default: return MessageAnswer::Ok;
+        // No button: the box was closed under a window that closed (its dialogs are rejected).
+        default: return ClosedAnswer(message.buttons);
     }
 }
 
