@@ -289,39 +289,33 @@ std::optional<QString> StatementPrinter::tokenText(const QString& token) {
         return payment ? StatementDateText(payment->DATE, m_options.DateFormat) : QString();
     if (t == QLatin1String("{PAYMENTDESC}")) return paymentDescription();
     if (t == QLatin1String("{PAYMENTAMOUNT}")) return payment ? MoneyDisplayText(payment->EXTENDED) : QString();
+    // Amounts by token; `squashed` tokens are also known with blanks in them. The report's
+    // totals are money as its aging buckets are, so the final balance of a ledger or an aging
+    // report shows its "$" as every amount above it does.
     const struct {
         const char* name;
         double value;
-    } money[] = {{"{CHARGES}", x.Charges},
-                 {"{PAYMENTS}", x.Payments},
-                 {"{BALANCE}", x.BalanceForward + x.Charges + x.Payments},
-                 {"{PATIENTCHARGES}", x.PatientCharges},
-                 {"{PATIENTPAYMENTS}", x.PatientPayments},
-                 {"{PATIENTBALANCE}", x.PatientCharges + x.PatientPayments},
-                 {"{TOTALPATIENTPAYMENTS}", x.TotalPatientPayments},
-                 {"{TOTALINSURANCEPAYMENTS}", x.TotalInsurancePayments},
-                 {"{PATIENTRESPONSIBILITY}", x.PatientResponsibility},
-                 {"{INSURANCERESPONSIBILITY}", x.InsuranceResponsibility}};
-    for (const auto& m : money)
-        if (t == QLatin1String(m.name)) return MoneyDisplayText(m.value);
-    // The report's totals are money as its aging buckets are, so the final balance of a ledger
-    // or an aging report shows its "$" as every amount above it does.
-    const struct {
-        const char* name;
-        double value;
-    } reportMoney[] = {{"{REPORTCHARGES}", x.ReportCharges},
-                       {"{REPORTPAYMENTS}", x.ReportPayments},
-                       {"{REPORTBALANCE}", x.ReportCharges + x.ReportPayments}};
-    for (const auto& m : reportMoney)
-        if (s == QLatin1String(m.name)) return MoneyDisplayText(m.value);
-    const struct {
-        const char* name;
-        double value;
-    } fixed[] = {{"{CURRENTFEES}", x.CurrentFees},
-                 {"{CURRENTPAYMENTS}", x.CurrentPayments},
-                 {"{CURRENTBALANCE}", x.CurrentFees + x.CurrentPayments}};
-    for (const auto& f : fixed)
-        if (s == QLatin1String(f.name)) return Fixed(f.value);
+        bool money;
+        bool squashed;
+    } amounts[] = {{"{CHARGES}", x.Charges, true, false},
+                   {"{PAYMENTS}", x.Payments, true, false},
+                   {"{BALANCE}", x.BalanceForward + x.Charges + x.Payments, true, false},
+                   {"{PATIENTCHARGES}", x.PatientCharges, true, false},
+                   {"{PATIENTPAYMENTS}", x.PatientPayments, true, false},
+                   {"{PATIENTBALANCE}", x.PatientCharges + x.PatientPayments, true, false},
+                   {"{TOTALPATIENTPAYMENTS}", x.TotalPatientPayments, true, false},
+                   {"{TOTALINSURANCEPAYMENTS}", x.TotalInsurancePayments, true, false},
+                   {"{PATIENTRESPONSIBILITY}", x.PatientResponsibility, true, false},
+                   {"{INSURANCERESPONSIBILITY}", x.InsuranceResponsibility, true, false},
+                   {"{REPORTCHARGES}", x.ReportCharges, true, true},
+                   {"{REPORTPAYMENTS}", x.ReportPayments, true, true},
+                   {"{REPORTBALANCE}", x.ReportCharges + x.ReportPayments, true, true},
+                   {"{CURRENTFEES}", x.CurrentFees, false, true},
+                   {"{CURRENTPAYMENTS}", x.CurrentPayments, false, true},
+                   {"{CURRENTBALANCE}", x.CurrentFees + x.CurrentPayments, false, true}};
+    for (const auto& a : amounts)
+        if ((a.squashed ? s : t) == QLatin1String(a.name))
+            return a.money ? MoneyDisplayText(a.value) : Fixed(a.value);
     for (int n = 1; n <= 5; ++n) {
         if (s == QStringLiteral("{AGING%1}").arg(n)) return agingText(x.Aging, n, false);
         if (s == QStringLiteral("{CLIENTAGING%1}").arg(n)) return agingText(x.ClientAging, n, false);
