@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 
 #include "core/shell/messages.h"
@@ -29,6 +30,26 @@ inline double millisecondsOf(const std::function<void()>& work) {
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+// Wall-clock and CPU time (every thread of the process) of one piece of work.
+struct Timing {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+inline double processCpuMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+inline Timing timingOf(const std::function<void()>& work) {
+    const double cpu = processCpuMilliseconds();
+    Timing t;
+    t.wallMs = millisecondsOf(work);
+    t.cpuMs = processCpuMilliseconds() - cpu;
+    return t;
 }
 
 // Messages of the runs go to stderr and are answered OK: a benchmark has no one to ask.

@@ -14,8 +14,11 @@
 // those runs with synchronous=FULL; the balance reset posts rows without syncing them, as SQLite
 // commits with synchronous=NORMAL in WAL mode. Either side, killed part way, keeps the old data
 // or the new.
-// One line per run:  RESULT <run> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
-// and for the window:  WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless>
+// One line per run, wall-clock and CPU time (every thread) of each side:
+//   RESULT <run> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> ours_cpu_ms=<n>
+//          sqlite_cpu_ms=<n> cpu_ratio=<ours/sqlite> target=<ratio> met=<yes|no>
+// met: both ratios at most the target (1.5 for every run). And for the window:
+//   WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless>
 // Usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]
 //   --smoke: a small practice that runs in seconds; --keep: reuse/keep the generated practice.
 #include <sqlite3.h>
@@ -52,6 +55,8 @@ using namespace tolvenix;
 using bench::die;
 using bench::millisecondsOf;
 using bench::PrintedMessages;
+using bench::Timing;
+using bench::timingOf;
 
 namespace {
 
@@ -103,7 +108,7 @@ const char* nameOf(Run run) {
 }
 
 // Times one run on a fresh copy of the practice; `window` shows the run window.
-double timeOurs(const QString& pristine, const QString& work, Run run, bool window) {
+Timing timeOurs(const QString& pristine, const QString& work, Run run, bool window) {
     QDir(work).removeRecursively();
     copyDir(pristine, work);
     if (run == Run::Pack) deleteEveryTwentieth(work);
@@ -121,7 +126,7 @@ double timeOurs(const QString& pristine, const QString& work, Run run, bool wind
     TableTicks all;
     all.fill(true);
     bool ok = false;
-    const double ms = millisecondsOf([&] {
+    const Timing timing = timingOf([&] {
         switch (run) {
             case Run::RebuildIndexes:
                 ok = RunMaintenance(*files, MaintenanceMode::Reindex, all, windows);
@@ -134,7 +139,7 @@ double timeOurs(const QString& pristine, const QString& work, Run run, bool wind
         }
     });
     if (!ok) die(QStringLiteral("the run %1 failed").arg(nameOf(run)));
-    return ms;
+    return timing;
 }
 
 // ---- SQLite, on the same rows ----
@@ -307,7 +312,7 @@ void resetBalancesSql(Sql& sql) {
     sql.exec("COMMIT");
 }
 
-double timeSqlite(const QString& pristine, const QString& work, Run run) {
+Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
     QDir(work).removeRecursively();
     QDir().mkpath(work);
     Sql sql((work + "/bench.sqlite").toStdString());
@@ -315,7 +320,7 @@ double timeSqlite(const QString& pristine, const QString& work, Run run) {
     // Whole-file replacements are synced on our side; posted rows are not.
     sql.exec(run == Run::ResetBalances ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     const std::string lines = tableName(TableNo::Tran);
-    return millisecondsOf([&] {
+    return timingOf([&] {
         switch (run) {
             case Run::RebuildIndexes: sql.exec("REINDEX"); break;
             case Run::Pack:
@@ -389,15 +394,21 @@ int main(int argc, char** argv) {
     const QString work = temp.path() + "/work";
     for (Run run : {Run::RebuildIndexes, Run::Pack, Run::RebuildData, Run::ResetBalances}) {
         if (!only.isEmpty() && only != nameOf(run)) continue;
-        const double ours = timeOurs(pristine, work, run, false);
-        const double sqlite = timeSqlite(pristine, work, run);
-        std::printf("RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f\n", nameOf(run), ours, sqlite,
-                    ours / sqlite);
+        const Timing ours = timeOurs(pristine, work, run, false);
+        const Timing sqlite = timeSqlite(pristine, work, run);
+        const double ratio = ours.wallMs / sqlite.wallMs;
+        const double cpuRatio = ours.cpuMs / sqlite.cpuMs;
+        constexpr double kTarget = 1.5;
+        std::printf(
+            "RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f ours_cpu_ms=%.0f sqlite_cpu_ms=%.0f "
+            "cpu_ratio=%.2f target=%.1f met=%s\n",
+            nameOf(run), ours.wallMs, sqlite.wallMs, ratio, ours.cpuMs, sqlite.cpuMs, cpuRatio,
+            kTarget, ratio <= kTarget && cpuRatio <= kTarget ? "yes" : "no");
         std::fflush(stdout);
         if (run == Run::ResetBalances) {
-            const double shown = timeOurs(pristine, work, run, true);
+            const Timing shown = timeOurs(pristine, work, run, true);
             std::printf("WINDOW %s window_ms=%.0f headless_ms=%.0f ratio=%.2f\n", nameOf(run),
-                        shown, ours, shown / ours);
+                        shown.wallMs, ours.wallMs, shown.wallMs / ours.wallMs);
             std::fflush(stdout);
         }
     }

@@ -1,6 +1,8 @@
 #include "tolvenix/db/codepage.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace tolvenix::db {
 namespace {
@@ -110,17 +112,45 @@ void appendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-CodePage::CodePage(uint8_t mark) : m_mark(mark), m_high(tableFor(mark)) {
+namespace {
+
+struct CaseMaps {
+    uint8_t upper[256];
+    uint8_t lower[256];
+};
+
+CaseMaps makeCaseMaps(const char16_t* high) {
+    CaseMaps maps;
     for (int b = 0; b < 256; ++b) {
-        char16_t u = b < 128 ? char16_t(b) : m_high[b - 128];
+        char16_t u = b < 128 ? char16_t(b) : high[b - 128];
         char16_t up = upperOf(u), lo = lowerOf(u);
-        m_upper[b] = m_lower[b] = static_cast<uint8_t>(b);
+        maps.upper[b] = maps.lower[b] = static_cast<uint8_t>(b);
         for (int t = 0; t < 256; ++t) {
-            char16_t tu = t < 128 ? char16_t(t) : m_high[t - 128];
-            if (up != u && tu == up) m_upper[b] = static_cast<uint8_t>(t);
-            if (lo != u && tu == lo) m_lower[b] = static_cast<uint8_t>(t);
+            char16_t tu = t < 128 ? char16_t(t) : high[t - 128];
+            if (up != u && tu == up) maps.upper[b] = static_cast<uint8_t>(t);
+            if (lo != u && tu == lo) maps.lower[b] = static_cast<uint8_t>(t);
         }
     }
+    return maps;
+}
+
+// The case maps of each code page, made once: every table opened makes a CodePage, and the
+// search above costs more than the rest of an opening.
+const CaseMaps& caseMapsFor(const char16_t* high) {
+    static std::mutex lock;
+    static std::map<const char16_t*, CaseMaps> made;
+    std::lock_guard<std::mutex> held(lock);
+    auto it = made.find(high);
+    if (it == made.end()) it = made.emplace(high, makeCaseMaps(high)).first;
+    return it->second;
+}
+
+}  // namespace
+
+CodePage::CodePage(uint8_t mark) : m_mark(mark), m_high(tableFor(mark)) {
+    const CaseMaps& maps = caseMapsFor(m_high);
+    std::memcpy(m_upper, maps.upper, sizeof m_upper);
+    std::memcpy(m_lower, maps.lower, sizeof m_lower);
 }
 
 std::string CodePage::toUtf8(std::string_view bytes) const {

@@ -138,16 +138,26 @@ RecordCopyPlan::RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules
         const bool floating = rules.checkAmounts && isNumeric(out.type) &&
                               IsFloatingField(rules.table, QString::fromStdString(out.name), out);
         m_pairs.push_back({src, dst, floating, isAssignmentFlag(rules.table, out.name),
-                           rules.keepStoredBytes && sameStorage(from, src, to, dst)});
+                           rules.keepStoredBytes && sameStorage(from, src, to, dst), 1});
+    }
+    for (size_t i = m_pairs.size(); i-- > 1;) {
+        FieldPair& pair = m_pairs[i - 1];
+        const FieldPair& next = m_pairs[i];
+        if (pair.asStored && next.asStored && next.src == pair.src + 1 && next.dst == pair.dst + 1)
+            pair.run = next.run + 1;
     }
 }
 
 bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* failure) const {
     const uint8_t* stored = from.recordBytes();
     const std::vector<uint32_t>& offsets = from.layout().offsets;
-    for (const FieldPair& pair : m_pairs) {
-        if (pair.asStored && to.setStoredField(pair.dst, stored + offsets[size_t(pair.src)]).ok())
+    for (size_t i = 0; i < m_pairs.size(); ++i) {
+        const FieldPair& pair = m_pairs[i];
+        if (pair.asStored &&
+            to.setStoredField(pair.dst, stored + offsets[size_t(pair.src)], pair.run).ok()) {
+            i += size_t(pair.run - 1);
             continue;
+        }
         if (copyField(from, pair.src, to, pair.dst, pair.floating, m_rules.hugeAmountFails,
                       pair.blankStays))
             continue;

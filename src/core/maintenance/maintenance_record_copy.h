@@ -48,6 +48,8 @@ private:
         bool floating;
         bool blankStays;
         bool asStored;  // copied byte for byte
+        int run;        // with asStored: this and the next run - 1 pairs, fields one after
+                        // another on both sides, go in one copy
     };
     CopyRules m_rules;
     std::vector<FieldPair> m_pairs;

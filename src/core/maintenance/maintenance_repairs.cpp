@@ -65,9 +65,9 @@ void repairAppointment(Cursor& row, PracticeTables& tables) {
     if (desc.isEmpty() || !desc.contains(last)) setText(row, "DESC", Text(*patient, "FULLNAME"));
 }
 
-// Recreates a missing bill from its line and its patient.
-void createBill(Cursor& line, Cursor& bills, Cursor& patient) {
-    if (!bills.append().ok()) return;
+// Recreates a missing bill from its line and its patient; true when it is stored.
+bool createBill(Cursor& line, Cursor& bills, Cursor& patient) {
+    if (!bills.append().ok()) return false;
     (void)CopyInsuranceFields(bills, patient);
     (void)bills.setNumber("INVOICE", line.asNumber("INVOICE"));
     setText(bills, "PATIENT", Text(line, "PATIENT"));
@@ -80,21 +80,45 @@ void createBill(Cursor& line, Cursor& bills, Cursor& patient) {
                               "INS3_PAID", "INS1_RESUB", "INS2_RESUB", "INS3_RESUB"}) {
         (void)bills.setBool(field, false);
     }
-    if (!bills.post().ok()) bills.cancel();
+    if (bills.post().ok()) return true;
+    bills.cancel();
+    return false;
 }
 
 }  // namespace
 
-bool RecordRepairs::findBill(Cursor& bills, double invoice) {
-    // The cursor still on the bill the last line found is where a new seek would put it.
-    if (m_lastBill != 0 && invoice == m_lastInvoice && !bills.eof() &&
-        bills.recordNumber() == m_lastBill)
-        return true;
-    m_lastBill = 0;
-    if (!FindNumber(bills, "INVOICE", invoice)) return false;
-    m_lastInvoice = invoice;
-    m_lastBill = bills.recordNumber();
-    return true;
+std::optional<int32_t> RecordRepairs::findBill(Cursor& bills, double invoice) {
+    if (!m_billsRead) {
+        m_billsRead = true;
+        // The row the component stands on before any look-up.
+        if (!bills.eof()) m_standingDate = bills.asDate("DATE");
+        // A cursor of its own reads the file in large pieces; the component keeps its place.
+        auto own = db::Cursor::open(m_tables.tableFile(TableNo::Invoice).toStdString(),
+                                    db::AccessMode::Shared, m_tables.fileSystem());
+        if (!own.ok()) return seekBill(bills, invoice);
+        db::Cursor& c = **own;
+        const int number = c.fieldIndex("INVOICE");
+        const int date = c.fieldIndex("DATE");
+        if (number < 0 || date < 0) return seekBill(bills, invoice);
+        db::Status s = c.first();
+        for (; s.ok() && !c.eof(); s = c.next())
+            m_bills.try_emplace(c.asNumber(number), c.asDate(date));
+        // Bills that could not all be read are sought one by one.
+        if (!s.ok()) return seekBill(bills, invoice);
+        m_billsMapped = true;
+    }
+    if (!m_billsMapped) return seekBill(bills, invoice);
+    const auto found = m_bills.find(invoice);
+    if (found == m_bills.end()) return std::nullopt;
+    m_standingDate = found->second;
+    return found->second;
+}
+
+std::optional<int32_t> RecordRepairs::seekBill(Cursor& bills, double invoice) {
+    m_billsRead = true;
+    if (!FindNumber(bills, "INVOICE", invoice)) return std::nullopt;
+    m_standingDate = bills.asDate("DATE");
+    return m_standingDate;
 }
 
 bool RecordRepairs::repairBillLine(Cursor& line) {
@@ -103,8 +127,10 @@ bool RecordRepairs::repairBillLine(Cursor& line) {
     const double invoice = line.asNumber("INVOICE");
     if (bills && !findBill(*bills, invoice)) {
         if (Cursor* patient = findPatient(m_tables, Text(line, "PATIENT"))) {
-            createBill(line, *bills, *patient);
-            (void)findBill(*bills, invoice);
+            if (createBill(line, *bills, *patient)) {
+                m_bills.emplace(invoice, bills->asDate("DATE"));
+                m_standingDate = bills->asDate("DATE");
+            }
         }
     }
     if (Cursor* codes = m_tables.cursor(TableNo::Code)) {
@@ -132,7 +158,7 @@ bool RecordRepairs::repairBillLine(Cursor& line) {
     if (line.asDate("USER_DATE") == 0) (void)line.setDate("USER_DATE", line.asDate("DATE"));
     // With no bill found or made, the date of the row the bills stand on.
     if (line.asDate("AGE_DATE") == 0 && bills && !bills->isEmpty()) {
-        (void)line.setDate("AGE_DATE", bills->asDate("DATE"));
+        (void)line.setDate("AGE_DATE", m_standingDate);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "core/maintenance/maintenance_tables.h"
@@ -22,15 +23,23 @@ public:
 
 private:
     bool repairBillLine(db::Cursor& line);
-    bool findBill(db::Cursor& bills, double invoice);
+    // The date of the bill numbered `invoice`, none when it is not on file (as the bills'
+    // component shows them). The bills are read once, in file order, not sought per line.
+    std::optional<int32_t> findBill(db::Cursor& bills, double invoice);
+    // The same by a seek, when the bills could not be read through.
+    std::optional<int32_t> seekBill(db::Cursor& bills, double invoice);
 
     int m_table;
     PracticeTables& m_tables;
     // Code -> its CODE_TYPE and DESC, or none when the code is not on file.
     std::map<std::string, std::optional<std::pair<QString, QString>>> m_codes;
-    // The bill row the last look-up found (0: none).
-    double m_lastInvoice = 0;
-    uint32_t m_lastBill = 0;
+    // Bill number -> DATE of its first row in file order (a seek's row), read at the first
+    // look-up; bills made since are added.
+    std::unordered_map<double, int32_t> m_bills;
+    bool m_billsRead = false;
+    bool m_billsMapped = false;
+    // The DATE of the bill the look-ups last found or made: the row the bills stand on.
+    int32_t m_standingDate = 0;
 };
 
 }  // namespace tolvenix

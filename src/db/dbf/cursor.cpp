@@ -133,9 +133,12 @@ void Cursor::setEmpty() {
 
 void Cursor::blankRecord() {
     const RecordLayout& l = layout();
-    m_record.assign(l.recordLength, ' ');
-    for (size_t i = 0; i < l.fields.size(); ++i)
-        fc::writeBlank(l.fields[i], m_record.data() + l.offsets[i]);
+    if (m_blank.size() != l.recordLength) {
+        m_blank.assign(l.recordLength, ' ');
+        for (size_t i = 0; i < l.fields.size(); ++i)
+            fc::writeBlank(l.fields[i], m_blank.data() + l.offsets[i]);
+    }
+    m_record = m_blank;
 }
 
 Status Cursor::checkBrowseMode() {
@@ -587,11 +590,18 @@ Status Cursor::setStoredBytes(int field, const uint8_t* record) {
     return setStoredField(field, record + layout().offsets[size_t(field)]);
 }
 
-Status Cursor::setStoredField(int field, const uint8_t* bytes) {
+Status Cursor::setStoredField(int field, const uint8_t* bytes, int count) {
     const FieldDef* def = nullptr;
     if (Status s = writable(field, &def); !s) return s;
-    if (def->isMemo()) return {ErrorKind::Invalid, "Field " + def->name + " is a memo"};
-    std::memcpy(m_record.data() + layout().offsets[size_t(field)], bytes, def->length);
+    if (count < 1 || field + count > fieldCount())
+        return {ErrorKind::NotFound, "No such field"};
+    size_t length = 0;
+    for (int i = field; i < field + count; ++i) {
+        const FieldDef& each = fieldDef(i);
+        if (each.isMemo()) return {ErrorKind::Invalid, "Field " + each.name + " is a memo"};
+        length += each.length;
+    }
+    std::memcpy(m_record.data() + layout().offsets[size_t(field)], bytes, length);
     m_modified = true;
     return {};
 }

@@ -16,9 +16,10 @@ void putLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
-bool allOf(const uint8_t* p, size_t n, std::string_view set) {
+// Every byte a blank or a NUL (a byte at a time: a set search per byte costs a call each).
+bool allBlank(const uint8_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i)
-        if (set.find(char(p[i])) == std::string_view::npos) return false;
+        if (p[i] != ' ' && p[i] != '\0') return false;
     return true;
 }
 
@@ -40,10 +41,9 @@ bool isBlank(const FieldDef& def, const uint8_t* p) {
     switch (def.type) {
         case FieldType::Char:
         case FieldType::Varchar:
-            return allOf(p, def.length, std::string_view(" \0", 2));
         case FieldType::Numeric:
         case FieldType::Float:
-            return allOf(p, def.length, std::string_view(" \0", 2));
+            return allBlank(p, def.length);
         case FieldType::Date:
             return julianFromDbf({reinterpret_cast<const char*>(p), 8}) == 0;
         case FieldType::Logical:

@@ -193,8 +193,9 @@ public:
     const uint8_t* recordBytes() const { return row(); }
     // Puts a field back to bytes taken from recordBytes() of a row of this table (not memos).
     Status setStoredBytes(int field, const uint8_t* record);
-    // Sets a field (not a memo) to its stored bytes, `bytes` holding the field's length.
-    Status setStoredField(int field, const uint8_t* bytes);
+    // Sets a field (not a memo) to its stored bytes, `bytes` holding the field's length; with
+    // `count`, the fields from `field` on, which lie one after another in the row.
+    Status setStoredField(int field, const uint8_t* bytes, int count = 1);
 
 private:
     struct PendingMemo {
@@ -231,6 +232,7 @@ private:
     AccessMode m_mode;
     CursorState m_state = CursorState::Browse;
     std::vector<uint8_t> m_record;
+    std::vector<uint8_t> m_blank;  // a new row's bytes, made at the first append
     std::vector<uint8_t> m_saved;
     uint32_t m_recno = 0;
     uint32_t m_savedRecno = 0;
