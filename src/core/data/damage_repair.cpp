@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -17,19 +18,6 @@ QSet<int>& offered() {
     return tables;
 }
 
-// The practice table whose file the engine's message names ("... file /dir/DATA04.cdx is
-// damaged: ..."), 0 when none.
-int damagedTable(const db::Status& failure) {
-    const QString text = QString::fromStdString(failure.message());
-    for (int n = 1; n <= TableNo::Count; ++n) {
-        const QString base = QFileInfo(TableFileName(DataPrefix(), n)).completeBaseName();
-        if (base.isEmpty()) continue;
-        for (const QChar before : {QChar('/'), QChar(' ')})
-            if (text.contains(before + base + '.', Qt::CaseInsensitive)) return n;
-    }
-    return 0;
-}
-
 }  // namespace
 
 bool IsFileDamage(const db::Status& failure) {
@@ -39,7 +27,7 @@ bool IsFileDamage(const db::Status& failure) {
 
 bool OfferDamageRepair(const db::Status& failure) {
     if (!IsFileDamage(failure)) return false;
-    const int table = damagedTable(failure);
+    const int table = TableNamedIn(failure);
     if (table == 0 || !Maintenance().repairWhileOpen) return false;
     if (offered().contains(table)) return true;
     offered().insert(table);
