@@ -351,7 +351,7 @@ int ApptBook::Paste(int row) {
         s = appendAppt(pasted, employee, date, clipboard.notes, true, &recno);
     }
     if (s && recno != 0) s = addCopayNote(recno);
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
     ReadAppts();
     const int at = rowOfRecord(recno);
     return at >= 0 ? at : row;

@@ -137,6 +137,7 @@ std::optional<QString> ReadExceptions(db::Cursor& appt, uint32_t recno) {
         auto memo = appt.memoText("EXCEPTIONS");
         if (memo) text = QString::fromStdString(*memo);
     }
+    // Back where the caller stood; a failure is the caller's next read's to report.
     if (back != 0) (void)appt.goTo(back);
     return text;
 }

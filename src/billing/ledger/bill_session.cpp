@@ -42,7 +42,7 @@ BillSession::BillSession(TFileForm& files, bool estimateMode, LockWait wait)
         });
     }
     if (m_tran) {
-        (void)m_tran->setFilter("TAXFLAG <> 'Y'");
+        Messages::statusError(m_tran->setFilter("TAXFLAG <> 'Y'"));
         m_tran->setOnNewRecord([this](db::Cursor& row) { newRecord(row); });
         m_tran->setBeforePost([this](db::Cursor& row) { return beforePostHook(row); });
     }
@@ -97,9 +97,16 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     double number = header.bill.trimmed().toDouble(&ok);
     if (!ok || number <= 0 || number != std::floor(number)) {
         if (header.bill.trimmed().isEmpty() && m_lock.Lock()) {
-            (void)m_invoice->setIndex("INVOICE");
-            (void)m_invoice->table().refresh();
-            (void)m_invoice->last();
+            // The next number after the last bill: one not read would give a number in use.
+            db::Status s = m_invoice->setIndex("INVOICE");
+            if (s) s = m_invoice->table().refresh();
+            if (s) s = m_invoice->last();
+            if (!s) {
+                m_lock.Unlock();
+                Messages::statusError(s);
+                if (focus) *focus = HeaderField::Bill;
+                return false;
+            }
             number = m_invoice->eof() || m_invoice->isEmpty()
                          ? 1
                          : m_invoice->asNumber("INVOICE") + 1;
@@ -181,7 +188,15 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
         return false;
     }
 
-    (void)m_patient->goTo(patientRecord);
+    // The totals below are the patient's own and its party's, never another row's.
+    db::Status onRows = m_patient->goTo(patientRecord);
+    if (onRows) onRows = m_client->goTo(m_clientRecord);
+    if (!onRows) {
+        releaseHolds();
+        Messages::statusError(onRows);
+        if (focus) *focus = HeaderField::Patient;
+        return false;
+    }
     m_values = {};
     m_values.firstVisit = m_patient->asDate("FIRST_DATE");
     m_values.lastVisit = m_patient->asDate("LAST_DATE");
@@ -201,13 +216,11 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     if (!m_estimate) {
         m_values.priorPatientCharges = m_patient->asNumber("CHARGES") - m_openCharges;
         m_values.priorPatientPayments = m_patient->asNumber("PAYMENTS") - m_openPayments;
-        (void)m_client->goTo(m_clientRecord);
         m_values.priorFamilyCharges = m_client->asNumber("FAMILY_FEE") - m_openCharges;
         m_values.priorFamilyPayments = m_client->asNumber("FAMILY_PAY") - m_openPayments;
     } else {
         m_values.priorPatientCharges = m_patient->asNumber("CHARGES");
         m_values.priorPatientPayments = m_patient->asNumber("PAYMENTS");
-        (void)m_client->goTo(m_clientRecord);
         m_values.priorFamilyCharges = m_client->asNumber("FAMILY_FEE");
         m_values.priorFamilyPayments = m_client->asNumber("FAMILY_PAY");
     }
@@ -268,15 +281,14 @@ void BillSession::releaseHolds() {
 }
 
 void BillSession::openLines() {
-    const char* tag = (m_estimate || m_showItems) ? "ITEM" : "INVOICE";
-    if (m_tran->indexName() != tag) (void)m_tran->setIndex(tag);
-    rangeLines(*m_tran, tag);
+    rangeLines(*m_tran, (m_estimate || m_showItems) ? "ITEM" : "INVOICE");
 }
 
 void BillSession::rangeLines(db::Cursor& c, const char* tag) {
-    if (c.indexName() != tag) (void)c.setIndex(tag);
+    db::Status s = c.indexName() == tag ? db::Status{} : c.setIndex(tag);
     const std::string prefix = Str10(m_billNumber).toStdString();
-    (void)c.setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+    if (s) s = c.setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+    Messages::statusError(s);
 }
 
 bool BillSession::hasLines() {
@@ -319,6 +331,8 @@ bool BillSession::Close() {
     if (!writeTotals()) return false;
     if (!m_estimate && !writeFamilyAndPatient()) return false;
     UpdateInvoice();
+    // No bill's lines while none is open; the next opening ranges them again, so a failure here
+    // shows no other bill's lines in its place.
     (void)m_tran->setRange(db::IndexKey::text(Str10(-1).toStdString()),
                            db::IndexKey::text(Str10(-1).toStdString()));
     releaseHolds();

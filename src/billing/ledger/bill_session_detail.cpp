@@ -12,7 +12,8 @@ std::unique_ptr<db::Cursor> OpenOwn(TFileForm& files, int table, const char* tag
     if (path.isEmpty()) return nullptr;
     auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Shared);
     if (!opened) return nullptr;
-    if (tag) (void)(*opened)->setIndex(tag);
+    // Rows sought on another tag would be other rows: a cursor without its order is none.
+    if (tag && !(*opened)->setIndex(tag)) return nullptr;
     return std::move(*opened);
 }
 

@@ -60,8 +60,13 @@ bool BillSession::findCode(const QString& code) {
 bool BillSession::findFeeRow(const QString& code) {
     if (!m_fees || code.trimmed().isEmpty()) return false;
     const QString key = code.trimmed().leftJustified(10, QLatin1Char(' ')) + m_feeSchedule;
-    if (m_fees->indexName() != "BILL_CODE") (void)m_fees->setIndex("BILL_CODE");
+    if (m_fees->indexName() != "BILL_CODE")
+        if (db::Status s = m_fees->setIndex("BILL_CODE"); !s) {
+            Messages::statusError(s);  // a seek on another tag could find another code's fee
+            return false;
+        }
     auto found = m_fees->seek(db::IndexKey::text(key.toStdString()), db::SeekMode::Exact);
+    Messages::statusError(found.status());
     return found.ok() && *found;
 }
 
@@ -224,7 +229,8 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
     }
     if (!m_estimate && !takeStock(row, pending))
         return refuse(BillText::kCodeLocked, LineColumn::BillingCode);
-    (void)findCode(code);  // the stock step may have moved the code cursor
+    // Back on the code (the stock step may have moved the code cursor): its values fill the line.
+    if (onFile && !findCode(code)) return refuse(BillText::kInvalidBillingCode, LineColumn::BillingCode);
 
     (void)row.setNumber("INVENTORY", row.asNumber("UNITS"));
     const QString desc = onFile ? Text(*m_codes, "DESC") : BillText::kTaxCodeDesc;
@@ -269,6 +275,7 @@ void BillSession::followPatient() {
     if (!shared || m_patientCode.trimmed().isEmpty() ||
         shared->state() != db::CursorState::Browse)
         return;
+    // Only a courtesy to other windows: the bill itself never reads this cursor.
     (void)FindText(*shared, "CODE", m_patientCode);
 }
 
@@ -378,7 +385,7 @@ bool BillSession::PostLine(LineColumn* column) {
         if (column) *column = pending->column;
         return false;
     }
-    Messages::error(QString::fromStdString(posted.message()));
+    Messages::statusError(posted);
     return false;
 }
 
@@ -491,7 +498,7 @@ bool BillSession::DeleteLine(LineColumn* column) {
         m_codes->table().unlockRecord(stockRow);
     }
     if (!deleted.ok()) {
-        Messages::error(QString::fromStdString(deleted.message()));
+        Messages::statusError(deleted);
         return false;
     }
     SetInvoicePaid();
@@ -541,7 +548,12 @@ bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbi
     auto estimate = bill_detail::OpenOwn(m_files, TableNo::EstimateDetail, "ITEM");
     if (!estimate) return false;
     const std::string prefix = bill_detail::Str10(estimateNumber).toStdString();
-    (void)estimate->setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+    // Without its range the copy would take every estimate's lines.
+    if (db::Status s = estimate->setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+        !s) {
+        Messages::statusError(s);
+        return false;
+    }
     std::vector<uint32_t> rows;
     for (db::Status s = estimate->first(); s.ok() && !estimate->eof(); s = estimate->next()) {
         if (estimate->asBool("EST_DONE") && !estimate->asBool("EST_BILLED") &&

@@ -101,7 +101,7 @@ void TBillingForm::DeleteEntireBill() {
 
 void TBillingForm::LineDetail() {
     if (m_phase != Phase::BillOpen || !requireLines()) return;
-    if (m_session->lines().isEmpty()) (void)m_session->lines().first();
+    if (m_session->lines().isEmpty()) Messages::statusError(m_session->lines().first());
     TTranDetailForm dialog(*m_session, this);
     dialog.exec();
     m_session->CalcBalances();
@@ -113,7 +113,7 @@ void TBillingForm::LineDetail() {
 void TBillingForm::PayItem() {
     if (m_phase != Phase::BillOpen || EstimateMode || !requireLines()) return;
     db::Cursor& lines = m_session->lines();
-    if (lines.isEmpty()) (void)lines.first();
+    if (lines.isEmpty()) Messages::statusError(lines.first());
     TItemPayForm dialog(*m_session, m_files, lines.recordNumber(), lines.asNumber("ITEM"),
                         MaskEditProvider->text(), this);
     dialog.exec();

@@ -32,7 +32,7 @@ QList<int> updateTables(int version) {
 
 // Shows an engine error the opening cannot go on from.
 void showError(const db::Status& status) {
-    Messages::error(QString::fromStdString(status.message()));
+    Messages::statusError(status);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ db::Status forEachMember(TFileForm& files, const QString& client, Each each) {
         if (!patients->goTo(record)) continue;
         each(*patients);
     }
-    (void)patients->setIndex("CODE");
-    return s;
+    const db::Status restored = patients->setIndex("CODE");
+    return s ? restored : s;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ bool bookSlot(ApptBook& book, const FreeSearchRequest& request, int date, int ti
     }
     const db::Status s = writeBooking(book, request, date, time, recno);
     if (lock) ReleaseDayHold(*files.ScheduleLock);
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
     return bool(s);
 }
 

@@ -57,7 +57,7 @@ void TImportForm::OKClick() {
         }
     }
     form()->setRowVisible(LabelLine, false);
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
     closeWith(kAccept);
 }
 

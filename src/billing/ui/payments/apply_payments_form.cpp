@@ -378,7 +378,7 @@ void TApplyPaymentsForm::keepNotes() {
     if (!started() || m_notesRecno == 0 || !MemoNotes->document()->isModified()) return;
     MemoNotes->document()->setModified(false);
     if (db::Status s = m_batch->SetNotes(m_notesRecno, m_notesOfLine, MemoNotes->toPlainText()); !s)
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
 }
 
 void TApplyPaymentsForm::SpellNotes() {

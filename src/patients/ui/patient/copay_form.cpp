@@ -71,7 +71,7 @@ TCoPayForm::TCoPayForm(DataSource* patient, QWidget* parent)
 }
 
 void TCoPayForm::BitBtnOKClick() {
-    (void)m_patient->updateRecord();
+    Messages::statusError(m_patient->updateRecord());
     closeWith(kAccept);
 }
 

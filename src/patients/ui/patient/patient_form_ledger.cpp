@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/file_form.h"
+#include "core/shell/messages.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/data_source.h"
@@ -323,7 +324,7 @@ void TPatientForm::billingClick(BillingAction action) {
         if (!self || !self->m_tablePatient) return;
         // A new patient begun meanwhile stays as typed; the totals show on the next move.
         if (self->m_tablePatient->state() != db::CursorState::Browse) return;
-        (void)self->m_tablePatient->refresh();
+        Messages::statusError(self->m_tablePatient->refresh());
         self->m_dsPatient->resync();
         self->TablePatientAfterScroll();
     };
