@@ -53,8 +53,14 @@ void TBillingForm::WriteBalances() {
 void TBillingForm::SetBillingDescriptions() {
     db::Cursor& bill = m_session->bill();
     if (!bill.goTo(bill.recordNumber()).ok() && bill.isEmpty()) return;
-    (void)FindNumber(bill, "INVOICE", m_session->billNumber());
+    // Only this bill's choices: none shown when its row cannot be read.
+    const bool onBill = FindNumber(bill, "INVOICE", m_session->billNumber());
     m_billToRows[0][0]->clear();
+    if (!onBill) {
+        for (auto& row : m_billToRows)
+            for (auto* cell : row) cell->clear();
+        return;
+    }
     m_billToRows[0][1]->setText(bill.asBool("BILL_PAT") ? "Yes" : "No");
     for (int n = 1; n <= 3; ++n) {
         const std::string ins = "INS" + std::to_string(n);

@@ -38,11 +38,12 @@ TTranDetailForm::TTranDetailForm(BillSession& session, QWidget* parent)
     auto* billDiag = new QGroupBox(QStringLiteral("Diagnosis for this Bill"), medical);
     auto* diagForm = new QFormLayout(billDiag);
     db::Cursor& bill = m_session.bill();
-    (void)FindNumber(bill, "INVOICE", m_session.billNumber());
+    // Another bill's diagnoses must not show here (OK would store them in this one).
+    const bool onBill = FindNumber(bill, "INVOICE", m_session.billNumber());
     for (int n = 0; n < 4; ++n) {
         m_billDiag[n] = new QLineEdit(billDiag);
         m_billDiag[n]->setMaxLength(10);
-        m_billDiag[n]->setText(Text(bill, ("DIAG" + std::to_string(n + 1)).c_str()));
+        if (onBill) m_billDiag[n]->setText(Text(bill, ("DIAG" + std::to_string(n + 1)).c_str()));
         diagForm->addRow(QStringLiteral("&%1.").arg(n + 1), m_billDiag[n]);
     }
     form->addRow(billDiag);
