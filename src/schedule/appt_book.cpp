@@ -34,9 +34,11 @@ db::Status SetApptStatus(db::Cursor& appt, int status) {
 
 bool CopyPatientClient(TFileForm& files, db::Cursor& appt, const QString& patient) {
     if (!SeekCode(files.Patient.get(), patient)) return false;
-    (void)appt.setString("CLIENT", files.Patient->asString("CLIENT"));
-    (void)appt.setString("CLIENTTYPE", files.Patient->asString("CLIENTTYPE"));
-    return true;
+    // An appointment is not left without its party unseen.
+    db::Status s = appt.setString("CLIENT", files.Patient->asString("CLIENT"));
+    if (s) s = appt.setString("CLIENTTYPE", files.Patient->asString("CLIENTTYPE"));
+    Messages::statusError(s);
+    return s.ok();
 }
 
 ApptBook::ApptBook(TFileForm& files) : m_files(files) {}

@@ -8,6 +8,7 @@
 #include "billing/ledger/bill_texts.h"
 #include "billing/lines/chart_marks.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/row_text.h"
@@ -70,9 +71,15 @@ void BillSession::refuse(const QString& text, HeaderField field, HeaderField* fo
     if (focus) *focus = field;
 }
 
+void BillSession::failed(const db::Status& failure, HeaderField field, HeaderField* focus) {
+    m_lock.Unlock();
+    ReportFailure(failure);
+    if (focus) *focus = field;
+}
+
 bool BillSession::isEmployee(const QString& code) {
     if (!m_employees || code.trimmed().isEmpty()) return false;
-    return FindText(*m_employees, "EMPLOYEE", code) &&
+    return FoundOrReported(LookupText(*m_employees, "EMPLOYEE", code)) &&
            std::lround(m_employees->asNumber("PILOT_STAT")) != 2;
 }
 
@@ -84,9 +91,12 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
         return false;
     }
     const QString patient = header.patient.trimmed().toUpper();
-    if (patient.isEmpty() || patient == QLatin1String("0") ||
-        !FindText(*m_patient, "CODE", patient)) {
-        refuse(BillText::kInvalidPatient, HeaderField::Patient, focus);
+    auto onPatient = patient.isEmpty() || patient == QLatin1String("0")
+                         ? db::Result<bool>(false)
+                         : LookupText(*m_patient, "CODE", patient);
+    if (!onPatient || !*onPatient) {
+        if (onPatient) refuse(BillText::kInvalidPatient, HeaderField::Patient, focus);
+        else failed(onPatient.status(), HeaderField::Patient, focus);
         return false;
     }
     const uint32_t patientRecord = m_patient->recordNumber();
@@ -133,8 +143,10 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
                                                                    : TableNo::Patient,
                        "CODE");
     const QString partyCode = m_clientType == QLatin1String("S") ? patient : m_clientCode;
-    if (!m_client || !FindText(*m_client, "CODE", partyCode)) {
-        refuse(BillText::kPartyNotOnFile.arg(partyCode), HeaderField::Patient, focus);
+    auto onParty = m_client ? LookupText(*m_client, "CODE", partyCode) : db::Result<bool>(false);
+    if (!onParty || !*onParty) {
+        if (onParty) refuse(BillText::kPartyNotOnFile.arg(partyCode), HeaderField::Patient, focus);
+        else failed(onParty.status(), HeaderField::Patient, focus);
         return false;
     }
     m_clientRecord = m_client->recordNumber();
@@ -149,12 +161,26 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_lineProvider = m_headerProvider;
     m_lineDate = JulianOf(SystemDate().date());
     m_feeSchedule = Text(*m_patient, "FEE_CODE");
-    if (m_feeSchedule.isEmpty() || !bill_detail::FeeScheduleExists(m_files, m_feeSchedule))
-        m_feeSchedule = QStringLiteral("0");
+    // The patient's own schedule, unless surely missing: never the default after a failed search.
+    auto onSchedule = m_feeSchedule.isEmpty() ? db::Result<bool>(false)
+                                              : bill_detail::FeeScheduleExists(m_files, m_feeSchedule);
+    if (!onSchedule) {
+        releaseHolds();
+        failed(onSchedule.status(), HeaderField::Patient, focus);
+        return false;
+    }
+    if (!*onSchedule) m_feeSchedule = QStringLiteral("0");
     m_patientCode = patient;
     m_billNumber = number;
 
-    if (FindNumber(*m_invoice, "INVOICE", number)) {
+    // A bill that could not be looked up is never made again under its number.
+    auto onBill = LookupNumber(*m_invoice, "INVOICE", number);
+    if (!onBill) {
+        releaseHolds();
+        failed(onBill.status(), HeaderField::Bill, focus);
+        return false;
+    }
+    if (*onBill) {
         m_postedBill = true;
         header.patient = Text(*m_invoice, "PATIENT");
     } else {
@@ -166,7 +192,13 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
             if (focus) *focus = HeaderField::Bill;
             return false;
         }
-        if (FindNumber(*m_invoice, "INVOICE", number)) {
+        onBill = LookupNumber(*m_invoice, "INVOICE", number);
+        if (!onBill) {
+            releaseHolds();
+            failed(onBill.status(), HeaderField::Bill, focus);
+            return false;
+        }
+        if (*onBill) {
             m_postedBill = true;
             header.patient = Text(*m_invoice, "PATIENT");
         } else if (!openNewBill(header)) {
@@ -263,7 +295,7 @@ BillSession::BillRows BillSession::OptionsRows() {
     if (!m_billRecord || !m_invoice->goTo(m_billRecord).ok()) return rows;
     rows.bill = m_invoice.get();
     if (m_client && m_clientRecord && m_client->goTo(m_clientRecord).ok()) rows.party = m_client.get();
-    if (FindText(*m_patient, "CODE", m_patientCode)) rows.patient = m_patient.get();
+    if (FoundOrReported(LookupText(*m_patient, "CODE", m_patientCode))) rows.patient = m_patient.get();
     return rows;
 }
 
@@ -284,16 +316,16 @@ void BillSession::openLines() {
     rangeLines(*m_tran, (m_estimate || m_showItems) ? "ITEM" : "INVOICE");
 }
 
-void BillSession::rangeLines(db::Cursor& c, const char* tag) {
+bool BillSession::rangeLines(db::Cursor& c, const char* tag) {
     db::Status s = c.indexName() == tag ? db::Status{} : c.setIndex(tag);
     const std::string prefix = Str10(m_billNumber).toStdString();
     if (s) s = c.setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
-    Messages::statusError(s);
+    return !ReportFailure(s);
 }
 
 bool BillSession::hasLines() {
     if (!m_open) return false;
-    rangeLines(*m_tran1, "ITEM");
+    if (!rangeLines(*m_tran1, "ITEM")) return false;
     for (db::Status s = m_tran1->first(); s.ok() && !m_tran1->eof(); s = m_tran1->next())
         if (Text(*m_tran1, "TAXFLAG") != QLatin1String("Y")) return true;
     return false;
@@ -391,7 +423,8 @@ bool BillSession::writeFamilyAndPatient() {
     }
 
     db::Cursor& patient = *m_patient;
-    if (!FindText(patient, "CODE", m_patientCode) || !patient.edit().ok()) return false;
+    if (!FoundOrReported(LookupText(patient, "CODE", m_patientCode)) || !patient.edit().ok())
+        return false;
     ok = add(patient, "CHARGES", charges) && add(patient, "PAYMENTS", payments);
     const double balance = RoundMoney(patient.asNumber("CHARGES") + patient.asNumber("PAYMENTS"));
     ok = ok && patient.setNumber("BALANCE", balance).ok();
@@ -537,27 +570,30 @@ void BillSession::SetInvoicePaid() {
 
 void BillSession::UpdateInvoice() {
     db::Cursor& c = *m_tran1;
-    rangeLines(c, "ITEM");
+    // Without this bill's range the walk below would take another bill's tax lines for its own.
+    if (!rangeLines(c, "ITEM")) return;
     QString provider;
     std::vector<uint32_t> taxLines;
-    for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+    // Every tax line of the bill is known before one is written, or a second one would come.
+    db::Status walk = c.first();
+    for (; walk && !c.eof(); walk = c.next()) {
         if (Text(c, "TAXFLAG") == QLatin1String("Y"))
             taxLines.push_back(c.recordNumber());
         else if (provider.isEmpty())
             provider = Text(c, "EMPLOYEE");
     }
+    if (ReportFailure(walk)) return;
     if (provider.isEmpty()) provider = m_headerProvider;
     const double tax = m_values.totals.tax;
     size_t keep = 0;
     if (!IsZeroMoney(tax)) {
         const bool existing = !taxLines.empty();
-        const bool placed = existing ? c.goTo(taxLines.front()).ok() && c.edit().ok()
-                                     : c.append().ok();
-        if (placed) {
-            if (!existing) (void)c.setDate("DATE", m_billDate);
-            bool ok = true;
+        db::Status s = existing ? c.goTo(taxLines.front()) : c.append();
+        if (s && existing) s = c.edit();
+        if (s) {
+            if (!existing) s = c.setDate("DATE", m_billDate);
             auto text = [&](const char* f, const QString& v) {
-                ok = ok && c.setString(f, v.toStdString()).ok();
+                if (s) s = c.setString(f, v.toStdString());
             };
             text("CLIENT", m_clientCode);
             text("CLIENTTYPE", m_clientType);
@@ -565,16 +601,24 @@ void BillSession::UpdateInvoice() {
             text("EMPLOYEE", provider);
             text("CODE", BillText::kTaxCode);
             text("TAXFLAG", QStringLiteral("Y"));
-            ok = ok && c.setNumber("INVOICE", m_billNumber).ok() &&
-                 c.setDate("AGE_DATE", m_billDate).ok() && c.setDate("USER_DATE", m_billDate).ok() &&
-                 c.setNumber("AMOUNT", tax).ok() && c.setNumber("UNITS", 1).ok() &&
-                 c.setNumber("EXTENDED", tax).ok() && c.setBool("TAXABLE", false).ok();
-            if (!ok || !c.post().ok()) c.cancel();
+            if (s) s = c.setNumber("INVOICE", m_billNumber);
+            if (s) s = c.setDate("AGE_DATE", m_billDate);
+            if (s) s = c.setDate("USER_DATE", m_billDate);
+            if (s) s = c.setNumber("AMOUNT", tax);
+            if (s) s = c.setNumber("UNITS", 1);
+            if (s) s = c.setNumber("EXTENDED", tax);
+            if (s) s = c.setBool("TAXABLE", false);
+            if (s) s = c.post();
+            if (!s) c.cancel();
         }
+        if (ReportFailure(s)) return;
         keep = existing ? 1 : 0;
     }
-    for (size_t i = keep; i < taxLines.size(); ++i)
-        if (c.goTo(taxLines[i]).ok()) (void)c.deleteRecord();
+    for (size_t i = keep; i < taxLines.size(); ++i) {
+        db::Status s = c.goTo(taxLines[i]);
+        if (s) s = c.deleteRecord();
+        if (ReportFailure(s)) return;
+    }
 }
 
 }  // namespace tolvenix

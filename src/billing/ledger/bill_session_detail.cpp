@@ -32,9 +32,10 @@ QDate DateOf(int32_t julian) {
     return QDate(y, m, d);
 }
 
-bool FeeScheduleExists(TFileForm& files, const QString& code) {
+db::Result<bool> FeeScheduleExists(TFileForm& files, const QString& code) {
     auto c = OpenOwn(files, TableNo::FeeSchedule, "CODE");
-    return c && FindText(*c, "CODE", code);
+    if (!c) return false;
+    return LookupText(*c, "CODE", code);
 }
 
 QString ClockText(const QTime& time) {

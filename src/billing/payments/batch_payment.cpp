@@ -5,6 +5,7 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/payments/batch_payment_cursors.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
@@ -100,11 +101,24 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     if (focus) *focus = BatchField::None;
     if (!m_c->patients || !m_c->bills || !m_c->lines || !m_c->items || !m_c->codes)
         return refuse(InvalidPatientText, BatchField::Patient, focus);
+    // A failed search is reported as itself (damage offers the repair), not as a wrong entry.
+    auto failed = [focus](const db::Status& failure, BatchField field) {
+        ReportFailure(failure);
+        if (focus) *focus = field;
+        return false;
+    };
+    auto onFile = [&](db::Cursor& cursor, const char* tag, const QString& value,
+                      const QString& wrong, BatchField field) {
+        auto found = LookupText(cursor, tag, value);
+        if (!found) return failed(found.status(), field);
+        return *found || refuse(wrong, field, focus);
+    };
     BatchHeader header = typed;
     header.patient = header.patient.trimmed().toUpper();
     db::Cursor& patient = *m_c->patients;
-    if (header.patient.isEmpty() || !FindText(patient, "CODE", header.patient))
-        return refuse(InvalidPatientText, BatchField::Patient, focus);
+    if (header.patient.isEmpty()) return refuse(InvalidPatientText, BatchField::Patient, focus);
+    if (!onFile(patient, "CODE", header.patient, InvalidPatientText, BatchField::Patient))
+        return false;
 
     m_startBill = 0;
     bool numeric = false;
@@ -113,28 +127,36 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
         auto bill = bill_detail::OpenOwn(m_files, TableNo::Invoice, "INVOICE");
         auto found =
             bill ? bill->seek(db::IndexKey::number(std::floor(number))) : db::Result<bool>(false);
+        if (!found) return failed(found.status(), BatchField::Bill);
         // Only a bill with an open balance can be chosen, as in the bill grid.
-        if (!found.ok() || !*found || std::fabs(bill->asNumber("BALANCE")) <= 0.001)
+        if (!*found || std::fabs(bill->asNumber("BALANCE")) <= 0.001)
             return refuse(InvalidBillNumberText, BatchField::Bill, focus);
         if (Text(*bill, "PATIENT") != header.patient)
             return refuse(BillOfAnotherPatientText, BatchField::Bill, focus);
         m_startBill = bill->recordNumber();
     }
     header.paymentCode = header.paymentCode.trimmed().toUpper();
-    if (header.paymentCode.isEmpty() || !FindText(*m_c->codes, "CODE", header.paymentCode))
+    if (header.paymentCode.isEmpty())
         return refuse(InvalidPaymentCodeText, BatchField::PaymentCode, focus);
+    if (!onFile(*m_c->codes, "CODE", header.paymentCode, InvalidPaymentCodeText,
+                BatchField::PaymentCode))
+        return false;
     header.writeOffCode = header.writeOffCode.trimmed().toUpper();
     header.provider = header.provider.trimmed();
-    if (!header.provider.isEmpty() &&
-        (!m_c->employees || !FindText(*m_c->employees, "EMPLOYEE", header.provider)))
+    if (!header.provider.isEmpty() && !m_c->employees)
         return refuse(InvalidEmployeeText, BatchField::Provider, focus);
+    if (!header.provider.isEmpty() && !onFile(*m_c->employees, "EMPLOYEE", header.provider,
+                                              InvalidEmployeeText, BatchField::Provider))
+        return false;
 
     m_clientIsContact = Text(patient, "CLIENTTYPE") == QLatin1String("G");
     m_clientCode = Text(patient, "CLIENT");
     m_c->client = bill_detail::OpenOwn(
         m_files, m_clientIsContact ? TableNo::Contact : TableNo::Patient, "CODE");
-    if (!m_c->client || m_clientCode.isEmpty() || !FindText(*m_c->client, "CODE", m_clientCode))
+    if (!m_c->client || m_clientCode.isEmpty())
         return refuse(InvalidPatientText, BatchField::Patient, focus);
+    if (!onFile(*m_c->client, "CODE", m_clientCode, InvalidPatientText, BatchField::Patient))
+        return false;
     if (!header.date.isValid()) return refuse(InvalidDateEnteredText, BatchField::Date, focus);
     if (!holdParty()) return refuse(ClientInUseText, BatchField::Patient, focus);
 
@@ -146,7 +168,11 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
         ReleaseHold();
         return refuse(QString::fromStdString(s.message()), BatchField::Patient, focus);
     }
-    readPaymentFlags();
+    // The payment's flags decide what is marked paid: not guessed after a failed search.
+    if (db::Status s = readPaymentFlags(); !s) {
+        ReleaseHold();
+        return failed(s, BatchField::PaymentCode);
+    }
     m_paymentAmount = header.amount;
     m_applied = 0;
     m_writeOff = 0;
@@ -175,7 +201,8 @@ BatchPayment::OptionRows BatchPayment::BillOptionRows(uint32_t billRecno) {
     if (!gotoBill(billRecno)) return rows;
     rows.bill = &bills;
     rows.party = m_c->client.get();
-    if (FindText(*m_c->patients, "CODE", Text(bills, "PATIENT"))) rows.patient = m_c->patients.get();
+    if (FoundOrReported(LookupText(*m_c->patients, "CODE", Text(bills, "PATIENT"))))
+        rows.patient = m_c->patients.get();
     return rows;
 }
 
@@ -190,7 +217,9 @@ QString BatchPayment::Notes(uint32_t recno, bool line) {
 QString BatchPayment::RowPatientText(uint32_t recno, bool line) {
     if (!m_started) return {};
     db::Cursor& row = line ? *m_c->lines : *m_c->bills;
-    if (!row.goTo(recno) || !FindText(*m_c->patients, "CODE", Text(row, "PATIENT"))) return {};
+    if (ReportFailure(row.goTo(recno)) ||
+        !FoundOrReported(LookupText(*m_c->patients, "CODE", Text(row, "PATIENT"))))
+        return {};
     return PatientText(*m_c->patients);
 }
 
@@ -209,14 +238,16 @@ db::Status BatchPayment::SetNotes(uint32_t recno, bool line, const QString& text
     return s;
 }
 
-void BatchPayment::readPaymentFlags() {
+db::Status BatchPayment::readPaymentFlags() {
     m_insurerPayment = {};
     m_patientStatement = false;
-    if (!FindText(*m_c->codes, "CODE", m_header.paymentCode)) return;
+    auto found = LookupText(*m_c->codes, "CODE", m_header.paymentCode);
+    if (!found || !*found) return found.status();
     for (int i = 0; i < 3; ++i)
         m_insurerPayment[size_t(i)] =
             m_c->codes->asBool(QStringLiteral("INS%1_PMT").arg(i + 1).toStdString());
     m_patientStatement = m_c->codes->asBool("PAT_STMT");
+    return {};
 }
 
 std::vector<uint32_t> BatchPayment::partyBills() {

@@ -150,7 +150,7 @@ private:
     db::Status markPaid();
     db::Status gotoBill(uint32_t recno);
     db::Status gotoBillNumber(double invoice);
-    void readPaymentFlags();
+    db::Status readPaymentFlags();
     db::Status addPayment(double item, double payment, double writeOff);
     db::Status writeLine(const QString& code, double item, double amount, bool* isPayment);
     db::Status chargeParty(double payments, double others);

@@ -93,7 +93,7 @@ void TBillingForm::saveNotes() {
     }
     QString crlf = typed;
     crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    (void)lines.setMemoText("NOTES", crlf.toStdString());
+    Messages::statusError(lines.setMemoText("NOTES", crlf.toStdString()));
 }
 
 // The notes' "Spell": the line goes into edit, then the shared spell checker runs on the memo.

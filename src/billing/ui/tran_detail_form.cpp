@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "billing/ledger/bill_session.h"
+#include "core/data/engine_failure.h"
 #include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/text/field_text.h"
@@ -39,7 +40,7 @@ TTranDetailForm::TTranDetailForm(BillSession& session, QWidget* parent)
     auto* diagForm = new QFormLayout(billDiag);
     db::Cursor& bill = m_session.bill();
     // Another bill's diagnoses must not show here (OK would store them in this one).
-    const bool onBill = FindNumber(bill, "INVOICE", m_session.billNumber());
+    const bool onBill = FoundOrReported(LookupNumber(bill, "INVOICE", m_session.billNumber()));
     for (int n = 0; n < 4; ++n) {
         m_billDiag[n] = new QLineEdit(billDiag);
         m_billDiag[n]->setMaxLength(10);
@@ -107,17 +108,20 @@ void TTranDetailForm::accept() {
     for (const auto& [box, field] : m_checks)
         changed = changed || line.asBool(field.toStdString()) != box->isChecked();
     if (changed && (line.state() != db::CursorState::Browse || m_session.EditLine())) {
+        // A value the line does not take is reported, and the line is not stored without it.
+        db::Status s;
         for (const auto& [edit, field] : m_lineEdits) {
             QString text = edit->text().trimmed();
             if (edit == EditDiag) text.remove(QLatin1Char('_'));
-            (void)setFieldFromText(line, line.fieldIndex(field.toStdString()), text);
+            if (s) s = setFieldFromText(line, line.fieldIndex(field.toStdString()), text);
         }
         for (const auto& [box, field] : m_checks)
-            (void)line.setBool(field.toStdString(), box->isChecked());
-        if (!m_session.PostLine()) m_session.CancelLine();
+            if (s) s = line.setBool(field.toStdString(), box->isChecked());
+        if (ReportFailure(s) || !m_session.PostLine()) m_session.CancelLine();
     }
     db::Cursor& bill = m_session.bill();
-    if (FindNumber(bill, "INVOICE", m_session.billNumber()) && bill.edit().ok()) {
+    if (FoundOrReported(LookupNumber(bill, "INVOICE", m_session.billNumber())) &&
+        bill.edit().ok()) {
         bool ok = true;
         for (int n = 0; n < 4; ++n)
             ok = ok && bill.setString("DIAG" + std::to_string(n + 1),

@@ -54,12 +54,13 @@ void TScheduleForm::openTasks() {
     m_tasks->setBeforePost([this](db::Cursor& task) { return taskBeforePost(task); });
     // A task typed into the pane is the shown employee's, due on the shown day.
     m_tasks->setOnNewRecord([this](db::Cursor& task) {
-        (void)task.setString("EMPLOYEE", m_book.employee.toStdString());
-        (void)task.setDate("DATE", JulianOfYmd(m_book.date));
-        (void)task.setString("DONE", "N");
-        (void)task.setString("REMINDER", "N");
-        (void)task.setString("PRT_KEY", "C");
-        (void)task.setString("PRIORITY", "Medium");
+        db::Status s = task.setString("EMPLOYEE", m_book.employee.toStdString());
+        if (s) s = task.setDate("DATE", JulianOfYmd(m_book.date));
+        if (s) s = task.setString("DONE", "N");
+        if (s) s = task.setString("REMINDER", "N");
+        if (s) s = task.setString("PRT_KEY", "C");
+        if (s) s = task.setString("PRIORITY", "Medium");
+        Messages::statusError(s);
     });
     if (!m_taskSource) {
         m_taskSource = new DataSource(m_tasks.get(), this);

@@ -24,6 +24,7 @@
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/finance/charge_run_fields.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
@@ -597,7 +598,15 @@ void TApplyPaymentsForm::fillReferences() {
     if (started() || !ComboReference->currentText().trimmed().isEmpty()) return;
     db::Cursor* patients = m_files.Patient.get();
     const QString code = EditPatient->text().trimmed().toUpper();
-    if (!patients || code.isEmpty() || !FindText(*patients, "CODE", code)) return;
+    // One failed search is reported once, and no choices are offered after it.
+    bool failed = false;
+    auto found = [&failed](db::Cursor& cursor, const QString& value) {
+        if (failed) return false;
+        auto answer = LookupText(cursor, "CODE", value);
+        failed = ReportFailure(answer);
+        return !failed && *answer;
+    };
+    if (!patients || code.isEmpty() || !found(*patients, code)) return;
     QStringList entries{QString(), Name(*patients)};
     const QString type = Text(*patients, "CLIENTTYPE");
     const QString client = Text(*patients, "CLIENT");
@@ -605,15 +614,16 @@ void TApplyPaymentsForm::fillReferences() {
     QStringList insurers;
     for (const char* field : {"INS1_CODE", "INS2_CODE", "INS3_CODE"})
         insurers << Text(*patients, field);
-    if (type == QLatin1String("P") && FindText(*patients, "CODE", client)) party = Name(*patients);
+    if (type == QLatin1String("P") && found(*patients, client)) party = Name(*patients);
     db::Cursor* contacts = m_files.Contact.get();
-    if (type == QLatin1String("G") && contacts && FindText(*contacts, "CODE", client)) {
+    if (type == QLatin1String("G") && contacts && found(*contacts, client)) {
         party = Name(*contacts);
         entries << party;
     }
     for (const QString& insurer : insurers)
-        if (contacts && !insurer.isEmpty() && FindText(*contacts, "CODE", insurer))
+        if (contacts && !insurer.isEmpty() && found(*contacts, insurer))
             entries << Text(*contacts, "COMPANY");
+    if (failed) return;
     ComboReference->clear();
     ComboReference->addItems(entries);
     ComboReference->setEditText(party);

@@ -436,7 +436,7 @@ void TPatientForm::BitBtnNewClick() {
         Messages::error(RuleOutcome::failed(s).message);
     auto proposed = ProposePatientCode(m_files);
     if (proposed && !proposed->isEmpty())
-        (void)m_tablePatient->setString("CODE", proposed->toStdString());
+        Messages::statusError(m_tablePatient->setString("CODE", proposed->toStdString()));
     m_dsPatient->fieldWritten(-1, nullptr);
     TablePatientAfterScroll();
     if (proposed && !proposed->isEmpty())

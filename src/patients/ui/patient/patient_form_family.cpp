@@ -269,10 +269,10 @@ void TPatientForm::reminderClick(bool isNew) {
     if (isNew) {
         window->NewRecord();
         if (DataSource* reminder = window->RecordSource()) {
-            (void)reminder->setFieldText(QStringLiteral("CLIENT"),
-                                         trimmedFieldText(*m_tablePatient, "CLIENT"));
-            (void)reminder->setFieldText(QStringLiteral("PATIENT"),
-                                         trimmedFieldText(*m_tablePatient, "CODE"));
+            Messages::statusError(reminder->setFieldText(
+                QStringLiteral("CLIENT"), trimmedFieldText(*m_tablePatient, "CLIENT")));
+            Messages::statusError(reminder->setFieldText(
+                QStringLiteral("PATIENT"), trimmedFieldText(*m_tablePatient, "CODE")));
             Messages::statusError(reminder->setFieldText(QStringLiteral("EMPLOYEE"), DefaultProvider()));
         }
     } else {

@@ -201,12 +201,13 @@ bool TTaskForm::open() {
     m_table = std::move(*opened);
     m_table->setBeforePost([this](db::Cursor& row) { return beforePost(row); });
     m_table->setOnNewRecord([this](db::Cursor& row) {
-        (void)row.setString("DONE", "N");
-        (void)row.setString("REMINDER", "N");
-        (void)row.setString("PATIENT", m_patient->text().trimmed().toUpper().toStdString());
-        (void)row.setString("EMPLOYEE", m_employee->text().trimmed().toUpper().toStdString());
-        if (auto date = readShortDate(m_date->dateText()))
-            (void)row.setDate("DATE", JulianOfYmd(DateToYmd(*date)));
+        db::Status s = row.setString("DONE", "N");
+        if (s) s = row.setString("REMINDER", "N");
+        if (s) s = row.setString("PATIENT", m_patient->text().trimmed().toUpper().toStdString());
+        if (s) s = row.setString("EMPLOYEE", m_employee->text().trimmed().toUpper().toStdString());
+        if (auto date = readShortDate(m_date->dateText()); s && date)
+            s = row.setDate("DATE", JulianOfYmd(DateToYmd(*date)));
+        Messages::statusError(s);
     });
     m_source->setCursor(m_table.get());
     return true;
