@@ -291,8 +291,10 @@ db::Status BatchPayment::gotoBill(uint32_t recno) {
 
 db::Status BatchPayment::gotoBillNumber(double invoice) {
     db::Cursor& bills = *m_c->bills;
-    for (db::Status s = bills.first(); s && !bills.eof(); s = bills.next())
+    db::Status s = bills.first();
+    for (; s && !bills.eof(); s = bills.next())
         if (bills.asNumber("INVOICE") == invoice) return {};
+    if (!s) return s;
     return {db::ErrorKind::NotFound, "bill not of this party"};
 }
 
@@ -407,23 +409,26 @@ db::Status BatchPayment::postBill() {
     return PostOrCancel(*m_c->bills, billRule());
 }
 
-bool BatchPayment::SetBillAmounts(uint32_t billRecno, double payment, double writeOff) {
-    if (!m_started || !gotoBill(billRecno)) return false;
+db::Status BatchPayment::SetBillAmounts(uint32_t billRecno, double payment, double writeOff) {
+    if (!m_started) return {db::ErrorKind::Invalid, "no payment started"};
+    db::Status s = gotoBill(billRecno);
+    if (!s) return s;
     db::Cursor& bill = *m_c->bills;
-    db::Status s = bill.edit();
+    s = bill.edit();
     if (s) s = SetMoney(bill, "VALUE1", payment);
     if (s) s = SetMoney(bill, "VALUE2", writeOff);
     if (!s) {
         bill.cancel();
-        return false;
+        return s;
     }
-    return postBill().ok();
+    return postBill();
 }
 
-bool BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double writeOff) {
-    if (!m_started) return false;
+db::Status BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double writeOff) {
+    if (!m_started) return {db::ErrorKind::Invalid, "no payment started"};
     db::Cursor& line = *m_c->lines;
-    if (!line.goTo(lineRecno) || !gotoBillNumber(line.asNumber("INVOICE"))) return false;
+    if (db::Status s = line.goTo(lineRecno); !s) return s;
+    if (db::Status s = gotoBillNumber(line.asNumber("INVOICE")); !s) return s;
     double p = RoundMoney(payment), w = RoundMoney(writeOff);
     if (!Counts(p)) p = 0;
     if (!Counts(w)) w = 0;
@@ -450,7 +455,7 @@ bool BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double wri
     m_warnOverApplied = false;
     s = PostOrCancel(bill, s ? billRule() : s);
     m_warnOverApplied = true;
-    if (!s) return false;
+    if (!s) return s;
 
     m_applied = RoundMoney(m_applied + dp);
     m_writeOff = RoundMoney(m_writeOff + dw);
@@ -458,10 +463,10 @@ bool BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double wri
     for (auto [field, value] :
          {std::pair{"VALUE1", p}, {"VALUE3", p}, {"VALUE2", w}, {"VALUE4", w}})
         if (s) s = SetMoney(line, field, value);
-    if (!PostOrCancel(line, s)) return false;
+    if (s = PostOrCancel(line, s); !s) return s;
     // The insurer flags and the over-apply warning follow on the bill.
-    if (!gotoBillNumber(line.asNumber("INVOICE")) || !bill.edit()) return false;
-    return postBill().ok();
+    if (s = gotoBillNumber(line.asNumber("INVOICE")); s) s = bill.edit();
+    return s ? postBill() : s;
 }
 
 void BatchPayment::Cancel() {

@@ -104,9 +104,9 @@ public:
     std::vector<BatchLine> lines(uint32_t billRecno);
 
     // A new payment and write-off typed on a bill as a whole (the bill rule runs).
-    bool SetBillAmounts(uint32_t billRecno, double payment, double writeOff);
+    db::Status SetBillAmounts(uint32_t billRecno, double payment, double writeOff);
     // A new payment and write-off typed on a charge line (the line rule runs).
-    bool SetLineAmounts(uint32_t lineRecno, double payment, double writeOff);
+    db::Status SetLineAmounts(uint32_t lineRecno, double payment, double writeOff);
 
     double paymentAmount() const { return m_paymentAmount; }
     double applied() const { return m_applied; }

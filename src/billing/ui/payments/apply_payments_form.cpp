@@ -578,8 +578,9 @@ void TApplyPaymentsForm::refreshTotals() {
 void TApplyPaymentsForm::billEdited(int row, int column) {
     if (m_filling || !started() || (column != 5 && column != 6)) return;
     const uint32_t recno = GridBills->item(row, 0)->data(Qt::UserRole).toUInt();
-    (void)m_batch->SetBillAmounts(recno, StrToAmount(GridBills->item(row, 5)->text()),
-                                  StrToAmount(GridBills->item(row, 6)->text()));
+    // A refused amount is reported; the grid then shows the amounts still staged.
+    ReportFailure(m_batch->SetBillAmounts(recno, StrToAmount(GridBills->item(row, 5)->text()),
+                                          StrToAmount(GridBills->item(row, 6)->text())));
     refreshBills();
     refreshTotals();
 }
@@ -587,8 +588,8 @@ void TApplyPaymentsForm::billEdited(int row, int column) {
 void TApplyPaymentsForm::lineEdited(int row, int column) {
     if (m_filling || !started() || (column != 6 && column != 7)) return;
     const uint32_t recno = GridLines->item(row, 0)->data(Qt::UserRole).toUInt();
-    (void)m_batch->SetLineAmounts(recno, StrToAmount(GridLines->item(row, 6)->text()),
-                                  StrToAmount(GridLines->item(row, 7)->text()));
+    ReportFailure(m_batch->SetLineAmounts(recno, StrToAmount(GridLines->item(row, 6)->text()),
+                                          StrToAmount(GridLines->item(row, 7)->text())));
     refreshLines();
     refreshBills();
     refreshTotals();
