@@ -523,8 +523,9 @@ bool TApptDetailForm::BitBtnOKClick(int resultWord) {
         }
     }
     if (db::Status s = StoreApptDetail(m_files, *m_table, v); !s) {
-        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
-                                                          : QString::fromStdString(s.message()));
+        // Damage met on the way offers the repair, as a failed save does.
+        if (s.kind() == db::ErrorKind::Locked) Messages::error(kApptRecordInUseMessage);
+        else Messages::statusError(s);
         return false;
     }
     RecNo = m_table->recordNumber();
