@@ -88,24 +88,26 @@ void BillSession::GetFee(const QString& code, double* fee, double* coPay) {
 void BillSession::newRecord(db::Cursor& row) {
     m_lastItem = highestItem() + 1;
     const QDateTime now = Clock::instance().now();
+    // A new line that did not take its bill or patient would be stored as no bill's: reported.
+    db::Status s = row.setNumber("ITEM", m_lastItem);
     auto text = [&](const char* field, const QString& value) {
-        (void)row.setString(field, value.toStdString());
+        if (s) s = row.setString(field, value.toStdString());
     };
-    (void)row.setNumber("ITEM", m_lastItem);
     text("CLIENT", m_clientCode);
     text("CLIENTTYPE", m_clientType);
     text("USER_CODE", LogonEmployee());
-    (void)row.setDate("USER_DATE", JulianOf(now.date()));
+    if (s) s = row.setDate("USER_DATE", JulianOf(now.date()));
     text("USER_TIME", ClockText(now.time()));
     text("PATIENT", m_patientCode.trimmed());
-    (void)row.setNumber("INVOICE", m_billNumber);
+    if (s) s = row.setNumber("INVOICE", m_billNumber);
     text("EMPLOYEE", m_lineProvider);
-    (void)row.setDate("DATE", m_lineDate ? m_lineDate : JulianOf(SystemDate().date()));
-    (void)row.setNumber("UNITS", 1);
+    if (s) s = row.setDate("DATE", m_lineDate ? m_lineDate : JulianOf(SystemDate().date()));
+    if (s) s = row.setNumber("UNITS", 1);
     for (const char* field : {"BILL_PAT", "BILL_INS", "NOTE_INS", "NOTE_STMT", "TAXABLE",
                               "POSTED", "EST_BILLED", "EST_DONE", "INV_POSTED"})
-        (void)row.setBool(field, false);
-    (void)row.setBool("DEDUCT", true);
+        if (s) s = row.setBool(field, false);
+    if (s) s = row.setBool("DEDUCT", true);
+    ReportFailure(s);
 }
 
 bool BillSession::NewLine() {
@@ -319,6 +321,8 @@ bool BillSession::takeStock(db::Cursor& row, PendingPost& pending) {
     }
     if (findCode(pending.code) && m_codes->asBool("INVENTORY")) {
         pending.stock.emplace_back(m_codes->recordNumber(), stored - row.asNumber("UNITS"));
+        // The rules run inside the line's post, so the row is in edit and a logical field
+        // takes any value; a row not in edit would fail that post, which is reported.
         (void)row.setBool("INV_POSTED", true);
     }
     std::vector<std::pair<uint32_t, double>> held;

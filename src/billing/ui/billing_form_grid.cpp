@@ -133,7 +133,7 @@ void TBillingForm::gridKey(QKeyEvent* event) {
             if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return;
         }
         auto moved = stepDateText(dateText(lines.asDate("DATE")), step);
-        if (moved.ok()) (void)setFieldFromText(lines, lines.fieldIndex("DATE"), *moved);
+        if (moved.ok()) Messages::statusError(setFieldFromText(lines, lines.fieldIndex("DATE"), *moved));
         reloadLines();
         event->accept();
         return;
@@ -167,7 +167,7 @@ bool TBillingForm::lineIntoEdit() {
 // leaving the cell this way does what leaving it after typing does (the code's defaults).
 void TBillingForm::chosenIntoLine(int column, const char* field, const QString& code) {
     db::Cursor& lines = m_session->lines();
-    (void)setFieldFromText(lines, lines.fieldIndex(field), code);
+    Messages::statusError(setFieldFromText(lines, lines.fieldIndex(field), code));
     reloadLines();
     const int row = std::max(0, m_model->currentRow());
     int next = column + 1;

@@ -147,7 +147,7 @@ void TEmployeeForm::FormSetup() {
         m_ids->setOnNewRecord([this](db::Cursor& row) {
             const QString code =
                 m_table ? QString::fromStdString(m_table->asString("EMPLOYEE")) : QString();
-            (void)FillNewProviderId(row, code);
+            showStatus(FillNewProviderId(row, code));
         });
         m_idSource->setCursor(m_ids.get());
     }
