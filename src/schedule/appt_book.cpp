@@ -32,10 +32,12 @@ db::Status SetApptStatus(db::Cursor& appt, int status) {
     return s;
 }
 
-bool CopyPatientClient(TFileForm& files, db::Cursor& appt, const QString& patient) {
-    if (!SeekCode(files.Patient.get(), patient)) return false;
-    (void)appt.setString("CLIENT", files.Patient->asString("CLIENT"));
-    (void)appt.setString("CLIENTTYPE", files.Patient->asString("CLIENTTYPE"));
+db::Result<bool> CopyPatientClient(TFileForm& files, db::Cursor& appt, const QString& patient) {
+    auto found = LookupCode(files.Patient.get(), patient);
+    if (!found || !*found) return found;
+    db::Status s = appt.setString("CLIENT", files.Patient->asString("CLIENT"));
+    if (s) s = appt.setString("CLIENTTYPE", files.Patient->asString("CLIENTTYPE"));
+    if (!s) return s;
     return true;
 }
 
@@ -142,7 +144,14 @@ db::Status ApptBook::appendAppt(const ApptSlot& row, const QString& onEmployee, 
         appt.cancel();
         return s;
     }
-    if (!row.patient.isEmpty()) CopyPatientClient(m_files, appt, row.patient);
+    if (!row.patient.isEmpty()) {
+        // Stored without its patient's party only when the patient is surely not on file.
+        auto copied = CopyPatientClient(m_files, appt, row.patient);
+        if (!copied) {
+            appt.cancel();
+            return copied.status();
+        }
+    }
     if (s = appt.post(); !s) {
         appt.cancel();
         return s;
@@ -306,7 +315,8 @@ db::Status ApptBook::addCopayNote(uint32_t recno) {
     auto notes = appt.memoText("NOTES");
     if (notes && !QString::fromStdString(*notes).trimmed().isEmpty()) return {};
     const QString patient = QString::fromStdString(appt.asString("PATIENT"));
-    if (!SeekCode(m_files.Patient.get(), patient)) return {};
+    auto found = LookupCode(m_files.Patient.get(), patient);
+    if (!found || !*found) return found.status();
     const double copay = m_files.Patient->asNumber("COPAY");
     if (IsZeroMoney(copay)) return {};
     db::Status s = appt.edit();
@@ -351,7 +361,7 @@ int ApptBook::Paste(int row) {
         s = appendAppt(pasted, employee, date, clipboard.notes, true, &recno);
     }
     if (s && recno != 0) s = addCopayNote(recno);
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
     ReadAppts();
     const int at = rowOfRecord(recno);
     return at >= 0 ? at : row;

@@ -30,8 +30,8 @@ QString CopayNote(double copay);
 // STATUS with the flags that follow it: CANCEL for Cancelled, MISSED for Missed.
 db::Status SetApptStatus(db::Cursor& appt, int status);
 // CLIENT and CLIENTTYPE of the patient into the row; whether the patient was found (the
-// shared Patient cursor is then on it).
-bool CopyPatientClient(TFileForm& files, db::Cursor& appt, const QString& patient);
+// shared Patient cursor is then on it), or the failure of the search or of the copy.
+db::Result<bool> CopyPatientClient(TFileForm& files, db::Cursor& appt, const QString& patient);
 
 // The appointment book's day: one employee's date as the day list, the loaded series, the
 // copied appointment and, under day locking, the hold on the day. The day view window owns

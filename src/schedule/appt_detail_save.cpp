@@ -19,7 +19,10 @@ db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailVa
     int length = LengthMinutes(v.lengthHhmm);
     int color = 0;
     QString procedure;
-    if (SeekCode(files.Code.get(), v.procedure)) {
+    // A procedure or patient that could not be looked up is not stored as missing.
+    auto onCode = LookupCode(files.Code.get(), v.procedure);
+    if (!onCode) return onCode.status();
+    if (*onCode) {
         procedure = v.procedure.trimmed();
         color = int(files.Code->asNumber("APPT_COLOR"));
         if (length == 0) length = int(files.Code->asNumber("APPT_LEN"));
@@ -35,7 +38,9 @@ db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailVa
     if (s) s = row.setString("PATIENT", "");
     if (s) s = row.setString("CLIENT", "");
     if (s) s = row.setString("CLIENTTYPE", "");
-    const bool patientFound = s && CopyPatientClient(files, row, v.patient);
+    auto copied = s ? CopyPatientClient(files, row, v.patient) : db::Result<bool>(false);
+    if (!copied) s = copied.status();
+    const bool patientFound = s && *copied;
     if (s && patientFound) s = row.setString("PATIENT", v.patient.trimmed().toStdString());
     if (s) s = row.setString("PROCEDURE", procedure.toStdString());
     if (s) s = row.setBool("NEW_PAT", v.newPatient);

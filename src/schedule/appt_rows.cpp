@@ -28,17 +28,23 @@ std::string ScheduleKey(int repeat, const QString& employee, int ymd) {
     return key.toStdString();
 }
 
-bool SeekCode(db::Cursor* cursor, const QString& code) {
+db::Result<bool> LookupCode(db::Cursor* cursor, const QString& code) {
     if (!cursor || code.trimmed().isEmpty()) return false;
     const std::string tag = cursor->indexName();
-    bool found = false;
-    if (cursor->setIndex("CODE")) {
-        auto sought = cursor->seek(db::IndexKey::text(code.trimmed().toStdString()));
-        found = sought.ok() && *sought;
-        const uint32_t recno = cursor->recordNumber();
-        if (tag != "CODE" && cursor->setIndex(tag) && found) found = bool(cursor->goTo(recno));
+    if (db::Status s = cursor->setIndex("CODE"); !s) return s;
+    auto sought = cursor->seek(db::IndexKey::text(code.trimmed().toStdString()));
+    const uint32_t recno = cursor->recordNumber();
+    if (tag != "CODE") {
+        db::Status back = cursor->setIndex(tag);
+        if (back && sought.ok() && *sought) back = cursor->goTo(recno);
+        if (!back) return back;
     }
-    return found;
+    return sought;
+}
+
+bool SeekCode(db::Cursor* cursor, const QString& code) {
+    auto found = LookupCode(cursor, code);
+    return found.ok() && *found;
 }
 
 int CodeApptColor(db::Cursor* code, const QString& procedure) {
@@ -137,6 +143,7 @@ std::optional<QString> ReadExceptions(db::Cursor& appt, uint32_t recno) {
         auto memo = appt.memoText("EXCEPTIONS");
         if (memo) text = QString::fromStdString(*memo);
     }
+    // Back where the caller stood; a failure is the caller's next read's to report.
     if (back != 0) (void)appt.goTo(back);
     return text;
 }

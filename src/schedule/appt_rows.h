@@ -24,7 +24,11 @@ std::string ScheduleKey(int repeat, const QString& employee, int ymd);
 
 // The colour of a billing code's APPT_COLOR (0 when none or the code is not found).
 int CodeApptColor(db::Cursor* code, const QString& procedure);
-// Finds a code on tag CODE of a shared cursor (its order is put back); false when not found.
+// Finds a code on tag CODE of a shared cursor (its order is put back): found, not found, or
+// the failure of the search (a damaged index is not a code that is missing).
+db::Result<bool> LookupCode(db::Cursor* cursor, const QString& code);
+// The same for what is only shown (a name, a phone, a colour): a failed search shows nothing,
+// and a write that follows makes its own look-up.
 bool SeekCode(db::Cursor* cursor, const QString& code);
 
 // The list row of the current Appt row.

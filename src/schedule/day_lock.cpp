@@ -40,8 +40,9 @@ db::Result<uint32_t> findOrAdd(db::Cursor& locks, const QString& employee, int y
     if (!found) return found.status();
     const uint32_t first = *found ? locks.recordNumber() : mine;
     if (first != mine && locks.goTo(mine)) {
+        // Our duplicate is only tidied away: everyone meets on `first` whether it goes or not.
         (void)locks.deleteRecord();
-        (void)locks.goTo(first);
+        if (db::Status s = locks.goTo(first); !s) return s;
     }
     return first;
 }

@@ -49,8 +49,9 @@ db::Cursor* CustomReportRun::ownCursor(std::unique_ptr<db::Cursor>& slot, int ta
         auto opened = db::Cursor::open(QFile::encodeName(m_files.tableFile(table)).toStdString(),
                                        db::AccessMode::Shared);
         if (!opened) return nullptr;
+        // Rows read in another order than the report's would be the wrong report.
+        if (!(*opened)->setIndex(tag)) return nullptr;
         slot = std::move(*opened);
-        (void)slot->setIndex(tag);
     }
     return slot.get();
 }
@@ -268,7 +269,7 @@ CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
     CustomReportRun run(files, *def, filters, settings);
     const db::Result<bool> prepared = run.prepare(writer);
     if (!prepared) {
-        Messages::error(QString::fromStdString(prepared.status().message()));
+        Messages::statusError(prepared.status());
         if (badFilter) *badFilter = run.badFilter();
         return run.badFilter() >= 0 ? CustomRunResult::BadFilter : CustomRunResult::Failed;
     }
@@ -281,7 +282,7 @@ CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
     if (runEnded) runEnded();
     if (!s.ok()) {
         // The run stops cleanly: what was printed is dropped with the writer.
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return CustomRunResult::Failed;
     }
     if (run.cancelled()) writer.WriteCancelled();

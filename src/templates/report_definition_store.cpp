@@ -171,8 +171,9 @@ db::Status SaveReportTemplate(db::Cursor& header, const QString& code, const QSt
     else header.cancel();
     if (order != "CODE") {
         const uint32_t row = header.recordNumber();
-        (void)header.setIndex(order);
-        if (row) (void)header.goTo(row);
+        db::Status restored = header.setIndex(order);
+        if (restored && row) restored = header.goTo(row);
+        if (s) s = restored;
     }
     return s;
 }

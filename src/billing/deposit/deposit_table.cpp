@@ -128,7 +128,10 @@ db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput&
     for (db::Status s = lines->first(); !lines->eof(); s = lines->next()) {
         if (!s) return s;
         const QString code = Text(*lines, "CODE");
-        if (code.isEmpty() || !FindText(*codes, "CODE", code) || !IsDepositCode(*codes)) continue;
+        if (code.isEmpty()) continue;
+        auto onFile = LookupText(*codes, "CODE", code);
+        if (!onFile) return onFile.status();
+        if (!*onFile || !IsDepositCode(*codes)) continue;
         auto note = lines->memoText("NOTES");
         const QString text = note ? QString::fromStdString(*note).trimmed() : QString();
         const QString key = ChequeKey(text);

@@ -28,11 +28,14 @@ struct LineAccounts {
     double cost = 0;
 };
 
-LineAccounts AccountsOf(db::Cursor* codes, db::Cursor& line, const PostingAccounts& defaults,
-                        bool averageCost) {
+// A code that could not be looked up gives no accounts: the defaults would be wrong ones.
+db::Result<LineAccounts> AccountsOf(db::Cursor* codes, db::Cursor& line,
+                                    const PostingAccounts& defaults, bool averageCost) {
     LineAccounts out;
     const QString code = Text(line, "CODE");
-    const bool onFile = codes && !code.isEmpty() && FindText(*codes, "CODE", code);
+    auto found = codes && !code.isEmpty() ? LookupText(*codes, "CODE", code) : db::Result<bool>(false);
+    if (!found) return found.status();
+    const bool onFile = *found;
     // A code no longer on file: the line's own type and the practice defaults.
     const QString type = onFile ? Text(*codes, "CODE_TYPE") : Text(line, "CODE_TYPE");
     out.account = onFile ? Text(*codes, "GL") : QString();
@@ -118,7 +121,9 @@ RunOutcome QuickBooksPost::Run(const QuickBooksInput& input) {
         const double extended = lines->asNumber("EXTENDED");
         const QString memo = iif::Memo(Text(*lines, "CLIENT"), lines->asNumber("INVOICE"),
                                        Text(*lines, "EMPLOYEE"), Text(*lines, "CODE"));
-        const LineAccounts line = AccountsOf(codes.get(), *lines, accounts, averageCost);
+        const auto accountsOfLine = AccountsOf(codes.get(), *lines, accounts, averageCost);
+        if (!accountsOfLine) return fail(QString::fromStdString(accountsOfLine.status().message()));
+        const LineAccounts& line = *accountsOfLine;
         text += iif::JournalGroup(date, accounts.receivable, line.account, extended, memo);
         if (line.inventoryGroup)
             text += iif::JournalGroup(date, line.inventory, line.costOfGoods, -line.cost, memo);

@@ -40,14 +40,17 @@ db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double
     if (type == QLatin1String("S")) return RaiseFamily(patients, amount);
     if (type == QLatin1String("G")) {
         db::Cursor* contacts = files.Contact.get();
-        if (!contacts || client.isEmpty() || !FindText(*contacts, "CODE", client)) return {};
-        return RaiseFamily(*contacts, amount);
+        if (!contacts || client.isEmpty()) return {};
+        auto found = LookupText(*contacts, "CODE", client);
+        if (!found) return found.status();
+        return *found ? RaiseFamily(*contacts, amount) : db::Status{};
     }
     if (type != QLatin1String("P")) return {};
     const uint32_t own = patients.recordNumber();
     db::Status s;
     auto found = FindCode(patients, "CODE", "CODE", client);
-    if (!client.isEmpty() && found.ok() && *found) s = RaiseFamily(patients, amount);
+    if (!found) s = found.status();
+    else if (!client.isEmpty() && *found) s = RaiseFamily(patients, amount);
     if (db::Status back = patients.goTo(own); !back) return back;
     return s;
 }

@@ -28,7 +28,7 @@ db::Cursor* RunFiles::open(int table, db::AccessMode mode, const char* tag) {
 bool ReadChargeCode(TFileForm& files, const QString& typed, ChargeLine& line) {
     const QString code = typed.trimmed();
     db::Cursor* codes = files.Code.get();
-    if (code.isEmpty() || !codes || !FindText(*codes, "CODE", code)) return false;
+    if (code.isEmpty() || !codes || !FoundOrReported(LookupText(*codes, "CODE", code))) return false;
     line.code = code;
     line.codeType = Text(*codes, "CODE_TYPE");
     line.description = Text(*codes, "DESC");

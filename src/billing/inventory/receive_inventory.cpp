@@ -25,8 +25,9 @@ ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double qua
     };
     db::Cursor* codes = files.Code.get();
     const QString item = code.trimmed();
-    if (!codes || item.isEmpty() || !FindText(*codes, "CODE", item))
-        return refuse(InvalidItemCodeText, ReceiptResult::Field::Item);
+    auto found = codes && !item.isEmpty() ? LookupText(*codes, "CODE", item) : db::Result<bool>(false);
+    if (!found) return refuse(QString::fromStdString(found.status().message()), ReceiptResult::Field::Item);
+    if (!*found) return refuse(InvalidItemCodeText, ReceiptResult::Field::Item);
     if (!codes->asBool("INVENTORY"))
         return refuse(NotInventoryItemText, ReceiptResult::Field::Item);
     if (quantity < 0.00001) return refuse(InvalidQuantityText, ReceiptResult::Field::Quantity);

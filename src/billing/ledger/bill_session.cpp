@@ -8,6 +8,7 @@
 #include "billing/ledger/bill_texts.h"
 #include "billing/lines/chart_marks.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/row_text.h"
@@ -43,7 +44,7 @@ BillSession::BillSession(TFileForm& files, bool estimateMode, LockWait wait)
         });
     }
     if (m_tran) {
-        (void)m_tran->setFilter("TAXFLAG <> 'Y'");
+        Messages::statusError(m_tran->setFilter("TAXFLAG <> 'Y'"));
         m_tran->setOnNewRecord([this](db::Cursor& row) { newRecord(row); });
         m_tran->setBeforePost([this](db::Cursor& row) { return beforePostHook(row); });
     }
@@ -71,9 +72,15 @@ void BillSession::refuse(const QString& text, HeaderField field, HeaderField* fo
     if (focus) *focus = field;
 }
 
+void BillSession::failed(const db::Status& failure, HeaderField field, HeaderField* focus) {
+    m_lock.Unlock();
+    ReportFailure(failure);
+    if (focus) *focus = field;
+}
+
 bool BillSession::isEmployee(const QString& code) {
     if (!m_employees || code.trimmed().isEmpty()) return false;
-    return FindText(*m_employees, "EMPLOYEE", code) &&
+    return FoundOrReported(LookupText(*m_employees, "EMPLOYEE", code)) &&
            std::lround(m_employees->asNumber("PILOT_STAT")) != 2;
 }
 
@@ -85,9 +92,12 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
         return false;
     }
     const QString patient = header.patient.trimmed().toUpper();
-    if (patient.isEmpty() || patient == QLatin1String("0") ||
-        !FindText(*m_patient, "CODE", patient)) {
-        refuse(BillText::kInvalidPatient, HeaderField::Patient, focus);
+    auto onPatient = patient.isEmpty() || patient == QLatin1String("0")
+                         ? db::Result<bool>(false)
+                         : LookupText(*m_patient, "CODE", patient);
+    if (!onPatient || !*onPatient) {
+        if (onPatient) refuse(BillText::kInvalidPatient, HeaderField::Patient, focus);
+        else failed(onPatient.status(), HeaderField::Patient, focus);
         return false;
     }
     const uint32_t patientRecord = m_patient->recordNumber();
@@ -98,9 +108,16 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     double number = header.bill.trimmed().toDouble(&ok);
     if (!ok || number <= 0 || number != std::floor(number)) {
         if (header.bill.trimmed().isEmpty() && m_lock.Lock()) {
-            (void)m_invoice->setIndex("INVOICE");
-            (void)m_invoice->table().refresh();
-            (void)m_invoice->last();
+            // The next number after the last bill: one not read would give a number in use.
+            db::Status s = m_invoice->setIndex("INVOICE");
+            if (s) s = m_invoice->table().refresh();
+            if (s) s = m_invoice->last();
+            if (!s) {
+                m_lock.Unlock();
+                Messages::statusError(s);
+                if (focus) *focus = HeaderField::Bill;
+                return false;
+            }
             number = m_invoice->eof() || m_invoice->isEmpty()
                          ? 1
                          : m_invoice->asNumber("INVOICE") + 1;
@@ -127,8 +144,10 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
                                                                    : TableNo::Patient,
                        "CODE");
     const QString partyCode = m_clientType == QLatin1String("S") ? patient : m_clientCode;
-    if (!m_client || !FindText(*m_client, "CODE", partyCode)) {
-        refuse(BillText::kPartyNotOnFile.arg(partyCode), HeaderField::Patient, focus);
+    auto onParty = m_client ? LookupText(*m_client, "CODE", partyCode) : db::Result<bool>(false);
+    if (!onParty || !*onParty) {
+        if (onParty) refuse(BillText::kPartyNotOnFile.arg(partyCode), HeaderField::Patient, focus);
+        else failed(onParty.status(), HeaderField::Patient, focus);
         return false;
     }
     m_clientRecord = m_client->recordNumber();
@@ -143,12 +162,26 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_lineProvider = m_headerProvider;
     m_lineDate = JulianOf(SystemDate().date());
     m_feeSchedule = Text(*m_patient, "FEE_CODE");
-    if (m_feeSchedule.isEmpty() || !bill_detail::FeeScheduleExists(m_files, m_feeSchedule))
-        m_feeSchedule = QStringLiteral("0");
+    // The patient's own schedule, unless surely missing: never the default after a failed search.
+    auto onSchedule = m_feeSchedule.isEmpty() ? db::Result<bool>(false)
+                                              : bill_detail::FeeScheduleExists(m_files, m_feeSchedule);
+    if (!onSchedule) {
+        releaseHolds();
+        failed(onSchedule.status(), HeaderField::Patient, focus);
+        return false;
+    }
+    if (!*onSchedule) m_feeSchedule = QStringLiteral("0");
     m_patientCode = patient;
     m_billNumber = number;
 
-    if (FindNumber(*m_invoice, "INVOICE", number)) {
+    // A bill that could not be looked up is never made again under its number.
+    auto onBill = LookupNumber(*m_invoice, "INVOICE", number);
+    if (!onBill) {
+        releaseHolds();
+        failed(onBill.status(), HeaderField::Bill, focus);
+        return false;
+    }
+    if (*onBill) {
         m_postedBill = true;
         header.patient = Text(*m_invoice, "PATIENT");
     } else {
@@ -160,7 +193,13 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
             if (focus) *focus = HeaderField::Bill;
             return false;
         }
-        if (FindNumber(*m_invoice, "INVOICE", number)) {
+        onBill = LookupNumber(*m_invoice, "INVOICE", number);
+        if (!onBill) {
+            releaseHolds();
+            failed(onBill.status(), HeaderField::Bill, focus);
+            return false;
+        }
+        if (*onBill) {
             m_postedBill = true;
             header.patient = Text(*m_invoice, "PATIENT");
         } else if (!openNewBill(header)) {
@@ -182,7 +221,15 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
         return false;
     }
 
-    (void)m_patient->goTo(patientRecord);
+    // The totals below are the patient's own and its party's, never another row's.
+    db::Status onRows = m_patient->goTo(patientRecord);
+    if (onRows) onRows = m_client->goTo(m_clientRecord);
+    if (!onRows) {
+        releaseHolds();
+        Messages::statusError(onRows);
+        if (focus) *focus = HeaderField::Patient;
+        return false;
+    }
     m_values = {};
     m_values.firstVisit = m_patient->asDate("FIRST_DATE");
     m_values.lastVisit = m_patient->asDate("LAST_DATE");
@@ -202,13 +249,11 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     if (!m_estimate) {
         m_values.priorPatientCharges = m_patient->asNumber("CHARGES") - m_openCharges;
         m_values.priorPatientPayments = m_patient->asNumber("PAYMENTS") - m_openPayments;
-        (void)m_client->goTo(m_clientRecord);
         m_values.priorFamilyCharges = m_client->asNumber("FAMILY_FEE") - m_openCharges;
         m_values.priorFamilyPayments = m_client->asNumber("FAMILY_PAY") - m_openPayments;
     } else {
         m_values.priorPatientCharges = m_patient->asNumber("CHARGES");
         m_values.priorPatientPayments = m_patient->asNumber("PAYMENTS");
-        (void)m_client->goTo(m_clientRecord);
         m_values.priorFamilyCharges = m_client->asNumber("FAMILY_FEE");
         m_values.priorFamilyPayments = m_client->asNumber("FAMILY_PAY");
     }
@@ -251,7 +296,7 @@ BillSession::BillRows BillSession::OptionsRows() {
     if (!m_billRecord || !m_invoice->goTo(m_billRecord).ok()) return rows;
     rows.bill = m_invoice.get();
     if (m_client && m_clientRecord && m_client->goTo(m_clientRecord).ok()) rows.party = m_client.get();
-    if (FindText(*m_patient, "CODE", m_patientCode)) rows.patient = m_patient.get();
+    if (FoundOrReported(LookupText(*m_patient, "CODE", m_patientCode))) rows.patient = m_patient.get();
     return rows;
 }
 
@@ -269,20 +314,19 @@ void BillSession::releaseHolds() {
 }
 
 void BillSession::openLines() {
-    const char* tag = (m_estimate || m_showItems) ? "ITEM" : "INVOICE";
-    if (m_tran->indexName() != tag) (void)m_tran->setIndex(tag);
-    rangeLines(*m_tran, tag);
+    rangeLines(*m_tran, (m_estimate || m_showItems) ? "ITEM" : "INVOICE");
 }
 
-void BillSession::rangeLines(db::Cursor& c, const char* tag) {
-    if (c.indexName() != tag) (void)c.setIndex(tag);
+bool BillSession::rangeLines(db::Cursor& c, const char* tag) {
+    db::Status s = c.indexName() == tag ? db::Status{} : c.setIndex(tag);
     const std::string prefix = Str10(m_billNumber).toStdString();
-    (void)c.setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+    if (s) s = c.setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+    return !ReportFailure(s);
 }
 
 bool BillSession::hasLines() {
     if (!m_open) return false;
-    rangeLines(*m_tran1, "ITEM");
+    if (!rangeLines(*m_tran1, "ITEM")) return false;
     for (db::Status s = m_tran1->first(); s.ok() && !m_tran1->eof(); s = m_tran1->next())
         if (Text(*m_tran1, "TAXFLAG") != QLatin1String("Y")) return true;
     return false;
@@ -320,6 +364,8 @@ bool BillSession::Close() {
     if (!writeTotals()) return false;
     if (!m_estimate && !writeFamilyAndPatient()) return false;
     UpdateInvoice();
+    // No bill's lines while none is open; the next opening ranges them again, so a failure here
+    // shows no other bill's lines in its place.
     (void)m_tran->setRange(db::IndexKey::text(Str10(-1).toStdString()),
                            db::IndexKey::text(Str10(-1).toStdString()));
     releaseHolds();
@@ -373,7 +419,8 @@ bool BillSession::writeFamilyAndPatient() {
     }
 
     db::Cursor& patient = *m_patient;
-    if (!FindText(patient, "CODE", m_patientCode) || !patient.edit().ok()) return false;
+    if (!FoundOrReported(LookupText(patient, "CODE", m_patientCode)) || !patient.edit().ok())
+        return false;
     ok = AddToPatient(patient, MoneyTotal::Charges, charges).ok() &&
          AddToPatient(patient, MoneyTotal::Payments, payments).ok() &&
          NoteVisits(patient, m_values.firstVisit, m_values.lastVisit).ok();
@@ -511,27 +558,30 @@ void BillSession::SetInvoicePaid() {
 
 void BillSession::UpdateInvoice() {
     db::Cursor& c = *m_tran1;
-    rangeLines(c, "ITEM");
+    // Without this bill's range the walk below would take another bill's tax lines for its own.
+    if (!rangeLines(c, "ITEM")) return;
     QString provider;
     std::vector<uint32_t> taxLines;
-    for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+    // Every tax line of the bill is known before one is written, or a second one would come.
+    db::Status walk = c.first();
+    for (; walk && !c.eof(); walk = c.next()) {
         if (Text(c, "TAXFLAG") == QLatin1String("Y"))
             taxLines.push_back(c.recordNumber());
         else if (provider.isEmpty())
             provider = Text(c, "EMPLOYEE");
     }
+    if (ReportFailure(walk)) return;
     if (provider.isEmpty()) provider = m_headerProvider;
     const double tax = m_values.totals.tax;
     size_t keep = 0;
     if (!IsZeroMoney(tax)) {
         const bool existing = !taxLines.empty();
-        const bool placed = existing ? c.goTo(taxLines.front()).ok() && c.edit().ok()
-                                     : c.append().ok();
-        if (placed) {
-            if (!existing) (void)c.setDate("DATE", m_billDate);
-            bool ok = true;
+        db::Status s = existing ? c.goTo(taxLines.front()) : c.append();
+        if (s && existing) s = c.edit();
+        if (s) {
+            if (!existing) s = c.setDate("DATE", m_billDate);
             auto text = [&](const char* f, const QString& v) {
-                ok = ok && c.setString(f, v.toStdString()).ok();
+                if (s) s = c.setString(f, v.toStdString());
             };
             text("CLIENT", m_clientCode);
             text("CLIENTTYPE", m_clientType);
@@ -539,16 +589,24 @@ void BillSession::UpdateInvoice() {
             text("EMPLOYEE", provider);
             text("CODE", BillText::kTaxCode);
             text("TAXFLAG", QStringLiteral("Y"));
-            ok = ok && c.setNumber("INVOICE", m_billNumber).ok() &&
-                 c.setDate("AGE_DATE", m_billDate).ok() && c.setDate("USER_DATE", m_billDate).ok() &&
-                 c.setNumber("AMOUNT", tax).ok() && c.setNumber("UNITS", 1).ok() &&
-                 c.setNumber("EXTENDED", tax).ok() && c.setBool("TAXABLE", false).ok();
-            if (!ok || !c.post().ok()) c.cancel();
+            if (s) s = c.setNumber("INVOICE", m_billNumber);
+            if (s) s = c.setDate("AGE_DATE", m_billDate);
+            if (s) s = c.setDate("USER_DATE", m_billDate);
+            if (s) s = c.setNumber("AMOUNT", tax);
+            if (s) s = c.setNumber("UNITS", 1);
+            if (s) s = c.setNumber("EXTENDED", tax);
+            if (s) s = c.setBool("TAXABLE", false);
+            if (s) s = c.post();
+            if (!s) c.cancel();
         }
+        if (ReportFailure(s)) return;
         keep = existing ? 1 : 0;
     }
-    for (size_t i = keep; i < taxLines.size(); ++i)
-        if (c.goTo(taxLines[i]).ok()) (void)c.deleteRecord();
+    for (size_t i = keep; i < taxLines.size(); ++i) {
+        db::Status s = c.goTo(taxLines[i]);
+        if (s) s = c.deleteRecord();
+        if (ReportFailure(s)) return;
+    }
 }
 
 }  // namespace tolvenix

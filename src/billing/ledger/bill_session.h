@@ -174,7 +174,8 @@ private:
     bool findFeeRow(const QString& code);
     bool isEmployee(const QString& code);
     void openLines();
-    void rangeLines(db::Cursor& c, const char* tag);
+    // False (reported) when the cursor could not be put on this bill's lines.
+    bool rangeLines(db::Cursor& c, const char* tag);
     double highestItem();
     std::vector<BillLineFacts> readLineFacts();
     void releaseHolds();
@@ -183,6 +184,8 @@ private:
     bool writeFamilyAndPatient();
     bool writeCharts(db::Cursor& patient);
     void refuse(const QString& text, HeaderField field, HeaderField* focus);
+    // A failed look-up of the header's rows: reported (damage offers the repair), not refused.
+    void failed(const db::Status& failure, HeaderField field, HeaderField* focus);
 
     TFileForm& m_files;
     bool m_estimate;

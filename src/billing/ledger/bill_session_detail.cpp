@@ -12,7 +12,8 @@ std::unique_ptr<db::Cursor> OpenOwn(TFileForm& files, int table, const char* tag
     if (path.isEmpty()) return nullptr;
     auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Shared);
     if (!opened) return nullptr;
-    if (tag) (void)(*opened)->setIndex(tag);
+    // Rows sought on another tag would be other rows: a cursor without its order is none.
+    if (tag && !(*opened)->setIndex(tag)) return nullptr;
     return std::move(*opened);
 }
 
@@ -31,9 +32,10 @@ QDate DateOf(int32_t julian) {
     return QDate(y, m, d);
 }
 
-bool FeeScheduleExists(TFileForm& files, const QString& code) {
+db::Result<bool> FeeScheduleExists(TFileForm& files, const QString& code) {
     auto c = OpenOwn(files, TableNo::FeeSchedule, "CODE");
-    return c && FindText(*c, "CODE", code);
+    if (!c) return false;
+    return LookupText(*c, "CODE", code);
 }
 
 QString ClockText(const QTime& time) {

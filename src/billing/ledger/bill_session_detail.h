@@ -20,8 +20,8 @@ QString Str10(double number);
 // Julian day of a date, 0 for the null date; and back.
 int32_t JulianOf(const QDate& date);
 QDate DateOf(int32_t julian);
-// Whether the fee schedule has a row in FeeSchedule.
-bool FeeScheduleExists(TFileForm& files, const QString& code);
+// Whether the fee schedule has a row in FeeSchedule, or the failure of the search.
+db::Result<bool> FeeScheduleExists(TFileForm& files, const QString& code);
 // "hh:mm AM/PM" of a time.
 QString ClockText(const QTime& time);
 

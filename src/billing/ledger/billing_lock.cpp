@@ -75,6 +75,7 @@ bool BillingLock::Lock() {
     }
     if (db::Status s = m_cursor->first(); s.ok() && m_cursor->eof()) {
         // The lock needs a row to lock: a new practice has none yet.
+        // Whether the row came or not, the lock below reads it and refuses without it.
         if (m_cursor->append().ok() && m_cursor->setNumber("ID", 1).ok()) (void)m_cursor->post();
         (void)m_cursor->first();
     }

@@ -9,6 +9,7 @@
 #include "billing/lines/compound_codes.h"
 #include "billing/lines/recall_date.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/field_copy.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
@@ -55,14 +56,20 @@ struct BillSession::PendingPost {
 };
 
 bool BillSession::findCode(const QString& code) {
-    return m_codes && !code.trimmed().isEmpty() && FindText(*m_codes, "CODE", code);
+    return m_codes && !code.trimmed().isEmpty() &&
+           FoundOrReported(LookupText(*m_codes, "CODE", code));
 }
 
 bool BillSession::findFeeRow(const QString& code) {
     if (!m_fees || code.trimmed().isEmpty()) return false;
     const QString key = code.trimmed().leftJustified(10, QLatin1Char(' ')) + m_feeSchedule;
-    if (m_fees->indexName() != "BILL_CODE") (void)m_fees->setIndex("BILL_CODE");
+    if (m_fees->indexName() != "BILL_CODE")
+        if (db::Status s = m_fees->setIndex("BILL_CODE"); !s) {
+            Messages::statusError(s);  // a seek on another tag could find another code's fee
+            return false;
+        }
     auto found = m_fees->seek(db::IndexKey::text(key.toStdString()), db::SeekMode::Exact);
+    Messages::statusError(found.status());
     return found.ok() && *found;
 }
 
@@ -82,24 +89,26 @@ void BillSession::GetFee(const QString& code, double* fee, double* coPay) {
 void BillSession::newRecord(db::Cursor& row) {
     m_lastItem = highestItem() + 1;
     const QDateTime now = Clock::instance().now();
+    // A new line that did not take its bill or patient would be stored as no bill's: reported.
+    db::Status s = row.setNumber("ITEM", m_lastItem);
     auto text = [&](const char* field, const QString& value) {
-        (void)row.setString(field, value.toStdString());
+        if (s) s = row.setString(field, value.toStdString());
     };
-    (void)row.setNumber("ITEM", m_lastItem);
     text("CLIENT", m_clientCode);
     text("CLIENTTYPE", m_clientType);
     text("USER_CODE", LogonEmployee());
-    (void)row.setDate("USER_DATE", JulianOf(now.date()));
+    if (s) s = row.setDate("USER_DATE", JulianOf(now.date()));
     text("USER_TIME", ClockText(now.time()));
     text("PATIENT", m_patientCode.trimmed());
-    (void)row.setNumber("INVOICE", m_billNumber);
+    if (s) s = row.setNumber("INVOICE", m_billNumber);
     text("EMPLOYEE", m_lineProvider);
-    (void)row.setDate("DATE", m_lineDate ? m_lineDate : JulianOf(SystemDate().date()));
-    (void)row.setNumber("UNITS", 1);
+    if (s) s = row.setDate("DATE", m_lineDate ? m_lineDate : JulianOf(SystemDate().date()));
+    if (s) s = row.setNumber("UNITS", 1);
     for (const char* field : {"BILL_PAT", "BILL_INS", "NOTE_INS", "NOTE_STMT", "TAXABLE",
                               "POSTED", "EST_BILLED", "EST_DONE", "INV_POSTED"})
-        (void)row.setBool(field, false);
-    (void)row.setBool("DEDUCT", true);
+        if (s) s = row.setBool(field, false);
+    if (s) s = row.setBool("DEDUCT", true);
+    ReportFailure(s);
 }
 
 bool BillSession::NewLine() {
@@ -110,20 +119,24 @@ bool BillSession::NewLine() {
 
 void BillSession::writeAudit(const QString& kind) {
     db::Cursor* audit = m_files.Audit.get();
-    if (!m_auditOn || !audit || !audit->append().ok()) return;
-    for (int f = 0; f < audit->fieldCount(); ++f) {
+    if (!m_auditOn || !audit) return;
+    // An audit row not written, or written without part of the line, is reported.
+    db::Status s = audit->append();
+    for (int f = 0; s && f < audit->fieldCount(); ++f) {
         const int source = m_tran->fieldIndex(audit->fieldDef(f).name);
-        if (source >= 0) (void)CopyFieldValue(*audit, f, *m_tran, source);
+        if (source >= 0) s = CopyFieldValue(*audit, f, *m_tran, source);
     }
     const QDateTime now = Clock::instance().now();
     const double sequence = QDate(1899, 12, 30).daysTo(now.date()) +
                             now.time().msecsSinceStartOfDay() / 86400000.0;
-    const bool ok = audit->setString("AUDIT_USER", LogonEmployee().toStdString()).ok() &&
-                    audit->setDate("AUDIT_DATE", JulianOf(now.date())).ok() &&
-                    audit->setString("AUDIT_TIME", ClockText(now.time()).toStdString()).ok() &&
-                    audit->setNumber("AUDIT_SEQ", std::floor(sequence)).ok() &&
-                    audit->setString("AUDIT_DESC", kind.toStdString()).ok();
-    if (!ok || !audit->post().ok()) audit->cancel();
+    if (s) s = audit->setString("AUDIT_USER", LogonEmployee().toStdString());
+    if (s) s = audit->setDate("AUDIT_DATE", JulianOf(now.date()));
+    if (s) s = audit->setString("AUDIT_TIME", ClockText(now.time()).toStdString());
+    if (s) s = audit->setNumber("AUDIT_SEQ", std::floor(sequence));
+    if (s) s = audit->setString("AUDIT_DESC", kind.toStdString());
+    if (s) s = audit->post();
+    if (!s) audit->cancel();
+    ReportFailure(s);
 }
 
 bool BillSession::EditLine() {
@@ -177,12 +190,19 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
         *column = at;
         return false;
     };
+    // A value the line could not take is reported and the line is not stored without it.
+    auto failed = [&](const db::Status& failure) {
+        ReportFailure(failure);
+        *column = LineColumn::BillingCode;
+        return false;
+    };
     pending.isNew = row.state() == db::CursorState::Insert;
-    (void)row.setString("CLIENT", m_clientCode.toStdString());
-    (void)row.setString("CLIENTTYPE", m_clientType.toStdString());
-    (void)row.setString("PATIENT", m_patientCode.toStdString());
+    db::Status s = row.setString("CLIENT", m_clientCode.toStdString());
+    if (s) s = row.setString("CLIENTTYPE", m_clientType.toStdString());
+    if (s) s = row.setString("PATIENT", m_patientCode.toStdString());
     const QString code = QString::fromStdString(row.asString("CODE")).trimmed();
-    (void)row.setString("CODE", code.toStdString());
+    if (s) s = row.setString("CODE", code.toStdString());
+    if (!s) return failed(s);
 
     // Estimates too: a line without a date could not be copied into a bill later.
     pending.date = row.asDate("DATE");
@@ -194,13 +214,17 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
         return refuse(BillText::kInvalidEmployee, LineColumn::Provider);
     m_lineProvider = pending.provider;
 
-    const bool onFile = findCode(code);
+    // A code that could not be looked up is neither on file nor the tax code to be made.
+    auto onCode = m_codes && !code.isEmpty() ? LookupText(*m_codes, "CODE", code)
+                                             : db::Result<bool>(false);
+    if (!onCode) return failed(onCode.status());
+    const bool onFile = *onCode;
     if (!onFile && code.toUpper() != BillText::kTaxCode)
         return refuse(BillText::kInvalidBillingCode, LineColumn::BillingCode);
     pending.createTaxCode = !onFile;
     pending.code = code;
     const QString type = onFile ? Text(*m_codes, "CODE_TYPE") : QStringLiteral("PC");
-    (void)row.setString("CODE_TYPE", type.toStdString());
+    if (s = row.setString("CODE_TYPE", type.toStdString()); !s) return failed(s);
     pending.payment = type == QLatin1String("IP") || type == QLatin1String("PP");
 
     if (onFile && m_codes->asBool("COMPOUND")) {
@@ -210,7 +234,8 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
     if (!m_estimate) followPatient();
     if (!m_estimate && pending.isNew && onFile && row.isBlank("NOTES")) {
         auto notes = m_codes->memoText("NOTES");
-        if (notes && !notes->empty()) (void)row.setMemoText("NOTES", *notes);
+        if (!notes) return failed(notes.status());
+        if (!notes->empty() && !(s = row.setMemoText("NOTES", *notes))) return failed(s);
     }
     if (!m_estimate && pending.isNew && onFile && m_codes->asBool("RECALL")) {
         pending.recall = true;
@@ -225,29 +250,35 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
     }
     if (!m_estimate && !takeStock(row, pending))
         return refuse(BillText::kCodeLocked, LineColumn::BillingCode);
-    (void)findCode(code);  // the stock step may have moved the code cursor
+    // Back on the code (the stock step may have moved the code cursor): its values fill the line.
+    if (onFile && !findCode(code)) return refuse(BillText::kInvalidBillingCode, LineColumn::BillingCode);
 
-    (void)row.setNumber("INVENTORY", row.asNumber("UNITS"));
+    s = row.setNumber("INVENTORY", row.asNumber("UNITS"));
     const QString desc = onFile ? Text(*m_codes, "DESC") : BillText::kTaxCodeDesc;
-    (void)row.setString("DESC", desc.left(kDescriptionWidth).toStdString());
-    if (row.isBlank("AMOUNT")) (void)row.setNumber("AMOUNT", 0);
+    if (s) s = row.setString("DESC", desc.left(kDescriptionWidth).toStdString());
+    if (s && row.isBlank("AMOUNT")) s = row.setNumber("AMOUNT", 0);
     pending.extended = ExtendedAmount(type, row.asNumber("UNITS"), row.asNumber("AMOUNT"));
-    (void)row.setNumber("EXTENDED", pending.extended);
+    if (s) s = row.setNumber("EXTENDED", pending.extended);
+    if (!s) return failed(s);
 
     if (pending.isNew) {
         if (onFile) {
             for (const char* field : {"BILL_PAT", "BILL_INS", "BILL_NEVER", "TAXABLE"})
-                (void)row.setBool(field, m_codes->asBool(field));
+                if (s) s = row.setBool(field, m_codes->asBool(field));
         } else {
-            (void)row.setBool("TAXABLE", false);
+            s = row.setBool("TAXABLE", false);
         }
-        if (findFeeRow(code)) (void)row.setBool("DEDUCT", m_fees->asBool("DEDUCT"));
+        if (s && findFeeRow(code)) s = row.setBool("DEDUCT", m_fees->asBool("DEDUCT"));
+        if (!s) return failed(s);
         if (onFile && findCode(code)) {
             pending.chartCode = int(std::lround(m_codes->asNumber("CHART_CODE")));
             pending.tooth = QString::fromStdString(row.asString("TOOTH")).trimmed();
             pending.surface = QString::fromStdString(row.asString("SURFACE")).trimmed().toUpper();
         }
-        if (FindText(*m_patient, "CODE", m_patientCode) && m_patient->asBool("CP_PATIENT")) {
+        // The patient's share comes from the patient's own row or the line is not stored.
+        auto onPatient = LookupText(*m_patient, "CODE", m_patientCode);
+        if (!onPatient) return failed(onPatient.status());
+        if (*onPatient && m_patient->asBool("CP_PATIENT")) {
             static const char* const kShares[] = {"CP_PREV", "CP_BASIC", "CP_MAJOR", "CP_ORTHO",
                                                   "CP_OTHER"};
             const int category = onFile && findCode(code)
@@ -255,9 +286,10 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
                                      : 0;
             const double percent =
                 category >= 1 && category <= 5 ? m_patient->asNumber(kShares[category - 1]) : 0;
-            (void)row.setNumber("PAT_RESP", std::fabs(percent) > 0.0001
-                                                ? RoundMoney(pending.extended * percent / 100.0)
-                                                : 0.0);
+            s = row.setNumber("PAT_RESP", std::fabs(percent) > 0.0001
+                                              ? RoundMoney(pending.extended * percent / 100.0)
+                                              : 0.0);
+            if (!s) return failed(s);
         }
     }
     return true;
@@ -270,7 +302,9 @@ void BillSession::followPatient() {
     if (!shared || m_patientCode.trimmed().isEmpty() ||
         shared->state() != db::CursorState::Browse)
         return;
-    (void)FindText(*shared, "CODE", m_patientCode);
+    // Only a courtesy to other windows (the bill itself never reads this cursor), but one left
+    // on another row after a failed search must not pass unseen.
+    ReportFailure(LookupText(*shared, "CODE", m_patientCode));
 }
 
 // Stock goes with the line: a new or edited line takes its units from its code, a line whose
@@ -288,6 +322,8 @@ bool BillSession::takeStock(db::Cursor& row, PendingPost& pending) {
     }
     if (findCode(pending.code) && m_codes->asBool("INVENTORY")) {
         pending.stock.emplace_back(m_codes->recordNumber(), stored - row.asNumber("UNITS"));
+        // The rules run inside the line's post, so the row is in edit and a logical field
+        // takes any value; a row not in edit would fail that post, which is reported.
         (void)row.setBool("INV_POSTED", true);
     }
     std::vector<std::pair<uint32_t, double>> held;
@@ -311,7 +347,13 @@ void BillSession::releaseStock(PendingPost& pending) {
 }
 
 void BillSession::lineRulesAfterStore(const PendingPost& pending) {
-    if (pending.createTaxCode && !findCode(pending.code) && m_files.Code &&
+    // The tax code is made only when it is surely missing, never after a failed search.
+    auto missing = [&] {
+        if (!m_codes) return true;
+        auto onFile = LookupText(*m_codes, "CODE", pending.code);
+        return !ReportFailure(onFile) && !*onFile;
+    };
+    if (pending.createTaxCode && missing() && m_files.Code &&
         m_files.Code->append().ok()) {
         db::Cursor& code = *m_files.Code;
         const bool ok = code.setString("CODE", BillText::kTaxCode.toStdString()).ok() &&
@@ -379,7 +421,7 @@ bool BillSession::PostLine(LineColumn* column) {
         if (column) *column = pending->column;
         return false;
     }
-    Messages::error(QString::fromStdString(posted.message()));
+    Messages::statusError(posted);
     return false;
 }
 
@@ -398,8 +440,12 @@ bool BillSession::autoWriteOff(const QString& code, double extended) {
     double amount = m_fees->asNumber("WO_AMOUNT");
     if (IsZeroMoney(amount)) amount = RoundMoney(extended * m_fees->asNumber("WO_PERCENT") / 100.0);
     if (!NewLine()) return false;
-    (void)m_tran->setNumber("AMOUNT", amount);
-    (void)m_tran->setString("CODE", writeOff.toStdString());
+    db::Status s = m_tran->setNumber("AMOUNT", amount);
+    if (s) s = m_tran->setString("CODE", writeOff.toStdString());
+    if (ReportFailure(s)) {
+        m_tran->cancel();
+        return false;
+    }
     m_inWriteOff = true;
     const bool posted = PostLine();
     m_inWriteOff = false;
@@ -425,12 +471,21 @@ bool BillSession::expandCompound(const QString& code, int32_t date, const QStrin
     }
     for (const CompoundPart& part : *parts) {
         if (!NewLine()) return false;
-        (void)m_tran->setDate("DATE", date);
-        (void)m_tran->setString("EMPLOYEE", provider.toStdString());
-        (void)m_tran->setString("PATIENT", m_patientCode.toStdString());
-        (void)m_tran->setString("CODE", part.code.toStdString());
-        (void)m_tran->setNumber("UNITS", part.units);
-        (void)SetCodeDefaults();
+        db::Status s = m_tran->setDate("DATE", date);
+        if (s) s = m_tran->setString("EMPLOYEE", provider.toStdString());
+        if (s) s = m_tran->setString("PATIENT", m_patientCode.toStdString());
+        if (s) s = m_tran->setString("CODE", part.code.toStdString());
+        if (s) s = m_tran->setNumber("UNITS", part.units);
+        if (ReportFailure(s)) {
+            m_tran->cancel();
+            return false;
+        }
+        // Defaults not taken for a code on file were reported; a code not on file is refused
+        // by the post, with its own message.
+        if (!SetCodeDefaults() && findCode(part.code)) {
+            m_tran->cancel();
+            return false;
+        }
         if (!PostLine()) return false;
     }
     return true;
@@ -444,15 +499,17 @@ bool BillSession::SetCodeDefaults() {
     const QString code = QString::fromStdString(m_tran->asString("CODE")).trimmed();
     if (!findCode(code)) return false;
     if (m_codes->asBool("COMPOUND")) return PostLine();
+    db::Status s;
     if (m_tran->isBlank("NOTES")) {
         auto notes = m_codes->memoText("NOTES");
-        if (notes && !notes->empty()) (void)m_tran->setMemoText("NOTES", *notes);
+        if (!notes) s = notes.status();
+        else if (!notes->empty()) s = m_tran->setMemoText("NOTES", *notes);
     }
     double fee = 0, coPay = 0;
     GetFee(code, &fee, &coPay);
-    (void)m_tran->setNumber("AMOUNT", fee);
-    (void)m_tran->setNumber("PAT_RESP", coPay);
-    return true;
+    if (s) s = m_tran->setNumber("AMOUNT", fee);
+    if (s) s = m_tran->setNumber("PAT_RESP", coPay);
+    return !ReportFailure(s);
 }
 
 bool BillSession::DeleteLine(LineColumn* column) {
@@ -491,7 +548,7 @@ bool BillSession::DeleteLine(LineColumn* column) {
         m_codes->table().unlockRecord(stockRow);
     }
     if (!deleted.ok()) {
-        Messages::error(QString::fromStdString(deleted.message()));
+        Messages::statusError(deleted);
         return false;
     }
     SetInvoicePaid();
@@ -522,17 +579,26 @@ bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
         if (focus) *focus = PayField::Provider;
         return false;
     }
-    if (!SettleLine() || !m_tran->goTo(payment.chargeRecord).ok() || !EditLine()) return false;
-    (void)m_tran->setDate("AGE_DATE", JulianOf(payment.agingDate));
-    if (payment.fullPayment) (void)m_tran->setNumber("PAT_RESP", m_tran->asNumber("EXTENDED"));
+    if (!SettleLine() || ReportFailure(m_tran->goTo(payment.chargeRecord)) || !EditLine())
+        return false;
+    db::Status s = m_tran->setDate("AGE_DATE", JulianOf(payment.agingDate));
+    if (s && payment.fullPayment) s = m_tran->setNumber("PAT_RESP", m_tran->asNumber("EXTENDED"));
+    if (ReportFailure(s)) {
+        m_tran->cancel();
+        return false;
+    }
     if (!PostLine()) return false;
     if (!NewLine()) return false;
-    (void)m_tran->setNumber("ITEM", payment.item);
-    (void)m_tran->setDate("DATE", JulianOf(payment.paymentDate));
-    (void)m_tran->setString("EMPLOYEE", payment.provider.trimmed().toUpper().toStdString());
-    (void)m_tran->setString("CODE", payment.code.trimmed().toUpper().toStdString());
-    (void)m_tran->setNumber("AMOUNT", StrToAmount(payment.amountText));
-    if (!payment.notes.isEmpty()) (void)m_tran->setMemoText("NOTES", payment.notes.toStdString());
+    s = m_tran->setNumber("ITEM", payment.item);
+    if (s) s = m_tran->setDate("DATE", JulianOf(payment.paymentDate));
+    if (s) s = m_tran->setString("EMPLOYEE", payment.provider.trimmed().toUpper().toStdString());
+    if (s) s = m_tran->setString("CODE", payment.code.trimmed().toUpper().toStdString());
+    if (s) s = m_tran->setNumber("AMOUNT", StrToAmount(payment.amountText));
+    if (s && !payment.notes.isEmpty()) s = m_tran->setMemoText("NOTES", payment.notes.toStdString());
+    if (ReportFailure(s)) {
+        m_tran->cancel();
+        return false;
+    }
     return PostLine();
 }
 
@@ -541,13 +607,21 @@ bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbi
     auto estimate = bill_detail::OpenOwn(m_files, TableNo::EstimateDetail, "ITEM");
     if (!estimate) return false;
     const std::string prefix = bill_detail::Str10(estimateNumber).toStdString();
-    (void)estimate->setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+    // Without its range the copy would take every estimate's lines.
+    if (db::Status s = estimate->setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
+        !s) {
+        Messages::statusError(s);
+        return false;
+    }
     std::vector<uint32_t> rows;
-    for (db::Status s = estimate->first(); s.ok() && !estimate->eof(); s = estimate->next()) {
+    // A walk that stops early would leave lines uncopied without a word.
+    db::Status walk = estimate->first();
+    for (; walk && !estimate->eof(); walk = estimate->next()) {
         if (estimate->asBool("EST_DONE") && !estimate->asBool("EST_BILLED") &&
             Text(*estimate, "TAXFLAG") != QLatin1String("Y"))
             rows.push_back(estimate->recordNumber());
     }
+    if (ReportFailure(walk)) return false;
     QStringList left;
     auto leave = [&](uint32_t recno) {
         if (estimate->goTo(recno).ok())
@@ -563,19 +637,21 @@ bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbi
             for (size_t j = i; j < rows.size(); ++j) leave(rows[j]);
             break;
         }
-        for (int f = 0; f < m_tran->fieldCount(); ++f) {
+        db::Status copied;
+        for (int f = 0; copied && f < m_tran->fieldCount(); ++f) {
             const std::string name = m_tran->fieldDef(f).name;
             if (name == "INVOICE" || name == "ITEM") continue;
             const int source = estimate->fieldIndex(name);
-            if (source >= 0) (void)CopyFieldValue(*m_tran, f, *estimate, source);
+            if (source >= 0) copied = CopyFieldValue(*m_tran, f, *estimate, source);
         }
         // The estimate took no stock: the bill's line takes it.
-        (void)m_tran->setNumber("INVENTORY", 0);
-        (void)m_tran->setBool("INV_POSTED", false);
-        (void)m_tran->setBool("EST_DONE", false);
-        (void)m_tran->setBool("EST_BILLED", false);
-        // A refused line (one stored without a date) stays unbilled; the later ones go on.
-        if (!PostLine()) {
+        if (copied) copied = m_tran->setNumber("INVENTORY", 0);
+        if (copied) copied = m_tran->setBool("INV_POSTED", false);
+        if (copied) copied = m_tran->setBool("EST_DONE", false);
+        if (copied) copied = m_tran->setBool("EST_BILLED", false);
+        // A refused line (one stored without a date, or not copied whole) stays unbilled; the
+        // later ones go on.
+        if (ReportFailure(copied) || !PostLine()) {
             m_tran->cancel();
             leave(recno);
             continue;

@@ -5,6 +5,7 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/payments/batch_payment_cursors.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
@@ -100,11 +101,24 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     if (focus) *focus = BatchField::None;
     if (!m_c->patients || !m_c->bills || !m_c->lines || !m_c->items || !m_c->codes)
         return refuse(InvalidPatientText, BatchField::Patient, focus);
+    // A failed search is reported as itself (damage offers the repair), not as a wrong entry.
+    auto failed = [focus](const db::Status& failure, BatchField field) {
+        ReportFailure(failure);
+        if (focus) *focus = field;
+        return false;
+    };
+    auto onFile = [&](db::Cursor& cursor, const char* tag, const QString& value,
+                      const QString& wrong, BatchField field) {
+        auto found = LookupText(cursor, tag, value);
+        if (!found) return failed(found.status(), field);
+        return *found || refuse(wrong, field, focus);
+    };
     BatchHeader header = typed;
     header.patient = header.patient.trimmed().toUpper();
     db::Cursor& patient = *m_c->patients;
-    if (header.patient.isEmpty() || !FindText(patient, "CODE", header.patient))
-        return refuse(InvalidPatientText, BatchField::Patient, focus);
+    if (header.patient.isEmpty()) return refuse(InvalidPatientText, BatchField::Patient, focus);
+    if (!onFile(patient, "CODE", header.patient, InvalidPatientText, BatchField::Patient))
+        return false;
 
     m_startBill = 0;
     bool numeric = false;
@@ -113,6 +127,7 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
         auto bill = bill_detail::OpenOwn(m_files, TableNo::Invoice, "INVOICE");
         auto found =
             bill ? bill->seek(db::IndexKey::number(std::floor(number))) : db::Result<bool>(false);
+        if (!found) return failed(found.status(), BatchField::Bill);
         // Only a bill with an open balance can be chosen, as in the bill grid.
         if (!found.ok() || !*found || IsZeroMoney(bill->asNumber("BALANCE")))
             return refuse(InvalidBillNumberText, BatchField::Bill, focus);
@@ -121,20 +136,27 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
         m_startBill = bill->recordNumber();
     }
     header.paymentCode = header.paymentCode.trimmed().toUpper();
-    if (header.paymentCode.isEmpty() || !FindText(*m_c->codes, "CODE", header.paymentCode))
+    if (header.paymentCode.isEmpty())
         return refuse(InvalidPaymentCodeText, BatchField::PaymentCode, focus);
+    if (!onFile(*m_c->codes, "CODE", header.paymentCode, InvalidPaymentCodeText,
+                BatchField::PaymentCode))
+        return false;
     header.writeOffCode = header.writeOffCode.trimmed().toUpper();
     header.provider = header.provider.trimmed();
-    if (!header.provider.isEmpty() &&
-        (!m_c->employees || !FindText(*m_c->employees, "EMPLOYEE", header.provider)))
+    if (!header.provider.isEmpty() && !m_c->employees)
         return refuse(InvalidEmployeeText, BatchField::Provider, focus);
+    if (!header.provider.isEmpty() && !onFile(*m_c->employees, "EMPLOYEE", header.provider,
+                                              InvalidEmployeeText, BatchField::Provider))
+        return false;
 
     m_clientIsContact = Text(patient, "CLIENTTYPE") == QLatin1String("G");
     m_clientCode = Text(patient, "CLIENT");
     m_c->client = bill_detail::OpenOwn(
         m_files, m_clientIsContact ? TableNo::Contact : TableNo::Patient, "CODE");
-    if (!m_c->client || m_clientCode.isEmpty() || !FindText(*m_c->client, "CODE", m_clientCode))
+    if (!m_c->client || m_clientCode.isEmpty())
         return refuse(InvalidPatientText, BatchField::Patient, focus);
+    if (!onFile(*m_c->client, "CODE", m_clientCode, InvalidPatientText, BatchField::Patient))
+        return false;
     if (!header.date.isValid()) return refuse(InvalidDateEnteredText, BatchField::Date, focus);
     if (!holdParty()) return refuse(ClientInUseText, BatchField::Patient, focus);
 
@@ -146,7 +168,11 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
         ReleaseHold();
         return refuse(QString::fromStdString(s.message()), BatchField::Patient, focus);
     }
-    readPaymentFlags();
+    // The payment's flags decide what is marked paid: not guessed after a failed search.
+    if (db::Status s = readPaymentFlags(); !s) {
+        ReleaseHold();
+        return failed(s, BatchField::PaymentCode);
+    }
     m_paymentAmount = header.amount;
     m_applied = 0;
     m_writeOff = 0;
@@ -175,7 +201,8 @@ BatchPayment::OptionRows BatchPayment::BillOptionRows(uint32_t billRecno) {
     if (!gotoBill(billRecno)) return rows;
     rows.bill = &bills;
     rows.party = m_c->client.get();
-    if (FindText(*m_c->patients, "CODE", Text(bills, "PATIENT"))) rows.patient = m_c->patients.get();
+    if (FoundOrReported(LookupText(*m_c->patients, "CODE", Text(bills, "PATIENT"))))
+        rows.patient = m_c->patients.get();
     return rows;
 }
 
@@ -190,7 +217,9 @@ QString BatchPayment::Notes(uint32_t recno, bool line) {
 QString BatchPayment::RowPatientText(uint32_t recno, bool line) {
     if (!m_started) return {};
     db::Cursor& row = line ? *m_c->lines : *m_c->bills;
-    if (!row.goTo(recno) || !FindText(*m_c->patients, "CODE", Text(row, "PATIENT"))) return {};
+    if (ReportFailure(row.goTo(recno)) ||
+        !FoundOrReported(LookupText(*m_c->patients, "CODE", Text(row, "PATIENT"))))
+        return {};
     return PatientText(*m_c->patients);
 }
 
@@ -209,14 +238,16 @@ db::Status BatchPayment::SetNotes(uint32_t recno, bool line, const QString& text
     return s;
 }
 
-void BatchPayment::readPaymentFlags() {
+db::Status BatchPayment::readPaymentFlags() {
     m_insurerPayment = {};
     m_patientStatement = false;
-    if (!FindText(*m_c->codes, "CODE", m_header.paymentCode)) return;
+    auto found = LookupText(*m_c->codes, "CODE", m_header.paymentCode);
+    if (!found || !*found) return found.status();
     for (int i = 0; i < 3; ++i)
         m_insurerPayment[size_t(i)] =
             m_c->codes->asBool(QStringLiteral("INS%1_PMT").arg(i + 1).toStdString());
     m_patientStatement = m_c->codes->asBool("PAT_STMT");
+    return {};
 }
 
 std::vector<uint32_t> BatchPayment::partyBills() {
@@ -260,8 +291,10 @@ db::Status BatchPayment::gotoBill(uint32_t recno) {
 
 db::Status BatchPayment::gotoBillNumber(double invoice) {
     db::Cursor& bills = *m_c->bills;
-    for (db::Status s = bills.first(); s && !bills.eof(); s = bills.next())
+    db::Status s = bills.first();
+    for (; s && !bills.eof(); s = bills.next())
         if (bills.asNumber("INVOICE") == invoice) return {};
+    if (!s) return s;
     return {db::ErrorKind::NotFound, "bill not of this party"};
 }
 
@@ -376,23 +409,26 @@ db::Status BatchPayment::postBill() {
     return PostOrCancel(*m_c->bills, billRule());
 }
 
-bool BatchPayment::SetBillAmounts(uint32_t billRecno, double payment, double writeOff) {
-    if (!m_started || !gotoBill(billRecno)) return false;
+db::Status BatchPayment::SetBillAmounts(uint32_t billRecno, double payment, double writeOff) {
+    if (!m_started) return {db::ErrorKind::Invalid, "no payment started"};
+    db::Status s = gotoBill(billRecno);
+    if (!s) return s;
     db::Cursor& bill = *m_c->bills;
-    db::Status s = bill.edit();
+    s = bill.edit();
     if (s) s = SetMoney(bill, "VALUE1", payment);
     if (s) s = SetMoney(bill, "VALUE2", writeOff);
     if (!s) {
         bill.cancel();
-        return false;
+        return s;
     }
-    return postBill().ok();
+    return postBill();
 }
 
-bool BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double writeOff) {
-    if (!m_started) return false;
+db::Status BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double writeOff) {
+    if (!m_started) return {db::ErrorKind::Invalid, "no payment started"};
     db::Cursor& line = *m_c->lines;
-    if (!line.goTo(lineRecno) || !gotoBillNumber(line.asNumber("INVOICE"))) return false;
+    if (db::Status s = line.goTo(lineRecno); !s) return s;
+    if (db::Status s = gotoBillNumber(line.asNumber("INVOICE")); !s) return s;
     double p = RoundMoney(payment), w = RoundMoney(writeOff);
     if (!Counts(p)) p = 0;
     if (!Counts(w)) w = 0;
@@ -419,7 +455,7 @@ bool BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double wri
     m_warnOverApplied = false;
     s = PostOrCancel(bill, s ? billRule() : s);
     m_warnOverApplied = true;
-    if (!s) return false;
+    if (!s) return s;
 
     m_applied = RoundMoney(m_applied + dp);
     m_writeOff = RoundMoney(m_writeOff + dw);
@@ -427,10 +463,10 @@ bool BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, double wri
     for (auto [field, value] :
          {std::pair{"VALUE1", p}, {"VALUE3", p}, {"VALUE2", w}, {"VALUE4", w}})
         if (s) s = SetMoney(line, field, value);
-    if (!PostOrCancel(line, s)) return false;
+    if (s = PostOrCancel(line, s); !s) return s;
     // The insurer flags and the over-apply warning follow on the bill.
-    if (!gotoBillNumber(line.asNumber("INVOICE")) || !bill.edit()) return false;
-    return postBill().ok();
+    if (s = gotoBillNumber(line.asNumber("INVOICE")); s) s = bill.edit();
+    return s ? postBill() : s;
 }
 
 void BatchPayment::Cancel() {

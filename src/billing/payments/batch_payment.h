@@ -104,9 +104,9 @@ public:
     std::vector<BatchLine> lines(uint32_t billRecno);
 
     // A new payment and write-off typed on a bill as a whole (the bill rule runs).
-    bool SetBillAmounts(uint32_t billRecno, double payment, double writeOff);
+    db::Status SetBillAmounts(uint32_t billRecno, double payment, double writeOff);
     // A new payment and write-off typed on a charge line (the line rule runs).
-    bool SetLineAmounts(uint32_t lineRecno, double payment, double writeOff);
+    db::Status SetLineAmounts(uint32_t lineRecno, double payment, double writeOff);
 
     double paymentAmount() const { return m_paymentAmount; }
     double applied() const { return m_applied; }
@@ -150,7 +150,7 @@ private:
     db::Status markPaid();
     db::Status gotoBill(uint32_t recno);
     db::Status gotoBillNumber(double invoice);
-    void readPaymentFlags();
+    db::Status readPaymentFlags();
     db::Status addPayment(double item, double payment, double writeOff);
     db::Status writeLine(const QString& code, double item, double amount, bool* isPayment);
     db::Status chargeParty(double payments, double others);

@@ -38,7 +38,9 @@ db::Status BatchPayment::writeLine(const QString& code, double item, double amou
     db::Cursor& bill = *m_c->bills;
     db::Cursor& out = *m_c->items;
     QString type, description;
-    const bool onFile = FindText(*m_c->codes, "CODE", code);
+    auto found = LookupText(*m_c->codes, "CODE", code);
+    if (!found) return found.status();
+    const bool onFile = *found;
     if (onFile) {
         type = Text(*m_c->codes, "CODE_TYPE");
         description = Text(*m_c->codes, "DESC");
@@ -84,7 +86,9 @@ db::Status BatchPayment::chargeParty(double payments, double others) {
     db::Cursor& bill = *m_c->bills;
     db::Cursor& patients = *m_c->patients;
     // The bill's patient: its own totals.
-    if (FindText(patients, "CODE", Text(bill, "PATIENT"))) {
+    auto onPatient = LookupText(patients, "CODE", Text(bill, "PATIENT"));
+    if (!onPatient) return onPatient.status();
+    if (*onPatient) {
         db::Status s = patients.edit();
         if (s) s = AddToPatient(patients, MoneyTotal::Charges, -others);
         if (s) s = AddToPatient(patients, MoneyTotal::Payments, -payments);
@@ -92,7 +96,8 @@ db::Status BatchPayment::chargeParty(double payments, double others) {
     }
     // The responsible party's family totals (a party no longer on file is left alone).
     db::Cursor& client = *m_c->client;
-    if (!FindText(client, "CODE", m_clientCode)) return {};
+    auto onParty = LookupText(client, "CODE", m_clientCode);
+    if (!onParty || !*onParty) return onParty.status();
     db::Status s = client.edit();
     if (s) s = AddToFamily(client, MoneyTotal::Charges, -others);
     if (s) s = AddToFamily(client, MoneyTotal::Payments, -payments);
@@ -115,7 +120,9 @@ db::Status BatchPayment::addPayment(double item, double payment, double writeOff
         // The patient's last payment.
         db::Cursor& patients = *m_c->patients;
         const int32_t date = JulianOf(m_header.date);
-        if (!FindText(patients, "CODE", Text(*m_c->bills, "PATIENT"))) continue;
+        auto onPatient = LookupText(patients, "CODE", Text(*m_c->bills, "PATIENT"));
+        if (!onPatient) return onPatient.status();
+        if (!*onPatient) continue;
         if (!MovesLastPayment(patients.isBlank("LAST_PMT"), patients.asDate("LAST_PDATE"), date))
             continue;
         db::Status s = patients.edit();

@@ -3,7 +3,8 @@
 namespace tolvenix {
 
 CodeBook::CodeBook(std::unique_ptr<db::Cursor> codes) : m_codes(std::move(codes)) {
-    if (m_codes) (void)m_codes->setIndex("CODE");
+    // A code book that cannot take its order finds no code (rather than another one).
+    if (m_codes && !m_codes->setIndex("CODE")) m_codes.reset();
 }
 
 const CodeInfo& CodeBook::find(const std::string& code) {

@@ -58,6 +58,8 @@ void BillLinesModel::reload() {
         const uint32_t here = c.recordNumber();
         for (db::Status s = c.first(); s.ok() && !c.eof() && !c.isEmpty(); s = c.next())
             m_rows.push_back(readRow());
+        // Back on the row just read while the grid is built (no box amid a reload): a
+        // failure leaves the cursor where the walk ended, and its next move reports.
         if (here != 0) (void)c.goTo(here);
     }
     endResetModel();

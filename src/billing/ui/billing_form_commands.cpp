@@ -16,6 +16,7 @@
 #include "billing/ui/bill_options/bill_options_form.h"
 #include "billing/ui/item_pay_form.h"
 #include "billing/ui/tran_detail_form.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
 #include "core/kit/hourglass_cursor.h"
@@ -53,14 +54,20 @@ void TBillingForm::WriteBalances() {
 void TBillingForm::SetBillingDescriptions() {
     db::Cursor& bill = m_session->bill();
     if (!bill.goTo(bill.recordNumber()).ok() && bill.isEmpty()) return;
-    (void)FindNumber(bill, "INVOICE", m_session->billNumber());
+    // Only this bill's choices: none shown when its row cannot be read.
+    const bool onBill = FoundOrReported(LookupNumber(bill, "INVOICE", m_session->billNumber()));
     m_billToRows[0][0]->clear();
+    if (!onBill) {
+        for (auto& row : m_billToRows)
+            for (auto* cell : row) cell->clear();
+        return;
+    }
     m_billToRows[0][1]->setText(bill.asBool("BILL_PAT") ? "Yes" : "No");
     for (int n = 1; n <= 3; ++n) {
         const std::string ins = "INS" + std::to_string(n);
         const QString code = Text(bill, (ins + "_CODE").c_str());
         db::Cursor* contacts = m_files.Contact.get();
-        if (!code.isEmpty() && contacts && FindText(*contacts, "CODE", code)) {
+        if (!code.isEmpty() && contacts && FoundOrReported(LookupText(*contacts, "CODE", code))) {
             QString company = Text(*contacts, "COMPANY");
             if (bill.asBool(ins + "_PAID")) company += QStringLiteral(" (Paid)");
             m_billToRows[n][0]->setText(company);
@@ -101,7 +108,7 @@ void TBillingForm::DeleteEntireBill() {
 
 void TBillingForm::LineDetail() {
     if (m_phase != Phase::BillOpen || !requireLines()) return;
-    if (m_session->lines().isEmpty()) (void)m_session->lines().first();
+    if (m_session->lines().isEmpty()) Messages::statusError(m_session->lines().first());
     TTranDetailForm dialog(*m_session, this);
     dialog.exec();
     m_session->CalcBalances();
@@ -113,7 +120,7 @@ void TBillingForm::LineDetail() {
 void TBillingForm::PayItem() {
     if (m_phase != Phase::BillOpen || EstimateMode || !requireLines()) return;
     db::Cursor& lines = m_session->lines();
-    if (lines.isEmpty()) (void)lines.first();
+    if (lines.isEmpty()) Messages::statusError(lines.first());
     TItemPayForm dialog(*m_session, m_files, lines.recordNumber(), lines.asNumber("ITEM"),
                         MaskEditProvider->text(), this);
     dialog.exec();
@@ -147,9 +154,12 @@ void TBillingForm::NewRecall() {
     if (!main || m_phase != Phase::BillOpen) return;
     const QString patient = MaskEditPatient->text().trimmed();
     QString client;
-    if (db::Cursor* patients = m_files.Patient.get();
-        patients && FindText(*patients, "CODE", patient))
-        client = Text(*patients, "CLIENT");
+    if (db::Cursor* patients = m_files.Patient.get()) {
+        // A reminder is not made for a patient whose row could not be read.
+        auto found = LookupText(*patients, "CODE", patient);
+        if (ReportFailure(found)) return;
+        if (*found) client = Text(*patients, "CLIENT");
+    }
     if (auto* form = qobject_cast<TRecallForm*>(main->EnsureForm(TRecallForm::FormNumber))) {
         form->FormSetup();
         form->NewForPatient(patient, client);
@@ -165,7 +175,8 @@ void TBillingForm::OpenPatientWindow() {
     }
     HourglassCursor hourglass;
     db::Cursor* patients = m_files.Patient.get();
-    if (!patients || !FindText(*patients, "CODE", MaskEditPatient->text().trimmed())) return;
+    if (!patients || !FoundOrReported(LookupText(*patients, "CODE", MaskEditPatient->text().trimmed())))
+        return;
     const uint32_t recno = patients->recordNumber();
     if (closeKeepingHeader()) links.openPatient(recno);
 }

@@ -93,7 +93,7 @@ void TBillingForm::saveNotes() {
     }
     QString crlf = typed;
     crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    (void)lines.setMemoText("NOTES", crlf.toStdString());
+    Messages::statusError(lines.setMemoText("NOTES", crlf.toStdString()));
 }
 
 // The notes' "Spell": the line goes into edit, then the shared spell checker runs on the memo.
@@ -133,7 +133,7 @@ bool TBillingForm::gridKey(QKeyEvent* event) {
             if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return true;
         }
         auto moved = stepDateText(dateText(lines.asDate("DATE")), step);
-        if (moved.ok()) (void)setFieldFromText(lines, lines.fieldIndex("DATE"), *moved);
+        if (moved.ok()) Messages::statusError(setFieldFromText(lines, lines.fieldIndex("DATE"), *moved));
         reloadLines();
         return true;
     }
@@ -166,7 +166,7 @@ bool TBillingForm::lineIntoEdit() {
 // leaving the cell this way does what leaving it after typing does (the code's defaults).
 void TBillingForm::chosenIntoLine(int column, const char* field, const QString& code) {
     db::Cursor& lines = m_session->lines();
-    (void)setFieldFromText(lines, lines.fieldIndex(field), code);
+    Messages::statusError(setFieldFromText(lines, lines.fieldIndex(field), code));
     reloadLines();
     const int row = std::max(0, m_model->currentRow());
     int next = column + 1;

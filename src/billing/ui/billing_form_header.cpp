@@ -39,7 +39,7 @@ QDate headerDate(const DateEdit* edit) {
 void TBillingForm::patientLeft() {
     AcceptAutoFill(MaskEditPatient, m_hint);
     db::Cursor* patients = m_files.Patient.get();
-    if (patients && FindText(*patients, "CODE", MaskEditPatient->text())) {
+    if (patients && FoundOrReported(LookupText(*patients, "CODE", MaskEditPatient->text()))) {
         QString name = Text(*patients, "FIRSTNAME") + ' ';
         const QString middle = Text(*patients, "MIDDLE");
         if (!middle.isEmpty()) name += middle + ". ";
@@ -52,7 +52,7 @@ void TBillingForm::billLeft() {
     bool ok = false;
     const double number = MaskEditBill->text().toDouble(&ok);
     db::Cursor& bills = m_session->bill();
-    if (ok && number > 0 && FindNumber(bills, "INVOICE", number)) {
+    if (ok && number > 0 && FoundOrReported(LookupNumber(bills, "INVOICE", number))) {
         if (MaskEditPatient->text().trimmed().isEmpty())
             MaskEditPatient->setText(Text(bills, "PATIENT"));
         MaskEditDate->setDateText(dateText(bills.asDate("DATE")));
@@ -65,7 +65,7 @@ void TBillingForm::dateEntered() {
         MaskEditDate->setDateText(shortDateText(SystemDate().date()));
     db::Cursor* patients = m_files.Patient.get();
     if (MaskEditProvider->text().trimmed().isEmpty() && patients &&
-        FindText(*patients, "CODE", MaskEditPatient->text()))
+        FoundOrReported(LookupText(*patients, "CODE", MaskEditPatient->text())))
         MaskEditProvider->setText(Text(*patients, "PROVIDER"));
 }
 
@@ -73,7 +73,7 @@ void TBillingForm::writeHeaderLabel() {
     const QString patient = MaskEditPatient->text().trimmed();
     QString name = patient;
     if (db::Cursor* patients = m_files.Patient.get();
-        patients && FindText(*patients, "CODE", patient)) {
+        patients && FoundOrReported(LookupText(*patients, "CODE", patient))) {
         name += QStringLiteral(", ") + Text(*patients, "FIRSTNAME") + ' ' +
                 Text(*patients, "LASTNAME");
         m_status->showMessage(Text(*patients, "FIRSTNAME") + ' ' + Text(*patients, "LASTNAME"));

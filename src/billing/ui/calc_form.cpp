@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "billing/ui/billing_form.h"
+#include "core/data/engine_failure.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/main_form.h"
@@ -114,7 +115,7 @@ void TCalcForm::paste() {
         db::Cursor& lines = session.lines();
         bool ready = lines.state() != db::CursorState::Browse;
         if (!ready) ready = lines.isEmpty() ? session.NewLine() : session.EditLine();
-        if (ready) (void)lines.setNumber("AMOUNT", m_calc.value());
+        if (ready) ReportFailure(lines.setNumber("AMOUNT", m_calc.value()));
         m_billing->DBGrid1->viewport()->update();
     } else if (m_edit) {
         m_edit->setText(m_calc.display());

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "billing/ledger/bill_session.h"
+#include "core/data/engine_failure.h"
 #include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/text/field_text.h"
@@ -38,11 +39,12 @@ TTranDetailForm::TTranDetailForm(BillSession& session, QWidget* parent)
     auto* billDiag = new QGroupBox(QStringLiteral("Diagnosis for this Bill"), medical);
     auto* diagForm = new QFormLayout(billDiag);
     db::Cursor& bill = m_session.bill();
-    (void)FindNumber(bill, "INVOICE", m_session.billNumber());
+    // Another bill's diagnoses must not show here (OK would store them in this one).
+    const bool onBill = FoundOrReported(LookupNumber(bill, "INVOICE", m_session.billNumber()));
     for (int n = 0; n < 4; ++n) {
         m_billDiag[n] = new QLineEdit(billDiag);
         m_billDiag[n]->setMaxLength(10);
-        m_billDiag[n]->setText(Text(bill, ("DIAG" + std::to_string(n + 1)).c_str()));
+        if (onBill) m_billDiag[n]->setText(Text(bill, ("DIAG" + std::to_string(n + 1)).c_str()));
         diagForm->addRow(QStringLiteral("&%1.").arg(n + 1), m_billDiag[n]);
     }
     form->addRow(billDiag);
@@ -106,17 +108,20 @@ void TTranDetailForm::accept() {
     for (const auto& [box, field] : m_checks)
         changed = changed || line.asBool(field.toStdString()) != box->isChecked();
     if (changed && (line.state() != db::CursorState::Browse || m_session.EditLine())) {
+        // A value the line does not take is reported, and the line is not stored without it.
+        db::Status s;
         for (const auto& [edit, field] : m_lineEdits) {
             QString text = edit->text().trimmed();
             if (edit == EditDiag) text.remove(QLatin1Char('_'));
-            (void)setFieldFromText(line, line.fieldIndex(field.toStdString()), text);
+            if (s) s = setFieldFromText(line, line.fieldIndex(field.toStdString()), text);
         }
         for (const auto& [box, field] : m_checks)
-            (void)line.setBool(field.toStdString(), box->isChecked());
-        if (!m_session.PostLine()) m_session.CancelLine();
+            if (s) s = line.setBool(field.toStdString(), box->isChecked());
+        if (ReportFailure(s) || !m_session.PostLine()) m_session.CancelLine();
     }
     db::Cursor& bill = m_session.bill();
-    if (FindNumber(bill, "INVOICE", m_session.billNumber()) && bill.edit().ok()) {
+    if (FoundOrReported(LookupNumber(bill, "INVOICE", m_session.billNumber())) &&
+        bill.edit().ok()) {
         bool ok = true;
         for (int n = 0; n < 4; ++n)
             ok = ok && bill.setString("DIAG" + std::to_string(n + 1),

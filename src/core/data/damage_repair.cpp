@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -20,19 +21,6 @@ QSet<int>& offered() {
 // The table whose accepted repair is closing the windows, 0 when none.
 int g_closingForRepair = 0;
 
-// The practice table whose file the engine's message names ("... file /dir/DATA04.cdx is
-// damaged: ..."), 0 when none.
-int damagedTable(const db::Status& failure) {
-    const QString text = QString::fromStdString(failure.message());
-    for (int n = 1; n <= TableNo::Count; ++n) {
-        const QString base = QFileInfo(TableFileName(DataPrefix(), n)).completeBaseName();
-        if (base.isEmpty()) continue;
-        for (const QChar before : {QChar('/'), QChar(' ')})
-            if (text.contains(before + base + '.', Qt::CaseInsensitive)) return n;
-    }
-    return 0;
-}
-
 }  // namespace
 
 bool IsFileDamage(const db::Status& failure) {
@@ -42,7 +30,7 @@ bool IsFileDamage(const db::Status& failure) {
 
 bool OfferDamageRepair(const db::Status& failure) {
     if (!IsFileDamage(failure)) return false;
-    const int table = damagedTable(failure);
+    const int table = TableNamedIn(failure);
     if (table == 0 || !Maintenance().repairWhileOpen) return false;
     if (offered().contains(table)) return true;
     offered().insert(table);
@@ -70,7 +58,7 @@ RepairClosingWindows::~RepairClosingWindows() {
 
 bool ChangeGivenUpForRepair(const db::Status& failure) {
     return g_closingForRepair != 0 && IsFileDamage(failure) &&
-           damagedTable(failure) == g_closingForRepair;
+           TableNamedIn(failure) == g_closingForRepair;
 }
 
 }  // namespace tolvenix

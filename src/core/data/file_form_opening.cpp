@@ -35,7 +35,7 @@ QList<int> updateTables(int version) {
 
 // Shows an engine error the opening cannot go on from.
 void showError(const db::Status& status) {
-    Messages::error(QString::fromStdString(status.message()));
+    Messages::statusError(status);
 }
 
 }  // namespace
@@ -384,12 +384,13 @@ void TFileForm::FirmNewRecord(db::Cursor& firm) {
     options.replace(4, 10, QStringLiteral("STATEMENT").leftJustified(10));
     options.replace(14, 10, QStringLiteral("INVOICE").leftJustified(10));
     options[33] = 'Y';
-    (void)firm.setString("INV_COST", "Standard Cost");
-    (void)firm.setNumber("VERSION", 0);
-    (void)firm.setBool("CLIENT_NO", true);
-    (void)firm.setBool("PATIENT_NO", true);
-    (void)firm.setBool("TRAP_CR", true);
-    (void)firm.setString("OPTIONS", options.toStdString());
+    db::Status s = firm.setString("INV_COST", "Standard Cost");
+    if (s) s = firm.setNumber("VERSION", 0);
+    if (s) s = firm.setBool("CLIENT_NO", true);
+    if (s) s = firm.setBool("PATIENT_NO", true);
+    if (s) s = firm.setBool("TRAP_CR", true);
+    if (s) s = firm.setString("OPTIONS", options.toStdString());
+    Messages::statusError(s);
 }
 
 }  // namespace tolvenix

@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "core/data/damage_repair.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 
@@ -81,7 +82,11 @@ QString AssignTableFile(const TFileForm& files, int tableNumber) {
 bool GotoRecNo(db::Cursor& cursor, int recordNumber) {
     if (recordNumber < 1) return false;
     if (cursor.state() != db::CursorState::Browse && !cursor.post()) return false;
-    (void)cursor.goTo(uint32_t(recordNumber));
+    // A row that is gone or filtered out is not found; damage met there offers the repair.
+    if (db::Status s = cursor.goTo(uint32_t(recordNumber)); !s) {
+        OfferDamageRepair(s);
+        return false;
+    }
     return cursor.recordNumber() == uint32_t(recordNumber);
 }
 

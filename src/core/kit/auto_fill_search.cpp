@@ -92,6 +92,8 @@ public:
     void finish() {
         const uint32_t reached = m_table.eof() ? 0 : m_table.recordNumber();
         if (!m_table.setIndex(m_plan.homeTag)) return;
+        // The match was read before this: a failure leaves the cursor on the order's first row,
+        // as a search that found nothing does.
         if (reached != 0) (void)m_table.goTo(reached);
     }
 
@@ -102,6 +104,7 @@ private:
     // A table in edit, or without the tag, gives no order and so no row.
     void order(const char* tag) { m_ordered = bool(m_table.setIndex(tag)); }
 
+    // A failed move is no match: every answer is checked against the row's own values below.
     void seekNearest(const QString& key) {
         if (m_ordered)
             (void)m_table.seek(db::IndexKey::text(key.toStdString()), db::SeekMode::Nearest);
@@ -110,7 +113,7 @@ private:
     void firstInRange(const QString& name) {
         const QString from = typePrefix(m_plan.nameTypeWidth) + name.left(kNameKeyChars);
         if (!m_ordered) return;
-        // Moves to the range's first row.
+        // Moves to the range's first row (a failure, like a miss, matches no value below).
         (void)m_table.setRange(db::IndexKey::text(from.toStdString()),
                                db::IndexKey::text((from + kRangeEnd).toStdString()));
     }

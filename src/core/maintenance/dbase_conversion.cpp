@@ -116,7 +116,7 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
             (void)WorkFiles::DeleteSet(targetBase);
         (void)WorkFiles::UndoReplacement(kept, dbasePath);
         putBackTarget();
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return false;
     };
     if (ok)

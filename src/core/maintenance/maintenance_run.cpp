@@ -156,7 +156,7 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
     if (s && !cdx.empty()) s = WorkFiles::FinishReplacement(work);
     m_progress.setBusy(false);
     if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return Outcome::Failed;
     }
     return Outcome::Done;

@@ -75,13 +75,13 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     m_progress.setBarPosition(0);
 
     if (db::Status s = settleLeftoverWorkSet(work); !s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return Outcome::Failed;
     }
     // The old index moves with the old data (never deleted first), so the set an undo puts
     // back is whole; the work copy is read without it.
     if (db::Status s = WorkFiles::BeginReplacement(work, path); !s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return Outcome::Failed;
     }
     if (db::Status s = WorkFiles::RenameSet(base, work); !s) {
@@ -181,7 +181,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         return Outcome::Done;
     }
     if (db::Status s = WorkFiles::FinishReplacement(work); !s)
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
     return Outcome::Done;
 }
 

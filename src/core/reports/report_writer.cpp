@@ -145,7 +145,7 @@ bool TReportForm::BeginReport() {
     if (SpoolMode) {
         auto spool = ReportSpool::create(DataDir());
         if (!spool.ok()) {
-            Messages::error(QString::fromStdString(spool.status().message()));
+            Messages::statusError(spool.status());
             return false;
         }
         m_spool = std::move(spool.value());
@@ -379,7 +379,7 @@ bool TReportForm::EndReport() {
         }
         if (!st.ok()) {
             m_spool.reset();
-            Messages::error(QString::fromStdString(st.message()));
+            Messages::statusError(st);
             return false;
         }
         if (TextFileMode) return true;

@@ -1,6 +1,8 @@
 #include "core/shell/messages.h"
 
 #include <utility>
+#include "core/data/damage_repair.h"
+#include "core/data/engine_failure.h"
 
 namespace tolvenix {
 namespace {
@@ -22,7 +24,7 @@ MessageAnswer ClosedAnswer(MessageButtons buttons) {
 }
 
 QString StatusText(const db::Status& status) {
-    return QString::fromStdString(status.message());
+    return FailureText(status);
 }
 
 namespace Messages {
@@ -37,7 +39,7 @@ MessageAnswer show(const Message& message) {
 void error(const QString& text) { show({MessageKind::Error, text, MessageButtons::Ok, {}}); }
 
 void statusError(const db::Status& status) {
-    if (!status) error(StatusText(status));
+    if (!status && !OfferDamageRepair(status)) error(StatusText(status));
 }
 
 void warning(const QString& text) { show({MessageKind::Warning, text, MessageButtons::Ok, {}}); }

@@ -15,6 +15,8 @@ public:
     explicit KeptOrder(db::Cursor* cursor)
         : m_cursor(cursor), m_tag(cursor ? cursor->indexName() : std::string()) {}
     ~KeptOrder() {
+        // Nothing to tell here: a failure leaves the look-up's order, and the window's next
+        // read of the cursor meets (and reports) the same fault.
         if (m_cursor && m_cursor->indexName() != m_tag) (void)m_cursor->setIndex(m_tag);
     }
     KeptOrder(const KeptOrder&) = delete;

@@ -1,5 +1,6 @@
 #include "patients/patient/family.h"
 
+#include "core/data/engine_failure.h"
 #include "core/data/row_text.h"
 #include "core/shell/clock.h"
 #include "core/text/field_text.h"
@@ -57,8 +58,8 @@ db::Status forEachMember(TFileForm& files, const QString& client, Each each) {
         if (!patients->goTo(record)) continue;
         each(*patients);
     }
-    (void)patients->setIndex("CODE");
-    return s;
+    const db::Status restored = patients->setIndex("CODE");
+    return s ? restored : s;
 }
 
 }  // namespace
@@ -76,12 +77,13 @@ QList<FamilyRow> FamilyRows(TFileForm& files, db::Cursor& patient) {
             rows.append(row);
         }
     }
-    (void)forEachMember(files, client, [&](db::Cursor& member) {
+    // A family shown short is reported: its rows would read as the whole family.
+    ReportFailure(forEachMember(files, client, [&](db::Cursor& member) {
         if (hiddenForHandHeld(member)) return;
         FamilyRow row = rowOf(member, QStringLiteral("Patient"), today);
         row.balance = CurrencyText(member.asNumber("BALANCE"));
         rows.append(row);
-    });
+    }));
     return rows;
 }
 
@@ -112,12 +114,14 @@ int UpdateFamilyAddress(TFileForm& files, db::Cursor& patient) {
     if (RowText(patient, "CLIENTTYPE").trimmed() == QLatin1String("G") && files.Contact) {
         KeptOrder kept(files.Contact.get());
         auto found = FindCode(*files.Contact, "CODE", "CODE", client);
-        if (found && *found && !takeAddress(*files.Contact, patient)) ++notUpdated;
+        if (ReportFailure(found)) ++notUpdated;
+        else if (*found && !takeAddress(*files.Contact, patient)) ++notUpdated;
     }
-    (void)forEachMember(files, client, [&](db::Cursor& member) {
+    // Members a failed walk never reached are reported, not counted as updated.
+    ReportFailure(forEachMember(files, client, [&](db::Cursor& member) {
         if (RowText(member, "CODE").trimmed() == own) return;
         if (!takeAddress(member, patient)) ++notUpdated;
-    });
+    }));
     return notUpdated;
 }
 

@@ -87,7 +87,8 @@ db::Result<std::vector<uint32_t>> LedgerLineRecords(TFileForm& files, db::Cursor
         records.push_back(lines.recordNumber());
     }
     if (!s) return s;
-    if (!records.empty()) (void)lines.goTo(records.back());
+    if (!records.empty())
+        if (db::Status last = lines.goTo(records.back()); !last) return last;
     return records;
 }
 
@@ -110,7 +111,8 @@ db::Result<std::vector<uint32_t>> LedgerBillRecords(db::Cursor& bills, db::Curso
         records.push_back(bills.recordNumber());
     }
     if (!s) return s;
-    if (!records.empty()) (void)bills.goTo(records.back());
+    if (!records.empty())
+        if (db::Status last = bills.goTo(records.back()); !last) return last;
     return records;
 }
 

@@ -41,8 +41,9 @@ db::Result<FamilyAddressUpdate> UpdateFamilyAddresses(TFileForm& files, db::Curs
         status = patients->next();
     }
     patients->clearRange();
-    (void)patients->setIndex("CODE");
+    const db::Status restored = patients->setIndex("CODE");
     if (!status) return status;
+    if (!restored) return restored;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/data/engine_failure.h"
 #include "tolvenix/db/status.h"
 
 namespace tolvenix {
@@ -20,10 +21,11 @@ struct RuleOutcome {
     static RuleOutcome refuse(const QString& message, const QString& field = {}) {
         return {message, field};
     }
-    // A database error (a row in use, a failed write) as the message of its status.
+    // A database error (a row in use, a failed write) as the message of its status (a row in
+    // use named by its table, never by a path).
     static RuleOutcome failed(const db::Status& status) {
         if (status) return {};
-        const QString text = QString::fromStdString(status.message());
+        const QString text = FailureText(status);
         return {text.isEmpty() ? QStringLiteral("The data could not be read or written.") : text,
                 {}};
     }

@@ -20,7 +20,7 @@ void SetPatientAlertDialog(PatientAlertDialog dialog) {
 void ShowPatientAlerts(TFileForm& files, const QString& patient, const QString& kind) {
     if (!alertDialog() || patient.trimmed().isEmpty()) return;
     if (db::Status s = CheckRecall(files, patient.trimmed(), kind, alertDialog()); !s)
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
 }
 
 }  // namespace tolvenix::ui

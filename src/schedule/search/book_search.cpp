@@ -48,7 +48,10 @@ db::Status writeBooking(ApptBook& book, const FreeSearchRequest& request, int da
     if (s) s = appt.setNumber("LENGTH", request.length);
     if (s) s = appt.setString("DESC", request.description.left(40).toStdString());
     const QString patient = request.patient.trimmed();
-    if (s && !patient.isEmpty() && CopyPatientClient(files, appt, patient)) {
+    auto copied = s && !patient.isEmpty() ? CopyPatientClient(files, appt, patient)
+                                          : db::Result<bool>(false);
+    if (!copied) s = copied.status();
+    if (s && *copied) {
         s = appt.setString("PATIENT", patient.toUpper().toStdString());
         if (s && request.newAppointmentAlerts) request.newAppointmentAlerts(patient.toUpper());
     }
@@ -80,7 +83,7 @@ bool bookSlot(ApptBook& book, const FreeSearchRequest& request, int date, int ti
     }
     const db::Status s = writeBooking(book, request, date, time, recno);
     if (lock) ReleaseDayHold(*files.ScheduleLock);
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
     return bool(s);
 }
 

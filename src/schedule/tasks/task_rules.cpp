@@ -34,6 +34,8 @@ TaskProblem CheckTask(TFileForm& files, db::Cursor& task, bool copyClient) {
     if (!patient.isEmpty()) {
         if (!SeekCode(files.Patient.get(), patient)) return TaskProblem::InvalidPatient;
         if (copyClient) {
+            // The task is in its post here, and these fields are as wide as the patient's own;
+            // a row not in edit would fail that post, which is reported.
             (void)task.setString("CLIENT", files.Patient->asString("CLIENT"));
             (void)task.setString("CLIENTTYPE", files.Patient->asString("CLIENTTYPE"));
         }

@@ -277,7 +277,7 @@ bool TApptDetailForm::FormSetup() {
     auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Appt)).toStdString(),
                                    db::AccessMode::Shared);
     if (!opened) {
-        Messages::error(QString::fromStdString(opened.status().message()));
+        Messages::statusError(opened.status());
         return false;
     }
     m_table = std::move(*opened);
@@ -294,7 +294,7 @@ bool TApptDetailForm::FormSetup() {
     } else {
         RecNo = 0;
         if (db::Status s = m_table->append(); !s) {
-            Messages::error(QString::fromStdString(s.message()));
+            Messages::statusError(s);
             closeTable();
             return false;
         }
@@ -511,7 +511,7 @@ bool TApptDetailForm::BitBtnOKClick(int resultWord) {
         }
         if (answer == MessageAnswer::No) {
             if (db::Status s = ExceptAndCopy(*m_table, BookDate); !s) {
-                Messages::error(QString::fromStdString(s.message()));
+                Messages::statusError(s);
                 return false;
             }
             m_rule = RepeatRule{};
@@ -523,13 +523,14 @@ bool TApptDetailForm::BitBtnOKClick(int resultWord) {
         }
     }
     if (db::Status s = StoreApptDetail(m_files, *m_table, v); !s) {
-        Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
-                                                          : QString::fromStdString(s.message()));
+        // Damage met on the way offers the repair, as a failed save does.
+        if (s.kind() == db::ErrorKind::Locked) Messages::error(kApptRecordInUseMessage);
+        else Messages::statusError(s);
         return false;
     }
     RecNo = m_table->recordNumber();
     m_savedPatient = QString::fromStdString(m_table->asString("PATIENT")).trimmed();
-    if (m_files.Appt) (void)m_files.Appt->refresh();
+    if (m_files.Appt) Messages::statusError(m_files.Appt->refresh());
     m_dateToShow = v.rule.kind == RepeatNone ? v.date : BookDate;
     closeWith(resultWord);
     return true;

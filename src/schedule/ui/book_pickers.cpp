@@ -1,6 +1,7 @@
 #include "schedule/ui/book_pickers.h"
 
 #include "core/data/file_form.h"
+#include "core/shell/messages.h"
 #include "patients/ui/lists/employee_list.h"
 #include "patients/ui/lists/patient_list.h"
 
@@ -13,7 +14,7 @@ std::optional<QString> PickBookEmployee(TFileForm& files, QWidget* parent, bool 
     if (scheduledOnly) {
         const std::string scheduled = before.empty() ? std::string("SCHEDULE = TRUE")
                                                      : "(" + before + ") AND SCHEDULE = TRUE";
-        (void)employees->setFilter(scheduled);
+        Messages::statusError(employees->setFilter(scheduled));
     }
     std::optional<QString> chosen = TEmployeeList::pick(files, parent);
     if (scheduledOnly) {
@@ -21,8 +22,8 @@ std::optional<QString> PickBookEmployee(TFileForm& files, QWidget* parent, bool 
         if (before.empty())
             employees->clearFilter();
         else
-            (void)employees->setFilter(before);
-        if (row != 0) (void)employees->goTo(row);
+            Messages::statusError(employees->setFilter(before));
+        if (row != 0) Messages::statusError(employees->goTo(row));
     }
     return chosen;
 }

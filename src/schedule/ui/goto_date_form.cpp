@@ -58,7 +58,7 @@ void TGotoDateForm::showEvent(QShowEvent* event) {
 void TGotoDateForm::BitBtnOKClick() {
     auto date = readShortDate(m_edit->dateText());
     if (!date) {
-        Messages::error(QString::fromStdString(date.status().message()));
+        Messages::statusError(date.status());
         return;
     }
     m_chosen = *date;

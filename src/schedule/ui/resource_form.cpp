@@ -123,7 +123,7 @@ void TResourceForm::BitBtnOKClick() {
             s = m_row->setNumber("APPT_LEN", kSlotLengths[m_length->currentIndex()]);
         if (s) s = m_row->post();
         if (!s) {
-            Messages::error(QString::fromStdString(s.message()));
+            Messages::statusError(s);
             return;
         }
     }

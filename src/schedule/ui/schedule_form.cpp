@@ -124,10 +124,10 @@ void TScheduleForm::openResource(const QString& employee) {
                                    db::AccessMode::Shared);
     if (!opened) return;
     m_resource = std::move(*opened);
-    (void)m_resource->setIndex("EMPLOYEE");
-    (void)m_resource->setFilter("PILOT_STAT <> 2");
+    Messages::statusError(m_resource->setIndex("EMPLOYEE"));
+    Messages::statusError(m_resource->setFilter("PILOT_STAT <> 2"));
     auto found = m_resource->seek(db::IndexKey::text(employee.toStdString()));
-    if (!found || !*found) (void)m_resource->first();
+    if (!found || !*found) Messages::statusError(m_resource->first());
 }
 
 void TScheduleForm::releaseTables() {
@@ -165,7 +165,7 @@ QDate TScheduleForm::shownDate() const {
 }
 
 void TScheduleForm::FormSetup() {
-    if (m_files.Appt) (void)m_files.Appt->setIndex("MASTER");
+    if (m_files.Appt) Messages::statusError(m_files.Appt->setIndex("MASTER"));
     if (!m_resource) {
         openResource(m_book.employee);
         if (m_resource && m_book.employee.isEmpty())
@@ -211,7 +211,7 @@ void TScheduleForm::DrawMonth() {
 
 void TScheduleForm::LoadRepeatAppts() {
     if (db::Status s = m_book.LoadRepeatAppts(); !s)
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
 }
 
 void TScheduleForm::ReadAppts() {
@@ -227,7 +227,7 @@ void TScheduleForm::ReadAppts() {
                               int(m_resource->asNumber("LAST_APPT")));
     }
     if (db::Status s = m_book.ReadAppts(); !s)
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
     m_model->reload();
     m_cappedNote->setVisible(m_book.capped());
     // A read queued after the focus moved, or the midnight roll-over, keeps the text of the
@@ -361,7 +361,7 @@ void TScheduleForm::ScheduleOptions() {
     form->exec();
     if (m_resource->state() != db::CursorState::Browse) m_resource->cancel();
     if (form->ResultCode() == ResultDialog::kAccept) ReadAppts();
-    (void)m_resource->refresh();
+    Messages::statusError(m_resource->refresh());
     SetEmployee();
 }
 
@@ -634,7 +634,7 @@ void TScheduleForm::Timer1Timer() {
 void TScheduleForm::PrintSchedule() {
     SaveData();
     if (db::Status s = m_print.write(DataDir(), m_book); !s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return;
     }
     // The report reads the table shared, so the book lets go of it first.

@@ -49,17 +49,18 @@ void TScheduleForm::openTasks() {
                                    db::AccessMode::Shared);
     if (!opened) return;
     m_tasks = std::move(*opened);
-    (void)m_tasks->setIndex("EMPLOYEE");
-    (void)m_tasks->setFilter("DONE <> 'Y' .AND. PILOT_STAT <> 2");
+    Messages::statusError(m_tasks->setIndex("EMPLOYEE"));
+    Messages::statusError(m_tasks->setFilter("DONE <> 'Y' .AND. PILOT_STAT <> 2"));
     m_tasks->setBeforePost([this](db::Cursor& task) { return taskBeforePost(task); });
     // A task typed into the pane is the shown employee's, due on the shown day.
     m_tasks->setOnNewRecord([this](db::Cursor& task) {
-        (void)task.setString("EMPLOYEE", m_book.employee.toStdString());
-        (void)task.setDate("DATE", JulianOfYmd(m_book.date));
-        (void)task.setString("DONE", "N");
-        (void)task.setString("REMINDER", "N");
-        (void)task.setString("PRT_KEY", "C");
-        (void)task.setString("PRIORITY", "Medium");
+        db::Status s = task.setString("EMPLOYEE", m_book.employee.toStdString());
+        if (s) s = task.setDate("DATE", JulianOfYmd(m_book.date));
+        if (s) s = task.setString("DONE", "N");
+        if (s) s = task.setString("REMINDER", "N");
+        if (s) s = task.setString("PRT_KEY", "C");
+        if (s) s = task.setString("PRIORITY", "Medium");
+        Messages::statusError(s);
     });
     if (!m_taskSource) {
         m_taskSource = new DataSource(m_tasks.get(), this);
@@ -82,8 +83,9 @@ void TScheduleForm::setTaskRange() {
     const QString employee = m_book.employee.leftJustified(10, QLatin1Char(' '), true);
     const QString day = QString::number(m_book.date);
     const QString low = m_book.date == DateToYmd(m_creationDate) ? employee : employee + day;
-    (void)m_tasks->setRange(db::IndexKey::text(low.toStdString()),
-                            db::IndexKey::text((employee + day + QLatin1Char('Z')).toStdString()));
+    Messages::statusError(
+        m_tasks->setRange(db::IndexKey::text(low.toStdString()),
+                          db::IndexKey::text((employee + day + QLatin1Char('Z')).toStdString())));
     if (m_taskSource) m_taskSource->refresh();
 }
 
@@ -113,7 +115,7 @@ bool TScheduleForm::postTask() {
             dropBlankTask();
             return true;
         }
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return false;
     }
     m_taskSource->refresh();
@@ -125,7 +127,7 @@ void TScheduleForm::dropBlankTask() {
     const bool existing = m_tasks->state() == db::CursorState::Edit;
     m_taskSource->cancel();
     if (existing) {
-        if (db::Status s = DeleteOrMark(*m_tasks); !s) Messages::error(QString::fromStdString(s.message()));
+        if (db::Status s = DeleteOrMark(*m_tasks); !s) Messages::statusError(s);
     }
     m_taskSource->refresh();
 }
@@ -145,7 +147,7 @@ bool TScheduleForm::taskKey(QEvent* event) {
     if (!insert && !((editKey || typing) && m_taskModel->rowCount() == 0)) return false;
     if (!postTask()) return true;
     if (db::Status s = m_taskSource->append(); !s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return true;
     }
     const QModelIndex row = m_taskModel->index(m_taskModel->rowCount() - 1, 0);
@@ -163,7 +165,7 @@ void TScheduleForm::TaskCompleted() {
     if (s) s = m_tasks->post();
     if (!s) {
         m_tasks->cancel();
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
     }
     setTaskRange();
 }
@@ -172,7 +174,7 @@ void TScheduleForm::DeleteTask() {
     if (!postTask() || !m_tasks || m_tasks->isEmpty()) return;
     if (Messages::confirm(kDeleteTaskQuestion, MessageButtons::YesNoCancel) != MessageAnswer::Yes)
         return;
-    if (db::Status s = DeleteOrMark(*m_tasks); !s) Messages::error(QString::fromStdString(s.message()));
+    if (db::Status s = DeleteOrMark(*m_tasks); !s) Messages::statusError(s);
     setTaskRange();
 }
 
@@ -188,7 +190,7 @@ void TScheduleForm::CutTask() {
     auto notes = m_tasks->memoText("NOTES");
     if (notes && !notes->empty()) m_book.clipboard.notes = QString::fromStdString(*notes);
     m_book.clipboard.valid = true;
-    if (db::Status s = DeleteOrMark(*m_tasks); !s) Messages::error(QString::fromStdString(s.message()));
+    if (db::Status s = DeleteOrMark(*m_tasks); !s) Messages::statusError(s);
     setTaskRange();
 }
 
@@ -207,7 +209,7 @@ void TScheduleForm::PasteTask() {
     if (s) s = m_tasks->post();
     if (!s) {
         m_tasks->cancel();
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
     }
     setTaskRange();
 }

@@ -197,7 +197,7 @@ db::Status ApptViewBook::pasteRow(const ViewColumn& column, int time) {
     if (s && series) s = appt.setNumber("REPEAT_ON", c.repeatOn);
     if (s && series) s = appt.setString("DAY_OF_WK", c.weekdays.toStdString());
     if (s && clipboard.notes) s = appt.setMemoText("NOTES", clipboard.notes->toStdString());
-    if (s && !c.patient.trimmed().isEmpty()) CopyPatientClient(m_files, appt, c.patient);
+    if (s && !c.patient.trimmed().isEmpty()) s = CopyPatientClient(m_files, appt, c.patient).status();
     if (s) s = appt.post();
     if (!s) appt.cancel();
     return s;

@@ -12,7 +12,7 @@ StatementRunResult PrintAging(TFileForm& files, const AgingOptions& options, TRe
     if (files.Firm) (void)SaveAgingOptions(*files.Firm, options);
     auto checked = CheckAgingOptions(options);
     if (!checked) {
-        Messages::error(QString::fromStdString(checked.status().message()));
+        Messages::statusError(checked.status());
         return StatementRunResult::BadDate;
     }
     const std::optional<ReportDefinition> form = FindStatementForm(files, options.FormCode.trimmed().toUpper());

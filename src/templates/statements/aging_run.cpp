@@ -73,13 +73,23 @@ db::Status AgingRun::open() {
     return m_bills->first();
 }
 
-void AgingRun::findClient() {
+db::Status AgingRun::findClient() {
     db::Cursor& bill = *m_bills;
     const bool guarantor = TrimmedField(bill, "CLIENTTYPE").toUpper() == QLatin1String("G");
     m_client = guarantor ? m_contacts.get() : m_patients.get();
-    m_clientFound = SeekCode(*m_client, TrimmedField(bill, "CLIENT"));
-    if (insurance()) m_insurerFound = SeekCode(*m_files.Contact, TrimmedField(bill, "AGING_CODE"));
-    m_patientFound = SeekCode(*m_files.Patient, TrimmedField(bill, "AGING_SUB"));
+    // A row that could not be read fails the run rather than age the bill as no one's.
+    auto client = LookupCodeRow(*m_client, TrimmedField(bill, "CLIENT"));
+    if (!client) return client.status();
+    m_clientFound = *client;
+    if (insurance()) {
+        auto insurer = LookupCodeRow(*m_files.Contact, TrimmedField(bill, "AGING_CODE"));
+        if (!insurer) return insurer.status();
+        m_insurerFound = *insurer;
+    }
+    auto patient = LookupCodeRow(*m_files.Patient, TrimmedField(bill, "AGING_SUB"));
+    if (!patient) return patient.status();
+    m_patientFound = *patient;
+    return {};
 }
 
 db::Status AgingRun::firstLine(int invoice) {
@@ -140,9 +150,9 @@ db::Result<AgingBuckets> AgingRun::ageBill() {
         if (IsAgingTranOK()) {
             AgingLine a;
             a.Extended = line.asNumber("EXTENDED");
-            const QString type = SeekCode(*m_codes, TrimmedField(line, "CODE"))
-                                     ? TrimmedField(*m_codes, "CODE_TYPE").toUpper()
-                                     : QString();
+            auto code = LookupCodeRow(*m_codes, TrimmedField(line, "CODE"));
+            if (!code) return code.status();
+            const QString type = *code ? TrimmedField(*m_codes, "CODE_TYPE").toUpper() : QString();
             a.Payment = type == QLatin1String("PP") || type == QLatin1String("IP");
             if (a.Payment) {
                 m_totals.Payments += a.Extended;
@@ -202,7 +212,7 @@ db::Status AgingRun::run(StatementOutput& out) {
             m_cancelled = true;
             break;
         }
-        findClient();
+        if (db::Status s = findClient(); !s.ok()) return s;
         auto accepted = IsAgingInvoiceOK();
         if (!accepted) return accepted.status();
         if (*accepted) {

@@ -46,7 +46,7 @@ private:
     bool IsAgingTranOK();
     db::Status firstLine(int invoice);
     db::Result<AgingBuckets> ageBill();
-    void findClient();
+    db::Status findClient();
     void closeGroup();
     void openGroup();
 

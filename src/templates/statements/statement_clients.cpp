@@ -221,10 +221,16 @@ db::Status StatementClients::nextLine() {
     return skipOutsideBills();
 }
 
-bool SeekCode(db::Cursor& cursor, const QString& code, const char* field) {
+db::Result<bool> LookupCodeRow(db::Cursor& cursor, const QString& code, const char* field) {
     if (code.trimmed().isEmpty()) return false;
-    if (cursor.indexName() != field) cursor.setIndex(field);
-    auto found = SeekText(cursor, PaddedField(cursor, field, code.trimmed().toStdString()));
+    if (cursor.indexName() != field) {
+        if (db::Status s = cursor.setIndex(field); !s) return s;
+    }
+    return SeekText(cursor, PaddedField(cursor, field, code.trimmed().toStdString()));
+}
+
+bool SeekCode(db::Cursor& cursor, const QString& code, const char* field) {
+    auto found = LookupCodeRow(cursor, code, field);
     return found.ok() && *found;
 }
 
@@ -255,14 +261,20 @@ db::Result<bool> StatementClients::IsTranOK() {
     if (m_settings.ServiceTo.isValid() && (!date.isValid() || date > m_settings.ServiceTo)) return false;
 
     // A row that is missing reads as blank values, never as the row a cursor was left on.
-    const bool patient = findPatient(patientCode);
+    // A row that could not be read fails the run: the line is neither taken nor left out.
+    auto patientRow = LookupCodeRow(*m_files.Patient, patientCode);
+    if (!patientRow) return patientRow.status();
+    m_patientFound = *patientRow;
+    const bool patient = m_patientFound;
     const auto patientText = [&](const char* field) {
         return patient ? TrimmedField(*m_files.Patient, field) : QString();
     };
     if (!InRange(patientText("TYPE1"), o.Type1) || !InRange(patientText("TYPE2"), o.Type2)) return false;
     if (!InRange(patientCode, o.Patients)) return false;
 
-    findCode(TrimmedField(line, "CODE"));
+    auto codeRow = LookupCodeRow(*m_files.Code, TrimmedField(line, "CODE"));
+    if (!codeRow) return codeRow.status();
+    m_codeFound = *codeRow;
     const QString type = codeType();
     const bool patientPayment = type == QLatin1String("PP"), insurancePayment = type == QLatin1String("IP");
     switch (o.Payments) {

@@ -14,7 +14,7 @@ StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, T
     WidenToFamily(files, options);
     auto checked = CheckStatementOptions(options);
     if (!checked) {
-        Messages::error(QString::fromStdString(checked.status().message()));
+        Messages::statusError(checked.status());
         return StatementRunResult::BadDate;
     }
     checked->Now = settings.Now;

@@ -125,7 +125,7 @@ StatementRunResult StatementPrinter::print(const ReportDefinition& form,
     db::Status s = run();
     if (s.ok() && !error().ok()) s = error();
     if (!s.ok()) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return StatementRunResult::Failed;
     }
     m_writer.EndReport();

@@ -45,7 +45,7 @@ TCustomPrintForm* OpenWorkTableReport(QMdiArea& area, TFileForm& files, const Wo
     auto opened = db::Cursor::open(QFile::encodeName(report.path).toStdString(), db::AccessMode::Shared);
     db::Status ready = opened ? (*opened)->setIndex(report.index) : opened.status();
     if (!ready) {
-        Messages::error(QString::fromStdString(ready.message()));
+        Messages::statusError(ready);
         return nullptr;
     }
     auto table = std::make_shared<std::unique_ptr<db::Cursor>>(std::move(*opened));

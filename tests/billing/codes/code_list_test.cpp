@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -81,6 +82,33 @@ TEST_F(CodeListWindow, DeleteRefusesACodeInUseAndRemovesAFreeOne) {
     list.exec();
     EXPECT_FALSE(moveTo(m_practice[TableNo::Code], "CODE", "D1110"));
     EXPECT_TRUE(moveTo(m_practice[TableNo::Code], "CODE", "D2740"));
+}
+
+// Text past the last code, by code and by description: no row is shown chosen, and neither OK
+// nor Edit takes one; a row the user then picks is taken.
+TEST_F(CodeListWindow, TextPastTheLastCodeChoosesNothing) {
+    for (const int sort : {0, 1}) {
+        SCOPED_TRACE(sort);
+        ui::TCodeList list(m_practice.files);
+        list.Maintenance = true;
+        uint32_t opened = 99;
+        list.openCodeForm = [&](uint32_t recno) { opened = recno; };
+        onNextModal<ui::TCodeList>([&](ui::TCodeList* l) {
+            l->ComboBoxSort->setCurrentIndex(sort);
+            find(l, "ZZZZ");
+            EXPECT_FALSE(l->DBGrid1->selectionModel()->hasSelection());
+            l->OKClick();
+            l->EditClick();
+            EXPECT_TRUE(l->isVisible());
+            EXPECT_EQ(opened, 99u);
+            l->DBGrid1->setCurrentIndex(l->DBGrid1->model()->index(0, 0));
+            l->EditClick();
+        });
+        list.exec();
+        EXPECT_NE(opened, 99u);
+        EXPECT_NE(opened, 0u);
+    }
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ void TBackupForm::reopenTables() {
     if (m_seams.reopenTables) {
         m_seams.reopenTables();
     } else {
-        (void)m_files.OpenFiles();
+        Messages::statusError(m_files.OpenFiles());
     }
 }
 

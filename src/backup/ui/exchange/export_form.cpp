@@ -45,7 +45,7 @@ void TExportForm::OKClick() {
     };
     const db::Result<int> rows = exportRows();
     if (!rows) {
-        Messages::error(QString::fromStdString(rows.status().message()));
+        Messages::statusError(rows.status());
         return stay();
     }
     Messages::information(ExportDoneText(*rows, target.path));

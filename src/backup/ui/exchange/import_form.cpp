@@ -63,7 +63,7 @@ void TImportForm::OKClick() {
     if (s) {
         Messages::information(ImportDoneText(imported, ExchangeFilePath(request.importName)));
     } else {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
     }
     closeWith(kAccept);
 }

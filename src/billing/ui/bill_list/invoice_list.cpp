@@ -75,11 +75,11 @@ void TInvoiceList::showEvent(QShowEvent* event) {
     auto opened = db::Cursor::open(QFile::encodeName(m_files.tableFile(table)).toStdString(),
                                    db::AccessMode::ReadOnly);
     if (!opened) {
-        Messages::error(QString::fromStdString(opened.status().message()));
+        Messages::statusError(opened.status());
     } else {
         m_bills = std::move(*opened);
         if (db::Status s = ListPatientBills(*m_bills, PatientCode); !s)
-            Messages::error(QString::fromStdString(s.message()));
+            Messages::statusError(s);
     }
     m_source->setCursor(m_bills.get());
     m_model->refresh();

@@ -50,6 +50,12 @@ QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* obj
     return grid;
 }
 
+db::Status SeekNearestText(db::Cursor& cursor, const QString& text) {
+    if (text.isEmpty()) return cursor.first();
+    return cursor.seek(db::IndexKey::text(text.toUpper().toStdString()), db::SeekMode::Nearest)
+        .status();
+}
+
 NearestFind::NearestFind(QTableView* grid) : QObject(grid), m_grid(grid) {
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

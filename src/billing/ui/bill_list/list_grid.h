@@ -6,6 +6,8 @@
 #include <QString>
 #include <initializer_list>
 
+#include "tolvenix/db/cursor.h"
+
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -23,6 +25,10 @@ class DataSource;
 // read-only unless `editable`.
 QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* objectName,
                        bool editable = false);
+
+// A find-as-you-type list's find by the nearest key: the first row for an empty text, else the
+// first key not below the upper-cased text.
+db::Status SeekNearestText(db::Cursor& cursor, const QString& text);
 
 // A find-as-you-type list's grid after a find by the nearest key: a text past the last row
 // finds nothing, so the grid shows no row chosen and found() is false until the user picks one

@@ -128,10 +128,10 @@ QToolButton* TBillOptionsForm::addressListButton(QLineEdit* edit, const QString&
         if (!links.chooseContact) return;
         // An address list made for this one use, New, Edit and Delete hidden.
         const auto code = ChosenCode(links.chooseContact(this, view, false, true, false));
-        if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
+        if (m_files.Contact) Messages::statusError(m_files.Contact->setIndex("CODE"));
         if (!code) return;
         if (db::Status s = m_source->setFieldText(field, *code); !s)
-            Messages::error(QString::fromStdString(s.message()));
+            Messages::statusError(s);
     });
 }
 
@@ -148,7 +148,7 @@ QWidget* TBillOptionsForm::buildBillingPage() {
             const auto code = TEmployeeList::pick(m_files, this);
             if (!code) return;
             if (db::Status s = m_source->setFieldText(QStringLiteral("EMPLOYEE"), *code); !s)
-                Messages::error(QString::fromStdString(s.message()));
+                Messages::statusError(s);
         });
     QLineEdit* deductible = m_bound->edit(page, "DEDUCTIBLE", 12);
     QLineEdit* tax = m_bound->edit(page, "TAX_RATE", 12);

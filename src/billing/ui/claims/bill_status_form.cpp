@@ -43,10 +43,10 @@ std::unique_ptr<db::Cursor> openReadOnly(TFileForm& files, int table, const char
     auto opened = db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
                                    db::AccessMode::ReadOnly);
     if (!opened) {
-        Messages::error(QString::fromStdString(opened.status().message()));
+        Messages::statusError(opened.status());
         return nullptr;
     }
-    (void)(*opened)->setIndex(tag);
+    Messages::statusError((*opened)->setIndex(tag));
     return std::move(*opened);
 }
 
@@ -240,7 +240,7 @@ void TBillStatusForm::SetData(DateEdit* fromDate) {
         criteria.states[size_t(i)] = ComboBoxStatus[i]->currentData().toString().at(0).toLatin1();
     m_source->setCursor(nullptr);
     if (db::Status s = SelectClaims(*m_invoices, criteria); !s)
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
     m_source->setCursor(m_invoices.get());
     m_source->resync();
     m_model->refresh();
@@ -255,7 +255,7 @@ void TBillStatusForm::setBillOpener(BillOpener openBill) {
 void TBillStatusForm::EditBillClick() {
     if (!m_openBill || !m_invoices || m_invoices->isEmpty() || m_invoices->eof()) return;
     if (m_patients && m_patients->state() != db::CursorState::Browse)
-        if (db::Status s = m_patients->post(); !s) Messages::error(QString::fromStdString(s.message()));
+        if (db::Status s = m_patients->post(); !s) Messages::statusError(s);
     m_openBill(int(m_invoices->asNumber("INVOICE")),
                QString::fromStdString(m_invoices->asString("PATIENT")), m_patients.get());
 }

@@ -45,10 +45,10 @@ std::unique_ptr<db::Cursor> openOwn(TFileForm& files, int table, const char* tag
     auto opened = db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
                                    db::AccessMode::Shared);
     if (!opened) {
-        Messages::error(QString::fromStdString(opened.status().message()));
+        Messages::statusError(opened.status());
         return nullptr;
     }
-    (void)(*opened)->setIndex(tag);
+    Messages::statusError((*opened)->setIndex(tag));
     return std::move(*opened);
 }
 
@@ -153,7 +153,7 @@ QWidget* TCodeForm::buildNavigator() {
 
 void TCodeForm::showError(const db::Status& s) {
     // A refusal of the rules was shown by the rule's own message.
-    if (!s && !s.message().empty()) Messages::error(QString::fromStdString(s.message()));
+    if (!s && !s.message().empty()) Messages::statusError(s);
 }
 
 void TCodeForm::FormSetup() {
@@ -168,7 +168,7 @@ void TCodeForm::FormSetup() {
         m_fees = openOwn(m_files, TableNo::FeeDetail, "BILL_CODE");
         if (m_codes) {
             m_codes->setBeforePost([this](db::Cursor& c) { return codeBeforePost(c); });
-            (void)m_codes->first();
+            Messages::statusError(m_codes->first());
         }
         if (m_fees) m_fees->setBeforePost([this](db::Cursor& c) { return feeBeforePost(c); });
         m_source->setCursor(m_codes.get());
@@ -187,7 +187,7 @@ db::Status TCodeForm::codeBeforePost(db::Cursor& code) {
     RuleOutcome outcome = CodeWindowBeforePost(m_files, code, *m_fees, code.state() == db::CursorState::Insert);
     if (outcome) {
         code.setPostOutcome([this](bool stored) {
-            if (stored && m_files.Code) (void)m_files.Code->refresh();
+            if (stored && m_files.Code) Messages::statusError(m_files.Code->refresh());
         });
         return {};
     }
@@ -367,7 +367,7 @@ void TCodeForm::SearchClick() {
     // The window takes the order the list was sorted by.
     const std::string tag = list.ComboBoxSort->currentIndex() == 1 ? "DESC" : "CODE";
     m_source->setCursor(nullptr);
-    (void)m_codes->setIndex(tag);
+    Messages::statusError(m_codes->setIndex(tag));
     m_source->setCursor(m_codes.get());
     GotoRecNo(row);
 }
@@ -392,7 +392,7 @@ void TCodeForm::DeleteClick() {
         return;
     }
     leaveInsertMode();
-    if (m_files.Code) (void)m_files.Code->refresh();
+    if (m_files.Code) Messages::statusError(m_files.Code->refresh());
     m_source->resync();
 }
 
@@ -419,7 +419,7 @@ void TCodeForm::NewFeeScheduleClick() {
     const QString created = form.EditCode->text().trimmed().toUpper();
     for (int row = 0; row < m_feeModel->rowCount(); ++row)
         if (m_feeModel->index(row, 0).data().toString().trimmed() == created) {
-            (void)m_feeModel->moveToRow(row);
+            Messages::statusError(m_feeModel->moveToRow(row));
             break;
         }
 }

@@ -19,6 +19,7 @@
 #include "billing/codes/code_rules.h"
 #include "billing/ui/bill_list/code_name_model.h"
 #include "billing/ui/bill_list/list_grid.h"
+#include "core/shell/messages.h"
 #include "billing/ui/codes/code_form.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
@@ -225,7 +226,7 @@ QWidget* TCodeForm::buildOptionsPage() {
         if (field < 0 || (field != patient && field != insurance) || !m_source->isEditing() ||
             !m_source->cursor()->asBool(field))
             return;
-        (void)m_source->setFieldText(field == patient ? insurance : patient, "F");
+        Messages::statusError(m_source->setFieldText(field == patient ? insurance : patient, "F"));
     });
     layout->addStretch(1);
     return page;
@@ -259,6 +260,8 @@ QWidget* TCodeForm::buildFeePage() {
                     name = QString::fromStdString(schedules->asString("DESC"));
                     break;
                 }
+            // Back on the row the walk began at while a cell is drawn (no box amid painting):
+            // a failure shows at the schedule cursor's next use.
             if (at) (void)schedules->goTo(at);
             return name;
         },
@@ -272,7 +275,7 @@ QWidget* TCodeForm::buildFeePage() {
                 const QString other = partner.value(topLeft.column());
                 if (other.isEmpty() || topLeft.data().toString().trimmed().isEmpty()) return;
                 if (m_feeSource->state() == DataSetState::Browse) return;
-                (void)m_feeSource->setFieldText(other, QString());
+                Messages::statusError(m_feeSource->setFieldText(other, QString()));
             });
     auto* label = buddy(QStringLiteral("Fees of this code under each fee schedule:"), GridFees, page);
     auto* newSchedule = new QPushButton(QStringLiteral("&New Fee Schedule"), page);

@@ -16,6 +16,7 @@
 
 #include "billing/codes/code_delete.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/kit/enter_key_rule.h"
 #include "billing/ui/codes/code_form.h"
@@ -51,6 +52,7 @@ TCodeList::TCodeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), 
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, DBGrid1->fontMetrics().averageCharWidth() * 14);
     DBGrid1->installEventFilter(this);
+    m_find = new NearestFind(DBGrid1);
 
     BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
     BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -138,13 +140,14 @@ CodeListOptions TCodeList::options() const {
             CheckBoxShort->isChecked(), CheckBoxPayments->isChecked(), CheckBoxWord->isChecked()};
 }
 
-void TCodeList::resort() {
-    if (!m_codes) return;
+bool TCodeList::resort() {
+    if (!m_codes) return false;
     m_source->setCursor(nullptr);
-    Messages::statusError(SetCodeListOrder(*m_codes, options(), EditFind->text()));
-    Messages::statusError(FindInCodeList(*m_codes, options(), EditFind->text()));
+    db::Status s = SetCodeListOrder(*m_codes, options(), EditFind->text());
+    if (s) s = FindInCodeList(*m_codes, options(), EditFind->text());
     m_source->setCursor(m_codes.get());
-    m_model->refresh();
+    shown(s);
+    return s.ok();
 }
 
 void TCodeList::find() {
@@ -154,9 +157,15 @@ void TCodeList::find() {
         resort();
         return;
     }
-    Messages::statusError(FindInCodeList(*m_codes, options(), EditFind->text()));
+    shown(FindInCodeList(*m_codes, options(), EditFind->text()));
+}
+
+void TCodeList::shown(const db::Status& found) {
+    const bool onRow = found.ok() && !m_codes->isEmpty() && !m_codes->eof();
     m_source->resync();
     m_model->refresh();
+    m_find->shown(onRow);
+    ReportFailure(found);
 }
 
 void TCodeList::startAt(const QString& text) {
@@ -164,34 +173,37 @@ void TCodeList::startAt(const QString& text) {
     m_quiet = true;
     ComboBoxSort->setCurrentIndex(0);
     m_quiet = false;
-    resort();
+    if (!resort()) return;
     const QString wanted = text.trimmed().toUpper();
-    Messages::statusError(FindInCodeList(*m_codes, options(), wanted));
-    const QString found = QString::fromStdString(m_codes->asString("CODE")).trimmed().toUpper();
-    if (m_codes->eof() || !found.startsWith(wanted)) {
+    db::Status found = FindInCodeList(*m_codes, options(), wanted);
+    if (!found) {
+        shown(found);
+        return;
+    }
+    const QString code = QString::fromStdString(m_codes->asString("CODE")).trimmed().toUpper();
+    if (m_codes->eof() || !code.startsWith(wanted)) {
         m_quiet = true;
         ComboBoxSort->setCurrentIndex(1);
         m_quiet = false;
-        resort();
-        Messages::statusError(FindInCodeList(*m_codes, options(), wanted));
+        if (!resort()) return;
+        found = FindInCodeList(*m_codes, options(), wanted);
         EditFind->setText(text);
     } else {
         const uint32_t row = m_codes->recordNumber();
         m_quiet = true;
         ComboBoxSort->setCurrentIndex(remembered);
         m_quiet = false;
-        resort();
-        (void)m_codes->goTo(row);
+        if (!resort()) return;
+        found = m_codes->goTo(row);
     }
-    m_source->resync();
-    m_model->refresh();
+    shown(found);
 }
 
 void TCodeList::showEvent(QShowEvent* event) {
     auto opened = db::Cursor::open(
         QFile::encodeName(m_files.tableFile(TableNo::Code)).toStdString(), db::AccessMode::Shared);
     if (!opened)
-        Messages::statusError(opened.status());
+        ReportFailure(opened);
     else m_codes = std::move(*opened);
     m_quiet = true;
     CheckBoxWord->setChecked(false);
@@ -211,9 +223,7 @@ void TCodeList::showEvent(QShowEvent* event) {
     if (m_codes) {
         resort();
         if (PreselectedRecord >= 1) {
-            (void)m_codes->goTo(uint32_t(PreselectedRecord));
-            m_source->resync();
-            m_model->refresh();
+            shown(m_codes->goTo(uint32_t(PreselectedRecord)));
         } else if (!StartText.trimmed().isEmpty()) {
             startAt(StartText);
         }
@@ -236,8 +246,7 @@ void TCodeList::done(int result) {
     if (db::Cursor* shared = m_files.Code.get()) {
         // The caller reads the chosen code after the list closes: keep the row.
         const uint32_t row = shared->recordNumber();
-        if (shared->indexName() != "CODE") (void)shared->setIndex("CODE");
-        if (row != 0) (void)shared->goTo(row);
+        RestoreOrder(*shared, "CODE", row);
     }
     Maintenance = SelectMode = PaymentsOnly = false;
     StartText.clear();
@@ -249,7 +258,7 @@ void TCodeList::done(int result) {
 }
 
 bool TCodeList::hasRow() const {
-    return m_codes && !m_codes->isEmpty() && !m_codes->eof();
+    return m_codes && !m_codes->isEmpty() && !m_codes->eof() && m_find->found();
 }
 
 void TCodeList::OKClick() {
@@ -265,8 +274,9 @@ void TCodeList::OKClick() {
 }
 
 void TCodeList::openCode(bool isNew) {
-    const bool empty = !m_codes || m_codes->isEmpty() || m_codes->eof();
-    const uint32_t row = (isNew || empty) ? 0 : m_codes->recordNumber();
+    // Edit with codes shown but none chosen (a find past the last code) opens nothing.
+    if (!isNew && !hasRow() && m_model->rowCount() > 0) return;
+    const uint32_t row = (isNew || !hasRow()) ? 0 : m_codes->recordNumber();
     if (SelectMode) {
         m_chosen = row;
         closeWith(row == 0 || isNew ? kSecondAction : kThirdAction);
@@ -292,7 +302,7 @@ void TCodeList::DeleteClick() {
     m_source->setCursor(nullptr);
     RuleOutcome o = DeleteBillingCode(m_files, *m_codes);
     if (!o) Messages::error(o.message);
-    if (m_files.Code) (void)m_files.Code->refresh();
+    if (m_files.Code) ReportFailure(m_files.Code->refresh());
     m_source->setCursor(m_codes.get());
     m_model->refresh();
 }

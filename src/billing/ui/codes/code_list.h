@@ -21,6 +21,7 @@ namespace tolvenix::ui {
 
 class CursorTableModel;
 class DataSource;
+class NearestFind;
 
 inline const QString kCodeListCaption = QStringLiteral("Billing Code List");
 
@@ -74,8 +75,11 @@ protected:
 
 private:
     CodeListOptions options() const;
-    void resort();
+    // Each finds the find box's text; a failure is reported, and it or a text past the last
+    // code leaves no row chosen. False when the engine failed.
+    bool resort();
     void find();
+    void shown(const db::Status& found);
     void startAt(const QString& text);
     bool hasRow() const;
     void openCode(bool isNew);
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<db::Cursor> m_codes;
     DataSource* m_source = nullptr;
     CursorTableModel* m_model = nullptr;
+    NearestFind* m_find = nullptr;
     uint32_t m_chosen = 0;
     bool m_quiet = false;
 };

@@ -70,7 +70,7 @@ void TBankDepositForm::accept() {
     const QDate date = DateOfEdit(EditDate);
     auto table = BuildDepositTable(m_files, {StrToAmount(EditCash->text()), date, DataDir()});
     if (!table) {
-        Messages::error(QString::fromStdString(table.status().message()));
+        Messages::statusError(table.status());
         return;
     }
     if (Built) {

@@ -180,11 +180,11 @@ QString TFeeAdjustForm::codeDescription(const QString& code) {
 void TFeeAdjustForm::showSchedule() {
     if (!m_session->cursor()) return;
     if (m_source->isEditing()) {
-        if (db::Status s = m_source->post(); !s) Messages::error(QString::fromStdString(s.message()));
+        if (db::Status s = m_source->post(); !s) Messages::statusError(s);
     }
     m_source->setCursor(nullptr);
     auto shown = m_session->showSchedule(EditSchedule->text());
-    if (!shown) Messages::error(QString::fromStdString(shown.status().message()));
+    if (!shown) Messages::statusError(shown.status());
     LabelDescription->clear();
     if (shown && *shown && m_files.FeeSchedule) {
         auto found = FindCode(*m_files.FeeSchedule, "CODE", "FEE_CODE", m_session->schedule());
@@ -227,7 +227,7 @@ void TFeeAdjustForm::CalculateClick() {
         m_source->setCursor(m_session->cursor());
         m_model->refresh();
     }
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
 }
 
 void TFeeAdjustForm::SaveClick() {
@@ -249,7 +249,7 @@ void TFeeAdjustForm::SaveClick() {
         m_model->refresh();
     }
     if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return;
     }
     close();
@@ -258,7 +258,7 @@ void TFeeAdjustForm::SaveClick() {
 bool TFeeAdjustForm::scheduleReady() {
     if (m_source->isEditing()) {
         if (db::Status s = m_source->post(); !s) {
-            Messages::error(QString::fromStdString(s.message()));
+            Messages::statusError(s);
             return false;
         }
     }
@@ -276,7 +276,7 @@ void TFeeAdjustForm::ExportClick() {
                    {{kDescriptionColumn, [this](db::Cursor& row) {
                          return codeDescription(QString::fromStdString(row.asString("BILL_CODE")));
                      }}});
-    (void)m_session->cursor()->first();
+    Messages::statusError(m_session->cursor()->first());
     m_source->setCursor(m_session->cursor());
     m_model->refresh();
 }

@@ -14,6 +14,7 @@
 
 #include "billing/ui/fees/delete_fee_schedule_form.h"
 #include "billing/ui/fees/fee_form.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
@@ -90,9 +91,8 @@ void TFeeList::showEvent(QShowEvent* event) {
 void TFeeList::resort() {
     db::Cursor* schedules = m_files.FeeSchedule.get();
     if (!schedules) return;
-    const uint32_t row = schedules->recordNumber();
-    (void)schedules->setIndex(ComboBoxSort->currentIndex() == 1 ? "DESC" : "CODE");
-    if (row) (void)schedules->goTo(row);
+    RestoreOrder(*schedules, ComboBoxSort->currentIndex() == 1 ? "DESC" : "CODE",
+                 schedules->recordNumber());
     m_source->resync();
     m_model->refresh();
 }
@@ -100,13 +100,12 @@ void TFeeList::resort() {
 void TFeeList::find() {
     db::Cursor* schedules = m_files.FeeSchedule.get();
     if (!schedules) return;
-    const QString text = EditFind->text().toUpper();
-    if (text.isEmpty()) (void)schedules->first();
-    else (void)schedules->seek(db::IndexKey::text(text.toStdString()), db::SeekMode::Nearest);
-    const bool found = !schedules->eof();
+    const db::Status answer = SeekNearestText(*schedules, EditFind->text());
+    const bool found = answer.ok() && !schedules->eof();
     m_source->resync();
     m_model->refresh();
     m_find->shown(found);
+    ReportFailure(answer);
 }
 
 bool TFeeList::hasRow() const {
@@ -143,9 +142,7 @@ void TFeeList::done(int result) {
             firm.cancel();
     }
     if (db::Cursor* schedules = m_files.FeeSchedule.get()) {
-        const uint32_t chosen = schedules->recordNumber();
-        (void)schedules->setIndex("CODE");
-        if (chosen) (void)schedules->goTo(chosen);
+        RestoreOrder(*schedules, "CODE", schedules->recordNumber());
     }
     m_source->setCursor(nullptr);
     SetTrapEnter(m_files.Firm && m_files.Firm->asBool("TRAP_CR"));

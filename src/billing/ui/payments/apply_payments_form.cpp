@@ -24,6 +24,7 @@
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/finance/charge_run_fields.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
@@ -380,7 +381,7 @@ void TApplyPaymentsForm::keepNotes() {
     if (!started() || m_notesRecno == 0 || !MemoNotes->document()->isModified()) return;
     MemoNotes->document()->setModified(false);
     if (db::Status s = m_batch->SetNotes(m_notesRecno, m_notesOfLine, MemoNotes->toPlainText()); !s)
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
 }
 
 void TApplyPaymentsForm::SpellNotes() {
@@ -579,8 +580,9 @@ void TApplyPaymentsForm::refreshTotals() {
 void TApplyPaymentsForm::billEdited(int row, int column) {
     if (m_filling || !started() || (column != 5 && column != 6)) return;
     const uint32_t recno = GridBills->item(row, 0)->data(Qt::UserRole).toUInt();
-    (void)m_batch->SetBillAmounts(recno, StrToAmount(GridBills->item(row, 5)->text()),
-                                  StrToAmount(GridBills->item(row, 6)->text()));
+    // A refused amount is reported; the grid then shows the amounts still staged.
+    ReportFailure(m_batch->SetBillAmounts(recno, StrToAmount(GridBills->item(row, 5)->text()),
+                                          StrToAmount(GridBills->item(row, 6)->text())));
     refreshBills();
     refreshTotals();
 }
@@ -588,8 +590,8 @@ void TApplyPaymentsForm::billEdited(int row, int column) {
 void TApplyPaymentsForm::lineEdited(int row, int column) {
     if (m_filling || !started() || (column != 6 && column != 7)) return;
     const uint32_t recno = GridLines->item(row, 0)->data(Qt::UserRole).toUInt();
-    (void)m_batch->SetLineAmounts(recno, StrToAmount(GridLines->item(row, 6)->text()),
-                                  StrToAmount(GridLines->item(row, 7)->text()));
+    ReportFailure(m_batch->SetLineAmounts(recno, StrToAmount(GridLines->item(row, 6)->text()),
+                                          StrToAmount(GridLines->item(row, 7)->text())));
     refreshLines();
     refreshBills();
     refreshTotals();
@@ -599,7 +601,15 @@ void TApplyPaymentsForm::fillReferences() {
     if (started() || !ComboReference->currentText().trimmed().isEmpty()) return;
     db::Cursor* patients = m_files.Patient.get();
     const QString code = EditPatient->text().trimmed().toUpper();
-    if (!patients || code.isEmpty() || !FindText(*patients, "CODE", code)) return;
+    // One failed search is reported once, and no choices are offered after it.
+    bool failed = false;
+    auto found = [&failed](db::Cursor& cursor, const QString& value) {
+        if (failed) return false;
+        auto answer = LookupText(cursor, "CODE", value);
+        failed = ReportFailure(answer);
+        return !failed && *answer;
+    };
+    if (!patients || code.isEmpty() || !found(*patients, code)) return;
     QStringList entries{QString(), Name(*patients)};
     const QString type = Text(*patients, "CLIENTTYPE");
     const QString client = Text(*patients, "CLIENT");
@@ -607,15 +617,16 @@ void TApplyPaymentsForm::fillReferences() {
     QStringList insurers;
     for (const char* field : {"INS1_CODE", "INS2_CODE", "INS3_CODE"})
         insurers << Text(*patients, field);
-    if (type == QLatin1String("P") && FindText(*patients, "CODE", client)) party = Name(*patients);
+    if (type == QLatin1String("P") && found(*patients, client)) party = Name(*patients);
     db::Cursor* contacts = m_files.Contact.get();
-    if (type == QLatin1String("G") && contacts && FindText(*contacts, "CODE", client)) {
+    if (type == QLatin1String("G") && contacts && found(*contacts, client)) {
         party = Name(*contacts);
         entries << party;
     }
     for (const QString& insurer : insurers)
-        if (contacts && !insurer.isEmpty() && FindText(*contacts, "CODE", insurer))
+        if (contacts && !insurer.isEmpty() && found(*contacts, insurer))
             entries << Text(*contacts, "COMPANY");
+    if (failed) return;
     ComboReference->clear();
     ComboReference->addItems(entries);
     ComboReference->setEditText(party);

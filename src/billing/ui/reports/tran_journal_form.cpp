@@ -389,7 +389,7 @@ std::optional<TranJournalOptions> TTranJournalForm::Options() {
             if (!julian.ok()) {
                 PageControl1->setCurrentIndex(0);
                 e->setFocus();
-                Messages::error(QString::fromStdString(julian.status().message()));
+                Messages::statusError(julian.status());
                 return std::nullopt;
             }
             (e == d.from ? d.range->from : d.range->to) = *julian;
@@ -434,7 +434,7 @@ void TTranJournalForm::runReport(const TranJournalOptions& options, bool preview
         preview ? ReportDestination::Kind::Preview : ReportDestination::Kind::Printer, {}};
     const FinancialRunResult run = RunFinancialReport(m_files, options, destination, &polls);
     progress.close();
-    if (!run.status.ok()) Messages::error(QString::fromStdString(run.status.message()));
+    if (!run.status.ok()) Messages::statusError(run.status);
 }
 
 void TTranJournalForm::runGraph(const TranJournalOptions& options, bool preview) {
@@ -442,7 +442,7 @@ void TTranJournalForm::runGraph(const TranJournalOptions& options, bool preview)
     if (!graph) return;
     auto lines = FinancialLines::Open(m_files, options);
     if (!lines.ok()) {
-        Messages::error(QString::fromStdString(lines.status().message()));
+        Messages::statusError(lines.status());
         return;
     }
     TReportProcessForm progress(parentWidget());
@@ -453,7 +453,7 @@ void TTranJournalForm::runGraph(const TranJournalOptions& options, bool preview)
         CalculateGraphData(**lines, PracticeReportSettings::FromFirm(m_files), &polls);
     progress.close();
     if (!outcome.status.ok()) {
-        Messages::error(QString::fromStdString(outcome.status.message()));
+        Messages::statusError(outcome.status);
         return;
     }
     if (outcome.cancelled) return;

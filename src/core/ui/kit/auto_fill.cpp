@@ -119,7 +119,7 @@ void AcceptAutoFillDB(QLineEdit* dataEdit, QWidget* panel) {
     if (panel->isHidden()) return;
     if (FieldLink* link = FieldLink::of(dataEdit); link && link->dataSource()) {
         const db::Status s = link->dataSource()->setFieldText(link->fieldName(), AutoFillValue);
-        if (!s) Messages::error(QString::fromStdString(s.message()));
+        if (!s) Messages::statusError(s);
     }
     panel->hide();
 }

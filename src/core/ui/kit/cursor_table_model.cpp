@@ -54,6 +54,8 @@ CursorTableModel::Walk CursorTableModel::walk(uint32_t from, bool forward, bool 
         ++m_rowsRead;
         s = step();
     }
+    // A failed step ends the window where it is: a grid being filled shows no box, and the
+    // find or move that made the cursor's row reports the fault itself.
     out.ended = !s || pastEdge() || cursor->isEmpty();
     const bool moved = !out.rows.empty() || (from != 0 && !out.lost);
     if (saved != 0) {
@@ -290,7 +292,7 @@ bool CursorTableModel::setData(const QModelIndex& index, const QVariant& value, 
     if (index.row() != m_current) s = moveToRow(index.row());
     if (s) s = m_source->setFieldText(m_fields[index.column()], value.toString());
     if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return false;
     }
     return true;

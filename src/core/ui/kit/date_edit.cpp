@@ -17,7 +17,7 @@ namespace {
 void stepDateEdit(QLineEdit* edit, int days) {
     const db::Result<QString> stepped = stepDateText(dateEditText(edit), days);
     if (!stepped) {
-        Messages::error(QString::fromStdString(stepped.status().message()));
+        Messages::statusError(stepped.status());
         return;
     }
     setDateEditText(edit, *stepped);

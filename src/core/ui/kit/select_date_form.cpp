@@ -302,7 +302,7 @@ bool SelectDate(QString& text) {
     if (text != EmptyDateText) {
         const db::Result<QDate> read = readShortDate(text);
         if (!read) {
-            Messages::error(QString::fromStdString(read.status().message()));
+            Messages::statusError(read.status());
             return false;
         }
         date = *read;

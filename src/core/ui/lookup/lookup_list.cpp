@@ -94,7 +94,7 @@ void TLookupList::done(int result) {
         // The caller reads the chosen code after the list closes: keep the row.
         const uint32_t chosen = lookup->recordNumber();
         lookup->clearRange();
-        if (chosen != 0) (void)lookup->goTo(chosen);
+        if (chosen != 0) Messages::statusError(lookup->goTo(chosen));
     }
     m_source->setCursor(nullptr);
     SetTrapEnter(m_files.Firm && m_files.Firm->asBool("TRAP_CR"));

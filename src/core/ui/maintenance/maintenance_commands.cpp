@@ -74,7 +74,7 @@ void runFromMenu(TMainForm& main, TFileForm& files, const MaintenanceWindows& wi
     list->exec();
     if (list->ResultCode() != ResultDialog::kAccept) return;
     const bool finished = RunMaintenance(files, mode, list->ticks(), windows);
-    if (mode == MaintenanceMode::Rebuild) (void)files.OpenFiles();
+    if (mode == MaintenanceMode::Rebuild) Messages::statusError(files.OpenFiles());
     tellHowItEnded(finished, caption);
 }
 
@@ -88,7 +88,7 @@ struct MergeWords {
 // Says what the merge did: how many rows were added (and changed), or why none were.
 void reportMerge(const db::Status& status, const MasterMerge& merged, const MergeWords& words) {
     if (!status) {
-        Messages::error(QString::fromStdString(status.message()));
+        Messages::statusError(status);
         return;
     }
     if (!merged.masterFound) {

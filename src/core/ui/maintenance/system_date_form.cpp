@@ -60,7 +60,7 @@ void TSystemDateForm::showEvent(QShowEvent* event) {
 void TSystemDateForm::ok() {
     auto date = readShortDate(m_edit->dateText());
     if (!date.ok()) {
-        Messages::error(QString::fromStdString(date.status().message()));
+        Messages::statusError(date.status());
         return;
     }
     SetSystemDate(*date);

@@ -51,8 +51,8 @@ bool TPracticeForm::openTables() {
     m_custom->setBeforePost([this](db::Cursor& custom) { return customBeforePost(custom); });
     m_firmSource->setCursor(m_firm.get());
     m_customSource->setCursor(m_custom.get());
-    (void)m_firmSource->first();
-    (void)m_customSource->first();
+    Messages::statusError(m_firmSource->first());
+    Messages::statusError(m_customSource->first());
     return true;
 }
 
@@ -118,7 +118,7 @@ void TPracticeForm::pageChanged(int index) {
                 Messages::error(StatusText(s));
                 break;
             }
-            (void)m_customSource->first();
+            Messages::statusError(m_customSource->first());
             break;
         }
         case PageMessages:
@@ -159,13 +159,13 @@ db::Status TPracticeForm::customBeforePost(db::Cursor& custom) {
 
 void TPracticeForm::afterFirmPost() {
     m_firmPosted = false;
-    if (m_files.Firm) (void)m_files.Firm->refresh();
+    if (m_files.Firm) Messages::statusError(m_files.Firm->refresh());
     if (m_hooks.practiceSaved) m_hooks.practiceSaved();
 }
 
 void TPracticeForm::afterCustomPost() {
     m_customPosted = false;
-    if (m_files.CustomFields) (void)m_files.CustomFields->refresh();
+    if (m_files.CustomFields) Messages::statusError(m_files.CustomFields->refresh());
     if (!m_hooks.releaseWindow) return;
     // Released once the move that saved the row is over: closing windows moves the focus,
     // which must not reach the grid while its row is changing.

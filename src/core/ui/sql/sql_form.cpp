@@ -107,7 +107,7 @@ void TSQLForm::ExecuteClick() {
             s = m_model->fetchBatch();
         }
     }
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
 }
 
 void TSQLForm::ClearClick() {

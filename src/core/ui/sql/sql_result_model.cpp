@@ -49,7 +49,7 @@ bool SqlResultModel::canFetchMore(const QModelIndex& parent) const {
 
 void SqlResultModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid()) return;
-    if (db::Status s = fetchBatch(); !s) Messages::error(QString::fromStdString(s.message()));
+    if (db::Status s = fetchBatch(); !s) Messages::statusError(s);
 }
 
 db::Status SqlResultModel::fetchBatch() {

@@ -56,7 +56,7 @@ void PrintSqlResult(QTableView* grid, SqlResultModel& model, const QString& capt
         if (row >= model.rowCount()) {
             if (!model.canFetchMore()) break;
             if (db::Status s = model.fetchBatch(); !s) {
-                Messages::error(QString::fromStdString(s.message()));
+                Messages::statusError(s);
                 break;
             }
             if (row >= model.rowCount()) break;

@@ -9,6 +9,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/shell/messages.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/shell/child_layout.h"
@@ -75,7 +76,7 @@ QWidget* TAddressForm::buildPageTwo() {
 void TAddressForm::FormSetup() {
     const HourglassCursor hourglass;
     if (!openTable(TableNo::Contact, "CODE", "PILOT_STAT <> 2")) return;
-    (void)m_source->first();
+    Messages::statusError(m_source->first());
     showSetUp();
 }
 

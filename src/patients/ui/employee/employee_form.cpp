@@ -147,11 +147,11 @@ void TEmployeeForm::FormSetup() {
         m_ids->setOnNewRecord([this](db::Cursor& row) {
             const QString code =
                 m_table ? QString::fromStdString(m_table->asString("EMPLOYEE")) : QString();
-            (void)FillNewProviderId(row, code);
+            showStatus(FillNewProviderId(row, code));
         });
         m_idSource->setCursor(m_ids.get());
     }
-    (void)m_source->first();
+    Messages::statusError(m_source->first());
     showSetUp();
 }
 
@@ -183,7 +183,7 @@ RuleOutcome TEmployeeForm::deleteRow() {
 }
 
 void TEmployeeForm::refreshShared() {
-    if (m_files.Employee) (void)m_files.Employee->refresh();
+    if (m_files.Employee) Messages::statusError(m_files.Employee->refresh());
 }
 
 bool TEmployeeForm::postPending() {
@@ -265,7 +265,7 @@ void TEmployeeForm::InsuranceCodeListClick() {
     if (!recordWindowLinks().chooseContact || !m_ids) return;
     const ListChoice choice =
         recordWindowLinks().chooseContact(this, ContactView::Insurance, false, false, false);
-    if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
+    if (m_files.Contact) Messages::statusError(m_files.Contact->setIndex("CODE"));
     if (choice.result != 13) return;
     if (m_ids->isEmpty() || m_ids->eof()) showStatus(m_idSource->append());
     showStatus(m_idSource->setFieldText(QStringLiteral("INS_CODE"), choice.code));
@@ -276,7 +276,7 @@ void TEmployeeForm::InsuranceCodeListClick() {
 void TEmployeeForm::searchClick() {
     if (!postPending() || !recordWindowLinks().chooseEmployee) return;
     const ListChoice choice = recordWindowLinks().chooseEmployee(this, true);
-    if (m_files.Employee) (void)m_files.Employee->setIndex("EMPLOYEE");
+    if (m_files.Employee) Messages::statusError(m_files.Employee->setIndex("EMPLOYEE"));
     if (choice.result == 13) GotoRecNo(choice.recno);
 }
 

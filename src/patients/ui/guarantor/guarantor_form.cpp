@@ -137,7 +137,7 @@ void TGuarantorForm::FormSetup() {
         auto seek = FindCode(*m_table, "CODE", "CODE", StartCode.trimmed());
         found = seek.ok() && *seek;
     }
-    if (!found) (void)m_source->first();
+    if (!found) Messages::statusError(m_source->first());
     m_source->resync();
     showSetUp();
 }
@@ -178,7 +178,7 @@ void TGuarantorForm::showFamily() {
     DBGridFamily->setRowCount(0);
     m_familyRecords.clear();
     if (m_family && m_table && !m_table->isEmpty()) {
-        (void)m_family->refresh();
+        Messages::statusError(m_family->refresh());
         const QDate today = Clock::instance().now().date();
         db::Status s = SetKeyRange(*m_family, KeyBuilder().code(m_table->asString("CODE")));
         for (; s && !m_family->eof() && !m_family->isEmpty(); s = m_family->next()) {

@@ -128,7 +128,7 @@ void TGuarantorSelectForm::OKClick() {
     if (!row) return;
     if (m_record->isEditing()) {
         if (db::Status s = m_record->updateRecord(); !s) {
-            Messages::error(QString::fromStdString(s.message()));
+            Messages::statusError(s);
             return;
         }
     }
@@ -136,7 +136,7 @@ void TGuarantorSelectForm::OKClick() {
         if (kind() == QLatin1String("S")) {
             const db::Status s = m_record->setFieldText(
                 m_codeField, QString::fromStdString(row->asString("CODE")));
-            if (!s) Messages::error(QString::fromStdString(s.message()));
+            if (!s) Messages::statusError(s);
         }
         closeWith(kAccept);
         return;
@@ -157,8 +157,8 @@ void TGuarantorSelectForm::OKClick() {
 
 void TGuarantorSelectForm::restoreFields() {
     if (!m_record || !m_record->isEditing()) return;
-    (void)m_record->setFieldText(m_kindField, PreviousType);
-    (void)m_record->setFieldText(m_codeField, PreviousCode);
+    Messages::statusError(m_record->setFieldText(m_kindField, PreviousType));
+    Messages::statusError(m_record->setFieldText(m_codeField, PreviousCode));
 }
 
 void TGuarantorSelectForm::CancelClick() {
@@ -176,16 +176,16 @@ void TGuarantorSelectForm::ListClick() {
     ListChoice choice;
     if (patient && links.choosePatient) {
         choice = links.choosePatient(this, EditCode->text().trimmed(), true);
-        if (m_files.Patient) (void)m_files.Patient->setIndex("CODE");
+        if (m_files.Patient) Messages::statusError(m_files.Patient->setIndex("CODE"));
     } else if (!patient && links.chooseContact) {
         choice = links.chooseContact(this, ContactView::Guarantors, true, false, false);
-        if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
+        if (m_files.Contact) Messages::statusError(m_files.Contact->setIndex("CODE"));
     } else {
         return;
     }
     if (choice.result == kAccept) {
         const db::Status s = m_record->setFieldText(m_codeField, choice.code);
-        if (!s) Messages::error(QString::fromStdString(s.message()));
+        if (!s) Messages::statusError(s);
         return;
     }
     if (choice.result != kSecondAction && choice.result != kThirdAction) return;

@@ -132,7 +132,7 @@ QWidget* TInsCoForm::buildIdsPage() {
 void TInsCoForm::FormSetup() {
     const HourglassCursor hourglass;
     if (!openTable(TableNo::Contact, "CODE", "PILOT_STAT <> 2 AND TYPE = 'I'")) return;
-    (void)m_source->first();
+    Messages::statusError(m_source->first());
     showSetUp();
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/window_factory.h"
@@ -67,11 +68,11 @@ void TContactList::setView(ContactView view) {
 
 void TContactList::applyView(ContactView view) {
     if (!m_find || !isVisible()) return;
-    (void)m_find->setView(view);
+    const db::Status found = m_find->setView(view);
     const bool canOpen = recordWindowExists();
     newButton()->setEnabled(canOpen);
     editButton()->setEnabled(canOpen);
-    rowsMoved();
+    findDone(found);
 }
 
 ContactView TContactList::view() const {
@@ -85,6 +86,8 @@ void TContactList::showEvent(QShowEvent* event) {
         m_find = contacts ? new ContactListFind(*contacts) : nullptr;
         m_source->setCursor(contacts);
     }
+    // Only the view is taken here: the sort the showing applies finds its rows again, and
+    // that answer is acted on.
     if (m_find) (void)m_find->setView(view());
     TListWindow::showEvent(event);
 }
@@ -98,13 +101,14 @@ void TContactList::sizeColumns() {
     view->setColumnWidth(2, width - 2 * (width / 5) - view->columnWidth(1));
 }
 
-void TContactList::applySort(int index) {
-    if (m_find) (void)m_find->setSort(ContactListSort(qBound(0, index, 2)));
-    applyFind(findEdit()->text());
+db::Status TContactList::applySort(int index) {
+    if (!m_find) return {};
+    if (db::Status s = m_find->setSort(ContactListSort(qBound(0, index, 2))); !s) return s;
+    return applyFind(findEdit()->text());
 }
 
-void TContactList::applyFind(const QString& text) {
-    if (m_find) (void)m_find->find(text);
+db::Status TContactList::applyFind(const QString& text) {
+    return m_find ? m_find->find(text) : db::Status{};
 }
 
 int TContactList::targetWindow() const {
@@ -129,29 +133,30 @@ RecordWindow* TContactList::openRecordWindow() const {
 
 void TContactList::accepted() {
     if (editOnOK(OpenOnOK)) return;
-    // An empty view closes the list with nothing chosen.
+    // An empty view closes the list with nothing chosen; a find past the last row leaves it
+    // open for another choice.
     if (!gridRowCurrent()) {
-        reject();
+        if (model()->rowCount() == 0) reject();
         return;
     }
     closeWithResult(kAccept);
 }
 
 void TContactList::newOrEdit(bool isNew) {
-    const uint32_t recno = chosenRecord(isNew);
+    const std::optional<uint32_t> recno = chosenRecord(isNew);
+    if (!recno) return;
     if (HandBackNewEdit) {
         handBack(isNew);
-        ListRecNo = recno;
+        ListRecNo = *recno;
         return;
     }
-    openRecord(openRecordWindow(), isNew, recno);
+    openRecord(openRecordWindow(), isNew, *recno);
 }
 
 void TContactList::deleteRow() {
     const RuleOutcome outcome = DeleteContactRecord(m_files, *m_source->cursor());
     if (!outcome) Messages::error(outcome.message);
-    applyFind(findEdit()->text());
-    rowsMoved();
+    findDone(applyFind(findEdit()->text()));
 }
 
 void TContactList::closing() {
@@ -162,8 +167,10 @@ void TContactList::closing() {
     const uint32_t recno = contacts->recordNumber();
     contacts->clearRange();
     // A pick-only list leaves its order for the caller, which sets it back.
-    if (newButton()->isVisibleTo(this)) (void)contacts->setIndex("CODE");
-    if (recno != 0) (void)contacts->goTo(recno);
+    if (newButton()->isVisibleTo(this))
+        RestoreOrder(*contacts, "CODE", recno);
+    else if (recno != 0)
+        ReportFailure(contacts->goTo(recno));
 }
 
 }  // namespace tolvenix::ui

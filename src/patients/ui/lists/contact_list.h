@@ -40,8 +40,8 @@ public:
     uint32_t ListRecNo = 0;
 
 protected:
-    void applySort(int index) override;
-    void applyFind(const QString& text) override;
+    db::Status applySort(int index) override;
+    db::Status applyFind(const QString& text) override;
     const char* listField() const override { return "LIST1"; }
     void accepted() override;
     void newOrEdit(bool isNew) override;

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QComboBox>
 
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/window_factory.h"
@@ -53,18 +54,19 @@ void TEmployeeList::sizeColumns() {
     view->setColumnWidth(1, gridRoom() - 110);
 }
 
-void TEmployeeList::applySort(int index) {
-    if (m_find) (void)m_find->setSort(EmployeeListSort(qBound(0, index, 1)));
-    applyFind(findEdit()->text());
+db::Status TEmployeeList::applySort(int index) {
+    if (!m_find) return {};
+    if (db::Status s = m_find->setSort(EmployeeListSort(qBound(0, index, 1))); !s) return s;
+    return applyFind(findEdit()->text());
 }
 
-void TEmployeeList::applyFind(const QString& text) {
-    if (m_find) (void)m_find->find(text);
+db::Status TEmployeeList::applyFind(const QString& text) {
+    return m_find ? m_find->find(text) : db::Status{};
 }
 
-void TEmployeeList::shown() {
-    if (m_find && !StartText.trimmed().isEmpty())
-        (void)m_find->start(StartText, EmployeeListSort(qMax(0, sortBox()->currentIndex())));
+db::Status TEmployeeList::shown() {
+    if (!m_find || StartText.trimmed().isEmpty()) return {};
+    return m_find->start(StartText, EmployeeListSort(qMax(0, sortBox()->currentIndex())));
 }
 
 bool TEmployeeList::recordWindowExists() const {
@@ -77,12 +79,15 @@ void TEmployeeList::accepted() {
 }
 
 void TEmployeeList::newOrEdit(bool isNew) {
-    if (db::Cursor* employees = m_source->cursor()) (void)employees->refresh();
-    const uint32_t recno = chosenRecord(isNew);
+    // The grid row is read again; a row that cannot be read is not opened.
+    if (db::Cursor* employees = m_source->cursor(); employees && ReportFailure(employees->refresh()))
+        return;
+    const std::optional<uint32_t> recno = chosenRecord(isNew);
+    if (!recno) return;
     if (CloseFirst) CloseFirst->close();
     openRecord(m_factory ? dynamic_cast<RecordWindow*>(m_factory->EnsureForm(EmployeeFormNumber))
                          : nullptr,
-               isNew, recno);
+               isNew, *recno);
 }
 
 void TEmployeeList::deleteRow() {
@@ -98,8 +103,7 @@ void TEmployeeList::closing() {
     db::Cursor* employees = m_source->cursor();
     if (employees && newButton()->isVisibleTo(this)) {
         const uint32_t recno = employees->recordNumber();
-        (void)employees->setIndex("EMPLOYEE");
-        if (recno != 0) (void)employees->goTo(recno);
+        RestoreOrder(*employees, "EMPLOYEE", recno);
     }
 }
 

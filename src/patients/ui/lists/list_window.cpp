@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/data/engine_failure.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
 #include "core/text/edit_masks.h"
@@ -126,6 +127,15 @@ void TListWindow::setGridModel(ListGridModel* model) {
     m_grid->setModel(model);
     new GridLink(m_grid, model);
     setTabOrder(m_findEdit, m_grid);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid() || m_chosen || m_model->changingRows()) return;
+                // The user picks a row after a find chose none; the cursor may still stand
+                // past its end, or where a failed find left it.
+                m_chosen = true;
+                m_findFailed = false;
+                ReportFailure(m_model->moveToRow(current.row()));
+            });
 }
 
 void TListWindow::setPickOnly(bool pickOnly) {
@@ -142,9 +152,24 @@ void TListWindow::setFindMask(const QString& editMask) {
     m_findEdit->setInputMask(mask);
 }
 
-bool TListWindow::gridRowCurrent() {
+bool TListWindow::cursorOnRow() const {
     db::Cursor* cursor = m_source->cursor();
-    return cursor && !cursor->isEmpty() && !cursor->eof() && cursor->recordNumber() != 0;
+    return cursor && !cursor->isEmpty() && !cursor->eof() && !cursor->bof() &&
+           cursor->recordNumber() != 0;
+}
+
+bool TListWindow::gridRowCurrent() {
+    return m_chosen && cursorOnRow();
+}
+
+void TListWindow::findDone(const db::Status& answer) {
+    const bool onRow = answer.ok() && cursorOnRow();
+    m_chosen = true;  // the reload's own moves of the grid's row are no pick of the user's
+    rowsMoved();
+    m_chosen = onRow;
+    m_findFailed = !answer.ok();
+    if (!onRow && m_model) m_grid->selectionModel()->clear();
+    ReportFailure(answer);
 }
 
 int TListWindow::gridRoom() const {
@@ -157,12 +182,11 @@ bool TListWindow::editOnOK(bool openOnOK) {
     return true;
 }
 
-uint32_t TListWindow::chosenRecord(bool& isNew) {
-    if (!gridRowCurrent()) {
-        isNew = true;
-        return 0;
-    }
-    return m_source->cursor()->recordNumber();
+std::optional<uint32_t> TListWindow::chosenRecord(bool& isNew) {
+    if (gridRowCurrent()) return m_source->cursor()->recordNumber();
+    if (!isNew && (m_findFailed || (m_model && m_model->rowCount() > 0))) return std::nullopt;
+    isNew = true;
+    return 0;
 }
 
 void TListWindow::openRecord(RecordWindow* window, bool isNew, uint32_t recno) {
@@ -197,10 +221,10 @@ void TListWindow::showEvent(QShowEvent* event) {
         m_sortBox->setCurrentIndex(qBound(0, remembered, m_sortBox->count() - 1));
     }
     m_applying = true;
-    applySort(m_sortBox->currentIndex());
+    db::Status found = applySort(m_sortBox->currentIndex());
     m_applying = false;
-    shown();
-    rowsMoved();
+    if (db::Status started = shown(); found) found = started;
+    findDone(found);
     sizeColumns();
     m_findEdit->setFocus();
 }
@@ -214,14 +238,12 @@ void TListWindow::done(int result) {
 
 void TListWindow::onSortChanged(int index) {
     if (m_applying) return;
-    applySort(index);
-    rowsMoved();
+    findDone(applySort(index));
 }
 
 void TListWindow::onFindChanged() {
     if (m_applying) return;
-    applyFind(m_findEdit->displayText());
-    rowsMoved();
+    findDone(applyFind(m_findEdit->displayText()));
 }
 
 bool TListWindow::eventFilter(QObject* watched, QEvent* event) {

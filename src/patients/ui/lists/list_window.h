@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <optional>
 
 #include "core/ui/kit/result_dialog.h"
+#include "tolvenix/db/status.h"
 
 class QComboBox;
 class QFrame;
@@ -57,9 +59,10 @@ protected:
     // A box and its label placed before the sort choice (the address list's view).
     void addChoice(QLabel* label, QComboBox* box);
 
-    // Chooses the index tag of sort item `index` and finds the find box's text.
-    virtual void applySort(int index) = 0;
-    virtual void applyFind(const QString& text) = 0;
+    // Chooses the index tag of sort item `index` and finds the find box's text; the engine's
+    // answer, which findDone() acts on.
+    virtual db::Status applySort(int index) = 0;
+    virtual db::Status applyFind(const QString& text) = 0;
     // The remembered sort item (LISTn of the practice record).
     virtual const char* listField() const = 0;
     // OK, double click and Enter.
@@ -69,7 +72,7 @@ protected:
     // Whether New (and Edit) can open their window.
     virtual bool recordWindowExists() const = 0;
     // After the sort choice was set from the practice record and applied.
-    virtual void shown() {}
+    virtual db::Status shown() { return {}; }
     // FormClose, before the sort choice is stored.
     virtual void closing() {}
 
@@ -77,14 +80,19 @@ protected:
     // view opens nothing, so no blank record is started by a stray Enter. False when the list
     // does not open records on OK.
     bool editOnOK(bool openOnOK);
-    // The row New or Edit works on: its record number, 0 with `isNew` set when there is none.
-    uint32_t chosenRecord(bool& isNew);
+    // The row New or Edit works on: its record number, 0 with `isNew` set when the view has no
+    // rows; none when rows are shown but none is chosen (a find past the last key or one that
+    // failed), so Edit opens nothing.
+    std::optional<uint32_t> chosenRecord(bool& isNew);
     // HandBackNewEdit: closes with 113 for new or 114 for edit.
     void handBack(bool isNew) { closeWith(isNew ? kNewResult : kEditResult); }
     // Closes the list, then sets the record window up on a new record or on the row.
     void openRecord(RecordWindow* window, bool isNew, uint32_t recno);
-    // Moves the cursor to the grid's row; false when there is none.
+    // Whether a row is chosen: the last find stopped on a row, or the user picked one since.
     bool gridRowCurrent();
+    // After a find moved the cursor: the grid reads again; a failure is reported (damage
+    // offers the repair) and, like a find past the last key, leaves no row chosen.
+    void findDone(const db::Status& answer);
     // Sets the grid's column widths; run when the list is shown and whenever the grid's visible
     // width changes (a scroll bar coming or going), so the leading columns end exactly at the
     // grid's right edge (gridRoom) and the next column starts past it, reached by scrolling,
@@ -106,6 +114,7 @@ protected:
 
 private:
     void onSortChanged(int index);
+    bool cursorOnRow() const;
     void onFindChanged();
 
     ListGridModel* m_model = nullptr;
@@ -123,6 +132,8 @@ private:
     QPushButton* m_delete;
     bool m_pickOnly = false;
     bool m_applying = false;
+    bool m_chosen = false;
+    bool m_findFailed = false;
     int m_choiceColumn = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/window_factory.h"
@@ -70,10 +71,7 @@ bool TPatientList::recordWindowExists() const {
 void TPatientList::openCursor() {
     if (m_cursor) return;
     auto opened = OpenPatientListCursor(m_files);
-    if (!opened) {
-        Messages::error(QString::fromStdString(opened.status().message()));
-        return;
-    }
+    if (ReportFailure(opened)) return;
     m_cursor = std::move(*opened);
     m_find = std::make_unique<PatientListFind>(*m_cursor);
     m_clientNames.clear();
@@ -96,39 +94,37 @@ void TPatientList::sizeColumns() {
     view->setColumnWidth(3, qMax(120, gridRoom() - code - 285));
 }
 
-void TPatientList::applySort(int index) {
-    if (!m_find) return;
+db::Status TPatientList::applySort(int index) {
+    if (!m_find) return {};
     const auto sort = PatientListSort(qBound(0, index, 6));
     findLabel()->setText(PatientListFind::findLabel(sort));
     setFindMask(PatientListFind::findMask(sort));
-    if (db::Status s = m_find->setSort(sort); !s)
-        Messages::error(QString::fromStdString(s.message()));
-    applyFind(findEdit()->displayText());
+    if (db::Status s = m_find->setSort(sort); !s) return s;
+    return applyFind(findEdit()->displayText());
 }
 
-void TPatientList::applyFind(const QString& text) {
-    if (!m_find) return;
+db::Status TPatientList::applyFind(const QString& text) {
+    if (!m_find) return {};
     const QString typed = sort() == PatientListSort::HomePhone ? typedPhone(text) : text;
-    (void)m_find->find(typed);  // a find that matches nothing leaves the nearest row or none
+    return m_find->find(typed);
 }
 
-void TPatientList::shown() {
-    if (!m_cursor) return;
-    if (ListRecNo >= 1) {
-        (void)m_cursor->goTo(ListRecNo);
-    } else if (!StartText.trimmed().isEmpty()) {
+db::Status TPatientList::shown() {
+    if (!m_cursor) return {};
+    if (ListRecNo >= 1) return m_cursor->goTo(ListRecNo);
+    if (!StartText.trimmed().isEmpty()) {
         auto started = m_find->start(StartText, sort());
-        if (started) {
-            const QSignalBlocker quiet(sortBox());
-            sortBox()->setCurrentIndex(int(*started));
-            findLabel()->setText(PatientListFind::findLabel(*started));
-            setFindMask(PatientListFind::findMask(*started));
-            if (*started == PatientListSort::Name) {
-                const QSignalBlocker quietFind(findEdit());
-                findEdit()->setText(StartText.trimmed());
-            }
+        if (!started) return started.status();
+        const QSignalBlocker quiet(sortBox());
+        sortBox()->setCurrentIndex(int(*started));
+        findLabel()->setText(PatientListFind::findLabel(*started));
+        setFindMask(PatientListFind::findMask(*started));
+        if (*started == PatientListSort::Name) {
+            const QSignalBlocker quietFind(findEdit());
+            findEdit()->setText(StartText.trimmed());
         }
     }
+    return {};
 }
 
 void TPatientList::accepted() {
@@ -141,10 +137,11 @@ void TPatientList::accepted() {
 
 void TPatientList::newOrEdit(bool isNew) {
     if (!m_cursor) return;
-    const uint32_t recno = chosenRecord(isNew);
+    const std::optional<uint32_t> recno = chosenRecord(isNew);
+    if (!recno) return;
     if (HandBackNewEdit) {
         handBack(isNew);
-        ListRecNo = recno;
+        ListRecNo = *recno;
         return;
     }
     RecordWindow* window = nullptr;
@@ -156,7 +153,7 @@ void TPatientList::newOrEdit(bool isNew) {
         window = dynamic_cast<RecordWindow*>(m_factory->EnsureForm(PatientFormNumber));
         if (window) CallBack.Assign(window->CallBack());
     }
-    openRecord(window, isNew, recno);
+    openRecord(window, isNew, *recno);
 }
 
 void TPatientList::deleteRow() {
@@ -173,16 +170,13 @@ void TPatientList::closing() {
     ListRecNo = 0;
     m_clientNames.clear();
     if (!m_cursor) return;
-    // The shared patient cursor takes the list's order and row.
-    const uint32_t recno = m_cursor->recordNumber();
-    m_cursor->clearRange();
-    (void)m_cursor->setFilter("CODE <> '0'");
+    // The shared patient cursor takes the list's order and the chosen row (none chosen: it
+    // stays on its own row).
     std::string tag = m_cursor->indexName();
     if (!KeepOrder) tag = "CODE";
-    if (db::Cursor* shared = m_files.Patient.get()) {
-        (void)shared->setIndex(tag);
-        if (recno != 0) (void)shared->goTo(recno);
-    }
+    if (db::Cursor* shared = m_files.Patient.get())
+        RestoreOrder(*shared, tag,
+                     gridRowCurrent() ? m_cursor->recordNumber() : shared->recordNumber());
     m_source->setCursor(nullptr);
     m_find.reset();
     m_cursor.reset();

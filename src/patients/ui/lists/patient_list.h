@@ -44,14 +44,14 @@ public:
     db::Cursor* cursor() const { return m_cursor.get(); }
 
 protected:
-    void applySort(int index) override;
-    void applyFind(const QString& text) override;
+    db::Status applySort(int index) override;
+    db::Status applyFind(const QString& text) override;
     const char* listField() const override { return "LIST7"; }
     void accepted() override;
     void newOrEdit(bool isNew) override;
     void deleteRow() override;
     bool recordWindowExists() const override;
-    void shown() override;
+    db::Status shown() override;
     void closing() override;
     void showEvent(QShowEvent* event) override;
 

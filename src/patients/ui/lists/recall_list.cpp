@@ -48,13 +48,14 @@ void TRecallList::showEvent(QShowEvent* event) {
                                 view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 3);
 }
 
-void TRecallList::applySort(int index) {
-    if (m_find) (void)m_find->setSort(ReminderListSort(qBound(0, index, 1)));
-    applyFind(findEdit()->text());
+db::Status TRecallList::applySort(int index) {
+    if (!m_find) return {};
+    if (db::Status s = m_find->setSort(ReminderListSort(qBound(0, index, 1))); !s) return s;
+    return applyFind(findEdit()->text());
 }
 
-void TRecallList::applyFind(const QString& text) {
-    if (m_find) (void)m_find->find(text);
+db::Status TRecallList::applyFind(const QString& text) {
+    return m_find ? m_find->find(text) : db::Status{};
 }
 
 void TRecallList::accepted() {

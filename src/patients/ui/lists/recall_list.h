@@ -14,8 +14,8 @@ public:
     ~TRecallList() override;
 
 protected:
-    void applySort(int index) override;
-    void applyFind(const QString& text) override;
+    db::Status applySort(int index) override;
+    db::Status applyFind(const QString& text) override;
     const char* listField() const override { return "LIST8"; }
     void accepted() override;
     void newOrEdit(bool) override {}

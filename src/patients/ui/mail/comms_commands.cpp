@@ -55,7 +55,7 @@ void sendEmailAction(TMainForm& main, TFileForm& files) {
         for (DataSource* source : active->findChildren<DataSource*>()) {
             if (source->cursor() != cursor || !source->isEditing()) continue;
             if (db::Status s = source->post(); !s) {
-                Messages::error(QString::fromStdString(s.message()));
+                Messages::statusError(s);
                 return;
             }
         }

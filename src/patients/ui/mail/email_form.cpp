@@ -294,7 +294,7 @@ void TEmailForm::ProcessClick() {
     if (!m_firm || !m_mail || !m_recall || !m_patient || !PostPendingEdit(m_firmSource)) return;
     auto practice = ReadMailSettings(*m_firm);
     if (!practice) {
-        Messages::error(QString::fromStdString(practice.status().message()));
+        Messages::statusError(practice.status());
         return;
     }
     ReminderSelection selection;
@@ -309,7 +309,7 @@ void TEmailForm::ProcessClick() {
     m_mailSource->refresh();
     m_mailSource->first();
     if (!outcome) {
-        Messages::error(QString::fromStdString(outcome.status().message()));
+        Messages::statusError(outcome.status());
         return;
     }
     if (!outcome->skipped.isEmpty()) Messages::warning(outcome->skipped.join(QLatin1Char('\n')));
@@ -320,7 +320,7 @@ void TEmailForm::SendClick() {
     if (!PostPendingEdit(m_mailSource)) return;
     auto practice = ReadMailSettings(*m_firm);
     if (!practice) {
-        Messages::error(QString::fromStdString(practice.status().message()));
+        Messages::statusError(practice.status());
         return;
     }
     const auto smtp = SessionSmtpSettings(*practice);
@@ -342,7 +342,7 @@ void TEmailForm::SendClick() {
     m_mailSource->refresh();
     m_mailSource->first();
     if (!outcome) {
-        Messages::error(QString::fromStdString(outcome.status().message()));
+        Messages::statusError(outcome.status());
         return;
     }
     if (outcome->stoppedBy.fault == MailFault::Aborted) return;
@@ -363,7 +363,7 @@ void TEmailForm::DeleteMessageClick() {
     if (!mail || mail->isEmpty()) return;
     if (Messages::confirm(kDeleteEmailQuestion) != MessageAnswer::Yes) return;
     if (db::Status s = m_mailSource->deleteRecord(); !s)
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
 }
 
 void TEmailForm::ClearAllClick() {
@@ -375,7 +375,7 @@ void TEmailForm::ClearAllClick() {
     for (s = mail->first(); s && !mail->eof() && !mail->isEmpty(); s = mail->first())
         if (s = mail->deleteRecord(); !s) break;
     m_mailSource->refresh();
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
 }
 
 void TEmailForm::CancelClick() {

@@ -235,7 +235,7 @@ void TMailForm::SendClick() {
     if (!PostPendingEdit(m_firmSource)) return;
     auto practice = ReadMailSettings(*m_firm);
     if (!practice) {
-        Messages::error(QString::fromStdString(practice.status().message()));
+        Messages::statusError(practice.status());
         return;
     }
     const auto smtp = SessionSmtpSettings(*practice);

@@ -22,7 +22,7 @@ std::unique_ptr<db::Cursor> OpenOwnTable(TFileForm& files, int table) {
                                    db::AccessMode::Shared);
     db::Status s = opened.ok() ? (*opened)->first() : opened.status();
     if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return nullptr;
     }
     return std::move(*opened);
@@ -71,7 +71,7 @@ QLineEdit* ConnectionEdit(QWidget* page, const QString& field) {
 bool PostPendingEdit(DataSource* source) {
     if (!source || !source->isEditing()) return true;
     if (db::Status s = source->post(); !s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return false;
     }
     return true;

@@ -71,7 +71,7 @@ TCoPayForm::TCoPayForm(DataSource* patient, QWidget* parent)
 }
 
 void TCoPayForm::BitBtnOKClick() {
-    (void)m_patient->updateRecord();
+    Messages::statusError(m_patient->updateRecord());
     closeWith(kAccept);
 }
 
@@ -86,7 +86,8 @@ void TCoPayForm::reject() {
         m_restoring = true;
         for (int i = 0; i < int(std::size(kFields)); ++i) {
             const int index = row->fieldIndex(kFields[i]);
-            if (index >= 0 && i < m_before.size()) (void)setFieldFromText(*row, index, m_before[i]);
+            if (index >= 0 && i < m_before.size())
+                Messages::statusError(setFieldFromText(*row, index, m_before[i]));
         }
         m_patient->fieldWritten(-1, nullptr);
         m_restoring = false;

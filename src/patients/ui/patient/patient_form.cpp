@@ -53,7 +53,7 @@ std::unique_ptr<db::Cursor> openOwn(TFileForm& files, int table, const char* tag
     auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(files, table)).toStdString(),
                                    db::AccessMode::Shared);
     if (!opened) return nullptr;
-    (void)(*opened)->setIndex(tag);
+    Messages::statusError((*opened)->setIndex(tag));
     return std::move(*opened);
 }
 
@@ -139,7 +139,7 @@ TPatientForm::TPatientForm(TFileForm& files, WindowFactory* factory, Lifetime li
         // Leaving the chart saves its edits.
         if (m_targetPage == page(QStringLiteral("TabSheetChart")) && m_dsPatient->isEditing() &&
             m_dsPatient->state() == DataSetState::Edit)
-            (void)postPatient();
+            (void)postPatient();  // a refused save has shown its box and keeps the edit
         m_targetPage = m_pages->widget(index);
         ChangePageControl();
     });
@@ -235,7 +235,7 @@ db::Status TPatientForm::openTables() {
         if (m_chart && m_chart->buffers().belongsTo(row)) return m_chart->buffers().writeBack(row);
         return {};
     });
-    if (!m_defaultSettings) (void)m_tablePatient->setFilter("CODE <> '0'");
+    if (!m_defaultSettings) Messages::statusError(m_tablePatient->setFilter("CODE <> '0'"));
     m_dsPatient->setCursor(m_tablePatient.get());
     m_opened = true;
     return {};
@@ -296,27 +296,27 @@ void TPatientForm::FormSetup() {
     setPagesShown();
     if (db::Status s = openTables(); !s) {
         m_filling = false;
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return;
     }
     m_pages->setCurrentIndex(0);
     m_targetPage = m_pages->widget(0);
     db::Cursor& patients = *m_tablePatient;
-    (void)patients.setIndex("CODE");
+    Messages::statusError(patients.setIndex("CODE"));
     bool placed = false;
     if (!StartCode.trimmed().isEmpty() && !m_defaultSettings) {
         auto found = patients.seek(db::IndexKey::text(StartCode.left(20).trimmed().toStdString()));
         placed = found && *found;
         // The window then takes the order of the shared patient cursor, on the row found.
         const uint32_t record = patients.recordNumber();
-        if (m_files.Patient) (void)patients.setIndex(m_files.Patient->indexName());
-        if (placed) (void)patients.goTo(record);
+        if (m_files.Patient) Messages::statusError(patients.setIndex(m_files.Patient->indexName()));
+        if (placed) Messages::statusError(patients.goTo(record));
     }
     if (!placed) {
         if (StartRecord >= 1)
             GotoRecNo(patients, StartRecord);
         else
-            (void)patients.first();
+            Messages::statusError(patients.first());
     }
     if (m_defaultSettings) {
         const RuleOutcome opened = OpenDefaultPatientRecord(m_files, patients);
@@ -348,7 +348,7 @@ bool TPatientForm::GotoRecord(uint32_t recordNumber) {
 }
 
 void TPatientForm::refreshSharedPatient() {
-    if (m_files.Patient) (void)m_files.Patient->refresh();
+    if (m_files.Patient) Messages::statusError(m_files.Patient->refresh());
 }
 
 bool TPatientForm::postPatient() {
@@ -359,7 +359,7 @@ bool TPatientForm::postPatient() {
     const db::Status s = m_dsPatient->post();
     if (!s) {
         const QString message =
-            m_refusal.ok() ? QString::fromStdString(s.message()) : m_refusal.message;
+            m_refusal.ok() ? StatusText(s) : m_refusal.message;
         const QString field = m_refusal.field;
         if (!field.isEmpty() || wasNew) showPageOne();
         Messages::error(message.isEmpty() ? RuleOutcome::failed(s).message : message);
@@ -387,16 +387,16 @@ void TPatientForm::navigate(int how) {
     if (m_codeEdit->isVisible()) EditMode();
     switch (how) {
         case First:
-            (void)m_dsPatient->first();
+            Messages::statusError(m_dsPatient->first());
             break;
         case Prior:
-            (void)m_dsPatient->prior();
+            Messages::statusError(m_dsPatient->prior());
             break;
         case Next:
-            (void)m_dsPatient->next();
+            Messages::statusError(m_dsPatient->next());
             break;
         default:
-            (void)m_dsPatient->last();
+            Messages::statusError(m_dsPatient->last());
             break;
     }
 }
@@ -442,7 +442,7 @@ void TPatientForm::BitBtnNewClick() {
         Messages::error(RuleOutcome::failed(s).message);
     auto proposed = ProposePatientCode(m_files);
     if (proposed && !proposed->isEmpty())
-        (void)m_tablePatient->setString("CODE", proposed->toStdString());
+        Messages::statusError(m_tablePatient->setString("CODE", proposed->toStdString()));
     m_dsPatient->fieldWritten(-1, nullptr);
     TablePatientAfterScroll();
     if (proposed && !proposed->isEmpty())
@@ -482,17 +482,17 @@ void TPatientForm::BitBtnSearchClick() {
     list.setPickOnly(true);
     list.exec();
     if (list.ResultCode() == ResultDialog::kAccept && m_files.Patient) {
-        (void)m_tablePatient->setIndex(m_files.Patient->indexName());
+        Messages::statusError(m_tablePatient->setIndex(m_files.Patient->indexName()));
         GotoRecNo(*m_tablePatient, int(m_files.Patient->recordNumber()));
         m_dsPatient->resync();
         TablePatientAfterScroll();
     }
-    if (m_files.Patient) (void)m_files.Patient->setIndex("CODE");
+    if (m_files.Patient) Messages::statusError(m_files.Patient->setIndex("CODE"));
 }
 
 void TPatientForm::BitBtnOKClick() {
     if (!postPatient()) return;
-    if (m_dsImage->isEditing()) (void)m_dsImage->post();
+    if (m_dsImage->isEditing()) Messages::statusError(m_dsImage->post());
     close();
 }
 
@@ -509,7 +509,7 @@ void TPatientForm::BitBtnCancelClick() {
             GotoRecNo(*m_tablePatient, m_returnRecord);
             m_returnRecord = 0;
         } else {
-            (void)m_tablePatient->prior();
+            Messages::statusError(m_tablePatient->prior());
         }
         m_dsPatient->resync();
         EditMode();
@@ -550,7 +550,7 @@ bool TPatientForm::eventFilter(QObject* watched, QEvent* event) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (edit && m_properCase.contains(edit)) ProperCaseEdit(edit);
         if (edit && edit == m_zip && m_tablePatient && m_dsPatient->isActive()) {
-            (void)m_dsPatient->updateRecord();
+            Messages::statusError(m_dsPatient->updateRecord());
             if (GetCityFromZip(m_files, m_zip->text(), m_city->text(), *m_tablePatient))
                 m_dsPatient->fieldWritten(-1, nullptr);
         }

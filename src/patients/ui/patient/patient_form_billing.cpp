@@ -97,7 +97,7 @@ void TPatientForm::buildBillingPage(QWidget* page) {
             m_insurance->setTabText(block - 1, InsuranceTabCaption(block, code));
             // A primary company typed in switches "Always Bill" on.
             if (block == 1 && !code.trimmed().isEmpty() && m_dsPatient->isEditing())
-                (void)m_dsPatient->setFieldText(QStringLiteral("INS1_BILL"), QStringLiteral("T"));
+                Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("INS1_BILL"), QStringLiteral("T")));
         });
         QToolButton* insuredList = nullptr;
         QLineEdit* insured = blockRows.code(1, 0, QStringLiteral("Ins&ured Code"),
@@ -245,7 +245,7 @@ void TPatientForm::SpeedButtonClientClick() {
     } else if (result == ResultDialog::kAccept) {
         // A change that moved amounts posted the row and then wrote the new family totals
         // through the shared cursor: read them back before they are shown.
-        if (m_tablePatient->state() == db::CursorState::Browse) (void)m_dsPatient->refresh();
+        if (m_tablePatient->state() == db::CursorState::Browse) Messages::statusError(m_dsPatient->refresh());
         if (db::Status s = CompleteFromResponsibleParty(m_files, *m_tablePatient); !s)
             Messages::error(RuleOutcome::failed(s).message);
         m_dsPatient->fieldWritten(-1, nullptr);
@@ -259,14 +259,14 @@ void TPatientForm::GuarantorCallBack() {
     if (!m_tablePatient) return;
     const QString code = QString::fromStdString(m_tablePatient->asString("CLIENT")).trimmed();
     if (m_files.Patient) {
-        (void)m_files.Patient->refresh();
+        Messages::statusError(m_files.Patient->refresh());
         auto found = FindCode(*m_files.Patient, "CODE", "CODE", code);
         if (found && *found)
             Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("CLIENTTYPE"), "P"));
-        (void)m_files.Patient->setIndex("CODE");
+        Messages::statusError(m_files.Patient->setIndex("CODE"));
     }
     if (m_files.Contact) {
-        (void)m_files.Contact->refresh();
+        Messages::statusError(m_files.Contact->refresh());
         auto found = FindCode(*m_files.Contact, "CODE", "CODE", code);
         if (found && *found)
             Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("CLIENTTYPE"), "G"));

@@ -181,7 +181,7 @@ void TPatientForm::BitBtnFamilyZoomClick() {
     if (row < 0 || !postPatient()) return;
     const QString code = m_familyGrid->item(row, 0)->text();
     if (m_familyGrid->item(row, 2)->text() == QLatin1String("Patient")) {
-        (void)m_tablePatient->setIndex("CODE");
+        Messages::statusError(m_tablePatient->setIndex("CODE"));
         auto found = FindCode(*m_tablePatient, "CODE", "CODE", code);
         (void)found;
         m_dsPatient->resync();
@@ -190,7 +190,7 @@ void TPatientForm::BitBtnFamilyZoomClick() {
     }
     db::Cursor* contacts = m_files.Contact.get();
     if (!contacts || !m_factory) return;
-    (void)contacts->setIndex("CODE");
+    Messages::statusError(contacts->setIndex("CODE"));
     auto found = FindCode(*contacts, "CODE", "CODE", code);
     if (!found || !*found) return;
     const int number = trimmedFieldText(*contacts, "TYPE") == QLatin1String("G") ? kGuarantorWindow
@@ -241,7 +241,7 @@ void TPatientForm::fillRecalls() {
     m_recallGrid->setRowCount(0);
     m_recallRows.clear();
     if (!m_tableRecall || !m_tablePatient || m_tablePatient->isEmpty()) return;
-    (void)m_tableRecall->refresh();
+    Messages::statusError(m_tableRecall->refresh());
     m_recallRows = patientRows(*m_tableRecall, trimmedFieldText(*m_tablePatient, "CODE"),
                                m_recallPast->isChecked());
     m_recallGrid->setRowCount(int(m_recallRows.size()));
@@ -269,11 +269,11 @@ void TPatientForm::reminderClick(bool isNew) {
     if (isNew) {
         window->NewRecord();
         if (DataSource* reminder = window->RecordSource()) {
-            (void)reminder->setFieldText(QStringLiteral("CLIENT"),
-                                         trimmedFieldText(*m_tablePatient, "CLIENT"));
-            (void)reminder->setFieldText(QStringLiteral("PATIENT"),
-                                         trimmedFieldText(*m_tablePatient, "CODE"));
-            (void)reminder->setFieldText(QStringLiteral("EMPLOYEE"), DefaultProvider());
+            Messages::statusError(reminder->setFieldText(
+                QStringLiteral("CLIENT"), trimmedFieldText(*m_tablePatient, "CLIENT")));
+            Messages::statusError(reminder->setFieldText(
+                QStringLiteral("PATIENT"), trimmedFieldText(*m_tablePatient, "CODE")));
+            Messages::statusError(reminder->setFieldText(QStringLiteral("EMPLOYEE"), DefaultProvider()));
         }
     } else {
         window->GotoRecord(m_recallRows[size_t(row)]);
@@ -310,7 +310,7 @@ void TPatientForm::fillAppts() {
     m_apptGrid->setRowCount(0);
     m_apptRows.clear();
     if (!m_tableAppt || !m_tablePatient || m_tablePatient->isEmpty()) return;
-    (void)m_tableAppt->refresh();
+    Messages::statusError(m_tableAppt->refresh());
     m_apptRows = patientRows(*m_tableAppt, trimmedFieldText(*m_tablePatient, "CODE"),
                              m_apptPast->isChecked());
     m_apptGrid->setRowCount(int(m_apptRows.size()));

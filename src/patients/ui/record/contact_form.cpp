@@ -6,6 +6,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/result_dialog.h"
 #include "patients/ui/custom/custom_field_grid.h"
@@ -63,14 +64,14 @@ RuleOutcome TContactForm::deleteRow() {
 }
 
 void TContactForm::refreshShared() {
-    if (m_files.Contact) (void)m_files.Contact->refresh();
+    if (m_files.Contact) Messages::statusError(m_files.Contact->refresh());
 }
 
 void TContactForm::searchClick() {
     if (!postPending() || !recordWindowLinks().chooseContact) return;
     const ListChoice choice =
         recordWindowLinks().chooseContact(this, m_searchView, false, true, false);
-    if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
+    if (m_files.Contact) Messages::statusError(m_files.Contact->setIndex("CODE"));
     if (choice.result == ResultDialog::kAccept) GotoRecNo(choice.recno);
 }
 
@@ -95,7 +96,7 @@ QWidget* TContactForm::contactCodeCell(QWidget* page, const QString& field, cons
                           [this, field, view, addressBook] {
                               const ListChoice c = recordWindowLinks().chooseContact(
                                   this, view, false, !addressBook, addressBook);
-                              if (m_files.Contact) (void)m_files.Contact->setIndex("CODE");
+                              if (m_files.Contact) Messages::statusError(m_files.Contact->setIndex("CODE"));
                               if (c.result == ResultDialog::kAccept) {
                                   showStatus(m_source->setFieldText(field, c.code));
                               }

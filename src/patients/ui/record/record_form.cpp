@@ -526,7 +526,7 @@ bool TRecordForm::openTable(int tableNumber, const char* tag, const char* filter
         return false;
     }
     m_table->setBeforePost([this](db::Cursor& row) { return beforePost(row); });
-    m_table->setOnNewRecord([this](db::Cursor& row) { (void)fillNewRow(row); });
+    m_table->setOnNewRecord([this](db::Cursor& row) { showStatus(fillNewRow(row)); });
     m_source->setCursor(m_table.get());
     return true;
 }

@@ -103,7 +103,7 @@ bool TAlertForm::ShowAlert(const PatientAlert& alert) {
 void TAlertForm::CheckRecall(const QString& patient, const QString& kind) {
     const db::Status s = tolvenix::CheckRecall(
         m_files, patient, kind, [this](const PatientAlert& alert) { return ShowAlert(alert); });
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
 }
 
 }  // namespace tolvenix::ui

@@ -142,7 +142,7 @@ void TRecallForm::buildPage() {
 void TRecallForm::FormSetup() {
     const HourglassCursor hourglass;
     if (!openTable(TableNo::Recall, "", "")) return;
-    (void)m_source->first();
+    Messages::statusError(m_source->first());
     showSetUp();
 }
 
@@ -187,7 +187,7 @@ RuleOutcome TRecallForm::deleteRow() {
 }
 
 void TRecallForm::refreshShared() {
-    if (m_files.Recall) (void)m_files.Recall->refresh();
+    if (m_files.Recall) Messages::statusError(m_files.Recall->refresh());
 }
 
 void TRecallForm::afterScroll() {
@@ -230,7 +230,7 @@ void TRecallForm::procedureLeft() {
 void TRecallForm::searchClick() {
     if (!postPending() || !recordWindowLinks().searchReminder) return;
     const ListChoice choice = recordWindowLinks().searchReminder(this);
-    if (m_files.Recall) (void)m_files.Recall->setIndex("DATE");
+    if (m_files.Recall) Messages::statusError(m_files.Recall->setIndex("DATE"));
     if (choice.result == 13) GotoRecNo(choice.recno);
 }
 

@@ -79,7 +79,7 @@ std::optional<int> TApptSearchForm::readDate(DateEdit* edit) {
     if (edit->dateText().trimmed().remove(QLatin1Char('/')).trimmed().isEmpty()) return 0;
     auto date = readShortDate(edit->dateText());
     if (!date) {
-        Messages::error(QString::fromStdString(date.status().message()));
+        Messages::statusError(date.status());
         edit->setFocus();
         return std::nullopt;
     }

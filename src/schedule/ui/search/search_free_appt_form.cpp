@@ -143,7 +143,7 @@ void TSearchFreeApptForm::ListPatients() {
         if (!field("MIDDLE").isEmpty()) name += QLatin1Char(' ') + field("MIDDLE");
         m_desc->setText(name + QLatin1Char(' ') + field("LASTNAME"));
     }
-    if (Files->Patient) (void)Files->Patient->setIndex("CODE");
+    if (Files->Patient) Messages::statusError(Files->Patient->setIndex("CODE"));
 }
 
 void TSearchFreeApptForm::ListProcedures() {
@@ -151,7 +151,7 @@ void TSearchFreeApptForm::ListProcedures() {
     if (!choose) return;
     if (const std::optional<QString> code = ChosenCode(choose(this, QString())))
         m_procedure->setText(*code);
-    if (Files && Files->Code) (void)Files->Code->setIndex("CODE");
+    if (Files && Files->Code) Messages::statusError(Files->Code->setIndex("CODE"));
 }
 
 void TSearchFreeApptForm::showEvent(QShowEvent* event) {
@@ -229,7 +229,7 @@ void TSearchFreeApptForm::BitBtnOKClick() {
         if (edit->dateText().trimmed().remove(QLatin1Char('/')).trimmed().isEmpty()) return empty;
         auto date = readShortDate(edit->dateText());
         if (!date) {
-            Messages::error(QString::fromStdString(date.status().message()));
+            Messages::statusError(date.status());
             edit->setFocus();
             return std::nullopt;
         }

@@ -110,7 +110,7 @@ bool TTaskDetailForm::FormSetup() {
     closeTable();
     auto opened = OpenTaskCursor(m_files);
     if (!opened) {
-        Messages::error(QString::fromStdString(opened.status().message()));
+        Messages::statusError(opened.status());
         return false;
     }
     m_table = std::move(*opened);
@@ -129,7 +129,7 @@ bool TTaskDetailForm::FormSetup() {
         if (s) s = m_table->edit();
     }
     if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         closeTable();
         return false;
     }
@@ -181,7 +181,7 @@ db::Status TTaskDetailForm::write() {
 bool TTaskDetailForm::Save() {
     if (!m_table) return true;
     if (db::Status s = write(); !s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         m_date->setFocus();
         return false;
     }
@@ -204,7 +204,7 @@ bool TTaskDetailForm::Save() {
     db::Status s = ApplyTaskPostRules(*m_table);
     if (s) s = m_table->post();
     if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return false;
     }
     m_saved = m_table->recordNumber();
@@ -225,7 +225,7 @@ void TTaskDetailForm::DeleteClick() {
         m_table->cancel();
         if (!isNew) {
             if (db::Status s = DeleteOrMark(*m_table); !s) {
-                Messages::error(QString::fromStdString(s.message()));
+                Messages::statusError(s);
                 return;
             }
         }

@@ -195,18 +195,19 @@ bool TTaskForm::open() {
     if (m_table) return true;
     auto opened = OpenTaskCursor(m_files);
     if (!opened) {
-        Messages::error(QString::fromStdString(opened.status().message()));
+        Messages::statusError(opened.status());
         return false;
     }
     m_table = std::move(*opened);
     m_table->setBeforePost([this](db::Cursor& row) { return beforePost(row); });
     m_table->setOnNewRecord([this](db::Cursor& row) {
-        (void)row.setString("DONE", "N");
-        (void)row.setString("REMINDER", "N");
-        (void)row.setString("PATIENT", m_patient->text().trimmed().toUpper().toStdString());
-        (void)row.setString("EMPLOYEE", m_employee->text().trimmed().toUpper().toStdString());
-        if (auto date = readShortDate(m_date->dateText()))
-            (void)row.setDate("DATE", JulianOfYmd(DateToYmd(*date)));
+        db::Status s = row.setString("DONE", "N");
+        if (s) s = row.setString("REMINDER", "N");
+        if (s) s = row.setString("PATIENT", m_patient->text().trimmed().toUpper().toStdString());
+        if (s) s = row.setString("EMPLOYEE", m_employee->text().trimmed().toUpper().toStdString());
+        if (auto date = readShortDate(m_date->dateText()); s && date)
+            s = row.setDate("DATE", JulianOfYmd(DateToYmd(*date)));
+        Messages::statusError(s);
     });
     m_source->setCursor(m_table.get());
     return true;
@@ -256,7 +257,7 @@ void TTaskForm::SetData() {
     const TaskListQuery query =
         BuildTaskListQuery(m_patient->text(), m_employee->text(), date, m_showCompleted->isChecked());
     if (db::Status s = ApplyTaskListQuery(*m_table, query); !s && s.kind() != db::ErrorKind::NotFound)
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
     m_source->refresh();
     m_grid->setCurrentIndex(m_model->index(0, 1));
 }
@@ -268,7 +269,7 @@ bool TTaskForm::postPending() {
             dropBlankTask();
             return true;
         }
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return false;
     }
     return true;
@@ -281,7 +282,7 @@ void TTaskForm::dropBlankTask() {
     m_source->cancel();
     if (existing) {
         if (db::Status s = DeleteOrMark(*m_table); !s)
-            Messages::error(QString::fromStdString(s.message()));
+            Messages::statusError(s);
     }
     m_source->refresh();
 }
@@ -316,7 +317,7 @@ void TTaskForm::ListIntoTask(int column) {
         if (s) s = m_source->setFieldText(QStringLiteral("CLIENT"), client);
         if (s) s = m_source->setFieldText(QStringLiteral("CLIENTTYPE"), clientType);
     }
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
     m_grid->setFocus();
 }
 
@@ -329,7 +330,7 @@ void TTaskForm::MoveDueDate(int days) {
         const QDate date = due == 0 ? BookToday() : QDate::fromJulianDay(due).addDays(days);
         s = m_source->setFieldText(QStringLiteral("DATE"), shortDateText(date));
     }
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
 }
 
 void TTaskForm::ResetClick() {
@@ -347,7 +348,7 @@ void TTaskForm::ResetClick() {
 void TTaskForm::NewTask() {
     if (!m_table || !postPending()) return;
     if (db::Status s = m_source->append(); !s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return;
     }
     m_grid->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 2));
@@ -363,7 +364,7 @@ void TTaskForm::CompletedClick() {
                                       m_table->asString("DONE") == "Y" ? QStringLiteral("N")
                                                                        : QStringLiteral("Y"));
     if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         return;
     }
     // Without completed tasks shown the change is posted at once.
@@ -393,7 +394,7 @@ void TTaskForm::DeleteClick() {
         return;
     }
     m_source->cancel();
-    if (db::Status s = DeleteOrMark(*m_table); !s) Messages::error(QString::fromStdString(s.message()));
+    if (db::Status s = DeleteOrMark(*m_table); !s) Messages::statusError(s);
     m_source->refresh();
 }
 

@@ -345,7 +345,7 @@ void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
     // The form is checked before anything is written.
     auto form = FindClaimForm(m_files, MaskEditForm->text().trimmed());
     if (!form.ok()) {
-        Messages::error(QString::fromStdString(form.status().message()));
+        Messages::statusError(form.status());
         return;
     }
     if (!*form) {
@@ -357,7 +357,7 @@ void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
     if (CheckBoxLabels->isChecked()) {
         auto created = InsuranceLabelTable::create(DataDir());
         if (!created.ok()) {
-            Messages::error(QString::fromStdString(created.status().message()));
+            Messages::statusError(created.status());
             return;
         }
         labels = std::move(*created);
@@ -386,7 +386,7 @@ void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
     }
     QApplication::restoreOverrideCursor();
     if (out.Result == ClaimPrintResult::Failed)
-        Messages::error(QString::fromStdString(out.Error.message()));
+        Messages::statusError(out.Error);
     if (!out.Refusals.isEmpty()) Messages::error(out.Refusals.join(QLatin1Char('\n')));
     if (out.Result == ClaimPrintResult::Done && labels) runLabels(*labels, electronic);
     SetAppendQuestion({});

@@ -62,13 +62,13 @@ void TCopyReportForm::OKClick() {
             : CopyReportDefinition(**header, **columns, m_source, code, EditName->text());
     }
     if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         EditCode->setFocus();
         return;
     }
     if (db::Cursor* shared = m_files.ReportHeader.get()) {
-        (void)shared->refresh();
-        (void)FindReportDefinition(*shared, code);
+        Messages::statusError(shared->refresh());
+        Messages::statusError(FindReportDefinition(*shared, code).status());
     }
     closeWith(kAccept);
 }

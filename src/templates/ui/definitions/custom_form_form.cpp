@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/kit/data_source.h"
+#include "core/shell/messages.h"
 #include "core/ui/kit/links/memo_link.h"
 #include "templates/report_definition_store.h"
 #include "templates/ui/definitions/custom_statement_form.h"
@@ -75,7 +76,7 @@ void TCustomFormForm::FormSetup() {
     TDefinitionEditor::FormSetup();
     if (LineToSelect > 0 && TableHeader()) {
         Pages->setCurrentWidget(MemoFormData);
-        (void)Source()->edit();
+        Messages::statusError(Source()->edit());
         SelectTemplateLine(MemoFormData, LineToSelect);
     }
     LineToSelect = 0;

@@ -327,7 +327,7 @@ void TCustomReportForm::SelectColumn(int row) {
     if (!m_columns) return;
     if (!postColumn()) return;
     const bool any = row >= 0 && row < int(m_rows.size());
-    if (any) (void)m_columns->goTo(m_rows[size_t(row)]);
+    if (any) Messages::statusError(m_columns->goTo(m_rows[size_t(row)]));
     m_columnSource->setEnabled(any);
     m_columnSource->resync();
     FillFieldBox(ComboColumnField, m_files, ComboColumnFile->currentText());

@@ -90,7 +90,7 @@ void TCustomStatementForm::FormSetup() {
     db::Cursor* header = m_files.ReportHeader.get();
     QString code, desc, text;
     if (header) {
-        (void)header->refresh();
+        Messages::statusError(header->refresh());
         if (!header->isEmpty() && !header->eof()) {
             code = QString::fromStdString(header->asString("CODE")).trimmed();
             desc = QString::fromStdString(header->asString("DESC")).trimmed();
@@ -127,7 +127,7 @@ bool TCustomStatementForm::OKClick() {
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         s = SaveReportTemplate(*m_files.ReportHeader, LabelCode->text(), EditDesc->text(), text);
     }
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
     return s.ok();
 }
 

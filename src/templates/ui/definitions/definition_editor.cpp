@@ -103,7 +103,7 @@ void TDefinitionEditor::FormSetup() {
     QString code;
     if (db::Cursor* shared = m_files.ReportHeader.get(); shared && !shared->isEmpty() && !shared->eof())
         code = QString::fromStdString(shared->asString("CODE"));
-    if (!ShowDefinition(code)) (void)m_source->first();
+    if (!ShowDefinition(code)) Messages::statusError(m_source->first());
     Pages->setCurrentIndex(0);
     // The editor takes the work area below the speed buttons.
     SizeChildForm(this, nullptr, nullptr);
@@ -160,7 +160,7 @@ void TDefinitionEditor::NewClick() {
     TNewReportForm dialog(m_files, this);
     dialog.exec();
     // The editor stays on its definition; its cursor sees the new one from now on.
-    if (m_header) (void)m_header->refresh();
+    if (m_header) Messages::statusError(m_header->refresh());
 }
 
 void TDefinitionEditor::DeleteClick() {
@@ -172,8 +172,8 @@ void TDefinitionEditor::DeleteClick() {
     auto columns = OpenOwnCursor(m_files, TableNo::ReportColumn);
     db::Status s = columns ? DeleteReportDefinition(*m_header, **columns, code) : columns.status();
     Messages::statusError(s);
-    (void)m_source->refresh();
-    if (m_header->eof()) (void)m_source->last();
+    Messages::statusError(m_source->refresh());
+    if (m_header->eof()) Messages::statusError(m_source->last());
     m_source->resync();
 }
 

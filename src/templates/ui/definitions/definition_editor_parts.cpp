@@ -160,7 +160,7 @@ bool ChooseDefinitionFont(QWidget* parent, DataSource* source, const QString& na
     if (s) s = source->setFieldText(sizeField, QString::number(std::max(chosen->pointSize(), 0)));
     if (s) s = source->setFieldText(styleField, QString::number(bits));
     if (s) s = source->post();
-    if (!s) Messages::error(QString::fromStdString(s.message()));
+    if (!s) Messages::statusError(s);
     return s.ok();
 }
 
@@ -302,7 +302,7 @@ void DefinitionFiltersPage::refill() {
 }
 
 void DefinitionFiltersPage::operatorChanged() {
-    if (db::Status s = m_source->edit(); !s) Messages::error(QString::fromStdString(s.message()));
+    if (db::Status s = m_source->edit(); !s) Messages::statusError(s);
 }
 
 bool DefinitionFiltersPage::eventFilter(QObject* watched, QEvent* event) {

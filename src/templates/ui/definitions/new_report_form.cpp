@@ -76,7 +76,7 @@ void TNewReportForm::OKClick() {
     db::Status s = m_files.ReportHeader ? CreateReportDefinition(*m_files.ReportHeader, code, EditDesc->text(), kind)
                                         : db::Status{db::ErrorKind::Invalid, kInvalidNewReportMessage.toStdString()};
     if (!s) {
-        Messages::error(QString::fromStdString(s.message()));
+        Messages::statusError(s);
         MaskEditCode->setFocus();
         return;
     }

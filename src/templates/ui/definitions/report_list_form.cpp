@@ -14,6 +14,7 @@
 
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
@@ -133,15 +134,16 @@ void TReportListForm::applyFilter() {
     if (!header) return;
     const std::string expression = filterExpression(m_filter);
     if (expression.empty()) header->clearFilter();
-    else (void)header->setFilter(expression);
+    else ReportFailure(header->setFilter(expression));
 }
 
 void TReportListForm::resort() {
     db::Cursor* header = m_files.ReportHeader.get();
     if (!header) return;
     const uint32_t row = header->recordNumber();
-    (void)header->setIndex(ComboBoxSort->currentIndex() == 1 ? "DESC" : "CODE");
-    if (!row || !header->goTo(row)) (void)header->first();
+    if (!ReportFailure(header->setIndex(ComboBoxSort->currentIndex() == 1 ? "DESC" : "CODE")) &&
+        (!row || !header->goTo(row)))
+        ReportFailure(header->first());  // the row has gone (or is filtered out): the first
     reload();
 }
 
@@ -153,12 +155,11 @@ void TReportListForm::reload() {
 void TReportListForm::find() {
     db::Cursor* header = m_files.ReportHeader.get();
     if (!header) return;
-    const QString text = EditFind->text().toUpper();
-    if (text.isEmpty()) (void)header->first();
-    else (void)header->seek(db::IndexKey::text(text.toStdString()), db::SeekMode::Nearest);
-    const bool found = !header->eof();
+    const db::Status answer = SeekNearestText(*header, EditFind->text());
+    const bool found = answer.ok() && !header->eof();
     reload();
     m_find->shown(found);
+    ReportFailure(answer);
 }
 
 bool TReportListForm::hasRow() const {
@@ -201,9 +202,10 @@ void TReportListForm::DeleteClick() {
     auto columns = OpenOwnCursor(m_files, TableNo::ReportColumn);
     db::Status s = !header ? header.status() : !columns ? columns.status()
                                                         : DeleteReportDefinition(**header, **columns, code);
-    if (!s) Messages::error(QString::fromStdString(s.message()));
-    (void)m_source->refresh();
-    if (db::Cursor* shared = m_files.ReportHeader.get(); shared && shared->eof()) (void)shared->last();
+    ReportFailure(s);
+    if (!ReportFailure(m_source->refresh()))
+        if (db::Cursor* shared = m_files.ReportHeader.get(); shared && shared->eof())
+            ReportFailure(shared->last());
     reload();
 }
 
@@ -226,8 +228,7 @@ void TReportListForm::done(int result) {
     if (db::Cursor* header = m_files.ReportHeader.get()) {
         const uint32_t chosen = header->recordNumber();
         header->clearFilter();
-        (void)header->setIndex("CODE");
-        if (chosen) (void)header->goTo(chosen);
+        RestoreOrder(*header, "CODE", chosen);
     }
     if (m_files.Firm) {
         db::Cursor& firm = *m_files.Firm;

@@ -31,13 +31,13 @@ void OpenFormDesigner(QWidget* parent, TFileForm& files, const QString& code) {
     auto opened = db::Cursor::open(
         QFile::encodeName(AssignTableFile(files, TableNo::ReportHeader)).toStdString(), db::AccessMode::Shared);
     if (!opened) {
-        Messages::error(QString::fromStdString(opened.status().message()));
+        Messages::statusError(opened.status());
         return;
     }
     std::unique_ptr<db::Cursor> header = std::move(*opened);
     auto formData = ReadFormData(*header, code);
     if (!formData) {
-        Messages::error(QString::fromStdString(formData.status().message()));
+        Messages::statusError(formData.status());
         return;
     }
     TFormDesigner designer(files, std::move(header), code, *formData, parent);

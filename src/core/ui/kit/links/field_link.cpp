@@ -5,14 +5,15 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "core/shell/messages.h"
+#include "core/data/engine_failure.h"
 
 namespace tolvenix::ui {
 
 namespace {
 
+// A refused edit or write: damage offers the repair, a held row names its table.
 void showError(const db::Status& status) {
-    Messages::error(QString::fromStdString(status.message()));
+    ReportFailure(status);
 }
 
 }  // namespace

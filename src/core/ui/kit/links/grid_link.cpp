@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
-#include "core/shell/messages.h"
+#include "core/data/engine_failure.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
 
@@ -53,8 +53,7 @@ bool GridLink::eventFilter(QObject* watched, QEvent* event) {
         if ((home || end) && key->modifiers() == Qt::ControlModifier &&
             (home ? !m_model->atStart() : !m_model->atEnd())) {
             DataSource* source = m_model->dataSource();
-            db::Status s = home ? source->first() : source->last();
-            if (!s) Messages::error(QString::fromStdString(s.message()));
+            ReportFailure(home ? source->first() : source->last());
             return true;
         }
     }
@@ -91,8 +90,7 @@ void GridLink::onViewRowChanged(int row) {
         return;
     db::Status s = m_model->moveToRow(row);
     if (!s) {
-        if (s.kind() != db::ErrorKind::NotFound)
-            Messages::error(QString::fromStdString(s.message()));
+        if (s.kind() != db::ErrorKind::NotFound) ReportFailure(s);
         // Back to the cursor's row once the view has finished changing rows.
         QMetaObject::invokeMethod(
             this, [this] { showCursorRow(m_model ? m_model->currentRow() : -1); },

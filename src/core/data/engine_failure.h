@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string_view>
+
+#include "tolvenix/db/cursor.h"
+
+namespace tolvenix {
+
+// The practice table whose file an engine message names ("... /dir/DATA04.cdx ..."), 0 when
+// none does.
+int TableNamedIn(const db::Status& status);
+
+// A row of practice table `table` held by another workstation, in that table's own words
+// ("Patient file in use on another workstation."); never a path.
+QString InUseMessage(int table);
+
+// What the user is told of a failure: a row held by another workstation by its table's in-use
+// message, anything else in the engine's words.
+QString FailureText(const db::Status& failure);
+
+// Acts on an answer of the table engine (a read, seek, move or post): nothing on success; a
+// failure goes to Messages::statusError (damage of a practice table's files offers the repair,
+// anything else is shown as FailureText). True when the answer was a failure, so the caller
+// stops.
+bool ReportFailure(const db::Status& answer);
+template <class T>
+bool ReportFailure(const db::Result<T>& answer) {
+    return ReportFailure(answer.status());
+}
+
+// Puts a cursor on the order `tag` and back on row `recno` (0: the order's first row stays), as
+// a window leaves a shared cursor for the next user; a failure is reported as above. False on
+// a failure.
+bool RestoreOrder(db::Cursor& cursor, std::string_view tag, uint32_t recno);
+
+}  // namespace tolvenix

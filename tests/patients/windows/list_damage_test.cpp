@@ -1,0 +1,418 @@
+// The pick lists over damaged index pages and past their last key: a find that fails offers the
+// repair and chooses no row, so no record window opens on a row the user did not ask for, and
+// text past the last key chooses nothing either.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <random>
+
+#include "core/data/damage_repair.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/maintenance/maintenance_seams.h"
+#include "core/other_workstation.h"
+#include "core/shell/messages.h"
+#include "core/test_app.h"
+#include "core/ui/kit/data_source.h"
+#include "core/ui/shell/window_factory.h"
+#include "db/cdx/cdx_file.h"
+#include "db/cdx/cdx_pager.h"
+#include "db/cdx/cdx_tree.h"
+#include "patients/ui/address/address_form.h"
+#include "patients/ui/employee/employee_form.h"
+#include "patients/ui/lists/contact_list.h"
+#include "patients/ui/lists/employee_list.h"
+#include "patients/ui/lists/list_grid_model.h"
+#include "patients/ui/lists/patient_list.h"
+#include "patients/ui/lists/recall_list.h"
+#include "patients/ui/patient/patient_form.h"
+#include "patients/ui/record_window.h"
+#include "patients_practice.h"
+
+namespace tolvenix::test {
+namespace {
+
+using ui::TListWindow;
+
+constexpr int kRows = 160;
+
+// Codes with little in common, so that the index's leaves hold few keys each and the tag has
+// several of them.
+QString codeOf(int i) {
+    std::mt19937 rng(uint32_t(i) * 7919u + 17u);
+    QString code = QStringLiteral("K");
+    for (int n = 0; n < 7; ++n) code += QChar('A' + int(rng() % 26));
+    return code;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Leaf {
+    uint32_t page = 0;
+    int keyLength = 0;
+};
+
+// The leaf page of tag `tag` holding the key of record `recno`.
+Leaf leafHolding(const std::string& cdxPath, const char* tag, uint32_t recno) {
+    auto cdx = db::cdx::CdxFile::open(db::FileSystem::posix(), cdxPath, true);
+    EXPECT_TRUE(cdx.ok());
+    if (!cdx.ok()) return {};
+    const db::cdx::CdxTagInfo info = *(*cdx)->tag(tag);
+    auto file = db::FileSystem::posix().open(cdxPath, db::OpenMode::ReadOnly);
+    db::cdx::CdxPager pager(std::move(*file), cdxPath, 16);
+    EXPECT_TRUE(pager.refreshSize().ok());
+    db::cdx::CdxTree tree(pager, info.headerOffset, {info.keyLength, 0x20});
+    db::cdx::Node leaf;
+    EXPECT_TRUE(tree.edge(false, &leaf).ok());
+    for (int pages = 0; pages < 1000; ++pages) {
+        for (uint32_t r : leaf.recnos)
+            if (r == recno) return {leaf.offset, int(info.keyLength)};
+        if (leaf.right == db::cdx::kNoPage || !tree.load(leaf.right, &leaf).ok()) break;
+    }
+    return {};
+}
+
+void overwrite(const QString& path, qint64 at, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The three kinds of damage to one index page.
+struct PageDamage {
+    const char* name;
+    std::function<QByteArray(const Leaf& leaf)> bytes;
+};
+
+const PageDamage kDamages[] = {
+    {"garbage",
+     [](const Leaf&) {
+         std::mt19937 rng(54);
+         QByteArray b(512, '\0');
+         for (char& c : b) c = char(rng());
+         return b;
+     }},
+    {"its own child",
+     [](const Leaf& leaf) {
+         // An interior node with one entry, a key above every code, whose child is the page
+         // itself.
+         QByteArray b(512, '\0');
+         b[2] = 1;  // attributes 0 (interior), one key
+         for (int i = 4; i < 12; ++i) b[i] = char(0xFF);  // no siblings
+         for (int i = 0; i < leaf.keyLength; ++i) b[12 + i] = char(0xFF);
+         const int at = 12 + leaf.keyLength;  // record number and child, big-endian
+         b[at + 3] = 1;
+         for (int k = 0; k < 4; ++k) b[at + 4 + k] = char(leaf.page >> (24 - 8 * k));
+         return b;
+     }},
+    {"leaf of 500 keys", {}},  // the leaf as it is, with its key count set to 500
+};
+
+// One pick list over a damaged tag: the table, the tag its first sort finds on, the field the
+// find box looks for and a row's other values.
+struct ListCase {
+    const char* name;
+    int table;
+    const char* tag;
+    const char* keyField;
+    std::function<Values(const QString& code)> row;
+    // Makes the list (and the record window its Edit opens, through `factory`).
+    std::function<TListWindow*(TFileForm&, ui::WindowFactory&)> make;
+};
+
+class ListDamage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureTestApplication();
+        m_prefix = DataPrefix();
+        SetDataPrefix(QStringLiteral("TEST"));
+        ForgetOfferedRepairs();
+    }
+    void TearDown() override {
+        Maintenance() = MaintenanceSeams{};
+        ForgetOfferedRepairs();
+        SetDataPrefix(m_prefix);
+    }
+
+    // Rows of a DBF file by record number (the header left out: a post changes its date).
+    static QList<QByteArray> rowsOf(const QString& dbfPath) {
+        const QByteArray bytes = readAll(dbfPath);
+        const int header = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+        const int length = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+        QList<QByteArray> rows;
+        for (int at = header; at + length <= bytes.size(); at += length)
+            rows << bytes.mid(at, length);
+        return rows;
+    }
+
+    QString m_prefix;
+};
+
+const QList<ListCase>& listCases() {
+    static const QList<ListCase> cases = {
+        {"patient list", TableNo::Patient, "CODE", "CODE",
+         [](const QString& code) {
+             return Values{{"CODE", code}, {"LASTNAME", "Last" + code}, {"CLIENTTYPE", "S"},
+                           {"CLIENT", code}};
+         },
+         [](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
+             factory.setCreator(ui::TPatientList::PatientFormNumber, [&files, &factory] {
+                 return new ui::TPatientForm(files, &factory, ui::TChildForm::Lifetime::Kept);
+             });
+             return new ui::TPatientList(files, &factory);
+         }},
+        {"address list", TableNo::Contact, "CODE", "CODE",
+         [](const QString& code) {
+             return Values{{"CODE", code}, {"LASTNAME", "Last" + code}, {"TYPE", "C"}};
+         },
+         [](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
+             factory.setCreator(ui::TContactList::AddressFormNumber,
+                                [&files] { return new ui::TAddressForm(files); });
+             return new ui::TContactList(files, &factory);
+         }},
+        {"employee list", TableNo::Employee, "EMPLOYEE", "EMPLOYEE",
+         [](const QString& code) {
+             return Values{{"EMPLOYEE", code}, {"LASTNAME", "Last" + code}, {"TITLE", code}};
+         },
+         [](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
+             factory.setCreator(ui::TEmployeeList::EmployeeFormNumber,
+                                [&files] { return new ui::TEmployeeForm(files); });
+             return new ui::TEmployeeList(files, &factory);
+         }},
+        {"reminder list", TableNo::Recall, "CLIENT", "CLIENT",
+         [](const QString& code) {
+             return Values{{"CLIENTTYPE", "S"}, {"CLIENT", code}, {"PATIENT", code},
+                           {"DATE", "1/2/2027"}};
+         },
+         [](TFileForm& files, ui::WindowFactory&) -> TListWindow* {
+             return new ui::TRecallList(files);
+         }},
+    };
+    return cases;
+}
+
+// Every list, every kind of damage to the leaf that holds the row searched for: the find
+// offers the repair of that table, and then neither Edit nor OK takes a row, so no record is
+// written but the one searched for (and a record window opened on another row would show it).
+TEST_F(ListDamage, AFindOverADamagedPageOffersTheRepairAndWritesNoOtherRow) {
+    for (const ListCase& list : listCases()) {
+        for (const PageDamage& damage : kDamages) {
+            SCOPED_TRACE(testing::Message() << list.name << ", " << damage.name);
+            PatientsPracticeFiles practice;
+            TFileForm& files = practice.files;
+            {
+                auto rows = practice.own(list.table);
+                ASSERT_NE(rows, nullptr);
+                for (int i = 1; i <= kRows; ++i) ASSERT_TRUE(addRow(*rows, list.row(codeOf(i))).ok());
+            }
+            // A row in a middle leaf, so that showing the list reads sound pages first.
+            const int wanted = kRows * 2 / 3;
+            const QString code = codeOf(wanted);
+            const uint32_t recno =
+                practice.recordOf(list.table, list.keyField, code.toStdString());
+            ASSERT_NE(recno, 0u);
+            const std::string dbf = practice.practice.path(list.table);
+            const QString cdx = QString::fromStdString(dbf).chopped(3) + "cdx";
+            const Leaf leaf = leafHolding(cdx.toStdString(), list.tag, recno);
+            ASSERT_NE(leaf.page, 0u);
+
+            files.closeAll();
+            if (damage.bytes) {
+                overwrite(cdx, leaf.page, damage.bytes(leaf));
+            } else {
+                QByteArray count(2, '\0');
+                count[0] = char(500 & 0xFF);
+                count[1] = char(500 >> 8);
+                overwrite(cdx, leaf.page + 2, count);
+            }
+            practice.practice.open();
+            const QList<QByteArray> before = rowsOf(QString::fromStdString(dbf));
+
+            ForgetOfferedRepairs();  // each case's prompt comes afresh
+            std::vector<int> repaired;
+            Maintenance().repairWhileOpen = [&repaired](int table) { repaired.push_back(table); };
+            ScriptedMessages messages;
+            messages.answer(MessageAnswer::Ok);  // the repair's offer
+            ui::WindowFactory factory(nullptr);
+            std::unique_ptr<TListWindow> window(list.make(files, factory));
+            window->show();
+            window->findEdit()->setFocus();
+            QTest::keyClicks(window->findEdit(), code);
+
+            ASSERT_FALSE(messages.shown().isEmpty());
+            EXPECT_EQ(messages.shown()[0].text, DataCorruptionMessage(list.table));
+            EXPECT_EQ(repaired, std::vector<int>{list.table});
+            EXPECT_FALSE(window->grid()->selectionModel()->hasSelection());
+
+            // Edit (the reminder list has none) and OK.
+            if (window->editButton()->isVisible() && window->editButton()->isEnabled())
+                window->editButton()->click();
+            if (window->isVisible()) window->okButton()->click();
+            EXPECT_NE(window->ResultCode(), ui::ResultDialog::kAccept);
+            for (int number : {ui::TPatientList::PatientFormNumber,
+                               ui::TContactList::AddressFormNumber,
+                               ui::TEmployeeList::EmployeeFormNumber}) {
+                QWidget* opened = factory.form(number);
+                if (!opened || !opened->isVisible()) continue;
+                // A window that opened must stand on the row searched for; a note typed
+                // there and saved goes to that row alone.
+                auto* record = dynamic_cast<ui::RecordWindow*>(opened);
+                ASSERT_NE(record, nullptr);
+                db::Cursor* shown = record->RecordSource()->cursor();
+                ASSERT_NE(shown, nullptr);
+                EXPECT_EQ(shown->recordNumber(), recno);
+                messages.answer(MessageAnswer::Ok);
+                (void)record->RecordSource()->setFieldText("ADDRESS2", "typed note");
+                (void)record->RecordSource()->post();
+                opened->close();
+            }
+            const QList<QByteArray> after = rowsOf(QString::fromStdString(dbf));
+            ASSERT_EQ(after.size(), before.size());
+            for (int r = 0; r < after.size(); ++r)
+                if (uint32_t(r + 1) != recno) EXPECT_EQ(after[r], before[r]) << "record " << r + 1;
+            window->reject();
+        }
+    }
+}
+
+// Text past the last key, in every list with a find box: no row is shown chosen, OK and Enter
+// take none and Edit opens nothing; a row the user then picks is taken.
+TEST_F(ListDamage, TextPastTheLastKeyChoosesNothingInEveryList) {
+    struct Case {
+        const char* name;
+        int sort;
+        std::function<TListWindow*(TFileForm&, ui::WindowFactory&)> make;
+    };
+    const auto patients = [](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
+        factory.setCreator(ui::TPatientList::PatientFormNumber, [] { return nullptr; });
+        auto* list = new ui::TPatientList(files, &factory);
+        list->HandBackNewEdit = true;  // the chosen action shows as the result
+        return list;
+    };
+    const auto contacts = [](ContactView view) {
+        return [view](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
+            factory.setCreator(ui::TContactList::AddressFormNumber, [] { return nullptr; });
+            auto* list = new ui::TContactList(files, &factory);
+            list->HandBackNewEdit = true;
+            list->AddressBookMode = true;
+            list->setView(view);
+            return list;
+        };
+    };
+    const Case cases[] = {
+        {"patients by code", int(PatientListSort::Code), patients},
+        {"patients by zip", int(PatientListSort::Zip), patients},
+        {"addresses", int(ContactListSort::Code), contacts(ContactView::AllRecords)},
+        {"insurers", int(ContactListSort::Company), contacts(ContactView::Insurance)},
+        {"employees", int(EmployeeListSort::Code),
+         [](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
+             return new ui::TEmployeeList(files, &factory);
+         }},
+        {"reminders", int(ReminderListSort::Patient),
+         [](TFileForm& files, ui::WindowFactory&) -> TListWindow* {
+             return new ui::TRecallList(files);
+         }},
+    };
+    PatientsPracticeFiles practice;
+    for (const char* code : {"ADAMS00001", "BAKER00001"}) {
+        practice.add(TableNo::Patient, {{"CODE", code}, {"LASTNAME", "Last"}, {"ZIP", "12345"}});
+        practice.add(TableNo::Contact, {{"CODE", code}, {"COMPANY", code}, {"TYPE", "I"}});
+        practice.add(TableNo::Employee, {{"EMPLOYEE", code}, {"TITLE", code}});
+        practice.add(TableNo::Recall, {{"CLIENTTYPE", "S"}, {"CLIENT", code}, {"PATIENT", code}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessages messages;
+        ui::WindowFactory factory(nullptr);
+        std::unique_ptr<TListWindow> list(c.make(practice.files, factory));
+        list->show();
+        list->sortBox()->setCurrentIndex(c.sort);
+        list->findEdit()->setFocus();
+        QTest::keyClicks(list->findEdit(), "ZZZZ");
+        EXPECT_FALSE(list->grid()->selectionModel()->hasSelection());
+        EXPECT_EQ(list->model()->rowCount(), 2);
+        QTest::keyClick(list->findEdit(), Qt::Key_Return);
+        list->okButton()->click();
+        if (list->editButton()->isVisible()) list->editButton()->click();
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->ResultCode(), 0);
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+        // A row the user then picks is taken.
+        list->grid()->setCurrentIndex(list->model()->index(1, 0));
+        list->okButton()->click();
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_NE(list->ResultCode(), 0);
+    }
+}
+
+// A row another workstation holds, met by typing into a record window: the message names the
+// table in its own words, never the engine's text with the file's path.
+TEST_F(ListDamage, ARowHeldElsewhereIsNamedByItsTable) {
+    PatientsPracticeFiles practice;
+    practice.add(TableNo::Patient, {{"CODE", "BAK01"}, {"LASTNAME", "Baker"}, {"CLIENTTYPE", "S"},
+                                    {"CLIENT", "BAK01"}});
+    practice.add(TableNo::Contact, {{"CODE", "G1"}, {"LASTNAME", "Green"}, {"TYPE", "C"}});
+    practice.add(TableNo::Employee, {{"EMPLOYEE", "DR1"}, {"LASTNAME", "Who"}});
+    TFileForm& files = practice.files;
+    struct Case {
+        const char* name;
+        int table;
+        const char* keyField;
+        const char* key;
+        QString message;
+        std::function<QWidget*()> make;
+    };
+    const Case cases[] = {
+        {"patient window", TableNo::Patient, "CODE", "BAK01",
+         "Patient file in use on another workstation.",
+         [&files] {
+             auto* w = new ui::TPatientForm(files, nullptr, ui::TChildForm::Lifetime::Kept);
+             w->StartCode = "BAK01";
+             return w;
+         }},
+        {"address window", TableNo::Contact, "CODE", "G1",
+         "Contact file in use on another workstation.",
+         [&files] { return new ui::TAddressForm(files); }},
+        {"employee window", TableNo::Employee, "EMPLOYEE", "DR1",
+         "Employee in use on another workstation.",
+         [&files] { return new ui::TEmployeeForm(files); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window(c.make());
+        auto* record = dynamic_cast<ui::RecordWindow*>(window.get());
+        ASSERT_NE(record, nullptr);
+        record->FormSetup();
+        const uint32_t recno = practice.recordOf(c.table, c.keyField, c.key);
+        ASSERT_TRUE(record->GotoRecord(recno));
+        QLineEdit* address = nullptr;
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (e->objectName().endsWith(QLatin1String("ADDRESS2"))) address = e;
+        ASSERT_NE(address, nullptr);
+
+        OtherWorkstation other;
+        ASSERT_TRUE(other.hold(practice.practice.path(c.table), recno));
+        ScriptedMessages messages;
+        messages.answer(MessageAnswer::Ok);
+        address->setFocus();
+        QTest::keyClicks(address, "x");
+        other.releaseAll();
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_FALSE(messages.lastText().contains('/'));
+        window->close();
+    }
+}
+
+}  // namespace
+}  // namespace tolvenix::test
