@@ -4,6 +4,7 @@
 // the set is left beside them. Opening the tables in either order settles the set the same way.
 #include <filesystem>
 
+#include "crash_steps.h"
 #include "crashing_child.h"
 #include "db_test_util.h"
 #include "replacement_table.h"
@@ -62,7 +63,9 @@ std::vector<std::string> names(const std::string& path) {
 std::vector<std::string> namesAfter(TempDir& dir, bool rewritten) {
     std::vector<std::string> paths;
     for (const char* file : kTables) paths.push_back(makeReplacementTable(dir, file));
-    if (rewritten) EXPECT_TRUE(rewriteAsOneSet(FileSystem::posix(), paths));
+    if (rewritten) {
+        EXPECT_TRUE(rewriteAsOneSet(FileSystem::posix(), paths));
+    }
     return names(paths.front());
 }
 
@@ -71,9 +74,13 @@ TEST(SwapSetCrash, TablesRewrittenAsOneSetAreAllOldOrAllNewAfterACrash) {
     const auto oldNames = namesAfter(oldDir, false);
     const auto newNames = namesAfter(newDir, true);
     ASSERT_NE(oldNames, newNames);
+    // A sample of the set's steps (crash_steps.h says how to cut at every one).
+    const CrashSteps steps(4);
+    SCOPED_TRACE(steps.repeat());
     for (bool backwards : {false, true}) {
         bool finished = false;
         for (int crashAt = 1; crashAt < 600 && !finished; ++crashAt) {
+            if (!steps.cuts(crashAt, backwards)) continue;
             SCOPED_TRACE("crashing at step " + std::to_string(crashAt) +
                          (backwards ? ", opened last table first" : ""));
             TempDir dir;
@@ -90,7 +97,9 @@ TEST(SwapSetCrash, TablesRewrittenAsOneSetAreAllOldOrAllNewAfterACrash) {
             for (const auto& path : order) seen.push_back(names(path));
             EXPECT_TRUE(seen.front() == oldNames || seen.front() == newNames);
             for (const auto& each : seen) EXPECT_EQ(each, seen.front());
-            if (finished) EXPECT_EQ(seen.front(), newNames);
+            if (finished) {
+                EXPECT_EQ(seen.front(), newNames);
+            }
             for (const auto& entry : std::filesystem::directory_iterator(dir.dir())) {
                 const std::string name = entry.path().filename().string();
                 EXPECT_EQ(name.find("~pack"), std::string::npos) << name << " left behind";

@@ -10,6 +10,7 @@
 
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_test_support.h"
+#include "db/crash_steps.h"
 #include "db/crashing_child.h"
 #include "db/replacement_table.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
@@ -117,8 +118,12 @@ protected:
 };
 
 TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
+    // A sample of the restore's changes (db/crash_steps.h says how to kill it at every one).
+    const db::testing::CrashSteps steps(3);
+    SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
+        if (!steps.cuts(crashAt)) continue;
         SCOPED_TRACE("killed at change " + std::to_string(crashAt));
         putOldPracticeBack();
         // Copies an earlier restore left and never put in place: the opening clears them too.
@@ -134,7 +139,9 @@ TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
         for (int n = kTables; n >= 1; --n) seen[size_t(n - 1)] = rowsOf(restored(table(n)));
         const bool allOld = seen == m_oldRows, allNew = seen == m_newRows;
         EXPECT_TRUE(allOld || allNew);
-        if (finished) EXPECT_TRUE(allNew);
+        if (finished) {
+            EXPECT_TRUE(allNew);
+        }
         EXPECT_EQ(QDir(restored()).entryList({"*~pack*", "*.restoring"}, QDir::Files),
                   QStringList());
     }
@@ -150,7 +157,9 @@ TEST_F(PracticeRestore, AFullDiskAtAnyWriteLeavesThePracticeExactlyAsItWas) {
         db::FaultInjectingFileSystem fs;
         fs.injectAt(nth, db::FaultInjectingFileSystem::Fault::DiskFull, true);
         finished = restoreThrough(fs) == archive::kArchiveOk;
-        if (!finished) EXPECT_EQ(snapshot(restored()), before);
+        if (!finished) {
+            EXPECT_EQ(snapshot(restored()), before);
+        }
     }
     EXPECT_TRUE(finished);
     for (int n = 1; n <= kTables; ++n) EXPECT_EQ(rowsOf(restored(table(n))), m_newRows[n - 1]);
@@ -246,7 +255,9 @@ TEST_F(PracticeRestore, HostileRowsChangeNothingButTheOpenPracticesOwnFiles) {
             EXPECT_FALSE(row.error.isEmpty());
         }
         EXPECT_EQ(stopping, c.refused ? 1 : 0);
-        if (!c.refused) EXPECT_EQ(rowsOf(restored("DEMO01.dbf")), m_newRows[0]);
+        if (!c.refused) {
+            EXPECT_EQ(rowsOf(restored("DEMO01.dbf")), m_newRows[0]);
+        }
         if (c.extraRow == "C:\\TOLV\\DEMO01.DBF") {
             EXPECT_TRUE(run.restoredFiles().last().error.startsWith("Left out"));
         }
