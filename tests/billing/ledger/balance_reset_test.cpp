@@ -167,7 +167,9 @@ TEST_F(BalanceResetTest, AResetKilledAtAnyRenameLeavesBillsPatientsAndGuarantors
                 opened = db::Table::open(practice.path(table), db::AccessMode::Shared);
             }
             EXPECT_TRUE(opened.ok()) << opened.status().message();
-            if (opened) EXPECT_TRUE((*opened)->checkIndex().ok()) << table;
+            if (opened) {
+                EXPECT_TRUE((*opened)->checkIndex().ok()) << table;
+            }
         }
         return std::vector<std::vector<std::string>>{
             rowsOf(TableNo::Invoice, {"INVOICE", "CHARGES", "PAYMENTS"}),
@@ -201,7 +203,9 @@ TEST_F(BalanceResetTest, AResetKilledAtAnyRenameLeavesBillsPatientsAndGuarantors
         finished = WEXITSTATUS(status) == 1;
         const auto now = state();
         EXPECT_TRUE(now == before || now == after);
-        if (finished) EXPECT_EQ(now, after);
+        if (finished) {
+            EXPECT_EQ(now, after);
+        }
     }
     EXPECT_TRUE(finished);
     fs::remove_all(saved);
