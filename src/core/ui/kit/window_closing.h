@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractButton;
 class QWidget;
 
 namespace tolvenix::ui {
@@ -15,7 +16,7 @@ bool PutOffCloseUnderModal(QWidget* window);
 
 // The window's own Close button, or else its Cancel button, as Escape presses it; nullptr when
 // it shows neither.
-class QAbstractButton* CloseOrCancelButton(QWidget* window);
+QAbstractButton* CloseOrCancelButton(QWidget* window);
 
 // Escape in a child window: its Close or Cancel button pressed, or the window closed when it has
 // neither.
