@@ -127,14 +127,37 @@ TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
         for (const auto& [command, caption] : menuItems()) {
             SCOPED_TRACE(caption.toStdString() + ", " + wayName(way));
             bool applies = false;
-            const auto act = [&](QWidget* window) {
-                enterRow(window, m_patient);
+            const auto act = [&](QWidget* opened) {
+                const QPointer<QWidget> shown = opened;
+                const std::string name = opened->metaObject()->className();
+                if (!enterRow(shown, m_patient)) {
+                    ADD_FAILURE() << name << (shown ? " did not get the keyboard" : " went away");
+                    return;
+                }
+                if (!shown) {
+                    ADD_FAILURE() << name << " went away as a row was entered";
+                    return;
+                }
                 // A bill's line is entered before it closes.
-                if (auto* lines = window->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
-                    lines && window->findChild<QLineEdit*>(QStringLiteral("MaskEditPatient")))
+                if (auto* lines = shown->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
+                    lines && shown->findChild<QLineEdit*>(QStringLiteral("MaskEditPatient"))) {
                     EXPECT_GT(lines->model() ? lines->model()->rowCount() : 0, 0);
-                QPointer<QWidget> shown = window;
-                applies = closeBy(window, way);
+                }
+                // A window that shows a Close or Cancel button has Escape press it: the window
+                // kit finds the button by the role it carries, whatever its caption.
+                bool showsOne = false;
+                for (auto* button : shown->findChildren<QAbstractButton*>()) {
+                    const QString text = plain(button->text());
+                    showsOne = showsOne || (button->isVisible() && button->isEnabled() &&
+                                            button->window() == shown->window() &&
+                                            (text == QStringLiteral("Close") ||
+                                             text == QStringLiteral("Cancel")));
+                }
+                if (showsOne) {
+                    EXPECT_NE(cancelButton(shown), nullptr)
+                        << name << ": its Close or Cancel button carries no role";
+                }
+                applies = closeBy(shown, way);
                 // A pressed button clicks a moment later, as a screen reader's press does.
                 if (applies && !QTest::qWaitFor([&shown] { return gone(shown); }, 1000))
                     ADD_FAILURE() << "the window stays open";
@@ -144,8 +167,7 @@ TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
                 FirstModal modal(act);
                 main().runCommand(command);
                 QApplication::processEvents();
-                if (!modal.acted())
-                    if (QWidget* window = openedWindow(main())) act(window);
+                modal.actOnOpened(main());
             }
             closeEverything();
         }
@@ -163,7 +185,7 @@ TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
             SCOPED_TRACE(caption.toStdString() + ", button " + std::to_string(index));
             QPointer<QWidget> window = openWithoutDialogs(main(), command);
             if (!window) break;
-            enterRow(window, m_patient);
+            ASSERT_TRUE(enterRow(window, m_patient)) << "the window did not get the keyboard";
             const QList<QAbstractButton*> buttons = actionButtons(window);
             if (index >= buttons.size()) {
                 closeEverything();
@@ -209,7 +231,7 @@ TEST_F(WindowClosing, CtrlF4ClosesTheActiveChild) {
         openLeavingDialogs(command);
         QPointer<QWidget> child = main().mdiArea()->activeSubWindow();
         if (child && child->isVisible()) {
-            giveKeyboardTo(child);
+            ASSERT_TRUE(giveKeyboardTo(child));
             ModalDismisser dismiss;
             QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : child.data();
             QTest::keyClick(at, Qt::Key_F4, Qt::ControlModifier);
