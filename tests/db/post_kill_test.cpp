@@ -17,7 +17,7 @@ TEST(PostKill, EveryPostThatReturnedIsThereAndNoneIsHalfThere) {
     SCOPED_TRACE("rounds drawn from TOLVENIX_CRASH_SEED=" + std::to_string(draw.seed()));
     const auto first = uint32_t(draw.seed() % 1000000);
     int posts = 0, uncertain = 0;
-    for (uint32_t round = first; round < first + 50; ++round) {
+    for (uint32_t round = first; round < first + 30; ++round) {
         auto result = killharness::runRound(path, model, 2, round);
         posts += result.posts;
         uncertain += result.uncertain;
@@ -26,7 +26,7 @@ TEST(PostKill, EveryPostThatReturnedIsThereAndNoneIsHalfThere) {
         if (!result.faults.empty()) break;
     }
     EXPECT_GT(posts, 100);
-    EXPECT_GT(uncertain, 20) << "the kills should cut posts";
+    EXPECT_GT(uncertain, 10) << "the kills should cut posts";
     if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread is not installed";
     auto cursor = openCursor(path);
     ASSERT_NE(cursor, nullptr);

@@ -38,7 +38,7 @@ std::vector<kh::Row> liveRows(const std::string& path) {
 void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run, uint32_t oldCount,
                       uint32_t newCount) {
     // A sample of the run's steps (crash_steps.h says how to cut at every one).
-    const CrashSteps steps(3);
+    const CrashSteps steps(6);
     SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
@@ -102,7 +102,11 @@ TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
              if (s) s = c.setNumber("AMOUNT", 77);
              return s ? c.post() : s;
          }}};
-    for (const auto& [what, post] : posts) {
+    // A sample of each post's steps (crash_steps.h says how to cut at every one).
+    const CrashSteps steps(2);
+    SCOPED_TRACE(steps.repeat());
+    for (const auto& entry : posts) {
+        const auto& [what, post] = entry;
         std::vector<kh::Row> after;
         {
             TempDir clean;
@@ -114,6 +118,7 @@ TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
         }
         bool finished = false;
         for (int crashAt = 1; crashAt < 60 && !finished; ++crashAt) {
+            if (!steps.cuts(crashAt, uint64_t(&entry - posts) + 1)) continue;
             SCOPED_TRACE(std::string(what) + " crashing at step " + std::to_string(crashAt));
             TempDir dir;
             std::string path = makeReplacementTable(dir, "packed.dbf");

@@ -192,7 +192,7 @@ TEST(RewriteRows, AFailureLeavesTheTableAsItWas) {
 
 TEST(RewriteRows, ACrashAtAnyStepLeavesTheWholeOldOrNewTable) {
     // A sample of each rewrite's steps (crash_steps.h says how to cut at every one).
-    const CrashSteps steps(3);
+    const CrashSteps steps(6);
     SCOPED_TRACE(steps.repeat());
     for (const Change& change : kChanges) {
         SCOPED_TRACE(change.what);

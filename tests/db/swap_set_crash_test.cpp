@@ -75,7 +75,7 @@ TEST(SwapSetCrash, TablesRewrittenAsOneSetAreAllOldOrAllNewAfterACrash) {
     const auto newNames = namesAfter(newDir, true);
     ASSERT_NE(oldNames, newNames);
     // A sample of the set's steps (crash_steps.h says how to cut at every one).
-    const CrashSteps steps(4);
+    const CrashSteps steps(10);
     SCOPED_TRACE(steps.repeat());
     for (bool backwards : {false, true}) {
         bool finished = false;

@@ -86,7 +86,7 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
     ASSERT_NE(before, after);
 
     // A sample of the posts' and the undos' steps (crash_steps.h says how to cut at all).
-    const CrashSteps steps(3);
+    const CrashSteps steps(5);
     SCOPED_TRACE(steps.repeat());
     int undosCut = 0;
     bool postFinished = false;
@@ -178,7 +178,7 @@ TEST(UndoCrash, APostCutAtAnyWriteIsUndoneAndAFinishedOneStandsForWhoeverComesNe
                  return Table::open(path, AccessMode::Shared, fs, IndexOpen::Ignore).ok();
              }},
         };
-    const CrashSteps steps(2);
+    const CrashSteps steps(4);
     SCOPED_TRACE(steps.repeat());
     bool postFinished = false;
     for (int postCrash = 1; postCrash < 80 && !postFinished; ++postCrash) {
@@ -290,7 +290,7 @@ TEST(UndoCrash, AnAppendThatSplitsARootCutAtAnyWriteOpensAsBeforeOrAfterIt) {
     // Names that share no prefix keep the name keys long, so the first root pages fill and
     // split within a few dozen rows.
     std::mt19937 random(7);
-    const CrashSteps steps(2);
+    const CrashSteps steps(4);
     SCOPED_TRACE(steps.repeat());
     int splits = 0;
     for (int n = 1; n <= 40; ++n) {

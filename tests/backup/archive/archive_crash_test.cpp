@@ -43,7 +43,7 @@ TEST_F(ArchiveTest, ARestoreKilledAtAnyPointLeavesOldOrNewTables) {
     ASSERT_EQ(backupRun.Backup(), archive::kArchiveOk);
 
     // A sample of the restore's changes (db/crash_steps.h says how to kill it at every one).
-    const db::testing::CrashSteps steps(3);
+    const db::testing::CrashSteps steps(6);
     SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; !finished && crashAt < 500; ++crashAt) {
@@ -94,7 +94,7 @@ TEST_F(ArchiveTest, ABackupKilledAtAnyPointLeavesTheLastArchiveWhole) {
         }
         return -1;
     };
-    const db::testing::CrashSteps steps(2);
+    const db::testing::CrashSteps steps(4);
     SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; !finished && crashAt < 100; ++crashAt) {

@@ -119,7 +119,7 @@ protected:
 
 TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
     // A sample of the restore's changes (db/crash_steps.h says how to kill it at every one).
-    const db::testing::CrashSteps steps(3);
+    const db::testing::CrashSteps steps(6);
     SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {

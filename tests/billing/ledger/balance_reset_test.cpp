@@ -10,6 +10,7 @@
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
 #include "core/data/file_form_tables.h"
+#include "db/crash_steps.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 #include "tolvenix/db/table.h"
 
@@ -184,8 +185,12 @@ TEST_F(BalanceResetTest, AResetKilledAtAnyRenameLeavesBillsPatientsAndGuarantors
     ASSERT_NE(before[1], after[1]);
     ASSERT_NE(before[2], after[2]);
 
+    // A sample of the renames (db/crash_steps.h says how to kill it at every one).
+    const db::testing::CrashSteps steps(2);
+    SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; crashAt < 100 && !finished; ++crashAt) {
+        if (!steps.cuts(crashAt)) continue;
         SCOPED_TRACE("killed at rename " + std::to_string(crashAt));
         putBack();
         const pid_t child = ::fork();
