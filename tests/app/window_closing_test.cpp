@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <iterator>
+#include <set>
 
 #include "core/maintenance/practice_selection.h"
 #include "window_driving.h"
@@ -84,10 +86,14 @@ protected:
     }
     ui::TMainForm& main() { return *m_program->main; }
 
-    // The menu items this test opens, with their captions.
-    std::vector<std::pair<Command, QString>> menuItems() {
+    // The menu items this test opens, with their captions: of the menus named in `menus`
+    // (their captions), or of every menu.
+    std::vector<std::pair<Command, QString>> menuItems(const std::set<QString>& menus = {}) {
         std::vector<std::pair<Command, QString>> items;
+        QString menu;
         for (const ui::MenuLine& line : ui::MainMenuLines()) {
+            if (line.depth == 0) menu = plain(QString::fromLatin1(line.caption));
+            if (!menus.empty() && !menus.count(menu)) continue;
             if (line.command == Command::None || kMenuItemsNotOpened.count(line.command)) continue;
             QAction* action = main().menuAction(line.command);
             if (action && action->isEnabled())
@@ -121,10 +127,30 @@ protected:
     const int* m_accessibleChanges = nullptr;
 };
 
-TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
+// The menus a test walks through in parts, so that each part ends well inside the test timeout
+// on a busy machine.
+const std::set<QString> kMenuParts[] = {
+    {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Lists")},
+    {QStringLiteral("Activities")},
+    {QStringLiteral("Reports")},
+    {QStringLiteral("Graph"), QStringLiteral("Utilities")},
+};
+
+class WindowClosingByMenu : public WindowClosing, public ::testing::WithParamInterface<int> {
+protected:
+    std::vector<std::pair<Command, QString>> items() {
+        return menuItems(kMenuParts[size_t(GetParam())]);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, WindowClosingByMenu,
+                         ::testing::Range(0, int(std::size(kMenuParts))));
+
+TEST_P(WindowClosingByMenu, EveryMenuWindowLivesThroughEveryWayOfClosing) {
     int closed = 0;
+    const auto opened = items();
     for (const Way way : {Way::MouseOnButton, Way::AccessibleButton, Way::TitleBar, Way::Escape}) {
-        for (const auto& [command, caption] : menuItems()) {
+        for (const auto& [command, caption] : opened) {
             SCOPED_TRACE(caption.toStdString() + ", " + wayName(way));
             bool applies = false;
             const auto act = [&](QWidget* opened) {
@@ -172,15 +198,16 @@ TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
             closeEverything();
         }
     }
-    EXPECT_GT(closed, 100);
+    // Every window closes from its title bar, most by their buttons and Escape too.
+    EXPECT_GE(closed, 2 * int(opened.size()));
 }
 
 // Each button of each child window that brings up a modal dialog: the window is closed while
 // the dialog is up (from its title bar, as the accessibility interface or the window manager
 // can), the dialog goes, and the window closes once it has, holding no table.
-TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
+TEST_P(WindowClosingByMenu, WindowsClosedUnderTheirModalDialogs) {
     int dialogs = 0;
-    for (const auto& [command, caption] : menuItems()) {
+    for (const auto& [command, caption] : items()) {
         for (int index = 0;; ++index) {
             SCOPED_TRACE(caption.toStdString() + ", button " + std::to_string(index));
             QPointer<QWidget> window = openWithoutDialogs(main(), command);
@@ -220,7 +247,7 @@ TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
             ASSERT_TRUE(m_program->files.OpenFiles().ok());
         }
     }
-    EXPECT_GT(dialogs, 20);
+    EXPECT_GT(dialogs, 4);
 }
 
 // Ctrl+F4 closes the active child window, from the control that has the keyboard.
