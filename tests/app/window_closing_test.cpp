@@ -205,7 +205,21 @@ TEST_P(WindowClosingByMenu, EveryMenuWindowLivesThroughEveryWayOfClosing) {
 // Each button of each child window that brings up a modal dialog: the window is closed while
 // the dialog is up (from its title bar, as the accessibility interface or the window manager
 // can), the dialog goes, and the window closes once it has, holding no table.
-TEST_P(WindowClosingByMenu, WindowsClosedUnderTheirModalDialogs) {
+// Every other item of a menu group: the modal dialogs of a group's windows are many.
+class WindowClosingByHalfMenu : public WindowClosing, public ::testing::WithParamInterface<int> {
+protected:
+    std::vector<std::pair<Command, QString>> items() {
+        std::vector<std::pair<Command, QString>> half;
+        const auto all = menuItems(kMenuParts[size_t(GetParam() / 2)]);
+        for (size_t i = size_t(GetParam() % 2); i < all.size(); i += 2) half.push_back(all[i]);
+        return half;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, WindowClosingByHalfMenu,
+                         ::testing::Range(0, 2 * int(std::size(kMenuParts))));
+
+TEST_P(WindowClosingByHalfMenu, WindowsClosedUnderTheirModalDialogs) {
     int dialogs = 0;
     for (const auto& [command, caption] : items()) {
         for (int index = 0;; ++index) {
@@ -247,7 +261,7 @@ TEST_P(WindowClosingByMenu, WindowsClosedUnderTheirModalDialogs) {
             ASSERT_TRUE(m_program->files.OpenFiles().ok());
         }
     }
-    EXPECT_GT(dialogs, 4);
+    EXPECT_GT(dialogs, 1);
 }
 
 // Ctrl+F4 closes the active child window, from the control that has the keyboard.
