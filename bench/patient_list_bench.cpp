@@ -41,7 +41,7 @@ bool createTable(const std::string& path, int table, long rows) {
     auto opened = db::Cursor::open(path, db::AccessMode::Exclusive);
     if (!opened) return false;
     db::Cursor& c = **opened;
-    char code[16], last[16];
+    char code[24], last[24];
     for (long r = 0; r < rows; ++r) {
         std::snprintf(code, sizeof code, "P%06ld", r);
         std::snprintf(last, sizeof last, "NAME%05ld", (r * 7919) % 100000);

@@ -1,7 +1,10 @@
-# tolvenix_add_tests(<subsystem> LIBS <libs...> [NEEDS_GUI] [SCREEN <config.json>])
+# tolvenix_add_tests(<subsystem> LIBS <libs...> [NEEDS_GUI] [SCREEN <config.json>]
+#                    [SCANNER <gtest filter>])
 # Builds every tests/<subsystem>/*_test.cpp into one executable, <subsystem>_tests,
 # and registers its cases with ctest. NEEDS_GUI runs them on Qt's offscreen platform, whose
-# screen SCREEN describes (its JSON configuration file; 800 x 600 without one).
+# screen SCREEN describes (its JSON configuration file; 800 x 600 without one). SCANNER names the
+# cases that scan through SANE's test backend, which can hang in the library's own reader thread
+# (a race in it): they get the ctest label "scanner", and scripts/test a second try for them alone.
 
 # The xBase files other programs wrote, kept beside the repository; the tests that read them
 # skip when the folder is absent.
@@ -9,7 +12,7 @@ set(TOLVENIX_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/../shared/fixtures" CACHE PATH
     "Folder of the xBase files written by other programs")
 
 function(tolvenix_add_tests subsystem)
-  cmake_parse_arguments(ARG "NEEDS_GUI" "SCREEN" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_GUI" "SCREEN;SCANNER" "LIBS;SOURCES" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*_test.cpp)
   set(target ${subsystem}_tests)
@@ -39,5 +42,12 @@ function(tolvenix_add_tests subsystem)
   # as the ENVIRONMENT property is split apart on its way through gtest_discover_tests, so only
   # its first entry would reach the tests.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  if(ARG_SCANNER)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
+                         TEST_FILTER "-${ARG_SCANNER}")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
+                         TEST_FILTER "${ARG_SCANNER}" PROPERTIES LABELS scanner)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()

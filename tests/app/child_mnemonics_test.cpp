@@ -31,8 +31,8 @@ protected:
         main().runCommand(command);
         QApplication::processEvents();
         QMdiSubWindow* child = main().mdiArea()->activeSubWindow();
-        if (child) giveKeyboardTo(child);
-        return child;
+        // Keys sent while another window has the keyboard would prove nothing.
+        return child && giveKeyboardTo(child) ? child : nullptr;
     }
 
     // Alt and a letter, which types nothing into the window's fields.
@@ -45,7 +45,9 @@ protected:
         QTest::keyClick(at, letter, Qt::AltModifier);
         QApplication::processEvents();
         for (const auto& [field, text] : fields)
-            if (field) EXPECT_EQ(field->text(), text) << field->objectName().toStdString();
+            if (field) {
+                EXPECT_EQ(field->text(), text) << field->objectName().toStdString();
+            }
     }
 };
 

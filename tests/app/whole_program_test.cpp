@@ -138,7 +138,13 @@ TEST_F(WholeProgram, ALongSessionLeavesEveryTableFreeOnceItsWindowsAreClosed) {
     // A row entered, then every button pressed in turn with its dialogs taken.
     const auto workIn = [&patient](QWidget* window) {
         QPointer<QWidget> alive = window;
-        enterRow(window, patient);
+        const std::string name = window->metaObject()->className();
+        if (!enterRow(window, patient)) {
+            QWidget* active = QApplication::activeWindow();
+            ADD_FAILURE() << name << (alive ? "" : ", freed,") << " did not get the keyboard; "
+                          << (active ? active->metaObject()->className() : "no window") << " has it";
+            return;
+        }
         QList<QPointer<QAbstractButton>> buttons;
         for (auto* button : window->findChildren<QAbstractButton*>())
             if (button->isVisible() && !closesWindow(button) && !plain(button->text()).isEmpty() &&
@@ -171,8 +177,7 @@ TEST_F(WholeProgram, ALongSessionLeavesEveryTableFreeOnceItsWindowsAreClosed) {
             FirstModal modal(use);
             main.runCommand(command);
             QApplication::processEvents();
-            if (!modal.acted())
-                if (QWidget* window = openedWindow(main)) use(window);
+            modal.actOnOpened(main);
         }
         closeEveryWindow(main);
     }

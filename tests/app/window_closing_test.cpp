@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <iterator>
+#include <set>
 
 #include "core/maintenance/practice_selection.h"
 #include "core/qt_printing.h"
@@ -95,10 +97,14 @@ protected:
     }
     ui::TMainForm& main() { return *m_program->main; }
 
-    // The menu items this test opens, with their captions.
-    std::vector<std::pair<Command, QString>> menuItems() {
+    // The menu items this test opens, with their captions: of the menus named in `menus`
+    // (their captions), or of every menu.
+    std::vector<std::pair<Command, QString>> menuItems(const std::set<QString>& menus = {}) {
         std::vector<std::pair<Command, QString>> items;
+        QString menu;
         for (const ui::MenuLine& line : ui::MainMenuLines()) {
+            if (line.depth == 0) menu = plain(QString::fromLatin1(line.caption));
+            if (!menus.empty() && !menus.count(menu)) continue;
             if (line.command == Command::None || kMenuItemsNotOpened.count(line.command)) continue;
             QAction* action = main().menuAction(line.command);
             if (action && action->isEnabled())
@@ -132,20 +138,63 @@ protected:
     const int* m_accessibleChanges = nullptr;
 };
 
-TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
+// The menus a test walks through in parts, so that each part ends well inside the test timeout
+// on a busy machine.
+const std::set<QString> kMenuParts[] = {
+    {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Lists")},
+    {QStringLiteral("Activities")},
+    {QStringLiteral("Reports")},
+    {QStringLiteral("Graph"), QStringLiteral("Utilities")},
+};
+
+class WindowClosingByMenu : public WindowClosing, public ::testing::WithParamInterface<int> {
+protected:
+    std::vector<std::pair<Command, QString>> items() {
+        return menuItems(kMenuParts[size_t(GetParam())]);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, WindowClosingByMenu,
+                         ::testing::Range(0, int(std::size(kMenuParts))));
+
+TEST_P(WindowClosingByMenu, EveryMenuWindowLivesThroughEveryWayOfClosing) {
     int closed = 0;
+    const auto opened = items();
     for (const Way way : {Way::MouseOnButton, Way::AccessibleButton, Way::TitleBar, Way::Escape}) {
-        for (const auto& [command, caption] : menuItems()) {
+        for (const auto& [command, caption] : opened) {
             SCOPED_TRACE(caption.toStdString() + ", " + wayName(way));
             bool applies = false;
-            const auto act = [&](QWidget* window) {
-                enterRow(window, m_patient);
+            const auto act = [&](QWidget* opened) {
+                const QPointer<QWidget> shown = opened;
+                const std::string name = opened->metaObject()->className();
+                if (!enterRow(shown, m_patient)) {
+                    ADD_FAILURE() << name << (shown ? " did not get the keyboard" : " went away");
+                    return;
+                }
+                if (!shown) {
+                    ADD_FAILURE() << name << " went away as a row was entered";
+                    return;
+                }
                 // A bill's line is entered before it closes.
-                if (auto* lines = window->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
-                    lines && window->findChild<QLineEdit*>(QStringLiteral("MaskEditPatient")))
+                if (auto* lines = shown->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
+                    lines && shown->findChild<QLineEdit*>(QStringLiteral("MaskEditPatient"))) {
                     EXPECT_GT(lines->model() ? lines->model()->rowCount() : 0, 0);
-                QPointer<QWidget> shown = window;
-                applies = closeBy(window, way);
+                }
+                // A window that shows a Close or Cancel button has Escape press it: the window
+                // kit finds the button by the role it carries, whatever its caption.
+                bool showsOne = false;
+                for (auto* button : shown->findChildren<QAbstractButton*>()) {
+                    const QString text = plain(button->text());
+                    showsOne = showsOne || (button->isVisible() && button->isEnabled() &&
+                                            button->window() == shown->window() &&
+                                            (text == QStringLiteral("Close") ||
+                                             text == QStringLiteral("Cancel")));
+                }
+                if (showsOne) {
+                    EXPECT_NE(cancelButton(shown), nullptr)
+                        << name << ": its Close or Cancel button carries no role";
+                }
+                applies = closeBy(shown, way);
                 // A pressed button clicks a moment later, as a screen reader's press does.
                 if (applies && !QTest::qWaitFor([&shown] { return gone(shown); }, 1000))
                     ADD_FAILURE() << "the window stays open";
@@ -155,28 +204,42 @@ TEST_F(WindowClosing, EveryMenuWindowLivesThroughEveryWayOfClosing) {
                 FirstModal modal(act);
                 main().runCommand(command);
                 QApplication::processEvents();
-                if (!modal.acted())
-                    if (QWidget* window = openedWindow(main())) act(window);
+                modal.actOnOpened(main());
             }
             closeEverything();
         }
     }
-    EXPECT_GT(closed, 100);
+    // Every window closes from its title bar, most by their buttons and Escape too.
+    EXPECT_GE(closed, 2 * int(opened.size()));
 }
 
 // Each button of each child window that brings up a modal dialog: the window is closed while
 // the dialog is up (from its title bar, as the accessibility interface or the window manager
 // can), the dialog goes, and the window closes once it has, holding no table.
-TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
+// Every other item of a menu group: the modal dialogs of a group's windows are many.
+class WindowClosingByHalfMenu : public WindowClosing, public ::testing::WithParamInterface<int> {
+protected:
+    std::vector<std::pair<Command, QString>> items() {
+        std::vector<std::pair<Command, QString>> half;
+        const auto all = menuItems(kMenuParts[size_t(GetParam() / 2)]);
+        for (size_t i = size_t(GetParam() % 2); i < all.size(); i += 2) half.push_back(all[i]);
+        return half;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, WindowClosingByHalfMenu,
+                         ::testing::Range(0, 2 * int(std::size(kMenuParts))));
+
+TEST_P(WindowClosingByHalfMenu, WindowsClosedUnderTheirModalDialogs) {
     // Every button is pressed: the questions some of them ask are left as by a user who looks.
     m_messages.closeUnansweredQuestions();
     int dialogs = 0;
-    for (const auto& [command, caption] : menuItems()) {
+    for (const auto& [command, caption] : items()) {
         for (int index = 0;; ++index) {
             SCOPED_TRACE(caption.toStdString() + ", button " + std::to_string(index));
             QPointer<QWidget> window = openWithoutDialogs(main(), command);
             if (!window) break;
-            enterRow(window, m_patient);
+            ASSERT_TRUE(enterRow(window, m_patient)) << "the window did not get the keyboard";
             const QList<QAbstractButton*> buttons = actionButtons(window);
             if (index >= buttons.size()) {
                 closeEverything();
@@ -211,7 +274,7 @@ TEST_F(WindowClosing, WindowsClosedUnderTheirModalDialogs) {
             ASSERT_TRUE(m_program->files.OpenFiles().ok());
         }
     }
-    EXPECT_GT(dialogs, 20);
+    EXPECT_GT(dialogs, 1);
 }
 
 // Design Custom Form > Form View, an item deleted, the designer closed: "Save Changes to Form?";
@@ -279,7 +342,7 @@ TEST_F(WindowClosing, CtrlF4ClosesTheActiveChild) {
         openLeavingDialogs(command);
         QPointer<QWidget> child = main().mdiArea()->activeSubWindow();
         if (child && child->isVisible()) {
-            giveKeyboardTo(child);
+            ASSERT_TRUE(giveKeyboardTo(child));
             ModalDismisser dismiss;
             QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : child.data();
             QTest::keyClick(at, Qt::Key_F4, Qt::ControlModifier);

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include "core/maintenance/practice_selection.h"
+#include "core/ui/kit/row_button.h"
+#include "core/ui/kit/window_closing.h"
 #include "whole_program.h"
 
 namespace tolvenix::test {
@@ -21,56 +23,60 @@ inline QString plain(QString text) {
     return text.remove(QLatin1Char('&'));
 }
 
+// A window's Close or Cancel button, by the role it carries.
 inline bool closesWindow(const QAbstractButton* button) {
-    const QString text = plain(button->text());
-    return text == QStringLiteral("Cancel") || text == QStringLiteral("Close");
+    const auto role = ui::RowButtonOf(button);
+    return role == ui::RowButton::Cancel || role == ui::RowButton::Close;
 }
 
-// The window's own Close button, or else its Cancel button; nullptr when it shows neither.
+// The window's own Close button, or else its Cancel button, as Escape presses it; nullptr when
+// it shows neither.
 inline QAbstractButton* cancelButton(QWidget* window) {
-    QAbstractButton* cancel = nullptr;
-    for (auto* button : window->findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || !button->isEnabled() || !closesWindow(button)) continue;
-        if (plain(button->text()) == QStringLiteral("Close")) return button;
-        if (!cancel) cancel = button;
-    }
-    return cancel;
+    return ui::CloseOrCancelButton(window);
 }
 
-inline void key(QWidget* window, Qt::Key k) {
+// Keys go to the control that has the keyboard when it is in `window`, else to the window. A
+// key can close and free the window: each is sent only while it lives.
+inline void key(const QPointer<QWidget>& window, Qt::Key k) {
+    if (!window) return;
     QWidget* at = QApplication::focusWidget();
     if (!at || !window->isAncestorOf(at)) at = window;
     QTest::keyClick(at, k);
 }
 
-inline void type(QWidget* window, const QString& text) {
+inline void type(const QPointer<QWidget>& window, const QString& text) {
     for (const QChar c : text) {
+        if (!window) return;
         QWidget* at = QApplication::focusWidget();
         if (!at || !window->isAncestorOf(at)) at = window;
         QTest::keyClicks(at, QString(c));
     }
 }
 
-// A line entered as the front desk enters one: in a bill's header the patient, Tab through the
-// header into the lines, a code; elsewhere the first row of each grid made current, and its
-// first cell typed into where it takes typing.
 // Keys go to the window that has the keyboard: the window holding `window` is made active. They
-// go through the window system's focus window, which can follow the activation late.
-inline void giveKeyboardTo(QWidget* window) {
-    QWidget* top = window->window();
+// go through the window system's focus window, which can follow the activation late. False when
+// the window went away or did not get the keyboard: keys sent then would go to another window.
+[[nodiscard]] inline bool giveKeyboardTo(QWidget* window) {
+    const QPointer<QWidget> held = window;
+    const QPointer<QWidget> top = window ? window->window() : nullptr;
+    if (!top) return false;
     if (QApplication::activeWindow() != top) top->activateWindow();
-    (void)QTest::qWaitFor(
-        [top] {
-            return QApplication::activeWindow() == top &&
-                   QGuiApplication::focusWindow() == top->windowHandle();
-        },
-        5000);
+    const auto hasKeyboard = [&top] {
+        return top && QApplication::activeWindow() == top &&
+               QGuiApplication::focusWindow() == top->windowHandle();
+    };
+    if (!QTest::qWaitFor([&] { return !top || hasKeyboard(); }, 5000) || !held) return false;
     // Focus moves a window queued as it opened are done before the keys come.
     QApplication::processEvents();
+    return held && hasKeyboard();
 }
 
-inline void enterRow(QWidget* window, const QString& patient) {
-    giveKeyboardTo(window);
+// A line entered as the front desk enters one: in a bill's header the patient, Tab through the
+// header into the lines, a code; elsewhere the first row of each grid made current, and its
+// first cell typed into where it takes typing. False when the window did not get the keyboard.
+[[nodiscard]] inline bool enterRow(QWidget* entered, const QString& patient) {
+    const QPointer<QWidget> window = entered;
+    if (!giveKeyboardTo(window)) return false;
     if (auto* code = window->findChild<QLineEdit*>(QStringLiteral("MaskEditPatient"));
         code && code->isVisible()) {
         code->setFocus();
@@ -78,10 +84,13 @@ inline void enterRow(QWidget* window, const QString& patient) {
         for (int i = 0; i < 6; ++i) key(window, Qt::Key_Tab);
         type(window, QStringLiteral("EXAM"));
         key(window, Qt::Key_Tab);
-        return;
+        return true;
     }
-    for (auto* view : window->findChildren<QAbstractItemView*>()) {
-        QAbstractItemModel* model = view->model();
+    QList<QPointer<QAbstractItemView>> views;
+    for (auto* view : window->findChildren<QAbstractItemView*>()) views << view;
+    for (const QPointer<QAbstractItemView>& view : views) {
+        if (!window) break;
+        QAbstractItemModel* model = view ? view->model() : nullptr;
         if (!view->isVisible() || !view->isEnabled() || !model || model->rowCount() == 0) continue;
         view->setFocus();
         const QModelIndex first = model->index(0, 0);
@@ -91,6 +100,7 @@ inline void enterRow(QWidget* window, const QString& patient) {
             key(window, Qt::Key_Tab);
         }
     }
+    return true;
 }
 
 // The window a menu item opened that is not modal: the active child, or a window of its own.
@@ -141,7 +151,10 @@ inline void closeEveryWindow(ui::TMainForm& main) {
 class FirstModal {
 public:
     explicit FirstModal(std::function<void(QWidget*)> act)
-        : m_act(std::move(act)), m_dismiss([this](QWidget*) { return !m_acted; }) {
+        : m_act(std::move(act)),
+          // The window acted on is left alone until `act` is done with it: dismissed while
+          // `act` waits on an event loop, it could be freed under it.
+          m_dismiss([this](QWidget* modal) { return !m_acted || (!m_done && modal == m_window); }) {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -149,15 +162,37 @@ public:
             m_acted = true;
             m_window = modal;
             m_act(modal);
+            m_done = true;
         });
         m_timer.start();
     }
     bool acted() const { return m_acted; }
     QWidget* window() const { return m_window; }
 
+    // After the menu item: `act` run on the window it opened, once. A window opened modal
+    // without a loop of its own (open()) is acted on by the timer, waited for here; any other
+    // is acted on here, and a modal window that comes up meanwhile is dismissed, never acted on
+    // in turn while the first act waits.
+    void actOnOpened(ui::TMainForm& main) {
+        if (!m_acted && QApplication::activeModalWidget())
+            (void)QTest::qWaitFor([this] { return m_acted; }, 5000);
+        if (m_acted) {
+            if (!QTest::qWaitFor([this] { return m_done; }, 60000))
+                ADD_FAILURE() << "the act on the window never ended";
+            return;
+        }
+        QWidget* opened = openedWindow(main);
+        if (!opened) return;
+        m_acted = true;
+        m_window = opened;
+        m_act(opened);
+        m_done = true;
+    }
+
 private:
     std::function<void(QWidget*)> m_act;
     bool m_acted = false;
+    bool m_done = false;
     QPointer<QWidget> m_window;
     QTimer m_timer;
     ModalDismisser m_dismiss;

@@ -88,8 +88,7 @@ TEST_F(WindowFinish, EveryWindowOfTheFileListsAndActivitiesMenusLooksFinished) {
             FirstModal modal([this](QWidget* window) { lookAt(window); });
             main().runCommand(command);
             QApplication::processEvents();
-            if (!modal.acted())
-                if (QWidget* window = openedWindow(main())) lookAt(window);
+            modal.actOnOpened(main());
         }
         closeEveryWindow(main());
     }

@@ -110,7 +110,9 @@ TEST(PostFaults, EveryFailedWriteLeavesTheTableExactlyAsBeforeThePost) {
                 // index's in-progress mark, is left to the next writer), one that reports the
                 // error not at all.
                 const auto now = rowsOf(path);
-                if (reachedTheEnd) EXPECT_TRUE(result.ok()) << result.message();
+                if (reachedTheEnd) {
+                    EXPECT_TRUE(result.ok()) << result.message();
+                }
                 EXPECT_EQ(now, result.ok() ? after : before);
                 auto table = Table::open(path, AccessMode::Shared);
                 ASSERT_TRUE(table.ok());
@@ -197,7 +199,9 @@ TEST(ReplacementFaults, AFailedPackOrReindexKeepsTheWholeOldTable) {
                 EXPECT_EQ((*table)->recordCount(), packed ? 38u : 40u);
                 table = Status();
                 auto now = rowsOf(path);
-                if (!packed) EXPECT_EQ(now, before);
+                if (!packed) {
+                    EXPECT_EQ(now, before);
+                }
             }
             EXPECT_TRUE(reachedTheEnd);
         }

@@ -235,7 +235,8 @@ inline RoundResult runRound(const std::string& path, Model& model, int writers, 
         std::vector<pollfd> polls;
         for (int w = 0; w < writers; ++w)
             if (open[size_t(w)]) polls.push_back({reads[size_t(w)], POLLIN, 0});
-        if (::poll(polls.data(), polls.size(), 10000) <= 0) {
+        // Only a hang is that long, also on a busy machine.
+        if (::poll(polls.data(), polls.size(), 60000) <= 0) {
             result.faults.push_back("a writer fell silent");
             for (pid_t pid : pids) ::kill(pid, SIGKILL);
             break;
@@ -256,8 +257,7 @@ inline RoundResult runRound(const std::string& path, Model& model, int writers, 
                 if (buffer[i] == 'D') ++seen[w];
             if (!killed[w] && seen[w] >= killAfter[w]) {
                 // A moment later than the post just seen, at no fixed point of the next one.
-                for (volatile int spin = int(random() % 20000); spin > 0; --spin) {
-                }
+                for (volatile int spin = int(random() % 20000); spin > 0;) spin = spin - 1;
                 ::kill(pids[w], SIGKILL);
                 killed[w] = true;
             }

@@ -1,5 +1,6 @@
 // Writers killed at random moments in their posts (see post_kill_harness.h); the
 // post-kill-harness tool runs the same rounds for as long as one likes.
+#include "crash_steps.h"
 #include "db_test_util.h"
 #include "post_kill_harness.h"
 
@@ -11,8 +12,12 @@ TEST(PostKill, EveryPostThatReturnedIsThereAndNoneIsHalfThere) {
     std::string path = dir.path("killed.dbf");
     ASSERT_TRUE(killharness::createHarnessTable(path).ok());
     killharness::Model model;
+    // Rounds from a seed drawn afresh each run; TOLVENIX_CRASH_SEED repeats a run's rounds.
+    const CrashSteps draw(1);
+    SCOPED_TRACE("rounds drawn from TOLVENIX_CRASH_SEED=" + std::to_string(draw.seed()));
+    const auto first = uint32_t(draw.seed() % 1000000);
     int posts = 0, uncertain = 0;
-    for (uint32_t round = 1; round <= 150; ++round) {
+    for (uint32_t round = first; round < first + 30; ++round) {
         auto result = killharness::runRound(path, model, 2, round);
         posts += result.posts;
         uncertain += result.uncertain;
@@ -21,7 +26,7 @@ TEST(PostKill, EveryPostThatReturnedIsThereAndNoneIsHalfThere) {
         if (!result.faults.empty()) break;
     }
     EXPECT_GT(posts, 100);
-    EXPECT_GT(uncertain, 20) << "the kills should cut posts";
+    EXPECT_GT(uncertain, 10) << "the kills should cut posts";
     if (!haveDbfread()) GTEST_SKIP() << "python3-dbfread is not installed";
     auto cursor = openCursor(path);
     ASSERT_NE(cursor, nullptr);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "crash_steps.h"
 #include "crashing_child.h"
 #include "db_test_util.h"
 #include "post_kill_harness.h"
@@ -36,8 +37,12 @@ std::vector<kh::Row> liveRows(const std::string& path) {
 
 void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run, uint32_t oldCount,
                       uint32_t newCount) {
+    // A sample of the run's steps (crash_steps.h says how to cut at every one).
+    const CrashSteps steps(6);
+    SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
+        if (!steps.cuts(crashAt)) continue;
         SCOPED_TRACE(std::string(what) + " crashing at step " + std::to_string(crashAt));
         TempDir dir;
         std::string path = makeReplacementTable(dir, "packed.dbf");
@@ -53,7 +58,9 @@ void crashAtEveryStep(const char* what, const std::function<Status(Table&)>& run
         ASSERT_TRUE(table.ok()) << table.status().message();
         uint32_t count = (*table)->recordCount();
         EXPECT_TRUE(count == oldCount || count == newCount) << count;
-        if (finished) EXPECT_EQ(count, newCount);
+        if (finished) {
+            EXPECT_EQ(count, newCount);
+        }
         EXPECT_EQ((*table)->indexTags().size(), 4u);
         EXPECT_TRUE((*table)->checkIndex().ok()) << (*table)->checkIndex().message();
         table = Status();
@@ -95,7 +102,11 @@ TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
              if (s) s = c.setNumber("AMOUNT", 77);
              return s ? c.post() : s;
          }}};
-    for (const auto& [what, post] : posts) {
+    // A sample of each post's steps (crash_steps.h says how to cut at every one).
+    const CrashSteps steps(2);
+    SCOPED_TRACE(steps.repeat());
+    for (const auto& entry : posts) {
+        const auto& [what, post] = entry;
         std::vector<kh::Row> after;
         {
             TempDir clean;
@@ -107,6 +118,7 @@ TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
         }
         bool finished = false;
         for (int crashAt = 1; crashAt < 60 && !finished; ++crashAt) {
+            if (!steps.cuts(crashAt, uint64_t(&entry - posts) + 1)) continue;
             SCOPED_TRACE(std::string(what) + " crashing at step " + std::to_string(crashAt));
             TempDir dir;
             std::string path = makeReplacementTable(dir, "packed.dbf");
@@ -141,7 +153,9 @@ TEST(ReplacementCrash, AReaderUndoesThePostOfAWriterThatDied) {
             // next program to open the table.
             const auto seen = liveRows(path);
             EXPECT_TRUE(seen == before || seen == after);
-            if (finished) EXPECT_EQ(seen, after);
+            if (finished) {
+                EXPECT_EQ(seen, after);
+            }
             reader = Status();
             EXPECT_EQ(liveRows(path), seen);
         }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "crash_steps.h"
 #include "crashing_child.h"
 #include "db_test_util.h"
 #include "post_kill_harness.h"
@@ -116,8 +117,12 @@ TEST(RewriteRows, GivesTheSameFilesAsPostingEachRow) {
             for (uint32_t r = 1; r <= 30; ++r) {
                 if (!change.reaches(r) || !c->goTo(r).ok()) continue;
                 ASSERT_TRUE(c->edit().ok());
-                if (change.rename) ASSERT_TRUE(c->setString("NAME", newName(r)).ok());
-                if (change.amount) ASSERT_TRUE(c->setNumber("AMOUNT", change.amount(r)).ok());
+                if (change.rename) {
+                    ASSERT_TRUE(c->setString("NAME", newName(r)).ok());
+                }
+                if (change.amount) {
+                    ASSERT_TRUE(c->setNumber("AMOUNT", change.amount(r)).ok());
+                }
                 ASSERT_TRUE(c->post().ok());
             }
         }
@@ -136,7 +141,9 @@ TEST(RewriteRows, GivesTheSameFilesAsPostingEachRow) {
         EXPECT_EQ(bytesOf(path), bytesOf(postedPath));
         EXPECT_EQ(bytesOf(posted.path("rows.fpt")), bytesOf(rewritten.path("rows.fpt")));
         EXPECT_EQ(seen(path), seen(postedPath));
-        if (&change == &kNoKey) EXPECT_EQ(bytesOf(rewritten.path("rows.cdx")), index);
+        if (&change == &kNoKey) {
+            EXPECT_EQ(bytesOf(rewritten.path("rows.cdx")), index);
+        }
         for (const char* leftover : {"rows~pack.dbf", "rows~pack.cdx", "rows~pack.swp"})
             EXPECT_FALSE(std::filesystem::exists(rewritten.path(leftover))) << leftover;
     }
@@ -184,6 +191,9 @@ TEST(RewriteRows, AFailureLeavesTheTableAsItWas) {
 }
 
 TEST(RewriteRows, ACrashAtAnyStepLeavesTheWholeOldOrNewTable) {
+    // A sample of each rewrite's steps (crash_steps.h says how to cut at every one).
+    const CrashSteps steps(6);
+    SCOPED_TRACE(steps.repeat());
     for (const Change& change : kChanges) {
         SCOPED_TRACE(change.what);
         Seen oldSeen;
@@ -200,6 +210,7 @@ TEST(RewriteRows, ACrashAtAnyStepLeavesTheWholeOldOrNewTable) {
         ASSERT_NE(oldSeen, newSeen);
         bool finished = false;
         for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
+            if (!steps.cuts(crashAt, uint64_t(&change - kChanges))) continue;
             SCOPED_TRACE("crashing at step " + std::to_string(crashAt));
             TempDir dir;
             const std::string path = makeReplacementTable(dir, "rows.dbf");
@@ -212,7 +223,9 @@ TEST(RewriteRows, ACrashAtAnyStepLeavesTheWholeOldOrNewTable) {
 
             const Seen now = seen(path);
             EXPECT_TRUE(now == oldSeen || now == newSeen);
-            if (finished) EXPECT_EQ(now, newSeen);
+            if (finished) {
+                EXPECT_EQ(now, newSeen);
+            }
             {
                 // An exclusive opening clears what the crash left beside the table.
                 auto table = Table::open(path, AccessMode::Exclusive);

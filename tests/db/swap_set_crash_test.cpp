@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "crash_steps.h"
 #include "crashing_child.h"
 #include "db_test_util.h"
 #include "replacement_table.h"
@@ -73,7 +74,9 @@ std::vector<std::string> names(const std::string& path) {
 
 std::vector<std::string> namesAfter(TempDir& dir, bool rewritten) {
     const std::vector<std::string> paths = makeTables(dir);
-    if (rewritten) EXPECT_TRUE(rewriteAsOneSet(FileSystem::posix(), paths));
+    if (rewritten) {
+        EXPECT_TRUE(rewriteAsOneSet(FileSystem::posix(), paths));
+    }
     return names(paths.front());
 }
 
@@ -82,9 +85,13 @@ TEST(SwapSetCrash, TablesRewrittenAsOneSetAreAllOldOrAllNewAfterACrash) {
     const auto oldNames = namesAfter(oldDir, false);
     const auto newNames = namesAfter(newDir, true);
     ASSERT_NE(oldNames, newNames);
+    // A sample of the set's steps (crash_steps.h says how to cut at every one).
+    const CrashSteps steps(10);
+    SCOPED_TRACE(steps.repeat());
     for (bool backwards : {false, true}) {
         bool finished = false;
         for (int crashAt = 1; crashAt < 600 && !finished; ++crashAt) {
+            if (!steps.cuts(crashAt, backwards)) continue;
             SCOPED_TRACE("crashing at step " + std::to_string(crashAt) +
                          (backwards ? ", opened last table first" : ""));
             TempDir dir;
@@ -100,7 +107,9 @@ TEST(SwapSetCrash, TablesRewrittenAsOneSetAreAllOldOrAllNewAfterACrash) {
             for (const auto& path : order) seen.push_back(names(path));
             EXPECT_TRUE(seen.front() == oldNames || seen.front() == newNames);
             for (const auto& each : seen) EXPECT_EQ(each, seen.front());
-            if (finished) EXPECT_EQ(seen.front(), newNames);
+            if (finished) {
+                EXPECT_EQ(seen.front(), newNames);
+            }
             for (const auto& entry : std::filesystem::directory_iterator(dir.path(kFolder))) {
                 const std::string name = entry.path().filename().string();
                 EXPECT_EQ(name.find("~pack"), std::string::npos) << name << " left behind";

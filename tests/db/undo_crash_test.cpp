@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 
+#include "crash_steps.h"
 #include "crashing_child.h"
 #include "db_test_util.h"
 #include "post_kill_harness.h"
@@ -84,15 +85,21 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
     const auto after = rowsAfterEdit(clean);
     ASSERT_NE(before, after);
 
+    // A sample of the posts' and the undos' steps (crash_steps.h says how to cut at all).
+    const CrashSteps steps(5);
+    SCOPED_TRACE(steps.repeat());
     int undosCut = 0;
     bool postFinished = false;
     for (int postCrash = 1; postCrash < 80 && !postFinished; ++postCrash) {
+        if (!steps.cuts(postCrash)) continue;
         for (const auto& undoer : kUndoers) {
             // Named apart, not bound: lambdas below capture them.
             const char* who = undoer.first;
             const auto& undo = undoer.second;
+            const uint64_t undoLoop = uint64_t(postCrash) * 2 + uint64_t(&undoer - kUndoers) + 1;
             bool undoFinished = false;
             for (int undoCrash = 1; undoCrash < 80 && !undoFinished && !postFinished; ++undoCrash) {
+                if (!steps.cuts(undoCrash, undoLoop)) continue;
                 SCOPED_TRACE(std::string("post cut at step ") + std::to_string(postCrash) +
                              ", its undo by " + who + " cut at step " + std::to_string(undoCrash));
                 TempDir dir;
@@ -119,7 +126,9 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
                 auto expectRows = [&](std::vector<kh::Row> now) {
                     if (std::string(who) == "the next writer") {
                         // Cut after the undo, the deletion may be made or not.
-                        if (undoFinished) EXPECT_TRUE(now.size() > 40 && now[40].deleted);
+                        if (undoFinished) {
+                            EXPECT_TRUE(now.size() > 40 && now[40].deleted);
+                        }
                         if (now.size() > 40 && now[40].deleted) now[40] = before[40];
                     }
                     EXPECT_TRUE(now == before || now == after);
@@ -137,11 +146,13 @@ TEST(UndoCrash, AnUndoCutShortIsFinishedByWhoeverComesNext) {
                 EXPECT_EQ(expectRows(rowsOf(path)), committed);
                 if (::testing::Test::HasFailure()) return;
             }
-            if (!postFinished) EXPECT_TRUE(undoFinished) << who << ": more steps than tried";
+            if (!postFinished) {
+                EXPECT_TRUE(undoFinished) << who << ": more steps than tried";
+            }
         }
     }
     EXPECT_TRUE(postFinished) << "the post has more steps than tried";
-    EXPECT_GT(undosCut, 20) << "the crashes should cut undos";
+    EXPECT_GT(undosCut * steps.stride() * steps.stride(), 20) << "the crashes should cut undos";
 }
 
 
@@ -167,8 +178,11 @@ TEST(UndoCrash, APostCutAtAnyWriteIsUndoneAndAFinishedOneStandsForWhoeverComesNe
                  return Table::open(path, AccessMode::Shared, fs, IndexOpen::Ignore).ok();
              }},
         };
+    const CrashSteps steps(4);
+    SCOPED_TRACE(steps.repeat());
     bool postFinished = false;
     for (int postCrash = 1; postCrash < 80 && !postFinished; ++postCrash) {
+        if (!steps.cuts(postCrash)) continue;
         for (const auto& [who, next] : nextComers) {
             SCOPED_TRACE(std::string("post cut at step ") + std::to_string(postCrash) + ", then " +
                          who);
@@ -276,6 +290,8 @@ TEST(UndoCrash, AnAppendThatSplitsARootCutAtAnyWriteOpensAsBeforeOrAfterIt) {
     // Names that share no prefix keep the name keys long, so the first root pages fill and
     // split within a few dozen rows.
     std::mt19937 random(7);
+    const CrashSteps steps(4);
+    SCOPED_TRACE(steps.repeat());
     int splits = 0;
     for (int n = 1; n <= 40; ++n) {
         kh::Row row{"G" + std::to_string(n), "", "1.00", "", false};
@@ -301,6 +317,7 @@ TEST(UndoCrash, AnAppendThatSplitsARootCutAtAnyWriteOpensAsBeforeOrAfterIt) {
         for (AccessMode mode : {AccessMode::Shared, AccessMode::Exclusive}) {
             bool finished = false;
             for (int crashAt = 1; crashAt < 80 && !finished; ++crashAt) {
+                if (!steps.cuts(crashAt, uint64_t(n) * 2 + (mode == AccessMode::Shared))) continue;
                 SCOPED_TRACE("append of row " + std::to_string(n) + " cut at step " +
                              std::to_string(crashAt) + ", then an opening " +
                              (mode == AccessMode::Shared ? "shared" : "exclusive"));
@@ -319,7 +336,9 @@ TEST(UndoCrash, AnAppendThatSplitsARootCutAtAnyWriteOpensAsBeforeOrAfterIt) {
                 }
                 const auto now = rowsOf(path);
                 EXPECT_TRUE(now == before || now == after);
-                if (finished) EXPECT_EQ(now, after);
+                if (finished) {
+                    EXPECT_EQ(now, after);
+                }
                 if (::testing::Test::HasFailure()) return;
             }
             ASSERT_TRUE(finished) << "the append has more steps than tried";

@@ -123,7 +123,9 @@ TEST_F(CustomPrintFormTest, TheLabelOptionsQuestionComesFirstAndItsCancelPrintsN
         settle();
         EXPECT_TRUE(asked) << ok;
         EXPECT_EQ(bool(preview.last), ok);
-        if (ok) EXPECT_TRUE(test::CellTexts(preview.last->rows()).contains("Smith"));
+        if (ok) {
+            EXPECT_TRUE(test::CellTexts(preview.last->rows()).contains("Smith"));
+        }
     }
 }
 

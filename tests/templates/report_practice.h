@@ -63,7 +63,9 @@ protected:
         ASSERT_TRUE(c.ok());
         ASSERT_TRUE((*c)->append());
         ASSERT_TRUE(setValues(**c, fields));
-        if (!formData.isEmpty()) ASSERT_TRUE((*c)->setMemoText("FORMDATA", formData.toStdString()));
+        if (!formData.isEmpty()) {
+            ASSERT_TRUE((*c)->setMemoText("FORMDATA", formData.toStdString()));
+        }
         ASSERT_TRUE((*c)->post());
     }
     void column(const Values& fields) { add(TableNo::ReportColumn, {fields}); }

@@ -1,5 +1,7 @@
 #include "billing/ui/bill_warning_form.h"
 
+#include "core/ui/kit/row_button.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +19,7 @@ TBillWarningForm::TBillWarningForm(QWidget* parent)
     setObjectName(QStringLiteral("BillWarningForm"));
     setWindowTitle(QStringLiteral("Warning!"));
     auto* correct = new QPushButton(QStringLiteral("Correct"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this, QStringLiteral("Cancel"));
     connect(correct, &QPushButton::clicked, this, [this] { closeWith(kAccept); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -23,6 +23,7 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/window_links.h"
 #include "patients/ui/dictation/dictation_start.h"
@@ -204,6 +205,7 @@ QWidget* TBillingForm::buildButtons() {
     connect(help, &QPushButton::clicked, this, [this] { ShowHelp(HelpContextOf(this)); });
     row->addWidget(help);
     auto* close = button(QStringLiteral("&Close"), QStringLiteral("Close billing window"), bar);
+    SetRowButton(close, RowButton::Close);
     row->addWidget(close);
 
     m_deleteMenu = new QMenu(this);

@@ -23,6 +23,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
@@ -194,8 +195,8 @@ void TApptDetailForm::build() {
     form->addRow(colorLabel, row({m_colorPanel, colorButton}));
     form->addRow(buddy(QStringLiteral("&Notes"), m_notes, this), m_notes);
 
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     QPushButton* help = NewHelpButton(this, kHelpContext);
     auto* repeat = new QPushButton(QStringLiteral("&Repeat..."), this);
     auto* billing = new QPushButton(QStringLiteral("&Billing..."), this);

@@ -8,6 +8,7 @@
 
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 
 namespace tolvenix::ui {
@@ -27,8 +28,8 @@ TApptExceptForm::TApptExceptForm(QWidget* parent)
     m_grid->setFixedHeight(7 * 20 + 2 * m_grid->frameWidth());
     auto* add = new QPushButton(QStringLiteral("&Add Date"), this);
     auto* del = new QPushButton(QStringLiteral("&Delete Date"), this);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     ok->setDefault(true);
     connect(add, &QPushButton::clicked, this, &TApptExceptForm::AddDateClick);
     connect(del, &QPushButton::clicked, this, &TApptExceptForm::DeleteDateClick);

@@ -17,6 +17,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "schedule/ui/appt_except_form.h"
@@ -133,8 +134,8 @@ TApptRepeatForm::TApptRepeatForm(QWidget* parent)
     layout->addWidget(daysGroup);
 
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     QPushButton* help = NewHelpButton(this, kHelpContext);
     SetHelpContext(this, kHelpContext);
     auto* exceptions = new QPushButton(QStringLiteral("&Exceptions..."), this);

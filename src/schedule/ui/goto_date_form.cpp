@@ -8,6 +8,7 @@
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "schedule/appt_book.h"
@@ -30,8 +31,8 @@ TGotoDateForm::TGotoDateForm(QWidget* parent) : ResultDialog(parent), m_edit(new
         QString text = m_edit->dateText();
         if (SelectDate(text)) m_edit->setDateText(text);
     });
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TGotoDateForm::BitBtnOKClick);
     connect(cancel, &QPushButton::clicked, this, [this] { closeWith(0); });

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/shell/messages.h"
+#include "core/ui/kit/row_button.h"
 #include "schedule/schedule_time.h"
 
 namespace tolvenix::ui {
@@ -66,8 +67,8 @@ TResourceForm::TResourceForm(QWidget* parent)
     form->addRow(m_notes);
     m_firstAmPm->setAccessibleName(QStringLiteral("First Appointment AM or PM"));
     m_lastAmPm->setAccessibleName(QStringLiteral("Last Appointment AM or PM"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this, QStringLiteral("OK"));
+    auto* cancel = NewRowButton(RowButton::Cancel, this, QStringLiteral("Cancel"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TResourceForm::BitBtnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TResourceForm::CancelClick);

@@ -22,6 +22,7 @@
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/reports/report_process_form.h"
 #include "templates/ui/definitions/definition_editor_parts.h"
 #include "templates/ui/definitions/report_list_form.h"
@@ -127,7 +128,7 @@ TCustomPrintForm::TCustomPrintForm(TFileForm& files, QWidget* parent)
     BitBtnPreview = new QPushButton(QStringLiteral("Previe&w"), content);
     BitBtnPreview->setObjectName("BitBtnPreview");
     BitBtnHelp = NewHelpButton(content, 0);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, content);
     BitBtnCancel->setObjectName("BitBtnCancel");
     connect(BitBtnPrint, &QPushButton::clicked, this, [this] { BitBtnPrintClick(false); });
     connect(BitBtnPreview, &QPushButton::clicked, this, [this] { BitBtnPrintClick(true); });

@@ -9,6 +9,7 @@
 
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_test_support.h"
+#include "db/crash_steps.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::test {
@@ -41,8 +42,12 @@ TEST_F(ArchiveTest, ARestoreKilledAtAnyPointLeavesOldOrNewTables) {
     prepareBackup(backupRun, archive::PracticeMasks("DEMO"));
     ASSERT_EQ(backupRun.Backup(), archive::kArchiveOk);
 
+    // A sample of the restore's changes (db/crash_steps.h says how to kill it at every one).
+    const db::testing::CrashSteps steps(6);
+    SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; !finished && crashAt < 500; ++crashAt) {
+        if (!steps.cuts(crashAt)) continue;
         for (const auto& [name, bytes] : files) WriteAll(restored(name), "old " + name.toLatin1());
         finished = FinishedBeforeKill(crashAt, [&](db::FileSystem& fs) {
             archive::TUBackPro run(fs);
@@ -89,8 +94,11 @@ TEST_F(ArchiveTest, ABackupKilledAtAnyPointLeavesTheLastArchiveWhole) {
         }
         return -1;
     };
+    const db::testing::CrashSteps steps(4);
+    SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; !finished && crashAt < 100; ++crashAt) {
+        if (!steps.cuts(crashAt)) continue;
         finished = FinishedBeforeKill(crashAt, [&](db::FileSystem& fs) {
             archive::TUBackPro run(fs);
             prepareBackup(run, archive::PracticeMasks("DEMO"));

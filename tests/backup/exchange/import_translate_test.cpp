@@ -50,7 +50,9 @@ TEST(ImportTranslate, ReadsDatesAsNumbersOrShortDates) {
     for (const Case& c : cases) {
         const db::Result<int32_t> date = ImportDate(c.value);
         EXPECT_EQ(!date.ok(), c.error) << c.value;
-        if (date) EXPECT_EQ(*date, c.julian) << c.value;
+        if (date) {
+            EXPECT_EQ(*date, c.julian) << c.value;
+        }
     }
 }
 

@@ -18,10 +18,14 @@ protected:
     RuleOutcome post(const Values& values, bool isNew = true) {
         db::Cursor& c = *m_codes;
         EXPECT_TRUE((isNew ? c.append() : c.edit()).ok());
-        if (isNew) EXPECT_TRUE(SetNewCodeDefaults(c).ok());
+        if (isNew) {
+            EXPECT_TRUE(SetNewCodeDefaults(c).ok());
+        }
         EXPECT_TRUE(setValues(c, values).ok());
         RuleOutcome outcome = CodeWindowBeforePost(m_practice.files, c, *m_fees, isNew);
-        if (outcome) EXPECT_TRUE(c.post().ok());
+        if (outcome) {
+            EXPECT_TRUE(c.post().ok());
+        }
         else c.cancel();
         return outcome;
     }

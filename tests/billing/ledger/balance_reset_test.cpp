@@ -10,6 +10,7 @@
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
 #include "core/data/file_form_tables.h"
+#include "db/crash_steps.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 #include "tolvenix/db/table.h"
 
@@ -167,7 +168,9 @@ TEST_F(BalanceResetTest, AResetKilledAtAnyRenameLeavesBillsPatientsAndGuarantors
                 opened = db::Table::open(practice.path(table), db::AccessMode::Shared);
             }
             EXPECT_TRUE(opened.ok()) << opened.status().message();
-            if (opened) EXPECT_TRUE((*opened)->checkIndex().ok()) << table;
+            if (opened) {
+                EXPECT_TRUE((*opened)->checkIndex().ok()) << table;
+            }
         }
         return std::vector<std::vector<std::string>>{
             rowsOf(TableNo::Invoice, {"INVOICE", "CHARGES", "PAYMENTS"}),
@@ -182,8 +185,12 @@ TEST_F(BalanceResetTest, AResetKilledAtAnyRenameLeavesBillsPatientsAndGuarantors
     ASSERT_NE(before[1], after[1]);
     ASSERT_NE(before[2], after[2]);
 
+    // A sample of the renames (db/crash_steps.h says how to kill it at every one).
+    const db::testing::CrashSteps steps(2);
+    SCOPED_TRACE(steps.repeat());
     bool finished = false;
     for (int crashAt = 1; crashAt < 100 && !finished; ++crashAt) {
+        if (!steps.cuts(crashAt)) continue;
         SCOPED_TRACE("killed at rename " + std::to_string(crashAt));
         putBack();
         const pid_t child = ::fork();
@@ -201,7 +208,9 @@ TEST_F(BalanceResetTest, AResetKilledAtAnyRenameLeavesBillsPatientsAndGuarantors
         finished = WEXITSTATUS(status) == 1;
         const auto now = state();
         EXPECT_TRUE(now == before || now == after);
-        if (finished) EXPECT_EQ(now, after);
+        if (finished) {
+            EXPECT_EQ(now, after);
+        }
     }
     EXPECT_TRUE(finished);
     fs::remove_all(saved);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <string>
 
 #include "bill_session_fixture.h"
 #include "billing/ledger/bill_texts.h"
@@ -14,8 +15,8 @@ namespace tolvenix::test {
 namespace {
 
 // Another program that takes the billing lock as bill entry does and keeps it until told to
-// end; it answers through a pipe once it holds the lock. It is this test program started
-// again for the one case below, so that it opens the files itself.
+// end; it answers through a pipe once it holds the lock. It is the helper program
+// other-bill-entry (other_bill_entry.cpp), so that it opens the files itself.
 class OtherBillEntry {
 public:
     // `job` "lock" takes the billing lock in `path`; "charge" adds 5.00 to the charges of the
@@ -23,17 +24,21 @@ public:
     explicit OtherBillEntry(const QString& path, const char* job = "lock") {
         EXPECT_EQ(::pipe(m_toChild), 0);
         EXPECT_EQ(::pipe(m_toParent), 0);
+        const QByteArray file = path.toLocal8Bit();
+        const std::string in = std::to_string(m_toChild[0]), out = std::to_string(m_toParent[1]);
         m_pid = ::fork();
         if (m_pid == 0) {
-            ::setenv("TOLVENIX_LOCK_HOLDER", path.toLocal8Bit().constData(), 1);
-            ::setenv("TOLVENIX_OTHER_JOB", job, 1);
-            ::setenv("TOLVENIX_LOCK_PIPES",
-                     QString("%1 %2").arg(m_toChild[0]).arg(m_toParent[1]).toLatin1().constData(),
-                     1);
-            ::execl("/proc/self/exe", "billing_tests", "--gtest_filter=OtherBillEntryProgram.*",
-                    static_cast<char*>(nullptr));
+            // Only its own ends stay open, so that it sees the end of its input.
+            ::close(m_toChild[1]);
+            ::close(m_toParent[0]);
+            ::execl(TOLVENIX_OTHER_BILL_ENTRY, "other-bill-entry", job, file.constData(),
+                    in.c_str(), out.c_str(), static_cast<char*>(nullptr));
             ::_exit(1);
         }
+        // Only the child's ends stay open, so that its death ends the wait for its answer.
+        ::close(m_toChild[0]);
+        ::close(m_toParent[1]);
+        m_toChild[0] = m_toParent[1] = -1;
         char answer = 0;
         EXPECT_EQ(::read(m_toParent[0], &answer, 1), 1);
         m_holding = answer == 'k';
@@ -43,7 +48,8 @@ public:
         (void)::write(m_toChild[1], &quit, 1);
         int status = 0;
         ::waitpid(m_pid, &status, 0);
-        for (int fd : {m_toChild[0], m_toChild[1], m_toParent[0], m_toParent[1]}) ::close(fd);
+        for (int fd : {m_toChild[0], m_toChild[1], m_toParent[0], m_toParent[1]})
+            if (fd >= 0) ::close(fd);
     }
     bool holding() const { return m_holding; }
 
@@ -53,31 +59,6 @@ private:
     pid_t m_pid = -1;
     bool m_holding = false;
 };
-
-// The other program's side: runs only when started by OtherBillEntry.
-TEST(OtherBillEntryProgram, ActsAsAnotherWorkstation) {
-    const QByteArray path = qgetenv("TOLVENIX_LOCK_HOLDER");
-    if (path.isEmpty()) GTEST_SKIP() << "started by the billing lock tests only";
-    const QList<QByteArray> pipes = qgetenv("TOLVENIX_LOCK_PIPES").split(' ');
-    ASSERT_EQ(pipes.size(), 2);
-    const int in = pipes[0].toInt();
-    const int out = pipes[1].toInt();
-    SetLogonEmployee(QStringLiteral("FRONTDESK"));
-    ScriptedMessages quiet;
-    char answer = 'e';
-    BillingLock lock(QString::fromLocal8Bit(path), [](int) {});
-    if (qgetenv("TOLVENIX_OTHER_JOB") == "lock") {
-        answer = lock.Lock() ? 'k' : 'e';
-    } else {
-        auto patients = db::Cursor::open(path.toStdString(), db::AccessMode::Shared);
-        if (patients && moveTo(**patients, "CODE", "SMITH2") && (*patients)->edit().ok() &&
-            (*patients)->setNumber("CHARGES", (*patients)->asNumber("CHARGES") + 5).ok() &&
-            (*patients)->post().ok())
-            answer = 'k';
-    }
-    char command = 0;
-    if (::write(out, &answer, 1) == 1) (void)::read(in, &command, 1);
-}
 
 class BillingLockTest : public ::testing::Test, public BillPractice {};
 

@@ -134,7 +134,9 @@ TEST_F(BillingWindow, AnOpenBillLeavesTheBalancesWhole) {
                      form->DBGrid1->verticalHeader()->defaultSectionSize();
     EXPECT_GE(rows, 12) << form->DBGrid1->viewport()->height();
     for (QLabel* label : balances->findChildren<QLabel*>())
-        if (label->text() == "Tax:") EXPECT_FALSE(label->isVisible()) << "no tax on this bill";
+        if (label->text() == "Tax:") {
+            EXPECT_FALSE(label->isVisible()) << "no tax on this bill";
+        }
 }
 
 TEST_F(BillingWindow, ARefusedOpeningStaysInHeaderEntry) {

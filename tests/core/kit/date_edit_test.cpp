@@ -26,8 +26,6 @@ protected:
     DateEdit m_edit;
 };
 
-}  // namespace
-
 TEST_F(DateEditTest, ShowsTheEmptyDateTextAndDatesWithBlankPaddedDayAndMonth) {
     EXPECT_EQ(m_edit.dateText(), EmptyDateText);
     m_edit.setDateText("3/1/2024");
@@ -157,3 +155,5 @@ TEST(ProperCaseEdit, RewritesOnlyTextTypedInLowerCase) {
     ui::ProperCaseEdit(&edit);
     EXPECT_EQ(edit.text(), " McDonald ");
 }
+
+}  // namespace

@@ -47,8 +47,6 @@ protected:
     TSelectDateForm m_form;
 };
 
-}  // namespace
-
 TEST_F(SelectDateFormTest, DrawsTheMonthWithItsNeighboursInGrey) {
     showOn(20240315);  // March 2024 begins on a Friday
     EXPECT_EQ(m_form.windowTitle(), "Select Date");
@@ -231,6 +229,8 @@ TEST(SelectDate, ATextThatIsNoDateShowsTheErrorAndNoPicker) {
     EXPECT_FALSE(ui::SelectDate(text));
     EXPECT_EQ(text, "3 /  /    ");
     EXPECT_EQ(messages.lastText(), "'3 /  /    ' is not a valid date");
-    QTest::qWait(30);
+    // A picker runs modal inside the call, until the scripted act has been run in it.
     EXPECT_FALSE(opened);
 }
+
+}  // namespace

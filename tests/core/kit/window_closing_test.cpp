@@ -1,6 +1,7 @@
 // A window closed while one of its own modal dialogs is up.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QTest>
@@ -38,6 +39,18 @@ protected:
     }
 };
 
+// Counts the single-shot timers that fire: a put-off close looks again for a modal window on one.
+class ShotCounter : public QObject {
+public:
+    int shots = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer && watched->inherits("QSingleShotTimer")) ++shots;
+        return false;
+    }
+};
+
 TEST(PutOffClose, ADialogIsCancelledOnceAndTheWindowClosesOnceNoDialogIsLeft) {
     test::EnsureTestApplication();
     for (const bool refuses : {false, true}) {
@@ -48,9 +61,16 @@ TEST(PutOffClose, ADialogIsCancelledOnceAndTheWindowClosesOnceNoDialogIsLeft) {
         dialog->refuses = refuses;
         bool openAfterTheClose = false;
         QTimer::singleShot(0, dialog, [&] {
+            ShotCounter looks;
+            qApp->installEventFilter(&looks);
             window.close();
-            // A refusal is told by the dialog; asking again would repeat it.
-            QTest::qWait(200);
+            // A refusal is told by the dialog; asking again would repeat it. The put-off close
+            // has looked again a few times, or closed the window once the dialog went.
+            if (refuses)
+                EXPECT_TRUE(QTest::qWaitFor([&looks] { return looks.shots >= 3; }, 30000));
+            else
+                EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 30000));
+            qApp->removeEventFilter(&looks);
             EXPECT_EQ(dialog->asked, 1);
             openAfterTheClose = window.isVisible();
             if (dialog->isVisible()) dialog->accept();  // the user answers the dialog
@@ -58,7 +78,7 @@ TEST(PutOffClose, ADialogIsCancelledOnceAndTheWindowClosesOnceNoDialogIsLeft) {
         dialog->exec();
         // A refusing dialog keeps the window until the user has answered it.
         EXPECT_EQ(openAfterTheClose, refuses);
-        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 30000));
     }
 }
 

@@ -204,7 +204,9 @@ TEST(DBaseConversion, AnInterruptedConversionIsUndoneOrFinishedByTheNextOpening)
         ASSERT_TRUE(WorkFiles::BeginReplacement(*aside, dbase, true).ok());
         ASSERT_TRUE(WorkFiles::RenameSet(base + "02", *aside).ok());
         ASSERT_TRUE(practice.createTableAndIndexes(TableNo::Employee).ok());
-        if (complete) ASSERT_TRUE(WorkFiles::CompleteReplacement(*aside, table).ok());
+        if (complete) {
+            ASSERT_TRUE(WorkFiles::CompleteReplacement(*aside, table).ok());
+        }
 
         auto settled = WorkFiles::SettleInterruptedRun(practice.dir(), "DATA");
         ASSERT_TRUE(settled.ok()) << settled.status().message();

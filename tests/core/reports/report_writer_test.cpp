@@ -104,7 +104,9 @@ TEST_F(ReportTest, LargerBodyFontsBreakThePageByTheirOwnSize) {
         EXPECT_EQ(body[0], 26) << page;
         EXPECT_EQ(body[1], 37) << page;
         EXPECT_EQ(body[2], 54) << page;
-        if (page < 4) EXPECT_EQ(body.back(), 632) << page;
+        if (page < 4) {
+            EXPECT_EQ(body.back(), 632) << page;
+        }
     }
 }
 

@@ -84,7 +84,9 @@ TEST(ProgramPictures, AMessageBoxKeepsALongPathWhole) {
         presenter.present({MessageKind::Information, text, MessageButtons::Ok, {}});
         EXPECT_GE(labelWidth, lineWidth) << text.toStdString();
         // The whole text of a short message on one line, not squeezed.
-        if (!text.contains(path)) EXPECT_GE(labelWidth, lineWidth * 3) << text.toStdString();
+        if (!text.contains(path)) {
+            EXPECT_GE(labelWidth, lineWidth * 3) << text.toStdString();
+        }
     }
 }
 

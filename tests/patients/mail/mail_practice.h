@@ -26,7 +26,9 @@ protected:
         auto c = db::Cursor::open(practice.path(table), db::AccessMode::Shared);
         EXPECT_TRUE(c.ok()) << c.status().message();
         if (!c) return nullptr;
-        if (*tag) EXPECT_TRUE((*c)->setIndex(tag).ok());
+        if (*tag) {
+            EXPECT_TRUE((*c)->setIndex(tag).ok());
+        }
         return std::move(*c);
     }
     void add(int table, const Values& values) {

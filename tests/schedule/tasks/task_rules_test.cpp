@@ -43,7 +43,9 @@ TEST_F(TaskRulesTest, ReminderDateAndFlags) {
         EXPECT_EQ(YmdOfJulian(task.asDate("REMIND_DAT")), c.remindDate);
         EXPECT_EQ(task.asString("PRIORITY"), c.priority);
         EXPECT_EQ(task.asNumber("PILOT_STAT"), 1);
-        if (c.remindDate == 0) EXPECT_TRUE(task.isBlank("REMIND_DAY"));
+        if (c.remindDate == 0) {
+            EXPECT_TRUE(task.isBlank("REMIND_DAY"));
+        }
     }
 }
 
@@ -126,7 +128,9 @@ TEST_F(TaskListQueryTest, ChecksBeforePost) {
         ASSERT_TRUE(task.append().ok());
         ASSERT_TRUE(setValues(task, values).ok());
         EXPECT_EQ(CheckTask(m_files.files, task, true), problem);
-        if (problem == TaskProblem::None) EXPECT_EQ(task.asString("CLIENT"), "C7");
+        if (problem == TaskProblem::None) {
+            EXPECT_EQ(task.asString("CLIENT"), "C7");
+        }
         task.cancel();
     }
 }

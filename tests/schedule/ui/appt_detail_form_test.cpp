@@ -65,11 +65,13 @@ TEST_F(ApptDetailFormTest, TabGoesDownEveryFieldBeforeTheButtons) {
             before << w;
             from = w;
         }
-        for (QLineEdit* edit : d->findChildren<QLineEdit*>())
+        for (QLineEdit* edit : d->findChildren<QLineEdit*>()) {
             if (edit != d->descEdit() && edit->isVisible() &&
                 (edit->focusPolicy() & Qt::TabFocus) &&
-                !qobject_cast<QComboBox*>(edit->parentWidget()))
+                !qobject_cast<QComboBox*>(edit->parentWidget())) {
                 EXPECT_TRUE(before.contains(edit)) << edit->accessibleName().toStdString();
+            }
+        }
         d->reject();
     });
     form().EditAppointment();

@@ -295,7 +295,9 @@ TEST(ClaimRunTest, ClaimFormMustBeAStatementOrClaimTemplate) {
         auto form = FindClaimForm(practice.files, c.code);
         ASSERT_TRUE(form.ok()) << form.status().message();
         EXPECT_EQ(form->has_value(), c.found);
-        if (c.found) EXPECT_EQ((*form)->Desc.toStdString(), "Dental claim");
+        if (c.found) {
+            EXPECT_EQ((*form)->Desc.toStdString(), "Dental claim");
+        }
     }
 }
 

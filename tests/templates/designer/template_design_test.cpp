@@ -74,7 +74,9 @@ TEST(TemplateDesignTest, EveryStockItemMovedReadsBackWhereItWasMoved) {
             EXPECT_NEAR(read.x, moved[i].x, 0.0006) << where;
             EXPECT_NEAR(read.width, moved[i].width, 0.0006) << where;
             EXPECT_EQ(read.align, moved[i].align) << where;
-            if (!moved[i].defaultTop) EXPECT_NEAR(read.y, moved[i].y, 0.0006) << where;
+            if (!moved[i].defaultTop) {
+                EXPECT_NEAR(read.y, moved[i].y, 0.0006) << where;
+            }
         }
     }
 }

@@ -175,7 +175,9 @@ TEST_F(StatementPrintFormTest, RangeListsFillBothEndsAndMoveOn) {
     EXPECT_TRUE(guarantor->text().isEmpty());
     // A list that is not installed leaves its button disabled.
     for (QPushButton* b : form->findChildren<QPushButton*>())
-        if (b->toolTip() == "List all employees [F5]") EXPECT_FALSE(b->isEnabled());
+        if (b->toolTip() == "List all employees [F5]") {
+            EXPECT_FALSE(b->isEnabled());
+        }
 }
 
 TEST_F(StatementPrintFormTest, TheAgingWindowShowsItsReportsChoices) {

@@ -17,6 +17,7 @@
 #include "core/kit/hourglass_cursor.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 
@@ -101,10 +102,10 @@ TBackupForm::TBackupForm(TFileForm& files, BackupFormSeams seams, QWidget* paren
     Edit1->setMinimumWidth(Edit1->fontMetrics().averageCharWidth() * 40);
     auto* label = new QLabel(kBackupLocationCaption, this);
     label->setBuddy(Edit1);
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
     BitBtnOK->setObjectName("BitBtnOK");
     BitBtnOK->setDefault(true);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnCancel->setObjectName("BitBtnCancel");
     connect(BitBtnOK, &QPushButton::clicked, this, [this] { BitBtnOKClick(); });
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "backup/exchange/report_tables.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 
@@ -31,8 +32,8 @@ ExchangeDialog::ExchangeDialog(TFileForm& files, const QString& caption,
     textLabel->setBuddy(EditText);
     m_form->addRow(textLabel, EditText);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnOK->setDefault(true);
     connect(BitBtnOK, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -19,6 +19,7 @@
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/links/memo_link.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 
 namespace tolvenix::ui {
@@ -56,8 +57,8 @@ TBillHistoryForm::TBillHistoryForm(TFileForm& files, int invoice, QWidget* paren
 
     BitBtnNew = new QPushButton(QStringLiteral("N&ew"), this);
     BitBtnDelete = new QPushButton(QStringLiteral("&Delete"), this);
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     connect(BitBtnNew, &QPushButton::clicked, this, &TBillHistoryForm::NewClick);
     connect(BitBtnDelete, &QPushButton::clicked, this, &TBillHistoryForm::DeleteClick);
     connect(BitBtnOK, &QPushButton::clicked, this, &TBillHistoryForm::OKClick);

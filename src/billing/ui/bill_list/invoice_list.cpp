@@ -16,6 +16,7 @@
 #include "core/shell/messages.h"
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/row_button.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix::ui {
@@ -42,8 +43,8 @@ TInvoiceList::TInvoiceList(TFileForm& files, QWidget* parent)
         DBGrid1->setColumnWidth(column, ch * chars);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TInvoiceList::OKClick);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     connect(BitBtnOK, &QPushButton::clicked, this, &TInvoiceList::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;

@@ -19,6 +19,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/row_button.h"
 #include "patients/patient/patient_texts.h"
 #include "patients/ui/patient/patient_form.h"
 
@@ -42,8 +43,8 @@ TBillOptionsForm::TBillOptionsForm(TFileForm& files, BillOptionsRequest request,
     PageControl1->addTab(buildMedicalPage(), QStringLiteral("&Medical"));
     PageControl1->addTab(buildNotesPage(), QStringLiteral("&Notes"));
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnUpdatePatient = new QPushButton(QStringLiteral("&Update Patient"), this);
     BitBtnHistory = new QPushButton(QStringLiteral("Billing &History"), this);
     connect(BitBtnOK, &QPushButton::clicked, this, &TBillOptionsForm::OKClick);

@@ -27,6 +27,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
@@ -160,7 +161,7 @@ TBillStatusForm::TBillStatusForm(TFileForm& files, BillOpener openBill, QWidget*
     DBGrid1 = NewRowGrid(content, m_model, "DBGrid1");
 
     BitBtnEdit = new QPushButton(QStringLiteral("&Edit Bill..."), content);
-    BitBtnClose = new QPushButton(QStringLiteral("&Close"), content);
+    BitBtnClose = NewRowButton(RowButton::Close, content);
     SetHelpContext(this, kHelpContext);
     QPushButton* help = NewHelpButton(content, kHelpContext);
     help->setObjectName("BitBtnHelp");

@@ -48,7 +48,8 @@ void LinkBillingPickers(TFileForm& files) {
     recordWindowLinks().chooseFeeSchedule = [&files](QWidget* parent) {
         TFeeList list(files, parent);
         list.exec();
-        ListChoice choice{list.ResultCode()};
+        ListChoice choice;
+        choice.result = list.ResultCode();
         if (choice.result == ResultDialog::kAccept && files.FeeSchedule) {
             choice.code = QString::fromStdString(files.FeeSchedule->asString("FEE_CODE")).trimmed();
             choice.recno = files.FeeSchedule->recordNumber();

@@ -34,6 +34,7 @@
 #include "core/ui/kit/help_context.h"
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/links/field_link.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "patients/keys/key_builder.h"
 
@@ -82,8 +83,8 @@ TCodeForm::TCodeForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     PageControl1->addTab(buildCompoundPage(), QStringLiteral("Co&mpound Codes"));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TCodeForm::onPageChanged);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), content);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    BitBtnOK = NewRowButton(RowButton::Ok, content);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, content);
     auto* help = new QPushButton(QStringLiteral("&Help"), content);
     help->setEnabled(HelpAvailable());
     connect(help, &QPushButton::clicked, this, [] { ShowHelp(kCodeHelpContext); });

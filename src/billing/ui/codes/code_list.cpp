@@ -27,6 +27,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/find_sort_boxes.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 
@@ -54,8 +55,8 @@ TCodeList::TCodeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), 
     DBGrid1->installEventFilter(this);
     m_find = new NearestFind(DBGrid1);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnNew = new QPushButton(QStringLiteral("&New"), this);
     BitBtnEdit = new QPushButton(QStringLiteral("&Edit"), this);
     BitBtnDelete = new QPushButton(QStringLiteral("&Delete"), this);

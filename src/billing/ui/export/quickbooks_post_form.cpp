@@ -92,11 +92,11 @@ void TQuickBooksPostForm::accept() {
     // A name without a folder goes into the data folder, which every workstation shares.
     input.fileName = QFileInfo(name).isAbsolute() ? name : QDir(DataDir()).filePath(name);
     if (QFileInfo::exists(input.fileName)) {
-        Message question{MessageKind::Warning,
-                         QStringLiteral("The file ") + name + QStringLiteral(" already exists.") +
-                             QStringLiteral("\n") +
-                             QStringLiteral("Do you wish to replace this file?"),
-                         MessageButtons::OkCancel};
+        Message question;
+        question.kind = MessageKind::Warning;
+        question.text = QStringLiteral("The file ") + name + QStringLiteral(" already exists.") +
+                        QStringLiteral("\n") + QStringLiteral("Do you wish to replace this file?");
+        question.buttons = MessageButtons::OkCancel;
         if (Messages::show(question) != MessageAnswer::Ok) return;
     }
     RunProgressDialog progress(this, kQuickBooksCaption);

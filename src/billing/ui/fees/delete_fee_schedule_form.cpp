@@ -11,6 +11,7 @@
 #include "billing/ui/fees/fee_form.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 
@@ -39,8 +40,8 @@ TDeleteFeeScheduleForm::TDeleteFeeScheduleForm(TFileForm& files, QWidget* parent
     note->setWordWrap(true);
     note->setMinimumWidth(note->fontMetrics().averageCharWidth() * 48);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnOK->setDefault(true);
     connect(BitBtnOK, &QPushButton::clicked, this, &TDeleteFeeScheduleForm::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);

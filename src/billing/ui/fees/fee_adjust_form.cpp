@@ -26,6 +26,7 @@
 #include "core/ui/kit/auto_fill.h"
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/window_links.h"
 #include "patients/keys/key_builder.h"
@@ -122,7 +123,7 @@ TFeeAdjustForm::TFeeAdjustForm(TFileForm& files, QWidget* parent)
 
     BitBtnCalculate = new QPushButton(QStringLiteral("Calculate &New Fee Schedule"), content);
     BitBtnSave = new QPushButton(QStringLiteral("&Save New Fee Schedule"), content);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, content);
     BitBtnImport = new QPushButton(QStringLiteral("&Import New..."), content);
     BitBtnExport = new QPushButton(QStringLiteral("E&xport Current..."), content);
     connect(BitBtnImport, &QPushButton::clicked, this, &TFeeAdjustForm::ImportClick);

@@ -15,6 +15,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/maintenance/reindex_form.h"
 
 namespace tolvenix::ui {
@@ -66,8 +67,8 @@ TFeeForm::TFeeForm(TFileForm& files, QWidget* parent) : ResultDialog(parent), m_
     add(QStringLiteral("&Description:"), EditDescription);
     add(QStringLiteral("Cop&y From:"), EditCopyFrom, copyRow);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnOK->setDefault(true);
     connect(BitBtnOK, &QPushButton::clicked, this, &TFeeForm::OKClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);

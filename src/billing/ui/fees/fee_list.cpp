@@ -22,6 +22,7 @@
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/find_sort_boxes.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 
@@ -42,8 +43,8 @@ TFeeList::TFeeList(TFileForm& files, QWidget* parent) : ResultDialog(parent), m_
     DBGrid1->installEventFilter(this);
     m_find = new NearestFind(DBGrid1);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnNew = new QPushButton(QStringLiteral("&New"), this);
     BitBtnDelete = new QPushButton(QStringLiteral("&Delete"), this);
     connect(BitBtnOK, &QPushButton::clicked, this, &TFeeList::OKClick);

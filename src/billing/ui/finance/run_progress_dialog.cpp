@@ -6,6 +6,7 @@
 
 #include "billing/finance/finance_charge_run.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 
@@ -13,7 +14,7 @@ RunProgressDialog::RunProgressDialog(QWidget* parent, const QString& caption)
     : m_dialog(new QProgressDialog(parent)) {
     m_dialog->setWindowTitle(caption);
     m_dialog->setObjectName(QStringLiteral("RunProgress"));
-    m_dialog->setCancelButton(new QPushButton(QStringLiteral("&Cancel"), m_dialog));
+    m_dialog->setCancelButton(NewRowButton(RowButton::Cancel, m_dialog));
     m_dialog->setMinimumDuration(0);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);

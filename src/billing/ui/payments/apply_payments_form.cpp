@@ -38,6 +38,7 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/kit/window_closing.h"
@@ -228,8 +229,8 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     BitBtnNext = new QPushButton(QStringLiteral("Ne&xt"), this);
     BitBtnDetail = new QPushButton(QStringLiteral("&Open Bill..."), this);
     BitBtnOptions = new QPushButton(QStringLiteral("&Bill Options..."), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    BitBtnClose = new QPushButton(QStringLiteral("C&lose"), this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
+    BitBtnClose = NewRowButton(RowButton::Close, this, QStringLiteral("C&lose"));
     // The check boxes at the left, the buttons at their own width at the right: with most of
     // them hidden before a payment starts, the row would otherwise stretch the rest across it.
     buttons->addWidget(CheckBoxDetail);

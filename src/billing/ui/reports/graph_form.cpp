@@ -14,6 +14,7 @@
 #include "core/reports/report_printer.h"
 #include "core/shell/help.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 
 namespace tolvenix::ui {
@@ -48,7 +49,7 @@ TGraphForm::TGraphForm(QWidget* parent) : TChildForm(Lifetime::Kept, parent) {
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     BitBtnPrint = new QPushButton(QStringLiteral("&Print"), content);
     BitBtnHelp = NewHelpButton(content, kGraphHelp);
-    BitBtnClose = new QPushButton(QStringLiteral("&Close"), content);
+    BitBtnClose = NewRowButton(RowButton::Close, content);
     connect(BitBtnPrint, &QPushButton::clicked, this, &TGraphForm::BitBtnPrintClick);
     connect(BitBtnClose, &QPushButton::clicked, this, &QWidget::close);
     auto* panel = new QHBoxLayout;

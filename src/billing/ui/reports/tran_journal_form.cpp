@@ -30,6 +30,7 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/reports/report_process_form.h"
@@ -103,7 +104,7 @@ TTranJournalForm::TTranJournalForm(TFileForm& files, TranJournalPickLists picks,
     BitBtnPrint = new QPushButton(QStringLiteral("&Print"), content);
     BitBtnPreview = new QPushButton(QStringLiteral("Previe&w"), content);
     BitBtnHelp = new QPushButton(QStringLiteral("&Help"), content);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, content);
     BitBtnPrint->setDefault(true);
     connect(BitBtnPrint, &QPushButton::clicked, this, [this] { BitBtnPrintClick(false); });
     connect(BitBtnPreview, &QPushButton::clicked, this, [this] { BitBtnPrintClick(true); });

@@ -15,6 +15,7 @@
 #include "core/text/date_helpers.h"
 #include "core/text/edit_masks.h"
 #include "core/text/text_helpers.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/spin_button.h"
 
 namespace tolvenix::ui {
@@ -87,9 +88,9 @@ TSelectDateForm::TSelectDateForm(QWidget* parent) : QDialog(parent) {
     const int frame = 2 * m_StringGrid1->frameWidth();
     m_StringGrid1->setFixedSize(7 * kColumnWidth + frame, 7 * kRowHeight + frame);
 
-    m_BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
+    m_BitBtnOK = NewRowButton(RowButton::Ok, this, QStringLiteral("OK"));
     m_BitBtnOK->setDefault(true);
-    m_BitBtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_BitBtnCancel = NewRowButton(RowButton::Cancel, this, QStringLiteral("Cancel"));
 
     m_Edit1->setAccessibleName(QStringLiteral("Month"));
     m_Edit2->setAccessibleName(QStringLiteral("Year"));

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/ui/kit/row_button.h"
+
 namespace tolvenix::ui {
 namespace {
 
@@ -24,13 +26,9 @@ bool ownedBy(const QWidget* widget, const QWidget* window) {
     return false;
 }
 
-QString plainText(const QAbstractButton* button) {
-    return button->text().remove(QLatin1Char('&'));
-}
-
-QAbstractButton* shownButton(QWidget* window, const QString& text) {
+QAbstractButton* shownButton(QWidget* window, RowButton role) {
     for (auto* button : window->findChildren<QAbstractButton*>())
-        if (button->isVisible() && button->isEnabled() && plainText(button) == text &&
+        if (button->isVisible() && button->isEnabled() && RowButtonOf(button) == role &&
             button->window() == window->window())
             return button;
     return nullptr;
@@ -119,8 +117,8 @@ bool PutOffCloseUnderModal(QWidget* window) {
 
 QAbstractButton* CloseOrCancelButton(QWidget* window) {
     if (!window) return nullptr;
-    if (QAbstractButton* close = shownButton(window, QStringLiteral("Close"))) return close;
-    return shownButton(window, QStringLiteral("Cancel"));
+    if (QAbstractButton* close = shownButton(window, RowButton::Close)) return close;
+    return shownButton(window, RowButton::Cancel);
 }
 
 void CloseByEscape(QWidget* window) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QObject;
 class QWidget;
 
@@ -42,7 +43,7 @@ void RunOnceNoModalIsLeft(QObject* owner, std::function<void()> call);
 
 // The window's own Close button, or else its Cancel button, as Escape presses it; nullptr when
 // it shows neither.
-class QAbstractButton* CloseOrCancelButton(QWidget* window);
+QAbstractButton* CloseOrCancelButton(QWidget* window);
 
 // Escape in a child window: its Close or Cancel button pressed, or the window closed when it has
 // neither.

@@ -11,6 +11,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 
@@ -29,8 +30,8 @@ TLookupForm::TLookupForm(QWidget* parent) : ResultDialog(parent) {
     labelDescription->setBuddy(EditDescription);
     EditDescription->setMinimumWidth(EditDescription->fontMetrics().averageCharWidth() * 42);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnHelp = NewHelpButton(this, kHelpContext);
     BitBtnHelp->setObjectName("BitBtnHelp");
     BitBtnOK->setDefault(true);

@@ -15,6 +15,7 @@
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/links/grid_link.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/lookup/lookup_form.h"
 
 namespace tolvenix::ui {
@@ -41,8 +42,8 @@ TLookupList::TLookupList(TFileForm& files, const QString& type, QWidget* parent)
     new GridLink(DBGrid1, m_model);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TLookupList::OKClick);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnNew = new QPushButton(QStringLiteral("&New"), this);
     BitBtnEdit = new QPushButton(QStringLiteral("&Edit"), this);
     BitBtnDelete = new QPushButton(QStringLiteral("&Delete"), this);

@@ -11,6 +11,7 @@
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/kit/enter_key_rule.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/maintenance/select_practice_form.h"
 
 namespace tolvenix::ui {
@@ -33,8 +34,8 @@ TPracticeList::TPracticeList(PracticeSwitch with, QWidget* parent)
     m_grid->setAccessibleName(QStringLiteral("Practices"));
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TPracticeList::ok);
 
-    auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* okButton = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     auto* newButton = new QPushButton(QStringLiteral("&New"), this);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &TPracticeList::ok);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/maintenance/maintenance_texts.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 
@@ -25,8 +26,8 @@ TRebuildForm::TRebuildForm(QWidget* parent) : ResultDialog(parent), m_list(new Q
     }
     auto* all = new QPushButton(QStringLiteral("Select &All"), this);
     auto* none = new QPushButton(QStringLiteral("Select &None"), this);
-    auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* okButton = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     okButton->setDefault(true);
     connect(all, &QPushButton::clicked, this, [this] { tickAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { tickAll(false); });

@@ -8,6 +8,7 @@
 
 #include "core/maintenance/maintenance_texts.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 
@@ -17,8 +18,8 @@ TSelectPracticeForm::TSelectPracticeForm(PracticeSwitch with, QWidget* parent)
     setWindowTitle(kCaption);
     // Up to five letters or digits, upper case.
     m_edit->setInputMask(QStringLiteral(">nnnnn;_"));
-    auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* okButton = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &TSelectPracticeForm::ok);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

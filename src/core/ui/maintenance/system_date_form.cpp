@@ -10,6 +10,7 @@
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 
@@ -22,8 +23,8 @@ TSystemDateForm::TSystemDateForm(QWidget* parent) : ResultDialog(parent), m_edit
     auto* calendar = new QToolButton(this);
     calendar->setText(QStringLiteral("..."));
     auto* spin = new SpinButton(this);
-    auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* okButton = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     okButton->setDefault(true);
     connect(calendar, &QToolButton::clicked, this, [this] {
         m_edit->setFocus();

@@ -1,5 +1,7 @@
 #include "core/ui/maintenance/update_form.h"
 
+#include "core/ui/kit/row_button.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,8 +13,8 @@ TUpdateForm::TUpdateForm(std::function<void()> backup, QWidget* parent)
     : ResultDialog(parent), m_backup(std::move(backup)) {
     setObjectName(QStringLiteral("UpdateForm"));
     setWindowTitle(kCaption);
-    auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* okButton = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     auto* backupButton = new QPushButton(QStringLiteral("&Backup Data Files..."), this);
     backupButton->setEnabled(bool(m_backup));
     connect(okButton, &QPushButton::clicked, this, [this] { closeWith(kAccept); });

@@ -25,6 +25,7 @@
 #include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/links/line_edit_link.h"
 #include "core/ui/kit/phone_edit.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 
 namespace tolvenix::ui {
@@ -104,8 +105,8 @@ TPracticeForm::TPracticeForm(TFileForm& files, PracticeFormHooks hooks, QWidget*
     PageControl1->setUsesScrollButtons(false);
     PageControl1->setElideMode(Qt::ElideNone);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), m_panel);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), m_panel);
+    BitBtnOK = NewRowButton(RowButton::Ok, m_panel);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, m_panel);
     BitBtnOK->setAutoDefault(false);
     BitBtnCancel->setAutoDefault(false);
     connect(BitBtnOK, &QPushButton::clicked, this, &TPracticeForm::OKClick);

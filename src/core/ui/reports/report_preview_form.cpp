@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <cmath>
 
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_form.h"
 #include "core/ui/shell/child_layout.h"
 
@@ -53,7 +54,7 @@ TReportPreviewForm::TReportPreviewForm(std::shared_ptr<ReportDocument> document,
     m_zoomIn = makeButton("Zoom &In", {}, {}, &TReportPreviewForm::ZoomIn);
     m_zoomOut = makeButton("Zoom &Out", {}, {}, &TReportPreviewForm::ZoomOut);
     m_print = makeButton("&Print", {}, {}, &TReportPreviewForm::Print);
-    m_close = new QPushButton("&Close", this);
+    m_close = NewRowButton(RowButton::Close, this);
     connect(m_close, &QPushButton::clicked, this, [this] {
         // In the work area the sub-window goes with the preview.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {

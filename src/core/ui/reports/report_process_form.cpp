@@ -1,5 +1,7 @@
 #include "core/ui/reports/report_process_form.h"
 
+#include "core/ui/kit/row_button.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +19,7 @@ TReportProcessForm::TReportProcessForm(QWidget* parent)
     auto* label = new QLabel(kPleaseWait, this);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
-    m_cancelButton = new QPushButton("&Cancel", this);
+    m_cancelButton = NewRowButton(RowButton::Cancel, this);
     layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
     connect(m_cancelButton, &QPushButton::clicked, this, &TReportProcessForm::reject);
     // Never larger than designed.

@@ -10,6 +10,7 @@
 
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/app_message_hook.h"
 
 namespace tolvenix::ui {
@@ -29,11 +30,11 @@ void TLogonDialog::buildControls(QWidget* host) {
     MaskEditPassword = NewCodeEdit(host, "MaskEditPassword", true);
     LabelPassword = new QLabel("PassWord", host);
     SpeedButtonEmployee = NewEmployeeListButton(host, "SpeedButtonEmployee");
-    BitBtnOK = new QPushButton("&OK", host);
+    BitBtnOK = NewRowButton(RowButton::Ok, host);
     BitBtnOK->setDefault(true);
     // Enter in the password logs on, also where Enter otherwise walks the fields.
     LetEnterConfirm(MaskEditPassword);
-    BitBtnCancel = new QPushButton("&Cancel", host);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, host);
     BitBtnCancel->setAutoDefault(false);
 
     auto* codeLabel = new QLabel("Employee &Code", host);

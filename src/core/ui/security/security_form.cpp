@@ -17,6 +17,7 @@
 #include "core/security/rights_password.h"
 #include "core/security/security_settings.h"
 #include "core/shell/messages.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 
 namespace tolvenix::ui {
@@ -66,8 +67,8 @@ TSecurityForm::TSecurityForm(LogonData::TableFile tableFile, QWidget* parent)
     BitBtnSelect = new QPushButton("&Select Employee", this);
     BitBtnCheckAll = new QPushButton("Check &All", this);
     BitBtnCheckNone = new QPushButton("Check &None", this);
-    BitBtnOK = new QPushButton("&OK", this);
-    BitBtnCancel = new QPushButton("&Cancel", this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     for (QPushButton* button :
          {BitBtnSelect, BitBtnCheckAll, BitBtnCheckNone, BitBtnOK, BitBtnCancel}) {
         button->setAutoDefault(false);

@@ -6,6 +6,7 @@
 
 #include "core/data/startup_rules.h"
 #include "core/shell/window_numbers.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/program_pictures.h"
 
 namespace tolvenix::ui {
@@ -25,7 +26,7 @@ TAboutForm::TAboutForm(QWidget* parent) : ResultDialog(parent) {
     auto* what = new QLabel(kAboutWhat, this);
     what->setWordWrap(true);
     m_clientServer = new QLabel("Client/Server", this);
-    auto* ok = new QPushButton("&OK", this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
     ok->setDefault(true);
     for (QLabel* label : {picture, product, m_version, what, m_clientServer}) {
         label->setAlignment(Qt::AlignCenter);

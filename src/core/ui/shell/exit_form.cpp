@@ -1,5 +1,7 @@
 #include "core/ui/shell/exit_form.h"
 
+#include "core/ui/kit/row_button.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +50,7 @@ TExitForm::TExitForm(QWidget* parent) : ResultDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     m_backup = new QPushButton("&Backup Data Files", this);
-    m_cancel = new QPushButton("&Cancel", this);
+    m_cancel = NewRowButton(RowButton::Cancel, this);
     m_exit = new QPushButton("E&xit Tolvenix", this);
     for (QPushButton* b : {m_backup, m_cancel, m_exit}) {
         b->setAutoDefault(false);

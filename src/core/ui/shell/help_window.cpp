@@ -1,5 +1,7 @@
 #include "core/ui/shell/help_window.h"
 
+#include "core/ui/kit/row_button.h"
+
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -21,7 +23,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent), m_browser(new QText
     m_browser->setAccessibleName(QStringLiteral("Help page"));
     auto* contents = new QPushButton(QStringLiteral("C&ontents"), this);
     auto* back = new QPushButton(QStringLiteral("&Back"), this);
-    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    auto* close = NewRowButton(RowButton::Close, this);
     back->setEnabled(false);
     for (QPushButton* b : {contents, back, close}) b->setAutoDefault(false);
     connect(contents, &QPushButton::clicked, this, [this] { m_browser->setSource(HelpPageUrl(0)); });

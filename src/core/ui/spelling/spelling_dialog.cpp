@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ui/kit/row_button.h"
 #include "core/ui/spelling/spelling_options_dialog.h"
 
 namespace tolvenix::ui {
@@ -38,7 +39,7 @@ TSpellingDialog::TSpellingDialog(SpellEngine& engine, QWidget* parent)
     BtnChangeAll = new QPushButton(QStringLiteral("Change A&ll"), this);
     BtnAdd = new QPushButton(QStringLiteral("&Add"), this);
     BtnOptions = new QPushButton(QStringLiteral("&Options..."), this);
-    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BtnCancel = NewRowButton(RowButton::Cancel, this, QStringLiteral("Cancel"));
     connect(BtnIgnore, &QPushButton::clicked, this, [this] { choose(Action::Ignore); });
     connect(BtnIgnoreAll, &QPushButton::clicked, this, [this] { choose(Action::IgnoreAll); });
     connect(BtnChange, &QPushButton::clicked, this, [this] { choose(Action::Change); });

@@ -1,5 +1,7 @@
 #include "core/ui/spelling/spelling_options_dialog.h"
 
+#include "core/ui/kit/row_button.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -22,8 +24,8 @@ TSpellingOptionsDialog::TSpellingOptionsDialog(const SpellingOptions& options, Q
     CheckInternet->setChecked(options.ignoreInternet);
     CheckRepeated->setChecked(options.repeatedWords);
     CheckDualCapitals->setChecked(options.dualCapitals);
-    BtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BtnOK = NewRowButton(RowButton::Ok, this);
+    BtnCancel = NewRowButton(RowButton::Cancel, this);
     BtnOK->setDefault(true);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/ui/kit/row_button.h"
 #include "patients/chart/chart_layout.h"
 
 namespace tolvenix::ui {
@@ -33,9 +34,9 @@ TToothSurfaceForm::TToothSurfaceForm(int tooth, const chart::SurfaceTicks& start
         CheckBoxSurface[size_t(s)] = box;
     }
 
-    BitBtnOK = new QPushButton("&OK", this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
     BitBtnOK->setDefault(true);
-    BitBtnCancel = new QPushButton("&Cancel", this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnCancel->setAutoDefault(false);
 
     auto* material = new QHBoxLayout;

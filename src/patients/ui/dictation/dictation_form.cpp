@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/ui/kit/row_button.h"
 #include "patients/ui/dictation/update_speech_form.h"
 #include "platform/dictation/speech_engine.h"
 
@@ -38,8 +39,8 @@ TDictationForm::TDictationForm(SpeechEngine& engine, QWidget* parent)
     DgnMicBtn1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     DgnMicBtn1->setAccessibleName(QStringLiteral("Microphone"));
     m_prompt->setBuddy(DgnMicBtn1);
-    m_okButton = new QPushButton(QStringLiteral("&OK"), this);
-    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_okButton = NewRowButton(RowButton::Ok, this);
+    m_cancelButton = NewRowButton(RowButton::Cancel, this);
     m_updateButton = new QPushButton(QStringLiteral("&Update Engine"), this);
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(false);

@@ -18,6 +18,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/links/line_edit_link.h"
 #include "core/ui/kit/links/radio_group_link.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/records/party_change.h"
 #include "patients/ui/guarantor/guarantor_form.h"
@@ -61,8 +62,8 @@ TGuarantorSelectForm::TGuarantorSelectForm(TFileForm& files, DataSource* record,
     ButtonList->setFocusPolicy(Qt::NoFocus);
     connect(ButtonList, &QToolButton::clicked, this, &TGuarantorSelectForm::ListClick);
 
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, this);
     BitBtnZoom = new QPushButton(QStringLiteral("&Zoom"), this);
     BitBtnZoom->hide();
     BitBtnOK->setDefault(true);

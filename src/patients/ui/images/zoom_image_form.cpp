@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/window_links.h"
@@ -24,7 +25,7 @@ TZoomImageForm::TZoomImageForm(const QImage& picture, const QString& patient, in
     m_fitWidth = new QPushButton(tr("Fit to &Width"), m_toolBar);
     m_fitHeight = new QPushButton(tr("Fit to &Height"), m_toolBar);
     m_print = new QPushButton(tr("&Print"), m_toolBar);
-    m_close = new QPushButton(tr("&Close"), m_toolBar);
+    m_close = ui::NewRowButton(ui::RowButton::Close, m_toolBar);
     // Printing goes through the custom print window of the templates (installed as a hook).
     m_print->setEnabled(bool(ui::windowLinks().printImage));
     connect(m_print, &QPushButton::clicked, this, [patient, sequence] {

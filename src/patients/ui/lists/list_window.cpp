@@ -20,6 +20,7 @@
 #include "core/ui/kit/find_sort_boxes.h"
 #include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/window_factory.h"
 #include "patients/find/list_find.h"
 #include "patients/ui/lists/list_grid_model.h"
@@ -72,6 +73,8 @@ TListWindow::TListWindow(TFileForm& files, WindowFactory* factory, const QString
     m_ok = makeButton(m_buttonFrame, QStringLiteral("&OK"), "BitBtnOK");
     m_ok->setDefault(true);
     m_cancel = makeButton(m_buttonFrame, QStringLiteral("&Cancel"), "BitBtnCancel");
+    SetRowButton(m_ok, RowButton::Ok);
+    SetRowButton(m_cancel, RowButton::Cancel);
     if (helpContext >= 0) {
         SetHelpContext(this, helpContext);
         m_help = NewHelpButton(m_buttonFrame, helpContext);

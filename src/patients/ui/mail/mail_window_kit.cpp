@@ -11,6 +11,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/links/line_edit_link.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/keys/key_builder.h"
@@ -37,7 +38,7 @@ QString EmailOfCode(TFileForm& files, int table, const char* field, const QStrin
 }
 
 QPushButton* NewCancelButton(QWidget* page, const std::function<void()>& cancel) {
-    auto* b = new QPushButton(QStringLiteral("&Cancel"), page);
+    auto* b = NewRowButton(RowButton::Cancel, page);
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, page, cancel);
     return b;

@@ -11,6 +11,7 @@
 #include "core/text/field_text.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/links/radio_group_link.h"
+#include "core/ui/kit/row_button.h"
 #include "patients/ui/patient/field_rows.h"
 
 namespace tolvenix::ui {
@@ -58,10 +59,10 @@ TCoPayForm::TCoPayForm(DataSource* patient, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
     ok->setObjectName(QStringLiteral("BitBtnOK"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     cancel->setObjectName(QStringLiteral("BitBtnCancel"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

@@ -26,6 +26,7 @@
 #include "core/ui/kit/proper_case_edit.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/account_notices.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/window_factory.h"
 #include "patients/patient/patient_texts.h"
@@ -183,9 +184,9 @@ void TPatientForm::buildButtons() {
     SetHelpContext(this, kHelpContext);
     m_help = NewHelpButton(row, kHelpContext);
     m_help->setObjectName(QStringLiteral("BitBtnHelp"));
-    m_ok = new QPushButton(QStringLiteral("&OK"), row);
+    m_ok = NewRowButton(RowButton::Ok, row);
     m_ok->setObjectName(QStringLiteral("BitBtnOK"));
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), row);
+    m_cancel = NewRowButton(RowButton::Cancel, row);
     m_cancel->setObjectName(QStringLiteral("BitBtnCancel"));
     connect(m_ok, &QPushButton::clicked, this, &TPatientForm::BitBtnOKClick);
     connect(m_cancel, &QPushButton::clicked, this, &TPatientForm::BitBtnCancelClick);

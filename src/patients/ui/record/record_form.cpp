@@ -31,6 +31,7 @@
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/kit/links/label_link.h"
@@ -54,7 +55,7 @@
 namespace tolvenix::ui {
 namespace {
 
-const QString kTextFilter = QStringLiteral("Text Files (*.txt);;All Files (*)");
+const QString kMemoFileFilter = QStringLiteral("Text Files (*.txt);;All Files (*)");
 
 QToolButton* NavButton(QWidget* parent, const QString& text, const QString& hint,
                        const char* name) {
@@ -109,6 +110,8 @@ TRecordForm::TRecordForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     BitBtnHelp = Button(m_panel, QStringLiteral("&Help"), "BitBtnHelp");
     BitBtnOK = Button(m_panel, QStringLiteral("&OK"), "BitBtnOK");
     BitBtnCancel = Button(m_panel, QStringLiteral("&Cancel"), "BitBtnCancel");
+    SetRowButton(BitBtnOK, RowButton::Ok);
+    SetRowButton(BitBtnCancel, RowButton::Cancel);
     NavFirst = NavButton(m_panel, QStringLiteral("|<"), QStringLiteral("Go to first record [Ctrl + Page Up]"), "NavFirst");
     NavPrior = NavButton(m_panel, QStringLiteral("<"), QStringLiteral("Go to previous record [Alt + Page Up]"), "NavPrior");
     NavNext = NavButton(m_panel, QStringLiteral(">"), QStringLiteral("Go to next record [Alt + Page Down]"), "NavNext");
@@ -738,7 +741,7 @@ void TRecordForm::afterScroll() {
 void TRecordForm::importNotes() {
     FileDialogs* dialogs = FileDialogs::instance();
     if (!dialogs || !m_table) return;
-    const QString name = dialogs->openFileName(QStringLiteral("Import"), DataDir(), kTextFilter,
+    const QString name = dialogs->openFileName(QStringLiteral("Import"), DataDir(), kMemoFileFilter,
                                                QStringLiteral("txt"));
     if (name.isEmpty()) return;
     QFile file(name);
@@ -756,7 +759,7 @@ void TRecordForm::importNotes() {
 void TRecordForm::exportNotes() {
     FileDialogs* dialogs = FileDialogs::instance();
     if (!dialogs) return;
-    const QString name = dialogs->saveFileName(QStringLiteral("Export"), DataDir(), kTextFilter,
+    const QString name = dialogs->saveFileName(QStringLiteral("Export"), DataDir(), kMemoFileFilter,
                                                QStringLiteral("txt"));
     if (name.isEmpty()) return;
     QFile file(name);

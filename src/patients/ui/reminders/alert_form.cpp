@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/shell/messages.h"
+#include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -60,7 +61,7 @@ TAlertForm::TAlertForm(TFileForm& files, QWidget* parent) : QDialog(parent), m_f
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     CheckBoxRemove = new QCheckBox(QStringLiteral("Remove Alert"), this);
     CheckBoxRemove->setObjectName("CheckBoxRemove");
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), this);
+    BitBtnOK = NewRowButton(RowButton::Ok, this);
     BitBtnOK->setObjectName("BitBtnOK");
     BitBtnOK->setDefault(true);
     connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);

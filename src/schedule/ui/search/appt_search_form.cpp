@@ -12,6 +12,7 @@
 #include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/reports/report_process_form.h"
 #include "schedule/appt_rows.h"
 #include "schedule/search/text_search.h"
@@ -47,8 +48,8 @@ TApptSearchForm::TApptSearchForm(QWidget* parent)
     form->addRow(QStringLiteral("&Search for"), m_search);
     AddBuddyRow(form, QStringLiteral("&From"), m_from, DateEditRow(this, m_from, QStringLiteral("From")));
     AddBuddyRow(form, QStringLiteral("&To"), m_to, DateEditRow(this, m_to, QStringLiteral("To")));
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TApptSearchForm::BitBtnOKClick);
     connect(cancel, &QPushButton::clicked, this, [this] { closeWith(0); });

@@ -17,6 +17,7 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/kit/spin_button.h"
 #include "patients/patient/patient_texts.h"
 #include "patients/ui/patient_alerts.h"
@@ -115,8 +116,8 @@ TSearchFreeApptForm::TSearchFreeApptForm(QWidget* parent)
         daysRow->addWidget(box);
         m_days.append(box);
     }
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TSearchFreeApptForm::BitBtnOKClick);
     connect(cancel, &QPushButton::clicked, this, [this] { closeWith(0); });

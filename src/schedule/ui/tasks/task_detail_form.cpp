@@ -22,6 +22,7 @@
 #include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
@@ -76,8 +77,8 @@ TTaskDetailForm::TTaskDetailForm(TFileForm& files, QWidget* parent)
     flags->addWidget(m_reminder);
     form->addRow(flags);
     form->addRow(QStringLiteral("Days &before to remind"), m_remindDays);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
+    auto* cancel = NewRowButton(RowButton::Cancel, this);
     auto* remove = new QPushButton(QStringLiteral("&Delete"), this);
     auto* spelling = new QPushButton(QStringLiteral("&Spelling"), this);
     ok->setDefault(true);

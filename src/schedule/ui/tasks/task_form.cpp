@@ -26,6 +26,7 @@
 #include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
@@ -160,7 +161,7 @@ void TTaskForm::build() {
               &TTaskForm::DetailClick);
     addButton(QStringLiteral("&Delete"), QStringLiteral("Delete selected task"), &TTaskForm::DeleteClick);
     buttons->addStretch();
-    auto* close = new QPushButton(QStringLiteral("&Close"), body);
+    auto* close = NewRowButton(RowButton::Close, body);
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     buttons->addWidget(close);
     buttons->addWidget(NewHelpButton(body, kTasksHelpContext));

@@ -14,6 +14,7 @@
 #include "core/data/paths.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
+#include "core/ui/kit/row_button.h"
 #include "schedule/appt_rows.h"
 #include "schedule/tasks/task_rules.h"
 #include "schedule/ui/tasks/task_detail_form.h"
@@ -36,7 +37,7 @@ TTaskRemindForm::TTaskRemindForm(QWidget* parent)
         form->addRow(QString::fromLatin1(caption), edit);
     }
     m_desc->setMinimumWidth(300);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    auto* ok = NewRowButton(RowButton::Ok, this);
     auto* detail = new QPushButton(QStringLiteral("&Edit Task Detail"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { closeWith(kAccept); });

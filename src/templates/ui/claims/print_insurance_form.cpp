@@ -1,4 +1,5 @@
 #include "templates/ui/definitions/report_list_form.h"
+#include "core/ui/kit/row_button.h"
 #include "templates/ui/claims/print_insurance_form.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ TPrintInsuranceForm::TPrintInsuranceForm(TFileForm& files, QWidget* parent)
     BitBtnFacility->setObjectName("BitBtnFacility");
     // Dental Electronic has a page of its own.
     QPushButton* help = NewWindowHelpButton(content);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    auto* cancel = NewRowButton(RowButton::Cancel, content);
     cancel->setObjectName("BitBtnCancel");
     connect(BitBtnPrint, &QPushButton::clicked, this, [this] { BitBtnPrintClick(false); });
     connect(BitBtnPreview, &QPushButton::clicked, this, [this] { BitBtnPrintClick(true); });

@@ -14,6 +14,7 @@
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "templates/report_definition_store.h"
 #include "templates/ui/designer/form_designer.h"
@@ -60,9 +61,9 @@ TCustomStatementForm::TCustomStatementForm(TFileForm& files, QWidget* parent)
     auto* view = new QShortcut(QKeySequence(Qt::Key_F9), this);
     view->setContext(Qt::WidgetWithChildrenShortcut);
     connect(view, &QShortcut::activated, this, &TCustomStatementForm::ViewClick);
-    BitBtnOK = new QPushButton(QStringLiteral("&OK"), content);
+    BitBtnOK = NewRowButton(RowButton::Ok, content);
     BitBtnOK->setObjectName("BitBtnOK");
-    BitBtnCancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    BitBtnCancel = NewRowButton(RowButton::Cancel, content);
     BitBtnCancel->setObjectName("BitBtnCancel");
     QPushButton* help = NewHelpButton(content, 0);
     connect(BitBtnOK, &QPushButton::clicked, this, [this] {

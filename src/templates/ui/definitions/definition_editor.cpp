@@ -14,6 +14,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "templates/report_definition.h"
 #include "templates/report_definition_store.h"
@@ -70,6 +71,8 @@ void TDefinitionEditor::setBody(QWidget* body, int helpContext) {
     BitBtnDelete = button(QStringLiteral("&Delete"), "BitBtnDelete");
     BitBtnOK = button(QStringLiteral("&OK"), "BitBtnOK");
     BitBtnCancel = button(QStringLiteral("&Cancel"), "BitBtnCancel");
+    SetRowButton(BitBtnOK, RowButton::Ok);
+    SetRowButton(BitBtnCancel, RowButton::Cancel);
     QPushButton* help = NewHelpButton(m_content, helpContext);
     connect(BitBtnSearch, &QPushButton::clicked, this, &TDefinitionEditor::SearchClick);
     connect(BitBtnNew, &QPushButton::clicked, this, &TDefinitionEditor::NewClick);

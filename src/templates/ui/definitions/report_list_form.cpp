@@ -22,6 +22,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/find_sort_boxes.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/row_button.h"
 #include "templates/report_definition_store.h"
 #include "templates/ui/definitions/copy_report_form.h"
 #include "templates/ui/definitions/definition_editor_parts.h"
@@ -65,6 +66,8 @@ TReportListForm::TReportListForm(TFileForm& files, ReportListFilter filter, QWid
     };
     BitBtnOK = button(QStringLiteral("&OK"), "BitBtnOK");
     BitBtnCancel = button(QStringLiteral("&Cancel"), "BitBtnCancel");
+    SetRowButton(BitBtnOK, RowButton::Ok);
+    SetRowButton(BitBtnCancel, RowButton::Cancel);
     BitBtnNew = button(QStringLiteral("&New"), "BitBtnNew");
     BitBtnEdit = button(QStringLiteral("&Edit Format"), "BitBtnEdit");
     BitBtnDetail = button(QStringLiteral("&Report Detail"), "BitBtnDetail");

@@ -1,4 +1,5 @@
 #include "templates/ui/definitions/report_list_form.h"
+#include "core/ui/kit/row_button.h"
 #include "templates/ui/statements/statement_print_form.h"
 
 #include <QCheckBox>
@@ -271,7 +272,7 @@ void WindowButtons(TChildForm& window, QWidget* content, QTabWidget* tabs, int h
     auto* preview = new QPushButton(QStringLiteral("Previe&w"), content);
     preview->setObjectName("BitBtnPreview");
     QPushButton* help = NewHelpButton(content, helpContext);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), content);
+    auto* cancel = NewRowButton(RowButton::Cancel, content);
     cancel->setObjectName("BitBtnCancel");
     QObject::connect(printButton, &QPushButton::clicked, &window, [print] { print(false); });
     QObject::connect(preview, &QPushButton::clicked, &window, [print] { print(true); });
