@@ -156,10 +156,9 @@ protected:
         return code;
     }
 
-    // Kills a restore from `from` (the whole archive when empty) at each of its changes in
-    // turn; each time the next opening finds the whole old or the whole new practice.
-    // Kills the restore at a sample of its changes (db/crash_steps.h says how to kill it at
-    // every one).
+    // Kills a restore from `from` (the whole archive when empty) at a sample of its changes
+    // (db/crash_steps.h says how to kill it at every one); each time the next opening finds the
+    // whole old or the whole new practice.
     void killAtEveryChange(const QString& from) {
         const db::testing::CrashSteps steps(6);
         SCOPED_TRACE(steps.repeat());
@@ -200,34 +199,6 @@ TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
 // A table of the archive without its index gets one built from its rows, killed or not.
 TEST_F(PracticeRestore, AKilledRestoreThatBuildsAnIndexOpensAsTheWholeOldOrTheWholeNewPractice) {
     killAtEveryChange(archiveWithoutAnIndex());
-    // A sample of the restore's changes (db/crash_steps.h says how to kill it at every one).
-    const db::testing::CrashSteps steps(6);
-    SCOPED_TRACE(steps.repeat());
-    bool finished = false;
-    for (int crashAt = 1; crashAt < 400 && !finished; ++crashAt) {
-        if (!steps.cuts(crashAt)) continue;
-        SCOPED_TRACE("killed at change " + std::to_string(crashAt));
-        putOldPracticeBack();
-        // Copies an earlier restore left and never put in place: the opening clears them too.
-        WriteAll(restored("DEMO02.dbf.restoring"), "left by an earlier restore");
-        WriteAll(restored("DEMO03.CDX.restoring"), "left by an earlier restore");
-        const int outcome = db::testing::runCrashing(crashAt, [&](db::FileSystem& fs) {
-            return restoreThrough(fs) == archive::kArchiveOk;
-        });
-        ASSERT_TRUE(outcome == 0 || outcome == 1) << "the restore failed without a kill";
-        finished = outcome == 1;
-        // The next opening, table by table, from the last: whichever comes first settles all.
-        std::vector<std::vector<std::string>> seen(kTables);
-        for (int n = kTables; n >= 1; --n) seen[size_t(n - 1)] = rowsOf(restored(table(n)));
-        const bool allOld = seen == m_oldRows, allNew = seen == m_newRows;
-        EXPECT_TRUE(allOld || allNew);
-        if (finished) {
-            EXPECT_TRUE(allNew);
-        }
-        EXPECT_EQ(QDir(restored()).entryList({"*~pack*", "*.restoring"}, QDir::Files),
-                  QStringList());
-    }
-    EXPECT_TRUE(finished) << "the restore has more changes than tried";
 }
 
 TEST_F(PracticeRestore, AFullDiskAtAnyWriteLeavesThePracticeExactlyAsItWas) {

@@ -330,7 +330,9 @@ TEST_F(BackupForm, ArchivesOfFilesThatDoNotBelongTogetherRestoreWholeTablesOrNot
                 break;
             case Nothing:
             case Partly:
-                if (c.outcome == Nothing) EXPECT_EQ(said, ui::kRestoreNothingOfPractice);
+                if (c.outcome == Nothing) {
+                    EXPECT_EQ(said, ui::kRestoreNothingOfPractice);
+                }
                 if (std::string(c.what) != "case twins") {
                     EXPECT_EQ(FolderBytes(DataDir()), before);
                     break;

@@ -3,10 +3,10 @@
 // run, or the opening says the run was interrupted and finishes its balance reset, so they are
 // all as a finished run leaves them. Never a mix.
 //
-// The kill points are a sample of the run's changes (the seed is printed; TOLVENIX_KILL_SEED=n
+// The kill points are a sample of the run's changes (the seed is printed; TOLVENIX_CRASH_SEED=n
 // repeats one), so the test stays short on a busy machine. The whole loop, every change in
-// turn, runs with TOLVENIX_FULL_KILL_LOOP=1 (several minutes):
-//   TOLVENIX_FULL_KILL_LOOP=1 build/tests/core/core_tests --gtest_filter='RebuildKill.*'
+// turn, runs with TOLVENIX_CRASH_STEPS=all (several minutes), as the other crash loops do:
+//   TOLVENIX_CRASH_STEPS=all build/tests/core/core_tests --gtest_filter='RebuildKill.*'
 // The renames of the runs' own work files are cut one by one in maintenance_crash_test.cpp.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,14 +213,15 @@ protected:
     // the run finish.
     static std::vector<int> killPoints(int changes, int budget) {
         std::vector<int> points;
-        if (std::getenv("TOLVENIX_FULL_KILL_LOOP") || changes <= budget) {
+        const char* all = std::getenv("TOLVENIX_CRASH_STEPS");
+        if ((all && std::string(all) == "all") || changes <= budget) {
             for (int n = 1; n <= changes + 1; ++n) points.push_back(n);
             return points;
         }
-        const char* given = std::getenv("TOLVENIX_KILL_SEED");
+        const char* given = std::getenv("TOLVENIX_CRASH_SEED");
         const unsigned seed =
             given ? unsigned(std::strtoul(given, nullptr, 10)) : std::random_device{}();
-        std::printf("kill points sampled with TOLVENIX_KILL_SEED=%u\n", seed);
+        std::printf("kill points sampled with TOLVENIX_CRASH_SEED=%u\n", seed);
         std::fflush(stdout);
         std::mt19937 random(seed);
         points.push_back(1);
@@ -278,6 +279,18 @@ TEST_F(RebuildKill, TheTotalsAreAllOldOrTheInterruptedRunIsReportedAndFinished) 
             << "the run failed without a kill: " << status;
         finished = WEXITSTATUS(status) == 1;
         const bool owed = WorkFiles::ResetOwed(tablePath(TableNo::Tran));
+        // The dead child's hold on its files may outlive it by a moment: the next opening is
+        // another workstation's, after the child has let go of every table.
+        for (int table = 1; table <= TableNo::Count; ++table) {
+            if (!QFile::exists(tablePath(table))) continue;
+            const std::string path = QFile::encodeName(tablePath(table)).toStdString();
+            auto held = db::Table::open(path, db::AccessMode::Exclusive);
+            for (int wait = 0; !held && held.status().kind() == db::ErrorKind::InUse && wait < 500;
+                 ++wait) {
+                ::usleep(10000);
+                held = db::Table::open(path, db::AccessMode::Exclusive);
+            }
+        }
 
         // A reset the opening could not hold its tables for stays owed to the next opening:
         // on a busy machine the exclusive hold was at times refused right after the kill.
@@ -288,11 +301,14 @@ TEST_F(RebuildKill, TheTotalsAreAllOldOrTheInterruptedRunIsReportedAndFinished) 
             ASSERT_FALSE(openPractice()->StartupFailed);
         const std::vector<QStringList> now = totals();
         EXPECT_TRUE(now == before || now == after);
-        EXPECT_FALSE(WorkFiles::ResetOwed(tablePath(TableNo::Tran)));
+        EXPECT_FALSE(WorkFiles::ResetOwed(tablePath(TableNo::Tran)))
+            << messages.texts().join('\n').toStdString();
         // The run left a reset owed exactly when it had begun to change the totals: the
         // opening said so and finished it.
         EXPECT_EQ(messages.texts().contains(MaintenanceText::kInterruptedResetMessage), owed);
-        if (owed || finished) EXPECT_EQ(now, after);
+        if (owed || finished) {
+            EXPECT_EQ(now, after);
+        }
     }
     EXPECT_TRUE(finished) << "the last change did not end the run";
 }

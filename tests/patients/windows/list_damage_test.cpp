@@ -279,7 +279,9 @@ TEST_F(ListDamage, AFindOverADamagedPageOffersTheRepairAndWritesNoOtherRow) {
             const QList<QByteArray> after = rowsOf(QString::fromStdString(dbf));
             ASSERT_EQ(after.size(), before.size());
             for (int r = 0; r < after.size(); ++r)
-                if (uint32_t(r + 1) != recno) EXPECT_EQ(after[r], before[r]) << "record " << r + 1;
+                if (uint32_t(r + 1) != recno) {
+                    EXPECT_EQ(after[r], before[r]) << "record " << r + 1;
+                }
             window->reject();
         }
     }
