@@ -216,6 +216,18 @@ bool BalanceReset::Confirm() {
 bool BalanceReset::Run(bool ask) {
     if (ask && !Confirm()) return false;
     if (!openExclusive()) return false;
+    // Without its lines or codes the reset would write every total as nothing.
+    m_codeWasOpen = m_tables.isOpen(TableNo::Code);
+    m_tranWasOpen = m_tables.isOpen(TableNo::Tran);
+    for (auto [table, wasOpen] : {std::pair{TableNo::Code, m_codeWasOpen},
+                                  std::pair{TableNo::Tran, m_tranWasOpen}}) {
+        if (wasOpen) continue;
+        if (db::Status s = m_tables.open(table, {}); !s) {
+            restore();
+            Messages::statusError(s);
+            return false;
+        }
+    }
     // The passes below post bills and lines before the totals go in as one set: a reset killed
     // on the way is owed to the next opening until that set is in place.
     const QString lines = m_tables.tableFile(TableNo::Tran);
@@ -228,10 +240,6 @@ bool BalanceReset::Run(bool ask) {
     m_progress.setBarVisible(true);
     m_totals = std::make_unique<BalanceTotals>();
 
-    m_codeWasOpen = m_tables.isOpen(TableNo::Code);
-    m_tranWasOpen = m_tables.isOpen(TableNo::Tran);
-    if (!m_codeWasOpen) (void)m_tables.open(TableNo::Code, {});
-    if (!m_tranWasOpen) (void)m_tables.open(TableNo::Tran, {});
     checkDuplicates();
     moveLines();
     {

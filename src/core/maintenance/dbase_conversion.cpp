@@ -158,7 +158,11 @@ db::Status DBaseConversion::copyRows(int table, db::Cursor& from, db::Cursor& to
             if (to.asDate("USER_DATE") == 0) (void)to.setDate("USER_DATE", to.asDate("DATE"));
             if (to.asDate("AGE_DATE") == 0 && bills) {
                 // With no such bill, the date of the row the bills stand on.
-                (void)FindNumber(*bills, "INVOICE", to.asNumber("INVOICE"));
+                auto found = LookupNumber(*bills, "INVOICE", to.asNumber("INVOICE"));
+                if (!found) {
+                    to.cancel();
+                    return found.status();
+                }
                 if (!bills->isEmpty()) (void)to.setDate("AGE_DATE", bills->asDate("DATE"));
             }
         }
