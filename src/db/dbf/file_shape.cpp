@@ -17,6 +17,23 @@ constexpr uint64_t kMemoHeader = 512;
 constexpr uint64_t kIndexHeader = 1024;
 constexpr uint64_t kIndexPage = 512;
 
+// The first 64 KiB of a file (fewer bytes when it is shorter), and the file's size.
+struct FileHead {
+    std::vector<uint8_t> bytes;
+    size_t got = 0;
+    uint64_t size = 0;
+};
+
+Result<FileHead> readHead(FileSystem& fs, const std::string& path) {
+    auto file = fs.open(path, OpenMode::ReadOnly);
+    if (!file) return file.status();
+    auto size = (*file)->size();
+    if (!size) return size.status();
+    FileHead head{std::vector<uint8_t>(65536), 0, *size};
+    if (Status s = (*file)->read(0, head.bytes.data(), head.bytes.size(), &head.got); !s) return s;
+    return head;
+}
+
 Status corrupt(const std::string& path, const std::string& why) {
     return {ErrorKind::Corrupt, "File " + path + " cannot be used: " + why};
 }
@@ -49,34 +66,26 @@ Status checkFileShape(FileSystem& fs, const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext != ".dbf" && ext != ".fpt" && ext != ".dbt" && ext != ".cdx") return {};
-    auto file = fs.open(path, OpenMode::ReadOnly);
-    if (!file) return file.status();
-    auto size = (*file)->size();
-    if (!size) return size.status();
-    std::vector<uint8_t> head(65536);
-    size_t got = 0;
-    if (Status s = (*file)->read(0, head.data(), head.size(), &got); !s) return s;
+    auto read = readHead(fs, path);
+    if (!read) return read.status();
+    auto& [head, got, size] = *read;
     head.resize(std::max<size_t>(got, kIndexHeader));  // what is missing reads as 0
     if (ext == ".dbf") {
-        auto header = dbf::parseHeader(head.data(), got, *size, path);
+        auto header = dbf::parseHeader(head.data(), got, size, path);
         return header ? Status() : header.status();
     }
-    if (ext == ".fpt") return checkFpt(path, head, *size);
-    if (ext == ".dbt" && *size < kMemoHeader)
+    if (ext == ".fpt") return checkFpt(path, head, size);
+    if (ext == ".dbt" && size < kMemoHeader)
         return corrupt(path, "the memo file is shorter than its header");
-    if (ext == ".cdx") return checkCdx(path, head, *size);
+    if (ext == ".cdx") return checkCdx(path, head, size);
     return {};
 }
 
 Result<TableShape> readTableShape(FileSystem& fs, const std::string& dbfPath) {
-    auto file = fs.open(dbfPath, OpenMode::ReadOnly);
-    if (!file) return file.status();
-    auto size = (*file)->size();
-    if (!size) return size.status();
-    std::vector<uint8_t> head(65536);
-    size_t got = 0;
-    if (Status s = (*file)->read(0, head.data(), head.size(), &got); !s) return s;
-    auto header = dbf::parseHeader(head.data(), got, *size, dbfPath);
+    auto read = readHead(fs, dbfPath);
+    if (!read) return read.status();
+    const auto& [head, got, size] = *read;
+    auto header = dbf::parseHeader(head.data(), got, size, dbfPath);
     if (!header) return header.status();
     TableShape shape;
     shape.fields = header->layout.fields;

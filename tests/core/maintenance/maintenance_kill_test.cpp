@@ -24,6 +24,7 @@
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "file_form_test_util.h"
+#include "tolvenix/db/date.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::test {
