@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "tolvenix/db/fault_injecting_file_system.h"
+#include "tolvenix/db/table.h"
 
 namespace tolvenix::db::testing {
 
@@ -24,6 +27,20 @@ inline int runCrashing(int crashAt, const std::function<bool(FileSystem&)>& work
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Opens `path` in `mode` after a crashed child: the dead child's hold on its files may outlive
+// it by a moment on a busy machine, so an open refused as in use is tried again, every 10 ms, up
+// to `tries` times.
+inline Result<std::shared_ptr<Table>> openOnceLetGo(const std::string& path, AccessMode mode,
+                                                    int tries) {
+    auto opened = Table::open(path, mode);
+    for (int wait = 0; !opened && opened.status().kind() == ErrorKind::InUse && wait < tries;
+         ++wait) {
+        ::usleep(10000);
+        opened = Table::open(path, mode);
+    }
+    return opened;
 }
 
 }  // namespace tolvenix::db::testing

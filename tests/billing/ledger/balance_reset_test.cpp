@@ -11,6 +11,7 @@
 #include "billing/balance_reset.h"
 #include "core/data/file_form_tables.h"
 #include "db/crash_steps.h"
+#include "db/crashing_child.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 #include "tolvenix/db/table.h"
 
@@ -159,14 +160,8 @@ TEST_F(BalanceResetTest, AResetKilledAtAnyRenameLeavesBillsPatientsAndGuarantors
     const int held[] = {TableNo::Invoice, TableNo::Patient, TableNo::Contact};
     auto state = [&] {
         for (int table : held) {
-            auto opened = db::Table::open(practice.path(table), db::AccessMode::Shared);
-            // The dead child's hold on its files may outlive it by a moment on a busy machine.
-            for (int wait = 0; !opened && opened.status().kind() == db::ErrorKind::InUse &&
-                               wait < 200;
-                 ++wait) {
-                ::usleep(10000);
-                opened = db::Table::open(practice.path(table), db::AccessMode::Shared);
-            }
+            auto opened =
+                db::testing::openOnceLetGo(practice.path(table), db::AccessMode::Shared, 200);
             EXPECT_TRUE(opened.ok()) << opened.status().message();
             if (opened) {
                 EXPECT_TRUE((*opened)->checkIndex().ok()) << table;

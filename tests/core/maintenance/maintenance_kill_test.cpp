@@ -23,6 +23,7 @@
 #include "core/maintenance/maintenance_roads.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
+#include "db/crashing_child.h"
 #include "file_form_test_util.h"
 #include "tolvenix/db/date.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
@@ -31,24 +32,18 @@ namespace tolvenix::test {
 namespace {
 
 // Answers OK to each information box (the opening's reports of an interrupted run) and keeps
-// every text; any other box is a failure of the test, but for a refused exclusive hold when
-// `holdMayBeRefused`.
+// every text; any other box is a failure of the test.
 class InformationOnly : public ScriptedMessages {
 public:
-    explicit InformationOnly(bool holdMayBeRefused = false)
-        : m_holdMayBeRefused(holdMayBeRefused) {}
     MessageAnswer present(const Message& message) override {
         m_texts << message.text;
-        const bool refusedHold =
-            message.text.startsWith("Could not open ") && message.text.endsWith(" exclusively.");
-        if (message.kind != MessageKind::Information && !(m_holdMayBeRefused && refusedHold))
+        if (message.kind != MessageKind::Information)
             ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
         return MessageAnswer::Ok;
     }
     const QStringList& texts() const { return m_texts; }
 
 private:
-    bool m_holdMayBeRefused;
     QStringList m_texts;
 };
 
@@ -284,22 +279,12 @@ TEST_F(RebuildKill, TheTotalsAreAllOldOrTheInterruptedRunIsReportedAndFinished) 
         // another workstation's, after the child has let go of every table.
         for (int table = 1; table <= TableNo::Count; ++table) {
             if (!QFile::exists(tablePath(table))) continue;
-            const std::string path = QFile::encodeName(tablePath(table)).toStdString();
-            auto held = db::Table::open(path, db::AccessMode::Exclusive);
-            for (int wait = 0; !held && held.status().kind() == db::ErrorKind::InUse && wait < 500;
-                 ++wait) {
-                ::usleep(10000);
-                held = db::Table::open(path, db::AccessMode::Exclusive);
-            }
+            (void)db::testing::openOnceLetGo(QFile::encodeName(tablePath(table)).toStdString(),
+                                             db::AccessMode::Exclusive, 500);
         }
 
-        // A reset the opening could not hold its tables for stays owed to the next opening:
-        // on a busy machine the exclusive hold was at times refused right after the kill.
-        InformationOnly messages(/*holdMayBeRefused=*/true);
-        for (int opening = 0;
-             opening < 3 && (opening == 0 || WorkFiles::ResetOwed(tablePath(TableNo::Tran)));
-             ++opening)
-            ASSERT_FALSE(openPractice()->StartupFailed);
+        InformationOnly messages;
+        ASSERT_FALSE(openPractice()->StartupFailed);
         const std::vector<QStringList> now = totals();
         EXPECT_TRUE(now == before || now == after);
         EXPECT_FALSE(WorkFiles::ResetOwed(tablePath(TableNo::Tran)))
