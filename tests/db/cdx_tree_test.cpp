@@ -191,6 +191,50 @@ TEST(CdxTree, BottomUpBuildMakesAMultiLevelTreeThatReusesFreedPages) {
               ErrorKind::Invalid);
 }
 
+// A bulk build fills each leaf as it goes; the page must be the one an update writes for the same
+// entries (its sizes and masks included), and full exactly when one more entry would not fit.
+TEST(CdxTree, ABuiltLeafIsTheLeafAnUpdateWouldWrite) {
+    std::mt19937 rng(5);
+    for (const KeyKind& kind : keyKinds()) {
+        for (uint32_t largestRecno : {9u, 300u, 70000u, 0xFFFFFFFFu}) {
+            SCOPED_TRACE(std::string(kind.name) + " up to record " + std::to_string(largestRecno));
+            const KeyShape shape{kind.length, padByte(kind.type)};
+            Model entries;
+            for (int n = 0; n < 3000; ++n)
+                entries.insert({kind.make(rng), uint32_t(rng() % largestRecno) + 1});
+            LeafBuilder builder(shape);
+            Node node;
+            node.keyLength = kind.length;
+            uint8_t built[kPageSize];
+            uint8_t encoded[kPageSize];
+            size_t leaves = 0;
+            for (auto it = entries.begin(); it != entries.end();) {
+                const auto* key = reinterpret_cast<const uint8_t*>(it->first.data());
+                const bool last = std::next(it) == entries.end();
+                if (builder.tryAdd(key, it->second)) {
+                    node.insert(node.count(), key, it->second);
+                    ++it;
+                    if (!last) continue;
+                } else {
+                    Node more = node;
+                    more.insert(more.count(), key, it->second);
+                    ASSERT_GT(leafBytes(more, shape), kPageSize) << "a leaf closed with room left";
+                }
+                ASSERT_LE(leafBytes(node, shape), kPageSize);
+                node.left = leaves;
+                node.right = leaves + 2;
+                builder.finish(false, node.left, node.right, built);
+                ASSERT_TRUE(encodeNode(node, shape, encoded));
+                ASSERT_EQ(std::memcmp(built, encoded, kPageSize), 0) << "leaf " << leaves;
+                ++leaves;
+                node.keys.clear();
+                node.recnos.clear();
+            }
+            EXPECT_GE(leaves, 1u);
+        }
+    }
+}
+
 // The sort compares keys a few bytes at a time; keys that differ only far in, tie for their
 // whole length, or hold bytes above 0x7F must still come out in (key bytes, record number) order.
 TEST(CdxTree, KeySorterOrdersKeysThatDifferOnlyLateOrNotAtAll) {

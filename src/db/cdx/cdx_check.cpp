@@ -13,14 +13,25 @@ std::string page(uint32_t offset) {
 }  // namespace
 
 Status CdxChecker::claim(uint32_t offset, const std::string& owner) {
-    auto [it, fresh] = m_owner.emplace(offset, owner);
-    if (!fresh)
-        return m_pager.corrupt(page(offset) + " belongs to " + it->second + " and " + owner);
+    if (m_owners.empty() || m_owners.back() != owner) m_owners.push_back(owner);
+    const size_t at = offset / kPageSize;
+    if (at >= m_ownerOf.size()) m_ownerOf.resize(at + 1, -1);
+    if (m_ownerOf[at] >= 0)
+        return m_pager.corrupt(page(offset) + " belongs to " + m_owners[size_t(m_ownerOf[at])] +
+                               " and " + owner);
+    m_ownerOf[at] = int(m_owners.size() - 1);
     return {};
 }
 
 Status CdxChecker::run(const std::vector<CdxTagInfo>& tags, const CdxExpectedKeys& expected) {
-    m_owner.clear();
+    // The walk meets the pages of a tree built in one go in file order.
+    struct ReadAhead {
+        CdxPager& pager;
+        explicit ReadAhead(CdxPager& p) : pager(p) { pager.setReadAhead(64); }
+        ~ReadAhead() { pager.setReadAhead(1); }
+    } readAhead(m_pager);
+    m_ownerOf.assign(m_pager.fileSize() / kPageSize, -1);
+    m_owners.clear();
     Status s;
     if (!(s = claim(0, "the directory header")) || !(s = claim(kPageSize, "the directory header")))
         return s;
@@ -41,7 +52,7 @@ Status CdxChecker::run(const std::vector<CdxTagInfo>& tags, const CdxExpectedKey
     if (!(s = checkFreeList())) return s;
     m_lost = 0;
     for (uint64_t offset = 0; offset < m_pager.fileSize(); offset += kPageSize)
-        if (!m_owner.count(static_cast<uint32_t>(offset))) ++m_lost;
+        if (m_ownerOf[offset / kPageSize] < 0) ++m_lost;
     return {};
 }
 

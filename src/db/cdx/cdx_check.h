@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,9 @@ private:
     Status checkFreeList();
 
     CdxPager& m_pager;
-    std::map<uint32_t, std::string> m_owner;
+    // The owner of each page (index into m_owners), -1 for none.
+    std::vector<int> m_ownerOf;
+    std::vector<std::string> m_owners;
     size_t m_lost = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "cdx_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tolvenix::db::cdx {
@@ -18,42 +19,24 @@ void writeLe16(uint8_t* p, uint16_t v) {
 }
 
 unsigned bitWidth(uint32_t v) {
-    unsigned bits = 0;
-    while (v) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
-}
-
-// Bit widths of a leaf's entries: duplicate and trailing counts get as many bits as the key
-// length needs, the record number the rest of the smallest whole number of bytes.
-struct LeafLayout {
-    unsigned bytes = 0;
-    unsigned rn = 0;
-    unsigned dc = 0;
-    unsigned tc = 0;
-};
-
-LeafLayout leafLayout(uint16_t keyLength, uint32_t maxRecno) {
-    LeafLayout l;
-    l.dc = l.tc = bitWidth(keyLength);
-    unsigned need = std::max(bitWidth(maxRecno), 1u);
-    l.bytes = (2 * l.dc + need + 7) / 8;
-    l.rn = 8 * l.bytes - 2 * l.dc;
-    if (l.rn > 32) {  // the record-number mask is 32 bits wide
-        l.tc += l.rn - 32;
-        l.rn = 32;
-    }
-    return l;
+    return static_cast<unsigned>(std::bit_width(v));
 }
 
 uint32_t maskOf(unsigned bits) {
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
 }
 
+// Keys are compared 8 bytes at a time first: most keys of a tag share a long start or end.
+uint64_t word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 size_t trailCount(const uint8_t* key, uint16_t length, uint8_t pad) {
+    const uint64_t pads = 0x0101010101010101ull * pad;
     size_t n = 0;
+    while (n + 8 <= length && word(key + length - n - 8) == pads) n += 8;
     while (n < length && key[length - 1 - n] == pad) ++n;
     return n;
 }
@@ -64,6 +47,7 @@ size_t dupCount(const uint8_t* prev, size_t prevTrail, const uint8_t* key, size_
                 uint16_t length) {
     size_t limit = length - std::max(prevTrail, trail);
     size_t n = 0;
+    while (n + 8 <= limit && word(prev + n) == word(key + n)) n += 8;
     while (n < limit && prev[n] == key[n]) ++n;
     return n;
 }
@@ -74,11 +58,6 @@ void reserveOneMore(Node* node, size_t count, uint16_t keyLength) {
     node->recnos.reserve(count + 1);
     if (!node->leaf) node->children.reserve(count + 1);
 }
-
-struct LeafItem {
-    size_t dup = 0;
-    size_t trail = 0;
-};
 
 size_t planLeaf(const Node& node, KeyShape shape, std::vector<LeafItem>* items,
                 LeafLayout* layout) {
@@ -99,7 +78,44 @@ size_t planLeaf(const Node& node, KeyShape shape, std::vector<LeafItem>* items,
     return kLeafHeader + node.count() * layout->bytes + data;
 }
 
+// The header and entries of a leaf whose key bytes are in place at the page's end (the bytes
+// between are zero).
+void writeLeaf(uint8_t* page, bool root, uint32_t left, uint32_t right, const LeafLayout& l,
+               size_t used, const uint32_t* recnos, const LeafItem* items, size_t count) {
+    writeLe16(page, static_cast<uint16_t>((root ? 1 : 0) | 2));
+    writeLe16(page + 2, static_cast<uint16_t>(count));
+    writeLe32(page + 4, left);
+    writeLe32(page + 8, right);
+    writeLe16(page + 12, static_cast<uint16_t>(kPageSize - used));
+    writeLe32(page + 14, maskOf(l.rn));
+    page[18] = static_cast<uint8_t>(maskOf(l.dc));
+    page[19] = static_cast<uint8_t>(maskOf(l.tc));
+    page[20] = static_cast<uint8_t>(l.rn);
+    page[21] = static_cast<uint8_t>(l.dc);
+    page[22] = static_cast<uint8_t>(l.tc);
+    page[23] = static_cast<uint8_t>(l.bytes);
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t v = recnos[i] | (static_cast<uint64_t>(items[i].dup) << l.rn) |
+                     (static_cast<uint64_t>(items[i].trail) << (l.rn + l.dc));
+        uint8_t* e = page + kLeafHeader + i * l.bytes;
+        for (unsigned b = 0; b < l.bytes; ++b) e[b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+}
+
 }  // namespace
+
+LeafLayout leafLayout(uint16_t keyLength, uint32_t maxRecno) {
+    LeafLayout l;
+    l.dc = l.tc = bitWidth(keyLength);
+    unsigned need = std::max(bitWidth(maxRecno), 1u);
+    l.bytes = (2 * l.dc + need + 7) / 8;
+    l.rn = 8 * l.bytes - 2 * l.dc;
+    if (l.rn > 32) {  // the record-number mask is 32 bits wide
+        l.tc += l.rn - 32;
+        l.rn = 32;
+    }
+    return l;
+}
 
 uint32_t readLe32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -186,37 +202,27 @@ bool encodeNode(const Node& node, KeyShape shape, uint8_t* page, size_t* bytes) 
         if (used > kPageSize) return false;
     }
     std::memset(page, 0, kPageSize);
-    writeLe16(page, static_cast<uint16_t>((node.root ? 1 : 0) | (node.leaf ? 2 : 0)));
+    if (node.leaf) {
+        size_t data = kPageSize;
+        for (size_t i = 0; i < node.count(); ++i) {
+            size_t len = shape.length - items[i].dup - items[i].trail;
+            data -= len;
+            std::memcpy(page + data, node.key(i) + items[i].dup, len);
+        }
+        writeLeaf(page, node.root, node.left, node.right, l, used, node.recnos.data(), items.data(),
+                  node.count());
+        return true;
+    }
+    writeLe16(page, static_cast<uint16_t>(node.root ? 1 : 0));
     writeLe16(page + 2, static_cast<uint16_t>(node.count()));
     writeLe32(page + 4, node.left);
     writeLe32(page + 8, node.right);
-    if (!node.leaf) {
-        uint8_t* p = page + kNodeHeader;
-        for (size_t i = 0; i < node.count(); ++i) {
-            std::memcpy(p, node.key(i), shape.length);
-            writeBe32(p + shape.length, node.recnos[i]);
-            writeBe32(p + shape.length + 4, node.children[i]);
-            p += shape.length + 8;
-        }
-        return true;
-    }
-    writeLe16(page + 12, static_cast<uint16_t>(kPageSize - used));
-    writeLe32(page + 14, maskOf(l.rn));
-    page[18] = static_cast<uint8_t>(maskOf(l.dc));
-    page[19] = static_cast<uint8_t>(maskOf(l.tc));
-    page[20] = static_cast<uint8_t>(l.rn);
-    page[21] = static_cast<uint8_t>(l.dc);
-    page[22] = static_cast<uint8_t>(l.tc);
-    page[23] = static_cast<uint8_t>(l.bytes);
-    size_t data = kPageSize;
+    uint8_t* p = page + kNodeHeader;
     for (size_t i = 0; i < node.count(); ++i) {
-        uint64_t v = node.recnos[i] | (static_cast<uint64_t>(items[i].dup) << l.rn) |
-                     (static_cast<uint64_t>(items[i].trail) << (l.rn + l.dc));
-        uint8_t* e = page + kLeafHeader + i * l.bytes;
-        for (unsigned b = 0; b < l.bytes; ++b) e[b] = static_cast<uint8_t>(v >> (8 * b));
-        size_t len = shape.length - items[i].dup - items[i].trail;
-        data -= len;
-        std::memcpy(page + data, node.key(i) + items[i].dup, len);
+        std::memcpy(p, node.key(i), shape.length);
+        writeBe32(p + shape.length, node.recnos[i]);
+        writeBe32(p + shape.length + 4, node.children[i]);
+        p += shape.length + 8;
     }
     return true;
 }
@@ -292,26 +298,40 @@ bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node
     return true;
 }
 
-bool LeafSizer::tryAdd(const uint8_t* key, uint32_t recno) {
-    size_t trail = trailCount(key, m_shape.length, m_shape.pad);
-    size_t dup = m_count ? dupCount(m_prev.data(), m_prevTrail, key, trail, m_shape.length) : 0;
-    size_t data = m_data + m_shape.length - dup - trail;
-    uint32_t maxRecno = std::max(m_maxRecno, recno);
-    LeafLayout l = leafLayout(m_shape.length, maxRecno);
-    if (kLeafHeader + (m_count + 1) * l.bytes + data > kPageSize) return false;
-    ++m_count;
+LeafBuilder::LeafBuilder(KeyShape shape)
+    : m_shape(shape), m_layout(leafLayout(shape.length, 0)), m_last(shape.length) {}
+
+bool LeafBuilder::tryAdd(const uint8_t* key, uint32_t recno) {
+    const size_t trail = trailCount(key, m_shape.length, m_shape.pad);
+    const size_t dup =
+        count() ? dupCount(m_last.data(), m_lastTrail, key, trail, m_shape.length) : 0;
+    const size_t len = m_shape.length - dup - trail;
+    const size_t data = m_data + len;
+    LeafLayout layout = m_layout;
+    if (recno > m_maxRecno) layout = leafLayout(m_shape.length, recno);
+    if (kLeafHeader + (count() + 1) * layout.bytes + data > kPageSize) return false;
+    std::memcpy(m_page + kPageSize - data, key + dup, len);
     m_data = data;
-    m_maxRecno = maxRecno;
-    m_prev.assign(key, key + m_shape.length);
-    m_prevTrail = trail;
+    m_maxRecno = std::max(m_maxRecno, recno);
+    m_layout = layout;
+    m_recnos.push_back(recno);
+    m_items.push_back({dup, trail});
+    std::memcpy(m_last.data(), key, m_shape.length);
+    m_lastRecno = recno;
+    m_lastTrail = trail;
     return true;
 }
 
-void LeafSizer::reset() {
-    m_count = 0;
+void LeafBuilder::finish(bool root, uint32_t left, uint32_t right, uint8_t* page) {
+    const size_t used = kLeafHeader + count() * m_layout.bytes + m_data;
+    std::memset(page, 0, kPageSize - m_data);
+    std::memcpy(page + kPageSize - m_data, m_page + kPageSize - m_data, m_data);
+    writeLeaf(page, root, left, right, m_layout, used, m_recnos.data(), m_items.data(), count());
+    m_recnos.clear();
+    m_items.clear();
     m_data = 0;
     m_maxRecno = 0;
-    m_prevTrail = 0;
+    m_layout = leafLayout(m_shape.length, 0);
 }
 
 void encodeTagHeader(const TagHeader& h, uint8_t* bytes) {

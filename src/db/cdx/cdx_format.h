@@ -91,21 +91,47 @@ bool encodeNode(const Node& node, KeyShape shape, uint8_t* page, size_t* bytes =
 // Reads a page; false with a reason when the bytes cannot be a valid node.
 bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node, std::string* why);
 
-// Incremental size of a leaf being filled in key order (bottom-up builds).
-class LeafSizer {
+// Bit widths of a leaf's entries: duplicate and trailing counts get as many bits as the key
+// length needs, the record number the rest of the smallest whole number of bytes.
+struct LeafLayout {
+    unsigned bytes = 0;
+    unsigned rn = 0;
+    unsigned dc = 0;
+    unsigned tc = 0;
+};
+LeafLayout leafLayout(uint16_t keyLength, uint32_t maxRecno);
+
+// How one leaf key is compressed: bytes shared with the key before it, pad bytes at its end.
+struct LeafItem {
+    size_t dup = 0;
+    size_t trail = 0;
+};
+
+// A leaf filled in key order (bottom-up builds): each key's compressed bytes go into the page
+// as the key is added, so a full leaf is written without being laid out again.
+class LeafBuilder {
 public:
-    explicit LeafSizer(KeyShape shape) : m_shape(shape) {}
+    explicit LeafBuilder(KeyShape shape);
     // Whether one more key still fits; adds it when it does.
     bool tryAdd(const uint8_t* key, uint32_t recno);
-    void reset();
+    size_t count() const { return m_recnos.size(); }
+    // The last key added (also after finish, until the next add).
+    const uint8_t* lastKey() const { return m_last.data(); }
+    uint32_t lastRecno() const { return m_lastRecno; }
+    // Writes the leaf with these flags and links into `page` and starts an empty one.
+    void finish(bool root, uint32_t left, uint32_t right, uint8_t* page);
 
 private:
     KeyShape m_shape;
-    size_t m_count = 0;
-    size_t m_data = 0;
+    std::vector<uint32_t> m_recnos;
+    std::vector<LeafItem> m_items;
+    size_t m_data = 0;  // key bytes, which fill the page from its end
     uint32_t m_maxRecno = 0;
-    std::vector<uint8_t> m_prev;
-    size_t m_prevTrail = 0;
+    LeafLayout m_layout;
+    std::vector<uint8_t> m_last;
+    uint32_t m_lastRecno = 0;
+    size_t m_lastTrail = 0;
+    uint8_t m_page[kPageSize];
 };
 
 // The 1024-byte header of the tag directory and of every tag.

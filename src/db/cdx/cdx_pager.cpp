@@ -67,9 +67,29 @@ Status CdxPager::readAny(uint32_t offset, uint8_t* page) {
         m_lru.splice(m_lru.begin(), m_lru, it->second);
         return {};
     }
+    if (m_readAhead > 1) return readAhead(offset, page);
     Status s = readRaw(offset, page);
     if (!s) return s;
     remember(offset, page);
+    return {};
+}
+
+Status CdxPager::readAhead(uint32_t offset, uint8_t* page) {
+    if (offset % kPageSize != 0 || uint64_t{offset} + kPageSize > m_fileSize)
+        return corrupt("page " + std::to_string(offset) + " lies outside the file");
+    const size_t pages = std::min<uint64_t>(m_readAhead, (m_fileSize - offset) / kPageSize);
+    std::vector<uint8_t> bytes(pages * kPageSize);
+    size_t got = 0;
+    Status s = m_file->read(offset, bytes.data(), bytes.size(), &got);
+    if (!s) return s;
+    if (got < kPageSize) return corrupt("page " + std::to_string(offset) + " is cut short");
+    std::memcpy(page, bytes.data(), kPageSize);
+    // Held pages are newer than the file; the page asked for was not held.
+    for (size_t at = 0; at + kPageSize <= got; at += kPageSize) {
+        const uint32_t next = offset + uint32_t(at);
+        if (at == 0 || (!m_held.count(next) && !m_index.count(next)))
+            remember(next, bytes.data() + at);
+    }
     return {};
 }
 
@@ -101,6 +121,44 @@ Status CdxPager::writePage(uint32_t offset, const uint8_t* page) {
     if (uint64_t{offset} + kPageSize > m_fileSize) m_fileSize = uint64_t{offset} + kPageSize;
     remember(offset, page);
     return {};
+}
+
+Status CdxPager::writePages(uint32_t offset, const uint8_t* pages, size_t count) {
+    if (m_holding) {
+        for (size_t i = 0; i < count; ++i)
+            if (Status s = writePage(offset + uint32_t(i * kPageSize), pages + i * kPageSize); !s)
+                return s;
+        return {};
+    }
+    const size_t bytes = count * kPageSize;
+    if (Status s = saveBefore(offset, bytes); !s) return s;
+    if (Status s = m_file->write(offset, pages, bytes); !s) {
+        dropCache();
+        return s;
+    }
+    if (uint64_t{offset} + bytes > m_fileSize) m_fileSize = uint64_t{offset} + bytes;
+    for (size_t i = 0; i < count; ++i) {
+        auto it = m_index.find(offset + uint32_t(i * kPageSize));
+        if (it != m_index.end())
+            std::memcpy(it->second->bytes.data(), pages + i * kPageSize, kPageSize);
+    }
+    return {};
+}
+
+Status CdxPageRun::add(uint32_t offset, const uint8_t* page) {
+    const bool follows = !m_pages.empty() && offset == m_start + m_pages.size();
+    if (!m_pages.empty() && (!follows || m_pages.size() >= kMaxPages * kPageSize))
+        if (Status s = flush(); !s) return s;
+    if (m_pages.empty()) m_start = offset;
+    m_pages.insert(m_pages.end(), page, page + kPageSize);
+    return {};
+}
+
+Status CdxPageRun::flush() {
+    if (m_pages.empty()) return {};
+    Status s = m_pager.writePages(m_start, m_pages.data(), m_pages.size() / kPageSize);
+    m_pages.clear();
+    return s;
 }
 
 Status CdxPager::readHeader(uint32_t offset, uint8_t* bytes) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "tolvenix/db/file_system.h"
 
@@ -36,6 +37,13 @@ public:
     // One node page; fails with IndexCorrupt when the offset cannot be a page of this file.
     Status readPage(uint32_t offset, uint8_t* page);
     Status writePage(uint32_t offset, const uint8_t* page);
+    // `count` pages that follow one another from `offset`, in one write. Pages already cached
+    // are brought up to date; the others are not cached (a bulk build writes far more pages
+    // than the cache holds).
+    Status writePages(uint32_t offset, const uint8_t* pages, size_t count);
+    // While set, a page that is not cached is read with up to `pages` - 1 pages after it, which
+    // are cached too (a walk over a whole tree built in page order).
+    void setReadAhead(size_t pages) { m_readAhead = pages ? pages : 1; }
     // Any page, header pages included.
     Status readAny(uint32_t offset, uint8_t* page);
     // A 1024-byte tag header (two pages).
@@ -75,10 +83,12 @@ private:
     Status readRaw(uint32_t offset, uint8_t* page);
     Status saveBefore(uint32_t offset, size_t bytes);
     void remember(uint32_t offset, const uint8_t* page);
+    Status readAhead(uint32_t offset, uint8_t* page);
 
     std::unique_ptr<File> m_file;
     std::string m_path;
     size_t m_cachePages;
+    size_t m_readAhead = 1;
     uint64_t m_fileSize = 0;
     uint64_t m_allocated = 0;  // end of the pages handed out, written or not
     PostJournal* m_journal = nullptr;
@@ -86,6 +96,20 @@ private:
     std::map<uint32_t, std::array<uint8_t, 512>> m_held;
     std::list<Cached> m_lru;  // most recently used first
     std::unordered_map<uint32_t, std::list<Cached>::iterator> m_index;
+};
+
+// Pages written in file order (a bulk build): those that follow one another go out together.
+class CdxPageRun {
+public:
+    explicit CdxPageRun(CdxPager& pager) : m_pager(pager) {}
+    Status add(uint32_t offset, const uint8_t* page);
+    Status flush();
+
+private:
+    static constexpr size_t kMaxPages = 256;
+    CdxPager& m_pager;
+    uint32_t m_start = 0;
+    std::vector<uint8_t> m_pages;
 };
 
 }  // namespace tolvenix::db::cdx

@@ -320,45 +320,41 @@ Status CdxTree::settleRoot(Node& node) {
 Status CdxTree::build(CdxKeySource& source) {
     auto top = root();
     if (!top) return top.status();
-    Node cur;
-    cur.offset = *top;
-    cur.keyLength = m_shape.length;
+    // The first leaf takes the empty root's page; each next page is allocated when the one
+    // before is full, so a new file's pages follow one another and go out in long writes.
+    CdxPageRun run(*m_pager);
+    uint8_t page[kPageSize];
+    uint32_t offset = *top;
+    uint32_t left = kNoPage;
     Node upper;  // (last key, recno, page) of every node of the level just written
     upper.leaf = false;
     upper.keyLength = m_shape.length;
-    LeafSizer sizer(m_shape);
+    LeafBuilder leaf(m_shape);
     std::vector<uint8_t> key(m_shape.length);
-    std::vector<uint8_t> prev(m_shape.length);
-    uint32_t recno = 0, prevRecno = 0;
+    uint32_t recno = 0;
     bool first = true;
     Status s;
     while (source.next(key.data(), &recno)) {
-        if (!first &&
-            compareEntries(prev.data(), prevRecno, key.data(), recno, m_shape.length) >= 0)
+        if (!first && compareEntries(leaf.lastKey(), leaf.lastRecno(), key.data(), recno,
+                                     m_shape.length) >= 0)
             return {ErrorKind::Invalid, "Keys for " + m_pager->path() + " are not in order"};
         first = false;
-        prev = key;
-        prevRecno = recno;
-        if (!sizer.tryAdd(key.data(), recno)) {
-            auto next = m_pager->allocatePage();
-            if (!next) return next.status();
-            cur.right = *next;
-            if (!(s = store(cur))) return s;
-            upper.insert(upper.count(), cur.lastKey(), cur.lastRecno(), cur.offset);
-            Node fresh;
-            fresh.offset = *next;
-            fresh.left = cur.offset;
-            fresh.keyLength = m_shape.length;
-            cur = std::move(fresh);
-            sizer.reset();
-            sizer.tryAdd(key.data(), recno);
-        }
-        cur.insert(cur.count(), key.data(), recno);
+        if (leaf.tryAdd(key.data(), recno)) continue;
+        auto next = m_pager->allocatePage();
+        if (!next) return next.status();
+        upper.insert(upper.count(), leaf.lastKey(), leaf.lastRecno(), offset);
+        leaf.finish(false, left, *next, page);
+        if (!(s = run.add(offset, page))) return s;
+        left = offset;
+        offset = *next;
+        if (!leaf.tryAdd(key.data(), recno))
+            return {ErrorKind::Invalid, "A key for " + m_pager->path() + " fits no leaf"};
     }
-    cur.root = upper.count() == 0;
-    if (!(s = store(cur))) return s;
-    if (cur.root) return {};
-    upper.insert(upper.count(), cur.lastKey(), cur.lastRecno(), cur.offset);
+    const bool single = upper.count() == 0;
+    if (leaf.count() > 0) upper.insert(upper.count(), leaf.lastKey(), leaf.lastRecno(), offset);
+    leaf.finish(single, left, kNoPage, page);
+    if (!(s = run.add(offset, page))) return s;
+    if (single) return run.flush();
 
     size_t capacity = interiorCapacity(m_shape.length);
     while (upper.count() > 1) {
@@ -366,9 +362,9 @@ Status CdxTree::build(CdxKeySource& source) {
         size_t per = (upper.count() + nodes - 1) / nodes;
         std::vector<uint32_t> offsets(nodes);
         for (uint32_t& o : offsets) {
-            auto page = m_pager->allocatePage();
-            if (!page) return page.status();
-            o = *page;
+            auto allocated = m_pager->allocatePage();
+            if (!allocated) return allocated.status();
+            o = *allocated;
         }
         Node next;
         next.leaf = false;
@@ -383,11 +379,13 @@ Status CdxTree::build(CdxKeySource& source) {
             n.right = j + 1 < nodes ? offsets[j + 1] : kNoPage;
             for (size_t e = j * per; e < std::min(upper.count(), (j + 1) * per); ++e)
                 n.insert(n.count(), upper.key(e), upper.recnos[e], upper.children[e]);
-            if (!(s = store(n))) return s;
+            if (!encodeNode(n, m_shape, page)) return overfull(n);
+            if (!(s = run.add(n.offset, page))) return s;
             next.insert(next.count(), n.lastKey(), n.lastRecno(), n.offset);
         }
         upper = std::move(next);
     }
+    if (!(s = run.flush())) return s;
     return setRoot(upper.children[0]);
 }
 
