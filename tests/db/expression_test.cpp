@@ -143,6 +143,40 @@ TEST(ExpressionCharacter, StrWidthRoundingAndOverflow) {
     }
 }
 
+// DTOS() of a date field and STR() of a numeric field read the stored text where it already is
+// the answer; whatever the stored bytes, they give what the value's own path gives (a field
+// chosen by IIF() takes that path).
+TEST(ExpressionCharacter, StoredDatesAndNumbersGiveWhatTheirValuesGive) {
+    ExpressionTable t("DATE D, AMOUNT N20, SHORT N4");
+    for (const char* stored : {"20240305", "20240229", "20230229", "19000229", "20000229",
+                               "20240431", "20241231", "20241301", "20240100", "00010101",
+                               "00000101", "99991231", "2024 305", "", "ABCDEFGH", "-2024030"}) {
+        t.set("DATE", stored);
+        EXPECT_EQ(compiled("DTOS(DATE)", t).evaluateCharacter(t.data()),
+                  compiled("DTOS(IIF(.T., DATE, DATE))", t).evaluateCharacter(t.data()))
+            << "stored " << stored;
+    }
+    for (const char* stored :
+         {"0", "7", "1234", "-1234", "-0", "0005", "-05", "+5", "- 5", "12 3", "1.5", "1.", "",
+          "99999999999999", "999999999999999", "-99999999999999", "12345678901234567"}) {
+        t.set("AMOUNT", stored);
+        for (const char* str : {"STR(AMOUNT, %)", "STR(AMOUNT, %, 0)"}) {
+            for (int width : {1, 3, 4, 10, 20, 25}) {
+                std::string text = str;
+                text.replace(text.find('%'), 1, std::to_string(width));
+                std::string value = text;
+                value.replace(value.find("AMOUNT"), 6, "IIF(.T., AMOUNT, AMOUNT)");
+                EXPECT_EQ(compiled(text, t).evaluateCharacter(t.data()),
+                          compiled(value, t).evaluateCharacter(t.data()))
+                    << text << " of stored " << stored;
+            }
+        }
+    }
+    t.set("SHORT", "12").set("DATE", "20240305");
+    EXPECT_EQ(compiled("STR(SHORT, 6) + DTOS(DATE)", t).evaluateCharacter(t.data()),
+              "    1220240305");
+}
+
 TEST(ExpressionCharacter, FunctionsAndTheirWidths) {
     ExpressionTable t("NAME C12, NOTE C20, BIRTH D, COUNT N5, FLAG L");
     t.set("NAME", "  Jos\xE9 M").set("NOTE", "12.50 paid").set("BIRTH", "19800229");

@@ -1,6 +1,7 @@
 #include "cdx_key_source.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -12,8 +13,9 @@ void CdxKeySorter::reserve(size_t count) {
 }
 
 void CdxKeySorter::add(std::string_view key, uint32_t recno) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(key.data());
-    m_keys.insert(m_keys.end(), bytes, bytes + m_keyLength);
+    const size_t at = m_keys.size();
+    m_keys.resize(at + m_keyLength);
+    std::memcpy(m_keys.data() + at, key.data(), m_keyLength);
     m_recnos.push_back(recno);
 }
 
@@ -21,6 +23,12 @@ void CdxKeySorter::add(std::string_view key, uint32_t recno) {
 // numbers order as the bytes do.
 uint64_t CdxKeySorter::headAt(uint32_t index, size_t offset) const {
     const uint8_t* key = m_keys.data() + size_t{index} * m_keyLength;
+    if (offset + 8 <= m_keyLength) {
+        uint64_t word;
+        std::memcpy(&word, key + offset, 8);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        return word;
+    }
     uint64_t head = 0;
     for (size_t b = offset; b < offset + 8; ++b) head = head << 8 | (b < m_keyLength ? key[b] : 0);
     return head;
@@ -54,9 +62,9 @@ void CdxKeySorter::sortFrom(Item* first, Item* last, size_t offset) {
 
 void CdxKeySorter::sort() {
     const size_t count = m_recnos.size();
-    std::unique_ptr<Item[]> items(new Item[count]);
+    std::vector<Item, HugePageAllocator<Item>> items(count);
     for (size_t i = 0; i < count; ++i) items[i].index = uint32_t(i);
-    sortFrom(items.get(), items.get() + count, 0);
+    sortFrom(items.data(), items.data() + count, 0);
     // The keys and record numbers move into their order in place, one cycle of the
     // permutation at a time (no second copy of them in memory).
     std::vector<uint8_t> held(m_keyLength);

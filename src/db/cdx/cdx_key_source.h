@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../huge_pages.h"
+
 namespace tolvenix::db::cdx {
 
 // Keys for building a tag bottom-up, in ascending (key bytes, record number) order.
@@ -45,8 +47,8 @@ private:
     void sortFrom(Item* first, Item* last, size_t offset);
 
     uint16_t m_keyLength;
-    std::vector<uint8_t> m_keys;
-    std::vector<uint32_t> m_recnos;
+    std::vector<uint8_t, HugePageAllocator<uint8_t>> m_keys;
+    std::vector<uint32_t, HugePageAllocator<uint32_t>> m_recnos;
     size_t m_sortedCount = 0;  // the keys stand in sorted order when all of them are counted
     size_t m_next = 0;
 };

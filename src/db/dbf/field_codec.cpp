@@ -47,7 +47,7 @@ bool isBlank(const FieldDef& def, const uint8_t* p) {
         case FieldType::Date:
             return julianFromDbf({reinterpret_cast<const char*>(p), 8}) == 0;
         case FieldType::Logical:
-            return p[0] == ' ' || p[0] == '?' || p[0] == '\0';
+            return isBlankLogical(p[0]);
         case FieldType::DateTime:
             return le32(p) == 0 && le32(p + 4) == 0;
         default:
@@ -98,7 +98,7 @@ int32_t readDate(const FieldDef& def, const uint8_t* p) {
 
 bool readLogical(const FieldDef& def, const uint8_t* p) {
     if (def.type != FieldType::Logical) return false;
-    return p[0] == 'T' || p[0] == 't' || p[0] == 'Y' || p[0] == 'y';
+    return isTrueLogical(p[0]);
 }
 
 uint32_t readMemoBlock(const FieldDef& def, const uint8_t* p) {

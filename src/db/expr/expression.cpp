@@ -117,6 +117,8 @@ std::vector<std::pair<uint32_t, uint32_t>> Expression::bytesRead() const {
             case expr::OpCode::FieldDate:
             case expr::OpCode::FieldDateTime:
             case expr::OpCode::FieldLogical:
+            case expr::OpCode::DtosField:
+            case expr::OpCode::StrField:
                 ranges.emplace_back(i.a, i.b);
                 break;
             default:

@@ -119,6 +119,14 @@ bool Compiler::emitCall(const Node& node, Value* out) {
             std::clamp(node.children[2]->number, 0.0, static_cast<double>(capacity)));
     if (!newRegister(signature->result, capacity, out, at)) return false;
     if (signature->buffered && !giveBufferFor(*out)) return fail("expression too large", at);
+    std::vector<Instruction>& code = m_program.code;
+    if (signature->code == OpCode::Dtos && !code.empty() && code.back().code == OpCode::FieldDate &&
+        code.back().dst == args[0].reg) {
+        // DTOS() of a date field, the commonest part of an index key, reads the stored text.
+        code.back().code = OpCode::DtosField;
+        code.back().dst = out->reg;
+        return true;
+    }
     Instruction& i = add(signature->code, *out, args[0].reg, args[1].reg);
     if (signature->code == OpCode::Substr && node.children.size() == 3) i.z = args[2].reg;
     return true;
@@ -167,6 +175,15 @@ bool Compiler::emitStr(const Node& node, Value* out) {
     if (decimals < 0 || decimals > 18) return fail("STR() decimals must be 0 to 18", at);
     if (!newRegister(ValueType::Character, static_cast<uint32_t>(width), out, at)) return false;
     if (!giveBufferFor(*out)) return fail("expression too large", at);
+    std::vector<Instruction>& code = m_program.code;
+    if (decimals == 0 && !code.empty() && code.back().code == OpCode::FieldNumeric &&
+        code.back().dst == number.reg) {
+        // STR() of a numeric field, the commonest part of an index key, reads the stored text.
+        code.back().code = OpCode::StrField;
+        code.back().dst = out->reg;
+        code.back().y = static_cast<uint16_t>(width);
+        return true;
+    }
     Instruction& i = add(OpCode::Str, *out, number.reg);
     i.a = static_cast<uint32_t>(width);
     i.b = static_cast<uint32_t>(decimals);

@@ -128,6 +128,23 @@ void formatStr(double value, int width, int decimals, uint8_t* out) {
     std::memset(out, '*', width);
 }
 
+bool wholeNumberStr(const uint8_t* text, size_t length, int width, uint8_t* out) {
+    size_t i = 0;
+    while (i < length && text[i] == ' ') ++i;
+    const size_t start = i;
+    if (i < length && text[i] == '-') ++i;
+    const size_t first = i;
+    while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
+    const size_t digits = i - first;
+    if (i != length || digits == 0 || digits > 14) return false;
+    if (text[first] == '0' && (digits > 1 || first > start)) return false;
+    const size_t n = length - start;
+    if (n > size_t(width)) return false;
+    std::memset(out, ' ', size_t(width) - n);
+    std::memcpy(out + (size_t(width) - n), text + start, n);
+    return true;
+}
+
 int32_t parseMdy(const uint8_t* text, size_t length) {
     int parts[3] = {0, 0, 0};
     int count = 0;

@@ -14,6 +14,11 @@ double parseNumber(const uint8_t* text, size_t length);
 // does not fit, fewer decimals are shown, and when even the whole part does not fit, width
 // asterisks. Writes exactly width bytes.
 void formatStr(double value, int width, int decimals, uint8_t* out);
+// STR(value, width) of a whole number stored as text (blanks, an optional minus sign, at most 14
+// digits without a leading zero): the stored text right-aligned, as formatStr gives it, without
+// the round trip through a double. False (out untouched) when the text is not of that form or
+// does not fit.
+bool wholeNumberStr(const uint8_t* text, size_t length, int width, uint8_t* out);
 
 // CTOD() of "m/d/yyyy" (also "-" or "." between the parts); 0 when it is no valid date.
 int32_t parseMdy(const uint8_t* text, size_t length);

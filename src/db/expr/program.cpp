@@ -6,6 +6,7 @@
 
 #include "expr/numeric_text.h"
 #include "tolvenix/db/date.h"
+#include "tolvenix/db/field.h"
 
 namespace tolvenix::db {
 namespace {
@@ -120,11 +121,9 @@ void CompiledExpression::run(const uint8_t* record) {
                 day[op.dst] = julian > 0 ? julian : 0;
                 break;
             }
-            case OpCode::FieldLogical: {
-                const uint8_t c = record[op.a];
-                logic[op.dst] = c == 'T' || c == 't' || c == 'Y' || c == 'y';
+            case OpCode::FieldLogical:
+                logic[op.dst] = isTrueLogical(record[op.a]);
                 break;
-            }
             case OpCode::Today:
                 day[op.dst] = expr::today();
                 break;
@@ -200,9 +199,25 @@ void CompiledExpression::run(const uint8_t* record) {
                 d.length = op.a;
                 break;
             }
+            case OpCode::StrField: {
+                CharRegister& d = str[op.dst];
+                if (!expr::wholeNumberStr(record + op.a, op.b, op.y, d.buffer))
+                    expr::formatStr(expr::parseNumber(record + op.a, op.b), op.y, 0, d.buffer);
+                d.data = d.buffer;
+                d.length = op.y;
+                break;
+            }
             case OpCode::Dtos: {
                 CharRegister& d = str[op.dst];
                 julianToDbf(day[op.x], reinterpret_cast<char*>(d.buffer));
+                d.data = d.buffer;
+                d.length = 8;
+                break;
+            }
+            case OpCode::DtosField: {
+                CharRegister& d = str[op.dst];
+                normalizedDbfDate(reinterpret_cast<const char*>(record + op.a),
+                                  reinterpret_cast<char*>(d.buffer));
                 d.data = d.buffer;
                 d.length = 8;
                 break;

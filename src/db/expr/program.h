@@ -30,8 +30,10 @@ enum class OpCode : uint8_t {
     RTrim,
     LTrim,
     AllTrim,
-    Str,  // x number, a width, b decimals
+    Str,       // x number, a width, b decimals
+    StrField,  // STR(field, y) of the numeric field at a, b bytes long: a load and Str in one
     Dtos,
+    DtosField,  // DTOS() of the date field at a (b = 8): a load and Dtos in one
     Dtoc,
     LogicalText,  // x logical; a, b: the bytes for true and false
     // Numeric results.

@@ -7,6 +7,7 @@
 
 #include "cdx/cdx_key_source.h"
 #include "dbf/row_reader.h"
+#include "huge_pages.h"
 
 namespace tolvenix::db {
 namespace {
@@ -163,7 +164,8 @@ Status StructuralIndex::collectKeys(const std::vector<std::shared_ptr<const Inde
     }
     const uint32_t length = m_table.recordLength();
     const uint32_t perRead = uint32_t(std::max<size_t>(1, kReadBytes / length));
-    std::vector<uint8_t> rows(size_t(std::min(perRead, std::max<uint32_t>(*count, 1))) * length);
+    std::vector<uint8_t, HugePageAllocator<uint8_t>> rows(
+        size_t(std::min(perRead, std::max<uint32_t>(*count, 1))) * length);
     uint32_t first = 1;
     uint32_t n = 0;
     bool done = false;

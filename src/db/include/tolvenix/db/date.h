@@ -13,5 +13,8 @@ void civilFromJulian(int32_t julian, int* year, int* month, int* day);
 int32_t julianFromDbf(std::string_view yyyymmdd);
 // Writes "YYYYMMDD", or 8 blanks for 0.
 void julianToDbf(int32_t julian, char out[8]);
+// The stored date as julianToDbf(julianFromDbf(stored)) gives it: the stored text itself when it
+// is a calendar date, without the round trip through the day number.
+void normalizedDbfDate(const char stored[8], char out[8]);
 
 }  // namespace tolvenix::db

@@ -40,6 +40,15 @@ struct FieldDef {
     }
 };
 
+// The stored byte of a logical field: blank (' ', '?' or NUL: not answered yet), true ('T', 't',
+// 'Y' or 'y'), anything else false.
+inline bool isBlankLogical(uint8_t stored) {
+    return stored == ' ' || stored == '?' || stored == '\0';
+}
+inline bool isTrueLogical(uint8_t stored) {
+    return stored == 'T' || stored == 't' || stored == 'Y' || stored == 'y';
+}
+
 // The fields of a table with their byte offsets in a record (offset 0 is the delete flag).
 struct RecordLayout {
     std::vector<FieldDef> fields;

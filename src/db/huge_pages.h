@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace tolvenix::db {
+
+// Memory for the arrays of many megabytes a bulk index build fills and sorts (its keys, record
+// numbers and the rows it reads), which the system is asked to back with huge pages: on small
+// pages much of such a build goes to page faults and its sort to address-translation misses.
+// Requests of kHugePageThreshold bytes or more are mapped on their own (throwing
+// std::bad_alloc when the system has no memory), smaller ones come from the heap.
+constexpr size_t kHugePageThreshold = size_t{1} << 20;
+void* allocateHugePages(size_t bytes);
+void freeHugePages(void* memory, size_t bytes);
+
+// For vectors of such arrays; reserve their size ahead, as growing copies them.
+template <class T>
+struct HugePageAllocator {
+    using value_type = T;
+    HugePageAllocator() = default;
+    template <class U>
+    HugePageAllocator(const HugePageAllocator<U>&) {}
+
+    T* allocate(size_t n) {
+        if (n * sizeof(T) >= kHugePageThreshold)
+            return static_cast<T*>(allocateHugePages(n * sizeof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) {
+        if (n * sizeof(T) >= kHugePageThreshold) return freeHugePages(p, n * sizeof(T));
+        std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const HugePageAllocator<U>&) const {
+        return true;
+    }
+};
+
+}  // namespace tolvenix::db
