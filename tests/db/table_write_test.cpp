@@ -209,6 +209,14 @@ TEST(Memo, ChangedValuesGoToNewBlocksNeverOverTheOldOnes) {
     ASSERT_TRUE(c->post().ok());
     EXPECT_TRUE(c->isBlank("NOTES"));
     EXPECT_EQ(*c->memoText("NOTES"), "");
+    // A value given and blanked again before the post takes no block.
+    ASSERT_TRUE(c->edit().ok());
+    ASSERT_TRUE(c->setMemoText("NOTES", "soon gone").ok());
+    ASSERT_TRUE(c->setBlank("NOTES").ok());
+    EXPECT_TRUE(c->isBlank("NOTES"));
+    ASSERT_TRUE(c->post().ok());
+    EXPECT_EQ(*c->memoText("NOTES"), "");
+    EXPECT_EQ(fptSize(), 512u + 128u + 128u);
 }
 
 }  // namespace

@@ -108,13 +108,19 @@ bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating
 }
 
 // Whether a field is stored alike in both tables, so its bytes mean the same in the new one.
-// Logical fields convert (a blank one is written false).
+// Logical fields are too, but convert (a blank one is written false unless it stays blank).
 bool sameStorage(db::Cursor& from, int src, db::Cursor& to, int dst) {
     const db::FieldDef& in = from.fieldDef(src);
     const db::FieldDef& out = to.fieldDef(dst);
-    if (in.isMemo() || in.type == FieldType::Logical) return false;
+    if (in.isMemo()) return false;
     if (in.type != out.type || in.length != out.length || in.decimals != out.decimals) return false;
     return !isText(in.type) || from.table().codePage().mark() == to.table().codePage().mark();
+}
+
+// The byte a stored logical field is written as in the copy.
+uint8_t convertedLogical(uint8_t stored, bool blankStays) {
+    if (db::isBlankLogical(stored)) return blankStays ? ' ' : 'F';
+    return db::isTrueLogical(stored) ? 'T' : 'F';
 }
 
 }  // namespace
@@ -140,11 +146,22 @@ RecordCopyPlan::RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules
         m_pairs.push_back({src, dst, floating, isAssignmentFlag(rules.table, out.name),
                            rules.keepStoredBytes && sameStorage(from, src, to, dst), 1});
     }
-    for (size_t i = m_pairs.size(); i-- > 1;) {
-        FieldPair& pair = m_pairs[i - 1];
-        const FieldPair& next = m_pairs[i];
-        if (pair.asStored && next.asStored && next.src == pair.src + 1 && next.dst == pair.dst + 1)
-            pair.run = next.run + 1;
+    for (size_t i = m_pairs.size(); i-- > 0;) {
+        FieldPair& pair = m_pairs[i];
+        if (!pair.asStored) continue;
+        const size_t length = from.fieldDef(pair.src).length;
+        if (i + 1 < m_pairs.size()) {
+            FieldPair& next = m_pairs[i + 1];
+            if (next.asStored && next.src == pair.src + 1 && next.dst == pair.dst + 1) {
+                pair.run = next.run + 1;
+                pair.runBytes = next.runBytes;
+                pair.logicals = std::move(next.logicals);
+                for (LogicalAt& logical : pair.logicals) logical.at += length;
+            }
+        }
+        pair.runBytes += length;
+        if (from.fieldDef(pair.src).type == FieldType::Logical)
+            pair.logicals.insert(pair.logicals.begin(), {0, pair.blankStays});
     }
 }
 
@@ -153,10 +170,18 @@ bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* fa
     const std::vector<uint32_t>& offsets = from.layout().offsets;
     for (size_t i = 0; i < m_pairs.size(); ++i) {
         const FieldPair& pair = m_pairs[i];
-        if (pair.asStored &&
-            to.setStoredField(pair.dst, stored + offsets[size_t(pair.src)], pair.run).ok()) {
-            i += size_t(pair.run - 1);
-            continue;
+        if (pair.asStored) {
+            const uint8_t* bytes = stored + offsets[size_t(pair.src)];
+            if (!pair.logicals.empty()) {
+                m_run.assign(bytes, bytes + pair.runBytes);
+                for (const LogicalAt& logical : pair.logicals)
+                    m_run[logical.at] = convertedLogical(m_run[logical.at], logical.blankStays);
+                bytes = m_run.data();
+            }
+            if (to.setStoredField(pair.dst, bytes, pair.run).ok()) {
+                i += size_t(pair.run - 1);
+                continue;
+            }
         }
         if (copyField(from, pair.src, to, pair.dst, pair.floating, m_rules.hugeAmountFails,
                       pair.blankStays))

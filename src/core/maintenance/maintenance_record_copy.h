@@ -42,17 +42,26 @@ public:
     bool copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* failure) const;
 
 private:
+    // A logical field inside a run: its byte is converted on the way (a blank one is false
+    // unless it stays blank).
+    struct LogicalAt {
+        size_t at;  // from the run's first byte
+        bool blankStays;
+    };
     struct FieldPair {
         int src;
         int dst;
         bool floating;
         bool blankStays;
-        bool asStored;  // copied byte for byte
+        bool asStored;  // copied byte for byte, logical fields converted
         int run;        // with asStored: this and the next run - 1 pairs, fields one after
                         // another on both sides, go in one copy
+        size_t runBytes = 0;
+        std::vector<LogicalAt> logicals;  // of the run that starts here
     };
     CopyRules m_rules;
     std::vector<FieldPair> m_pairs;
+    mutable std::vector<uint8_t> m_run;  // a run with converted logical fields
 };
 
 // Whether field `name` of table `table` holds a floating-point value in the current layout

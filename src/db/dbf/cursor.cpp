@@ -579,7 +579,11 @@ Status Cursor::setBool(int field, bool value) {
 Status Cursor::setBlank(int field) {
     const FieldDef* def = nullptr;
     if (Status s = writable(field, &def); !s) return s;
-    if (def->isMemo()) return setMemoBytes(field, {});
+    if (def->isMemo()) {
+        if (!m_table->hasMemoFile()) return {ErrorKind::Invalid, "The table has no memo file"};
+        // An empty value takes no block: the field itself is written blank.
+        m_pendingMemos.erase(field);
+    }
     fc::writeBlank(*def, m_record.data() + layout().offsets[size_t(field)]);
     m_modified = true;
     return {};

@@ -76,6 +76,17 @@ TEST(MaintenanceReindex, EveryDictionaryTagComesBackSound) {
         << perl.readAllStandardError().toStdString();
 }
 
+// Packs one table, as the window does with only that table ticked: no message comes.
+void packAlone(TestPractice& practice, int table) {
+    ScriptedMessages messages;
+    MaintenanceProgress progress;
+    MaintenanceRun run(practice, progress);
+    TableTicks ticks{};
+    ticks[size_t(table - 1)] = true;
+    ASSERT_TRUE(run.Process(MaintenanceMode::Pack, ticks));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText();
+}
+
 TEST(MaintenancePack, KeepsTheLiveRowsShrinksTheMemoFileAndKeepsEveryTag) {
     TestPractice practice;
     practice.createAll();
@@ -95,14 +106,7 @@ TEST(MaintenancePack, KeepsTheLiveRowsShrinksTheMemoFileAndKeepsEveryTag) {
     }
     const qint64 memoBefore = QFile(practice.path("DATA12.fpt")).size();
     practice.openAll();
-
-    ScriptedMessages messages;
-    MaintenanceProgress progress;
-    MaintenanceRun run(practice, progress);
-    TableTicks ticks{};
-    ticks[TableNo::Tran - 1] = true;
-    ASSERT_TRUE(run.Process(MaintenanceMode::Pack, ticks));
-    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText();
+    packAlone(practice, TableNo::Tran);
 
     const auto lines = practice.rows(TableNo::Tran);
     ASSERT_EQ(lines.size(), 3);
@@ -119,6 +123,73 @@ TEST(MaintenancePack, KeepsTheLiveRowsShrinksTheMemoFileAndKeepsEveryTag) {
     practice.closeAll();
     expectSoundIndex(practice, TableNo::Tran);
     EXPECT_TRUE(WorkFiles::ExistingFiles(practice.path("DATAREBUILD")).isEmpty());
+}
+
+// A pack moves rows as they are stored; only logical fields are written as true or false (a
+// blank assignment flag stays blank, for the rebuild's repair to settle).
+TEST(MaintenancePack, StoredBytesStayButLogicalsBecomeTrueOrFalse) {
+    TestPractice practice;
+    practice.createAll();
+    const std::string stored = {'Y', 't', '?', ' ', 'N', '\0'};
+    for (size_t i = 0; i < stored.size(); ++i) {
+        practice.addRow(TableNo::Patient,
+                        {{"CODE", QStringLiteral("P%1").arg(i)},
+                         {"LASTNAME", QStringLiteral("Name %1").arg(i)},
+                         {"NOTES", i % 2 ? QStringLiteral("note %1").arg(i) : QString()}},
+                        [&](db::Cursor& c) {
+                            const auto byte = uint8_t(stored[i]);
+                            for (const char* field : {"ACCEPT", "INS2_ASSGN", "ORTHO"})
+                                ASSERT_TRUE(c.setStoredField(c.fieldIndex(field), &byte).ok());
+                        });
+    }
+    std::vector<std::string> before;
+    {
+        auto c = db::Cursor::open(practice.tableFile(TableNo::Patient).toStdString(),
+                                  db::AccessMode::ReadOnly);
+        ASSERT_TRUE(c.ok());
+        for (db::Status s = (*c)->first(); s.ok() && !(*c)->eof(); s = (*c)->next())
+            before.emplace_back(reinterpret_cast<const char*>((*c)->recordBytes()),
+                                (*c)->table().recordLength());
+    }
+    practice.openAll();
+    packAlone(practice, TableNo::Patient);
+    practice.closeAll();
+
+    const std::string accept = "TTFFFF";
+    const std::string assignment = "TT  F ";
+    auto c = db::Cursor::open(practice.tableFile(TableNo::Patient).toStdString(),
+                              db::AccessMode::ReadOnly);
+    ASSERT_TRUE(c.ok());
+    size_t row = 0;
+    for (db::Status s = (*c)->first(); s.ok() && !(*c)->eof(); s = (*c)->next(), ++row) {
+        ASSERT_LT(row, before.size());
+        std::string expected = before[row];
+        const auto at = [&](const char* field) {
+            return (*c)->layout().offsets[size_t((*c)->fieldIndex(field))];
+        };
+        // Every other logical field of the patient was blank: false, or blank for a flag.
+        for (int f = 0; f < (*c)->fieldCount(); ++f) {
+            const std::string& name = (*c)->fieldDef(f).name;
+            if ((*c)->fieldDef(f).type != db::FieldType::Logical) continue;
+            const bool flag =
+                name.size() == 10 && name.starts_with("INS") && name.ends_with("_ASSGN");
+            expected[at(name.c_str())] = flag ? ' ' : 'F';
+        }
+        expected[at("ACCEPT")] = accept[row];
+        expected[at("ORTHO")] = accept[row];
+        expected[at("INS2_ASSGN")] = assignment[row];
+        // The notes are in the new memo file, at blocks of their own.
+        const int notes = (*c)->fieldIndex("NOTES");
+        const size_t width = (*c)->fieldDef(notes).length;
+        std::string actual(reinterpret_cast<const char*>((*c)->recordBytes()), expected.size());
+        actual.replace(at("NOTES"), width, width, '.');
+        expected.replace(at("NOTES"), width, width, '.');
+        EXPECT_EQ(actual, expected) << "row " << row;
+        auto text = (*c)->memoText(notes);
+        ASSERT_TRUE(text.ok());
+        EXPECT_EQ(*text, row % 2 ? "note " + std::to_string(row) : "") << "row " << row;
+    }
+    EXPECT_EQ(row, stored.size());
 }
 
 }  // namespace
