@@ -38,26 +38,28 @@ int32_t julianFromDbf(std::string_view s) {
     return julianDay(year, month, day);
 }
 
-void normalizedDbfDate(const char stored[8], char out[8]) {
+bool isCalendarDate(const char stored[8]) {
     unsigned v[8];
     unsigned any = 0;
     for (int i = 0; i < 8; ++i) {
         v[i] = static_cast<unsigned char>(stored[i]) - unsigned('0');
         any |= v[i] > 9 ? 1u : 0u;
     }
-    if (!any) {
-        const unsigned year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
-        const unsigned month = v[4] * 10 + v[5];
-        const unsigned day = v[6] * 10 + v[7];
-        static constexpr unsigned kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-        if (year > 0 && month >= 1 && month <= 12 && day >= 1 &&
-            day <= kDays[month] + (month == 2 && leap ? 1 : 0)) {
-            std::memcpy(out, stored, 8);
-            return;
-        }
-    }
-    julianToDbf(julianFromDbf(std::string_view(stored, 8)), out);
+    if (any) return false;
+    const unsigned year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+    const unsigned month = v[4] * 10 + v[5];
+    const unsigned day = v[6] * 10 + v[7];
+    static constexpr unsigned kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return year > 0 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= kDays[month] + (month == 2 && leap ? 1 : 0);
+}
+
+void normalizedDbfDate(const char stored[8], char out[8]) {
+    if (isCalendarDate(stored))
+        std::memcpy(out, stored, 8);
+    else
+        julianToDbf(julianFromDbf(std::string_view(stored, 8)), out);
 }
 
 void julianToDbf(int32_t julian, char out[8]) {

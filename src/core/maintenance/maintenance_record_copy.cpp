@@ -1,8 +1,12 @@
 #include "core/maintenance/maintenance_record_copy.h"
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "core/data/data_dictionary.h"
+#include "tolvenix/db/codepage.h"
+#include "tolvenix/db/date.h"
 
 namespace tolvenix {
 
@@ -117,6 +121,16 @@ bool sameStorage(db::Cursor& from, int src, db::Cursor& to, int dst) {
     return !isText(in.type) || from.table().codePage().mark() == to.table().codePage().mark();
 }
 
+// Whether every byte of the code page reads back as itself through its text, as the copy of a
+// text field by value does.
+bool roundTrips(const db::CodePage& codePage) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, char(b));
+        if (codePage.fromUtf8(codePage.toUtf8(byte)) != byte) return false;
+    }
+    return true;
+}
+
 // The byte a stored logical field is written as in the copy.
 uint8_t convertedLogical(uint8_t stored, bool blankStays) {
     if (db::isBlankLogical(stored)) return blankStays ? ' ' : 'F';
@@ -137,14 +151,30 @@ bool IsFloatingField(int table, const QString& name, const db::FieldDef& def) {
 
 RecordCopyPlan::RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules& rules)
     : m_rules(rules) {
+    const bool textRoundTrips = roundTrips(from.table().codePage());
     for (int dst = 0; dst < to.fieldCount(); ++dst) {
         const db::FieldDef& out = to.fieldDef(dst);
         const int src = from.fieldIndex(out.name);
         if (src < 0) continue;
         const bool floating = rules.checkAmounts && isNumeric(out.type) &&
                               IsFloatingField(rules.table, QString::fromStdString(out.name), out);
-        m_pairs.push_back({src, dst, floating, isAssignmentFlag(rules.table, out.name),
-                           rules.keepStoredBytes && sameStorage(from, src, to, dst), 1});
+        FieldPair pair;
+        pair.src = src;
+        pair.dst = dst;
+        pair.floating = floating;
+        pair.blankStays = isAssignmentFlag(rules.table, out.name);
+        if (sameStorage(from, src, to, dst)) {
+            // A pack keeps the stored bytes; other copies write what the value reads as.
+            if (out.type == FieldType::Logical) {
+                pair.how = Stored::Logical;
+            } else if (!rules.keepStoredBytes && isText(out.type) && textRoundTrips) {
+                pair.how = Stored::Text;
+            } else if (!rules.keepStoredBytes && out.type == FieldType::Date && out.length == 8) {
+                pair.how = Stored::Date;
+            }
+            pair.asStored = rules.keepStoredBytes || pair.how != Stored::AsIs;
+        }
+        m_pairs.push_back(std::move(pair));
     }
     for (size_t i = m_pairs.size(); i-- > 0;) {
         FieldPair& pair = m_pairs[i];
@@ -155,14 +185,57 @@ RecordCopyPlan::RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules
             if (next.asStored && next.src == pair.src + 1 && next.dst == pair.dst + 1) {
                 pair.run = next.run + 1;
                 pair.runBytes = next.runBytes;
-                pair.logicals = std::move(next.logicals);
-                for (LogicalAt& logical : pair.logicals) logical.at += length;
             }
         }
         pair.runBytes += length;
-        if (from.fieldDef(pair.src).type == FieldType::Logical)
-            pair.logicals.insert(pair.logicals.begin(), {0, pair.blankStays});
     }
+    for (size_t i = 0; i < m_pairs.size(); ++i) {
+        const FieldPair& pair = m_pairs[i];
+        if (pair.how == Stored::AsIs) continue;
+        m_conversions.push_back({i, from.layout().offsets[size_t(pair.src)],
+                                 from.fieldDef(pair.src).length, pair.how, pair.blankStays});
+    }
+    // A run's conversions are those of its own pairs: a run that had to be copied field by field
+    // from its first pair on is tried again from the next.
+    size_t first = 0;
+    for (size_t i = 0; i < m_pairs.size(); ++i) {
+        FieldPair& pair = m_pairs[i];
+        while (first < m_conversions.size() && m_conversions[first].pair < i) ++first;
+        size_t last = first;
+        while (last < m_conversions.size() && m_conversions[last].pair < i + size_t(pair.run))
+            ++last;
+        pair.conversionsFrom = first;
+        pair.conversionsTo = last;
+    }
+}
+
+bool RecordCopyPlan::convert(const FieldPair& pair, uint32_t at, uint8_t* run) const {
+    for (size_t k = pair.conversionsFrom; k < pair.conversionsTo; ++k) {
+        const Conversion& c = m_conversions[k];
+        uint8_t* p = run + (c.at - at);
+        switch (c.how) {
+            case Stored::AsIs:
+                break;
+            case Stored::Logical:
+                *p = convertedLogical(*p, c.blankStays);
+                break;
+            case Stored::Text:
+                // Trailing blanks and NULs are not part of the text.
+                for (size_t n = c.length; n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'); --n)
+                    p[n - 1] = ' ';
+                break;
+            case Stored::Date: {
+                auto* text = reinterpret_cast<char*>(p);
+                if (db::isCalendarDate(text)) break;
+                // Not a date at all is the empty date; a day past its month's end is
+                // the value's to settle (the next month, or no date).
+                if (db::julianFromDbf(std::string_view(text, 8)) != 0) return false;
+                std::memset(p, ' ', 8);
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* failure) const {
@@ -171,14 +244,15 @@ bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* fa
     for (size_t i = 0; i < m_pairs.size(); ++i) {
         const FieldPair& pair = m_pairs[i];
         if (pair.asStored) {
-            const uint8_t* bytes = stored + offsets[size_t(pair.src)];
-            if (!pair.logicals.empty()) {
+            const uint32_t at = offsets[size_t(pair.src)];
+            const uint8_t* bytes = stored + at;
+            bool converted = true;
+            if (pair.conversionsFrom < pair.conversionsTo) {
                 m_run.assign(bytes, bytes + pair.runBytes);
-                for (const LogicalAt& logical : pair.logicals)
-                    m_run[logical.at] = convertedLogical(m_run[logical.at], logical.blankStays);
+                converted = convert(pair, at, m_run.data());
                 bytes = m_run.data();
             }
-            if (to.setStoredField(pair.dst, bytes, pair.run).ok()) {
+            if (converted && to.setStoredField(pair.dst, bytes, pair.run).ok()) {
                 i += size_t(pair.run - 1);
                 continue;
             }

@@ -42,26 +42,36 @@ public:
     bool copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* failure) const;
 
 private:
-    // A logical field inside a run: its byte is converted on the way (a blank one is false
-    // unless it stays blank).
-    struct LogicalAt {
-        size_t at;  // from the run's first byte
+    // How a field inside a run of stored bytes is written: as it is, or converted on the way
+    // as its value would be (a logical field true or false, text with its trailing blanks
+    // tidied, a date as the day it stands for).
+    enum class Stored { AsIs, Logical, Text, Date };
+    struct Conversion {
+        size_t pair;  // index of its field pair
+        uint32_t at;  // offset in the old record
+        size_t length;
+        Stored how;
         bool blankStays;
     };
     struct FieldPair {
-        int src;
-        int dst;
-        bool floating;
-        bool blankStays;
-        bool asStored;  // copied byte for byte, logical fields converted
-        int run;        // with asStored: this and the next run - 1 pairs, fields one after
-                        // another on both sides, go in one copy
+        int src = 0;
+        int dst = 0;
+        bool floating = false;
+        bool blankStays = false;
+        bool asStored = false;  // written from the stored bytes (see Stored)
+        Stored how = Stored::AsIs;
+        int run = 1;  // with asStored: this and the next run - 1 pairs, fields one after another on
+                      // both sides, go in one copy
         size_t runBytes = 0;
-        std::vector<LogicalAt> logicals;  // of the run that starts here
+        size_t conversionsFrom = 0, conversionsTo = 0;  // those of the run that starts here
     };
+    // Converts the bytes of the run of `pair`, which starts at `at` in the old record, in place;
+    // false when a value needs its field's own copy.
+    bool convert(const FieldPair& pair, uint32_t at, uint8_t* run) const;
     CopyRules m_rules;
     std::vector<FieldPair> m_pairs;
-    mutable std::vector<uint8_t> m_run;  // a run with converted logical fields
+    std::vector<Conversion> m_conversions;  // in field order
+    mutable std::vector<uint8_t> m_run;     // a run with converted fields
 };
 
 // Whether field `name` of table `table` holds a floating-point value in the current layout

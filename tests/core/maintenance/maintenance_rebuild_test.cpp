@@ -134,6 +134,70 @@ TEST(RebuildAssignments, BlankFlagsOfTheCurrentLayoutTakeAccept) {
     EXPECT_EQ(practice.rows(TableNo::Invoice).last()["INS1_ASSGN"], "");
 }
 
+// A rebuild writes each field as its value reads: text without trailing NULs, a date as the day
+// it stands for (none when it is not a date); what lies inside the text stays.
+TEST(RebuildValues, TextAndDatesAreWrittenAsTheirValuesRead) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string lastName, firstName, birthDate;  // stored bytes
+        std::string lastNameAfter, firstNameAfter, birthDateAfter;
+    };
+    const Case cases[] = {
+        {"Smith\0\0\0"s, "A\0B"s, "20240229", "Smith", "A\0B"s, "20240229"},
+        {std::string(30, '\0'), "Ann", "20230229", "", "Ann", "20230301"},
+        {"O'Neil", "  Jo", "2024AB01", "O'Neil", "  Jo", ""},
+        {"Lee", "Kim", "00000101", "Lee", "Kim", ""},
+        {"Park", "Min", std::string(8, '\0'), "Park", "Min", ""},
+        {"Ng", "Al", "20240431", "Ng", "Al", "20240501"},
+    };
+    TestPractice practice;
+    practice.createAll();
+    int n = 0;
+    for (const Case& c : cases) {
+        practice.addRow(
+            TableNo::Patient, {{"CODE", QStringLiteral("P%1").arg(n++)}}, [&](db::Cursor& row) {
+                for (const auto& [field, bytes] : {std::pair{"LASTNAME", c.lastName},
+                                                   {"FIRSTNAME", c.firstName},
+                                                   {"BIRTHDATE", c.birthDate}}) {
+                    const int f = row.fieldIndex(field);
+                    std::string stored = bytes;
+                    stored.resize(row.fieldDef(f).length, ' ');
+                    ASSERT_TRUE(
+                        row.setStoredField(f, reinterpret_cast<const uint8_t*>(stored.data()))
+                            .ok());
+                }
+            });
+    }
+    practice.openAll();
+    ScriptedMessages messages;
+    MaintenanceProgress progress;
+    MaintenanceRun run(practice, progress);
+    ASSERT_TRUE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Patient)));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText();
+    practice.closeAll();
+
+    auto c = db::Cursor::open(practice.tableFile(TableNo::Patient).toStdString(),
+                              db::AccessMode::ReadOnly);
+    ASSERT_TRUE(c.ok());
+    size_t row = 0;
+    for (db::Status s = (*c)->first(); s.ok() && !(*c)->eof(); s = (*c)->next(), ++row) {
+        ASSERT_LT(row, std::size(cases));
+        const Case& expected = cases[row];
+        for (const auto& [field, bytes] : {std::pair{"LASTNAME", expected.lastNameAfter},
+                                           {"FIRSTNAME", expected.firstNameAfter},
+                                           {"BIRTHDATE", expected.birthDateAfter}}) {
+            const int f = (*c)->fieldIndex(field);
+            const size_t width = (*c)->fieldDef(f).length;
+            std::string want = bytes;
+            want.resize(width, ' ');
+            const auto* stored = (*c)->recordBytes() + (*c)->layout().offsets[size_t(f)];
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored), width), want)
+                << field << " of row " << row;
+        }
+    }
+    EXPECT_EQ(row, std::size(cases));
+}
+
 TEST_F(RebuildRepairs, EachTableGetsItsRepairs) {
     MaintenanceRun run(practice, progress);
     ASSERT_TRUE(run.Process(MaintenanceMode::Rebuild, allTicked()));

@@ -13,6 +13,8 @@ void civilFromJulian(int32_t julian, int* year, int* month, int* day);
 int32_t julianFromDbf(std::string_view yyyymmdd);
 // Writes "YYYYMMDD", or 8 blanks for 0.
 void julianToDbf(int32_t julian, char out[8]);
+// Whether a stored "YYYYMMDD" is a day of the calendar (year 1 to 9999).
+bool isCalendarDate(const char stored[8]);
 // The stored date as julianToDbf(julianFromDbf(stored)) gives it: the stored text itself when it
 // is a calendar date, without the round trip through the day number.
 void normalizedDbfDate(const char stored[8], char out[8]);
