@@ -275,13 +275,13 @@ void TScheduleForm::updateMemo() {
     const int row = currentRow();
     if (row < 0 || row >= m_book.rowCount() || !m_files.Appt) return;
     const ApptSlot& s = m_book.rows()[row];
-    if (s.recno == 0 || !m_files.Appt->goTo(s.recno)) return;
+    if (s.recno == 0 || ReportFailure(m_files.Appt->goTo(s.recno))) return;
     QString text;
     if (SeekCode(m_files.Code.get(), s.procedure))
         text = s.procedure + QStringLiteral(": ") +
                QString::fromStdString(m_files.Code->asString("DESC")) + QLatin1Char('\n');
     auto notes = m_files.Appt->memoText("NOTES");
-    if (notes) text += QString::fromStdString(*notes);
+    if (!ReportFailure(notes)) text += QString::fromStdString(*notes);
     m_memo->setPlainText(text);
 }
 

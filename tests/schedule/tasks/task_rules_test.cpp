@@ -127,7 +127,9 @@ TEST_F(TaskListQueryTest, ChecksBeforePost) {
     for (const auto& [values, problem] : cases) {
         ASSERT_TRUE(task.append().ok());
         ASSERT_TRUE(setValues(task, values).ok());
-        EXPECT_EQ(CheckTask(m_files.files, task, true), problem);
+        auto checked = CheckTask(m_files.files, task, true);
+        ASSERT_TRUE(checked.ok()) << checked.status().message();
+        EXPECT_EQ(*checked, problem);
         if (problem == TaskProblem::None) {
             EXPECT_EQ(task.asString("CLIENT"), "C7");
         }
