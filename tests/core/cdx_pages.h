@@ -72,4 +72,17 @@ inline Leaf LeafHolding(const std::string& cdxPath, const char* tag, uint32_t re
     return {};
 }
 
+// Overwrites the leaf of tag `tag` that holds record `recno` of the table at `dbfPath` with
+// bytes no page has (the file closed by every user). The leaf must lie below the tag's root,
+// so that the first rows still read.
+inline void DamageLeafHolding(const std::string& dbfPath, const char* tag, uint32_t recno) {
+    const QString index = QString::fromStdString(dbfPath).chopped(3) + "cdx";
+    const Leaf leaf = LeafHolding(index.toStdString(), tag, recno);
+    ASSERT_NE(leaf.page, 0u) << "record " << recno;
+    ASSERT_NE(leaf.page, TagRoot(index, tag)) << "the tag has leaves below its root";
+    QFile f(index);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(leaf.page));
+    ASSERT_EQ(f.write(QByteArray(512, char(0xA5))), 512);
+}
+
 }  // namespace tolvenix::test

@@ -125,21 +125,10 @@ protected:
     void damageLeafOf(int table, const char* tag, const QString& code) {
         const char* field = table == TableNo::Employee ? "EMPLOYEE" : "CODE";
         for (int i = 0; i < 150; ++i) add(table, {{{field, QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0'))}}});
-        auto rows = db::Cursor::open(practice.path(table), db::AccessMode::Shared);
-        ASSERT_TRUE(rows.ok());
-        uint32_t recno = 0;
-        for ((*rows)->first(); recno == 0 && !(*rows)->eof(); (*rows)->next())
-            if (TrimmedField(**rows, field) == code) recno = (*rows)->recordNumber();
-        rows->reset();
-        const QString index = QString::fromStdString(practice.path(table)).chopped(3) + "cdx";
-        const test::Leaf leaf = test::LeafHolding(index.toStdString(), tag, recno);
-        ASSERT_NE(leaf.page, 0u) << code.toStdString();
-        ASSERT_NE(leaf.page, test::TagRoot(index, tag)) << "the tag has leaves below its root";
+        ASSERT_TRUE(test::moveTo(practice[table], field, code.toStdString()));
+        const uint32_t recno = practice[table].recordNumber();
         practice.files.closeAll();
-        QFile f(index);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(leaf.page));
-        ASSERT_EQ(f.write(QByteArray(512, char(0xA5))), 512);
-        f.close();
+        test::DamageLeafHolding(practice.path(table), tag, recno);
         practice.open();
     }
 
