@@ -192,7 +192,11 @@ void TScheduleForm::FormSetup() {
 void TScheduleForm::SetEmployee() {
     if (!m_resource) return;
     auto found = m_resource->seek(db::IndexKey::text(m_book.employee.toStdString()));
-    if (!found || !*found) return;
+    if (ReportFailure(found)) {
+        m_employeeName->clear();  // not the name of the employee shown before
+        return;
+    }
+    if (!*found) return;
     const QString first = QString::fromStdString(m_resource->asString("FIRSTNAME"));
     const QString middle = QString::fromStdString(m_resource->asString("MIDDLE"));
     const QString last = QString::fromStdString(m_resource->asString("LASTNAME"));
@@ -220,7 +224,7 @@ void TScheduleForm::ReadAppts() {
     setTaskRange();
     auto found = m_resource ? m_resource->seek(db::IndexKey::text(m_book.employee.toStdString()))
                             : db::Result<bool>(false);
-    if (found.ok() && *found) {
+    if (!ReportFailure(found) && *found) {
         m_book.settings =
             RepairDaySettings(int(m_resource->asNumber("APPT_LEN")),
                               int(m_resource->asNumber("FIRST_APPT")),
@@ -548,7 +552,7 @@ void TScheduleForm::ListEmployees() {
 
 void TScheduleForm::showEmployee(const QString& employee) {
     auto found = m_resource->seek(db::IndexKey::text(employee.toStdString()));
-    if (!found || !*found || !m_resource->asBool("SCHEDULE")) {
+    if (ReportFailure(found) || !*found || !m_resource->asBool("SCHEDULE")) {
         SetEmployee();
         return;
     }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/clock.h"
@@ -135,7 +136,7 @@ void TGuarantorForm::FormSetup() {
     bool found = false;
     if (!StartCode.trimmed().isEmpty()) {
         auto seek = FindCode(*m_table, "CODE", "CODE", StartCode.trimmed());
-        found = seek.ok() && *seek;
+        found = !ReportFailure(seek) && *seek;
     }
     if (!found) Messages::statusError(m_source->first());
     m_source->resync();
