@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
@@ -58,10 +59,11 @@ bool hiddenForHandHeld(db::Cursor& row) {
 
 // The rows of one patient from today (or from the first) on, on the cursor's PATIENT tag
 // (PATIENT + DTOS(DATE)...), without rows marked deleted for the hand-held.
-std::vector<uint32_t> patientRows(db::Cursor& rows, const QString& code, bool past) {
+std::vector<uint32_t> patientRows(db::Cursor& rows, const QString& code, bool past,
+                                  FirstFailure& failures) {
     std::vector<uint32_t> records;
     rows.clearRange();
-    if (!rows.setIndex("PATIENT")) return records;
+    if (failures.failed(rows.setIndex("PATIENT"))) return records;
     KeyBuilder low, high;
     low.code(code.toStdString());
     high.code(code.toStdString());
@@ -73,6 +75,7 @@ std::vector<uint32_t> patientRows(db::Cursor& rows, const QString& code, bool pa
     db::Status s = SetKeyRange(rows, low, high);
     for (; s && !rows.eof() && !rows.isEmpty(); s = rows.next())
         if (!hiddenForHandHeld(rows)) records.push_back(rows.recordNumber());
+    failures.failed(s);
     rows.clearRange();
     return records;
 }
@@ -242,17 +245,20 @@ void TPatientForm::fillRecalls() {
     m_recallRows.clear();
     if (!m_tableRecall || !m_tablePatient || m_tablePatient->isEmpty()) return;
     Messages::statusError(m_tableRecall->refresh());
+    // A row that could not be read shows blank; the first failure is reported once.
+    FirstFailure failures;
     m_recallRows = patientRows(*m_tableRecall, trimmedFieldText(*m_tablePatient, "CODE"),
-                               m_recallPast->isChecked());
+                               m_recallPast->isChecked(), failures);
     m_recallGrid->setRowCount(int(m_recallRows.size()));
     for (int r = 0; r < int(m_recallRows.size()); ++r) {
-        if (!m_tableRecall->goTo(m_recallRows[size_t(r)])) continue;
+        if (failures.failed(m_tableRecall->goTo(m_recallRows[size_t(r)]))) continue;
         const QString cells[] = {trimmedFieldText(*m_tableRecall, "DATE"),
                                  trimmedFieldText(*m_tableRecall, "EMPLOYEE"),
                                  trimmedFieldText(*m_tableRecall, "PROCEDURE"),
                                  trimmedFieldText(*m_tableRecall, "DESC")};
         for (int c = 0; c < 4; ++c) m_recallGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
+    failures.report();
     if (!m_recallRows.empty()) m_recallGrid->setCurrentCell(0, 0);
     const bool window = m_factory && m_factory->hasWindow(kReminderWindow);
     m_recallNew->setEnabled(window);
@@ -311,17 +317,19 @@ void TPatientForm::fillAppts() {
     m_apptRows.clear();
     if (!m_tableAppt || !m_tablePatient || m_tablePatient->isEmpty()) return;
     Messages::statusError(m_tableAppt->refresh());
+    FirstFailure failures;
     m_apptRows = patientRows(*m_tableAppt, trimmedFieldText(*m_tablePatient, "CODE"),
-                             m_apptPast->isChecked());
+                             m_apptPast->isChecked(), failures);
     m_apptGrid->setRowCount(int(m_apptRows.size()));
     for (int r = 0; r < int(m_apptRows.size()); ++r) {
-        if (!m_tableAppt->goTo(m_apptRows[size_t(r)])) continue;
+        if (failures.failed(m_tableAppt->goTo(m_apptRows[size_t(r)]))) continue;
         const QString cells[] = {trimmedFieldText(*m_tableAppt, "DATE"),
                                  ApptTimeString(int(m_tableAppt->asNumber("TIME"))),
                                  trimmedFieldText(*m_tableAppt, "EMPLOYEE"),
                                  trimmedFieldText(*m_tableAppt, "DESC")};
         for (int c = 0; c < 4; ++c) m_apptGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
+    failures.report();
     if (!m_apptRows.empty()) m_apptGrid->setCurrentCell(0, 0);
     m_apptGrid->setFocus();
     const WindowLinks& links = windowLinks();
