@@ -15,7 +15,7 @@ StatementRunResult PrintAging(TFileForm& files, const AgingOptions& options, TRe
         Messages::statusError(checked.status());
         return StatementRunResult::BadDate;
     }
-    auto form = FindStatementForm(files, options.FormCode.trimmed().toUpper());
+    auto form = ReadStatementForm(files, options.FormCode.trimmed().toUpper());
     if (!form) {
         Messages::statusError(form.status());
         return StatementRunResult::Failed;

@@ -21,7 +21,7 @@ StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, T
         return StatementRunResult::BadDate;
     }
     checked->Now = settings.Now;
-    auto form = FindStatementForm(files, options.FormCode);
+    auto form = ReadStatementForm(files, options.FormCode);
     if (!form) {
         Messages::statusError(form.status());
         return StatementRunResult::Failed;

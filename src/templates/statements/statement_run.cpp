@@ -17,7 +17,7 @@ std::string DateKey(const QDate& date) { return date.toString(QStringLiteral("yy
 
 }  // namespace
 
-db::Result<std::optional<ReportDefinition>> FindStatementForm(TFileForm& files, const QString& code) {
+db::Result<std::optional<ReportDefinition>> ReadStatementForm(TFileForm& files, const QString& code) {
     auto header = OpenShared(files, TableNo::ReportHeader);
     if (!header) return header.status();
     auto hit = FindReportDefinition(**header, code);
@@ -26,6 +26,11 @@ db::Result<std::optional<ReportDefinition>> FindStatementForm(TFileForm& files, 
     ReportDefinition def = ReadReportDefinition(**header);
     if (def.Type != QLatin1String("S")) return std::optional<ReportDefinition>();
     return std::optional<ReportDefinition>(std::move(def));
+}
+
+std::optional<ReportDefinition> FindStatementForm(TFileForm& files, const QString& code) {
+    auto form = ReadStatementForm(files, code);
+    return form.ok() ? *form : std::nullopt;
 }
 
 db::Status WidenToFamily(TFileForm& files, StatementOptions& options) {
