@@ -127,7 +127,7 @@ void TScheduleForm::openResource(const QString& employee) {
     Messages::statusError(m_resource->setIndex("EMPLOYEE"));
     Messages::statusError(m_resource->setFilter("PILOT_STAT <> 2"));
     auto found = m_resource->seek(db::IndexKey::text(employee.toStdString()));
-    if (!found || !*found) Messages::statusError(m_resource->first());
+    if (ReportFailure(found) || !*found) Messages::statusError(m_resource->first());
 }
 
 void TScheduleForm::releaseTables() {

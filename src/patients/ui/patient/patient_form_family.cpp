@@ -185,8 +185,11 @@ void TPatientForm::BitBtnFamilyZoomClick() {
     const QString code = m_familyGrid->item(row, 0)->text();
     if (m_familyGrid->item(row, 2)->text() == QLatin1String("Patient")) {
         Messages::statusError(m_tablePatient->setIndex("CODE"));
-        auto found = FindCode(*m_tablePatient, "CODE", "CODE", code);
-        (void)found;
+        // A search that failed leaves the window on the patient it was on, never on the row
+        // the failed search left the cursor at.
+        const uint32_t here = m_tablePatient->recordNumber();
+        if (ReportFailure(FindCode(*m_tablePatient, "CODE", "CODE", code)))
+            ReportFailure(m_tablePatient->goTo(here));
         m_dsPatient->resync();
         showPageOne();
         return;
@@ -195,7 +198,7 @@ void TPatientForm::BitBtnFamilyZoomClick() {
     if (!contacts || !m_factory) return;
     Messages::statusError(contacts->setIndex("CODE"));
     auto found = FindCode(*contacts, "CODE", "CODE", code);
-    if (!found || !*found) return;
+    if (ReportFailure(found) || !*found) return;
     const int number = trimmedFieldText(*contacts, "TYPE") == QLatin1String("G") ? kGuarantorWindow
                                                                                  : kAddressWindow;
     const uint32_t record = contacts->recordNumber();
