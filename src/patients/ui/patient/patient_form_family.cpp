@@ -184,10 +184,10 @@ void TPatientForm::BitBtnFamilyZoomClick() {
     if (row < 0 || !postPatient()) return;
     const QString code = m_familyGrid->item(row, 0)->text();
     if (m_familyGrid->item(row, 2)->text() == QLatin1String("Patient")) {
-        Messages::statusError(m_tablePatient->setIndex("CODE"));
         // A search that failed leaves the window on the patient it was on, never on the row
         // the failed search left the cursor at.
         const uint32_t here = m_tablePatient->recordNumber();
+        Messages::statusError(m_tablePatient->setIndex("CODE"));
         if (ReportFailure(FindCode(*m_tablePatient, "CODE", "CODE", code)))
             ReportFailure(m_tablePatient->goTo(here));
         m_dsPatient->resync();
