@@ -221,16 +221,18 @@ bool ApptBook::DeleteRow(int row, bool ask) {
     if (row < 0 || row >= rowCount() || m_slots[row].recno == 0 || !m_files.Appt) return false;
     db::Cursor& appt = *m_files.Appt;
     const ApptSlot s = m_slots[row];
-    if (!appt.goTo(s.recno)) return false;
-    db::Status result;
+    db::Status result = appt.goTo(s.recno);
+    if (ReportFailure(result)) return false;
     if (s.occurrence) {
         const MessageAnswer answer =
             Messages::confirm(kDeleteSeriesQuestion, MessageButtons::YesNoCancel);
         if (answer == MessageAnswer::Cancel) return false;
         if (answer == MessageAnswer::No) {
+            // A list that could not be read is not replaced by the one new date.
             auto memo = appt.memoText("EXCEPTIONS");
+            result = memo.status();
             const QString list = memo ? QString::fromStdString(*memo).trimmed() : QString();
-            result = appt.edit();
+            if (result) result = appt.edit();
             if (result) result = appt.setMemoText("EXCEPTIONS", AddException(list, date).toStdString());
             if (result) result = appt.post();
             if (!result) appt.cancel();
@@ -241,9 +243,10 @@ bool ApptBook::DeleteRow(int row, bool ask) {
         result = DeleteOrMark(appt);
     }
     if (!result) {
-        Messages::error(result.kind() == db::ErrorKind::Locked
-                            ? kApptRecordInUseMessage
-                            : QString::fromStdString(result.message()));
+        if (result.kind() == db::ErrorKind::Locked)
+            Messages::error(kApptRecordInUseMessage);
+        else
+            Messages::statusError(result);  // damage offers the repair
         return false;
     }
     LoadRepeatAppts();
@@ -311,9 +314,11 @@ void ApptBook::FillFromPatient(const QString& code, const QString& first, const 
 
 db::Status ApptBook::addCopayNote(uint32_t recno) {
     db::Cursor& appt = *m_files.Appt;
-    if (!appt.goTo(recno)) return {};
+    if (db::Status s = appt.goTo(recno); !s) return s;
+    // A note that could not be read is never written over.
     auto notes = appt.memoText("NOTES");
-    if (notes && !QString::fromStdString(*notes).trimmed().isEmpty()) return {};
+    if (!notes) return notes.status();
+    if (!QString::fromStdString(*notes).trimmed().isEmpty()) return {};
     const QString patient = QString::fromStdString(appt.asString("PATIENT"));
     auto found = LookupCode(m_files.Patient.get(), patient);
     if (!found || !*found) return found.status();

@@ -44,11 +44,15 @@ db::Result<bool> LookupCode(db::Cursor* cursor, const QString& code) {
 
 bool SeekCode(db::Cursor* cursor, const QString& code) {
     auto found = LookupCode(cursor, code);
-    return found.ok() && *found;
+    return !ReportFailure(found) && *found;
 }
 
-int CodeApptColor(db::Cursor* code, const QString& procedure) {
-    if (!SeekCode(code, procedure)) return 0;
+bool SeekCode(db::Cursor* cursor, const QString& code, FirstFailure& failures) {
+    return failures.found(LookupCode(cursor, code));
+}
+
+int CodeApptColor(db::Cursor* code, const QString& procedure, FirstFailure& failures) {
+    if (!SeekCode(code, procedure, failures)) return 0;
     const int color = int(code->asNumber("APPT_COLOR"));
     return color > 0 ? color : 0;
 }
@@ -108,15 +112,17 @@ db::Result<QList<ApptSlot>> ReadDaySingles(db::Cursor& appt, db::Cursor* code,
     if (!*found) return rows;
     const int32_t julian = JulianOfYmd(ymd);
     const std::string code10 = employee.left(10).trimmed().toStdString();
+    FirstFailure colors;
     for (db::Status s; !appt.eof(); s = appt.next()) {
         if (!s) return s;
         if (int(appt.asNumber("REPEAT")) != 0 || appt.asString("EMPLOYEE") != code10 ||
             appt.asDate("DATE") != julian)
             break;
         ApptSlot row = SlotFromAppt(appt);
-        if (row.color <= 0) row.color = CodeApptColor(code, row.procedure);
+        if (row.color <= 0) row.color = CodeApptColor(code, row.procedure, colors);
         rows.append(row);
     }
+    colors.report();
     return rows;
 }
 

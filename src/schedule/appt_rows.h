@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/data/engine_failure.h"
 #include "schedule/appt_slot.h"
 #include "tolvenix/db/cursor.h"
 
@@ -22,14 +23,17 @@ QDate DateOfYmd(int ymd);
 // STR(REPEAT) + EMPLOYEE + DTOS(DATE), and for MASTER + STR(TIME,4) when a time is given.
 std::string ScheduleKey(int repeat, const QString& employee, int ymd);
 
-// The colour of a billing code's APPT_COLOR (0 when none or the code is not found).
-int CodeApptColor(db::Cursor* code, const QString& procedure);
+// The colour of a billing code's APPT_COLOR (0 when none or the code is not found, or its
+// search failed: kept in `failures`).
+int CodeApptColor(db::Cursor* code, const QString& procedure, FirstFailure& failures);
 // Finds a code on tag CODE of a shared cursor (its order is put back): found, not found, or
 // the failure of the search (a damaged index is not a code that is missing).
 db::Result<bool> LookupCode(db::Cursor* cursor, const QString& code);
-// The same for what is only shown (a name, a phone, a colour): a failed search shows nothing,
-// and a write that follows makes its own look-up.
+// The same for what is only shown (a name, a phone, a colour): a failed search shows nothing
+// and is reported (damage offers the repair), or kept in `failures` to be reported once after
+// a pass over many rows. A write that follows makes its own look-up.
 bool SeekCode(db::Cursor* cursor, const QString& code);
+bool SeekCode(db::Cursor* cursor, const QString& code, FirstFailure& failures);
 
 // The list row of the current Appt row.
 ApptSlot SlotFromAppt(db::Cursor& appt);
@@ -37,7 +41,8 @@ ApptSlot SlotFromAppt(db::Cursor& appt);
 RepeatAppt SeriesFromAppt(db::Cursor& appt);
 
 // The employee's single appointments of the date in MASTER order; a row without a colour
-// takes its billing code's. `appt` is left on the tag MASTER.
+// takes its billing code's (a failed search of the codes is reported once and leaves the
+// colour out). `appt` is left on the tag MASTER.
 db::Result<QList<ApptSlot>> ReadDaySingles(db::Cursor& appt, db::Cursor* code,
                                            const QString& employee, int ymd);
 // Every series of the employee (no cap: the buffer grows with them).

@@ -74,11 +74,15 @@ db::Status DayPrintTable::fill(ApptBook& book) {
         if (s) s = out.setString("TIME_STR", ApptTimeString(row.time).toStdString());
         if (s) s = out.setString("DESC", row.desc.toStdString());
         if (s) s = out.setString("PATIENT", row.patient.toStdString());
-        if (s && !row.desc.isEmpty() && SeekCode(code, row.procedure)) {
-            s = out.setString("PROCEDURE", QStringLiteral("%1, %2")
-                                               .arg(row.procedure,
-                                                    QString::fromStdString(code->asString("DESC")))
-                                               .toStdString());
+        if (s && !row.desc.isEmpty()) {
+            // A code that could not be read stops the sheet: it would print without it.
+            auto found = LookupCode(code, row.procedure);
+            if (!found) s = found.status();
+            if (s && *found)
+                s = out.setString("PROCEDURE", QStringLiteral("%1, %2")
+                                                   .arg(row.procedure,
+                                                        QString::fromStdString(code->asString("DESC")))
+                                                   .toStdString());
         }
         if (s && row.length != 0) {
             s = out.setString("LENGTH", QStringLiteral("%1:%2")
@@ -87,11 +91,15 @@ db::Status DayPrintTable::fill(ApptBook& book) {
                                             .toStdString());
         }
         if (s) s = out.setBool("LEN_FLAG", row.within);
-        if (s && row.recno != 0 && appt && appt->goTo(row.recno)) {
-            s = out.setBool("NEW_PAT", appt->asBool("NEW_PAT"));
+        if (s && row.recno != 0 && appt) {
+            s = appt->goTo(row.recno);
+            if (s) s = out.setBool("NEW_PAT", appt->asBool("NEW_PAT"));
             if (s) s = out.setString("STATUS", StatusName(int(appt->asNumber("STATUS"))).toStdString());
-            auto notes = appt->memoText("NOTES");
-            if (s && notes && !notes->empty()) s = out.setMemoText("NOTES", *notes);
+            if (s) {
+                auto notes = appt->memoText("NOTES");
+                if (!notes) s = notes.status();
+                else if (!notes->empty()) s = out.setMemoText("NOTES", *notes);
+            }
         }
         if (s) s = out.post();
         if (!s) {

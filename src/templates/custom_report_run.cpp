@@ -193,11 +193,13 @@ db::Status CustomReportRun::syncTables() {
             return missingField(m_def.SecFile[size_t(n)], m_def.SecKey[size_t(n)],
                                 QStringLiteral("join %1").arg(n + 1));
         const bool relatedEnded = related == m_data.get() ? m_primaryEnded : m_ended.count(related);
+        // A joined row that could not be read ends the report, never prints blank.
         auto found = relatedEnded ? db::Result<bool>(false) : joined->seek(keyOf(*related, relField));
-        if (found.ok() && *found) {
+        if (!found) return found.status();
+        if (*found) {
             m_ended.erase(joined);
         } else {
-            joined->last();
+            if (db::Status s = joined->last(); !s) return s;
             m_ended.insert(joined);
         }
     }

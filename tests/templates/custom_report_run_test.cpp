@@ -1,5 +1,6 @@
 #include <QFileInfo>
 
+#include "core/cdx_pages.h"
 #include "core/reports/report_printer.h"
 #include "core/reports/report_text_file.h"
 #include "report_practice.h"
@@ -395,6 +396,30 @@ TEST_F(ReportPracticeTest, TheClientFileFollowsTheRunsOwnPatient) {
     ASSERT_TRUE(test::moveTo(practice[TableNo::Patient], "CODE", "P4"));
     EXPECT_EQ(CellTexts(runToSpool("CLIENTS")),
               (QStringList{"P1 Jones", "P2 Jones", "P3 Guarantor", "P4 Payer", "P5 White", "P6 Guarantor"}));
+}
+
+// A joined row the run could not read (a damaged page of its index) ends the run with the
+// failure: no record prints with the joined file's fields blank.
+TEST_F(ReportPracticeTest, AJoinOverADamagedIndexEndsTheRun) {
+    define({{"CODE", "PAYERS"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"},
+            {"SEC_FILE1", "Address"}, {"SEC_KEY1", "CODE"}, {"REL_FILE1", "Patient"}, {"REL_KEY1", "CLIENT"}},
+           "[FORMDETAIL]\n[PATIENT:CODE+\" \"+ADDRESS:LASTNAME,0,0,0,LEFT,Font 1];\n[END]");
+    db::Cursor& contacts = practice[TableNo::Contact];
+    // Codes before the guarantor's, so that the tag has leaves below its root.
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(test::addRow(contacts, {{"CODE", QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10,
+                                                                              QLatin1Char('0'))}})
+                        .ok());
+    ASSERT_TRUE(test::moveTo(contacts, "CODE", "G1"));
+    const uint32_t recno = contacts.recordNumber();
+    practice.files.closeAll();
+    test::DamageLeafHolding(practice.path(TableNo::Contact), "CODE", recno);
+    practice.open();
+
+    CustomRunResult result;
+    EXPECT_TRUE(runToText("PAYERS", {}, {}, &result).isEmpty());
+    EXPECT_EQ(result, CustomRunResult::Failed);
+    EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
 }
 
 TEST_F(ReportPracticeTest, ReportTableLookUpsKeepTheirOwnLists) {

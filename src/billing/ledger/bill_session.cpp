@@ -375,33 +375,33 @@ bool BillSession::Close() {
 }
 
 bool BillSession::writeTotals() {
+    // Each failure is shown (damage offers the repair): the bill then stays open.
     db::Cursor& bill = *m_invoice;
-    if (!bill.goTo(m_billRecord).ok()) return false;
+    if (ReportFailure(bill.goTo(m_billRecord))) return false;
     if (!hasLines()) {
         m_values.totals = {};
-        return bill.deleteRecord().ok();
+        return !ReportFailure(bill.deleteRecord());
     }
     SetInvoicePaid();
-    if (!bill.goTo(m_billRecord).ok() || !bill.edit().ok()) return false;
     const BillTotals& t = m_values.totals;
-    bool ok = bill.setString("EMPLOYEE", m_headerProvider.toStdString()).ok() &&
-              bill.setDate("DATE", m_billDate).ok() && bill.setNumber("CHARGES", t.charges).ok() &&
-              bill.setNumber("PAYMENTS", t.payments).ok() &&
-              bill.setNumber("TAX_RATE", m_values.taxRate).ok() &&
-              bill.setNumber("TAX", t.tax).ok() && bill.setNumber("TAXABLE", t.taxable).ok() &&
-              bill.setNumber("BALANCE", t.charges + t.payments + t.tax).ok();
-    if (ok) {
-        for (int n = 0; n < 3 && ok; ++n) {
-            const std::string field = "INS" + std::to_string(n + 1) + "_PAID";
-            if (m_paidFlags[size_t(n)]) ok = bill.setBool(field, true).ok();
-        }
-        if (ok && m_billPatientFlag) ok = bill.setBool("BILL_PAT", true).ok();
+    db::Status s = bill.goTo(m_billRecord);
+    if (s) s = bill.edit();
+    if (s) s = bill.setString("EMPLOYEE", m_headerProvider.toStdString());
+    if (s) s = bill.setDate("DATE", m_billDate);
+    if (s) s = bill.setNumber("CHARGES", t.charges);
+    if (s) s = bill.setNumber("PAYMENTS", t.payments);
+    if (s) s = bill.setNumber("TAX_RATE", m_values.taxRate);
+    if (s) s = bill.setNumber("TAX", t.tax);
+    if (s) s = bill.setNumber("TAXABLE", t.taxable);
+    if (s) s = bill.setNumber("BALANCE", t.charges + t.payments + t.tax);
+    for (int n = 0; n < 3 && s; ++n) {
+        const std::string field = "INS" + std::to_string(n + 1) + "_PAID";
+        if (m_paidFlags[size_t(n)]) s = bill.setBool(field, true);
     }
-    if (!ok || !bill.post().ok()) {
-        bill.cancel();
-        return false;
-    }
-    return true;
+    if (s && m_billPatientFlag) s = bill.setBool("BILL_PAT", true);
+    if (s) s = bill.post();
+    if (!s) bill.cancel();
+    return !ReportFailure(s);
 }
 
 // The family's and the patient's totals change by what this session changed of the bill's
@@ -410,37 +410,35 @@ bool BillSession::writeFamilyAndPatient() {
     const double charges = m_values.totals.charges + m_values.totals.tax - m_openCharges;
     const double payments = m_values.totals.payments - m_openPayments;
     db::Cursor& party = *m_client;
-    if (!party.goTo(m_clientRecord).ok() || !party.edit().ok()) return false;
-    bool ok = AddToFamily(party, MoneyTotal::Charges, charges).ok() &&
-              AddToFamily(party, MoneyTotal::Payments, payments).ok();
-    if (!ok || !party.post().ok()) {
-        party.cancel();
-        return false;
-    }
+    db::Status s = party.goTo(m_clientRecord);
+    if (s) s = party.edit();
+    if (s) s = AddToFamily(party, MoneyTotal::Charges, charges);
+    if (s) s = AddToFamily(party, MoneyTotal::Payments, payments);
+    if (s) s = party.post();
+    if (!s) party.cancel();
+    if (ReportFailure(s)) return false;
 
     db::Cursor& patient = *m_patient;
-    if (!FoundOrReported(LookupText(patient, "CODE", m_patientCode)) || !patient.edit().ok())
-        return false;
-    ok = AddToPatient(patient, MoneyTotal::Charges, charges).ok() &&
-         AddToPatient(patient, MoneyTotal::Payments, payments).ok() &&
-         NoteVisits(patient, m_values.firstVisit, m_values.lastVisit).ok();
+    if (!FoundOrReported(LookupText(patient, "CODE", m_patientCode))) return false;
+    s = patient.edit();
+    if (s) s = AddToPatient(patient, MoneyTotal::Charges, charges);
+    if (s) s = AddToPatient(patient, MoneyTotal::Payments, payments);
+    if (s) s = NoteVisits(patient, m_values.firstVisit, m_values.lastVisit);
     // Another window's later payment, stored since the bill was opened, stays the last one.
-    if (ok && m_paymentMoved)
-        ok = NotePayment(patient, m_values.lastPayment, m_values.lastPaymentDate).ok();
-    ok = ok && writeCharts(patient);
-    if (!ok || !patient.post().ok()) {
-        patient.cancel();
-        return false;
-    }
-    return true;
+    if (s && m_paymentMoved) s = NotePayment(patient, m_values.lastPayment, m_values.lastPaymentDate);
+    if (s) s = writeCharts(patient);
+    if (s) s = patient.post();
+    if (!s) patient.cancel();
+    return !ReportFailure(s);
 }
 
 // The session's chart marks go onto the charts as the patient's row holds them now.
-bool BillSession::writeCharts(db::Cursor& patient) {
-    if (m_chartMarks.empty()) return true;
+db::Status BillSession::writeCharts(db::Cursor& patient) {
+    if (m_chartMarks.empty()) return {};
     auto permanent = patient.memoBytes("CHART_PERM");
+    if (!permanent) return permanent.status();
     auto primary = patient.memoBytes("CHART_PRIM");
-    if (!permanent || !primary) return false;
+    if (!primary) return primary.status();
     chart::ChartValues perm = chart::DecodeChart(QByteArray::fromStdString(*permanent),
                                                  chart::ShortChart::Ignore);
     chart::ChartValues prim = chart::DecodeChart(QByteArray::fromStdString(*primary),
@@ -449,9 +447,10 @@ bool BillSession::writeCharts(db::Cursor& patient) {
         MarkChart(perm, prim, mark.tooth, mark.surface, mark.chartCode);
     // The stored chart picture would now show the old chart: it goes, as the patient rule on
     // post does with it, and is drawn again from the charts when it is next needed.
-    return patient.setMemoBytes("CHART_PERM", chart::EncodeChart(perm).toStdString()).ok() &&
-           patient.setMemoBytes("CHART_PRIM", chart::EncodeChart(prim).toStdString()).ok() &&
-           patient.setBlank("CHART").ok();
+    db::Status s = patient.setMemoBytes("CHART_PERM", chart::EncodeChart(perm).toStdString());
+    if (s) s = patient.setMemoBytes("CHART_PRIM", chart::EncodeChart(prim).toStdString());
+    if (s) s = patient.setBlank("CHART");
+    return s;
 }
 
 std::vector<BillLineFacts> BillSession::readLineFacts() {

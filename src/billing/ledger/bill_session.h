@@ -180,9 +180,10 @@ private:
     std::vector<BillLineFacts> readLineFacts();
     void releaseHolds();
     bool openNewBill(const BillHeader& header);
+    // False (reported: damage offers the repair) when a row could not be written.
     bool writeTotals();
     bool writeFamilyAndPatient();
-    bool writeCharts(db::Cursor& patient);
+    db::Status writeCharts(db::Cursor& patient);
     void refuse(const QString& text, HeaderField field, HeaderField* focus);
     // A failed look-up of the header's rows: reported (damage offers the repair), not refused.
     void failed(const db::Status& failure, HeaderField field, HeaderField* focus);

@@ -3,8 +3,13 @@
 namespace tolvenix {
 
 CodeBook::CodeBook(std::unique_ptr<db::Cursor> codes) : m_codes(std::move(codes)) {
-    // A code book that cannot take its order finds no code (rather than another one).
-    if (m_codes && !m_codes->setIndex("CODE")) m_codes.reset();
+    // A code book that cannot take its order finds no code (rather than another one), and
+    // the run ends on that failure.
+    if (!m_codes) return;
+    if (db::Status s = m_codes->setIndex("CODE"); !s) {
+        m_failure = s;
+        m_codes.reset();
+    }
 }
 
 const CodeInfo& CodeBook::find(const std::string& code) {
@@ -13,6 +18,7 @@ const CodeInfo& CodeBook::find(const std::string& code) {
     CodeInfo info;
     if (m_codes && !code.empty()) {
         auto found = m_codes->seek(db::IndexKey::text(code));
+        if (!found && m_failure) m_failure = found.status();
         if (found.ok() && *found) {
             db::Cursor& c = *m_codes;
             info.found = true;

@@ -26,14 +26,18 @@ struct CodeInfo {
 };
 
 // The billing codes a run meets, each read once from its own cursor on the code file (tag
-// CODE); a code not on file answers found == false.
+// CODE); a code not on file answers found == false. A search that failed answers the same and
+// is kept in failure(), which ends the run: a report never counts a code it could not read as
+// one not on file.
 class CodeBook {
 public:
     explicit CodeBook(std::unique_ptr<db::Cursor> codes);
     const CodeInfo& find(const std::string& code);
+    const db::Status& failure() const { return m_failure; }
 
 private:
     std::unique_ptr<db::Cursor> m_codes;
+    db::Status m_failure;
     std::unordered_map<std::string, CodeInfo> m_known;
 };
 

@@ -61,7 +61,7 @@ BodyOutcome PrintCOGS(FinancialReportFrame& frame, FinancialRunContext& run) {
     r.SetColumn(12, FormatCurrency(sales), kRightAlign, kFontBody);
     r.NewLine();
     rules("\\=");
-    return {walked.ok() && *walked, walked.status()};
+    return {walked.ok() && *walked, walked.ok() ? run.lines.failure() : walked.status()};
 }
 
 }  // namespace tolvenix

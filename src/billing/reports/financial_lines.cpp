@@ -102,11 +102,22 @@ db::Result<bool> FinancialLines::ForEach(ReportRunProgress* progress, Tests test
         TranLine line;
         line.cursor = &l;
         line.recno = l.recordNumber();
-        if (!selected(line)) continue;
-        if (tests == Tests::TranOK && !TranOK(line, needBill)) continue;
-        work(line);
+        const bool taken = selected(line) && (tests != Tests::TranOK || TranOK(line, needBill));
+        if (taken) work(line);
+        if (db::Status f = failure(); !f) return f;
     }
     return false;
+}
+
+db::Status FinancialLines::failure() const {
+    if (!m_failure || !m_codes) return m_failure;
+    return m_codes->failure();
+}
+
+bool FinancialLines::failed(const db::Status& answer) {
+    if (answer) return false;
+    if (m_failure) m_failure = answer;
+    return true;
 }
 
 bool FinancialLines::selected(TranLine& line) {
@@ -142,7 +153,8 @@ bool FinancialLines::patientSelected(const std::string& code) {
     if (known != m_patientSelected.end()) return known->second;
     bool in = false;
     auto found = code.empty() ? db::Result<bool>(false) : m_patients->seek(db::IndexKey::text(code));
-    if (found.ok() && *found) {
+    if (failed(found.status())) return false;
+    if (*found) {
         db::Cursor& p = *m_patients;
         in = InStoredRange(p.asString("TYPE1"), m_options.patientType1) &&
              InStoredRange(p.asString("TYPE2"), m_options.patientType2) &&
@@ -180,7 +192,7 @@ const BillInfo* FinancialLines::bill(long long invoice) {
         m_billNumber = invoice;
         m_bill.reset();
         auto found = m_bills->seek(db::IndexKey::number(double(invoice)));
-        if (found.ok() && *found) {
+        if (!failed(found.status()) && *found) {
             db::Cursor& b = *m_bills;
             BillInfo info;
             info.date = b.asDate("DATE");
@@ -218,7 +230,7 @@ QString FinancialLines::PatientLabel(const std::string& code) {
     m_label.clear();
     if (code.empty()) return m_label;
     auto found = m_patients->seek(db::IndexKey::text(code));
-    if (!found.ok() || !*found) return m_label;
+    if (failed(found.status()) || !*found) return m_label;
     db::Cursor& p = *m_patients;
     m_label = QStringLiteral("%1 - %2").arg(
         QString::fromStdString(p.asString("CODE")),
@@ -231,7 +243,7 @@ FinancialLines::EmployeeName FinancialLines::Employee(const std::string& code) {
     EmployeeName name;
     if (code.empty()) return name;
     auto found = m_employees->seek(db::IndexKey::text(code));
-    if (!found.ok() || !*found) return name;
+    if (failed(found.status()) || !*found) return name;
     db::Cursor& e = *m_employees;
     name.found = true;
     name.first = QString::fromStdString(e.asString("FIRSTNAME"));
@@ -245,7 +257,7 @@ std::optional<std::pair<uint32_t, std::string>> FinancialLines::FirstLineOfItem(
     const std::string key =
         QStringLiteral("%1%2").arg(invoice, 10).arg(item, 10).toStdString();
     auto found = m_items->seek(db::IndexKey::text(key), db::SeekMode::Partial);
-    if (!found.ok() || !*found) return std::nullopt;
+    if (failed(found.status()) || !*found) return std::nullopt;
     return std::make_pair(m_items->recordNumber(), m_items->asString("CODE"));
 }
 

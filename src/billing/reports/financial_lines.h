@@ -72,6 +72,11 @@ public:
     db::Result<double> ReceivableTotal();
 
     CodeBook& Codes() { return *m_codes; }
+    // The first search of the run (its own or the code book's) that failed: a line, patient,
+    // bill, name or code it could not read reads as not found, and the run ends on this.
+    // ForEach answers it after the line that met it; a body that looks up after the walk
+    // checks it before it ends.
+    db::Status failure() const;
     const TranJournalOptions& Options() const { return m_options; }
 
     // "CODE - LASTNAME, FIRSTNAME" of a patient, empty when the patient is not on file.
@@ -104,6 +109,9 @@ private:
     std::unordered_map<std::string, bool> m_patientSelected;
     std::string m_labelCode;
     QString m_label;
+    // Keeps the first failed answer; true when `answer` failed.
+    bool failed(const db::Status& answer);
+    db::Status m_failure;
     long long m_billNumber = -1;
     std::optional<BillInfo> m_bill;
     struct Fields {

@@ -90,6 +90,7 @@ GraphOutcome CalculateGraphData(FinancialLines& lines, const PracticeReportSetti
         }
         data.points.push_back(point);
     }
+    outcome.status = lines.failure();  // an employee's name
     return outcome;
 }
 

@@ -91,7 +91,7 @@ BodyOutcome PrintReimbursementAnalysis(FinancialReportFrame& frame, FinancialRun
         r.NewLine();
         rules("\\=");
     }
-    return {walked.ok() && *walked, walked.status()};
+    return {walked.ok() && *walked, walked.ok() ? run.lines.failure() : walked.status()};
 }
 
 }  // namespace tolvenix

@@ -39,7 +39,7 @@ public:
         m_r.PageBreak();
         section(true, totals.paymentAmount, totals.paymentUnits);
         if (totals.reconciled()) accountingTotals();
-        return {walked.ok() && *walked, walked.status()};
+        return {walked.ok() && *walked, walked.ok() ? m_run.lines.failure() : walked.status()};
     }
 
 private:

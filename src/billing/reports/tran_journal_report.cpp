@@ -118,6 +118,7 @@ public:
             for (const ProviderTotalsRow& row : m_totals.rows()) providerBlock(row);
         }
         reportTotals();
+        if (outcome.status) outcome.status = m_run.lines.failure();  // a provider's name
         return outcome;
     }
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "core/data/engine_failure.h"
 #include "core/text/field_text.h"
 
 namespace tolvenix::ui {
@@ -54,15 +55,18 @@ void BillLinesModel::reload() {
     }
     m_rows.clear();
     m_newRow = false;
+    db::Status walked;
     if (m_session->isOpen()) {
         const uint32_t here = c.recordNumber();
-        for (db::Status s = c.first(); s.ok() && !c.eof() && !c.isEmpty(); s = c.next())
+        for (walked = c.first(); walked.ok() && !c.eof() && !c.isEmpty(); walked = c.next())
             m_rows.push_back(readRow());
         // Back on the row just read while the grid is built (no box amid a reload): a
         // failure leaves the cursor where the walk ended, and its next move reports.
         if (here != 0) (void)c.goTo(here);
     }
     endResetModel();
+    // A walk that broke off shows the lines it read, and says so once the grid is built.
+    ReportFailure(walked);
 }
 
 void BillLinesModel::refreshCurrent() {

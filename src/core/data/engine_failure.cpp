@@ -1,6 +1,7 @@
 #include "core/data/engine_failure.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
@@ -52,6 +53,20 @@ bool ReportFailure(const db::Status& answer) {
     if (answer) return false;
     Messages::statusError(answer);
     return true;
+}
+
+bool FirstFailure::found(const db::Result<bool>& answer) {
+    return !failed(answer.status()) && *answer;
+}
+
+bool FirstFailure::failed(const db::Status& answer) {
+    if (answer) return false;
+    if (m_first) m_first = answer;
+    return true;
+}
+
+bool FirstFailure::report() {
+    return ReportFailure(std::exchange(m_first, db::Status()));
 }
 
 bool RestoreOrder(db::Cursor& cursor, std::string_view tag, uint32_t recno) {

@@ -30,6 +30,22 @@ bool ReportFailure(const db::Result<T>& answer) {
     return ReportFailure(answer.status());
 }
 
+// The look-ups of a pass over many rows that only shows what it finds (a grid's reload, a
+// printed sheet): a row whose search failed shows without the looked-up text, and the first
+// failure is reported once the pass is done, not once a row.
+class FirstFailure {
+public:
+    // Whether the search found its row; a failure counts as not found and is kept.
+    bool found(const db::Result<bool>& answer);
+    // True when the answer was a failure (kept as above).
+    bool failed(const db::Status& answer);
+    // Reports the first failure kept (ReportFailure) and forgets it; true when there was one.
+    bool report();
+
+private:
+    db::Status m_first;
+};
+
 // Puts a cursor on the order `tag` and back on row `recno` (0: the order's first row stays), as
 // a window leaves a shared cursor for the next user; a failure is reported as above. False on
 // a failure.

@@ -17,14 +17,16 @@ std::string value(db::Cursor& row, const char* field) {
     return row.asString(field);
 }
 
-// The bill of a line in the view's bill file: its balance, nullopt when not found.
-std::optional<double> billBalance(db::Cursor* bills, double invoice) {
-    if (!bills) return std::nullopt;
+// The bill of a line in the view's bill file: its balance, nullopt when not found, or the
+// failure of the search (a paid bill is not one that is missing).
+db::Result<std::optional<double>> billBalance(db::Cursor* bills, double invoice) {
+    if (!bills) return std::optional<double>();
     KeptOrder kept(bills);
-    if (!bills->setIndex("INVOICE")) return std::nullopt;
+    if (db::Status s = bills->setIndex("INVOICE"); !s) return s;
     auto found = bills->seek(db::IndexKey::number(invoice));
-    if (!found || !*found) return std::nullopt;
-    return bills->asNumber("BALANCE");
+    if (!found) return found.status();
+    if (!*found) return std::optional<double>();
+    return std::optional<double>(bills->asNumber("BALANCE"));
 }
 
 }  // namespace
@@ -81,7 +83,8 @@ db::Result<std::vector<uint32_t>> LedgerLineRecords(TFileForm& files, db::Cursor
             if (options.paymentsOnly && type != "IP" && type != "PP") continue;
             if (options.unpaidOnly) {
                 const auto balance = billBalance(bills, lines.asNumber("INVOICE"));
-                if (balance && IsZeroMoney(*balance)) continue;
+                if (!balance) return balance.status();
+                if (*balance && IsZeroMoney(**balance)) continue;
             }
         }
         records.push_back(lines.recordNumber());

@@ -108,7 +108,8 @@ db::Result<bool> hasDependants(TFileForm& files, const QString& code, uint32_t o
     key.field(*patients, "CLIENT", code.toStdString());
     auto found = SeekKey(*patients, "CLIENT", key);
     bool dependant = false;
-    for (db::Status s; found && *found && s && !patients->eof(); s = patients->next()) {
+    db::Status s;
+    for (; found && *found && s && !patients->eof(); s = patients->next()) {
         if (QString::fromStdString(patients->asString("CLIENT")) != code) break;
         if (patients->recordNumber() != ownRecord && patients->asString("CLIENTTYPE") == "P") {
             dependant = true;
@@ -116,6 +117,7 @@ db::Result<bool> hasDependants(TFileForm& files, const QString& code, uint32_t o
         }
     }
     if (!found) return found.status();
+    if (!s) return s;  // a walk that broke off has not seen every dependant
     if (db::Status s = patients->setIndex("CODE"); !s) return s;
     return dependant;
 }

@@ -24,15 +24,20 @@ TaskPriority NormalizePriority(const QString& typed) {
     return {QString(), QStringLiteral("Z")};
 }
 
-TaskProblem CheckTask(TFileForm& files, db::Cursor& task, bool copyClient) {
+db::Result<TaskProblem> CheckTask(TFileForm& files, db::Cursor& task, bool copyClient) {
     if (QString::fromStdString(task.asString("TASK")).trimmed().isEmpty())
         return TaskProblem::MissingDescription;
     const QString employee = QString::fromStdString(task.asString("EMPLOYEE")).trimmed();
-    if (!employee.isEmpty() && !SeekEmployee(files.Employee.get(), employee))
-        return TaskProblem::InvalidEmployee;
+    if (!employee.isEmpty()) {
+        auto found = LookupEmployee(files.Employee.get(), employee);
+        if (!found) return found.status();
+        if (!*found) return TaskProblem::InvalidEmployee;
+    }
     const QString patient = QString::fromStdString(task.asString("PATIENT")).trimmed();
     if (!patient.isEmpty()) {
-        if (!SeekCode(files.Patient.get(), patient)) return TaskProblem::InvalidPatient;
+        auto found = LookupCode(files.Patient.get(), patient);
+        if (!found) return found.status();
+        if (!*found) return TaskProblem::InvalidPatient;
         if (copyClient) {
             // The task is in its post here, and these fields are as wide as the patient's own;
             // a row not in edit would fail that post, which is reported.

@@ -28,7 +28,8 @@ db::Status ApplyTaskPostRules(db::Cursor& task);
 // The checks of a task before its post: a description, an employee and a patient that are on
 // file when given. With `copyClient` a found patient's CLIENT and CLIENTTYPE go into the task.
 enum class TaskProblem { None, MissingDescription, InvalidEmployee, InvalidPatient };
-TaskProblem CheckTask(TFileForm& files, db::Cursor& task, bool copyClient);
+// The failure of a search (a damaged index) is the answer, never an invalid code.
+db::Result<TaskProblem> CheckTask(TFileForm& files, db::Cursor& task, bool copyClient);
 
 inline const QString kTaskInvalidEmployeeMessage = QStringLiteral("Invalid employee entered.");
 inline const QString kTaskInvalidPatientMessage = QStringLiteral("Invalid patient entered.");

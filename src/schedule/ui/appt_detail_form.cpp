@@ -393,7 +393,10 @@ QString TApptDetailForm::patientName() const {
 void TApptDetailForm::patientLeft() {
     const QString code = m_patient->text().trimmed();
     if (code.isEmpty()) return;
-    if (!SeekCode(m_files.Patient.get(), code)) {
+    // A search that failed keeps what was typed: only a patient not on file is cleared.
+    auto found = LookupCode(m_files.Patient.get(), code);
+    if (ReportFailure(found)) return;
+    if (!*found) {
         m_patient->clear();
         return;
     }

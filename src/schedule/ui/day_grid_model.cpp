@@ -32,17 +32,21 @@ void DayGridModel::reload() {
     beginResetModel();
     m_extra.clear();
     TFileForm& files = m_book.files();
+    // A row that could not be read shows without its location or phones (never another
+    // row's); the first failure is reported once the grid is filled.
+    FirstFailure failures;
     for (const ApptSlot& row : m_book.rows()) {
         Extra extra;
-        if (row.recno != 0 && files.Appt && files.Appt->goTo(row.recno))
+        if (row.recno != 0 && files.Appt && !failures.failed(files.Appt->goTo(row.recno)))
             extra.location = QString::fromStdString(files.Appt->asString("LOCATION"));
-        if (row.recno != 0 && SeekCode(files.Patient.get(), row.patient)) {
+        if (row.recno != 0 && SeekCode(files.Patient.get(), row.patient, failures)) {
             for (int i = 0; i < 3; ++i)
                 extra.phones[i] = QString::fromStdString(files.Patient->asString(kPhoneFields[i]));
         }
         m_extra.append(extra);
     }
     endResetModel();
+    failures.report();
 }
 
 void DayGridModel::rowChanged(int row) {

@@ -21,7 +21,9 @@ bool OpenAppointmentPatient(TFileForm& files, const QString& patient,
         return false;
     }
     db::Cursor* patients = files.Patient.get();
-    if (!SeekCode(patients, patient)) {
+    auto found = LookupCode(patients, patient);
+    if (ReportFailure(found)) return false;
+    if (!*found) {
         // A hint about the row, not a failure: shown as information.
         Messages::information(kNoPatientSelectedMessage);
         return false;

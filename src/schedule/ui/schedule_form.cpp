@@ -127,7 +127,7 @@ void TScheduleForm::openResource(const QString& employee) {
     Messages::statusError(m_resource->setIndex("EMPLOYEE"));
     Messages::statusError(m_resource->setFilter("PILOT_STAT <> 2"));
     auto found = m_resource->seek(db::IndexKey::text(employee.toStdString()));
-    if (!found || !*found) Messages::statusError(m_resource->first());
+    if (ReportFailure(found) || !*found) Messages::statusError(m_resource->first());
 }
 
 void TScheduleForm::releaseTables() {
@@ -192,7 +192,11 @@ void TScheduleForm::FormSetup() {
 void TScheduleForm::SetEmployee() {
     if (!m_resource) return;
     auto found = m_resource->seek(db::IndexKey::text(m_book.employee.toStdString()));
-    if (!found || !*found) return;
+    if (ReportFailure(found)) {
+        m_employeeName->clear();  // not the name of the employee shown before
+        return;
+    }
+    if (!*found) return;
     const QString first = QString::fromStdString(m_resource->asString("FIRSTNAME"));
     const QString middle = QString::fromStdString(m_resource->asString("MIDDLE"));
     const QString last = QString::fromStdString(m_resource->asString("LASTNAME"));
@@ -220,7 +224,7 @@ void TScheduleForm::ReadAppts() {
     setTaskRange();
     auto found = m_resource ? m_resource->seek(db::IndexKey::text(m_book.employee.toStdString()))
                             : db::Result<bool>(false);
-    if (found.ok() && *found) {
+    if (!ReportFailure(found) && *found) {
         m_book.settings =
             RepairDaySettings(int(m_resource->asNumber("APPT_LEN")),
                               int(m_resource->asNumber("FIRST_APPT")),
@@ -275,13 +279,13 @@ void TScheduleForm::updateMemo() {
     const int row = currentRow();
     if (row < 0 || row >= m_book.rowCount() || !m_files.Appt) return;
     const ApptSlot& s = m_book.rows()[row];
-    if (s.recno == 0 || !m_files.Appt->goTo(s.recno)) return;
+    if (s.recno == 0 || ReportFailure(m_files.Appt->goTo(s.recno))) return;
     QString text;
     if (SeekCode(m_files.Code.get(), s.procedure))
         text = s.procedure + QStringLiteral(": ") +
                QString::fromStdString(m_files.Code->asString("DESC")) + QLatin1Char('\n');
     auto notes = m_files.Appt->memoText("NOTES");
-    if (notes) text += QString::fromStdString(*notes);
+    if (!ReportFailure(notes)) text += QString::fromStdString(*notes);
     m_memo->setPlainText(text);
 }
 
@@ -548,7 +552,7 @@ void TScheduleForm::ListEmployees() {
 
 void TScheduleForm::showEmployee(const QString& employee) {
     auto found = m_resource->seek(db::IndexKey::text(employee.toStdString()));
-    if (!found || !*found || !m_resource->asBool("SCHEDULE")) {
+    if (ReportFailure(found) || !*found || !m_resource->asBool("SCHEDULE")) {
         SetEmployee();
         return;
     }

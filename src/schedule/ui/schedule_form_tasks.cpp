@@ -90,7 +90,9 @@ void TScheduleForm::setTaskRange() {
 }
 
 db::Status TScheduleForm::taskBeforePost(db::Cursor& task) {
-    switch (CheckTask(m_files, task, true)) {
+    auto problem = CheckTask(m_files, task, true);
+    if (!problem) return problem.status();
+    switch (*problem) {
         case TaskProblem::MissingDescription:
             // Dropped without a word: the refused post is quiet (not found), and the task goes
             // once the post has returned.

@@ -45,8 +45,9 @@ db::Result<QList<GroupColumn>> ReadGroupLayout(db::Cursor& employees, bool reset
 
 DaySettings GroupDaySettings(db::Cursor& employees, const QList<GroupColumn>& columns) {
     int first = 0, last = 0, slot = 0;
+    FirstFailure failures;
     for (const GroupColumn& c : columns) {
-        if (!SeekEmployee(&employees, c.employee)) continue;
+        if (!SeekEmployee(&employees, c.employee, failures)) continue;
         const int f = int(employees.asNumber("FIRST_APPT"));
         const int l = int(employees.asNumber("LAST_APPT"));
         const int len = int(employees.asNumber("APPT_LEN"));
@@ -54,6 +55,7 @@ DaySettings GroupDaySettings(db::Cursor& employees, const QList<GroupColumn>& co
         last = std::max(last, l);
         if (len > 0 && (slot == 0 || len < slot)) slot = len;
     }
+    failures.report();
     return RepairDaySettings(slot, first, last);
 }
 
@@ -68,9 +70,10 @@ void SaveGroupLayout(db::Cursor& employees, const QList<GroupColumn>& columns) {
     }
     QSet<QString> saved;
     int position = 0;
+    FirstFailure failures;
     for (const GroupColumn& c : columns) {
         ++position;
-        if (saved.contains(c.employee) || !SeekEmployee(&employees, c.employee)) continue;
+        if (saved.contains(c.employee) || !SeekEmployee(&employees, c.employee, failures)) continue;
         saved.insert(c.employee);
         db::Status e = employees.edit();
         if (e) e = employees.setNumber("GROUP", position);
@@ -78,6 +81,7 @@ void SaveGroupLayout(db::Cursor& employees, const QList<GroupColumn>& columns) {
         if (e) e = employees.post();
         if (!e) employees.cancel();
     }
+    failures.report();
 }
 
 }  // namespace tolvenix

@@ -28,17 +28,27 @@ QString EmployeeName(db::Cursor& employee) {
                                QString::fromStdString(employee.asString("LASTNAME")));
 }
 
-bool SeekEmployee(db::Cursor* employee, const QString& code) {
+db::Result<bool> LookupEmployee(db::Cursor* employee, const QString& code) {
     if (!employee || code.trimmed().isEmpty()) return false;
     const std::string tag = employee->indexName();
-    bool found = false;
-    if (employee->setIndex("EMPLOYEE")) {
-        auto sought = employee->seek(db::IndexKey::text(code.trimmed().toUpper().toStdString()));
-        found = sought.ok() && *sought;
-        const uint32_t recno = employee->recordNumber();
-        if (tag != "EMPLOYEE" && employee->setIndex(tag) && found) found = bool(employee->goTo(recno));
+    if (db::Status s = employee->setIndex("EMPLOYEE"); !s) return s;
+    auto sought = employee->seek(db::IndexKey::text(code.trimmed().toUpper().toStdString()));
+    const uint32_t recno = employee->recordNumber();
+    if (tag != "EMPLOYEE") {
+        db::Status back = employee->setIndex(tag);
+        if (back && sought.ok() && *sought) back = employee->goTo(recno);
+        if (!back) return back;
     }
-    return found;
+    return sought;
+}
+
+bool SeekEmployee(db::Cursor* employee, const QString& code) {
+    auto found = LookupEmployee(employee, code);
+    return !ReportFailure(found) && *found;
+}
+
+bool SeekEmployee(db::Cursor* employee, const QString& code, FirstFailure& failures) {
+    return failures.found(LookupEmployee(employee, code));
 }
 
 QList<int> WeekDates(int ymd) {
@@ -58,15 +68,17 @@ ApptViewBook::~ApptViewBook() {
 db::Status ApptViewBook::LoadRepeatAppts() {
     m_series.clear();
     if (!m_files.Appt) return {};
+    FirstFailure colors;
     for (const ViewColumn& column : columns) {
         if (m_series.contains(column.employee)) continue;
         auto loaded = LoadSeries(*m_files.Appt, column.employee);
         if (!loaded) return loaded.status();
         for (RepeatAppt& entry : *loaded)
             if (entry.slot.color <= 0)
-                entry.slot.color = CodeApptColor(m_files.Code.get(), entry.slot.procedure);
+                entry.slot.color = CodeApptColor(m_files.Code.get(), entry.slot.procedure, colors);
         m_series.insert(column.employee, *loaded);
     }
+    colors.report();
     return {};
 }
 

@@ -13,20 +13,28 @@ db::Result<std::unique_ptr<db::Cursor>> OpenClaimCursor(TFileForm& files, int ta
     return std::move(*c);
 }
 
-db::Cursor* SeekClaimRow(db::Cursor& table, std::string_view keyField, const QString& code) {
-    const QString trimmed = code.trimmed();
-    if (trimmed.isEmpty()) return nullptr;
-    auto found = SeekText(table, PaddedField(table, keyField, trimmed.toStdString()));
-    return found.ok() && *found ? &table : nullptr;
+namespace {
+
+db::Result<db::Cursor*> RowOf(db::Cursor& table, const db::Result<bool>& found) {
+    if (!found) return found.status();
+    return *found ? &table : static_cast<db::Cursor*>(nullptr);
 }
 
-db::Cursor* SeekLineFee(db::Cursor& fees, const QString& code, const QString& feeSchedule) {
-    if (code.trimmed().isEmpty()) return nullptr;
+}  // namespace
+
+db::Result<db::Cursor*> SeekClaimRow(db::Cursor& table, std::string_view keyField, const QString& code) {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) return static_cast<db::Cursor*>(nullptr);
+    return RowOf(table, SeekText(table, PaddedField(table, keyField, trimmed.toStdString())));
+}
+
+db::Result<db::Cursor*> SeekLineFee(db::Cursor& fees, const QString& code, const QString& feeSchedule) {
+    if (code.trimmed().isEmpty()) return static_cast<db::Cursor*>(nullptr);
     const std::string key = PaddedField(fees, "BILL_CODE", code.trimmed().toStdString());
     auto found =
         SeekText(fees, key + PaddedField(fees, "FEE_CODE", feeSchedule.trimmed().toStdString()));
-    if (!found.ok() || !*found) found = SeekText(fees, key, true);
-    return found.ok() && *found ? &fees : nullptr;
+    if (found.ok() && !*found) found = SeekText(fees, key, true);
+    return RowOf(fees, found);
 }
 
 }  // namespace tolvenix

@@ -19,7 +19,8 @@ db::Status logBill(db::Cursor& bill, int n, db::Cursor& contacts, db::Cursor& lo
         QString::fromStdString(bill.asString(InsuranceField(n, "_CODE"))).trimmed();
     if (!insurer.isEmpty()) {
         auto found = SeekText(contacts, PaddedField(contacts, "CODE", insurer.toStdString()));
-        if (found.ok() && *found) {
+        if (!found) return found.status();
+        if (*found) {
             company = contacts.asString("COMPANY");
             code = contacts.asString("CODE");
         }

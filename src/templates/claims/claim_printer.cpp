@@ -118,7 +118,14 @@ bool ClaimPrinter::textFile() const { return m_writer.TextFileMode; }
 
 db::Status ClaimPrinter::printSection(const char* tag) {
     m_reader->PrintSection(QLatin1String(tag));
+    if (!m_failure) return m_failure;
     return m_reader->error();
+}
+
+bool ClaimPrinter::keepFailure(const db::Status& answer) {
+    if (answer) return false;
+    if (m_failure) m_failure = answer;
+    return true;
 }
 
 db::Status ClaimPrinter::beginClaim(const ClaimContext& claim) {
@@ -160,8 +167,10 @@ TemplateFile ClaimPrinter::seekLookup(Lookup& lookup, const std::string& key) {
         lookup.key = key;
         lookup.found = false;
         if (!key.empty()) {
+            // Asked while a section prints: a failed search prints nothing and ends the run
+            // after the section.
             auto found = SeekText(*lookup.cursor, key);
-            lookup.found = found.ok() && *found;
+            lookup.found = !keepFailure(found.status()) && *found;
         }
     }
     return {lookup.cursor.get(), !lookup.found};
@@ -214,7 +223,8 @@ TemplateFile ClaimPrinter::file(const QString& name) {
         const std::string key = (code + QLatin1Char('\x1f') + schedule).toStdString();
         if (key != m_fee.key) {
             m_fee.key = key;
-            m_fee.found = SeekLineFee(*m_fee.cursor, code, schedule) != nullptr;
+            auto fee = SeekLineFee(*m_fee.cursor, code, schedule);
+            m_fee.found = !keepFailure(fee.status()) && *fee != nullptr;
         }
         return {m_fee.cursor.get(), !m_fee.found};
     }

@@ -70,6 +70,8 @@ private:
     TemplateFile insuranceId(const QString& fileId, const QString& provider);
     TemplateFile person(db::Cursor* found, int insurer);
     db::Status printSection(const char* tag);
+    // Keeps the first failed search of a section; true when `answer` failed.
+    bool keepFailure(const db::Status& answer);
     void emptyLine();
 
     TFileForm& m_files;
@@ -81,6 +83,7 @@ private:
     const ClaimContext* m_claim = nullptr;
     std::unique_ptr<db::Cursor> m_firm, m_contact, m_patient;
     Lookup m_employee, m_code, m_fee, m_insuranceId, m_address;
+    db::Status m_failure;
 };
 
 }  // namespace tolvenix

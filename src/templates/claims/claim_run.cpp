@@ -87,8 +87,15 @@ db::Status ClaimRun::selectBills() {
     return m_bill->setRange(db::IndexKey::text("Y"), db::IndexKey::text("Yzzz"));
 }
 
+bool ClaimRun::failed(const db::Status& answer) {
+    if (answer) return false;
+    if (m_failure) m_failure = answer;
+    return true;
+}
+
 db::Cursor* ClaimRun::seekCode(db::Cursor& table, const std::string& code) {
-    return SeekClaimRow(table, "CODE", QString::fromStdString(code));
+    auto row = SeekClaimRow(table, "CODE", QString::fromStdString(code));
+    return failed(row.status()) ? nullptr : *row;
 }
 
 bool ClaimRun::billOK() {
@@ -115,10 +122,10 @@ bool ClaimRun::billOK() {
     if (!within(type2, m_options.Types2, Qt::CaseSensitive)) return false;
 
     if (!m_continuation) {
-        if (!startLines()) return false;
+        if (failed(startLines())) return false;
     }
     m_continuation = false;
-    for (; !m_line->eof(); m_line->next()) {
+    for (; !m_line->eof() && m_failure; failed(m_line->next())) {
         if (lineOK() && m_codeType == QLatin1String("CH")) return true;
     }
     return false;
@@ -200,10 +207,16 @@ db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
             seekCode(*m_secondary, bill.asString(InsuranceField(claim.OtherInsurer, "_CODE")));
         claim.Insured2 = insured(claim.OtherInsurer, *m_contact2, *m_patient2);
     }
+    // No claim goes out with a patient, insurer or insured its search could not read.
+    if (!m_failure) return m_failure;
     if (db::Status s = sink.beginClaim(claim); !s) return s;
 
-    for (; !m_line->eof(); m_line->next()) {
-        if (!lineOK()) continue;
+    for (; !m_line->eof(); failed(m_line->next())) {
+        if (!m_failure) return m_failure;
+        if (!lineOK()) {
+            if (!m_failure) return m_failure;
+            continue;
+        }
         if (m_codeType != QLatin1String("CH")) {
             claim.Payments += m_line->asNumber("EXTENDED");
         } else if (claim.LinesWritten >= m_options.MaxLines) {
@@ -221,6 +234,7 @@ db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
             if (!note.isEmpty()) claim.Notes << note;
         }
     }
+    if (!m_failure) return m_failure;
     auto written = sink.endClaim(claim);
     if (!written.ok()) return written.status();
     if (!*written) return {};
@@ -235,6 +249,7 @@ db::Status ClaimRun::run(ClaimSink& sink, ClaimRunResult* result) {
     *result = {};
     if (db::Status s = open(); !s) return s;
     if (db::Status s = selectBills(); !s) return s;
+    m_failure = {};
     db::Status s = m_bill->first();
     for (; s && !m_bill->eof(); s = m_bill->next()) {
         m_continuation = false;
@@ -244,7 +259,10 @@ db::Status ClaimRun::run(ClaimSink& sink, ClaimRunResult* result) {
             passed = true;
             const uint32_t firstLine = m_line->recordNumber();
             for (int n = 1; n <= 3; ++n) {
-                if (!insuranceOK(n)) continue;
+                if (!insuranceOK(n)) {
+                    if (!m_failure) return m_failure;
+                    continue;
+                }
                 if (n > 1)
                     if (db::Status g = m_line->goTo(firstLine); !g) return g;
                 const int before = result->Claims;
@@ -253,6 +271,8 @@ db::Status ClaimRun::run(ClaimSink& sink, ClaimRunResult* result) {
             }
             if (!m_continuation) break;
         }
+        // A search that failed on the way is the run's failure, not a bill passed over.
+        if (!m_failure) return m_failure;
         // Only a bill a claim was written for waits for marking.
         if (!passed || (!marks[0] && !marks[1] && !marks[2])) continue;
         if (s = m_bill->edit(); !s) return s;

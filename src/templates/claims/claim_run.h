@@ -90,7 +90,8 @@ public:
     // Each claim written adds its row to the label work table.
     void setLabels(InsuranceLabelTable* labels) { m_labels = labels; }
 
-    // The checks of the loop, public for the window's single-bill use and for tests.
+    // The checks of the loop, public for the window's single-bill use and for tests. A search
+    // that fails makes them false and ends run() with its failure.
     bool billOK();
     bool lineOK();
     bool insuranceOK(int n);
@@ -99,7 +100,10 @@ private:
     db::Status open();
     db::Status selectBills();
     db::Status produce(int n, ClaimSink& sink, ClaimRunResult* result);
+    // The row of the code, nullptr when there is none or the search failed: the first failure
+    // is kept in m_failure, and the run ends on it before it writes anything more.
     db::Cursor* seekCode(db::Cursor& table, const std::string& code);
+    bool failed(const db::Status& answer);
     db::Cursor* insured(int n, db::Cursor& contacts, db::Cursor& patients);
     db::Status startLines();
 
@@ -110,6 +114,7 @@ private:
     QString m_codeType;
     bool m_continuation = false;
     InsuranceLabelTable* m_labels = nullptr;
+    db::Status m_failure;
 };
 
 // Marks the bills a run flagged as billed: PENDING by the bill status rule, per produced

@@ -71,7 +71,7 @@ db::Status EClaimFile::add(const db::Result<std::string>& record) {
     return {};
 }
 
-db::Cursor* EClaimFile::seek(db::Cursor& table, const QString& key) {
+db::Result<db::Cursor*> EClaimFile::seek(db::Cursor& table, const QString& key) {
     return SeekClaimRow(table, table.indexName() == "EMPLOYEE" ? "EMPLOYEE" : "CODE", key);
 }
 
@@ -81,38 +81,46 @@ db::Status EClaimFile::beginClaim(const ClaimContext& claim) {
     const db::CodePage& cp = m_firm->table().codePage();
     db::Cursor& bill = *claim.Bill;
     db::Cursor* firm = m_firm->eof() ? nullptr : m_firm.get();
-    db::Cursor* provider = seek(*m_employee, trimmed(&bill, "EMPLOYEE"));
-    if (db::Status s = add(EClaimProviderRecord(cp, provider, firm, m_facility)); !s) return s;
-    db::Cursor* school = seek(*m_contact, trimmed(claim.Patient, "SCHOOL"));
-    if (db::Status s = add(EClaimPatientRecord(cp, claim.Patient, school, claim.OtherInsurer != 0,
+    // A search that failed ends the file's claim: no record goes out without the row.
+    auto provider = seek(*m_employee, trimmed(&bill, "EMPLOYEE"));
+    if (!provider) return provider.status();
+    if (db::Status s = add(EClaimProviderRecord(cp, *provider, firm, m_facility)); !s) return s;
+    auto school = seek(*m_contact, trimmed(claim.Patient, "SCHOOL"));
+    if (!school) return school.status();
+    if (db::Status s = add(EClaimPatientRecord(cp, claim.Patient, *school, claim.OtherInsurer != 0,
                                                claim.Options->Estimates));
         !s)
         return s;
-    db::Cursor* employer1 = seek(*m_contact, trimmed(claim.Insured1, "EMPLOYER"));
+    auto employer1 = seek(*m_contact, trimmed(claim.Insured1, "EMPLOYER"));
+    if (!employer1) return employer1.status();
     if (db::Status s = add(EClaimInsuredRecord(cp, 1, bill, claim.Insurer, claim.InsurerContact,
-                                               claim.Insured1, claim.Patient, employer1));
+                                               claim.Insured1, claim.Patient, *employer1));
         !s)
         return s;
     if (claim.OtherInsurer != 0) {
-        db::Cursor* employer2 = seek(*m_contact, trimmed(claim.Insured2, "EMPLOYER"));
+        auto employer2 = seek(*m_contact, trimmed(claim.Insured2, "EMPLOYER"));
+        if (!employer2) return employer2.status();
         if (db::Status s = add(EClaimInsuredRecord(cp, 2, bill, claim.OtherInsurer,
                                                    claim.OtherContact, claim.Insured2,
-                                                   claim.Patient, employer2));
+                                                   claim.Patient, *employer2));
             !s)
             return s;
     }
     return add(EClaimClaimRecord(cp, bill, claim.Insurer));
 }
 
-QString EClaimFile::adaCode(const ClaimContext& claim) {
-    return trimmed(SeekLineFee(*m_fees, trimmed(claim.Line, "CODE"), trimmed(claim.Patient, "FEE_CODE")),
-                   "ADA_CODE");
+db::Result<QString> EClaimFile::adaCode(const ClaimContext& claim) {
+    auto fee = SeekLineFee(*m_fees, trimmed(claim.Line, "CODE"), trimmed(claim.Patient, "FEE_CODE"));
+    if (!fee) return fee.status();
+    return trimmed(*fee, "ADA_CODE");
 }
 
 db::Status EClaimFile::serviceLine(const ClaimContext& claim) {
     if (!m_refusal.isEmpty()) return {};
+    auto ada = adaCode(claim);
+    if (!ada) return ada.status();
     auto record = EClaimLineRecord(m_firm->table().codePage(), *claim.Line, *claim.Bill,
-                                   claim.LinesWritten + 1, adaCode(claim), claim.Options->Estimates);
+                                   claim.LinesWritten + 1, *ada, claim.Options->Estimates);
     if (!record.ok() && record.status().kind() == db::ErrorKind::Overflow) {
         m_refusal = QString::fromStdString(record.status().message());
         return {};

@@ -34,8 +34,8 @@ public:
 
 private:
     db::Status add(const db::Result<std::string>& record);
-    db::Cursor* seek(db::Cursor& table, const QString& key);
-    QString adaCode(const ClaimContext& claim);
+    db::Result<db::Cursor*> seek(db::Cursor& table, const QString& key);
+    db::Result<QString> adaCode(const ClaimContext& claim);
 
     TFileForm& m_files;
     QString m_facility;

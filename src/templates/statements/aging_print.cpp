@@ -15,15 +15,19 @@ StatementRunResult PrintAging(TFileForm& files, const AgingOptions& options, TRe
         Messages::statusError(checked.status());
         return StatementRunResult::BadDate;
     }
-    const std::optional<ReportDefinition> form = FindStatementForm(files, options.FormCode.trimmed().toUpper());
+    auto form = ReadStatementForm(files, options.FormCode.trimmed().toUpper());
     if (!form) {
+        Messages::statusError(form.status());
+        return StatementRunResult::Failed;
+    }
+    if (!*form) {
         Messages::error(kInvalidReportForm);
         return StatementRunResult::Invalid;
     }
     AgingRun run(files, *checked);
     run.Cancelled = settings.Cancelled;
     StatementPrinter printer(files, writer, run);
-    return printer.print(*form, settings, [&] { return run.run(printer); },
+    return printer.print(**form, settings, [&] { return run.run(printer); },
                          [&] { return run.cancelled(); });
 }
 

@@ -127,16 +127,14 @@ db::Status StatementClients::GetFirstClient() {
         if (db::Status s = openAccounts(m_guarantors, TableNo::Contact, false); !s.ok()) return s;
     }
     if (db::Status s = openAccounts(m_patients, TableNo::Patient, true); !s.ok()) return s;
-    chooseAccount();
-    return {};
+    return chooseAccount();
 }
 
 db::Status StatementClients::GetNextClient() {
     if (!m_current || m_current->ended) return {};
     if (db::Status s = m_current->cursor->next(); !s.ok()) return s;
     if (db::Status s = settle(*m_current); !s.ok()) return s;
-    chooseAccount();
-    return {};
+    return chooseAccount();
 }
 
 bool StatementClients::atEnd() const {
@@ -161,7 +159,7 @@ QString StatementClients::sortKey(db::Cursor& row) const {
     return Upper(TrimmedField(row, "CODE"));
 }
 
-void StatementClients::chooseAccount() {
+db::Status StatementClients::chooseAccount() {
     m_current = &m_patients;
     if (m_settings.Options.CombineFamily) {
         if (m_patients.ended)
@@ -171,15 +169,19 @@ void StatementClients::chooseAccount() {
             m_current = &m_guarantors;
     }
     m_client = m_current->cursor.get();
-    if (accountIsGuarantor() || m_current->ended) return;
+    if (accountIsGuarantor() || m_current->ended) return {};
     db::Cursor& patient = *m_current->cursor;
     const QString type = Upper(TrimmedField(patient, "CLIENTTYPE"));
     db::Cursor* other = type == QLatin1String("G")   ? m_guarContact.get()
                         : type == QLatin1String("P") ? m_guarPatient.get()
                                                      : nullptr;
-    if (!other) return;
+    if (!other) return {};
+    // A responsible party that could not be read ends the run: the statement would go out
+    // under the patient's own name and address.
     auto found = SeekText(*other, PaddedField(*other, "CODE", patient.asString("CLIENT")));
-    if (found.ok() && *found) m_client = other;
+    if (!found) return found.status();
+    if (*found) m_client = other;
+    return {};
 }
 
 QString StatementClients::accountCode() {
@@ -229,19 +231,18 @@ db::Result<bool> LookupCodeRow(db::Cursor& cursor, const QString& code, const ch
     return SeekText(cursor, PaddedField(cursor, field, code.trimmed().toStdString()));
 }
 
-bool SeekCode(db::Cursor& cursor, const QString& code, const char* field) {
-    auto found = LookupCodeRow(cursor, code, field);
-    return found.ok() && *found;
+db::Status StatementClients::findPatient(const QString& code) {
+    return findRow(*m_files.Patient, code, m_patientFound);
 }
 
-bool StatementClients::findPatient(const QString& code) {
-    m_patientFound = SeekCode(*m_files.Patient, code);
-    return m_patientFound;
+db::Status StatementClients::findCode(const QString& code) {
+    return findRow(*m_files.Code, code, m_codeFound);
 }
 
-bool StatementClients::findCode(const QString& code) {
-    m_codeFound = SeekCode(*m_files.Code, code);
-    return m_codeFound;
+db::Status StatementClients::findRow(db::Cursor& cursor, const QString& code, bool& found) {
+    auto row = LookupCodeRow(cursor, code);
+    found = row.ok() && *row;
+    return row.status();
 }
 
 QString StatementClients::codeType() {

@@ -48,10 +48,10 @@ public:
     bool billFound() const { return m_billFound; }
     bool patientFound() const { return m_patientFound; }
     bool codeFound() const { return m_codeFound; }
-    // Moves the shared patient or billing-code cursor; false (and the cursor marked ended) when
-    // there is no such row.
-    bool findPatient(const QString& code);
-    bool findCode(const QString& code);
+    // Moves the shared patient or billing-code cursor and marks whether the row was found; the
+    // failure of the search (never read as a missing row) is the answer.
+    db::Status findPatient(const QString& code);
+    db::Status findCode(const QString& code);
     // The billing code type of the current line's code, blank when the code is missing.
     QString codeType();
 
@@ -70,7 +70,8 @@ private:
     db::Status settle(AccountWalk& walk);
     bool accepts(AccountWalk& walk);
     bool beyondRange(AccountWalk& walk);
-    void chooseAccount();
+    db::Status chooseAccount();
+    db::Status findRow(db::Cursor& cursor, const QString& code, bool& found);
     db::Status skipOutsideBills();
     QString sortKey(db::Cursor& row) const;
 
@@ -88,8 +89,6 @@ private:
 // Seeks a code (trimmed) on the cursor's tag named as its code field: found, not found (an
 // empty code too) or the failure of the search.
 db::Result<bool> LookupCodeRow(db::Cursor& cursor, const QString& code, const char* field = "CODE");
-// The same where a failed search may read as not found (what is only shown).
-bool SeekCode(db::Cursor& cursor, const QString& code, const char* field = "CODE");
 
 // A row's text against a typed range, trimmed and without regard to case; an empty end is open.
 bool InRange(const QString& value, const TextRange& range);

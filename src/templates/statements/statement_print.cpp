@@ -11,15 +11,22 @@ namespace tolvenix {
 
 StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, TReportForm& writer,
                                    const StatementPrintSettings& settings) {
-    WidenToFamily(files, options);
+    if (db::Status s = WidenToFamily(files, options); !s) {
+        Messages::statusError(s);
+        return StatementRunResult::Failed;
+    }
     auto checked = CheckStatementOptions(options);
     if (!checked) {
         Messages::statusError(checked.status());
         return StatementRunResult::BadDate;
     }
     checked->Now = settings.Now;
-    const std::optional<ReportDefinition> form = FindStatementForm(files, options.FormCode);
+    auto form = ReadStatementForm(files, options.FormCode);
     if (!form) {
+        Messages::statusError(form.status());
+        return StatementRunResult::Failed;
+    }
+    if (!*form) {
         Messages::error(kInvalidStatementForm);
         return StatementRunResult::Invalid;
     }
@@ -28,7 +35,7 @@ StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, T
     run.Cancelled = settings.Cancelled;
     StatementPrinter printer(files, writer, run);
     return printer.print(
-        *form, settings,
+        **form, settings,
         [&] {
             // The choices are remembered for the next run; a failure to store them stops nothing.
             if (files.Firm) SaveStatementOptions(*files.Firm, options);

@@ -17,27 +17,35 @@ std::string DateKey(const QDate& date) { return date.toString(QStringLiteral("yy
 
 }  // namespace
 
-std::optional<ReportDefinition> FindStatementForm(TFileForm& files, const QString& code) {
+db::Result<std::optional<ReportDefinition>> ReadStatementForm(TFileForm& files, const QString& code) {
     auto header = OpenShared(files, TableNo::ReportHeader);
-    if (!header) return std::nullopt;
+    if (!header) return header.status();
     auto hit = FindReportDefinition(**header, code);
-    if (!hit.ok() || !*hit) return std::nullopt;
+    if (!hit) return hit.status();
+    if (!*hit) return std::optional<ReportDefinition>();
     ReportDefinition def = ReadReportDefinition(**header);
-    if (def.Type != QLatin1String("S")) return std::nullopt;
-    return def;
+    if (def.Type != QLatin1String("S")) return std::optional<ReportDefinition>();
+    return std::optional<ReportDefinition>(std::move(def));
 }
 
-void WidenToFamily(TFileForm& files, StatementOptions& options) {
+std::optional<ReportDefinition> FindStatementForm(TFileForm& files, const QString& code) {
+    auto form = ReadStatementForm(files, code);
+    return form.ok() ? *form : std::nullopt;
+}
+
+db::Status WidenToFamily(TFileForm& files, StatementOptions& options) {
     const QString code = options.Patients.From.trimmed();
     if (!options.CombineFamily || code.isEmpty() ||
         code.compare(options.Patients.To.trimmed(), Qt::CaseInsensitive) != 0)
-        return;
+        return {};
     auto patients = OpenShared(files, TableNo::Patient);
-    if (!patients || !SeekCode(**patients, code.toUpper()))
-        return;
+    if (!patients) return patients.status();
+    auto found = LookupCodeRow(**patients, code.toUpper());
+    if (!found || !*found) return found.status();
     const QString client = TrimmedField(**patients, "CLIENT");
     options.Guarantors = {client, client};
     options.Patients = {};
+    return {};
 }
 
 StatementRun::StatementRun(TFileForm& files, StatementSettings settings)
@@ -72,7 +80,12 @@ db::Cursor* StatementRun::picturePatient() {
 }
 
 std::optional<QString> StatementRun::codeDescription(const QString& code) {
-    if (!m_clients.findCode(code)) return std::nullopt;
+    // Asked while a section prints: a failed search prints nothing and ends the run after it.
+    if (db::Status s = m_clients.findCode(code); !s) {
+        if (m_failure.ok()) m_failure = s;
+        return std::nullopt;
+    }
+    if (!m_clients.codeFound()) return std::nullopt;
     return TrimmedField(*m_files.Code, "DESC");
 }
 
@@ -180,7 +193,7 @@ db::Status StatementRun::run(StatementOutput& out) {
         auto opened = OpenShared(m_files, TableNo::Contact);
         if (!opened) return opened.status();
         insurer = std::move(*opened);
-        insurer->setIndex("CODE");
+        if (db::Status s = insurer->setIndex("CODE"); !s.ok()) return s;
     }
     const bool family = m_settings.Options.CombineFamily;
     if (m_settings.Options.FutureAppointments) {
@@ -195,10 +208,13 @@ db::Status StatementRun::run(StatementOutput& out) {
         m_log = std::move(*opened);
         if (db::Status s = m_log->setIndex("INVOICE"); !s.ok()) return s;
     }
-    if (m_files.Code) m_files.Code->setIndex("CODE");
+    if (m_files.Code) {
+        if (db::Status s = m_files.Code->setIndex("CODE"); !s.ok()) return s;
+    }
     m_bfDay = m_settings.BalanceForward.isValid() ? int(m_settings.BalanceForward.toJulianDay()) : 0;
     m_firstLine = true;
     m_printed = false;
+    m_failure = {};
     if (db::Status s = m_clients.GetFirstClient(); !s.ok()) return s;
 
     bool walkAgain = false;  // the account's first pass is done; its printing pass is next
@@ -253,7 +269,9 @@ db::Status StatementRun::walkAccount(bool printingPass) {
             if (db::Status s = processLine(printingPass); !s.ok()) return s;
         }
         if (db::Status s = m_clients.nextLine(); !s.ok()) return s;
-        if (printingPass && m_groupLines > 0) checkSubtotals();
+        if (printingPass && m_groupLines > 0) {
+            if (db::Status s = checkSubtotals(); !s.ok()) return s;
+        }
         if (m_printed) m_out->detailLineDone(m_clients.lineInRange());
     }
     return {};
@@ -285,7 +303,7 @@ db::Status StatementRun::processLine(bool printingPass) {
         m_balanceDue = false;
     }
     const QString patient = TrimmedField(line, "PATIENT");
-    m_clients.findPatient(patient);
+    if (db::Status s = m_clients.findPatient(patient); !s.ok()) return s;
     SaveSplit();
     m_printed = true;
     if (m_log) {
@@ -319,7 +337,12 @@ db::Status StatementRun::processLine(bool printingPass) {
             m_totals.PatientCharges += amount;
             m_totals.InvoiceCharges += amount;
         }
-        m_employeeFound = m_files.Employee && SeekCode(*m_files.Employee, TrimmedField(line, "EMPLOYEE"), "EMPLOYEE");
+        m_employeeFound = false;
+        if (m_files.Employee) {
+            auto employee = LookupCodeRow(*m_files.Employee, TrimmedField(line, "EMPLOYEE"), "EMPLOYEE");
+            if (!employee) return employee.status();
+            m_employeeFound = *employee;
+        }
         if (summarized)
             SavePayment();
         else if (!ledger || o.Ledger != LedgerShow::AgingOnly)
@@ -343,39 +366,43 @@ db::Status StatementRun::processLine(bool printingPass) {
     return {};
 }
 
-void StatementRun::findInsurers() {
+db::Status StatementRun::findInsurers() {
     for (int n = 0; n < 3; ++n) {
         const QString code = m_clients.billFound()
                                  ? TrimmedField(m_clients.bill(), QStringLiteral("INS%1_CODE").arg(n + 1).toLatin1().constData())
                                  : QString();
-        m_insurerFound[size_t(n)] = SeekCode(*m_insurers[size_t(n)], code);
+        auto found = LookupCodeRow(*m_insurers[size_t(n)], code);
+        m_insurerFound[size_t(n)] = found.ok() && *found;
+        if (!found) return found.status();
     }
+    return {};
 }
 
-void StatementRun::checkSubtotals() {
+db::Status StatementRun::checkSubtotals() {
     StatementOutput& out = *m_out;
     const bool more = m_clients.lineInRange();
     db::Cursor& next = m_clients.line();
     switch (m_settings.Options.Subtotals) {
-    case SubtotalChoice::None: return;
+    case SubtotalChoice::None: return {};
     case SubtotalChoice::ByBill:
-        if (more && int(next.asNumber("INVOICE")) == m_groupBill) return;
-        findInsurers();
+        if (more && int(next.asNumber("INVOICE")) == m_groupBill) return {};
+        if (db::Status s = findInsurers(); !s.ok()) return s;
         out.PrintSection(QStringLiteral("[SUBTOTALHEADING"));
         out.PrintSection(QStringLiteral("[BILLSUBTOTAL"));
         m_totals.InvoiceCharges = m_totals.InvoicePayments = 0;
         m_groupBill = more ? int(next.asNumber("INVOICE")) : 0;
         m_groupLines = 0;
-        return;
+        return {};
     case SubtotalChoice::ByPatient:
-        if (m_groupPatient.isEmpty() || (more && TrimmedField(next, "PATIENT") == m_groupPatient)) return;
+        if (m_groupPatient.isEmpty() || (more && TrimmedField(next, "PATIENT") == m_groupPatient)) return {};
         out.PrintSection(QStringLiteral("[SUBTOTALHEADING"));
         out.PrintSection(QStringLiteral("[PATIENTSUBTOTAL"));
         m_totals.PatientCharges = m_totals.PatientPayments = 0;
         m_groupPatient = more ? TrimmedField(next, "PATIENT") : QString();
         m_groupLines = 0;
-        return;
+        return {};
     }
+    return {};
 }
 
 db::Status StatementRun::accountEnd() {
@@ -390,6 +417,7 @@ db::Status StatementRun::accountEnd() {
         for (const TPaymentList& record : m_summary) {
             m_payment = &record;
             out.PrintSection(QStringLiteral("[PAYMENTDETAIL"));
+            if (!m_failure.ok()) return m_failure;
         }
         m_payment = nullptr;
         m_summary.clear();
@@ -431,8 +459,9 @@ db::Status StatementRun::printAppointments() {
     if (!m_appts->eof() && !m_appts->isEmpty()) {
         m_out->PrintSection(QStringLiteral("[APPOINTMENTHEADING"));
         while (!m_appts->eof()) {
-            m_clients.findPatient(family ? TrimmedField(*m_appts, "PATIENT") : m_apptPatient);
-            m_clients.findCode(TrimmedField(*m_appts, "PROCEDURE"));
+            db::Status s = m_clients.findPatient(family ? TrimmedField(*m_appts, "PATIENT") : m_apptPatient);
+            if (s.ok()) s = m_clients.findCode(TrimmedField(*m_appts, "PROCEDURE"));
+            if (!s.ok()) return s;
             m_out->PrintSection(QStringLiteral("[APPOINTMENTDETAIL"));
             if (db::Status s = m_appts->next(); !s.ok()) return s;
         }

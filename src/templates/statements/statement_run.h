@@ -86,11 +86,11 @@ private:
     void SavePayment();
     db::Status walkAccount(bool printingPass);
     db::Status processLine(bool printingPass);
-    void checkSubtotals();
+    db::Status checkSubtotals();
     db::Status accountEnd();
     db::Status logBill();
     db::Status printAppointments();
-    void findInsurers();
+    db::Status findInsurers();
     int agingDay();
 
     TFileForm& m_files;
@@ -114,13 +114,18 @@ private:
     QString m_apptPatient, m_apptClient;
     bool m_employeeFound = false;
     bool m_cancelled = false;
+    db::Status m_failure;  // a search that failed while a section printed
 };
 
-// The statement form of a code: a definition of type "S" (claim forms too); nothing otherwise.
+// The statement form of a code: a definition of type "S" (claim forms too); nothing otherwise,
+// or the failure of reading the definitions.
+db::Result<std::optional<ReportDefinition>> ReadStatementForm(TFileForm& files, const QString& code);
+// The same with a failure read as no form: only for the statement bench, which stops on either.
 std::optional<ReportDefinition> FindStatementForm(TFileForm& files, const QString& code);
 
 // Before a run: with "Combine Family Members" a patient range of one existing patient becomes
-// that patient's family account (the guarantor range set to its responsible party).
-void WidenToFamily(TFileForm& files, StatementOptions& options);
+// that patient's family account (the guarantor range set to its responsible party). A failed
+// search is the answer: the run would print the one patient instead of the family.
+db::Status WidenToFamily(TFileForm& files, StatementOptions& options);
 
 }  // namespace tolvenix

@@ -1,5 +1,6 @@
 // The selection every financial report shares: the date range, the line and patient bounds from
 // typed values, and TranOK's tests.
+#include "core/cdx_pages.h"
 #include "core/shell/messages.h"
 #include "financial_practice.h"
 
@@ -137,6 +138,45 @@ TEST_F(LineSelectionTest, InsuranceAnalysisCountsOnlyInsurancePaymentsAppliedToA
     EXPECT_TRUE(run.status.ok()) << run.status.message();
     EXPECT_EQ(messages.lastText(), kNothingToPrintMessage);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A search of the walk over a damaged index page (a line's patient, bill or billing code) ends
+// the walk with its failure: a line is never counted out, nor its code read as not on file.
+TEST_F(LineSelectionTest, AFailedSearchEndsTheWalk) {
+    const struct {
+        int table;
+        const char* tag;
+        const char* key;
+        std::function<void(TranJournalOptions&)> set;
+    } cases[] = {
+        {TableNo::Patient, "CODE", "JONES00001", [](TranJournalOptions& o) { o.patientType1 = {"B", "B"}; }},
+        {TableNo::Code, "CODE", "PROPHY", [](TranJournalOptions&) {}},
+        {TableNo::Invoice, "INVOICE", "1002",
+         [](TranJournalOptions& o) { o.billDates = {Day(2026, 3, 1), Day(2026, 3, 31)}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        // Keys before the row's, so that the tag has leaves below its root.
+        const bool numbers = c.table == TableNo::Invoice;  // numbers need more to fill a leaf
+        for (int i = 1; i <= (numbers ? 400 : 150); ++i)
+            add(c.table, {{c.tag, numbers ? QString::number(i * 7919 % 1000)
+                                          : QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0'))}});
+        ASSERT_TRUE(moveTo(practice[c.table], c.tag, c.key));
+        const uint32_t recno = practice[c.table].recordNumber();
+        files.closeAll();
+        DamageLeafHolding(practice.path(c.table), c.tag, recno);
+        practice.open();
+
+        TranJournalOptions o = Options(FinancialReport::TransactionJournal);
+        c.set(o);
+        auto lines = FinancialLines::Open(files, o);
+        ASSERT_TRUE(lines.ok()) << lines.status().message();
+        FinancialLines& walk = **lines;
+        auto walked = walk.ForEach(nullptr, FinancialLines::Tests::TranOK,
+                                   [&walk](const TranLine& line) { walk.Codes().find(line.code); });
+        EXPECT_FALSE(walked.ok());
+        EXPECT_NE(walked.status().message().find("damaged"), std::string::npos) << walked.status().message();
+    }
 }
 
 }  // namespace

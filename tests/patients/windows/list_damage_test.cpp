@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 
+#include "core/cdx_pages.h"
 #include "core/data/damage_repair.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
@@ -21,9 +22,6 @@
 #include "core/test_app.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/window_factory.h"
-#include "db/cdx/cdx_file.h"
-#include "db/cdx/cdx_pager.h"
-#include "db/cdx/cdx_tree.h"
 #include "patients/ui/address/address_form.h"
 #include "patients/ui/employee/employee_form.h"
 #include "patients/ui/lists/contact_list.h"
@@ -54,31 +52,6 @@ QString codeOf(int i) {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct Leaf {
-    uint32_t page = 0;
-    int keyLength = 0;
-};
-
-// The leaf page of tag `tag` holding the key of record `recno`.
-Leaf leafHolding(const std::string& cdxPath, const char* tag, uint32_t recno) {
-    auto cdx = db::cdx::CdxFile::open(db::FileSystem::posix(), cdxPath, true);
-    EXPECT_TRUE(cdx.ok());
-    if (!cdx.ok()) return {};
-    const db::cdx::CdxTagInfo info = *(*cdx)->tag(tag);
-    auto file = db::FileSystem::posix().open(cdxPath, db::OpenMode::ReadOnly);
-    db::cdx::CdxPager pager(std::move(*file), cdxPath, 16);
-    EXPECT_TRUE(pager.refreshSize().ok());
-    db::cdx::CdxTree tree(pager, info.headerOffset, {info.keyLength, 0x20});
-    db::cdx::Node leaf;
-    EXPECT_TRUE(tree.edge(false, &leaf).ok());
-    for (int pages = 0; pages < 1000; ++pages) {
-        for (uint32_t r : leaf.recnos)
-            if (r == recno) return {leaf.offset, int(info.keyLength)};
-        if (leaf.right == db::cdx::kNoPage || !tree.load(leaf.right, &leaf).ok()) break;
-    }
-    return {};
 }
 
 void overwrite(const QString& path, qint64 at, const QByteArray& bytes) {
@@ -223,7 +196,7 @@ TEST_F(ListDamage, AFindOverADamagedPageOffersTheRepairAndWritesNoOtherRow) {
             ASSERT_NE(recno, 0u);
             const std::string dbf = practice.practice.path(list.table);
             const QString cdx = QString::fromStdString(dbf).chopped(3) + "cdx";
-            const Leaf leaf = leafHolding(cdx.toStdString(), list.tag, recno);
+            const Leaf leaf = LeafHolding(cdx.toStdString(), list.tag, recno);
             ASSERT_NE(leaf.page, 0u);
 
             files.closeAll();

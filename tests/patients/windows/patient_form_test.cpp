@@ -23,6 +23,7 @@
 #include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/fees/fee_list.h"
 #include "core/accessible_actions.h"
+#include "core/cdx_pages.h"
 #include "core/other_workstation.h"
 #include "core/recorded_help.h"
 #include "core/report_test_support.h"
@@ -408,6 +409,38 @@ TEST_F(PatientWindow, FamilyRowsAndAnAddressUpdateThatReportsAHeldRow) {
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK02", "ADDRESS1"), "1 Elm St");
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "BAK03", "ADDRESS1"), "");
     EXPECT_EQ(messages.lastText(), ui::kAddressesNotUpdatedMessage.arg(1));
+}
+
+// The family page's zoom meets a damaged page of the patient index: the failure is shown, and
+// the window stays on the patient it was on, never on a row the failed search left it at.
+TEST_F(PatientWindow, AFamilyZoomOverADamagedIndexStaysOnThePatient) {
+    // Codes before the family's, so that the tag has leaves below its root.
+    for (int i = 0; i < 150; ++i)
+        add(TableNo::Patient, {{"CODE", QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0'))},
+                               {"LASTNAME", "Other"}, {"FIRSTNAME", "Zed"}, {"CLIENTTYPE", "S"}});
+    const uint32_t anna = recordOf(TableNo::Patient, "CODE", "BAK01");
+    files.closeAll();
+    DamageLeafHolding(practice.path(TableNo::Patient), "CODE", recordOf(TableNo::Patient, "CODE", "BAK02"));
+    practice.open();
+
+    auto form = std::make_unique<TPatientForm>(files, nullptr, ui::TChildForm::Lifetime::Kept);
+    form->StartRecord = int(anna);
+    form->FormSetup();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_EQ(edit(*form, "FIRSTNAME")->text(), "Anna");
+    choosePage(*form, "TabSheetFamily");
+    QTableWidget* family = form->familyGrid();
+    int bob = -1;
+    for (int r = 0; r < family->rowCount(); ++r)
+        if (family->item(r, 0)->text() == QLatin1String("BAK02")) bob = r;
+    ASSERT_GE(bob, 0);
+    family->setCurrentCell(bob, 0);
+    messages.clear();
+    form->BitBtnFamilyZoomClick();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].text.contains("damaged")) << messages.lastText().toStdString();
+    EXPECT_EQ(edit(*form, "FIRSTNAME")->text(), "Anna");
+    EXPECT_EQ(edit(*form, "CODE")->text().trimmed(), "BAK01");
 }
 
 // A new member is covered under the family's policies: its insured party stays the policy

@@ -1,3 +1,4 @@
+#include "core/cdx_pages.h"
 #include "schedule/tasks/task_list_query.h"
 #include "schedule/tasks/task_rules.h"
 #include "schedule/views/view_fixture.h"
@@ -127,10 +128,48 @@ TEST_F(TaskListQueryTest, ChecksBeforePost) {
     for (const auto& [values, problem] : cases) {
         ASSERT_TRUE(task.append().ok());
         ASSERT_TRUE(setValues(task, values).ok());
-        EXPECT_EQ(CheckTask(m_files.files, task, true), problem);
+        auto checked = CheckTask(m_files.files, task, true);
+        ASSERT_TRUE(checked.ok()) << checked.status().message();
+        EXPECT_EQ(*checked, problem);
         if (problem == TaskProblem::None) {
             EXPECT_EQ(task.asString("CLIENT"), "C7");
         }
+        task.cancel();
+    }
+}
+
+// A search of the employee or patient over a damaged index page is the check's failure (the
+// save shows it and offers the repair), never "Invalid ... entered." for a code on file.
+TEST_F(TaskListQueryTest, AFailedSearchIsTheChecksFailure) {
+    const struct {
+        int table;
+        const char* field;
+        const char* code;
+        Values task;
+    } cases[] = {
+        {TableNo::Patient, "CODE", "P1", {{"TASK", "Call"}, {"PATIENT", "P1"}}},
+        {TableNo::Employee, "EMPLOYEE", "DR1", {{"TASK", "Call"}, {"EMPLOYEE", "DR1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        db::Cursor& rows = m_files[c.table];
+        ASSERT_TRUE(addRow(rows, {{c.field, c.code}}).ok());
+        // Codes before it, so that the tag has leaves below its root.
+        for (int i = 0; i < 150; ++i)
+            ASSERT_TRUE(addRow(rows, {{c.field, QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10,
+                                                                           QLatin1Char('0'))}})
+                            .ok());
+        ASSERT_TRUE(moveTo(rows, c.field, c.code));
+        const uint32_t recno = rows.recordNumber();
+        m_files.files.closeAll();
+        DamageLeafHolding(m_files.path(c.table), c.field, recno);
+        m_files.open();
+        db::Cursor& task = m_files[TableNo::Task];
+        ASSERT_TRUE(task.append().ok());
+        ASSERT_TRUE(setValues(task, c.task).ok());
+        auto checked = CheckTask(m_files.files, task, true);
+        EXPECT_FALSE(checked.ok());
+        EXPECT_NE(checked.status().message().find("damaged"), std::string::npos) << checked.status().message();
         task.cancel();
     }
 }

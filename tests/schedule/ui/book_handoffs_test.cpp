@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/cdx_pages.h"
 #include "core/security/rights.h"
 #include "core/shell/messages.h"
 #include "patients/next_list_choice.h"
@@ -101,6 +102,50 @@ TEST_F(BookHandoffs, GoToPatientOpensThePatientWindowOnTheAppointmentsPatient) {
     EXPECT_TRUE(m_patientForm->isVisible());
     ASSERT_NE(m_patientForm->RecordSource()->cursor(), nullptr);
     EXPECT_EQ(m_patientForm->RecordSource()->cursor()->recordNumber(), m_patientRecno);
+}
+
+// The appointment's patient lies on a damaged page of the patient index: the grid's reload says
+// so once and shows no phone, and neither the dialer nor the patient window gets another
+// patient; each says so.
+TEST_F(BookHandoffs, AFailedPatientSearchDialsNothingAndOpensNoWindow) {
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(addRow(*m_files->Patient, {{"CODE", QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0'))},
+                                               {"PHONE_HOME", "(555)000-0000"}})
+                        .ok());
+    for (const char* time : {"900", "1000", "1100"})
+        addAppt({{"DATE", "1/5/2026"}, {"TIME", time}, {"DESC", "Ann Smith"}, {"PATIENT", "SMI01"}});
+    m_files.reset();
+    DamageLeafHolding(tablePath(TableNo::Patient).toStdString(), "CODE", m_patientRecno);
+    m_files = open();
+    ASSERT_FALSE(m_files->StartupFailed);
+    m_messages.clear();
+
+    // Each reading of the day (the window's making, then its setting up) says so once, not
+    // once a row.
+    form();
+    ASSERT_EQ(m_messages.shown().size(), 1) << m_messages.lastText().toStdString();
+    EXPECT_TRUE(m_messages.lastText().contains("damaged")) << m_messages.lastText().toStdString();
+    m_messages.clear();
+    setUp();
+    EXPECT_EQ(m_messages.shown().size(), 1) << m_messages.lastText().toStdString();
+    const int row = rowAt(900, QStringLiteral("Ann Smith"));
+    ASSERT_GE(row, 0);
+    ui::DayGridModel& model = *form().gridModel();
+    for (int column = 2; column < model.columnCount(); ++column)
+        EXPECT_EQ(model.data(model.index(row, column), Qt::DisplayRole).toString(), "");
+
+    form().setCurrentRow(row);
+    m_messages.clear();
+    form().DialClient("PHONE_HOME");
+    EXPECT_TRUE(m_dialled.isEmpty()) << m_dialled.join('|').toStdString();
+    EXPECT_EQ(m_messages.shown().size(), 1);
+    m_messages.clear();
+    QToolButton* go = toolButton(QStringLiteral("Go to Patient"));
+    ASSERT_NE(go, nullptr);
+    go->click();
+    EXPECT_EQ(m_ensured, 0);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(m_messages.lastText().contains("damaged")) << m_messages.lastText().toStdString();
 }
 
 // A row without a patient on file, and a refused rights test, each say so and open nothing.

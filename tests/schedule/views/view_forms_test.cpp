@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "core/cdx_pages.h"
 #include "schedule/ui/schedule_form_fixture.h"
 #include "schedule/ui/views/appt_month_form.h"
 #include "schedule/ui/views/appt_week_form.h"
@@ -29,6 +30,31 @@ protected:
         return texts;
     }
 };
+
+// The employee lies on a damaged page of the employee index: the week and month views say so
+// and show no name (never the name read before), however often they look the employee up.
+TEST_F(ViewFormsTest, AFailedEmployeeSearchShowsNoNameAndSaysSo) {
+    const uint32_t recno = m_files->Employee->recordNumber();
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(addRow(*m_files->Employee, {{"EMPLOYEE", QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0'))},
+                                                {"FIRSTNAME", "Other"}, {"LASTNAME", "Person"}})
+                        .ok());
+    m_files.reset();
+    DamageLeafHolding(tablePath(TableNo::Employee).toStdString(), "EMPLOYEE", recno);
+    m_files = open();
+    ASSERT_FALSE(m_files->StartupFailed);
+    m_messages.clear();
+
+    ui::TApptWeekForm week(*m_files, {});
+    week.Open(QStringLiteral("DR1"), 20260107);
+    EXPECT_EQ(week.employeeName()->text(), "");
+    ui::TApptMonthForm month(*m_files, {});
+    month.Open(QStringLiteral("DR1"), 20260105);
+    EXPECT_EQ(month.employeeName()->text(), "");
+    ASSERT_FALSE(m_messages.shown().isEmpty());
+    for (const Message& m : m_messages.shown())
+        EXPECT_TRUE(m.text.contains("damaged")) << m.text.toStdString();
+}
 
 TEST_F(ViewFormsTest, WeekViewShowsTheEmployeesWeek) {
     addAppt({{"DATE", "1/6/2026"}, {"TIME", "900"}, {"DESC", "Baker"}, {"STATUS", "1"}});

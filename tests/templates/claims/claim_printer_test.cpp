@@ -8,6 +8,7 @@
 
 #include "../template_test_support.h"
 #include "claim_practice.h"
+#include "core/cdx_pages.h"
 #include "core/data/paths.h"
 #include "core/reports/report_printer.h"
 #include "core/reports/report_text_file.h"
@@ -106,6 +107,53 @@ TEST_F(ClaimPrinterTest, ClaimsReadTheirFilesByRoleAndPrintTheirTotals) {
     int feeds = 0;
     for (const SpoolRow& r : out.rows) feeds += r.Code == kSpoolPageFeed;
     EXPECT_EQ(feeds, 1);
+}
+
+// A search the template makes while a section prints (the provider, the line's fee) over a
+// damaged index page ends the run after that section, with its failure: no later claim prints.
+TEST_F(ClaimPrinterTest, AFailedSearchOfASectionEndsTheRun) {
+    const struct {
+        int table;
+        const char* tag;
+        const char* code;
+    } cases[] = {{TableNo::Employee, "EMPLOYEE", "DR1"}, {TableNo::FeeDetail, "BILL_CODE", "D2150"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto rows = db::Cursor::open(p.practice.path(c.table), db::AccessMode::Shared);
+        ASSERT_TRUE(rows.ok());
+        const QString saved[] = {QString::fromStdString(p.practice.path(c.table)),
+                                 QString::fromStdString(p.practice.path(c.table)).chopped(3) + "cdx"};
+        QByteArray sound[2];
+        for (int i = 0; i < 2; ++i) {
+            QFile f(saved[i]);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            sound[i] = f.readAll();
+        }
+        // Codes before the row's, so that the tag has leaves below its root.
+        for (int i = 0; i < 150; ++i)
+            ASSERT_TRUE(addRow(**rows, {{c.tag, QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10,
+                                                                         QLatin1Char('0'))}})
+                            .ok());
+        ASSERT_TRUE(moveTo(**rows, c.tag, c.code));
+        const uint32_t recno = (*rows)->recordNumber();
+        rows->reset();
+        p.practice.files.closeAll();
+        DamageLeafHolding(p.practice.path(c.table), c.tag, recno);
+        p.practice.open();
+
+        const Printed out = print(kSections);
+        EXPECT_FALSE(out.status.ok());
+        EXPECT_NE(out.status.message().find("damaged"), std::string::npos) << out.status.message();
+        EXPECT_EQ(out.result.Claims, 0);
+        EXPECT_EQ(CellTexts(out.rows).filter("Smith Page").size(), 1) << CellTexts(out.rows).join('|').toStdString();
+
+        p.practice.files.closeAll();
+        for (int i = 0; i < 2; ++i) {
+            QFile f(saved[i]);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(sound[i]) == sound[i].size());
+        }
+        p.practice.open();
+    }
 }
 
 TEST_F(ClaimPrinterTest, ABillWithoutAnotherInsurerShowsNone) {

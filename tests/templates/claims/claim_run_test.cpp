@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "claim_practice.h"
+#include "core/cdx_pages.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix::test {
@@ -277,6 +278,45 @@ TEST(ClaimRunTest, DeclinedConfirmationLeavesNoFlagsForALaterRunToMark) {
     EXPECT_EQ(p.field(7, "INS1_DATE"), "");
     EXPECT_EQ(p.field(8, "PENDING"), "N");
     EXPECT_EQ(p.field(8, "INS1_DATE"), "20260309");
+}
+
+// A search of the run over a damaged index page ends the run with its failure: no claim goes
+// out with the patient, insurer or line left blank, and the bill stays due with no flags.
+TEST(ClaimRunTest, AFailedSearchEndsTheRunAndLeavesTheBillDue) {
+    const struct {
+        int table;
+        const char* code;
+    } cases[] = {{TableNo::Patient, "P1"}, {TableNo::Contact, "DELTA"}, {TableNo::Code, "D1110"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ClaimPractice p;
+        p.bill(7);
+        p.lines(7, {{{"CODE", "D1110"}, {"EXTENDED", "80"}}});
+        // Codes before the row's, so that the tag has leaves below its root.
+        auto rows = db::Cursor::open(p.practice.path(c.table), db::AccessMode::Shared);
+        ASSERT_TRUE(rows.ok());
+        for (int i = 0; i < 150; ++i)
+            ASSERT_TRUE(addRow(**rows, {{"CODE", QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10,
+                                                                           QLatin1Char('0'))}})
+                            .ok());
+        ASSERT_TRUE(moveTo(**rows, "CODE", c.code));
+        const uint32_t recno = (*rows)->recordNumber();
+        rows->reset();
+        p.practice.files.closeAll();
+        DamageLeafHolding(p.practice.path(c.table), "CODE", recno);
+        p.practice.open();
+
+        RecordingSink sink;
+        ClaimRunResult result;
+        const db::Status s = RunClaimsAndMark(p.practice.files, ClaimRunOptions{}, sink, {},
+                                              db::julianDay(2026, 3, 9), &result);
+        EXPECT_FALSE(s.ok());
+        EXPECT_NE(s.message().find("damaged"), std::string::npos) << s.message();
+        EXPECT_TRUE(sink.claims.isEmpty()) << sink.claims.join('|').toStdString();
+        EXPECT_EQ(p.field(7, "PRINT_FLAG"), "N");
+        EXPECT_EQ(p.field(7, "PENDING"), "Y");
+        EXPECT_EQ(p.field(7, "INS1_DATE"), "");
+    }
 }
 
 TEST(ClaimRunTest, ClaimFormMustBeAStatementOrClaimTemplate) {

@@ -2,6 +2,10 @@
 #include <QFile>
 #include <QImage>
 
+#include "core/cdx_pages.h"
+#include "core/data/damage_repair.h"
+#include "core/data/paths.h"
+#include "core/maintenance/maintenance_seams.h"
 #include "core/reports/report_printer.h"
 
 #include "statement_practice.h"
@@ -99,6 +103,35 @@ protected:
         PrintStatements(practice.files, options, writer, printSettings(true));
         return writer.Document() ? writer.Document()->rows() : QList<SpoolRow>{};
     }
+    // The files of a table on disk.
+    QStringList tableFiles(int table) const {
+        const QString dbf = QString::fromStdString(practice.path(table));
+        QStringList files{dbf, dbf.chopped(3) + "cdx"};
+        if (QFile::exists(dbf.chopped(3) + "fpt")) files << dbf.chopped(3) + "fpt";
+        return files;
+    }
+    static QList<QByteArray> contents(const QStringList& files) {
+        QList<QByteArray> bytes;
+        for (const QString& name : files) {
+            QFile f(name);
+            bytes << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
+        return bytes;
+    }
+
+    // Rows whose codes sort before every code of the practice go into the table, then the leaf
+    // of `tag` holding the row of `code` is overwritten: the data module's opening (at the
+    // first row) reads sound pages, a search for `code` meets the damage.
+    void damageLeafOf(int table, const char* tag, const QString& code) {
+        const char* field = table == TableNo::Employee ? "EMPLOYEE" : "CODE";
+        for (int i = 0; i < 150; ++i) add(table, {{{field, QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0'))}}});
+        ASSERT_TRUE(test::moveTo(practice[table], field, code.toStdString()));
+        const uint32_t recno = practice[table].recordNumber();
+        practice.files.closeAll();
+        test::DamageLeafHolding(practice.path(table), tag, recno);
+        practice.open();
+    }
+
     ScriptedMessages messages;
 };
 
@@ -336,6 +369,89 @@ TEST_F(StatementPrintTest, TheAgingChoicesAreRememberedAndRefusalsComeFirst) {
         EXPECT_EQ(messages.shown().value(0).text, c.message) << c.form;
         messages.clear();
     }
+}
+
+// A look-up of a run over a damaged index page is the run's failure: the damage prompt comes
+// once and nothing prints, never a statement with a blank or another row's name in place of
+// the one that could not be read.
+TEST_F(StatementPrintTest, AFailedLookUpStopsTheRunAndOffersTheRepair) {
+    add(TableNo::Contact, {{{"CODE", "INSCO"}, {"TYPE", "I"}, {"LASTNAME", "Acme Dental Insurance"}}});
+    const struct {
+        const char* name;
+        int table;
+        const char* tag;
+        const char* code;  // the row whose leaf is damaged
+        StatementOptions options;
+        const char* wrongText;  // what the statement would show in place of the row, if any
+    } cases[] = {
+        // Dan's bills go to Gail in the address book: his own name would head the statement.
+        {"responsible party", TableNo::Contact, "CODE", "G1", [] {
+             StatementOptions o = Options();
+             o.Patients = {"P4", "P4"};
+             return o;
+         }(), "Dan Green"},
+        {"provider of a line", TableNo::Employee, "EMPLOYEE", "DR1", [] {
+             StatementOptions o = Options();
+             o.Patients = {"P1", "P1"};
+             return o;
+         }(), nullptr},
+        {"insurers of a bill's subtotal", TableNo::Contact, "CODE", "INSCO", [] {
+             StatementOptions o = Options();
+             o.Patients = {"P3", "P3"};
+             o.Subtotals = SubtotalChoice::ByBill;
+             return o;
+         }(), nullptr},
+    };
+    const QString prefix = DataPrefix();
+    SetDataPrefix(QStringLiteral("TEST"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatementOptions o = c.options;
+        o.FormCode = "STATEMENT";
+        const QStringList files = tableFiles(c.table);
+        const QList<QByteArray> sound = contents(files);
+        damageLeafOf(c.table, c.tag, c.code);
+        ASSERT_FALSE(HasFailure());
+
+        ForgetOfferedRepairs();
+        std::vector<int> repaired;
+        Maintenance().repairWhileOpen = [&repaired](int table) { repaired.push_back(table); };
+        messages.clear();
+        messages.answer(MessageAnswer::Ok);  // the repair's offer
+        StatementRunResult result;
+        const QByteArray text = printToText(o, &result);
+        EXPECT_EQ(result, StatementRunResult::Failed);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].text, DataCorruptionMessage(c.table));
+        EXPECT_EQ(repaired, std::vector<int>{c.table});
+        EXPECT_FALSE(text.contains("Account:")) << text.toStdString();
+        if (c.wrongText) EXPECT_FALSE(text.contains(c.wrongText));
+        Maintenance() = MaintenanceSeams{};
+
+        // The sound files print the statement.
+        practice.files.closeAll();
+        for (int i = 0; i < files.size(); ++i) {
+            QFile f(files[i]);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(sound[i]) == sound[i].size());
+        }
+        practice.open();
+        messages.clear();
+        EXPECT_TRUE(printToText(o, &result).contains("Account:"));
+        EXPECT_EQ(result, StatementRunResult::Done);
+    }
+    ForgetOfferedRepairs();
+    SetDataPrefix(prefix);
+}
+
+// With "Combine Family Members" one patient widens to the family only when the patient is
+// read: a failed search is the answer, never a run over the one patient.
+TEST_F(StatementPrintTest, WideningToTheFamilyMeetsADamagedIndex) {
+    damageLeafOf(TableNo::Patient, "CODE", "P2");
+    StatementOptions o = Options();
+    o.CombineFamily = true;
+    o.Patients = {"P2", "P2"};
+    EXPECT_FALSE(WidenToFamily(practice.files, o).ok());
+    EXPECT_EQ(o.Patients.From, "P2");
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(StatementPracticeTest, OnePatientWithCombinedFamilyPrintsTheWholeFamily) 
     StatementOptions o = Options();
     o.CombineFamily = true;
     o.Patients = {"p2", "P2"};  // Ben: his family account is Anna's
-    WidenToFamily(practice.files, o);
+    ASSERT_TRUE(WidenToFamily(practice.files, o).ok());
     EXPECT_EQ(o.Guarantors.From, "P1");
     EXPECT_TRUE(o.Patients.empty());
     o.Subtotals = SubtotalChoice::ByBill;

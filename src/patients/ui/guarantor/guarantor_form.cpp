@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/clock.h"
@@ -134,8 +135,16 @@ void TGuarantorForm::FormSetup() {
     }
     bool found = false;
     if (!StartCode.trimmed().isEmpty()) {
+        const uint32_t here = m_table->recordNumber();
         auto seek = FindCode(*m_table, "CODE", "CODE", StartCode.trimmed());
-        found = seek.ok() && *seek;
+        if (ReportFailure(seek)) {
+            // The guarantor asked for could not be read: the window opens on no other one,
+            // and one already open stays on its row.
+            if (here != 0) ReportFailure(m_table->goTo(here));
+            m_source->resync();
+            return;
+        }
+        found = *seek;
     }
     if (!found) Messages::statusError(m_source->first());
     m_source->resync();

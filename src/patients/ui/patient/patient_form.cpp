@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
@@ -307,7 +308,7 @@ void TPatientForm::FormSetup() {
     bool placed = false;
     if (!StartCode.trimmed().isEmpty() && !m_defaultSettings) {
         auto found = patients.seek(db::IndexKey::text(StartCode.left(20).trimmed().toStdString()));
-        placed = found && *found;
+        placed = !ReportFailure(found) && *found;
         // The window then takes the order of the shared patient cursor, on the row found.
         const uint32_t record = patients.recordNumber();
         if (m_files.Patient) Messages::statusError(patients.setIndex(m_files.Patient->indexName()));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
@@ -233,8 +234,11 @@ void TPatientForm::SpeedButtonClientClick() {
         const QString type = QString::fromStdString(m_tablePatient->asString("CLIENTTYPE")).trimmed();
         const QString code = QString::fromStdString(m_tablePatient->asString("CLIENT")).trimmed();
         if (type == QLatin1String("P") && postPatient()) {
-            auto found = FindCode(*m_tablePatient, "CODE", "CODE", code);
-            (void)found;
+            // A search that failed leaves the window on the patient it was on, never on the
+            // row the failed search left the cursor at.
+            const uint32_t here = m_tablePatient->recordNumber();
+            if (ReportFailure(FindCode(*m_tablePatient, "CODE", "CODE", code)))
+                ReportFailure(m_tablePatient->goTo(here));
             m_dsPatient->resync();
         } else if (type == QLatin1String("G") && m_factory) {
             if (auto* window = dynamic_cast<RecordWindow*>(m_factory->EnsureForm(96))) {

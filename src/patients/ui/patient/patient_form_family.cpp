@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
@@ -58,10 +59,11 @@ bool hiddenForHandHeld(db::Cursor& row) {
 
 // The rows of one patient from today (or from the first) on, on the cursor's PATIENT tag
 // (PATIENT + DTOS(DATE)...), without rows marked deleted for the hand-held.
-std::vector<uint32_t> patientRows(db::Cursor& rows, const QString& code, bool past) {
+std::vector<uint32_t> patientRows(db::Cursor& rows, const QString& code, bool past,
+                                  FirstFailure& failures) {
     std::vector<uint32_t> records;
     rows.clearRange();
-    if (!rows.setIndex("PATIENT")) return records;
+    if (failures.failed(rows.setIndex("PATIENT"))) return records;
     KeyBuilder low, high;
     low.code(code.toStdString());
     high.code(code.toStdString());
@@ -73,6 +75,7 @@ std::vector<uint32_t> patientRows(db::Cursor& rows, const QString& code, bool pa
     db::Status s = SetKeyRange(rows, low, high);
     for (; s && !rows.eof() && !rows.isEmpty(); s = rows.next())
         if (!hiddenForHandHeld(rows)) records.push_back(rows.recordNumber());
+    failures.failed(s);
     rows.clearRange();
     return records;
 }
@@ -181,9 +184,12 @@ void TPatientForm::BitBtnFamilyZoomClick() {
     if (row < 0 || !postPatient()) return;
     const QString code = m_familyGrid->item(row, 0)->text();
     if (m_familyGrid->item(row, 2)->text() == QLatin1String("Patient")) {
+        // A search that failed leaves the window on the patient it was on, never on the row
+        // the failed search left the cursor at.
+        const uint32_t here = m_tablePatient->recordNumber();
         Messages::statusError(m_tablePatient->setIndex("CODE"));
-        auto found = FindCode(*m_tablePatient, "CODE", "CODE", code);
-        (void)found;
+        if (ReportFailure(FindCode(*m_tablePatient, "CODE", "CODE", code)))
+            ReportFailure(m_tablePatient->goTo(here));
         m_dsPatient->resync();
         showPageOne();
         return;
@@ -192,7 +198,7 @@ void TPatientForm::BitBtnFamilyZoomClick() {
     if (!contacts || !m_factory) return;
     Messages::statusError(contacts->setIndex("CODE"));
     auto found = FindCode(*contacts, "CODE", "CODE", code);
-    if (!found || !*found) return;
+    if (ReportFailure(found) || !*found) return;
     const int number = trimmedFieldText(*contacts, "TYPE") == QLatin1String("G") ? kGuarantorWindow
                                                                                  : kAddressWindow;
     const uint32_t record = contacts->recordNumber();
@@ -242,17 +248,20 @@ void TPatientForm::fillRecalls() {
     m_recallRows.clear();
     if (!m_tableRecall || !m_tablePatient || m_tablePatient->isEmpty()) return;
     Messages::statusError(m_tableRecall->refresh());
+    // A row that could not be read shows blank; the first failure is reported once.
+    FirstFailure failures;
     m_recallRows = patientRows(*m_tableRecall, trimmedFieldText(*m_tablePatient, "CODE"),
-                               m_recallPast->isChecked());
+                               m_recallPast->isChecked(), failures);
     m_recallGrid->setRowCount(int(m_recallRows.size()));
     for (int r = 0; r < int(m_recallRows.size()); ++r) {
-        if (!m_tableRecall->goTo(m_recallRows[size_t(r)])) continue;
+        if (failures.failed(m_tableRecall->goTo(m_recallRows[size_t(r)]))) continue;
         const QString cells[] = {trimmedFieldText(*m_tableRecall, "DATE"),
                                  trimmedFieldText(*m_tableRecall, "EMPLOYEE"),
                                  trimmedFieldText(*m_tableRecall, "PROCEDURE"),
                                  trimmedFieldText(*m_tableRecall, "DESC")};
         for (int c = 0; c < 4; ++c) m_recallGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
+    failures.report();
     if (!m_recallRows.empty()) m_recallGrid->setCurrentCell(0, 0);
     const bool window = m_factory && m_factory->hasWindow(kReminderWindow);
     m_recallNew->setEnabled(window);
@@ -311,17 +320,19 @@ void TPatientForm::fillAppts() {
     m_apptRows.clear();
     if (!m_tableAppt || !m_tablePatient || m_tablePatient->isEmpty()) return;
     Messages::statusError(m_tableAppt->refresh());
+    FirstFailure failures;
     m_apptRows = patientRows(*m_tableAppt, trimmedFieldText(*m_tablePatient, "CODE"),
-                             m_apptPast->isChecked());
+                             m_apptPast->isChecked(), failures);
     m_apptGrid->setRowCount(int(m_apptRows.size()));
     for (int r = 0; r < int(m_apptRows.size()); ++r) {
-        if (!m_tableAppt->goTo(m_apptRows[size_t(r)])) continue;
+        if (failures.failed(m_tableAppt->goTo(m_apptRows[size_t(r)]))) continue;
         const QString cells[] = {trimmedFieldText(*m_tableAppt, "DATE"),
                                  ApptTimeString(int(m_tableAppt->asNumber("TIME"))),
                                  trimmedFieldText(*m_tableAppt, "EMPLOYEE"),
                                  trimmedFieldText(*m_tableAppt, "DESC")};
         for (int c = 0; c < 4; ++c) m_apptGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
+    failures.report();
     if (!m_apptRows.empty()) m_apptGrid->setCurrentCell(0, 0);
     m_apptGrid->setFocus();
     const WindowLinks& links = windowLinks();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
@@ -67,12 +68,12 @@ QTableWidgetItem* money(double amount) {
 }
 
 // FIRSTNAME LASTNAME of a patient code on the shared patient cursor, empty when not found.
-QString patientName(TFileForm& files, const QString& code) {
+QString patientName(TFileForm& files, const QString& code, FirstFailure& failures) {
     db::Cursor* patients = files.Patient.get();
     if (!patients) return {};
     KeptOrder kept(patients);
-    auto found = FindCode(*patients, "CODE", "CODE", code);
-    return found && *found ? trimmedFieldText(*patients, "FIRSTNAME") + " " +
+    return failures.found(FindCode(*patients, "CODE", "CODE", code))
+               ? trimmedFieldText(*patients, "FIRSTNAME") + " " +
                                  trimmedFieldText(*patients, "LASTNAME")
                            : QString();
 }
@@ -266,19 +267,23 @@ void TPatientForm::SetLedgerRange() {
     options.estimates = m_estimates->isChecked();
     options.fromText = m_ledgerFrom->dateText();
     options.toText = m_ledgerTo->dateText();
+    // A row or name that could not be read shows blank (never another's); the first failure
+    // is reported once the pages are filled.
+    FirstFailure failures;
     QHash<QString, QString> names;
     const auto nameOf = [&](const QString& code) {
         auto it = names.find(code);
-        if (it == names.end()) it = names.insert(code, patientName(m_files, code));
+        if (it == names.end()) it = names.insert(code, patientName(m_files, code, failures));
         return *it;
     };
 
-    if (auto lines = LedgerLineRecords(m_files, *m_tableTran, *m_tablePatient, options)) {
+    auto lines = LedgerLineRecords(m_files, *m_tableTran, *m_tablePatient, options);
+    if (!failures.failed(lines.status())) {
         m_lineRows = *lines;
         m_ledgerLines->setRowCount(int(m_lineRows.size()));
         for (int r = 0; r < int(m_lineRows.size()); ++r) {
             db::Cursor& line = *m_tableTran;
-            if (!line.goTo(m_lineRows[size_t(r)])) continue;
+            if (failures.failed(line.goTo(m_lineRows[size_t(r)]))) continue;
             QString date = trimmedFieldText(line, "DATE");
             if (!trimmedFieldText(line, "NOTES").isEmpty()) date += QStringLiteral(" *");
             const QString cells[] = {date,
@@ -295,12 +300,13 @@ void TPatientForm::SetLedgerRange() {
             m_ledgerLines->setItem(r, 10, new QTableWidgetItem(yesNo(line, "EST_BILLED")));
         }
     }
-    if (auto bills = LedgerBillRecords(*m_tableInvoice, *m_tablePatient, options)) {
+    auto bills = LedgerBillRecords(*m_tableInvoice, *m_tablePatient, options);
+    if (!failures.failed(bills.status())) {
         m_billRows = *bills;
         m_ledgerBills->setRowCount(int(m_billRows.size()));
         for (int r = 0; r < int(m_billRows.size()); ++r) {
             db::Cursor& bill = *m_tableInvoice;
-            if (!bill.goTo(m_billRows[size_t(r)])) continue;
+            if (failures.failed(bill.goTo(m_billRows[size_t(r)]))) continue;
             const QString cells[] = {
                 trimmedFieldText(bill, "DATE"), trimmedFieldText(bill, "PATIENT"),
                 nameOf(trimmedFieldText(bill, "PATIENT")), trimmedFieldText(bill, "INVOICE"),
@@ -311,6 +317,7 @@ void TPatientForm::SetLedgerRange() {
             m_ledgerBills->setItem(r, 7, money(bill.asNumber("BALANCE")));
         }
     }
+    failures.report();
     m_editItem->setEnabled(m_summary->isChecked() ? !m_billRows.empty() : !m_lineRows.empty());
     // The last line and the last bill are current.
     if (!m_lineRows.empty()) m_ledgerLines->setCurrentCell(int(m_lineRows.size()) - 1, 0);

@@ -3,6 +3,7 @@
 #include <QMdiArea>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/keys/key_builder.h"
@@ -64,7 +65,7 @@ void LinkLists(TMainForm& main, TFileForm& files) {
         list.HandBackNewEdit = handBack;
         if (!start.isEmpty() && files.Patient) {
             auto found = FindCode(*files.Patient, "CODE", "CODE", start.toUpper());
-            if (found.ok() && *found) list.ListRecNo = files.Patient->recordNumber();
+            if (!ReportFailure(found) && *found) list.ListRecNo = files.Patient->recordNumber();
         }
         list.exec();
         return ChoiceOf(list.ResultCode(), files.Patient.get(), "CODE", list.ListRecNo);

@@ -186,7 +186,12 @@ bool TTaskDetailForm::Save() {
         m_date->setFocus();
         return false;
     }
-    switch (CheckTask(m_files, *m_table, true)) {
+    auto problem = CheckTask(m_files, *m_table, true);
+    if (!problem) {
+        Messages::statusError(problem.status());
+        return false;
+    }
+    switch (*problem) {
     case TaskProblem::MissingDescription:
         m_desc->setFocus();
         Messages::error(kMissingTaskDescriptionMessage);

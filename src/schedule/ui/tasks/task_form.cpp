@@ -215,7 +215,9 @@ bool TTaskForm::open() {
 }
 
 db::Status TTaskForm::beforePost(db::Cursor& row) {
-    switch (CheckTask(m_files, row, false)) {
+    auto problem = CheckTask(m_files, row, false);
+    if (!problem) return problem.status();
+    switch (*problem) {
     case TaskProblem::MissingDescription:
         // A task without a description is dropped without a word: the refused post is quiet
         // (not found), and the row goes once the post has returned.

@@ -179,9 +179,9 @@ void TApptViewForm::showCapped() {
     m_capped->setVisible(m_view.grid().capped);
 }
 
-QString TApptViewForm::printName(int column, int row, int width) {
+QString TApptViewForm::printName(int column, int row, int width, FirstFailure& failures) {
     if (m_view.gotoCell(column, row) &&
-        SeekCode(m_files.Patient.get(), QString::fromStdString(m_files.Appt->asString("PATIENT"))))
+        SeekCode(m_files.Patient.get(), QString::fromStdString(m_files.Appt->asString("PATIENT")), failures))
         return QString::fromStdString(m_files.Patient->asString("LASTNAME")).left(width);
     return m_view.grid().cell(column, row).desc.left(width);
 }

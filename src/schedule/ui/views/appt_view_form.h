@@ -87,8 +87,9 @@ protected:
     void addViewItems(bool day, bool week, bool month, bool group);
     void showCapped();
     // The printouts' cell text: the LASTNAME of the cell's patient, or the description when
-    // the patient is not on file, cut to `width` characters.
-    QString printName(int column, int row, int width);
+    // the patient is not on file or could not be read (kept in `failures` to be reported once
+    // the printout is done), cut to `width` characters.
+    QString printName(int column, int row, int width, FirstFailure& failures);
     QWidget* ensure(int number);
     TScheduleForm* dayView();
     // After a view closes by itself, the day view reads its own day again.

@@ -197,8 +197,10 @@ void TApptWeekForm::PrintWeek(bool preview) {
         report.columns.append(c);
         report.headings.append(m_model->headerData(c + 1, Qt::Horizontal, Qt::DisplayRole).toString());
     }
-    report.cellText = [this](int c, int r) { return printName(c, r, 15); };
+    FirstFailure failures;
+    report.cellText = [this, &failures](int c, int r) { return printName(c, r, 15, failures); };
     if (WriteViewReport(writer, m_view.grid(), report)) writer.EndReport();
+    failures.report();
 }
 
 void TApptWeekForm::closeView() {

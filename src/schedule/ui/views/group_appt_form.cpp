@@ -159,10 +159,12 @@ void TGroupApptForm::refresh() {
     keepWidths();
     TApptViewForm::refresh();
     QStringList titles;
+    FirstFailure failures;
     for (GroupColumn& c : m_employees) {
-        if (m_table && SeekEmployee(m_table.get(), c.employee)) c.name = EmployeeName(*m_table);
+        if (m_table && SeekEmployee(m_table.get(), c.employee, failures)) c.name = EmployeeName(*m_table);
         titles.append(c.name);
     }
+    failures.report();
     m_model->setTitles(QLocale::c().dayName(DateOfYmd(m_date).dayOfWeek()), titles);
     m_grid->setColumnWidth(0, kTimeColumnWidth);
     for (int i = 0; i < m_employees.size(); ++i)
@@ -279,10 +281,12 @@ void TGroupApptForm::PrintGroup(bool preview) {
         report.columns.append(i);
         report.headings.append(few ? m_employees[i].name : m_employees[i].employee);
     }
-    report.cellText = [this, few](int c, int r) {
-        return few ? m_view.grid().cell(c, r).desc.left(20) : printName(c, r, 10);
+    FirstFailure failures;
+    report.cellText = [this, few, &failures](int c, int r) {
+        return few ? m_view.grid().cell(c, r).desc.left(20) : printName(c, r, 10, failures);
     };
     if (WriteViewReport(writer, m_view.grid(), report)) writer.EndReport();
+    failures.report();
 }
 
 void TGroupApptForm::closeView() {
