@@ -82,8 +82,9 @@ Counts runStatements(TFileForm& files, TReportForm& writer) {
     auto settings = CheckStatementOptions(options);
     if (!settings) die(QString::fromStdString(settings.status().message()));
     settings->Now = QDateTime::currentDateTime();
-    const std::optional<ReportDefinition> form = FindStatementForm(files, options.FormCode);
-    if (!form) die("no stock statement form");
+    const auto form = ReadStatementForm(files, options.FormCode);
+    if (!form) die(QString::fromStdString(form.status().message()));
+    if (!*form) die("no stock statement form");
     StatementRun run(files, *settings);
     run.Preview = true;  // no billing log
     Counts counts;
@@ -94,7 +95,7 @@ Counts runStatements(TFileForm& files, TReportForm& writer) {
     StatementPrinter printer(files, writer, run);
     CountingOutput out(printer, run);
     const StatementRunResult result =
-        printer.print(*form, {}, [&] { return run.run(out); }, [&] { return run.cancelled(); });
+        printer.print(**form, {}, [&] { return run.run(out); }, [&] { return run.cancelled(); });
     if (result != StatementRunResult::Done) die("the statements did not run");
     counts.statements = out.statements;
     counts.repeated = out.repeated;

@@ -28,11 +28,6 @@ db::Result<std::optional<ReportDefinition>> ReadStatementForm(TFileForm& files, 
     return std::optional<ReportDefinition>(std::move(def));
 }
 
-std::optional<ReportDefinition> FindStatementForm(TFileForm& files, const QString& code) {
-    auto form = ReadStatementForm(files, code);
-    return form.ok() ? *form : std::nullopt;
-}
-
 db::Status WidenToFamily(TFileForm& files, StatementOptions& options) {
     const QString code = options.Patients.From.trimmed();
     if (!options.CombineFamily || code.isEmpty() ||

@@ -120,8 +120,6 @@ private:
 // The statement form of a code: a definition of type "S" (claim forms too); nothing otherwise,
 // or the failure of reading the definitions.
 db::Result<std::optional<ReportDefinition>> ReadStatementForm(TFileForm& files, const QString& code);
-// The same with a failure read as no form: only for the statement bench, which stops on either.
-std::optional<ReportDefinition> FindStatementForm(TFileForm& files, const QString& code);
 
 // Before a run: with "Combine Family Members" a patient range of one existing patient becomes
 // that patient's family account (the guarantor range set to its responsible party). A failed

@@ -425,7 +425,9 @@ TEST_F(StatementPrintTest, AFailedLookUpStopsTheRunAndOffersTheRepair) {
         EXPECT_EQ(messages.shown()[0].text, DataCorruptionMessage(c.table));
         EXPECT_EQ(repaired, std::vector<int>{c.table});
         EXPECT_FALSE(text.contains("Account:")) << text.toStdString();
-        if (c.wrongText) EXPECT_FALSE(text.contains(c.wrongText));
+        if (c.wrongText) {
+            EXPECT_FALSE(text.contains(c.wrongText));
+        }
         Maintenance() = MaintenanceSeams{};
 
         // The sound files print the statement.
