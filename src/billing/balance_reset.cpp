@@ -33,18 +33,19 @@ constexpr int kHeld[3] = {TableNo::Contact, TableNo::Patient, TableNo::Invoice};
 // Record numbers in the cursor's current order, hidden rows among them (the passes skip those
 // when they move to them): the passes below change rows (and the rules move the shared
 // cursors), so they walk a list, not the cursor. Read from the order alone, not row by row.
-std::vector<uint32_t> rowsInOrder(db::Cursor& cursor) {
-    auto rows = cursor.orderRecordNumbers();
-    return rows.ok() ? std::move(*rows) : std::vector<uint32_t>{};
+db::Result<std::vector<uint32_t>> rowsInOrder(db::Cursor& cursor) {
+    return cursor.orderRecordNumbers();
 }
 
 // Visits the cursor's visible rows in file order (large reads, where its index order would
-// read them one by one); its order is put back after.
-void visitInFileOrder(db::Cursor& cursor, const std::function<void()>& visit) {
+// read them one by one); its order is put back after. A failed read ends the walk with it.
+db::Status visitInFileOrder(db::Cursor& cursor, const std::function<void()>& visit) {
     const std::string tag = cursor.indexName();
-    if (cursor.setIndex("").ok())
-        for (db::Status s = cursor.first(); s.ok() && !cursor.eof(); s = cursor.next()) visit();
-    (void)cursor.setIndex(tag);
+    db::Status s = cursor.setIndex("");
+    if (s)
+        for (s = cursor.first(); s.ok() && !cursor.eof(); s = cursor.next()) visit();
+    db::Status back = cursor.setIndex(tag);
+    return s ? back : s;
 }
 
 // What the line pass needs of one bill line, its texts kept once each in LineFile::text.
@@ -265,6 +266,12 @@ bool BalanceReset::Run(bool ask) {
     return ranThrough;
 }
 
+void BalanceReset::readFailed(int table, const db::Status& status) {
+    failed(table, 0, status);
+    // Totals from part of the rows would be wrong ones: nothing is put in place.
+    if (m_stageFailure) m_stageFailure = status;
+}
+
 void BalanceReset::failed(int table, uint32_t recno, const db::Status& status) {
     if (status) return;
     if (++m_failedRows > kFailuresShown) return;
@@ -278,9 +285,14 @@ bool BalanceReset::openExclusive() {
         const int table = kHeld[i];
         m_wasOpen[i] = m_tables.isOpen(table);
         m_tables.close(table);
-        if (m_tables.open(table, {db::AccessMode::Exclusive}).ok()) continue;
-        Messages::error(MaintenanceText::CouldNotOpenExclusively(
-            WorkFiles::FileNameOf(m_tables.tableFile(table))));
+        const db::Status opened = m_tables.open(table, {db::AccessMode::Exclusive});
+        if (opened) continue;
+        // Only a table another workstation holds is "in use"; damage is told as damage.
+        if (opened.kind() == db::ErrorKind::InUse || opened.kind() == db::ErrorKind::Locked)
+            Messages::error(MaintenanceText::CouldNotOpenExclusively(
+                WorkFiles::FileNameOf(m_tables.tableFile(table))));
+        else
+            Messages::statusError(opened);
         for (int j = 0; j <= i; ++j) {
             m_tables.close(kHeld[j]);
             if (m_wasOpen[j]) (void)m_tables.open(kHeld[j], {});
@@ -316,10 +328,11 @@ void BalanceReset::checkDuplicates() {
     std::vector<std::pair<double, uint32_t>> order;
     double highest = 0;
     const int invoice = bills.fieldIndex("INVOICE");
-    visitInFileOrder(bills, [&] {
+    const db::Status walked = visitInFileOrder(bills, [&] {
         order.emplace_back(bills.asNumber(invoice), bills.recordNumber());
         highest = std::max(highest, bills.asNumber(invoice));
     });
+    if (!walked) return readFailed(TableNo::Invoice, walked);
     std::sort(order.begin(), order.end());
     m_progress.setBarMaximum(int(order.size()));
 
@@ -383,11 +396,13 @@ void BalanceReset::moveLines() {
     if (!lines.ok()) return failed(TableNo::Tran, 0, lines.status());
     db::Cursor& c = **lines;
     std::vector<std::pair<uint32_t, double>> moved;
-    for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+    db::Status walked = c.first();
+    for (; walked.ok() && !c.eof(); walked = c.next()) {
         const auto to =
             m_moves.find({std::llround(c.asNumber("INVOICE")), Text(c, "PATIENT").toStdString()});
         if (to != m_moves.end()) moved.emplace_back(c.recordNumber(), to->second);
     }
+    if (!walked) return readFailed(TableNo::Tran, walked);
     for (const auto& [recno, to] : moved) {
         db::Status s = c.goTo(recno);
         if (s) s = c.edit();
@@ -535,30 +550,33 @@ void BalanceReset::addUpLines() {
     db::Cursor& patients = *m_tables.cursor(TableNo::Patient);
     const int first = patients.fieldIndex("FIRST_DATE");
     const int patientCode = patients.fieldIndex("CODE");
-    visitInFileOrder(patients, [&] {
+    db::Status walked = visitInFileOrder(patients, [&] {
         m_totals->patients[patients.recordNumber()].firstDate = patients.asDate(first);
         m_totals->codes[TableNo::Patient].try_emplace(patients.asString(patientCode),
                                                       patients.recordNumber());
     });
+    if (!walked) return readFailed(TableNo::Patient, walked);
     if (db::Cursor* contacts = m_tables.cursor(TableNo::Contact)) {
         const int code = contacts->fieldIndex("CODE");
-        visitInFileOrder(*contacts, [&] {
+        walked = visitInFileOrder(*contacts, [&] {
             m_totals->codes[TableNo::Contact].try_emplace(contacts->asString(code),
                                                           contacts->recordNumber());
         });
+        if (!walked) return readFailed(TableNo::Contact, walked);
     }
     db::Cursor& bills = *m_tables.cursor(TableNo::Invoice);
     const int number = bills.fieldIndex("INVOICE");
-    visitInFileOrder(bills, [&] {
+    walked = visitInFileOrder(bills, [&] {
         m_totals->billNumbers.try_emplace(bills.asNumber(number), bills.recordNumber());
     });
+    if (!walked) return readFailed(TableNo::Invoice, walked);
     // The lines are added up in INVOICE order (a bill's CLIENT, LAST_PMT and the record numbers
     // of the bills made depend on it): the order's record numbers come from the tag alone and
     // the lines' fields from one pass over the file in large reads, not a small read per line.
     auto order = lines.orderRecordNumbers();
-    if (!order.ok()) return failed(TableNo::Tran, 0, order.status());
+    if (!order.ok()) return readFailed(TableNo::Tran, order.status());
     const LineFile file = readLines(m_tables.tableFile(TableNo::Tran), m_tables.fileSystem());
-    if (!file.status.ok()) return failed(TableNo::Tran, 0, file.status);
+    if (!file.status.ok()) return readFailed(TableNo::Tran, file.status);
     const int count = int(file.count);
     m_progress.setBarMaximum(count);
     // Rows changed after the walk: the old tax lines go, and a line whose EXTENDED has more
@@ -604,7 +622,9 @@ void BalanceReset::addUpLines() {
     lines.table().unlockRecordRange(heldAll);
     // A seek for a bill leaves the bills in INVOICE order, the order their totals and tax lines
     // are then written in.
-    if (added) (void)bills.setIndex("INVOICE");
+    if (added) {
+        if (db::Status s = bills.setIndex("INVOICE"); !s) return readFailed(TableNo::Invoice, s);
+    }
     for (uint32_t recno : taxLines) {
         db::Status s = lines.goTo(recno);
         if (s) s = lines.deleteRecord();
@@ -631,14 +651,15 @@ void BalanceReset::writeBills() {
     m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(TableNo::Invoice)),
                         FileDescription(TableNo::Invoice));
     m_progress.showStep(MaintenanceText::kProcessingTotals);
-    const std::vector<uint32_t> rows = rowsInOrder(bills);
-    m_progress.setBarMaximum(int(rows.size()));
+    const auto rows = rowsInOrder(bills);
+    if (!rows) return readFailed(TableNo::Invoice, rows.status());
+    m_progress.setBarMaximum(int(rows->size()));
     // The tax lines of the bills, written once the bills are.
     std::vector<std::pair<BillLine, std::string>> taxLines;
     auto rewrite = std::make_unique<TableRewrite>(bills);
     int counter = 0;
-    for (uint32_t recno : rows) {
-        showCount(++counter, int(rows.size()));
+    for (const uint32_t recno : *rows) {
+        showCount(++counter, int(rows->size()));
         const BillTotals totals = m_totals->bills[recno];
         db::Status s = rewrite->edit(recno);
         if (s.kind() == db::ErrorKind::NotFound) continue;  // hidden from the component
@@ -704,12 +725,13 @@ void BalanceReset::writePeople(int table, const QString& step) {
     auto& totals = patients ? m_totals->patients : m_totals->guarantors;
     m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(table)), FileDescription(table));
     m_progress.showStep(step);
-    const std::vector<uint32_t> rows = rowsInOrder(c);
-    m_progress.setBarMaximum(int(rows.size()));
+    const auto rows = rowsInOrder(c);
+    if (!rows) return readFailed(table, rows.status());
+    m_progress.setBarMaximum(int(rows->size()));
     auto rewrite = std::make_unique<TableRewrite>(c);
     int counter = 0;
-    for (uint32_t recno : rows) {
-        showCount(++counter, int(rows.size()));
+    for (const uint32_t recno : *rows) {
+        showCount(++counter, int(rows->size()));
         const PersonTotals p = totals[recno];
         db::Status s = rewrite->edit(recno);
         if (s.kind() == db::ErrorKind::NotFound) continue;  // hidden from the component
@@ -754,7 +776,6 @@ bool BalanceReset::putRewritesInPlace() {
     m_stageFailure = {};
     return swapped.ok();
 }
-
 
 void InstallBalanceReset(DuplicateBillQuestion question) {
     Maintenance().confirmBalanceReset = &BalanceReset::Confirm;

@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
+#include "core/cdx_pages.h"
 #include "core/data/file_form_tables.h"
+#include "core/maintenance/maintenance_work_files.h"
 #include "db/crash_steps.h"
 #include "db/crashing_child.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
@@ -99,6 +103,44 @@ TEST_F(BalanceResetTest, DoubledBillNumbersAreRepairedInFileOrder) {
               (std::vector<std::string>{"1005 SMITH1 100.00", "1010 JONES1 80.00",
                                         "1005 SMITH1 -30.00", "1009 SMITH1 10.00",
                                         "1011 JONES1 20.00", "1011 JONES1 5.00"}));
+}
+
+// A read the totals depend on that fails puts no total in place (totals from part of the rows
+// would be wrong ones): the reset says so and stays owed.
+TEST_F(BalanceResetTest, AFailedReadOfTheLinesPutsNoTotalInPlace) {
+    addBillsAndLines({{"1005", "SMITH1", "SMITH1"}, {"1006", "JONES1", "G1"}}, {});
+    {
+        // Enough lines for the order by bill number to have leaves below its root.
+        auto lines = own(TableNo::Tran);
+        for (int n = 0; n < 300; ++n) {
+            ASSERT_TRUE(addRow(*lines, {{"INVOICE", n % 2 ? "1006" : "1005"},
+                                        {"PATIENT", n % 2 ? "JONES1" : "SMITH1"},
+                                        {"CLIENT", n % 2 ? "G1" : "SMITH1"},
+                                        {"CLIENTTYPE", n % 2 ? "G" : "S"},
+                                        {"CODE", "EXAM"},
+                                        {"DATE", "3/4/2024"},
+                                        {"EXTENDED", "10"}})
+                            .ok());
+        }
+    }
+    practice.files.closeAll();
+    const auto bytesOf = [&](int table) {
+        std::ifstream in(practice.path(table), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string bills = bytesOf(TableNo::Invoice);
+    const std::string patients = bytesOf(TableNo::Patient);
+    const std::string guarantors = bytesOf(TableNo::Contact);
+    // The lines of the last bill can no longer be read in bill-number order.
+    DamageLeafHolding(practice.path(TableNo::Tran), "INVOICE", 300);
+
+    EXPECT_FALSE(reset());
+    EXPECT_TRUE(messages.lastText().startsWith("Reset Balances could not change"))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(bytesOf(TableNo::Invoice), bills);
+    EXPECT_EQ(bytesOf(TableNo::Patient), patients);
+    EXPECT_EQ(bytesOf(TableNo::Contact), guarantors);
+    EXPECT_TRUE(WorkFiles::ResetOwed(QString::fromStdString(practice.path(TableNo::Tran))));
 }
 
 // The rebuilt tax line carries the provider bill entry gives it: that of the bill's first line
