@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <new>
 
 namespace tolvenix::db {
@@ -14,12 +16,38 @@ size_t roundedUp(size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
+// Freed blocks kept for the next request of their size, up to kPoolBytes in all: a maintenance
+// run builds the tags of one table after another, and each build would otherwise fault in and
+// clear fresh memory for arrays of the sizes the one before just gave back.
+constexpr size_t kPoolBytes = size_t{64} << 20;
+
+struct Pool {
+    std::mutex mutex;
+    std::multimap<size_t, void*> blocks;
+    size_t bytes = 0;
+};
+
+Pool& pool() {
+    static Pool p;
+    return p;
+}
+
 }  // namespace
 
 void* allocateHugePages(size_t bytes) {
+    const size_t size = roundedUp(bytes);
+    {
+        Pool& p = pool();
+        std::lock_guard lock(p.mutex);
+        if (auto kept = p.blocks.find(size); kept != p.blocks.end()) {
+            void* block = kept->second;
+            p.blocks.erase(kept);
+            p.bytes -= size;
+            return block;
+        }
+    }
     // Mapped one huge page larger, so that a huge-page boundary can start the block; the
     // pieces before and after it go back at once.
-    const size_t size = roundedUp(bytes);
     void* mapped =
         mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -34,7 +62,18 @@ void* allocateHugePages(size_t bytes) {
 }
 
 void freeHugePages(void* memory, size_t bytes) {
-    if (memory) (void)munmap(memory, roundedUp(bytes));
+    if (!memory) return;
+    const size_t size = roundedUp(bytes);
+    {
+        Pool& p = pool();
+        std::lock_guard lock(p.mutex);
+        if (p.bytes + size <= kPoolBytes) {
+            p.blocks.emplace(size, memory);
+            p.bytes += size;
+            return;
+        }
+    }
+    (void)munmap(memory, size);
 }
 
 }  // namespace tolvenix::db
