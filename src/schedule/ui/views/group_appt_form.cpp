@@ -139,7 +139,7 @@ void TGroupApptForm::FormSetup(bool reset) {
     m_view.options.earlyRow = true;
     m_dateEdit->setText(shortDateText(DateOfYmd(m_date)));
     setColumns();
-    m_view.LoadRepeatAppts();
+    loadSeries();
     ReadAppts();
     if (reset || !m_customWidths) standardWidths();
     setTimerActive(true);
@@ -236,7 +236,7 @@ void TGroupApptForm::AddEmployee() {
     const int column = currentColumn() < 0 ? 0 : std::min(currentColumn(), int(m_employees.size()));
     m_employees.insert(column, GroupColumn{*code, QString(), 0});
     setColumns();
-    m_view.LoadRepeatAppts();
+    loadSeries();
     ReadAppts();
     standardWidths();
     setCurrent(column, std::max(currentRow(), 0));
@@ -248,7 +248,7 @@ void TGroupApptForm::RemoveEmployee() {
     keepWidths();
     m_employees.removeAt(column);
     setColumns();
-    m_view.LoadRepeatAppts();
+    loadSeries();
     ReadAppts();
     standardWidths();
 }
