@@ -119,12 +119,13 @@ void TGroupApptForm::FormSetup(bool reset) {
         auto opened = db::Cursor::open(
             QFile::encodeName(AssignTableFile(m_files, TableNo::Employee)).toStdString(),
             db::AccessMode::Shared);
-        if (opened) m_table = std::move(*opened);
+        if (!ReportFailure(opened)) m_table = std::move(*opened);
     }
+    // A layout that could not be read shows no columns (never the ones of before) and says so.
     m_employees.clear();
     if (m_table) {
         auto layout = ReadGroupLayout(*m_table, reset);
-        if (layout) m_employees = *layout;
+        if (!ReportFailure(layout)) m_employees = *layout;
     }
     // The grid still shows the columns of before: the widths just read are not to be taken
     // from it.
