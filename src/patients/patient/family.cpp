@@ -55,7 +55,12 @@ db::Status forEachMember(TFileForm& files, const QString& client, Each each) {
     }
     patients->clearRange();
     for (uint32_t record : members) {
-        if (!patients->goTo(record)) continue;
+        // A member gone meanwhile is no longer of the family; one that could not be read is
+        // reported with the walk.
+        if (db::Status at = patients->goTo(record); !at) {
+            if (s && at.kind() != db::ErrorKind::NotFound) s = at;
+            continue;
+        }
         each(*patients);
     }
     const db::Status restored = patients->setIndex("CODE");
