@@ -77,6 +77,9 @@ db::Status ApptBook::ReadAppts() {
     // Whatever asks for the read, the rows typed so far are not lost with the old list.
     const db::Status written = WriteAppts();
     m_readOnlyText.clear();
+    // A day that cannot be read shows no rows, never those of the day read before.
+    m_slots.clear();
+    m_capped = false;
     // The day is taken before it is read, so what is shown is what the hold protects.
     if (dayLocking && takesHold && m_files.ScheduleLock && !dayHeld()) {
         ReleaseDay();
@@ -92,16 +95,15 @@ db::Status ApptBook::ReadAppts() {
     } else if (!dayLocking || !takesHold) {
         ReleaseDay();
     }
-    m_slots.clear();
-    m_capped = false;
     if (!m_files.Appt) return {};
     auto singles = ReadDaySingles(*m_files.Appt, m_files.Code.get(), employee, date);
     if (!singles) return singles.status();
     db::Cursor& appt = *m_files.Appt;
-    DayList day = BuildDaySlots(*singles, m_series, date, settings, statusFilter,
-                                [&appt](uint32_t recno) { return ReadExceptions(appt, recno); });
-    m_slots = std::move(day.rows);
-    m_capped = day.capped;
+    auto day = BuildDaySlots(*singles, m_series, date, settings, statusFilter,
+                             [&appt](uint32_t recno) { return ReadExceptions(appt, recno); });
+    if (!day) return day.status();
+    m_slots = std::move(day->rows);
+    m_capped = day->capped;
     return written;
 }
 
@@ -249,8 +251,9 @@ bool ApptBook::DeleteRow(int row, bool ask) {
             Messages::statusError(result);  // damage offers the repair
         return false;
     }
-    LoadRepeatAppts();
-    ReadAppts();
+    const db::Status loaded = LoadRepeatAppts();
+    const db::Status read = ReadAppts();
+    ReportFailure(loaded ? read : loaded);
     return true;
 }
 
@@ -367,7 +370,7 @@ int ApptBook::Paste(int row) {
     }
     if (s && recno != 0) s = addCopayNote(recno);
     if (!s) Messages::statusError(s);
-    ReadAppts();
+    if (const db::Status read = ReadAppts(); s) ReportFailure(read);
     const int at = rowOfRecord(recno);
     return at >= 0 ? at : row;
 }

@@ -52,7 +52,8 @@ db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailVa
     if (s) s = row.setNumber("ALARM_UNIT", v.alarmUnitIndex + 1);
     if (s) s = row.setNumber("REPEAT", v.rule.kind);
     if (s) s = row.setDate("END_DATE", JulianOfYmd(v.rule.end));
-    if (s) s = row.setMemoText("EXCEPTIONS", series ? v.exceptions.toStdString() : "");
+    if (s && !series) s = row.setMemoText("EXCEPTIONS", "");
+    if (s && series && v.exceptions) s = row.setMemoText("EXCEPTIONS", v.exceptions->toStdString());
     if (s) s = row.setNumber("FREQUENCY", v.rule.frequency);
     if (s) s = row.setNumber("REPEAT_ON", v.rule.repeatOn);
     if (s) s = row.setString("DAY_OF_WK", WeekdaysText(v.rule.weekdays).toStdString());
@@ -65,8 +66,10 @@ db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailVa
 }
 
 db::Status ExceptAndCopy(db::Cursor& series, int bookDate) {
+    // A list that could not be read is not replaced by the one new date.
     auto memo = series.memoText("EXCEPTIONS");
-    const QString list = memo ? QString::fromStdString(*memo).trimmed() : QString();
+    if (!memo) return memo.status();
+    const QString list = QString::fromStdString(*memo).trimmed();
     db::Status s = series.setMemoText("EXCEPTIONS", AddException(list, bookDate).toStdString());
     if (s) s = series.post();
     if (s) s = series.append();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "core/data/file_form.h"
 #include "schedule/repeat_rule.h"
@@ -32,7 +33,9 @@ struct ApptDetailValues {
     int color = 0;
     QString notes;
     RepeatRule rule;  // kind 0 for a single appointment
-    QString exceptions;
+    // The series' exception list; none when the stored one could not be read, which a save
+    // then keeps as it is.
+    std::optional<QString> exceptions = QString();
 };
 
 // Why the values cannot be stored (the message to show), empty when they can: a date that is

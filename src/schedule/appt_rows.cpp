@@ -87,8 +87,9 @@ RepeatAppt SeriesFromAppt(db::Cursor& appt) {
     r.rule.frequency = r.slot.frequency;
     r.rule.repeatOn = r.slot.repeatOn;
     r.rule.weekdays = ParseWeekdays(r.slot.weekdays);
+    // A list that could not be read is read again where a day is built, which reports it.
     auto exceptions = appt.memoText("EXCEPTIONS");
-    r.hasExceptions = exceptions.ok() && !QString::fromStdString(*exceptions).trimmed().isEmpty();
+    r.hasExceptions = !exceptions.ok() || !QString::fromStdString(*exceptions).trimmed().isEmpty();
     return r;
 }
 
@@ -142,12 +143,15 @@ db::Result<QList<RepeatAppt>> LoadSeries(db::Cursor& appt, const QString& employ
     return series;
 }
 
-std::optional<QString> ReadExceptions(db::Cursor& appt, uint32_t recno) {
+db::Result<QString> ReadExceptions(db::Cursor& appt, uint32_t recno) {
     const uint32_t back = appt.recordNumber();
-    std::optional<QString> text;
-    if (appt.goTo(recno)) {
-        auto memo = appt.memoText("EXCEPTIONS");
-        if (memo) text = QString::fromStdString(*memo);
+    db::Result<QString> text = QString();
+    if (db::Status s = appt.goTo(recno); !s) {
+        if (s.kind() != db::ErrorKind::NotFound) text = s;
+    } else if (auto memo = appt.memoText("EXCEPTIONS"); !memo) {
+        text = memo.status();
+    } else {
+        text = QString::fromStdString(*memo);
     }
     // Back where the caller stood; a failure is the caller's next read's to report.
     if (back != 0) (void)appt.goTo(back);

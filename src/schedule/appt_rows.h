@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/data/engine_failure.h"
@@ -47,9 +46,9 @@ db::Result<QList<ApptSlot>> ReadDaySingles(db::Cursor& appt, db::Cursor* code,
                                            const QString& employee, int ymd);
 // Every series of the employee (no cap: the buffer grows with them).
 db::Result<QList<RepeatAppt>> LoadSeries(db::Cursor& appt, const QString& employee);
-// EXCEPTIONS of the row with the record number, the cursor going back to its row afterwards;
-// nullopt when the row cannot be reached.
-std::optional<QString> ReadExceptions(db::Cursor& appt, uint32_t recno);
+// EXCEPTIONS of the row with the record number, the cursor going back to its row afterwards:
+// "" when the row is gone (it has no dates to leave out), the failure of the read otherwise.
+db::Result<QString> ReadExceptions(db::Cursor& appt, uint32_t recno);
 
 // Deletes the current row, or marks it PILOT_STAT 2 when PILOT_ID is not 0.
 db::Status DeleteOrMark(db::Cursor& row);

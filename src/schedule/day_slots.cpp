@@ -36,14 +36,15 @@ QList<ApptSlot> InterleaveDay(const QList<ApptSlot>& singles, const DaySettings&
     return rows;
 }
 
-QList<ApptSlot> Occurrences(const QList<RepeatAppt>& series, int ymd,
-                            const ExceptionsReader& exceptions) {
+db::Result<QList<ApptSlot>> Occurrences(const QList<RepeatAppt>& series, int ymd,
+                                        const ExceptionsReader& exceptions) {
     QList<ApptSlot> rows;
     for (const RepeatAppt& entry : series) {
         if (entry.slot.desc.isEmpty() || !OccursOn(entry.rule, ymd)) continue;
         if (entry.hasExceptions && exceptions) {
-            const std::optional<QString> list = exceptions(entry.slot.recno);
-            if (list && IsException(*list, ymd)) continue;
+            const db::Result<QString> list = exceptions(entry.slot.recno);
+            if (!list) return list.status();
+            if (IsException(*list, ymd)) continue;
         }
         // The series' own fields, without what belongs to the series row alone.
         ApptSlot row = entry.slot;
@@ -87,12 +88,15 @@ void MarkContinuations(QList<ApptSlot>& rows, int slot) {
     }
 }
 
-DayList BuildDaySlots(const QList<ApptSlot>& singles, const QList<RepeatAppt>& series, int ymd,
-                      const DaySettings& settings, int statusFilter,
-                      const ExceptionsReader& exceptions) {
+db::Result<DayList> BuildDaySlots(const QList<ApptSlot>& singles,
+                                  const QList<RepeatAppt>& series, int ymd,
+                                  const DaySettings& settings, int statusFilter,
+                                  const ExceptionsReader& exceptions) {
+    auto occurrences = Occurrences(series, ymd, exceptions);
+    if (!occurrences) return occurrences.status();
     DayList day;
     day.rows = InterleaveDay(singles, settings, statusFilter);
-    day.rows += Occurrences(series, ymd, exceptions);
+    day.rows += *occurrences;
     MergeSlots(day.rows);
     if (day.rows.size() > kMaxDayRows) {
         day.rows.resize(kMaxDayRows);

@@ -3,9 +3,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <optional>
 
 #include "schedule/appt_slot.h"
+#include "tolvenix/db/status.h"
 
 namespace tolvenix {
 
@@ -28,11 +28,13 @@ DaySettings RepairDaySettings(int apptLen, int firstAppt, int lastAppt);
 QList<ApptSlot> InterleaveDay(const QList<ApptSlot>& singles, const DaySettings& settings,
                               int statusFilter);
 
-// The series' exception list by record number, nullopt when the row is gone.
-using ExceptionsReader = std::function<std::optional<QString>(uint32_t recno)>;
-// A row for every loaded series that falls on the date.
-QList<ApptSlot> Occurrences(const QList<RepeatAppt>& series, int ymd,
-                            const ExceptionsReader& exceptions);
+// The series' exception list by record number ("" when the row is gone), or the failure of
+// its read.
+using ExceptionsReader = std::function<db::Result<QString>(uint32_t recno)>;
+// A row for every loaded series that falls on the date; a list that could not be read fails
+// the whole day, so a date taken out of a series never shows as if it were in it.
+db::Result<QList<ApptSlot>> Occurrences(const QList<RepeatAppt>& series, int ymd,
+                                        const ExceptionsReader& exceptions);
 
 // Stable sort by time, then drops the free rows that share their time with a neighbour.
 void MergeSlots(QList<ApptSlot>& rows);
@@ -43,8 +45,9 @@ struct DayList {
     QList<ApptSlot> rows;
     bool capped = false;  // more rows were needed than the list holds; the first ones are kept
 };
-// The whole day list: interleave, occurrences, merge, cap, continuation marks.
-DayList BuildDaySlots(const QList<ApptSlot>& singles, const QList<RepeatAppt>& series, int ymd,
+// The whole day list: interleave, occurrences, merge, cap, continuation marks; the failure of
+// an exception list's read otherwise.
+db::Result<DayList> BuildDaySlots(const QList<ApptSlot>& singles, const QList<RepeatAppt>& series, int ymd,
                       const DaySettings& settings, int statusFilter,
                       const ExceptionsReader& exceptions);
 

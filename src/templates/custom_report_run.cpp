@@ -48,9 +48,14 @@ db::Cursor* CustomReportRun::ownCursor(std::unique_ptr<db::Cursor>& slot, int ta
     if (!slot) {
         auto opened = db::Cursor::open(QFile::encodeName(m_files.tableFile(table)).toStdString(),
                                        db::AccessMode::Shared);
-        if (!opened) return nullptr;
-        // Rows read in another order than the report's would be the wrong report.
-        if (!(*opened)->setIndex(tag)) return nullptr;
+        // Rows read in another order than the report's would be the wrong report. A table
+        // the folder does not hold reads as none; one that cannot be opened stops the run.
+        const db::Status s = opened ? (*opened)->setIndex(tag) : opened.status();
+        if (!s) {
+            if (m_openFailure && !(!opened && s.kind() == db::ErrorKind::NotFound))
+                m_openFailure = s;
+            return nullptr;
+        }
         slot = std::move(*opened);
     }
     return slot.get();
@@ -104,7 +109,9 @@ db::Cursor* CustomReportRun::sameAsPrimary(db::Cursor* cursor) {
 }
 
 db::Status CustomReportRun::setUpCursors() {
+    m_openFailure = db::Status();
     db::Cursor* primary = reportTable(m_def.PriFile);
+    if (!m_openFailure) return m_openFailure;
     if (!primary)
         return db::Status(db::ErrorKind::NotFound,
                           QStringLiteral("The file %1 cannot be read.").arg(m_def.PriFile.trimmed()).toStdString());
@@ -121,6 +128,7 @@ db::Status CustomReportRun::setUpCursors() {
         m_slotNames[size_t(6 + n)] = squashed(m_def.RelFile[size_t(n)]);
         m_filterSlots[size_t(n)] = sameAsPrimary(reportTable(m_filters[size_t(n)].File));
     }
+    if (!m_openFailure) return m_openFailure;
     return checkFields();
 }
 

@@ -105,6 +105,9 @@ private:
     std::unique_ptr<db::Cursor> m_patient;  // TablePatient
     std::array<std::unique_ptr<db::Cursor>, 4> m_patients, m_addresses;
     std::map<int, std::unique_ptr<db::Cursor>> m_closedTables;
+    // The first table of the run's own that could not be opened (other than one the folder
+    // does not hold): the run stops on it rather than print without that table's values.
+    db::Status m_openFailure;
     std::array<db::Cursor*, 30> m_slots{};
     std::array<QString, 30> m_slotNames;  // the logical names, blanks removed, upper case
     std::array<db::Cursor*, 5> m_filterSlots{};

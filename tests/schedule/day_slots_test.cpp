@@ -23,7 +23,7 @@ QList<int> times(const QList<ApptSlot>& rows) {
 
 DayList build(const QList<ApptSlot>& singles, DaySettings settings,
               const QList<RepeatAppt>& series = {}, int filter = 0) {
-    return BuildDaySlots(singles, series, 20260105, settings, filter, {});
+    return BuildDaySlots(singles, series, 20260105, settings, filter, {}).value();
 }
 
 TEST(DaySlots, SettingsRepair) {
@@ -97,14 +97,19 @@ TEST(DaySlots, OccurrencesFollowSinglesAndReplaceFreeRows) {
     EXPECT_TRUE(day.rows[2].occurrence);
     EXPECT_EQ(day.rows[2].status, 0);
 
-    // The exception list names the shown date; a row that is gone keeps its occurrence.
+    // The exception list names the shown date; a row that is gone (no list) keeps its
+    // occurrence; a list that could not be read fails the day rather than show the date.
     const auto excepted = BuildDaySlots({}, {series}, 20260105, {30, 900, 900}, 0, [](uint32_t) {
-        return std::optional<QString>(QStringLiteral("20260104,20260105"));
+        return db::Result<QString>(QStringLiteral("20260104,20260105"));
     });
-    EXPECT_TRUE(excepted.rows[0].isFree());
+    EXPECT_TRUE(excepted->rows[0].isFree());
     const auto gone = BuildDaySlots({}, {series}, 20260105, {30, 900, 900}, 0,
-                                    [](uint32_t) { return std::optional<QString>(); });
-    EXPECT_EQ(gone.rows[0].desc, "Staff meeting");
+                                    [](uint32_t) { return db::Result<QString>(QString()); });
+    EXPECT_EQ(gone->rows[0].desc, "Staff meeting");
+    const auto unread = BuildDaySlots({}, {series}, 20260105, {30, 900, 900}, 0, [](uint32_t) {
+        return db::Result<QString>(db::Status(db::ErrorKind::Corrupt, "the memo chain is broken"));
+    });
+    EXPECT_EQ(unread.status().kind(), db::ErrorKind::Corrupt);
 }
 
 TEST(DaySlots, ContinuationMarks) {

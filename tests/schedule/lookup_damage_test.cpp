@@ -6,13 +6,16 @@
 
 #include "book_fixture.h"
 #include "core/cdx_pages.h"
+#include "core/memo_blocks.h"
 #include "core/data/damage_repair.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "schedule/day_print_table.h"
+#include "schedule/search/free_time.h"
 #include "schedule/ui/day_grid_model.h"
+#include "schedule/views/month_days.h"
 
 namespace tolvenix::test {
 namespace {
@@ -122,6 +125,55 @@ TEST_F(ScheduleLookupDamage, ADamagedCodePageLeavesColoursOutAndStopsTheSheet) {
         sheet.write(QFileInfo(QString::fromStdString(path(TableNo::Appt))).absolutePath(), m_book);
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(TableNamedIn(s), TableNo::Code) << s.message();
+}
+
+// A series whose exception list (taking out the book's day) cannot be read: no reading of the
+// day shows the series there, each fails with the damage instead, and the day book says so once.
+TEST_F(ScheduleLookupDamage, AnUnreadableExceptionListShowsNoTakenOutDay) {
+    addAppt({{"DATE", "1/1/2026"}, {"TIME", "930"}, {"DESC", "Lunch"}, {"REPEAT", "1"},
+             {"FREQUENCY", "1"}, {"EXCEPTIONS", "20260105"}});
+    m_files.files.closeAll();
+    BreakMemoHolding(path(TableNo::Appt), "20260105");
+    m_files.open();
+    ASSERT_TRUE(m_book.LoadRepeatAppts().ok());
+    const QList<RepeatAppt>& series = m_book.series();
+    ASSERT_EQ(series.size(), 1);
+
+    const auto shows = [](const QList<ApptSlot>& rows) {
+        for (const ApptSlot& row : rows)
+            if (row.desc == "Lunch") return true;
+        return false;
+    };
+    struct Pass {
+        const char* what;
+        std::function<db::Status(bool* shown)> read;
+    } passes[] = {
+        {"day book", [&](bool* shown) {
+             const db::Status s = m_book.ReadAppts();
+             *shown = shows(m_book.rows());
+             return s;
+         }},
+        {"free search", [&](bool* shown) {
+             auto rows = ReadFreeSearchDay(m_files.files, "DR1", kBookDate, m_book.settings, series);
+             *shown = rows && shows(*rows);
+             return rows.status();
+         }},
+        {"month", [&](bool* shown) {
+             auto lines = ReadMonthDay(nullptr, appt(), "DR1", kBookDate, series);
+             *shown = lines && lines->join('|').contains("Lunch");
+             return lines.status();
+         }},
+    };
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.what);
+        bool shown = true;
+        const db::Status s = pass.read(&shown);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(s.kind(), db::ErrorKind::Corrupt) << s.message();
+        EXPECT_EQ(TableNamedIn(s), TableNo::Appt) << s.message();
+    }
+    // The readings leave the telling to their windows.
+    EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
 }  // namespace

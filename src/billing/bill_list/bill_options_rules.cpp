@@ -11,15 +11,15 @@ namespace tolvenix {
 namespace {
 
 // Looks a code up on a shared cursor of the data module, which keeps its order; `read` takes
-// what it needs from the row found. False when the code is not on file.
-bool findOn(db::Cursor* cursor, const char* tag, const char* field, const QString& code,
-            const std::function<void(db::Cursor&)>& read = {}) {
+// what it needs from the row found. False when the code is not on file, the failure of the
+// search when it could not be made.
+db::Result<bool> findOn(db::Cursor* cursor, const char* tag, const char* field,
+                        const QString& code, const std::function<void(db::Cursor&)>& read = {}) {
     if (!cursor || code.trimmed().isEmpty()) return false;
     KeptOrder kept(cursor);
     auto found = FindCode(*cursor, tag, field, code.trimmed());
-    if (!found || !*found) return false;
-    if (read) read(*cursor);
-    return true;
+    if (found && *found && read) read(*cursor);
+    return found;
 }
 
 QString personName(db::Cursor& row) {
@@ -30,7 +30,7 @@ QString personName(db::Cursor& row) {
 
 }  // namespace
 
-bool ProviderOnFile(TFileForm& files, const QString& provider) {
+db::Result<bool> ProviderOnFile(TFileForm& files, const QString& provider) {
     return findOn(files.Employee.get(), "EMPLOYEE", "EMPLOYEE", provider);
 }
 
@@ -41,10 +41,12 @@ QString InsurerGroupCaption(int insurer, const QString& code) {
     return code.trimmed().isEmpty() ? caption : caption + QStringLiteral(" - ") + code.trimmed();
 }
 
-QString InsuredName(TFileForm& files, const QString& kind, const QString& code) {
+QString InsuredName(TFileForm& files, const QString& kind, const QString& code,
+                    FirstFailure& failures) {
     db::Cursor* table = kind.trimmed() == u"G" ? files.Contact.get() : files.Patient.get();
     QString name;
-    findOn(table, "CODE", "CODE", code, [&](db::Cursor& row) { name = personName(row); });
+    failures.failed(findOn(table, "CODE", "CODE", code,
+                           [&](db::Cursor& row) { name = personName(row); }).status());
     return name;
 }
 

@@ -158,8 +158,12 @@ db::Status FeeAdjustSession::calculate(const FeeAdjustment& adjustment) {
 db::Status FeeAdjustSession::save() {
     if (!m_cursor) return {};
     for (uint32_t recno : m_proposed) {
-        // A row no longer shown (another schedule chosen since) keeps its fee.
-        if (!m_cursor->goTo(recno)) continue;
+        // A row no longer shown (another schedule chosen since) keeps its fee; one that could
+        // not be read stops the save, which says so.
+        if (db::Status at = m_cursor->goTo(recno); !at) {
+            if (at.kind() == db::ErrorKind::NotFound) continue;
+            return at;
+        }
         db::Status s = m_cursor->edit();
         if (s) s = m_cursor->setNumber("AMOUNT", m_cursor->asNumber("SAVE_FEE"));
         if (s) s = m_cursor->setNumber("WO_AMOUNT", m_cursor->asNumber("SAVE_WO"));

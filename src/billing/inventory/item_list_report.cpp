@@ -38,16 +38,17 @@ QString Quantity(double value) {
 
 }  // namespace
 
-std::vector<ItemListRow> ItemListRows(db::Cursor& codes, const ItemListOptions& options) {
+db::Result<std::vector<ItemListRow>> ItemListRows(db::Cursor& codes, const ItemListOptions& options) {
     std::vector<ItemListRow> rows;
-    if (!codes.setIndex("CODE")) return rows;
+    if (db::Status s = codes.setIndex("CODE"); !s) return s;
     const QString from = options.from.trimmed(), to = options.to.trimmed();
     KeyBuilder low, high;
     low.code(from.toStdString());
     if (!to.isEmpty()) high.code(to.toStdString());
-    if (!SetKeyRange(codes, low, high)) return rows;
+    if (db::Status s = SetKeyRange(codes, low, high); !s) return s;
     const bool stockOnly = options.reorder || options.inventoryOnly;
-    for (db::Status s = codes.first(); s && !codes.eof(); s = codes.next()) {
+    db::Status s = codes.first();
+    for (; s && !codes.eof(); s = codes.next()) {
         ItemListRow row;
         row.inventory = codes.asBool("INVENTORY");
         row.onHand = codes.asNumber("ON_HAND");
@@ -60,6 +61,7 @@ std::vector<ItemListRow> ItemListRows(db::Cursor& codes, const ItemListOptions& 
         rows.push_back(row);
     }
     codes.clearRange();
+    if (!s) return s;
     return rows;
 }
 

@@ -22,8 +22,9 @@ struct ItemListRow {
     bool inventory = false;
 };
 
-// The codes the report prints, in code order (tag CODE of `codes`).
-std::vector<ItemListRow> ItemListRows(db::Cursor& codes, const ItemListOptions& options);
+// The codes the report prints, in code order (tag CODE of `codes`); the failure of the read
+// when it could not read them all (a list printed short would read as the whole list).
+db::Result<std::vector<ItemListRow>> ItemListRows(db::Cursor& codes, const ItemListOptions& options);
 // "Inventory Listing", "Billing Code List" or "Inventory Reorder Report".
 QString ItemListTitle(const ItemListOptions& options);
 // Lays the report out into a writer that is set up but not begun; false when the writer

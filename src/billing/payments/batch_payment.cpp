@@ -206,12 +206,13 @@ BatchPayment::OptionRows BatchPayment::BillOptionRows(uint32_t billRecno) {
     return rows;
 }
 
-QString BatchPayment::Notes(uint32_t recno, bool line) {
-    if (!m_started) return {};
+db::Result<QString> BatchPayment::Notes(uint32_t recno, bool line) {
+    if (!m_started) return QString();
     db::Cursor& row = line ? *m_c->lines : *m_c->bills;
-    if (!row.goTo(recno)) return {};
+    if (db::Status s = row.goTo(recno); !s) return s;
     const auto notes = row.memoText("NOTES");
-    return notes ? QString::fromStdString(*notes) : QString();
+    if (!notes) return notes.status();
+    return QString::fromStdString(*notes);
 }
 
 QString BatchPayment::RowPatientText(uint32_t recno, bool line) {

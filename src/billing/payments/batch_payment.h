@@ -125,8 +125,9 @@ public:
 
     // The patient text of a bill (`line` false) or charge line, as patientText().
     QString RowPatientText(uint32_t recno, bool line);
-    // The notes memo of a bill (`line` false) or of a charge line, for the memo under the grids.
-    QString Notes(uint32_t recno, bool line);
+    // The notes memo of a bill (`line` false) or of a charge line, for the memo under the grids;
+    // the failure of its read (notes that could not be read are not to be typed over).
+    db::Result<QString> Notes(uint32_t recno, bool line);
     db::Status SetNotes(uint32_t recno, bool line, const QString& text);
 
     // "&Bill Options...": pending edits posted, the bill cursor on the bill, with the party's

@@ -69,6 +69,20 @@ bool FirstFailure::report() {
     return ReportFailure(std::exchange(m_first, db::Status()));
 }
 
+bool DrawnFailure::found(const db::Result<bool>& answer) {
+    return !failed(answer.status()) && *answer;
+}
+
+bool DrawnFailure::failed(const db::Status& answer) {
+    if (answer) return false;
+    if (!m_told) {
+        m_told = true;
+        m_first.failed(answer);
+        QMetaObject::invokeMethod(m_context, [this] { m_first.report(); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
 bool RestoreOrder(db::Cursor& cursor, std::string_view tag, uint32_t recno) {
     if (ReportFailure(cursor.setIndex(tag))) return false;
     return recno == 0 || !ReportFailure(cursor.goTo(recno));

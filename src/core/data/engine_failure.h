@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <string_view>
@@ -44,6 +45,27 @@ public:
 
 private:
     db::Status m_first;
+};
+
+// The look-ups a view makes while it draws (a model's data()): a row whose search failed shows
+// without the looked-up text, and the first failure of a pass is reported once the event that
+// drew it is over, never from inside a paint event. A pass ends at newPass() (the model's
+// reset): until then later failures are not reported again, so a repaint after the box asks
+// nothing more.
+class DrawnFailure {
+public:
+    // `context` (the model) outlives the queued report or takes it with it.
+    explicit DrawnFailure(QObject* context) : m_context(context) {}
+    // Whether the search found its row; a failure counts as not found.
+    bool found(const db::Result<bool>& answer);
+    // True when the answer was a failure.
+    bool failed(const db::Status& answer);
+    void newPass() { m_told = false; }
+
+private:
+    QObject* m_context;
+    FirstFailure m_first;
+    bool m_told = false;  // a failure of this pass is reported or on its way
 };
 
 // Puts a cursor on the order `tag` and back on row `recno` (0: the order's first row stays), as

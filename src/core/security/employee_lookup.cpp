@@ -32,19 +32,26 @@ EmployeeRow ReadEmployeeRow(db::Cursor& employees) {
     return row;
 }
 
-std::optional<EmployeeRow> FindEmployee(db::Cursor& employees, const QString& code) {
+db::Result<std::optional<EmployeeRow>> FindEmployee(db::Cursor& employees, const QString& code) {
+    using Found = std::optional<EmployeeRow>;
     const QString wanted = code.trimmed();
-    if (wanted.isEmpty()) return std::nullopt;
-    if (employees.indexName() == kEmployeeTag || employees.setIndex(kEmployeeTag)) {
+    if (wanted.isEmpty()) return Found();
+    db::Status ordered;
+    if (employees.indexName() != kEmployeeTag) ordered = employees.setIndex(kEmployeeTag);
+    if (ordered) {
         auto found = employees.seek(db::IndexKey::text(wanted.toStdString()));
-        if (!found || !*found) return std::nullopt;
-        return ReadEmployeeRow(employees);
+        if (!found) return found.status();
+        return *found ? Found(ReadEmployeeRow(employees)) : Found();
     }
-    // A table without its index (before a rebuild) is still small enough to walk.
-    for (db::Status s = employees.first(); s && !employees.eof(); s = employees.next()) {
-        if (text(employees, "EMPLOYEE").trimmed() == wanted) return ReadEmployeeRow(employees);
+    // A table without its index (before a rebuild) is still small enough to walk; an index
+    // that is there but cannot be read is the failure.
+    if (ordered.kind() != db::ErrorKind::NotFound) return ordered;
+    db::Status s = employees.first();
+    for (; s && !employees.eof(); s = employees.next()) {
+        if (text(employees, "EMPLOYEE").trimmed() == wanted) return Found(ReadEmployeeRow(employees));
     }
-    return std::nullopt;
+    if (!s) return s;
+    return Found();
 }
 
 db::Result<QStringList> EmployeeAdmins(db::Cursor& employees) {

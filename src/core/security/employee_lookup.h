@@ -28,8 +28,9 @@ EmployeeRow ReadEmployeeRow(db::Cursor& employees);
 
 // Moves to the row whose code equals `code` (both trimmed), through the EMPLOYEE tag when the
 // table has its index (the cursor is left in that order); nullopt, and the position is
-// unspecified, when there is none.
-std::optional<EmployeeRow> FindEmployee(db::Cursor& employees, const QString& code);
+// unspecified, when there is none; the failure of the search when it could not be made (a
+// damaged index is not an employee that is missing).
+db::Result<std::optional<EmployeeRow>> FindEmployee(db::Cursor& employees, const QString& code);
 
 // ADMIN of every visible row, first to last; the read error when the walk fails part-way.
 db::Result<QStringList> EmployeeAdmins(db::Cursor& employees);

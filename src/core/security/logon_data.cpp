@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/security/session.h"
 #include "core/security/task_reminders.h"
 
@@ -18,9 +19,13 @@ std::optional<QString> LogonData::firmOptions() const {
 }
 
 std::optional<EmployeeRow> LogonData::findEmployee(const QString& code) const {
+    // An employee that could not be read is no employee (the logon is refused), and the
+    // failure is shown.
     auto employees = OpenEmployeeCursor(tableFile(TableNo::Employee), db::AccessMode::ReadOnly);
-    if (!employees) return std::nullopt;
-    return FindEmployee(**employees, code);
+    if (ReportFailure(employees)) return std::nullopt;
+    auto found = FindEmployee(**employees, code);
+    if (ReportFailure(found)) return std::nullopt;
+    return *found;
 }
 
 LogonResult LogonData::attempt(LogonAttempts& attempts, const QString& code,

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/security/rights.h"
 #include "core/security/session.h"
@@ -11,18 +12,20 @@
 namespace tolvenix {
 namespace {
 
-// The ADMIN of the employee's visible row, nullopt when there is none.
+// The ADMIN of the employee's visible row, nullopt when there is none. A row that could not
+// be read counts as none (no clearance), and the failure is shown.
 std::optional<QString> employeeAdmin(TFileForm& files, const QString& code) {
     auto cursor =
         db::Cursor::open(QFile::encodeName(AssignTableFile(files, TableNo::Employee)).toStdString(),
                          db::AccessMode::ReadOnly);
-    if (!cursor) return std::nullopt;
+    if (ReportFailure(cursor)) return std::nullopt;
     db::Cursor& employees = **cursor;
     const PracticeTableInfo* info = TableInfo(TableNo::Employee);
-    if (!employees.setIndex(info->sharedIndex) || !employees.setFilter(info->sharedFilter))
-        return std::nullopt;
+    db::Status s = employees.setIndex(info->sharedIndex);
+    if (s) s = employees.setFilter(info->sharedFilter);
+    if (ReportFailure(s)) return std::nullopt;
     auto found = employees.seek(db::IndexKey::text(code.trimmed().toStdString()));
-    if (!found || !*found) return std::nullopt;
+    if (ReportFailure(found) || !*found) return std::nullopt;
     return QString::fromStdString(employees.asString("ADMIN"));
 }
 

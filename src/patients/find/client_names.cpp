@@ -13,7 +13,7 @@ db::Cursor* ClientNameLookup::cursor(int table) {
     if (!own) {
         auto opened = db::Cursor::open(QFile::encodeName(m_files.tableFile(table)).toStdString(),
                                        db::AccessMode::Shared);
-        if (!opened) return nullptr;
+        if (m_failures.failed(opened.status())) return nullptr;
         own = std::move(*opened);
     }
     return own.get();
@@ -28,8 +28,8 @@ QString ClientNameLookup::name(const QString& clientType, const QString& client)
     db::Cursor* party = cursor(type == QLatin1String("P") ? TableNo::Patient : TableNo::Contact);
     QString found;
     if (party) {
-        auto onFile = FindCode(*party, "CODE", "CODE", client.trimmed());
-        if (onFile && *onFile) found = ListNameText(*party);
+        if (m_failures.found(FindCode(*party, "CODE", "CODE", client.trimmed())))
+            found = ListNameText(*party);
     }
     m_names.insert(key, found);
     return found;
@@ -37,6 +37,7 @@ QString ClientNameLookup::name(const QString& clientType, const QString& client)
 
 void ClientNameLookup::clear() {
     m_names.clear();
+    m_failures.newPass();
     m_patients.reset();
     m_contacts.reset();
 }

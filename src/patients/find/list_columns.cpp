@@ -16,16 +16,17 @@ QString ListNameText(db::Cursor& row) {
                                   " " + row.asString("MIDDLE"));
 }
 
-QString PatientListClientName(TFileForm& files, db::Cursor& patient) {
+db::Result<QString> PatientListClientName(TFileForm& files, db::Cursor& patient) {
     const std::string type = patient.asString("CLIENTTYPE");
     if (type == "S") return QStringLiteral("(Self)");
     db::Cursor* party = type == "P"   ? files.Patient.get()
                         : type == "G" ? files.Contact.get()
                                       : nullptr;
-    if (!party) return {};
+    if (!party) return QString();
     auto found = FindCode(*party, "CODE", "CODE",
                           QString::fromStdString(patient.asString("CLIENT")).trimmed());
-    return found && *found ? ListNameText(*party) : QString();
+    if (!found) return found.status();
+    return *found ? ListNameText(*party) : QString();
 }
 
 QString ContactListPhoneText(db::Cursor& contact) {

@@ -55,7 +55,12 @@ db::Status forEachMember(TFileForm& files, const QString& client, Each each) {
     }
     patients->clearRange();
     for (uint32_t record : members) {
-        if (!patients->goTo(record)) continue;
+        // A member gone meanwhile is no longer of the family; one that could not be read is
+        // reported with the walk.
+        if (db::Status at = patients->goTo(record); !at) {
+            if (s && at.kind() != db::ErrorKind::NotFound) s = at;
+            continue;
+        }
         each(*patients);
     }
     const db::Status restored = patients->setIndex("CODE");
@@ -68,22 +73,24 @@ QList<FamilyRow> FamilyRows(TFileForm& files, db::Cursor& patient) {
     QList<FamilyRow> rows;
     const QDate today = Clock::instance().now().date();
     const QString client = RowText(patient, "CLIENT").trimmed();
+    // A family shown short is reported (its rows would read as the whole family), once.
+    FirstFailure failures;
     if (RowText(patient, "CLIENTTYPE").trimmed() == QLatin1String("G") && files.Contact) {
         KeptOrder kept(files.Contact.get());
-        auto found = FindCode(*files.Contact, "CODE", "CODE", client);
-        if (found && *found && !hiddenForHandHeld(*files.Contact)) {
+        if (failures.found(FindCode(*files.Contact, "CODE", "CODE", client)) &&
+            !hiddenForHandHeld(*files.Contact)) {
             FamilyRow row = rowOf(*files.Contact, QStringLiteral("Guarantor"), today);
             row.balance = CurrencyText(0);
             rows.append(row);
         }
     }
-    // A family shown short is reported: its rows would read as the whole family.
-    ReportFailure(forEachMember(files, client, [&](db::Cursor& member) {
+    failures.failed(forEachMember(files, client, [&](db::Cursor& member) {
         if (hiddenForHandHeld(member)) return;
         FamilyRow row = rowOf(member, QStringLiteral("Patient"), today);
         row.balance = CurrencyText(member.asNumber("BALANCE"));
         rows.append(row);
     }));
+    failures.report();
     return rows;
 }
 

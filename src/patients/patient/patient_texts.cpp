@@ -14,12 +14,12 @@ namespace tolvenix {
 
 namespace {
 
-// Finds a code on a shared cursor's CODE tag, leaving its order as it was.
-bool findParty(db::Cursor* cursor, const QString& code) {
+// Finds a code on a shared cursor's CODE tag, leaving its order as it was: found, not found,
+// or the failure of the search.
+db::Result<bool> findParty(db::Cursor* cursor, const QString& code) {
     if (!cursor || code.trimmed().isEmpty()) return false;
     KeptOrder kept(cursor);
-    auto found = FindCode(*cursor, "CODE", "CODE", code.trimmed());
-    return found && *found;
+    return FindCode(*cursor, "CODE", "CODE", code.trimmed());
 }
 
 }  // namespace
@@ -86,14 +86,17 @@ QString LastPaymentText(db::Cursor& patient) {
     return result + CurrencyText(patient.asNumber("LAST_PMT"));
 }
 
-ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient) {
+ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient, FirstFailure& failures) {
     const QString type = RowText(patient, "CLIENTTYPE").trimmed();
     const QString code = RowText(patient, "CLIENT").trimmed();
     db::Cursor* party = type == QLatin1String("P")   ? files.Patient.get()
                         : type == QLatin1String("G") ? files.Contact.get()
                                                      : nullptr;
     if (!party) return {QStringLiteral("Self"), patient.asNumber("FAMILY_BAL")};
-    if (!findParty(party, code)) return {kInvalidGuarantorSelectedText, std::nullopt};
+    const db::Result<bool> found = findParty(party, code);
+    // A party that could not be read is neither shown nor called invalid.
+    if (failures.failed(found.status())) return {QString(), std::nullopt};
+    if (!*found) return {kInvalidGuarantorSelectedText, std::nullopt};
     QString shown = RowText(*party, "CODE").trimmed() + ", " +
                     RowText(*party, "FIRSTNAME").trimmed() + " " +
                     RowText(*party, "LASTNAME").trimmed();
@@ -101,9 +104,10 @@ ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient) {
     return {shown, party->asNumber("FAMILY_BAL")};
 }
 
-QString InsuranceCompanyName(TFileForm& files, const QString& code) {
+QString InsuranceCompanyName(TFileForm& files, const QString& code, FirstFailure& failures) {
     db::Cursor* contacts = files.Contact.get();
-    return findParty(contacts, code) ? RowText(*contacts, "COMPANY").trimmed() : QString();
+    return failures.found(findParty(contacts, code)) ? RowText(*contacts, "COMPANY").trimmed()
+                                                     : QString();
 }
 
 }  // namespace tolvenix

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "tolvenix/db/cursor.h"
 
@@ -40,14 +41,16 @@ QString LastPaymentText(db::Cursor& patient);
 
 // The responsible party of the header and its family balance: "Self" and the patient's own;
 // the responsible patient ("... (Patient)") or guarantor by code; "Invalid Guarantor
-// Selected" and no balance when the party is not on file.
+// Selected" and no balance when the party is not on file; nothing when its search failed (kept
+// in `failures`, for the caller to report once its page is filled).
 struct ResponsibleParty {
     QString text;
     std::optional<double> familyBalance;
 };
-ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient);
+ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient, FirstFailure& failures);
 
-// The COMPANY of a contact code, empty when not found.
-QString InsuranceCompanyName(TFileForm& files, const QString& code);
+// The COMPANY of a contact code, empty when not found or when its search failed (kept in
+// `failures`).
+QString InsuranceCompanyName(TFileForm& files, const QString& code, FirstFailure& failures);
 
 }  // namespace tolvenix

@@ -11,15 +11,18 @@
 
 namespace tolvenix {
 
-TextSearchOutcome RunTextSearch(ApptBook& book, const QString& text, int from, int to,
-                                const std::function<SearchHitAnswer(int row)>& onHit,
-                                const std::function<bool()>& stopRequested) {
+namespace {
+
+// A day that could not be read is passed over; its failure is kept in `failures`.
+TextSearchOutcome searchText(ApptBook& book, const QString& text, int from, int to,
+                             const std::function<SearchHitAnswer(int row)>& onHit,
+                             const std::function<bool()>& stopRequested, FirstFailure& failures) {
     const QString key = SearchKey(text);
     if (from <= 0 || to <= 0) return {};
     for (QDate day = DateOfYmd(from); DateToYmd(day) <= to; day = day.addDays(1)) {
         if (stopRequested && stopRequested()) return {TextSearchOutcome::Stopped, 0, -1};
         book.date = DateToYmd(day);
-        if (!book.ReadAppts()) continue;
+        if (failures.failed(book.ReadAppts())) continue;
         for (int i = 0; i < book.rowCount(); ++i) {
             if (!DescriptionMatches(book.rows()[i].desc, key)) continue;
             switch (onHit(i)) {
@@ -33,6 +36,18 @@ TextSearchOutcome RunTextSearch(ApptBook& book, const QString& text, int from, i
         }
     }
     return {};
+}
+
+}  // namespace
+
+TextSearchOutcome RunTextSearch(ApptBook& book, const QString& text, int from, int to,
+                                const std::function<SearchHitAnswer(int row)>& onHit,
+                                const std::function<bool()>& stopRequested) {
+    // The first day that could not be read is reported once the search ends.
+    FirstFailure failures;
+    const TextSearchOutcome outcome = searchText(book, text, from, to, onHit, stopRequested, failures);
+    failures.report();
+    return outcome;
 }
 
 namespace {
@@ -75,9 +90,10 @@ bool bookSlot(ApptBook& book, const FreeSearchRequest& request, int date, int ti
         const db::Status held = HoldDay(*files.ScheduleLock, book.employee, date);
         if (!held) {
             ReleaseDayHold(*files.ScheduleLock);
-            Messages::error(held.kind() == db::ErrorKind::Locked
-                                ? kScheduleDayInUseMessage
-                                : QString::fromStdString(held.message()));
+            if (held.kind() == db::ErrorKind::Locked)
+                Messages::error(kScheduleDayInUseMessage);
+            else
+                Messages::statusError(held);
             return false;
         }
     }
@@ -87,17 +103,17 @@ bool bookSlot(ApptBook& book, const FreeSearchRequest& request, int date, int ti
     return bool(s);
 }
 
-}  // namespace
-
-FreeSearchOutcome RunFreeSearch(ApptBook& book, const FreeSearchRequest& request,
-                                const std::function<FreeAnswer(int date, int time)>& onCandidate) {
+// A day that could not be read is passed over; its failure is kept in `failures`.
+FreeSearchOutcome searchFree(ApptBook& book, const FreeSearchRequest& request,
+                             const std::function<FreeAnswer(int date, int time)>& onCandidate,
+                             FirstFailure& failures) {
     if (request.from <= 0 || request.to <= 0) return {};
     for (QDate day = DateOfYmd(request.from); DateToYmd(day) <= request.to; day = day.addDays(1)) {
         if (!request.weekdays[day.dayOfWeek() % 7]) continue;
         const int date = DateToYmd(day);
         book.date = date;
         auto rows = ReadFreeSearchDay(book.files(), book.employee, date, book.settings, book.series());
-        if (!rows) continue;
+        if (failures.failed(rows.status())) continue;
         bool nextDay = false;
         for (int i = NextFreeSlot(*rows, 0, request.windowStart, request.windowEnd, request.length);
              i >= 0 && !nextDay;
@@ -122,6 +138,17 @@ FreeSearchOutcome RunFreeSearch(ApptBook& book, const FreeSearchRequest& request
         }
     }
     return {};
+}
+
+}  // namespace
+
+FreeSearchOutcome RunFreeSearch(ApptBook& book, const FreeSearchRequest& request,
+                                const std::function<FreeAnswer(int date, int time)>& onCandidate) {
+    // The first day that could not be read is reported once the search ends.
+    FirstFailure failures;
+    const FreeSearchOutcome outcome = searchFree(book, request, onCandidate, failures);
+    failures.report();
+    return outcome;
 }
 
 }  // namespace tolvenix

@@ -22,9 +22,10 @@ db::Result<QList<ApptSlot>> ReadFreeSearchDay(TFileForm& files, const QString& e
     QList<ApptSlot> busy;
     for (const ApptSlot& row : *singles)
         if (KeepsTimeBusy(row.status)) busy.append(row);
-    DayList day = BuildDaySlots(busy, series, ymd, settings, 0,
-                                [&appt](uint32_t recno) { return ReadExceptions(appt, recno); });
-    return day.rows;
+    auto day = BuildDaySlots(busy, series, ymd, settings, 0,
+                             [&appt](uint32_t recno) { return ReadExceptions(appt, recno); });
+    if (!day) return day.status();
+    return day->rows;
 }
 
 int NextFreeSlot(const QList<ApptSlot>& rows, int from, int windowStart, int windowEnd,

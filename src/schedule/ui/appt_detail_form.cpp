@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/security/rights.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
@@ -334,7 +335,9 @@ void TApptDetailForm::loadRow() {
     m_length->setText(LengthDigits(int(row.asNumber("LENGTH"))));
     m_patient->setText(QString::fromStdString(row.asString("PATIENT")));
     m_procedure->setText(QString::fromStdString(row.asString("PROCEDURE")));
+    // A list that could not be read is reported; the save then keeps it as stored.
     auto exceptions = row.memoText("EXCEPTIONS");
+    m_exceptionsUnread = ReportFailure(exceptions);
     m_exceptions = exceptions ? QString::fromStdString(*exceptions).trimmed() : QString();
     m_newPatient->setChecked(row.asBool("NEW_PAT"));
     const int status = PendingStatus != 0 ? PendingStatus : int(row.asNumber("STATUS"));
@@ -368,6 +371,7 @@ void TApptDetailForm::loadNew() {
     m_alarmLead->clear();
     m_alarmUnit->setCurrentIndex(-1);
     m_exceptions.clear();
+    m_exceptionsUnread = false;
 }
 
 void TApptDetailForm::spinTime(bool up) {
@@ -489,7 +493,10 @@ ApptDetailValues TApptDetailForm::values() const {
     v.color = m_color;
     v.notes = m_notes->toPlainText();
     v.rule = m_rule;
-    v.exceptions = m_exceptions;
+    if (m_exceptionsUnread)
+        v.exceptions.reset();
+    else
+        v.exceptions = m_exceptions;
     return v;
 }
 

@@ -130,6 +130,7 @@ private:
     std::unique_ptr<db::Cursor> m_table;
     RepeatRule m_rule;
     QString m_exceptions;
+    bool m_exceptionsUnread = false;  // the stored list could not be read
     int m_color = 0;
     int m_seriesFlag = 0;
     int m_dateToShow = 0;

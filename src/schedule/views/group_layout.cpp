@@ -8,15 +8,20 @@ namespace tolvenix {
 
 namespace {
 
-bool anyScheduled(db::Cursor& employees) {
-    for (db::Status s = employees.first(); s && !employees.eof(); s = employees.next())
+// Whether an employee keeps a book, or the failure of the walk (not taken for "nobody").
+db::Result<bool> anyScheduled(db::Cursor& employees) {
+    db::Status s = employees.first();
+    for (; s && !employees.eof(); s = employees.next())
         if (employees.asBool("SCHEDULE")) return true;
+    if (!s) return s;
     return false;
 }
 
-bool savedLayoutExists(db::Cursor& employees) {
-    if (!employees.setIndex("GROUP") || !employees.last() || employees.eof()) return false;
-    return employees.asNumber("GROUPWIDTH") >= 1;
+// Whether a layout was saved, or the failure of its read (not taken for "none saved").
+db::Result<bool> savedLayoutExists(db::Cursor& employees) {
+    if (db::Status s = employees.setIndex("GROUP"); !s) return s;
+    if (db::Status s = employees.last(); !s) return s;
+    return !employees.eof() && employees.asNumber("GROUPWIDTH") >= 1;
 }
 
 }  // namespace
@@ -24,8 +29,12 @@ bool savedLayoutExists(db::Cursor& employees) {
 db::Result<QList<GroupColumn>> ReadGroupLayout(db::Cursor& employees, bool reset) {
     if (db::Status s = employees.refresh(); !s) return s;
     if (db::Status s = employees.setIndex("EMPLOYEE"); !s) return s;
-    const bool scheduled = anyScheduled(employees);
-    const bool saved = !reset && savedLayoutExists(employees);
+    const db::Result<bool> anyBook = anyScheduled(employees);
+    if (!anyBook) return anyBook.status();
+    const bool scheduled = *anyBook;
+    const db::Result<bool> layout = reset ? db::Result<bool>(false) : savedLayoutExists(employees);
+    if (!layout) return layout.status();
+    const bool saved = *layout;
     if (!saved) {
         if (db::Status s = employees.setIndex("EMPLOYEE"); !s) return s;
     }
@@ -60,7 +69,11 @@ DaySettings GroupDaySettings(db::Cursor& employees, const QList<GroupColumn>& co
 }
 
 void SaveGroupLayout(db::Cursor& employees, const QList<GroupColumn>& columns) {
-    for (db::Status s = employees.first(); s && !employees.eof(); s = employees.next()) {
+    // A row whose edit fails keeps its old place (the layout is only a preference); a failed
+    // walk or search is reported once.
+    FirstFailure failures;
+    db::Status walk = employees.first();
+    for (; walk && !employees.eof(); walk = employees.next()) {
         if (employees.isBlank("GROUP") && employees.isBlank("GROUPWIDTH")) continue;
         db::Status e = employees.edit();
         if (e) e = employees.setBlank("GROUP");
@@ -68,9 +81,9 @@ void SaveGroupLayout(db::Cursor& employees, const QList<GroupColumn>& columns) {
         if (e) e = employees.post();
         if (!e) employees.cancel();
     }
+    failures.failed(walk);
     QSet<QString> saved;
     int position = 0;
-    FirstFailure failures;
     for (const GroupColumn& c : columns) {
         ++position;
         if (saved.contains(c.employee) || !SeekEmployee(&employees, c.employee, failures)) continue;

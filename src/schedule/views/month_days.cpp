@@ -86,7 +86,8 @@ db::Result<QStringList> ReadMonthDay(db::Cursor* task, db::Cursor& appt, const Q
         for (const ApptSlot& row : *singles) lines.append(MonthApptLine(row.time, row.desc));
         const auto occurrences = ViewOccurrences(
             series, ymd, [&appt](uint32_t recno) { return ReadExceptions(appt, recno); });
-        for (const ApptSlot& row : occurrences) lines.append(MonthApptLine(row.time, row.desc));
+        if (!occurrences) return occurrences.status();
+        for (const ApptSlot& row : *occurrences) lines.append(MonthApptLine(row.time, row.desc));
     }
     SortMonthLines(lines);
     return lines;

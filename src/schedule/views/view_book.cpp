@@ -89,25 +89,29 @@ const QList<RepeatAppt>& ApptViewBook::series(const QString& employee) const {
 }
 
 db::Status ApptViewBook::ReadAppts() {
-    QList<ViewColumnAppts> appts;
+    QList<ViewColumnAppts> appts(columns.size());
+    db::Status s;
     if (m_files.Appt) {
         db::Cursor& appt = *m_files.Appt;
         const ExceptionsReader exceptions = [&appt](uint32_t recno) {
             return ReadExceptions(appt, recno);
         };
-        for (const ViewColumn& column : columns) {
-            ViewColumnAppts day;
-            auto singles = ReadDaySingles(appt, m_files.Code.get(), column.employee, column.date);
-            if (!singles) return singles.status();
-            day.singles = std::move(*singles);
-            day.occurrences = ViewOccurrences(series(column.employee), column.date, exceptions);
-            appts.append(day);
+        for (qsizetype c = 0; s && c < columns.size(); ++c) {
+            auto singles = ReadDaySingles(appt, m_files.Code.get(), columns[c].employee,
+                                          columns[c].date);
+            auto occurrences = singles ? ViewOccurrences(series(columns[c].employee),
+                                                         columns[c].date, exceptions)
+                                       : db::Result<QList<ApptSlot>>(singles.status());
+            s = occurrences.status();
+            if (!s) break;
+            appts[c].singles = std::move(*singles);
+            appts[c].occurrences = std::move(*occurrences);
         }
-    } else {
-        appts.resize(columns.size());
     }
+    // Days that could not be read show empty, never the rows read before.
+    if (!s) appts = QList<ViewColumnAppts>(columns.size());
     m_grid = BuildViewGrid(appts, options);
-    return {};
+    return s;
 }
 
 bool ApptViewBook::DayLocked(int column) {
@@ -136,9 +140,13 @@ bool ApptViewBook::gotoCell(int column, int row) {
 
 namespace {
 
+// A row held elsewhere by its message; anything else as Messages::statusError shows it (damage
+// offers the repair).
 void showFailure(const db::Status& s) {
-    Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
-                                                      : QString::fromStdString(s.message()));
+    if (s.kind() == db::ErrorKind::Locked)
+        Messages::error(kApptRecordInUseMessage);
+    else
+        Messages::statusError(s);
 }
 
 }  // namespace
@@ -228,8 +236,9 @@ bool ApptViewBook::Paste(int column, int row) {
         showFailure(s);
         return false;
     }
-    if (series) LoadRepeatAppts();
-    ReadAppts();
+    const db::Status loaded = series ? LoadRepeatAppts() : db::Status();
+    const db::Status read = ReadAppts();
+    ReportFailure(loaded ? read : loaded);
     return true;
 }
 
@@ -249,8 +258,10 @@ db::Status ApptViewBook::deleteCell(int column, bool* changed) {
         *changed = true;
         return {};
     }
+    // A list that could not be read is not replaced by the one new date.
     auto memo = appt.memoText("EXCEPTIONS");
-    const QString list = memo ? QString::fromStdString(*memo).trimmed() : QString();
+    if (!memo) return memo.status();
+    const QString list = QString::fromStdString(*memo).trimmed();
     db::Status s = appt.edit();
     if (s) s = appt.setMemoText("EXCEPTIONS", AddException(list, columns[column].date).toStdString());
     if (s) s = appt.post();
@@ -277,8 +288,9 @@ bool ApptViewBook::Delete(int column, int row, bool ask) {
         return false;
     }
     if (!changed) return false;
-    LoadRepeatAppts();
-    ReadAppts();
+    const db::Status loaded = LoadRepeatAppts();
+    const db::Status read = ReadAppts();
+    ReportFailure(loaded ? read : loaded);
     return true;
 }
 

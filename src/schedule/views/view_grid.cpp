@@ -133,12 +133,13 @@ ViewGrid BuildViewGrid(const QList<ViewColumnAppts>& columns, const ViewGridOpti
     return builder.finish();
 }
 
-QList<ApptSlot> ViewOccurrences(const QList<RepeatAppt>& series, int ymd,
-                                const ExceptionsReader& exceptions) {
+db::Result<QList<ApptSlot>> ViewOccurrences(const QList<RepeatAppt>& series, int ymd,
+                                            const ExceptionsReader& exceptions) {
     QHash<uint32_t, int> status;
     for (const RepeatAppt& entry : series) status.insert(entry.slot.recno, entry.slot.status);
-    QList<ApptSlot> rows = Occurrences(series, ymd, exceptions);
-    for (ApptSlot& row : rows) row.status = status.value(row.recno);
+    auto rows = Occurrences(series, ymd, exceptions);
+    if (!rows) return rows;
+    for (ApptSlot& row : *rows) row.status = status.value(row.recno);
     return rows;
 }
 

@@ -61,9 +61,10 @@ struct ViewGridOptions {
 ViewGrid BuildViewGrid(const QList<ViewColumnAppts>& columns, const ViewGridOptions& options);
 
 // The occurrences of the loaded series on the date as the views show them: the day view's
-// occurrence test (OccursOn), the series' own status kept.
-QList<ApptSlot> ViewOccurrences(const QList<RepeatAppt>& series, int ymd,
-                                const ExceptionsReader& exceptions);
+// occurrence test (OccursOn), the series' own status kept; the failure of an exception list's
+// read otherwise.
+db::Result<QList<ApptSlot>> ViewOccurrences(const QList<RepeatAppt>& series, int ymd,
+                                            const ExceptionsReader& exceptions);
 
 inline const QString kViewCappedNote =
     QStringLiteral("More appointments than the view shows; the latest ones are left out.");

@@ -121,8 +121,9 @@ db::Status RunClaimsAndMark(TFileForm& files, const ClaimRunOptions& options, Cl
     run.setLabels(labels);
     db::Status s = run.run(sink, result);
     if (!s) {
-        // A run that broke off leaves no flags behind for a later run to mark.
-        ClearClaimFlags(files, options, result->FlaggedBills);
+        // A run that broke off leaves no flags behind for a later run to mark; when they cannot
+        // be taken off, the caller tells that too.
+        result->FlagsLeft = ClearClaimFlags(files, options, result->FlaggedBills);
         return s;
     }
     if (confirm && !confirm()) return ClearClaimFlags(files, options, result->FlaggedBills);

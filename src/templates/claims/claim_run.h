@@ -77,6 +77,9 @@ public:
 struct ClaimRunResult {
     int Claims = 0;
     std::vector<uint32_t> FlaggedBills;  // record numbers of the bills this run flagged
+    // Why the flags of a run that broke off could not all be taken off again (its bills may
+    // still show as due for marking); success otherwise.
+    db::Status FlagsLeft;
 };
 
 // The claim loop: selects the bills, writes one claim per bill and due insurer (continuing

@@ -27,7 +27,9 @@ protected:
     }
     std::string codes(const ItemListOptions& options) {
         std::string out;
-        for (const ItemListRow& row : ItemListRows(practice[TableNo::Code], options))
+        const auto rows = ItemListRows(practice[TableNo::Code], options);
+        EXPECT_TRUE(rows.ok()) << rows.status().message();
+        for (const ItemListRow& row : *rows)
             out += row.code.toStdString() + ":" + row.kind.toStdString() + " ";
         return out;
     }

@@ -4,7 +4,11 @@
 #include <QDateTime>
 #include <cstdio>
 
+#include "cdx_pages.h"
 #include "core/security/logon_data.h"
+#include "core/security/practice_clearance.h"
+#include "core/security/session.h"
+#include "core/shell/messages.h"
 #include "core/security/rights_tree.h"
 #include "core/shell/schedule_employee.h"
 #include "logon_test_support.h"
@@ -33,6 +37,33 @@ TEST(LogonData, FindsOnlyVisibleEmployeesWithOrWithoutTheIndex) {
         ASSERT_TRUE(practice.employeeRow("DOC")->deleteRecord().ok());
         EXPECT_FALSE(data.findEmployee("DOC"));
     }
+}
+
+// The employee lies on a damaged page of the EMPLOYEE tag: the logon and the clearance check
+// refuse (nothing is granted on a row that could not be read) and say why, never taking
+// another employee's row.
+TEST(LogonData, AFailedEmployeeSearchRefusesAndSaysSo) {
+    ScriptedMessages messages;
+    LogonPractice practice;
+    for (int i = 0; i < 150; ++i)
+        practice.addEmployee(QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0')),
+                             LogonPractice::admin({Right::Patients}));
+    practice.addEmployee("DOC", LogonPractice::admin({Right::Patients}));
+    const uint32_t doc = practice.employeeRow("DOC")->recordNumber();
+    practice.setSecurity(true);
+    test::DamageLeafHolding(practice.path(TableNo::Employee), "EMPLOYEE", doc);
+
+    EXPECT_FALSE(practice.data().findEmployee("DOC"));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
+    messages.clear();
+
+    auto files = practice.fileForm();
+    SetLogonEmployee("DOC");
+    EXPECT_FALSE(PracticeHasPasswordClearance(*files, uint16_t(Right::Patients)));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
+    SetLogonEmployee("");
 }
 
 struct TaskRow {

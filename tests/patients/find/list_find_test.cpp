@@ -209,7 +209,7 @@ TEST_F(ListFind, ResponsiblePartyAndPhoneColumns) {
     for (auto [code, party] : {std::pair{"K1", "Smith, John "}, std::pair{"K2", "Grant, Gus "},
                                std::pair{"K3", ""}, std::pair{"K4", "(Self)"}}) {
         ASSERT_TRUE(moveTo(*patients, "CODE", code));
-        EXPECT_EQ(PatientListClientName(files, *patients), party) << code;
+        EXPECT_EQ(PatientListClientName(files, *patients).value(), party) << code;
     }
     auto contacts = own(TableNo::Contact);
     ASSERT_TRUE(moveTo(*contacts, "CODE", "GUAR"));

@@ -443,6 +443,30 @@ TEST_F(PatientWindow, AFamilyZoomOverADamagedIndexStaysOnThePatient) {
     EXPECT_EQ(edit(*form, "CODE")->text().trimmed(), "BAK01");
 }
 
+// The guarantor lies on a damaged page of the address index: the header shows no responsible
+// party (neither another's nor "Invalid Guarantor Selected") and no family balance, and says
+// why.
+TEST_F(PatientWindow, AFailedGuarantorSearchShowsNoPartyAndSaysSo) {
+    for (int i = 0; i < 150; ++i)
+        add(TableNo::Contact, {{"CODE", QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0'))},
+                               {"LASTNAME", "Other"}, {"FIRSTNAME", "Zed"}, {"FAMILY_BAL", "99"}});
+    add(TableNo::Contact, {{"CODE", "GUAR1"}, {"LASTNAME", "Grant"}, {"FIRSTNAME", "Gus"},
+                           {"FAMILY_BAL", "12"}});
+    add(TableNo::Patient, {{"CODE", "KID01"}, {"LASTNAME", "Kid"}, {"FIRSTNAME", "Kim"},
+                           {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR1"}});
+    files.closeAll();
+    DamageLeafHolding(practice.path(TableNo::Contact), "CODE", recordOf(TableNo::Contact, "CODE", "GUAR1"));
+    practice.open();
+    messages.clear();
+
+    auto form = openWindow("KID01");
+    EXPECT_EQ(form->clientLabel()->text(), "");
+    EXPECT_EQ(form->findChild<QLabel*>("LabelFamilyBalance")->text(), "");
+    ASSERT_FALSE(messages.shown().isEmpty());
+    for (const Message& m : messages.shown())
+        EXPECT_TRUE(m.text.contains("damaged")) << m.text.toStdString();
+}
+
 // A new member is covered under the family's policies: its insured party stays the policy
 // holder (never the new patient itself under someone else's ID), as the responsible-party
 // dialog copies it.

@@ -17,7 +17,7 @@ ApptSlot booked(int time, int length) {
 }
 
 QList<ApptSlot> day(const QList<ApptSlot>& singles, DaySettings settings = {15, 800, 1000}) {
-    return BuildDaySlots(singles, {}, 20260105, settings, 0, {}).rows;
+    return BuildDaySlots(singles, {}, 20260105, settings, 0, {})->rows;
 }
 
 TEST(FreeTime, ScanRules) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSet>
 
+#include "core/memo_blocks.h"
 #include "core/ui/kit/date_edit.h"
 #include "schedule/schedule_time.h"
 #include "schedule/ui/appt_detail_form.h"
@@ -45,6 +46,34 @@ TEST_F(ApptDetailFormTest, NewAppointmentFromAFreeRow) {
     const int row = rowAt(1000, QStringLiteral("Crown prep"));
     ASSERT_GE(row, 0);
     EXPECT_EQ(form().currentRow(), row);
+}
+
+// The series' exception list became unreadable after the day was read: the dialog says so when
+// it opens, and saving the whole series keeps the stored list as it is (never one built from
+// the failed read).
+TEST_F(ApptDetailFormTest, ASeriesWithAnUnreadableListKeepsItOnSave) {
+    const uint32_t series = addAppt({{"DATE", "1/1/2026"}, {"TIME", "1000"}, {"DESC", "Huddle"},
+                                     {"REPEAT", "1"}, {"FREQUENCY", "1"},
+                                     {"EXCEPTIONS", "20251231"}});
+    setUp();
+    form().setCurrentRow(rowAt(1000, QStringLiteral("Huddle")));
+    BreakMemoHolding(tablePath(TableNo::Appt).toStdString(), "20251231");
+    m_messages.clear();
+    onNextModal<ui::TApptDetailForm>([this](ui::TApptDetailForm* d) {
+        ASSERT_FALSE(m_messages.shown().isEmpty());
+        EXPECT_TRUE(m_messages.lastText().contains("damaged")) << m_messages.lastText().toStdString();
+        d->descEdit()->setText(QStringLiteral("Team huddle"));
+        m_messages.answer(MessageAnswer::Yes);  // every instance
+        d->BitBtnOKClick();
+    });
+    form().EditAppointment();
+    bool asked = false;
+    for (const Message& m : m_messages.shown()) asked = asked || m.text == kModifySeriesQuestion;
+    EXPECT_TRUE(asked);
+    db::Cursor& appt = *m_files->Appt;
+    ASSERT_TRUE(appt.goTo(series).ok());
+    EXPECT_EQ(appt.asString("DESC"), "Team huddle");
+    EXPECT_EQ(appt.memoText("EXCEPTIONS").status().kind(), db::ErrorKind::Corrupt);
 }
 
 // Tab goes down the dialog's fields as they are read, from Description to Notes, and reaches

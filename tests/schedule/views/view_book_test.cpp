@@ -1,3 +1,4 @@
+#include "core/memo_blocks.h"
 #include "schedule/book_fixture.h"
 #include "schedule/views/view_book.h"
 #include "view_fixture.h"
@@ -128,6 +129,26 @@ TEST_F(ViewBookTest, DeletingOneOccurrenceKeepsTheOthers) {
     EXPECT_GE(rowOf(2, "Daily"), 0);
     ASSERT_TRUE(appt().goTo(series).ok());
     EXPECT_EQ(*appt().memoText("EXCEPTIONS"), "20260105");
+}
+
+// The series' exception list became unreadable after the week was read: taking one day out
+// writes no list built from the failed read (the memo file is left as it is) and says why.
+TEST_F(ViewBookTest, TakingADayOutOfAnUnreadableListWritesNothing) {
+    addAppt({{"DATE", "1/1/2026"}, {"TIME", "900"}, {"DESC", "Daily"}, {"REPEAT", "1"},
+             {"FREQUENCY", "1"}, {"EXCEPTIONS", "20251231"}});
+    read();
+    const int row = rowOf(kMonday, "Daily");
+    ASSERT_GE(row, 0);
+    m_files.files.closeAll();
+    const QByteArray damaged = BreakMemoHolding(path(TableNo::Appt), "20251231");
+    m_files.open();
+
+    m_messages.answer(MessageAnswer::Yes);  // delete the appointment?
+    m_messages.answer(MessageAnswer::No);   // only this one
+    EXPECT_FALSE(m_view.Delete(kMonday, row, true));
+    ASSERT_EQ(m_messages.shown().size(), 3);
+    EXPECT_TRUE(m_messages.lastText().contains("damaged")) << m_messages.lastText().toStdString();
+    EXPECT_EQ(MemoFileBytes(path(TableNo::Appt)), damaged);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/cdx_pages.h"
+#include "core/memo_blocks.h"
 #include "schedule/ui/schedule_form_fixture.h"
 #include "schedule/ui/views/appt_month_form.h"
 #include "schedule/ui/views/appt_week_form.h"
@@ -54,6 +55,49 @@ TEST_F(ViewFormsTest, AFailedEmployeeSearchShowsNoNameAndSaysSo) {
     ASSERT_FALSE(m_messages.shown().isEmpty());
     for (const Message& m : m_messages.shown())
         EXPECT_TRUE(m.text.contains("damaged")) << m.text.toStdString();
+}
+
+// A weekly series whose exception list cannot be read: each window's reading of a day it falls
+// on says so once and shows none of that reading's rows (nor those read before it); a day
+// read on its own, where the series does not fall, shows as usual.
+TEST_F(ViewFormsTest, AnUnreadableExceptionListIsToldOnceAndShowsNoDayItFallsOn) {
+    addAppt({{"DATE", "12/29/2025"}, {"TIME", "900"}, {"DESC", "Earlier"}});
+    addAppt({{"DATE", "1/6/2026"}, {"TIME", "900"}, {"DESC", "Baker"}});
+    addAppt({{"DATE", "1/5/2026"}, {"TIME", "1000"}, {"DESC", "Huddle"}, {"REPEAT", "2"},
+             {"FREQUENCY", "1"}, {"DAY_OF_WK", "0100000"}, {"EXCEPTIONS", "20260112"}});
+    m_files.reset();
+    BreakMemoHolding(tablePath(TableNo::Appt).toStdString(), "20260112");
+    m_files = open();
+    ASSERT_FALSE(m_files->StartupFailed);
+    m_messages.clear();
+    const auto toldOnce = [this](const char* what) {
+        EXPECT_EQ(m_messages.shown().size(), 1) << what;
+        for (const Message& m : m_messages.shown())
+            EXPECT_TRUE(m.text.contains("damaged")) << what << ": " << m.text.toStdString();
+        m_messages.clear();
+    };
+
+    ui::TApptWeekForm week(*m_files, {});
+    week.Open(QStringLiteral("DR1"), 20251229);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_GE(rowOf(week, 1, "Earlier"), 0);
+    week.MoveWeeks(1);
+    toldOnce("week");
+    for (int d = 0; d < 7; ++d)
+        for (const char* desc : {"Earlier", "Baker", "Huddle"})
+            EXPECT_EQ(rowOf(week, d, desc), -1) << d << " " << desc;
+
+    ui::TApptMonthForm month(*m_files, {});
+    month.Open(QStringLiteral("DR1"), 20260105);
+    toldOnce("month");
+    for (const QStringList& day : month.lines()) EXPECT_FALSE(day.join('|').contains("Huddle"));
+    EXPECT_EQ(month.lines()[month.layout().positionOf(6)], QStringList{"2 0900 Baker"});
+
+    setUp(20260112);
+    ASSERT_FALSE(m_messages.shown().isEmpty());
+    for (const Message& m : m_messages.shown())
+        EXPECT_TRUE(m.text.contains("damaged")) << m.text.toStdString();
+    EXPECT_EQ(rowAt(1000, QStringLiteral("Huddle")), -1);
 }
 
 TEST_F(ViewFormsTest, WeekViewShowsTheEmployeesWeek) {

@@ -130,12 +130,12 @@ TEST(ViewGrid, OccurrencesFollowTheOneRule) {
         series(RepeatDaily, 20260101, 0, 2, "0000000", 4, true),    // every other day, Jan 7 out
         series(RepeatDaily, 20260101, 0, 0, "0000000", 5),          // frequency 0: never
     };
-    const ExceptionsReader reader = [](uint32_t recno) -> std::optional<QString> {
+    const ExceptionsReader reader = [](uint32_t recno) -> db::Result<QString> {
         return recno == 4 ? QStringLiteral("20260107") : QString();
     };
     const int dates[7] = {20260104, 20260105, 20260106, 20260107, 20260108, 20260109, 20260110};
     QList<ViewColumnAppts> days(7);
-    for (int d = 0; d < 7; ++d) days[d].occurrences = ViewOccurrences(all, dates[d], reader);
+    for (int d = 0; d < 7; ++d) days[d].occurrences = ViewOccurrences(all, dates[d], reader).value();
     const ViewGrid g = BuildViewGrid(days, week(15, 800, 1200));
     for (int d = 0; d < 7; ++d) {
         QList<uint32_t> shown;
@@ -147,10 +147,11 @@ TEST(ViewGrid, OccurrencesFollowTheOneRule) {
             EXPECT_EQ(shown.contains(s.slot.recno), expected) << s.slot.recno << " on " << dates[d];
         }
     }
-    EXPECT_EQ(ViewOccurrences(all, 20260105, reader).first().status, StatusConfirmed);
+    EXPECT_EQ(ViewOccurrences(all, 20260105, reader)->first().status, StatusConfirmed);
     // A series ending on its start date shows on that day only, as in the day view.
     const auto shows = [&](int ymd, uint32_t recno) {
-        for (const ApptSlot& row : ViewOccurrences(all, ymd, reader))
+        const auto rows = ViewOccurrences(all, ymd, reader);
+        for (const ApptSlot& row : *rows)
             if (row.recno == recno) return true;
         return false;
     };

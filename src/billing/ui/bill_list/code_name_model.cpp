@@ -9,7 +9,10 @@ CodeNameModel::CodeNameModel(DataSource* source, QList<GridColumn> columns, int 
       m_nameColumn(nameColumn),
       m_nameOf(std::move(nameOf)) {
     // A name may change between two showings of the list.
-    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_names.clear(); });
+    connect(this, &QAbstractItemModel::modelReset, this, [this] {
+        m_names.clear();
+        m_failures.newPass();
+    });
 }
 
 QVariant CodeNameModel::data(const QModelIndex& index, int role) const {
@@ -21,9 +24,11 @@ QVariant CodeNameModel::data(const QModelIndex& index, int role) const {
     if (code.isEmpty() || !m_nameOf) return QString();
     auto found = m_names.constFind(code);
     if (found != m_names.constEnd()) return *found;
-    const QString name = m_nameOf(code);
-    m_names.insert(code, name);
-    return name;
+    // A failed search is kept as no name, so the fetch asks it once.
+    const db::Result<QString> name = m_nameOf(code);
+    const QString shown = m_failures.failed(name.status()) ? QString() : *name;
+    m_names.insert(code, shown);
+    return shown;
 }
 
 }  // namespace tolvenix::ui

@@ -61,11 +61,12 @@ TInvoiceList::TInvoiceList(TFileForm& files, QWidget* parent)
 
 TInvoiceList::~TInvoiceList() = default;
 
-QString TInvoiceList::patientName(const QString& code) {
+db::Result<QString> TInvoiceList::patientName(const QString& code) {
     db::Cursor* patients = m_files.Patient.get();
-    if (!patients) return {};
+    if (!patients) return QString();
     auto found = FindCode(*patients, "CODE", "CODE", code);
-    if (!found || !*found) return {};
+    if (!found) return found.status();
+    if (!*found) return QString();
     return QString::fromStdString(patients->asString("LASTNAME")) + QStringLiteral(", ") +
            QString::fromStdString(patients->asString("FIRSTNAME")) + QStringLiteral(" ") +
            QString::fromStdString(patients->asString("MIDDLE"));

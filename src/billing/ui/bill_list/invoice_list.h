@@ -47,7 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString patientName(const QString& code);
+    db::Result<QString> patientName(const QString& code);
 
     TFileForm& m_files;
     std::unique_ptr<db::Cursor> m_bills;

@@ -14,6 +14,7 @@
 #include "billing/bill_list/bill_options_rules.h"
 #include "billing/ui/bill_list/bill_history_form.h"
 #include "billing/ui/bill_list/list_grid.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
 #include "core/shell/messages.h"
@@ -117,6 +118,8 @@ bool TBillOptionsForm::eventFilter(QObject* watched, QEvent* event) {
 void TBillOptionsForm::refreshLabels() {
     db::Cursor* bill = m_request.bill;
     if (!bill) return;
+    // A company that could not be read shows blank; the first failure is reported once.
+    FirstFailure failures;
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         auto text = [&](const QString& field) {
@@ -125,11 +128,12 @@ void TBillOptionsForm::refreshLabels() {
         };
         const QString code = text("_CODE");
         GroupInsurer[i]->setTitle(InsurerGroupCaption(i + 1, code));
-        LabelCompany[i]->setText(InsuranceCompanyName(m_files, code));
+        LabelCompany[i]->setText(InsuranceCompanyName(m_files, code, failures));
         LabelInsured[i]->setText(InsuredName(
             m_files, QString::fromStdString(bill->asString("INS" + n.toStdString() + "_GTYPE")),
-            text("_GUAR")));
+            text("_GUAR"), failures));
     }
+    failures.report();
 }
 
 bool TBillOptionsForm::storeBill() {
@@ -137,7 +141,10 @@ bool TBillOptionsForm::storeBill() {
     if (!bill) return true;
     Messages::statusError(m_source->updateRecord());
     if (bill->state() == db::CursorState::Browse) return true;
-    if (!ProviderOnFile(m_files, QString::fromStdString(bill->asString("EMPLOYEE")))) {
+    // A provider whose search failed is not called invalid: the failure is shown instead.
+    const auto provider = ProviderOnFile(m_files, QString::fromStdString(bill->asString("EMPLOYEE")));
+    if (ReportFailure(provider)) return false;
+    if (!*provider) {
         PageControl1->setCurrentIndex(PageBilling);
         if (QWidget* provider = control("EMPLOYEE")) provider->setFocus();
         Messages::error(kInvalidProviderMessage);

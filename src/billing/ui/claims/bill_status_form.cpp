@@ -211,10 +211,11 @@ void TBillStatusForm::FormSetup() {
     SetData();
 }
 
-QString TBillStatusForm::patientName(const QString& code) {
-    if (!m_patients) return {};
+db::Result<QString> TBillStatusForm::patientName(const QString& code) {
+    if (!m_patients) return QString();
     auto found = FindCode(*m_patients, "CODE", "CODE", code);
-    if (!found || !*found) return {};
+    if (!found) return found.status();
+    if (!*found) return QString();
     return QString::fromStdString(m_patients->asString("FULLNAME"));
 }
 

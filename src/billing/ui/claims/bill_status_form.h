@@ -59,7 +59,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QString patientName(const QString& code);
+    db::Result<QString> patientName(const QString& code);
 
     TFileForm& m_files;
     BillOpener m_openBill;

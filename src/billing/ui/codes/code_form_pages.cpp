@@ -249,20 +249,21 @@ QWidget* TCodeForm::buildFeePage() {
          {"ADA_CODE", "CDT Code"},
          {"CPT_CODE", "CPT (Medical)"}},
         0, 1,
-        [this](const QString& code) {
+        [this](const QString& code) -> db::Result<QString> {
             db::Cursor* schedules = m_files.FeeSchedule.get();
             if (!schedules) return QString();
             const uint32_t at = schedules->recordNumber();
             QString name;
-            for (db::Status s = schedules->first(); s && !schedules->eof() && !schedules->isEmpty();
-                 s = schedules->next())
+            db::Status s = schedules->first();
+            for (; s && !schedules->eof() && !schedules->isEmpty(); s = schedules->next())
                 if (QString::fromStdString(schedules->asString("FEE_CODE")) == code) {
                     name = QString::fromStdString(schedules->asString("DESC"));
                     break;
                 }
-            // Back on the row the walk began at while a cell is drawn (no box amid painting):
-            // a failure shows at the schedule cursor's next use.
-            if (at) (void)schedules->goTo(at);
+            // Back on the row the walk began at; the model reports a failure after the drawing.
+            const db::Status back = at ? schedules->goTo(at) : db::Status();
+            if (s && back.kind() != db::ErrorKind::NotFound) s = back;
+            if (!s) return s;
             return name;
         },
         this);

@@ -21,6 +21,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/kit/auto_fill.h"
@@ -171,11 +172,12 @@ bool TFeeAdjustForm::FormSetup() {
     return true;
 }
 
-QString TFeeAdjustForm::codeDescription(const QString& code) {
+db::Result<QString> TFeeAdjustForm::codeDescription(const QString& code) {
     db::Cursor* codes = m_files.Code.get();
-    if (!codes) return {};
+    if (!codes) return QString();
     auto found = FindCode(*codes, "CODE", "CODE", code);
-    return found && *found ? QString::fromStdString(codes->asString("DESC")) : QString();
+    if (!found) return found.status();
+    return *found ? QString::fromStdString(codes->asString("DESC")) : QString();
 }
 
 void TFeeAdjustForm::showSchedule() {
@@ -189,7 +191,7 @@ void TFeeAdjustForm::showSchedule() {
     LabelDescription->clear();
     if (shown && *shown && m_files.FeeSchedule) {
         auto found = FindCode(*m_files.FeeSchedule, "CODE", "FEE_CODE", m_session->schedule());
-        if (found && *found)
+        if (!ReportFailure(found) && *found)
             LabelDescription->setText(QString::fromStdString(m_files.FeeSchedule->asString("DESC")));
     }
     m_source->setCursor(m_session->cursor());
@@ -273,10 +275,15 @@ void TFeeAdjustForm::ExportClick() {
     const auto& exportOwnTable = windowLinks().exportOwnTable;
     if (!exportOwnTable || !scheduleReady()) return;
     m_source->setCursor(nullptr);
+    // A description that could not be read is written empty, never another code's; the first
+    // failure is reported once the export is done.
+    FirstFailure failures;
     exportOwnTable(m_files, this, m_session->cursor(),
-                   {{kDescriptionColumn, [this](db::Cursor& row) {
-                         return codeDescription(QString::fromStdString(row.asString("BILL_CODE")));
+                   {{kDescriptionColumn, [this, &failures](db::Cursor& row) {
+                         auto text = codeDescription(QString::fromStdString(row.asString("BILL_CODE")));
+                         return failures.failed(text.status()) ? QString() : *text;
                      }}});
+    failures.report();
     Messages::statusError(m_session->cursor()->first());
     m_source->setCursor(m_session->cursor());
     m_model->refresh();

@@ -61,7 +61,7 @@ private:
     void showSchedule();
     // Posts a typed fee; whether a schedule is shown (else the error box).
     bool scheduleReady();
-    QString codeDescription(const QString& code);
+    db::Result<QString> codeDescription(const QString& code);
 
     TFileForm& m_files;
     std::unique_ptr<FeeAdjustSession> m_session;

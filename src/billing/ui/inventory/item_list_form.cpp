@@ -8,10 +8,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "billing/inventory/item_list_report.h"
 #include "billing/ledger/bill_session_detail.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/reports/report_writer.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/help_context.h"
@@ -71,8 +73,12 @@ void TItemListForm::Run(bool preview, TReportForm* writer) {
     options.from = EditFrom->text();
     options.to = EditTo->text();
     std::vector<ItemListRow> rows;
-    if (auto codes = bill_detail::OpenOwn(m_files, TableNo::Code, "CODE"))
-        rows = ItemListRows(*codes, options);
+    if (auto codes = bill_detail::OpenOwn(m_files, TableNo::Code, "CODE")) {
+        // A list that could not be read whole is not printed short: the failure is shown.
+        auto read = ItemListRows(*codes, options);
+        if (ReportFailure(read)) return;
+        rows = std::move(*read);
+    }
     TReportForm own;
     TReportForm& w = writer ? *writer : own;
     if (!writer) {

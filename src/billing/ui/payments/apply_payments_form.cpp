@@ -367,9 +367,13 @@ void TApplyPaymentsForm::showCurrentRow() {
     const bool line = CheckBoxDetail->isChecked();
     m_notesRecno = started() ? (line ? currentLine() : currentBill()) : 0;
     m_notesOfLine = line;
-    MemoNotes->setPlainText(m_notesRecno ? m_batch->Notes(m_notesRecno, line) : QString());
+    const db::Result<QString> notes = m_notesRecno ? m_batch->Notes(m_notesRecno, line)
+                                                   : db::Result<QString>(QString());
+    // Notes that could not be read show empty and read-only, so nothing typed replaces them.
+    const bool unread = ReportFailure(notes);
+    MemoNotes->setPlainText(notes ? *notes : QString());
     MemoNotes->document()->setModified(false);
-    MemoNotes->setReadOnly(m_notesRecno == 0);
+    MemoNotes->setReadOnly(m_notesRecno == 0 || unread);
     if (m_notesRecno == 0) return;
     if (const QString patient = m_batch->RowPatientText(m_notesRecno, line); !patient.isEmpty())
         LabelPatient->setText(patient);
@@ -379,7 +383,9 @@ void TApplyPaymentsForm::showCurrentRow() {
 }
 
 void TApplyPaymentsForm::keepNotes() {
-    if (!started() || m_notesRecno == 0 || !MemoNotes->document()->isModified()) return;
+    if (!started() || m_notesRecno == 0 || MemoNotes->isReadOnly() ||
+        !MemoNotes->document()->isModified())
+        return;
     MemoNotes->document()->setModified(false);
     if (db::Status s = m_batch->SetNotes(m_notesRecno, m_notesOfLine, MemoNotes->toPlainText()); !s)
         Messages::statusError(s);

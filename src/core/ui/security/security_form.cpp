@@ -1,3 +1,4 @@
+#include "core/data/engine_failure.h"
 #include "core/ui/security/security_form.h"
 
 #include <QCheckBox>
@@ -252,8 +253,9 @@ void TSecurityForm::SelectEmployeeClick() {
     const std::optional<QString> code = m_picker ? m_picker(this) : std::nullopt;
     if (!code || !m_employees) return;
     m_employees->cancel();
-    const std::optional<EmployeeRow> row = FindEmployee(*m_employees, *code);
-    if (!row) return;
+    const auto found = FindEmployee(*m_employees, *code);
+    if (ReportFailure(found) || !*found) return;
+    const std::optional<EmployeeRow>& row = *found;
     if (db::Status s = m_employees->edit(); !s) {
         Messages::error(s.kind() == db::ErrorKind::Locked ? QString(kEmployeeInUseMessage)
                                                           : StatusText(s));
@@ -313,7 +315,9 @@ bool TSecurityForm::writeEmployee() {
     if (!onChosenRow) {
         // An earlier save left the row; take it again.
         employees.cancel();
-        if (!FindEmployee(employees, m_employee)) {
+        const auto found = FindEmployee(employees, m_employee);
+        if (ReportFailure(found)) return false;
+        if (!*found) {
             Messages::error(kEmployeeGoneMessage);
             return false;
         }

@@ -20,7 +20,10 @@ ProviderIdModel::ProviderIdModel(TFileForm& files, DataSource* source, QObject* 
                        parent),
       m_files(files) {
     // A company renamed meanwhile shows its new name when the rows are read again.
-    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_names.clear(); });
+    connect(this, &QAbstractItemModel::modelReset, this, [this] {
+        m_names.clear();
+        m_failures.newPass();
+    });
 }
 
 ProviderIdModel::~ProviderIdModel() = default;
@@ -33,11 +36,10 @@ QString ProviderIdModel::companyName(const QString& code) const {
         auto opened = db::Cursor::open(
             QFile::encodeName(AssignTableFile(m_files, TableNo::Contact)).toStdString(),
             db::AccessMode::Shared);
-        if (!opened) return QString();
+        if (m_failures.failed(opened.status())) return QString();
         m_contacts = std::move(*opened);
     }
-    auto found = FindCode(*m_contacts, "CODE", "CODE", key);
-    const QString name = found.ok() && *found
+    const QString name = m_failures.found(FindCode(*m_contacts, "CODE", "CODE", key))
                              ? QString::fromStdString(m_contacts->asString("COMPANY"))
                              : QString();
     m_names.insert(key, name);

@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 #include <memory>
 
+#include "core/data/engine_failure.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "tolvenix/db/cursor.h"
 
@@ -40,6 +41,8 @@ private:
     TFileForm& m_files;
     mutable std::unique_ptr<db::Cursor> m_contacts;
     mutable QHash<QString, QString> m_names;
+    // A company that could not be read shows no name; reported once a fetch, after drawing.
+    mutable DrawnFailure m_failures{this};
 };
 
 // Editors of the grid: the insurance code with the look-up hint over the insurance companies,

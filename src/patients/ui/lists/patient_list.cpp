@@ -34,7 +34,7 @@ QString typedPhone(const QString& text) {
 }  // namespace
 
 TPatientList::TPatientList(TFileForm& files, WindowFactory* factory, QWidget* parent)
-    : TListWindow(files, factory, QStringLiteral("Patient List"), kHelpContext, parent), m_clientNames(files) {
+    : TListWindow(files, factory, QStringLiteral("Patient List"), kHelpContext, parent), m_clientNames(files, this) {
     setObjectName(QStringLiteral("PatientList"));
     for (const char* sort : kSorts) sortBox()->addItem(QLatin1String(sort));
     auto name = [](const QStringList& v) { return v[0] + ", " + v[1] + " " + v[2]; };

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/file_form.h"
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/links/line_edit_link.h"
@@ -32,8 +33,9 @@ std::unique_ptr<db::Cursor> OpenOwnTable(TFileForm& files, int table) {
 QString EmailOfCode(TFileForm& files, int table, const char* field, const QString& code) {
     auto cursor = OpenOwnTable(files, table);
     if (!cursor) return {};
+    // A failed search is shown, not taken for a recipient without an address.
     auto found = FindCode(*cursor, field, field, code);
-    if (!found || !*found) return {};
+    if (ReportFailure(found) || !*found) return {};
     return QString::fromStdString(cursor->asString("EMAIL")).trimmed();
 }
 

@@ -22,7 +22,8 @@ namespace tolvenix::ui {
 // A window's own cursor on a practice table (on its first row), nullptr with the error shown.
 std::unique_ptr<db::Cursor> OpenOwnTable(TFileForm& files, int table);
 
-// The EMAIL of the row with the code (`field` on the tag of the same name), empty when none.
+// The EMAIL of the row with the code (`field` on the tag of the same name), empty when none;
+// a failed search is reported and gives none.
 QString EmailOfCode(TFileForm& files, int table, const char* field, const QString& code);
 
 class DataSource;

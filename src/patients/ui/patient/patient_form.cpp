@@ -560,13 +560,15 @@ bool TPatientForm::eventFilter(QObject* watched, QEvent* event) {
     return TChildForm::eventFilter(watched, event);
 }
 
-void TPatientForm::refreshInsuranceNames() {
+void TPatientForm::refreshInsuranceNames(FirstFailure* failures) {
+    FirstFailure own;
     for (int n = 0; n < 3; ++n) {
         if (!m_insCompany[n]) continue;
         const QString code =
             rowTextOrBlank(m_tablePatient.get(), ("INS" + std::to_string(n + 1) + "_CODE").c_str());
-        m_insCompany[n]->setText(InsuranceCompanyName(m_files, code));
+        m_insCompany[n]->setText(InsuranceCompanyName(m_files, code, failures ? *failures : own));
     }
+    own.report();
 }
 
 QString TPatientForm::insuranceTabText(int block) const {
@@ -576,14 +578,18 @@ QString TPatientForm::insuranceTabText(int block) const {
 void TPatientForm::TablePatientAfterScroll() {
     db::Cursor* row = m_tablePatient.get();
     if (!row) return;
-    refreshInsuranceNames();
+    // What could not be read shows blank; the first failure is reported once the page is
+    // filled.
+    FirstFailure failures;
+    refreshInsuranceNames(&failures);
     const bool hasRow = !row->isEmpty() || row->state() == db::CursorState::Insert;
-    const ResponsibleParty party = hasRow ? ResponsiblePartyOf(m_files, *row)
+    const ResponsibleParty party = hasRow ? ResponsiblePartyOf(m_files, *row, failures)
                                           : ResponsibleParty{QString(), std::nullopt};
     m_labelClient->setText(party.text);
     const QString familyBalance = party.familyBalance ? CurrencyText(*party.familyBalance) : "";
     m_labelFamilyBalance->setText(familyBalance);
     m_ledgerFamilyBalance->setText(familyBalance);
+    failures.report();
     m_labelBalance->setText(hasRow ? CurrencyText(row->asNumber("BALANCE")) : QString());
     m_ledgerBalance->setText(m_labelBalance->text());
     m_labelLastPayment->setText(hasRow ? LastPaymentText(*row) : QString());

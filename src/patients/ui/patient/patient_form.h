@@ -184,7 +184,9 @@ private:
     void navigate(int how);
     bool leaveRow();
     void refreshSharedPatient();
-    void refreshInsuranceNames();
+    // The insurers' names; a failed search shows none and is kept in `failures` (reported by
+    // the caller), or reported at once without it.
+    void refreshInsuranceNames(FirstFailure* failures = nullptr);
     void DBEditInsCodeChange(int block);
 
     // Opens the line, bill, reminder and appointment cursors (lines and bills of the view).

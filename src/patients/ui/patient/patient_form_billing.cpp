@@ -262,17 +262,22 @@ void TPatientForm::GuarantorCallBack() {
     raise();
     if (!m_tablePatient) return;
     const QString code = QString::fromStdString(m_tablePatient->asString("CLIENT")).trimmed();
+    // The kind follows the table the code was found in: a search that failed decides nothing
+    // (the code might lie in either), it is shown and the kind stays as it was.
     if (m_files.Patient) {
         Messages::statusError(m_files.Patient->refresh());
         auto found = FindCode(*m_files.Patient, "CODE", "CODE", code);
-        if (found && *found)
+        const bool failed = ReportFailure(found);
+        if (!failed && *found)
             Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("CLIENTTYPE"), "P"));
         Messages::statusError(m_files.Patient->setIndex("CODE"));
+        if (failed) return;
     }
     if (m_files.Contact) {
         Messages::statusError(m_files.Contact->refresh());
         auto found = FindCode(*m_files.Contact, "CODE", "CODE", code);
-        if (found && *found)
+        if (ReportFailure(found)) return;
+        if (*found)
             Messages::statusError(m_dsPatient->setFieldText(QStringLiteral("CLIENTTYPE"), "G"));
     }
     SpeedButtonClientClick();

@@ -357,7 +357,7 @@ void TPatientForm::BitBtnApptZoomClick() {
     const int row = m_apptGrid->currentRow();
     const auto& zoom = windowLinks().zoomAppointment;
     if (row < 0 || row >= int(m_apptRows.size()) || !m_tableAppt || !m_factory || !zoom) return;
-    if (!m_tableAppt->goTo(m_apptRows[size_t(row)])) return;
+    if (ReportFailure(m_tableAppt->goTo(m_apptRows[size_t(row)]))) return;
     if (!zoom(*m_factory, m_tableAppt->recordNumber(),
               QDate::fromJulianDay(m_tableAppt->asDate("DATE")),
               trimmedFieldText(*m_tableAppt, "EMPLOYEE")))

@@ -381,18 +381,19 @@ void TPatientForm::fillLedgerNotes() {
     if (m_summary->isChecked()) {
         const int row = m_ledgerBills->currentRow();
         if (row < 0 || row >= int(m_billRows.size()) || !m_tableInvoice) return;
-        if (m_tableInvoice->goTo(m_billRows[size_t(row)]))
+        if (!ReportFailure(m_tableInvoice->goTo(m_billRows[size_t(row)])))
             m_ledgerNotes->setPlainText(trimmedFieldText(*m_tableInvoice, "NOTES"));
         return;
     }
     const int row = m_ledgerLines->currentRow();
     if (row < 0 || row >= int(m_lineRows.size()) || !m_tableTran) return;
-    if (!m_tableTran->goTo(m_lineRows[size_t(row)])) return;
+    // A line or code that could not be read shows no notes (never another line's) and says so.
+    if (ReportFailure(m_tableTran->goTo(m_lineRows[size_t(row)]))) return;
     db::Cursor* codes = m_files.Code.get();
     if (!codes) return;
     KeptOrder kept(codes);
     auto found = FindCode(*codes, "CODE", "CODE", trimmedFieldText(*m_tableTran, "CODE"));
-    if (!found || !*found) return;
+    if (ReportFailure(found) || !*found) return;
     m_ledgerNotes->setPlainText(trimmedFieldText(*codes, "DESC") + QStringLiteral("\n") +
                                 trimmedFieldText(*m_tableTran, "NOTES"));
 }

@@ -14,8 +14,10 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/shell/help.h"
@@ -279,8 +281,9 @@ void TApptMonthForm::Open(const QString& employee, int date) {
 
 void TApptMonthForm::FormSetup() {
     if (!m_tasks) {
+        // Without the task file the month shows its appointments alone, after saying why.
         auto opened = OpenTaskCursor(m_files);
-        if (opened) m_tasks = std::move(*opened);
+        if (!ReportFailure(opened)) m_tasks = std::move(*opened);
     }
     SetEmployee();
     LoadRepeatAppts();
@@ -305,9 +308,13 @@ void TApptMonthForm::ListEmployees() {
 
 void TApptMonthForm::LoadRepeatAppts() {
     m_series.clear();
+    m_seriesFailure = db::Status();
     if (!m_files.Appt) return;
     auto loaded = LoadSeries(*m_files.Appt, m_employee);
-    if (loaded) m_series = std::move(*loaded);
+    if (loaded)
+        m_series = std::move(*loaded);
+    else
+        m_seriesFailure = loaded.status();
 }
 
 void TApptMonthForm::SetMonth() {
@@ -320,13 +327,18 @@ void TApptMonthForm::SetMonth() {
 }
 
 void TApptMonthForm::ReadAppts() {
+    // A day that could not be read shows empty; the first failure (a failed series load
+    // before it first) is reported once the month is read.
+    FirstFailure failures;
+    failures.failed(std::exchange(m_seriesFailure, db::Status()));
     for (int pos = 0; pos < 42; ++pos) {
         m_lines[pos].clear();
         const int date = m_layout.dateAt(pos);
         if (date == 0 || !m_files.Appt) continue;
         auto lines = ReadMonthDay(m_tasks.get(), *m_files.Appt, m_employee, date, m_series);
-        if (lines) m_lines[pos] = *lines;
+        if (!failures.failed(lines.status())) m_lines[pos] = *lines;
     }
+    failures.report();
 }
 
 void TApptMonthForm::setDate(const QDate& date) {

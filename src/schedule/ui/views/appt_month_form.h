@@ -103,6 +103,7 @@ private:
     MonthLayout m_layout;
     MonthLines m_lines;
     QList<RepeatAppt> m_series;
+    db::Status m_seriesFailure;  // of the last series load, reported with the month's read
     std::unique_ptr<db::Cursor> m_tasks;
     QMenuBar* m_menuBar = nullptr;
     QLineEdit* m_employeeName = nullptr;

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/security/practice_clearance.h"
 #include "core/shell/help.h"
@@ -189,15 +190,21 @@ QString TApptViewForm::printName(int column, int row, int width, FirstFailure& f
 void TApptViewForm::refresh() {
     const int column = currentColumn();
     const int row = currentRow();
-    m_view.ReadAppts();
+    const db::Status loaded = std::exchange(m_seriesFailure, db::Status());
+    const db::Status read = m_view.ReadAppts();
     m_model->reload();
     showCapped();
     if (row >= 0 && column >= 0)
         setCurrent(column, std::min(row, m_model->rowCount() - 1));
+    ReportFailure(loaded ? read : loaded);
+}
+
+void TApptViewForm::loadSeries() {
+    m_seriesFailure = m_view.LoadRepeatAppts();
 }
 
 void TApptViewForm::Reload() {
-    m_view.LoadRepeatAppts();
+    loadSeries();
     refresh();
 }
 

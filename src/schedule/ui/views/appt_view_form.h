@@ -74,8 +74,11 @@ protected:
     // The employee and date the other views are opened on.
     virtual QString handOverEmployee() const = 0;
     virtual int handOverDate() const = 0;
-    // Reads the columns (and their titles) again after a change.
+    // Reads the columns (and their titles) again after a change; a failure of the read, or of
+    // the series load before it, is reported once the grid shows the days empty.
     virtual void refresh();
+    // Loads the series of the columns' employees; a failure waits for the refresh that follows.
+    void loadSeries();
     virtual void closeView() = 0;
 
     void buildFrame(QHBoxLayout* top);
@@ -108,6 +111,7 @@ protected:
     QTimer m_timer;
     QList<QToolButton*> m_buttons;
     std::unique_ptr<QWidget> m_ownDetail;  // when no factory makes window 1
+    db::Status m_seriesFailure;  // of the last series load, until the refresh reports it
 
 private:
     QMenu* buildPopup();

@@ -102,7 +102,7 @@ void TApptWeekForm::FormSetUp() {
         m_view.dayLocking = DayLockingOf(QString::fromStdString(m_files.Firm->asString("OPTIONS")));
         m_fiveDay = m_files.Firm->asBool("WEEK5DAY");
     }
-    m_view.LoadRepeatAppts();
+    loadSeries();
     ReadAppts();
     SetFiveDay(m_fiveDay);
     setTimerActive(true);

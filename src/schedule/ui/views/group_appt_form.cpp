@@ -119,12 +119,13 @@ void TGroupApptForm::FormSetup(bool reset) {
         auto opened = db::Cursor::open(
             QFile::encodeName(AssignTableFile(m_files, TableNo::Employee)).toStdString(),
             db::AccessMode::Shared);
-        if (opened) m_table = std::move(*opened);
+        if (!ReportFailure(opened)) m_table = std::move(*opened);
     }
+    // A layout that could not be read shows no columns (never the ones of before) and says so.
     m_employees.clear();
     if (m_table) {
         auto layout = ReadGroupLayout(*m_table, reset);
-        if (layout) m_employees = *layout;
+        if (!ReportFailure(layout)) m_employees = *layout;
     }
     // The grid still shows the columns of before: the widths just read are not to be taken
     // from it.
@@ -139,7 +140,7 @@ void TGroupApptForm::FormSetup(bool reset) {
     m_view.options.earlyRow = true;
     m_dateEdit->setText(shortDateText(DateOfYmd(m_date)));
     setColumns();
-    m_view.LoadRepeatAppts();
+    loadSeries();
     ReadAppts();
     if (reset || !m_customWidths) standardWidths();
     setTimerActive(true);
@@ -236,7 +237,7 @@ void TGroupApptForm::AddEmployee() {
     const int column = currentColumn() < 0 ? 0 : std::min(currentColumn(), int(m_employees.size()));
     m_employees.insert(column, GroupColumn{*code, QString(), 0});
     setColumns();
-    m_view.LoadRepeatAppts();
+    loadSeries();
     ReadAppts();
     standardWidths();
     setCurrent(column, std::max(currentRow(), 0));
@@ -248,7 +249,7 @@ void TGroupApptForm::RemoveEmployee() {
     keepWidths();
     m_employees.removeAt(column);
     setColumns();
-    m_view.LoadRepeatAppts();
+    loadSeries();
     ReadAppts();
     standardWidths();
 }

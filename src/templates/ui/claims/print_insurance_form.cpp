@@ -386,8 +386,10 @@ void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
         out = PrintPaperClaims(m_files, o, **form, writer, settings);
     }
     QApplication::restoreOverrideCursor();
-    if (out.Result == ClaimPrintResult::Failed)
+    if (out.Result == ClaimPrintResult::Failed) {
         Messages::statusError(out.Error);
+        Messages::statusError(out.Run.FlagsLeft);
+    }
     if (!out.Refusals.isEmpty()) Messages::error(out.Refusals.join(QLatin1Char('\n')));
     if (out.Result == ClaimPrintResult::Done && labels) runLabels(*labels, electronic);
     SetAppendQuestion({});

@@ -17,6 +17,7 @@
 
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
@@ -311,14 +312,17 @@ void TCustomReportForm::showColumns(uint32_t current) {
     const QSignalBlocker block(GridColumns);
     GridColumns->setRowCount(int(m_rows.size()));
     int selected = m_rows.empty() ? -1 : 0;
+    // A column that could not be read shows empty; the first failure is reported once.
+    FirstFailure failures;
     for (int r = 0; r < int(m_rows.size()); ++r) {
-        if (!m_columns->goTo(m_rows[size_t(r)])) continue;
+        if (failures.failed(m_columns->goTo(m_rows[size_t(r)]))) continue;
         const QString file = QString::fromStdString(m_columns->asString("FILE")).trimmed();
         const QString field = QString::fromStdString(m_columns->asString("FIELD")).trimmed();
         GridColumns->setItem(r, 0, new QTableWidgetItem(file));
         GridColumns->setItem(r, 1, new QTableWidgetItem(FieldDescription(m_files, file, field)));
         if (m_rows[size_t(r)] == current) selected = r;
     }
+    failures.report();
     GridColumns->setCurrentCell(selected, 0);
     SelectColumn(selected);
 }
