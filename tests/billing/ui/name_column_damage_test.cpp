@@ -77,8 +77,11 @@ TEST(BillListNames, AFailedPatientSearchShowsNoNameAndIsToldOnceAFetch) {
             for (int r = 0; r < model->rowCount(); ++r) {
                 const QString patient = model->index(r, 0).data().toString().trimmed();
                 const QString name = model->index(r, 1).data().toString();
-                EXPECT_TRUE(name.isEmpty() || name == "Name of " + patient) << patient.toStdString() << ": " << name.toStdString();
-                if (patient == "P1") EXPECT_EQ(name, "");
+                EXPECT_TRUE(name.isEmpty() || name == "Name of " + patient)
+                    << patient.toStdString() << ": " << name.toStdString();
+                if (patient == "P1") {
+                    EXPECT_EQ(name, "");
+                }
             }
             EXPECT_TRUE(messages.shown().isEmpty()) << "no box while the grid draws";
         }
