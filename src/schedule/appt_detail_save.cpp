@@ -57,10 +57,13 @@ db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailVa
     if (s) s = row.setNumber("FREQUENCY", v.rule.frequency);
     if (s) s = row.setNumber("REPEAT_ON", v.rule.repeatOn);
     if (s) s = row.setString("DAY_OF_WK", WeekdaysText(v.rule.weekdays).toStdString());
-    QString notes = v.notes;
-    if (notes.trimmed().isEmpty() && patientFound && !IsZeroMoney(files.Patient->asNumber("COPAY")))
-        notes = CopayNote(files.Patient->asNumber("COPAY"));
-    if (s) s = row.setMemoText("NOTES", notes.toStdString());
+    if (v.notes) {
+        QString notes = *v.notes;
+        if (notes.trimmed().isEmpty() && patientFound &&
+            !IsZeroMoney(files.Patient->asNumber("COPAY")))
+            notes = CopayNote(files.Patient->asNumber("COPAY"));
+        if (s) s = row.setMemoText("NOTES", notes.toStdString());
+    }
     if (s) s = row.post();
     return s;
 }

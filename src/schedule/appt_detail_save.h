@@ -31,7 +31,8 @@ struct ApptDetailValues {
     bool newPatient = false;
     int status = 0;
     int color = 0;
-    QString notes;
+    // None when the stored notes could not be read, which a save then keeps as they are.
+    std::optional<QString> notes = QString();
     RepeatRule rule;  // kind 0 for a single appointment
     // The series' exception list; none when the stored one could not be read, which a save
     // then keeps as it is.
@@ -45,7 +46,7 @@ QString ApptDetailProblem(const ApptDetailValues& values);
 // Writes the values into the row, which is in edit or insert, and posts it: the patient's
 // guarantor is copied, unknown patient and procedure codes are stored empty, a procedure gives
 // its colour and length when the row has none, the status sets CANCEL and MISSED, and empty
-// notes of a patient with a co-pay get the co-pay note.
+// notes of a patient with a co-pay get the co-pay note (notes that could not be read stay).
 db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailValues& values);
 
 // The "No" of the series question: the shown date joins the series' exceptions and the series

@@ -349,8 +349,11 @@ void TApptDetailForm::loadRow() {
     const TwelveHourTime t = ToTwelveHour(int(row.asNumber("TIME")));
     m_time->setText(t.digits);
     m_ampm->setCurrentIndex(t.pm ? 1 : 0);
+    // Notes that could not be read show empty and read-only, so nothing typed replaces them.
     auto notes = row.memoText("NOTES");
-    if (notes) m_notes->setPlainText(QString::fromStdString(*notes));
+    m_notesUnread = ReportFailure(notes);
+    m_notes->setPlainText(notes ? QString::fromStdString(*notes) : QString());
+    m_notes->setReadOnly(m_notesUnread);
     const int color = int(row.asNumber("COLOR"));
     showColor(color >= 1 ? color : 0);
 }
@@ -372,6 +375,8 @@ void TApptDetailForm::loadNew() {
     m_alarmUnit->setCurrentIndex(-1);
     m_exceptions.clear();
     m_exceptionsUnread = false;
+    m_notesUnread = false;
+    m_notes->setReadOnly(false);
 }
 
 void TApptDetailForm::spinTime(bool up) {
@@ -491,7 +496,10 @@ ApptDetailValues TApptDetailForm::values() const {
     v.newPatient = m_newPatient->isChecked();
     v.status = StatusOfEntry(m_statusBox->currentIndex());
     v.color = m_color;
-    v.notes = m_notes->toPlainText();
+    if (m_notesUnread)
+        v.notes.reset();
+    else
+        v.notes = m_notes->toPlainText();
     v.rule = m_rule;
     if (m_exceptionsUnread)
         v.exceptions.reset();

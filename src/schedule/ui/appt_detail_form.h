@@ -131,6 +131,7 @@ private:
     RepeatRule m_rule;
     QString m_exceptions;
     bool m_exceptionsUnread = false;  // the stored list could not be read
+    bool m_notesUnread = false;       // the stored notes could not be read
     int m_color = 0;
     int m_seriesFlag = 0;
     int m_dateToShow = 0;

@@ -76,6 +76,31 @@ TEST_F(ApptDetailFormTest, ASeriesWithAnUnreadableListKeepsItOnSave) {
     EXPECT_EQ(appt.memoText("EXCEPTIONS").status().kind(), db::ErrorKind::Corrupt);
 }
 
+// Notes that cannot be read show empty and read-only; the rest of the appointment saves and the
+// stored notes stay as they are.
+TEST_F(ApptDetailFormTest, NotesThatCannotBeReadAreNotTypedOver) {
+    const uint32_t appt = addAppt({{"DATE", "1/5/2026"}, {"TIME", "1000"}, {"DESC", "Cleaning"},
+                                   {"NOTES", "Premedicate before any work"}});
+    setUp();
+    form().setCurrentRow(rowAt(1000, QStringLiteral("Cleaning")));
+    const QByteArray damaged =
+        BreakMemoHolding(tablePath(TableNo::Appt).toStdString(), "Premedicate before any work");
+    m_messages.clear();
+    onNextModal<ui::TApptDetailForm>([this](ui::TApptDetailForm* d) {
+        ASSERT_FALSE(m_messages.shown().isEmpty());
+        EXPECT_TRUE(m_messages.lastText().contains("damaged")) << m_messages.lastText().toStdString();
+        EXPECT_TRUE(d->notesEdit()->isReadOnly());
+        EXPECT_TRUE(d->notesEdit()->toPlainText().isEmpty());
+        d->descEdit()->setText(QStringLiteral("Deep cleaning"));
+        d->BitBtnOKClick();
+    });
+    form().EditAppointment();
+    db::Cursor& row = *m_files->Appt;
+    ASSERT_TRUE(row.goTo(appt).ok());
+    EXPECT_EQ(row.asString("DESC"), "Deep cleaning");
+    EXPECT_EQ(row.memoText("NOTES").status().kind(), db::ErrorKind::Corrupt);
+}
+
 // Tab goes down the dialog's fields as they are read, from Description to Notes, and reaches
 // every edit before the buttons: none is left for after OK.
 TEST_F(ApptDetailFormTest, TabGoesDownEveryFieldBeforeTheButtons) {
