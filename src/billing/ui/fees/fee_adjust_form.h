@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ui/shell/child_form.h"
+#include "tolvenix/db/status.h"
 
 class QComboBox;
 class QLabel;
