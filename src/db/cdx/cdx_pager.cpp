@@ -23,14 +23,15 @@ Status CdxPager::refreshSize() {
     return {};
 }
 
-Status CdxPager::readRaw(uint32_t offset, uint8_t* page) {
+Result<size_t> CdxPager::readRaw(uint32_t offset, uint8_t* bytes, size_t pages) {
     if (offset % kPageSize != 0 || uint64_t{offset} + kPageSize > m_fileSize)
         return corrupt("page " + std::to_string(offset) + " lies outside the file");
+    pages = std::min<uint64_t>(pages, (m_fileSize - offset) / kPageSize);
     size_t got = 0;
-    Status s = m_file->read(offset, page, kPageSize, &got);
+    Status s = m_file->read(offset, bytes, pages * kPageSize, &got);
     if (!s) return s;
-    if (got != kPageSize) return corrupt("page " + std::to_string(offset) + " is cut short");
-    return {};
+    if (got < kPageSize) return corrupt("page " + std::to_string(offset) + " is cut short");
+    return got / kPageSize;
 }
 
 void CdxPager::remember(uint32_t offset, const uint8_t* page) {
@@ -67,28 +68,21 @@ Status CdxPager::readAny(uint32_t offset, uint8_t* page) {
         m_lru.splice(m_lru.begin(), m_lru, it->second);
         return {};
     }
-    if (m_readAhead > 1) return readAhead(offset, page);
-    Status s = readRaw(offset, page);
-    if (!s) return s;
-    remember(offset, page);
-    return {};
-}
-
-Status CdxPager::readAhead(uint32_t offset, uint8_t* page) {
-    if (offset % kPageSize != 0 || uint64_t{offset} + kPageSize > m_fileSize)
-        return corrupt("page " + std::to_string(offset) + " lies outside the file");
-    const size_t pages = std::min<uint64_t>(m_readAhead, (m_fileSize - offset) / kPageSize);
-    std::vector<uint8_t> bytes(pages * kPageSize);
-    size_t got = 0;
-    Status s = m_file->read(offset, bytes.data(), bytes.size(), &got);
-    if (!s) return s;
-    if (got < kPageSize) return corrupt("page " + std::to_string(offset) + " is cut short");
+    if (m_readAhead <= 1) {
+        auto got = readRaw(offset, page, 1);
+        if (!got) return got.status();
+        remember(offset, page);
+        return {};
+    }
+    std::vector<uint8_t> bytes(m_readAhead * kPageSize);
+    auto got = readRaw(offset, bytes.data(), m_readAhead);
+    if (!got) return got.status();
     std::memcpy(page, bytes.data(), kPageSize);
     // Held pages are newer than the file; the page asked for was not held.
-    for (size_t at = 0; at + kPageSize <= got; at += kPageSize) {
-        const uint32_t next = offset + uint32_t(at);
-        if (at == 0 || (!m_held.count(next) && !m_index.count(next)))
-            remember(next, bytes.data() + at);
+    for (size_t i = 0; i < *got; ++i) {
+        const uint32_t next = offset + uint32_t(i * kPageSize);
+        if (i == 0 || (!m_held.count(next) && !m_index.count(next)))
+            remember(next, bytes.data() + i * kPageSize);
     }
     return {};
 }
@@ -105,20 +99,25 @@ Status CdxPager::saveBefore(uint32_t offset, size_t bytes) {
     return {};
 }
 
-Status CdxPager::writePage(uint32_t offset, const uint8_t* page) {
-    if (Status s = saveBefore(offset, kPageSize); !s) return s;
-    if (m_holding) {
-        std::memcpy(m_held[offset].data(), page, kPageSize);
-        if (uint64_t{offset} + kPageSize > m_fileSize) m_fileSize = uint64_t{offset} + kPageSize;
-        remember(offset, page);
-        return {};
-    }
-    Status s = m_file->write(offset, page, kPageSize);
-    if (!s) {
+Status CdxPager::writeThrough(uint32_t offset, const uint8_t* pages, size_t count) {
+    const size_t bytes = count * kPageSize;
+    if (Status s = saveBefore(offset, bytes); !s) return s;
+    if (Status s = m_file->write(offset, pages, bytes); !s) {
         dropCache();
         return s;
     }
-    if (uint64_t{offset} + kPageSize > m_fileSize) m_fileSize = uint64_t{offset} + kPageSize;
+    if (uint64_t{offset} + bytes > m_fileSize) m_fileSize = uint64_t{offset} + bytes;
+    return {};
+}
+
+Status CdxPager::writePage(uint32_t offset, const uint8_t* page) {
+    if (m_holding) {
+        if (Status s = saveBefore(offset, kPageSize); !s) return s;
+        std::memcpy(m_held[offset].data(), page, kPageSize);
+        if (uint64_t{offset} + kPageSize > m_fileSize) m_fileSize = uint64_t{offset} + kPageSize;
+    } else if (Status s = writeThrough(offset, page, 1); !s) {
+        return s;
+    }
     remember(offset, page);
     return {};
 }
@@ -130,13 +129,7 @@ Status CdxPager::writePages(uint32_t offset, const uint8_t* pages, size_t count)
                 return s;
         return {};
     }
-    const size_t bytes = count * kPageSize;
-    if (Status s = saveBefore(offset, bytes); !s) return s;
-    if (Status s = m_file->write(offset, pages, bytes); !s) {
-        dropCache();
-        return s;
-    }
-    if (uint64_t{offset} + bytes > m_fileSize) m_fileSize = uint64_t{offset} + bytes;
+    if (Status s = writeThrough(offset, pages, count); !s) return s;
     for (size_t i = 0; i < count; ++i) {
         auto it = m_index.find(offset + uint32_t(i * kPageSize));
         if (it != m_index.end())
@@ -172,13 +165,7 @@ Status CdxPager::writeHeader(uint32_t offset, const uint8_t* bytes) {
         if (Status s = writePage(offset, bytes); !s) return s;
         return writePage(offset + kPageSize, bytes + kPageSize);
     }
-    if (Status s = saveBefore(offset, kHeaderSize); !s) return s;
-    Status s = m_file->write(offset, bytes, kHeaderSize);
-    if (!s) {
-        dropCache();
-        return s;
-    }
-    if (uint64_t{offset} + kHeaderSize > m_fileSize) m_fileSize = uint64_t{offset} + kHeaderSize;
+    if (Status s = writeThrough(offset, bytes, kHeaderSize / kPageSize); !s) return s;
     remember(offset, bytes);
     remember(offset + kPageSize, bytes + kPageSize);
     return {};

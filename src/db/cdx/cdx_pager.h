@@ -80,10 +80,13 @@ private:
         uint32_t offset;
         std::array<uint8_t, 512> bytes;
     };
-    Status readRaw(uint32_t offset, uint8_t* page);
+    // The page at `offset` and up to `pages` - 1 after it that the file holds; how many came.
+    Result<size_t> readRaw(uint32_t offset, uint8_t* bytes, size_t pages);
+    // `count` pages straight to the file, their before-images saved first; a failed write
+    // drops everything cached.
+    Status writeThrough(uint32_t offset, const uint8_t* pages, size_t count);
     Status saveBefore(uint32_t offset, size_t bytes);
     void remember(uint32_t offset, const uint8_t* page);
-    Status readAhead(uint32_t offset, uint8_t* page);
 
     std::unique_ptr<File> m_file;
     std::string m_path;
