@@ -66,7 +66,12 @@ db::Status CustomReportRun::printForms(TReportForm& w, ReportRunProgress* progre
     bool firstLabel = true;
     while (reader.ok()) {
         if (single) {
-            if (!m_data->goTo(m_settings.SingleRecord)) break;
+            // A record deleted or hidden since it was chosen prints nothing; a read failure
+            // ends the run.
+            if (db::Status s = m_data->goTo(m_settings.SingleRecord); !s) {
+                if (s.kind() != db::ErrorKind::NotFound) return s;
+                break;
+            }
         }
         if (m_data->eof() || m_data->isEmpty() || m_primaryEnded) break;
         if (pollCancel(progress)) break;

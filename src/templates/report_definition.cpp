@@ -74,7 +74,8 @@ db::Result<QList<ReportColumnDef>> ReadReportColumns(db::Cursor& c, const QStrin
     auto found = c.seek(db::IndexKey::text(key), db::SeekMode::Partial);
     if (!found) return found.status();
     if (!*found) return out;
-    for (; !c.eof(); c.next()) {
+    db::Status step;
+    for (; step && !c.eof(); step = c.next()) {
         if (text(c, "CODE").trimmed().compare(code.trimmed(), Qt::CaseInsensitive) != 0) break;
         ReportColumnDef col;
         col.Column = whole(c, "COLUMN");
@@ -95,6 +96,7 @@ db::Result<QList<ReportColumnDef>> ReadReportColumns(db::Cursor& c, const QStrin
         col.Width = c.asNumber("WIDTH");
         out.append(col);
     }
+    if (!step) return step;
     return out;
 }
 

@@ -59,10 +59,12 @@ db::Result<std::vector<uint32_t>> allColumnRows(db::Cursor& columns, const QStri
     if (!found) return found.status();
     if (!*found) return rows;
     const QString wanted = upperCode(code);
-    for (; !columns.eof(); columns.next()) {
+    db::Status step;
+    for (; step && !columns.eof(); step = columns.next()) {
         if (QString::fromStdString(columns.asString("CODE")).trimmed().toUpper() != wanted) break;
         rows.push_back(columns.recordNumber());
     }
+    if (!step) return step;
     return rows;
 }
 

@@ -304,6 +304,12 @@ int TemplateReader::ProcessRepeat(int line, bool nested) {
     const QString key = keyValue();
     int printed = 0;
     bool ended = false;
+    // A step the cursor could not take ends the run with its failure, never as the data's end.
+    auto advance = [&] {
+        m_error = primary->next();
+        ended = ok() && primary->eof();
+        if (ok() && !ended) m_error = m_data.syncTables();
+    };
     while (ok()) {
         bool movedByNested = false;
         for (int i = line + 1; i < end && ok();) {
@@ -325,29 +331,25 @@ int TemplateReader::ProcessRepeat(int line, bool nested) {
         if (movedByNested) {
             ended = m_data.primaryAtEnd() || primary->eof();
         } else {
-            primary->next();
-            ended = primary->eof();
-            if (!ended) m_error = m_data.syncTables();
+            advance();
         }
         // Records of the same key that fail the filters are passed over.
-        while (!ended && ok() && keyValue() == key && !m_data.dataOK()) {
-            primary->next();
-            ended = primary->eof();
-            if (!ended) m_error = m_data.syncTables();
-        }
-        if (ended || keyValue() != key) break;
+        while (!ended && ok() && keyValue() == key && !m_data.dataOK()) advance();
+        if (!ok() || ended || keyValue() != key) break;
         if (nested && head.limit > 0 && printed >= head.limit) break;
     }
+    // A failure ends the run here: nothing more prints, so the cursor need not be put back.
+    if (!ok()) return std::min(end + 1, int(m_lines.size()));
     // Back to the block's first record for its joined files, then on to where the block stopped.
     const uint32_t stopRecord = primary->recordNumber();
     if (startRecord > 0) {
-        primary->goTo(startRecord);
+        m_error = primary->goTo(startRecord);
         if (ok()) m_error = m_data.syncTables();
     }
-    if (ended) {
-        primary->last();
-    } else if (stopRecord > 0) {
-        primary->goTo(stopRecord);
+    if (ok() && ended) {
+        m_error = primary->last();
+    } else if (ok() && stopRecord > 0) {
+        m_error = primary->goTo(stopRecord);
     }
     m_data.setPrimaryAtEnd(ended);
     return std::min(end + 1, int(m_lines.size()));

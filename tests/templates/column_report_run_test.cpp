@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/cdx_pages.h"
 #include "report_practice.h"
 #include "templates/temp_sort_order.h"
 #include "tolvenix/db/table_files.h"
@@ -170,12 +171,10 @@ TEST_F(ColumnReportTest, TheSortOrderIsTheSameWhetherSortedInOneRunOrMergedFromM
         EXPECT_EQ(forward, backward);
         // From a record reached by number the walk goes on from its place in the order.
         const uint32_t third = [&] {
-            c.first();
-            c.next();
-            c.next();
+            EXPECT_TRUE(c.first() && c.next() && c.next());
             return c.recordNumber();
         }();
-        c.first();
+        EXPECT_TRUE(c.first());
         EXPECT_TRUE(c.goTo(third));
         EXPECT_TRUE(c.next());
         EXPECT_EQ(QString::fromStdString(c.asString("CODE")), forward.value(3));
@@ -315,6 +314,33 @@ TEST_F(ColumnReportTest, MoreColumnsThanTheRunHoldsAreRefused) {
     EXPECT_TRUE(runToSpool("WIDE", {}, {}, &result).isEmpty());
     EXPECT_EQ(result, CustomRunResult::Failed);
     EXPECT_EQ(messages.lastText(), kTooManyColumns);
+}
+
+// Column rows the run cannot read (a damaged page of their index) end it with the failure
+// before anything prints.
+TEST_F(ColumnReportTest, ColumnsOverADamagedIndexEndTheRun) {
+    defineBalances("BALRPT");
+    // Rows of the code the run passes over (numbers past the last column), enough that the code's
+    // keys fill leaves below the tag's root.
+    const int count = 400;
+    uint32_t late = 0;
+    {
+        auto own = db::Cursor::open(practice.path(TableNo::ReportColumn), db::AccessMode::Shared);
+        ASSERT_TRUE(own.ok()) << own.status().message();
+        for (int n = 0; n < count; ++n) {
+            ASSERT_TRUE(
+                test::addRow(**own, {{"CODE", "BALRPT"}, {"COLUMN", QString::number(100 + n)}}));
+            if (n == count * 3 / 4) late = (*own)->recordNumber();
+        }
+    }
+    practice.files.closeAll();
+    test::DamageLeafHolding(practice.path(TableNo::ReportColumn), "CODE", late);
+    practice.open();
+
+    CustomRunResult result;
+    EXPECT_TRUE(runToSpool("BALRPT", {}, {}, &result).isEmpty());
+    EXPECT_EQ(result, CustomRunResult::Failed);
+    EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
 }
 
 }  // namespace

@@ -422,6 +422,37 @@ TEST_F(ReportPracticeTest, AJoinOverADamagedIndexEndsTheRun) {
     EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
 }
 
+// A step of the primary file that fails (a damaged page of the tag it walks) ends a repeat
+// block, and the run, with the failure: the block never prints its row again and again.
+TEST_F(ReportPracticeTest, ARepeatBlockOverADamagedIndexEndsTheRun) {
+    define(
+        {{"CODE", "FAMILY"}, {"TYPE", "F"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CLIENT"}},
+        "[FORMDETAIL]\n[REPEATON PATIENT:CLIENT]\n[PATIENT:CODE,0,0,0,LEFT,Font 1];\n[END]\n[END]");
+    // One family large enough that its rows fill leaves below the tag's root.
+    const int members = 400;
+    uint32_t middle = 0;
+    {
+        auto own = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::Shared);
+        ASSERT_TRUE(own.ok()) << own.status().message();
+        for (int i = 0; i < members; ++i) {
+            ASSERT_TRUE(test::addRow(
+                **own, {{"CODE", QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0'))},
+                        {"CLIENT", "FAM"},
+                        {"CLIENTTYPE", "G"}}));
+            if (i == members * 3 / 4) middle = (*own)->recordNumber();
+        }
+    }
+    practice.files.closeAll();
+    test::DamageLeafHolding(practice.path(TableNo::Patient), "CLIENT", middle);
+    practice.open();
+
+    CustomRunResult result;
+    const QStringList cells = CellTexts(runToSpool("FAMILY", {}, {}, &result));
+    EXPECT_EQ(result, CustomRunResult::Failed);
+    EXPECT_LT(cells.size(), members);
+    EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
+}
+
 TEST_F(ReportPracticeTest, ReportTableLookUpsKeepTheirOwnLists) {
     EXPECT_EQ(FindReportTable(practice.files, "  audit log "), practice.files.table(TableNo::Audit));
     EXPECT_EQ(FindReportTable(practice.files, "AUDITLOG"), nullptr);

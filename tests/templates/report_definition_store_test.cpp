@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/cdx_pages.h"
 #include "core/rules_on_post_fixture.h"
 #include "templates/report_definition.h"
 
@@ -146,6 +151,40 @@ TEST_F(DefinitionStoreTest, DeleteRemovesEveryColumnRowOfTheCodeOnly) {
     ASSERT_TRUE(found.ok());
     EXPECT_FALSE(*found);
     EXPECT_EQ(read("GONE2").Type, "C");
+}
+
+// Each walk over a code's column rows stops at a page of their index it cannot read and answers
+// the failure, rather than taking it for the last row or reading one row forever; the delete
+// takes nothing away.
+TEST_F(DefinitionStoreTest, WalksOverADamagedColumnIndexAnswerTheFailure) {
+    define({{"CODE", "LONG"}, {"TYPE", "C"}});
+    // Rows enough that the code's keys fill leaves below the tag's root.
+    const int count = 400;
+    uint32_t late = 0;
+    for (int n = 1; n <= count; ++n) {
+        column("LONG", n);
+        if (n == count * 3 / 4) late = columns->recordNumber();
+    }
+    header.reset();
+    columns.reset();
+    practice.files.closeAll();
+    DamageLeafHolding(practice.path(TableNo::ReportColumn), "CODE", late);
+    header = open(TableNo::ReportHeader);
+    columns = open(TableNo::ReportColumn);
+
+    const std::vector<std::pair<const char*, std::function<db::Status()>>> walks = {
+        {"read", [&] { return ReadReportColumns(*columns, "LONG").status(); }},
+        {"list", [&] { return ReportColumnRows(*columns, "LONG").status(); }},
+        {"renumber", [&] { return RenumberReportColumns(*columns, "LONG"); }},
+        {"delete", [&] { return DeleteReportDefinition(*header, *columns, "LONG"); }},
+    };
+    for (const auto& [name, walk] : walks) {
+        const db::Status s = walk();
+        EXPECT_EQ(s.kind(), db::ErrorKind::IndexCorrupt) << name << ": " << s.message();
+    }
+    EXPECT_EQ(read("LONG").Type, "C");
+    ASSERT_TRUE(columns->setIndex(""));
+    EXPECT_EQ(rowCount(*columns), count);
 }
 
 TEST_F(DefinitionStoreTest, TemplateSaveFindsTheExactCodeWhateverTheOrder) {
