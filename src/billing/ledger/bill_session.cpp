@@ -324,19 +324,23 @@ bool BillSession::rangeLines(db::Cursor& c, const char* tag) {
     return !ReportFailure(s);
 }
 
-bool BillSession::hasLines() {
+std::optional<bool> BillSession::hasLines() {
     if (!m_open) return false;
-    if (!rangeLines(*m_tran1, "ITEM")) return false;
-    for (db::Status s = m_tran1->first(); s.ok() && !m_tran1->eof(); s = m_tran1->next())
+    if (!rangeLines(*m_tran1, "ITEM")) return std::nullopt;
+    db::Status walked;
+    for (walked = m_tran1->first(); walked && !m_tran1->eof(); walked = m_tran1->next())
         if (Text(*m_tran1, "TAXFLAG") != QLatin1String("Y")) return true;
+    if (ReportFailure(walked)) return std::nullopt;
     return false;
 }
 
 double BillSession::highestItem() {
-    rangeLines(*m_tran1, "ITEM");
     double highest = 0;
-    for (db::Status s = m_tran1->first(); s.ok() && !m_tran1->eof(); s = m_tran1->next())
+    if (!rangeLines(*m_tran1, "ITEM")) return highest;
+    db::Status walked;
+    for (walked = m_tran1->first(); walked && !m_tran1->eof(); walked = m_tran1->next())
         highest = std::max(highest, m_tran1->asNumber("ITEM"));
+    ReportFailure(walked);
     return highest;
 }
 
@@ -360,7 +364,8 @@ BillBalances BillSession::balances() const {
 bool BillSession::Close() {
     if (!m_open) return true;
     if (!SettleLine()) return false;
-    CalcBalances();
+    // Totals of lines not all read are not written: the bill stays open.
+    if (!CalcBalances()) return false;
     if (!writeTotals()) return false;
     if (!m_estimate && !writeFamilyAndPatient()) return false;
     UpdateInvoice();
@@ -378,7 +383,10 @@ bool BillSession::writeTotals() {
     // Each failure is shown (damage offers the repair): the bill then stays open.
     db::Cursor& bill = *m_invoice;
     if (ReportFailure(bill.goTo(m_billRecord))) return false;
-    if (!hasLines()) {
+    // Lines that could not be read are no empty bill: it is kept.
+    const std::optional<bool> lines = hasLines();
+    if (!lines) return false;
+    if (!*lines) {
         m_values.totals = {};
         return !ReportFailure(bill.deleteRecord());
     }
@@ -453,11 +461,12 @@ db::Status BillSession::writeCharts(db::Cursor& patient) {
     return s;
 }
 
-std::vector<BillLineFacts> BillSession::readLineFacts() {
+std::optional<std::vector<BillLineFacts>> BillSession::readLineFacts() {
     std::vector<BillLineFacts> facts;
     db::Cursor& c = *m_tran1;
-    rangeLines(c, "ITEM");
-    for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+    if (!rangeLines(c, "ITEM")) return std::nullopt;
+    db::Status walked;
+    for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
         if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
         BillLineFacts f;
         f.item = c.asNumber("ITEM");
@@ -475,15 +484,18 @@ std::vector<BillLineFacts> BillSession::readLineFacts() {
         }
         facts.push_back(f);
     }
+    if (ReportFailure(walked)) return std::nullopt;
     return facts;
 }
 
-void BillSession::CalcBalances() {
-    if (!m_open) return;
+bool BillSession::CalcBalances() {
+    if (!m_open) return true;
     db::Cursor& c = *m_tran1;
-    rangeLines(c, "ITEM");
+    if (!rangeLines(c, "ITEM")) return false;
     // Lines of another patient are put right; lines without an item get the next numbers.
-    for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+    // Totals of the lines read so far would be wrong: a walk that fails stops here.
+    db::Status walked;
+    for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
         if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
         if (Text(c, "PATIENT").toUpper() != m_patientCode && c.edit().ok()) {
             const bool ok = c.setString("PATIENT", m_patientCode.toStdString()).ok() &&
@@ -492,13 +504,14 @@ void BillSession::CalcBalances() {
             if (!ok || !c.post().ok()) c.cancel();
         }
     }
-    for (bool renumbered = true; renumbered;) {
+    for (bool renumbered = walked.ok(); renumbered;) {
         renumbered = false;
         double largest = 0;
-        for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next())
+        for (walked = c.first(); walked && !c.eof(); walked = c.next())
             if (Text(c, "TAXFLAG") != QLatin1String("Y"))
                 largest = std::max(largest, c.asNumber("ITEM"));
-        for (db::Status s = c.first(); s.ok() && !c.eof(); s = c.next()) {
+        if (!walked) break;
+        for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
             if (Text(c, "TAXFLAG") == QLatin1String("Y") || c.asNumber("ITEM") > 0) continue;
             if (c.edit().ok() && c.setNumber("ITEM", largest + 1).ok() && c.post().ok()) {
                 renumbered = true;
@@ -507,6 +520,7 @@ void BillSession::CalcBalances() {
             c.cancel();
         }
     }
+    if (ReportFailure(walked)) return false;
 
     double deductible = 0;
     bool insurerDue = false;
@@ -519,7 +533,9 @@ void BillSession::CalcBalances() {
                 insurerDue = true;
         }
     }
-    const std::vector<BillLineFacts> facts = readLineFacts();
+    const std::optional<std::vector<BillLineFacts>> read = readLineFacts();
+    if (!read) return false;
+    const std::vector<BillLineFacts>& facts = *read;
     m_values.totals = SumBillLines(facts, deductible, insurerDue, m_values.taxRate);
     m_values.totals.taxable = RoundMoney(m_values.totals.taxable);
     m_values.totals.charges = RoundMoney(m_values.totals.charges);
@@ -531,14 +547,16 @@ void BillSession::CalcBalances() {
         for (const BillLineFacts& f : facts) items.emplace_back(f.item, f.extended);
         const std::vector<double> balances = ItemBalances(items);
         size_t i = 0;
-        for (db::Status s = c.first(); s.ok() && !c.eof() && i < balances.size(); s = c.next()) {
+        for (walked = c.first(); walked && !c.eof() && i < balances.size(); walked = c.next()) {
             if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
             const double wanted = balances[i++];
             if (c.asNumber("ITEM_BAL") == wanted) continue;
             if (!c.edit().ok()) continue;
             if (!c.setNumber("ITEM_BAL", wanted).ok() || !c.post().ok()) c.cancel();
         }
+        return !ReportFailure(walked);
     }
+    return true;
 }
 
 void BillSession::SetInvoicePaid() {

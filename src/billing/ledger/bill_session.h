@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "billing/ledger/bill_totals.h"
@@ -109,7 +110,9 @@ public:
     // The line cursor of the grid (the bill's lines, tax line hidden) and the bill row.
     db::Cursor& lines() { return *m_tran; }
     db::Cursor& bill() { return *m_invoice; }
-    bool hasLines();
+    // Whether the bill has a line besides its tax line; none when the lines could not be read
+    // (reported).
+    std::optional<bool> hasLines();
 
     // Line commands, each under the line rules.
     bool NewLine();
@@ -139,7 +142,8 @@ public:
 
     // `CalcBalances`: the working values from the lines (correcting lines of another patient,
     // numbering lines without an item, writing item balances when shown).
-    void CalcBalances();
+    // False when the bill's lines could not all be read (reported).
+    bool CalcBalances();
     // `UpdateInvoice`: writes or removes the bill's tax line.
     void UpdateInvoice();
     // `SetInvoicePaid`: insurer-paid and bill-patient flags from the codes seen on the lines.
@@ -176,8 +180,10 @@ private:
     void openLines();
     // False (reported) when the cursor could not be put on this bill's lines.
     bool rangeLines(db::Cursor& c, const char* tag);
+    // The highest item number of the bill's lines; a failure to read them all is reported.
     double highestItem();
-    std::vector<BillLineFacts> readLineFacts();
+    // None when the lines could not all be read (reported).
+    std::optional<std::vector<BillLineFacts>> readLineFacts();
     void releaseHolds();
     bool openNewBill(const BillHeader& header);
     // False (reported: damage offers the repair) when a row could not be written.

@@ -559,11 +559,12 @@ bool BillSession::DeleteLine(LineColumn* column) {
 bool BillSession::DeleteAllLines() {
     if (!m_open) return false;
     m_tran->cancel();
-    for (db::Status s = m_tran->first(); s.ok() && !m_tran->eof() && !m_tran->isEmpty();
-         s = m_tran->first()) {
+    db::Status s;
+    for (s = m_tran->first(); s && !m_tran->eof() && !m_tran->isEmpty(); s = m_tran->first()) {
         if (!DeleteLine()) return false;
     }
-    return true;
+    // Lines that could not be read are not deleted: the bill is not empty.
+    return !ReportFailure(s);
 }
 
 bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {

@@ -91,7 +91,8 @@ void TBillingForm::DeleteLine() {
     }
     reloadLines();
     WriteBalances();
-    if (!m_session->hasLines()) (void)BitBtnNewClick();
+    if (const std::optional<bool> lines = m_session->hasLines(); lines && !*lines)
+        (void)BitBtnNewClick();
 }
 
 void TBillingForm::DeleteEntireBill() {
@@ -193,7 +194,8 @@ bool TBillingForm::closeKeepingHeader() {
 }
 
 void TBillingForm::PrintMenu() {
-    if (m_phase != Phase::BillOpen || !settleLine() || !m_session->hasLines()) return;
+    if (m_phase != Phase::BillOpen || !settleLine() || !m_session->hasLines().value_or(false))
+        return;
     const bool printers = bool(windowLinks().printBill);
     QMenu menu(this);
     QAction* insurance = menu.addAction(QStringLiteral("Print &Insurance"));

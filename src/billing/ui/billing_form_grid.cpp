@@ -45,7 +45,9 @@ bool TBillingForm::settleLine() {
 
 bool TBillingForm::requireLines() {
     if (!settleLine()) return false;
-    if (m_session->hasLines()) return true;
+    const std::optional<bool> lines = m_session->hasLines();
+    if (!lines) return false;
+    if (*lines) return true;
     Messages::error(BillText::kInvalidBillingCode);
     if (m_session->lines().state() == db::CursorState::Browse) m_model->newLine();
     selectColumn(LineColumn::BillingCode);
@@ -98,7 +100,7 @@ void TBillingForm::saveNotes() {
 
 // The notes' "Spell": the line goes into edit, then the shared spell checker runs on the memo.
 void TBillingForm::spellNotes() {
-    if (m_phase != Phase::BillOpen || !m_session->hasLines()) return;
+    if (m_phase != Phase::BillOpen || !m_session->hasLines().value_or(false)) return;
     db::Cursor& lines = m_session->lines();
     if (lines.state() == db::CursorState::Browse && !m_session->EditLine()) return;
     TMainForm* main = MainForm();

@@ -10,6 +10,7 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/bill_list/invoice_list.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
 #include "core/maintenance/maintenance_lookup.h"
@@ -166,9 +167,15 @@ bool TBillingForm::BitBtnNewClick() {
     bool unbilled = false;
     if (EstimateMode) {
         db::Cursor& lines = m_session->lines();
-        for (db::Status s = lines.first(); s.ok() && !lines.eof() && !lines.isEmpty();
-             s = lines.next())
+        db::Status walked;
+        for (walked = lines.first(); walked && !lines.eof() && !lines.isEmpty();
+             walked = lines.next())
             if (lines.asBool("EST_DONE") && !lines.asBool("EST_BILLED")) unbilled = true;
+        // Lines not read could be done and unbilled: the estimate stays open.
+        if (ReportFailure(walked)) {
+            m_phase = Phase::BillOpen;
+            return false;
+        }
     }
     const double estimate = m_session->billNumber();
     const QString patient = m_session->patientCode();

@@ -74,7 +74,7 @@ TEST_P(BillInvariant, TheBalanceResetReproducesWhatBillEntryWrote) {
         for (int step = 0; step < steps; ++step) {
             const int op = random.bounded(10);
             db::Cursor& c = s->lines();
-            if (op <= 4 || !s->hasLines()) {
+            if (op <= 4 || !s->hasLines().value_or(false)) {
                 const char* code = codes[random.bounded(7)];
                 Values values{{"AMOUNT", amountText()}, {"UNITS", unitsText()},
                               {"DATE", dateText()}};

@@ -3,6 +3,7 @@
 
 #include "billing/ledger/bill_texts.h"
 #include "bill_session_fixture.h"
+#include "core/cdx_pages.h"
 #include "core/other_workstation.h"
 
 namespace tolvenix::test {
@@ -120,8 +121,7 @@ TEST_F(BillSessionTest, ClosingWritesTheBillFamilyAndPatientTotalsAndTheTaxLine)
 
     // Taking the taxable lines away takes the tax line away at the next close.
     ASSERT_TRUE(open(*s, "SMITH2", "1"));
-    ASSERT_TRUE(s->lines().first().ok());
-    while (!s->lines().eof() && s->lines().asString("CODE") != "GOODS") (void)s->lines().next();
+    ASSERT_TRUE(moveTo(s->lines(), "CODE", "GOODS"));
     ASSERT_TRUE(s->DeleteLine());
     ASSERT_TRUE(s->Close());
     EXPECT_EQ(bill("1", "TAX"), "0.00");
@@ -129,6 +129,37 @@ TEST_F(BillSessionTest, ClosingWritesTheBillFamilyAndPatientTotalsAndTheTaxLine)
     EXPECT_EQ(patient("SMITH1", "FAMILY_FEE"), "90.00");
     auto again = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::ReadOnly);
     EXPECT_FALSE(moveTo(**again, "TAXFLAG", "Y"));
+}
+
+// A bill whose lines cannot be read (a damaged page of their index) is no empty bill: the close
+// says so and keeps it, with its totals as they were.
+TEST_F(BillSessionTest, ABillWhoseLinesCannotBeReadIsKeptAtTheClose) {
+    ASSERT_TRUE(addRow(practice[TableNo::Invoice], {{"INVOICE", "1"}, {"PATIENT", "SMITH1"}}));
+    ASSERT_TRUE(addRow(practice[TableNo::Invoice],
+                       {{"INVOICE", "2"}, {"PATIENT", "SMITH2"}, {"CHARGES", "100"}}));
+    uint32_t line2 = 0;
+    {
+        auto own = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::Shared);
+        ASSERT_TRUE(own.ok()) << own.status().message();
+        // Bill 1's lines come first in the item order, so bill 2's lie in a leaf below the root.
+        for (int item = 1; item <= 300; ++item)
+            ASSERT_TRUE(addRow(**own, {{"INVOICE", "1"}, {"ITEM", QString::number(item)},
+                                       {"PATIENT", "SMITH1"}, {"CODE", "EXAM"}}));
+        ASSERT_TRUE(addRow(**own, {{"INVOICE", "2"}, {"ITEM", "1"}, {"PATIENT", "SMITH2"},
+                                   {"CODE", "EXAM"}, {"EXTENDED", "100"}}));
+        line2 = (*own)->recordNumber();
+    }
+    practice.files.closeAll();
+    DamageLeafHolding(practice.path(TableNo::Tran), "ITEM", line2);
+    practice.open();
+
+    auto s = session();
+    ASSERT_TRUE(open(*s, "SMITH2", "2"));
+    messages.clear();
+    EXPECT_FALSE(s->Close());
+    EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
+    EXPECT_EQ(bill("2", "PATIENT"), "SMITH2");
+    EXPECT_EQ(bill("2", "CHARGES"), "100.00");
 }
 
 TEST_F(BillSessionTest, TotalsChangedElsewhereWhileABillIsOpenSurvive) {
