@@ -189,6 +189,37 @@ TEST_F(MailWindows, ClosingTheWindowAbortsATransferInProgress) {
     EXPECT_TRUE(form.isNull());
 }
 
+// Closing the E-mail window stores an edited message; a message that cannot be stored is told
+// and keeps the window open with the edit, as a window with an unsaved row does.
+TEST_F(MailWindows, ClosingStoresAnEditedMessageOrStaysOpenWithIt) {
+    add(TableNo::Mail, {{"PATIENT", "P1"}, {"ADDRESS", "ann@home.test"}});
+    QPointer<ui::TEmailForm> form = new ui::TEmailForm(practice.files);
+    form->FormSetup();
+    db::Cursor* mail = form->mailSource()->cursor();
+    ASSERT_FALSE(mail->isEmpty());
+    bool refuse = true;
+    mail->setBeforePost([&refuse](db::Cursor&) {
+        return refuse ? db::Status(db::ErrorKind::Io, "The message could not be written")
+                      : db::Status();
+    });
+    ASSERT_TRUE(form->mailSource()->setFieldText("MESSAGE", "Edited"));
+
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->mailSource()->isEditing());
+    EXPECT_TRUE(messages.lastText().contains("could not be written"))
+        << messages.lastText().toStdString();
+
+    refuse = false;
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    auto stored = own(TableNo::Mail);
+    ASSERT_TRUE(stored->first());
+    EXPECT_EQ(stored->memoText("MESSAGE").value(), "Edited");
+}
+
 TEST_F(MailWindows, MainWindowActionsOpenTheWindowsAfterTheirRights) {
     bool clearance = false;
     ui::MainFormSeams seams;

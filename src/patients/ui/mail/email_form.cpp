@@ -98,8 +98,7 @@ TEmailForm::TEmailForm(TFileForm& files, QWidget* parent)
     m_mail = OpenOwnTable(files, TableNo::Mail);
     m_recall = OpenOwnTable(files, TableNo::Recall);
     m_patient = OpenOwnTable(files, TableNo::Patient);
-    if (m_mail) m_mail->setIndex("DATE");
-    if (m_mail) m_mail->first();
+    if (m_mail) Messages::statusError(m_mail->setIndex("DATE"));
     m_firmSource = new DataSource(m_firm.get(), this);
     m_mailSource = new DataSource(m_mail.get(), this);
 
@@ -240,9 +239,11 @@ QWidget* TEmailForm::buildLogPage() {
         menu->popup(remove->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
     });
     auto* top = new QPushButton(QStringLiteral("&Top"), page);
-    connect(top, &QPushButton::clicked, this, [this] { m_mailSource->first(); });
+    connect(top, &QPushButton::clicked, this,
+            [this] { Messages::statusError(m_mailSource->first()); });
     auto* bottom = new QPushButton(QStringLiteral("&Bottom"), page);
-    connect(bottom, &QPushButton::clicked, this, [this] { m_mailSource->last(); });
+    connect(bottom, &QPushButton::clicked, this,
+            [this] { Messages::statusError(m_mailSource->last()); });
     auto* spelling = new QPushButton(QStringLiteral("&Spelling"), page);
     spelling->setEnabled(spellingAvailable());
     connect(spelling, &QPushButton::clicked, this, [this] {
@@ -269,7 +270,7 @@ void TEmailForm::FormSetup() {
     if (m_firm) {
         auto changed = ApplyMailDefaults(*m_firm, true);
         if (changed && *changed && !m_firm->post()) m_firm->cancel();
-        m_firmSource->refresh();
+        Messages::statusError(m_firmSource->refresh());
     }
     PageControl1->setCurrentIndex(0);
     CenterChildForm(this);
@@ -303,13 +304,17 @@ void TEmailForm::ProcessClick() {
     selection.dateFrom = julianOf(EditDateFrom);
     selection.dateTo = julianOf(EditDateTo);
     selection.includeDescription = CheckDescription->isChecked();
-    if (m_mailSource->isEditing()) m_mailSource->post();
+    if (!PostPendingEdit(m_mailSource)) return;
     auto outcome = ProcessReminders(*m_recall, *m_patient, *m_mail, selection, practice->heading,
                                     practice->footer);
-    m_mailSource->refresh();
-    m_mailSource->first();
+    // The queue is shown again either way; the run's own failure is the one told first.
+    const db::Status shown = showQueueFromTop();
     if (!outcome) {
         Messages::statusError(outcome.status());
+        return;
+    }
+    if (!shown) {
+        Messages::statusError(shown);
         return;
     }
     if (!outcome->skipped.isEmpty()) Messages::warning(outcome->skipped.join(QLatin1Char('\n')));
@@ -339,10 +344,13 @@ void TEmailForm::SendClick() {
     if (!alive) return;
     m_session = nullptr;
     PageControl1->setEnabled(true);
-    m_mailSource->refresh();
-    m_mailSource->first();
+    const db::Status shown = showQueueFromTop();
     if (!outcome) {
         Messages::statusError(outcome.status());
+        return;
+    }
+    if (!shown) {
+        Messages::statusError(shown);
         return;
     }
     if (outcome->stoppedBy.fault == MailFault::Aborted) return;
@@ -356,6 +364,12 @@ void TEmailForm::SendClick() {
         return;
     }
     if (outcome->sent > 0) Messages::information(kQueueSent);
+}
+
+db::Status TEmailForm::showQueueFromTop() {
+    db::Status s = m_mailSource->refresh();
+    if (s) s = m_mailSource->first();
+    return s;
 }
 
 void TEmailForm::DeleteMessageClick() {
@@ -374,8 +388,9 @@ void TEmailForm::ClearAllClick() {
     db::Status s;
     for (s = mail->first(); s && !mail->eof() && !mail->isEmpty(); s = mail->first())
         if (s = mail->deleteRecord(); !s) break;
-    m_mailSource->refresh();
-    if (!s) Messages::statusError(s);
+    // What is left is shown either way; the first failure is the one told.
+    const db::Status shown = m_mailSource->refresh();
+    Messages::statusError(s ? shown : s);
 }
 
 void TEmailForm::CancelClick() {
@@ -384,13 +399,15 @@ void TEmailForm::CancelClick() {
 }
 
 void TEmailForm::closeEvent(QCloseEvent* event) {
+    // An edited message that cannot be stored keeps the window open, so the edit is not lost.
+    if (m_mail && !m_cancelled && !PostPendingEdit(m_mailSource)) {
+        event->ignore();
+        return;
+    }
     if (m_session) m_session->abort();
+    if (m_mail) m_mailSource->cancel();
     if (m_firm) {
         if (m_cancelled || !PostPendingEdit(m_firmSource)) m_firmSource->cancel();
-    }
-    if (m_mail && m_mailSource->isEditing()) {
-        if (m_cancelled) m_mailSource->cancel();
-        else m_mailSource->post();
     }
     TChildForm::closeEvent(event);
 }

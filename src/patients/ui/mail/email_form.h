@@ -64,6 +64,8 @@ private:
     QWidget* buildMemoPage(QPlainTextEdit** memo, const QString& field, const char* name);
     QWidget* buildLogPage();
     void pickProvider(QLineEdit* edit);
+    // The mail log read again from its first message, after a run that changed it.
+    db::Status showQueueFromTop();
 
     TFileForm& m_files;
     std::unique_ptr<db::Cursor> m_firm;

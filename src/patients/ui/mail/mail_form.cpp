@@ -187,7 +187,7 @@ void TMailForm::FormSetup() {
     // A port of 0 reads as 25; the record keeps it when the window closes.
     if (m_firm) {
         auto changed = ApplyMailDefaults(*m_firm, false);
-        if (changed && *changed) m_firmSource->refresh();
+        if (changed && *changed) Messages::statusError(m_firmSource->refresh());
     }
     CenterChildForm(this);
     EditPatient->setFocus();
