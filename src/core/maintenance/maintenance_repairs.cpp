@@ -87,7 +87,7 @@ bool createBill(Cursor& line, Cursor& bills, Cursor& patient) {
 
 }  // namespace
 
-std::optional<int32_t> RecordRepairs::findBill(Cursor& bills, double invoice) {
+db::Result<std::optional<int32_t>> RecordRepairs::findBill(Cursor& bills, double invoice) {
     if (!m_billsRead) {
         m_billsRead = true;
         // The row the component stands on before any look-up.
@@ -109,28 +109,32 @@ std::optional<int32_t> RecordRepairs::findBill(Cursor& bills, double invoice) {
     }
     if (!m_billsMapped) return seekBill(bills, invoice);
     const auto found = m_bills.find(invoice);
-    if (found == m_bills.end()) return std::nullopt;
+    if (found == m_bills.end()) return std::optional<int32_t>();
     m_standingDate = found->second;
-    return found->second;
+    return std::optional<int32_t>(found->second);
 }
 
-std::optional<int32_t> RecordRepairs::seekBill(Cursor& bills, double invoice) {
+db::Result<std::optional<int32_t>> RecordRepairs::seekBill(Cursor& bills, double invoice) {
     m_billsRead = true;
-    if (!FindNumber(bills, "INVOICE", invoice)) return std::nullopt;
+    auto found = LookupNumber(bills, "INVOICE", invoice);
+    if (!found) return found.status();
+    if (!*found) return std::optional<int32_t>();
     m_standingDate = bills.asDate("DATE");
-    return m_standingDate;
+    return std::optional<int32_t>(m_standingDate);
 }
 
 bool RecordRepairs::repairBillLine(Cursor& line) {
     if (line.asDate("DATE") == 0) return false;
     Cursor* bills = m_tables.cursor(TableNo::Invoice);
     const double invoice = line.asNumber("INVOICE");
-    if (bills && !findBill(*bills, invoice)) {
-        if (Cursor* patient = findPatient(m_tables, Text(line, "PATIENT"))) {
-            if (createBill(line, *bills, *patient)) {
-                m_bills.emplace(invoice, bills->asDate("DATE"));
-                m_standingDate = bills->asDate("DATE");
-            }
+    // A bill that could not be read is not missing: none is made beside it.
+    if (bills) {
+        const db::Result<std::optional<int32_t>> bill = findBill(*bills, invoice);
+        Cursor* patient =
+            bill.ok() && !*bill ? findPatient(m_tables, Text(line, "PATIENT")) : nullptr;
+        if (patient && createBill(line, *bills, *patient)) {
+            m_bills.emplace(invoice, bills->asDate("DATE"));
+            m_standingDate = bills->asDate("DATE");
         }
     }
     if (Cursor* codes = m_tables.cursor(TableNo::Code)) {

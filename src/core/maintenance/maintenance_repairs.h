@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/maintenance/maintenance_tables.h"
+#include "tolvenix/db/status.h"
 
 namespace tolvenix {
 
@@ -24,10 +25,11 @@ public:
 private:
     bool repairBillLine(db::Cursor& line);
     // The date of the bill numbered `invoice`, none when it is not on file (as the bills'
-    // component shows them). The bills are read once, in file order, not sought per line.
-    std::optional<int32_t> findBill(db::Cursor& bills, double invoice);
+    // component shows them), or the failure of a search that could not tell. The bills are
+    // read once, in file order, not sought per line.
+    db::Result<std::optional<int32_t>> findBill(db::Cursor& bills, double invoice);
     // The same by a seek, when the bills could not be read through.
-    std::optional<int32_t> seekBill(db::Cursor& bills, double invoice);
+    db::Result<std::optional<int32_t>> seekBill(db::Cursor& bills, double invoice);
 
     int m_table;
     PracticeTables& m_tables;
