@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "templates/claims/label_table.h"
 #include "templates/ui/claims/claim_dialogs.h"
@@ -32,12 +33,14 @@ int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool ele
     if (result != 113 && result != 114) return 0;
 
     db::Cursor& cursor = labels.cursor();
-    // Rows in the order they were written: batch labels are each insurer's first claim.
-    cursor.setIndex("");
-    if (dialog.CheckBoxBatch->isChecked())
-        cursor.setFilter("TYPE = '0'");
-    else
+    // Rows in the order they were written: batch labels are each insurer's first claim. A choice
+    // that failed prints nothing rather than a label for every claim.
+    db::Status chosen = cursor.setIndex("");
+    if (chosen && dialog.CheckBoxBatch->isChecked())
+        chosen = cursor.setFilter("TYPE = '0'");
+    else if (chosen)
         cursor.clearFilter();
+    if (ReportFailure(chosen)) return 0;
     const QString code = dialog.MaskEditLabel->text().trimmed();
     if (files.Firm && !files.Firm->eof() && files.Firm->edit()) {
         // Only remembered for the next run; a failure to store it stops nothing.
