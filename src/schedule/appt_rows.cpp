@@ -114,8 +114,8 @@ db::Result<QList<ApptSlot>> ReadDaySingles(db::Cursor& appt, db::Cursor* code,
     const int32_t julian = JulianOfYmd(ymd);
     const std::string code10 = employee.left(10).trimmed().toStdString();
     FirstFailure colors;
-    for (db::Status s; !appt.eof(); s = appt.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (; walked && !appt.eof(); walked = appt.next()) {
         if (int(appt.asNumber("REPEAT")) != 0 || appt.asString("EMPLOYEE") != code10 ||
             appt.asDate("DATE") != julian)
             break;
@@ -123,6 +123,7 @@ db::Result<QList<ApptSlot>> ReadDaySingles(db::Cursor& appt, db::Cursor* code,
         if (row.color <= 0) row.color = CodeApptColor(code, row.procedure, colors);
         rows.append(row);
     }
+    if (!walked) return walked;
     colors.report();
     return rows;
 }
@@ -135,11 +136,12 @@ db::Result<QList<RepeatAppt>> LoadSeries(db::Cursor& appt, const QString& employ
                            db::SeekMode::Nearest);
     if (!found) return found.status();
     const std::string code10 = employee.left(10).trimmed().toStdString();
-    for (db::Status s; !appt.eof(); s = appt.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (; walked && !appt.eof(); walked = appt.next()) {
         if (int(appt.asNumber("REPEAT")) != 0 && appt.asString("EMPLOYEE") == code10)
             series.append(SeriesFromAppt(appt));
     }
+    if (!walked) return walked;
     return series;
 }
 

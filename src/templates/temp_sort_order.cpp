@@ -114,8 +114,12 @@ db::Result<std::unique_ptr<TempSortOrder>> TempSortOrder::build(
     if (!table.order() && table.filter().empty() && !accept) {
         if (db::Status s = db::scanRecords(table.table(), gather); !s) return s;
     } else {
-        for (db::Status s = table.first(); s && !table.eof() && !table.isEmpty(); s = table.next())
+        db::Status walked;
+        for (walked = table.first(); walked && !table.eof() && !table.isEmpty();
+             walked = table.next())
             if (!accept || accept()) gather(table.recordBytes(), table.recordNumber());
+        // Rows not read would be missing from the sorted order, not merely at its end.
+        if (!walked) return walked;
     }
     if (!gathered) return gathered;
     run.sort();
@@ -146,7 +150,8 @@ db::Result<std::unique_ptr<TempSortOrder>> TempSortOrder::build(
 
 TempSortOrder::~TempSortOrder() {
     m_sorted.reset();
-    if (!m_path.isEmpty()) db::deleteTableFiles(QFile::encodeName(m_path).toStdString());
+    // A work file left behind costs nothing: the next run takes the next free number.
+    if (!m_path.isEmpty()) (void)db::deleteTableFiles(QFile::encodeName(m_path).toStdString());
 }
 
 db::Result<uint32_t> TempSortOrder::recordAt(uint32_t row) {

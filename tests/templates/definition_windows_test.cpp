@@ -36,7 +36,7 @@ protected:
         define({{"CODE", "ACE"}, {"TYPE", "F"}, {"DESC", "Alpha form"}}, "[FORM DETAIL]\r\n[END FORM DETAIL]");
         define({{"CODE", "STMT"}, {"TYPE", "S"}, {"DESC", "Statement"}}, "line 1\r\nline 2\r\nline 3");
         define({{"CODE", "ZED"}, {"TYPE", "C"}, {"DESC", "Middle"}});
-        header().refresh();
+        ASSERT_TRUE(header().refresh());
     }
     db::Cursor& header() { return practice[TableNo::ReportHeader]; }
     QString sharedCode() { return QString::fromStdString(header().asString("CODE")).trimmed(); }

@@ -47,7 +47,7 @@ protected:
                             {{"INVOICE", "3"}, {"PATIENT", "P3"}, {"DATE", "3/30/2026"}, {"DESC", "March 30"}},
                             {{"INVOICE", "4"}, {"PATIENT", "P3"}, {"DATE", "4/1/2026"}, {"DESC", "April"}}});
         for (int table : {TableNo::Firm, TableNo::Patient, TableNo::Contact, TableNo::Tran})
-            practice[table].first();
+            ASSERT_TRUE(practice[table].first());
     }
 
     // Rows through a cursor of the test's own, so the rules on post leave the values alone.

@@ -24,11 +24,12 @@ RuleOutcome firstReferringRow(TFileForm& files, int table,
                                    db::AccessMode::ReadOnly);
     if (!opened) return RuleOutcome::failed(opened.status());
     db::Cursor& rows = **opened;
-    for (db::Status s = rows.first(); !rows.eof() && !rows.isEmpty(); s = rows.next()) {
-        if (!s) return RuleOutcome::failed(s);
+    db::Status walked;
+    for (walked = rows.first(); walked && !rows.eof() && !rows.isEmpty(); walked = rows.next()) {
         if (QString message = refers(rows); !message.isEmpty())
             return RuleOutcome::refuse(message);
     }
+    if (!walked) return RuleOutcome::failed(walked);
     return {};
 }
 

@@ -56,11 +56,12 @@ db::Status keepFeeRow(db::Cursor& details, db::Cursor& code, const std::string& 
 
 db::Status forEachSchedule(db::Cursor& schedules,
                            const std::function<db::Status(const std::string&)>& act) {
-    for (db::Status s = schedules.first(); !schedules.eof() && !schedules.isEmpty();
-         s = schedules.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = schedules.first(); walked && !schedules.eof() && !schedules.isEmpty();
+         walked = schedules.next()) {
         if (db::Status done = act(schedules.asString("FEE_CODE")); !done) return done;
     }
+    if (!walked) return walked;
     return {};
 }
 

@@ -125,8 +125,8 @@ db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput&
     KeyBuilder prefix;
     prefix.date(day);
     if (db::Status s = SetKeyRange(*lines, prefix); !s) return s;
-    for (db::Status s = lines->first(); !lines->eof(); s = lines->next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = lines->first(); walked && !lines->eof(); walked = lines->next()) {
         const QString code = Text(*lines, "CODE");
         if (code.isEmpty()) continue;
         auto onFile = LookupText(*codes, "CODE", code);
@@ -158,6 +158,7 @@ db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput&
             return w;
         }
     }
+    if (!walked) return walked;
     return table;
 }
 

@@ -109,8 +109,8 @@ RunOutcome QuickBooksPost::Run(const QuickBooksInput& input) {
     auto count = lines->recordCount();
     m_progress.start(count ? int(*count) : 0);
     int position = 0;
-    for (db::Status s = lines->first(); !lines->eof(); s = lines->next(), ++position) {
-        if (!s) return fail(QString::fromStdString(s.message()));
+    db::Status walked;
+    for (walked = lines->first(); walked && !lines->eof(); walked = lines->next(), ++position) {
         m_progress.step(position, Text(*lines, "CLIENT"));
         if (m_progress.cancelled()) {
             outcome.kind = RunOutcome::Kind::Cancelled;
@@ -130,6 +130,7 @@ RunOutcome QuickBooksPost::Run(const QuickBooksInput& input) {
         written.push_back(lines->recordNumber());
         outcome.total = RoundMoney(outcome.total + extended);
     }
+    if (!walked) return fail(QString::fromStdString(walked.message()));
 
     QFile file(input.fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(file.errorString());

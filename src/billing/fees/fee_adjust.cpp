@@ -112,11 +112,12 @@ db::Result<bool> FeeAdjustSession::showSchedule(const QString& feeCode) {
         RecordFields codeFields(**codes, {"CODE", "CODE_TYPE"});
         if (!codeFields.ok()) return codeFields.status();
         db::Cursor& c = **codes;
-        for (db::Status s = c.first(); !c.eof() && !c.isEmpty(); s = c.next()) {
-            if (!s) return s;
+        db::Status walked;
+        for (walked = c.first(); walked && !c.eof() && !c.isEmpty(); walked = c.next()) {
             if (codeFields.text(1, c.recordBytes()) == "CH")
                 procedures->insert(std::string(codeFields.text(0, c.recordBytes())));
         }
+        if (!walked) return walked;
     }
     auto fields = std::make_shared<RecordFields>(*m_cursor, std::initializer_list<const char*>{"BILL_CODE"});
     if (!fields->ok()) return fields->status();
@@ -135,11 +136,12 @@ db::Result<bool> FeeAdjustSession::showSchedule(const QString& feeCode) {
 db::Status FeeAdjustSession::calculate(const FeeAdjustment& adjustment) {
     if (!m_cursor) return {};
     std::vector<uint32_t> rows;
-    for (db::Status s = m_cursor->first(); !m_cursor->eof() && !m_cursor->isEmpty();
-         s = m_cursor->next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = m_cursor->first(); walked && !m_cursor->eof() && !m_cursor->isEmpty();
+         walked = m_cursor->next()) {
         rows.push_back(m_cursor->recordNumber());
     }
+    if (!walked) return walked;
     for (uint32_t recno : rows) {
         db::Status s = m_cursor->goTo(recno);
         if (s) s = m_cursor->edit();

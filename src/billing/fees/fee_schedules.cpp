@@ -49,10 +49,12 @@ db::Status reassign(TFileForm& files, int table, const std::string& code,
     db::Cursor* rows = files.table(table);
     if (!rows) return {};
     std::vector<uint32_t> users;
-    for (db::Status s = rows->first(); !rows->eof() && !rows->isEmpty(); s = rows->next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = rows->first(); walked && !rows->eof() && !rows->isEmpty();
+         walked = rows->next()) {
         if (rows->asString("FEE_CODE") == code) users.push_back(rows->recordNumber());
     }
+    if (!walked) return walked;
     for (uint32_t recno : users) {
         db::Status s = rows->goTo(recno);
         if (s) s = rows->edit();

@@ -99,10 +99,12 @@ db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const
     key.code(patient.toStdString()).date(date);
     if (db::Status s = SetKeyRange(lines, key); !s) return s;
     bool found = false;
-    for (db::Status s = lines.first(); !found && !lines.eof(); s = lines.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = lines.first(); walked && !lines.eof(); walked = lines.next()) {
         found = Text(lines, "CODE") == code.trimmed();
+        if (found) break;
     }
+    if (!walked) return walked;
     lines.clearRange();
     return found;
 }

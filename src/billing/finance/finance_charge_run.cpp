@@ -36,23 +36,25 @@ db::Result<OpenAmount> SumOpenAmount(db::Cursor& bills, db::Cursor& lines, const
     KeyBuilder key;
     key.code(patient.toStdString());
     if (db::Status s = SetKeyRange(bills, key); !s) return s;
-    for (db::Status s = bills.first(); !bills.eof(); s = bills.next()) {
-        if (!s) return s;
+    db::Status billsWalked;
+    for (billsWalked = bills.first(); billsWalked && !bills.eof(); billsWalked = bills.next()) {
         if (IsZeroMoney(bills.asNumber("BALANCE"))) continue;
         const double number = bills.asNumber("INVOICE");
         open.lastOpenBill = number;
         KeyBuilder bill;
         bill.number(number);
         if (db::Status r = SetKeyRange(lines, bill); !r) return r;
-        for (db::Status l = lines.first(); !lines.eof(); l = lines.next()) {
-            if (!l) return l;
+        db::Status linesWalked;
+        for (linesWalked = lines.first(); linesWalked && !lines.eof(); linesWalked = lines.next()) {
             const double extended = lines.asNumber("EXTENDED");
             const int32_t date = lines.asDate("DATE");
             open.lastLineProvider = Text(lines, "EMPLOYEE");
             if ((extended > 0 && date > through) || date > effective) continue;
             open.amount += extended;
         }
+        if (!linesWalked) return linesWalked;
     }
+    if (!billsWalked) return billsWalked;
     return open;
 }
 

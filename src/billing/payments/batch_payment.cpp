@@ -251,18 +251,22 @@ db::Status BatchPayment::readPaymentFlags() {
     return {};
 }
 
-std::vector<uint32_t> BatchPayment::partyBills() {
-    std::vector<uint32_t> out;
+db::Status BatchPayment::partyBills(std::vector<uint32_t>* out) {
+    out->clear();
     db::Cursor& bills = *m_c->bills;
-    for (db::Status s = bills.first(); s && !bills.eof(); s = bills.next())
-        out.push_back(bills.recordNumber());
-    return out;
+    db::Status walked;
+    for (walked = bills.first(); walked && !bills.eof(); walked = bills.next())
+        out->push_back(bills.recordNumber());
+    // A bill left out would keep its staged amounts: none is taken then.
+    if (!walked) out->clear();
+    return walked;
 }
 
 db::Status BatchPayment::clearStaging() {
     m_c->finishing = true;
-    db::Status s;
-    for (uint32_t recno : partyBills()) {
+    std::vector<uint32_t> party;
+    db::Status s = partyBills(&party);
+    for (uint32_t recno : party) {
         if (s) s = gotoBill(recno);
         if (!s) break;
         db::Cursor& bill = *m_c->bills;
@@ -273,14 +277,14 @@ db::Status BatchPayment::clearStaging() {
         }
         const double invoice = bill.asNumber("INVOICE");
         db::Cursor& lines = *m_c->lines;
-        for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof();
-             l = lines.next()) {
-            if (!(s = l)) break;
+        db::Status walked = s ? RangeBill(lines, invoice) : s;
+        for (; walked && s && !lines.eof(); walked = lines.next()) {
             if (!Staged(lines, 4)) continue;
             s = lines.edit();
             if (s) s = ClearValues(lines, 4);
             s = PostOrCancel(lines, s);
         }
+        if (s) s = walked;
     }
     m_c->finishing = false;
     return s;
@@ -303,7 +307,9 @@ std::vector<BatchBill> BatchPayment::bills(bool showPaid) const {
     std::vector<BatchBill> out;
     if (!m_started) return out;
     db::Cursor& bills = *m_c->bills;
-    for (db::Status s = bills.first(); s && !bills.eof(); s = bills.next()) {
+    // The list shows the bills read; one that could not be read is told.
+    db::Status walked;
+    for (walked = bills.first(); walked && !bills.eof(); walked = bills.next()) {
         BatchBill row;
         row.recno = bills.recordNumber();
         row.invoice = bills.asNumber("INVOICE");
@@ -319,6 +325,7 @@ std::vector<BatchBill> BatchPayment::bills(bool showPaid) const {
         row.byLine = ByLine(bills);
         if (showPaid || !IsZeroMoney(row.storedBalance)) out.push_back(row);
     }
+    ReportFailure(walked);
     return out;
 }
 
@@ -330,10 +337,13 @@ std::vector<BatchLine> BatchPayment::lines(uint32_t billRecno) {
     // window writes ITEM_BAL its own way).
     std::map<double, double> itemBalance;
     db::Cursor& items = *m_c->items;
-    for (db::Status s = RangeBill(items, invoice); s && !items.eof(); s = items.next())
+    db::Status walked;
+    for (walked = RangeBill(items, invoice); walked && !items.eof(); walked = items.next())
         itemBalance[items.asNumber("ITEM")] += items.asNumber("EXTENDED");
+    // Balances from a part of the items would be wrong: no line is shown then.
+    if (ReportFailure(walked)) return out;
     db::Cursor& lines = *m_c->lines;
-    for (db::Status s = RangeBill(lines, invoice); s && !lines.eof(); s = lines.next()) {
+    for (walked = RangeBill(lines, invoice); walked && !lines.eof(); walked = lines.next()) {
         const double extended = lines.asNumber("EXTENDED");
         if (MoneySign(extended) <= 0 || Text(lines, "TAXFLAG") == QLatin1String("Y")) continue;
         BatchLine row;
@@ -351,6 +361,7 @@ std::vector<BatchLine> BatchPayment::lines(uint32_t billRecno) {
         row.balance = RoundMoney(open - row.payment - row.writeOff);
         out.push_back(row);
     }
+    ReportFailure(walked);
     return out;
 }
 
@@ -374,14 +385,15 @@ db::Status BatchPayment::billRule() {
     if (ByLine(bill) && (!IsZeroMoney(v1 - bill.asNumber("VALUE5")) ||
                          !IsZeroMoney(v2 - bill.asNumber("VALUE6")))) {
         db::Cursor& lines = *m_c->lines;
-        for (db::Status l = RangeBill(lines, bill.asNumber("INVOICE")); !lines.eof();
-             l = lines.next()) {
-            if (!(s = l)) return s;
+        db::Status walked;
+        for (walked = RangeBill(lines, bill.asNumber("INVOICE")); walked && !lines.eof();
+             walked = lines.next()) {
             if (!Staged(lines, 4)) continue;
             s = lines.edit();
             if (s) s = ClearValues(lines, 4);
             if (!(s = PostOrCancel(lines, s))) return s;
         }
+        if (!walked) return walked;
         s = SetMoney(bill, "VALUE5", 0);
         if (s) s = SetMoney(bill, "VALUE6", 0);
         if (!s) return s;

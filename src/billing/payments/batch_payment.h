@@ -155,7 +155,8 @@ private:
     db::Status addPayment(double item, double payment, double writeOff);
     db::Status writeLine(const QString& code, double item, double amount, bool* isPayment);
     db::Status chargeParty(double payments, double others);
-    std::vector<uint32_t> partyBills();
+    // The record numbers of the party's bills; none when they could not all be read.
+    db::Status partyBills(std::vector<uint32_t>* out);
 
     TFileForm& m_files;
     std::unique_ptr<Cursors> m_c;

@@ -146,8 +146,9 @@ bool BatchPayment::Finish(double* remainder) {
     const double left = m_paymentAmount - m_applied;
     m_c->finishing = true;
     db::Cursor& bill = *m_c->bills;
-    db::Status s;
-    for (uint32_t recno : partyBills()) {
+    std::vector<uint32_t> party;
+    db::Status s = partyBills(&party);
+    for (uint32_t recno : party) {
         if (!(s = gotoBill(recno))) break;
         const double v1 = bill.asNumber("VALUE1"), v2 = bill.asNumber("VALUE2");
         if (!Counts(v1) && !Counts(v2)) continue;
@@ -172,11 +173,8 @@ bool BatchPayment::Finish(double* remainder) {
         // Applied by line: each charge line's amounts on its own item.
         std::vector<uint32_t> staged;
         db::Cursor& lines = *m_c->lines;
-        for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof();
-             l = lines.next()) {
-            if (!(s = l)) break;
+        for (s = s ? RangeBill(lines, invoice) : s; s && !lines.eof(); s = lines.next())
             if (MoneySign(lines.asNumber("EXTENDED")) > 0) staged.push_back(lines.recordNumber());
-        }
         for (uint32_t line : staged) {
             if (!s || !(s = lines.goTo(line))) break;
             const double p = lines.asNumber("VALUE1"), w = lines.asNumber("VALUE2");
@@ -197,7 +195,8 @@ bool BatchPayment::Finish(double* remainder) {
         if (!s) break;
     }
     // Every bill of the party once more, so that its balance and status follow its totals.
-    for (uint32_t recno : partyBills()) {
+    if (s) s = partyBills(&party);
+    for (uint32_t recno : party) {
         if (!s) break;
         s = gotoBill(recno);
         if (s) s = bill.edit();

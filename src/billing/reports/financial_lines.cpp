@@ -96,8 +96,8 @@ db::Result<bool> FinancialLines::ForEach(ReportRunProgress* progress, Tests test
                                          const std::function<void(const TranLine&)>& work) {
     db::Cursor& l = *m_lines;
     const bool needBill = m_options.report == FinancialReport::InsurancePaymentAnalysis;
-    for (db::Status s = l.first(); !l.eof(); s = l.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = l.first(); walked && !l.eof(); walked = l.next()) {
         if (progress && progress->Cancelled()) return true;
         TranLine line;
         line.cursor = &l;
@@ -106,6 +106,7 @@ db::Result<bool> FinancialLines::ForEach(ReportRunProgress* progress, Tests test
         if (taken) work(line);
         if (db::Status f = failure(); !f) return f;
     }
+    if (!walked) return walked;
     return false;
 }
 
@@ -216,10 +217,11 @@ db::Result<double> FinancialLines::ReceivableTotal() {
         return s;
     double total = 0;
     const int balance = p.fieldIndex("BALANCE");
-    for (db::Status s = p.first(); !p.eof(); s = p.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = p.first(); walked && !p.eof(); walked = p.next()) {
         total += p.asNumber(balance);
     }
+    if (!walked) return walked;
     return total;
 }
 

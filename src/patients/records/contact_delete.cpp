@@ -54,13 +54,15 @@ db::Result<bool> billOfGuarantor(TFileForm& files, int table, const std::string&
     prefix.code(code);
     if (db::Status s = SetKeyRange(*bills, prefix); !s) return s;
     bool hit = false;
-    for (db::Status s = bills->first(); !bills->eof() && !bills->isEmpty(); s = bills->next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = bills->first(); walked && !bills->eof() && !bills->isEmpty();
+         walked = bills->next()) {
         if (bills->asString("CLIENTTYPE") == "G") {
             hit = true;
             break;
         }
     }
+    if (!walked) return walked;
     bills->clearRange();
     return hit;
 }
@@ -74,10 +76,11 @@ db::Result<bool> anyRow(TFileForm& files, int table, const char* filter,
     db::Cursor& rows = **opened;
     if (*filter)
         if (db::Status s = rows.setFilter(filter); !s) return s;
-    for (db::Status s = rows.first(); !rows.eof() && !rows.isEmpty(); s = rows.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = rows.first(); walked && !rows.eof() && !rows.isEmpty(); walked = rows.next()) {
         if (refers(rows)) return true;
     }
+    if (!walked) return walked;
     return false;
 }
 

@@ -37,14 +37,15 @@ const CodeReference kEmployeeReferences[] = {
 db::Result<bool> otherSecurityHolder(db::Cursor& employees, uint32_t own) {
     KeptOrder kept(&employees);
     bool other = false;
-    for (db::Status s = employees.first(); !employees.eof() && !employees.isEmpty();
-         s = employees.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = employees.first(); walked && !employees.eof() && !employees.isEmpty();
+         walked = employees.next()) {
         if (employees.recordNumber() == own) continue;
         if (EmployeeAdmin(QString::fromStdString(employees.asString("ADMIN")))
                 .holds(Right::PasswordSettings))
             other = true;
     }
+    if (!walked) return walked;
     return other;
 }
 

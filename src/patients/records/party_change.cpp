@@ -65,9 +65,9 @@ db::Result<Rows> patientRows(TFileForm& files, const PartyFile& file, const std:
     KeyBuilder prefix;
     prefix.code(code);
     if (db::Status s = SetKeyRange(*rows.cursor, prefix); !s) return s;
-    for (db::Status s = rows.cursor->first(); !rows.cursor->eof() && !rows.cursor->isEmpty();
-         s = rows.cursor->next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = rows.cursor->first(); walked && !rows.cursor->eof() && !rows.cursor->isEmpty();
+         walked = rows.cursor->next()) {
         rows.records.push_back(rows.cursor->recordNumber());
         if (file.table == TableNo::Invoice) {
             *payments += rows.cursor->asNumber("PAYMENTS");
@@ -75,6 +75,7 @@ db::Result<Rows> patientRows(TFileForm& files, const PartyFile& file, const std:
             *charges += rows.cursor->asNumber("CHARGES") + rows.cursor->asNumber("TAX");
         }
     }
+    if (!walked) return walked;
     rows.cursor->clearRange();
     return rows;
 }

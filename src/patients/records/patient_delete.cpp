@@ -37,8 +37,8 @@ db::Result<OtherPatients> otherPatients(TFileForm& files, const std::string& cod
     // The template's values are copied into new patients, not references of its own.
     if (db::Status s = patients.setFilter("CODE <> '0'"); !s) return s;
     OtherPatients found;
-    for (db::Status s = patients.first(); !patients.eof(); s = patients.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = patients.first(); walked && !patients.eof(); walked = patients.next()) {
         if (patients.recordNumber() == ownRecord) continue;
         if (patients.asString("CLIENT") == code && patients.asString("CLIENTTYPE") != "G")
             found.guarantor = true;
@@ -47,6 +47,7 @@ db::Result<OtherPatients> otherPatients(TFileForm& files, const std::string& cod
                 patients.asString(std::string("INS") + n + "_GUAR") == code)
                 found.insured = true;
     }
+    if (!walked) return walked;
     return found;
 }
 

@@ -33,10 +33,12 @@ db::Status DeleteRowsWithKey(TFileForm& files, int table, const char* tag,
     if (db::Status s = SetKeyRange(*cursor, prefix); !s) return s;
     // Collected first: a delete moves the cursor.
     std::vector<uint32_t> rows;
-    for (db::Status s = cursor->first(); !cursor->eof() && !cursor->isEmpty(); s = cursor->next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = cursor->first(); walked && !cursor->eof() && !cursor->isEmpty();
+         walked = cursor->next()) {
         rows.push_back(cursor->recordNumber());
     }
+    if (!walked) return walked;
     cursor->clearRange();
     for (uint32_t recno : rows) {
         if (db::Status s = cursor->goTo(recno); !s) return s;

@@ -83,10 +83,11 @@ void TScheduleForm::setTaskRange() {
     const QString employee = m_book.employee.leftJustified(10, QLatin1Char(' '), true);
     const QString day = QString::number(m_book.date);
     const QString low = m_book.date == DateToYmd(m_creationDate) ? employee : employee + day;
-    Messages::statusError(
+    const db::Status ranged =
         m_tasks->setRange(db::IndexKey::text(low.toStdString()),
-                          db::IndexKey::text((employee + day + QLatin1Char('Z')).toStdString())));
-    if (m_taskSource) m_taskSource->refresh();
+                          db::IndexKey::text((employee + day + QLatin1Char('Z')).toStdString()));
+    const db::Status shown = m_taskSource ? m_taskSource->refresh() : db::Status();
+    Messages::statusError(ranged ? shown : ranged);
 }
 
 db::Status TScheduleForm::taskBeforePost(db::Cursor& task) {
@@ -120,7 +121,7 @@ bool TScheduleForm::postTask() {
         Messages::statusError(s);
         return false;
     }
-    m_taskSource->refresh();
+    Messages::statusError(m_taskSource->refresh());
     return true;
 }
 
@@ -128,10 +129,9 @@ void TScheduleForm::dropBlankTask() {
     if (!std::exchange(m_dropBlankTask, false) || !m_tasks) return;
     const bool existing = m_tasks->state() == db::CursorState::Edit;
     m_taskSource->cancel();
-    if (existing) {
-        if (db::Status s = DeleteOrMark(*m_tasks); !s) Messages::statusError(s);
-    }
-    m_taskSource->refresh();
+    const db::Status dropped = existing ? DeleteOrMark(*m_tasks) : db::Status();
+    const db::Status shown = m_taskSource->refresh();
+    Messages::statusError(dropped ? shown : dropped);
 }
 
 bool TScheduleForm::taskKey(QEvent* event) {

@@ -39,15 +39,17 @@ db::Result<QList<GroupColumn>> ReadGroupLayout(db::Cursor& employees, bool reset
         if (db::Status s = employees.setIndex("EMPLOYEE"); !s) return s;
     }
     QList<GroupColumn> columns;
-    for (db::Status s = employees.first(); !employees.eof() && columns.size() < kMaxGroupColumns;
-         s = employees.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (walked = employees.first();
+         walked && !employees.eof() && columns.size() < kMaxGroupColumns;
+         walked = employees.next()) {
         if (scheduled && !employees.asBool("SCHEDULE")) continue;
         const int width = int(employees.asNumber("GROUPWIDTH"));
         if (scheduled && saved && width < 1) continue;
         columns.append({QString::fromStdString(employees.asString("EMPLOYEE")),
                         EmployeeName(employees), saved ? std::max(width, 0) : 0});
     }
+    if (!walked) return walked;
     if (db::Status s = employees.setIndex("EMPLOYEE"); !s) return s;
     return columns;
 }

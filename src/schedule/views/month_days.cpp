@@ -62,14 +62,14 @@ db::Status readTasks(db::Cursor& task, const QString& employee, int ymd, QString
     if (!*found) return {};
     const int32_t julian = JulianOfYmd(ymd);
     const std::string code = employee.trimmed().toStdString();
-    for (db::Status s; !task.eof(); s = task.next()) {
-        if (!s) return s;
+    db::Status walked;
+    for (; walked && !task.eof(); walked = task.next()) {
         if (task.asString("EMPLOYEE") != code || task.asDate("DATE") != julian) break;
         // Completed and withdrawn tasks are not listed.
         if (task.asString("DONE") == "Y" || int(task.asNumber("PILOT_STAT")) == 2) continue;
         lines.append(MonthTaskLine(QString::fromStdString(task.asString("TASK"))));
     }
-    return {};
+    return walked;
 }
 
 }  // namespace

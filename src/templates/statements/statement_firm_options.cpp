@@ -101,8 +101,8 @@ db::Status SaveStatementOptions(db::Cursor& firm, const StatementOptions& o) {
         set([&] { return firm.setNumber("STMT_SUB", int(o.Subtotals)); });
         for (const Flag& f : kStatementFlags) set([&] { return firm.setBool(f.field, o.*f.option); });
     }
-    if (s.ok()) return firm.post();
-    firm.cancel();
+    if (s.ok()) s = firm.post();
+    if (!s) firm.cancel();
     return s;
 }
 

@@ -38,7 +38,7 @@ StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, T
         **form, settings,
         [&] {
             // The choices are remembered for the next run; a failure to store them stops nothing.
-            if (files.Firm) SaveStatementOptions(*files.Firm, options);
+            if (files.Firm) (void)SaveStatementOptions(*files.Firm, options);
             return run.run(printer);
         },
         [&] { return run.cancelled(); });

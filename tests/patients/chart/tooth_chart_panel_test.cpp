@@ -49,7 +49,7 @@ protected:
         m_patientSource.setCursor(m_patients.get());
         m_imageSource.setCursor(m_images.get());
         m_panel.setDataSources(&m_patientSource, &m_imageSource);
-        m_patients->first();
+        EXPECT_TRUE(m_patients->first());
         m_panel.ReadChartData();
     }
     void TearDown() override { windowLinks().printChart = nullptr; }
@@ -224,7 +224,7 @@ TEST_F(ToothChartPanelTest, ChangesNeverReachAnotherPatient) {
     ASSERT_TRUE(m_patientSource.post());
     EXPECT_EQ(storedDigit("CHART_PERM", 20, ChartHalf::Completed, ToothItem::Implant), '1');
     EXPECT_EQ(storedDigit("CHART_PERM", 19, ChartHalf::Completed, ToothItem::Implant), '0');
-    m_patients->first();
+    ASSERT_TRUE(m_patients->first());
     EXPECT_EQ(storedDigit("CHART_PERM", 19, ChartHalf::Completed, ToothItem::Implant), '1');
 }
 

@@ -52,7 +52,7 @@ protected:
         QList<int> sequences;
         auto reader = db::testing::openCursor(m_cursor->table().path(), db::AccessMode::ReadOnly);
         for (int i = 0; i < m_view->list()->count(); ++i) {
-            reader->goTo(m_view->list()->item(i)->data(Qt::UserRole).toUInt());
+            EXPECT_TRUE(reader->goTo(m_view->list()->item(i)->data(Qt::UserRole).toUInt()));
             sequences << int(reader->asNumber("SEQUENCE"));
         }
         return sequences;

@@ -52,7 +52,7 @@ protected:
         SetProgramDir(savedProgram);
         p.add(TableNo::Firm, {{{"NAME", "Maple Street Dental"}, {"INS_FORM", "DENTAL"},
                                {"MED_FORM", "MEDICAL"}, {"INS_PP", "T"}, {"INS_PLAIN", "T"}}});
-        p.practice.files.Firm->first();
+        ASSERT_TRUE(p.practice.files.Firm->first());
         p.bill(7);
         p.lines(7, {{{"CODE", "D1110"}, {"EXTENDED", "80"}}});
         area = std::make_unique<QMdiArea>();
@@ -139,7 +139,7 @@ TEST_F(PrintInsuranceFormTest, AMissingFacilityOrFormKeepsTheWindowOpenAndWrites
     EXPECT_EQ(messages.lastText(), kInvalidInsuranceForm);
     ASSERT_TRUE(form);
     // Checked before the options are stored or a label table is made.
-    p.practice.files.Firm->first();
+    ASSERT_TRUE(p.practice.files.Firm->first());
     EXPECT_EQ(QString::fromStdString(p.practice.files.Firm->asString("INS_FORM")).trimmed(), "DENTAL");
     EXPECT_FALSE(p.practice.files.Firm->asBool("INS_LBL"));
     EXPECT_TRUE(QDir(m_dir.path()).entryList({"LABEL*"}).isEmpty());

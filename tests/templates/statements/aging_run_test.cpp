@@ -90,8 +90,10 @@ protected:
         auto c = db::Cursor::open(practice.path(TableNo::Invoice), db::AccessMode::Shared);
         ASSERT_TRUE(c.ok());
         db::Cursor& b = **c;
-        for (b.first(); !b.eof() && b.asNumber("INVOICE") != invoice; b.next()) {
+        db::Status s;
+        for (s = b.first(); s && !b.eof() && b.asNumber("INVOICE") != invoice; s = b.next()) {
         }
+        ASSERT_TRUE(s) << s.message();
         ASSERT_FALSE(b.eof());
         ASSERT_TRUE(b.edit() && test::setValues(b, values) && b.post());
     }

@@ -139,7 +139,7 @@ protected:
             db::Status s = addRow(**c, row);
             ASSERT_TRUE(s.ok()) << table << ": " << s.message();
         }
-        practice[table].first();
+        ASSERT_TRUE(practice[table].first());
     }
 
     static StatementOptions Options() {

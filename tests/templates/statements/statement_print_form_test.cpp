@@ -40,11 +40,11 @@ protected:
     void SetUp() override {
         StatementPracticeTest::SetUp();
         auto firm = db::Cursor::open(practice.path(TableNo::Firm), db::AccessMode::Shared);
-        (*firm)->first();
+        ASSERT_TRUE((*firm)->first());
         ASSERT_TRUE((*firm)->edit() && test::setValues(**firm, {{"STMT_FORM1", "STMT"}, {"STMT_SUB", "2"},
                                                                  {"LEDGR_FORM", "LEDG"}, {"LEDGR_AGE", "1"}}) &&
                     (*firm)->post());
-        practice[TableNo::Firm].first();
+        ASSERT_TRUE(practice[TableNo::Firm].first());
         area = std::make_unique<QMdiArea>();
         area->resize(1000, 800);
         area->show();
@@ -332,7 +332,7 @@ TEST_F(StatementPrintFormTest, AnAgingRunFromTheWindow) {
     ASSERT_TRUE(preview.last);
     EXPECT_EQ(test::CellTexts(preview.last->rows()), QStringList({"P4", "P1", "P2"}));
     db::Cursor& firm = practice[TableNo::Firm];
-    firm.first();
+    ASSERT_TRUE(firm.first());
     EXPECT_EQ(TrimmedField(firm, "AGE_FORM1"), "AGE");
 }
 

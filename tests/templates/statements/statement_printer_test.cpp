@@ -40,12 +40,12 @@ protected:
         define("LIST", "F", "[FORMDETAIL]\n[END]\n");
         auto firm = db::Cursor::open(practice.path(TableNo::Firm), db::AccessMode::Shared);
         ASSERT_TRUE(firm.ok());
-        (*firm)->first();
+        ASSERT_TRUE((*firm)->first());
         ASSERT_TRUE((*firm)->edit() && test::setValues(**firm, {{"ADDRESS1", "12 Maple Street"},
                                                                  {"CITY", "Springfield"}, {"STATE", "IL"},
                                                                  {"ZIP", "62701"}, {"PHONE", "(217) 555-0100"}}) &&
                     (*firm)->post());
-        practice[TableNo::Firm].first();
+        ASSERT_TRUE(practice[TableNo::Firm].first());
     }
 
     void define(const QString& code, const QString& type, const QString& formData) {
@@ -221,8 +221,10 @@ TEST_F(StatementPrintTest, RefusalsComeBeforeAnyOutput) {
 TEST_F(StatementPrintTest, FormOptionsShapeTokensDatesAndCells) {
     const auto cells = [&](const QString& options, const QString& detail) {
         auto c = db::Cursor::open(practice.path(TableNo::ReportHeader), db::AccessMode::Shared);
-        for ((*c)->first(); !(*c)->eof(); (*c)->next())
-            if (TrimmedField(**c, "CODE") == "T") (*c)->deleteRecord();
+        db::Status walked;
+        for (walked = (*c)->first(); walked && !(*c)->eof(); walked = (*c)->next())
+            if (TrimmedField(**c, "CODE") == "T") EXPECT_TRUE((*c)->deleteRecord());
+        EXPECT_TRUE(walked) << walked.message();
         define("T", "S", "[FORMOPTIONS]\n" + options + "\n[END]\n[STATEMENTTOTAL]\n" + detail + ";\n[END]\n");
         StatementOptions o = Options();
         o.FormCode = "T";
@@ -291,8 +293,7 @@ TEST_F(StatementPrintTest, APatientPictureIsTheAccountsOwn) {
     QBuffer buffer(&png);
     picture.save(&buffer, "PNG");
     db::Cursor& patients = practice[TableNo::Patient];
-    for (patients.first(); TrimmedField(patients, "CODE") != "P1"; patients.next()) {
-    }
+    ASSERT_TRUE(test::moveTo(patients, "CODE", "P1"));
     ASSERT_TRUE(patients.edit() && patients.setMemoBytes("PICTURE", png.toStdString()) && patients.post());
     define("PHOTO", "S", "[STATEMENTTOTAL]\n[\"Photo\",0,0,1,LEFT][PATIENT:PICTURE,1,0,1,LEFT];\n[END]\n");
     StatementOptions o = Options();
@@ -339,7 +340,7 @@ TEST_F(StatementPrintTest, TheAgingChoicesAreRememberedAndRefusalsComeFirst) {
     EXPECT_EQ(messages.lastText(), kNothingToPrintMessage);
     messages.clear();
     db::Cursor& firm = practice[TableNo::Firm];
-    firm.first();
+    ASSERT_TRUE(firm.first());
     EXPECT_EQ(TrimmedField(firm, "AGE_FORM2"), "STATEMENT");
     EXPECT_EQ(QString::fromStdString(firm.asString("OPTIONS")).mid(54, 1), "X");
     AgingOptions loaded;

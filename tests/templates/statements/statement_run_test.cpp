@@ -56,8 +56,10 @@ TEST_F(StatementPracticeTest, AgingFollowsTheChosenDate) {
     auto lines = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::Shared);
     ASSERT_TRUE(lines.ok());
     db::Cursor& l = **lines;
-    for (l.first(); !l.eof() && l.asNumber("INVOICE") != 2; l.next()) {
+    db::Status walked;
+    for (walked = l.first(); walked && !l.eof() && l.asNumber("INVOICE") != 2; walked = l.next()) {
     }
+    ASSERT_TRUE(walked) << walked.message();
     ASSERT_FALSE(l.eof());
     ASSERT_TRUE((*lines)->edit() && (*lines)->setDate("AGE_DATE", int32_t(QDate(2026, 1, 8).toJulianDay())) &&
                 (*lines)->post());
@@ -203,8 +205,11 @@ TEST_F(StatementPracticeTest, OnlyAPrintedRunLogsEachBillOnceADay) {
     run(o);
     EXPECT_EQ(test::rowCount(practice[TableNo::BillHistory]), 5);
     db::Cursor& log = practice[TableNo::BillHistory];
-    for (log.first(); !log.eof() && log.asNumber("INVOICE") != 5; log.next()) {
+    db::Status walked;
+    for (walked = log.first(); walked && !log.eof() && log.asNumber("INVOICE") != 5;
+         walked = log.next()) {
     }
+    ASSERT_TRUE(walked) << walked.message();
     ASSERT_FALSE(log.eof());
     const auto logged = [&log](const char* field) { return TrimmedField(log, field); };
     EXPECT_EQ(logged("METHOD"), "Patient Statement");

@@ -121,7 +121,7 @@ void TFeeList::OKClick() {
 void TFeeList::NewClick() {
     TFeeForm form(m_files, this);
     form.exec();
-    m_source->refresh();
+    Messages::statusError(m_source->refresh());
     m_model->refresh();
 }
 
@@ -131,7 +131,7 @@ void TFeeList::DeleteClick() {
     form.EditDelete->setText(QString::fromStdString(m_files.FeeSchedule->asString("FEE_CODE")));
     form.EditReassign->clear();
     form.exec();
-    m_source->refresh();
+    Messages::statusError(m_source->refresh());
     m_model->refresh();
 }
 

@@ -264,11 +264,12 @@ void ImageCollectionView::refreshList() {
     db::Cursor* cursor = m_source->cursor();
     m_filling = true;
     m_list->clear();
+    db::Status walked;
     if (cursor && !m_collection.patient().isEmpty()) {
         const uint32_t current = cursor->recordNumber();
         const bool thumbnails = m_thumbnails->isChecked();
         int currentRow = -1;
-        for (db::Status s = cursor->first(); s && !cursor->eof(); s = cursor->next()) {
+        for (walked = cursor->first(); walked && !cursor->eof(); walked = cursor->next()) {
             const db::Result<std::string> memo = cursor->memoText("NOTES");
             const QString notes = memo.ok() ? QString::fromStdString(*memo).section(QLatin1Char('\n'), 0, 1).trimmed() : QString();
             const QString text = QStringLiteral("%1   %2   #%3\n%4")
@@ -286,14 +287,16 @@ void ImageCollectionView::refreshList() {
             if (cursor->recordNumber() == current) currentRow = m_list->count() - 1;
         }
         if (currentRow < 0 && m_list->count() > 0) currentRow = m_list->count() - 1;
-        if (currentRow >= 0) {
-            cursor->goTo(m_list->item(currentRow)->data(Qt::UserRole).toUInt());
+        if (walked && currentRow >= 0) {
+            walked = cursor->goTo(m_list->item(currentRow)->data(Qt::UserRole).toUInt());
             m_list->setCurrentRow(currentRow);
         }
     }
     m_filling = false;
     m_source->fieldWritten(-1, nullptr);
     updateActions();
+    // The pictures read so far stay listed; the one that could not be read is told.
+    Messages::statusError(walked);
 }
 
 void ImageCollectionView::rowChosen() {

@@ -259,9 +259,12 @@ void TTaskForm::SetData() {
     if (auto d = readShortDate(m_date->dateText())) date = DateToYmd(*d);
     const TaskListQuery query =
         BuildTaskListQuery(m_patient->text(), m_employee->text(), date, m_showCompleted->isChecked());
-    if (db::Status s = ApplyTaskListQuery(*m_table, query); !s && s.kind() != db::ErrorKind::NotFound)
-        Messages::statusError(s);
-    m_source->refresh();
+    // No task of the query is an empty list, not a failure; the list is shown again either way
+    // and the first failure told.
+    db::Status s = ApplyTaskListQuery(*m_table, query);
+    if (s.kind() == db::ErrorKind::NotFound) s = {};
+    const db::Status shown = m_source->refresh();
+    Messages::statusError(s ? shown : s);
     m_grid->setCurrentIndex(m_model->index(0, 1));
 }
 
@@ -283,11 +286,9 @@ void TTaskForm::dropBlankTask() {
     m_dropBlank = false;
     const bool existing = m_table->state() == db::CursorState::Edit;
     m_source->cancel();
-    if (existing) {
-        if (db::Status s = DeleteOrMark(*m_table); !s)
-            Messages::statusError(s);
-    }
-    m_source->refresh();
+    const db::Status dropped = existing ? DeleteOrMark(*m_table) : db::Status();
+    const db::Status shown = m_source->refresh();
+    Messages::statusError(dropped ? shown : dropped);
 }
 
 void TTaskForm::ListPatients() {
@@ -386,7 +387,7 @@ void TTaskForm::DetailClick() {
     detail->CallerCursor = m_table.get();
     detail->EnsureWindow = m_ensureForm;
     if (detail->FormSetup()) detail->exec();
-    m_source->refresh();
+    Messages::statusError(m_source->refresh());
 }
 
 void TTaskForm::DeleteClick() {
@@ -397,8 +398,9 @@ void TTaskForm::DeleteClick() {
         return;
     }
     m_source->cancel();
-    if (db::Status s = DeleteOrMark(*m_table); !s) Messages::statusError(s);
-    m_source->refresh();
+    const db::Status deleted = DeleteOrMark(*m_table);
+    const db::Status shown = m_source->refresh();
+    Messages::statusError(deleted ? shown : deleted);
 }
 
 bool TTaskForm::eventFilter(QObject* watched, QEvent* event) {
