@@ -222,8 +222,11 @@ TEST_F(StatementPrintTest, FormOptionsShapeTokensDatesAndCells) {
     const auto cells = [&](const QString& options, const QString& detail) {
         auto c = db::Cursor::open(practice.path(TableNo::ReportHeader), db::AccessMode::Shared);
         db::Status walked;
-        for (walked = (*c)->first(); walked && !(*c)->eof(); walked = (*c)->next())
-            if (TrimmedField(**c, "CODE") == "T") EXPECT_TRUE((*c)->deleteRecord());
+        for (walked = (*c)->first(); walked && !(*c)->eof(); walked = (*c)->next()) {
+            if (TrimmedField(**c, "CODE") == "T") {
+                EXPECT_TRUE((*c)->deleteRecord());
+            }
+        }
         EXPECT_TRUE(walked) << walked.message();
         define("T", "S", "[FORMOPTIONS]\n" + options + "\n[END]\n[STATEMENTTOTAL]\n" + detail + ";\n[END]\n");
         StatementOptions o = Options();
