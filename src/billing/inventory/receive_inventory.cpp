@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/data/cursor_seek.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -25,7 +25,8 @@ ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double qua
     };
     db::Cursor* codes = files.Code.get();
     const QString item = code.trimmed();
-    auto found = codes && !item.isEmpty() ? LookupText(*codes, "CODE", item) : db::Result<bool>(false);
+    auto found =
+        codes && !item.isEmpty() ? SeekKey(*codes, "CODE", TextKey(item)) : db::Result<bool>(false);
     if (!found) return refuse(QString::fromStdString(found.status().message()), ReceiptResult::Field::Item);
     if (!*found) return refuse(InvalidItemCodeText, ReceiptResult::Field::Item);
     if (!codes->asBool("INVENTORY"))

@@ -7,13 +7,13 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ledger/bill_texts.h"
 #include "billing/lines/chart_marks.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
@@ -80,7 +80,7 @@ void BillSession::failed(const db::Status& failure, HeaderField field, HeaderFie
 
 bool BillSession::isEmployee(const QString& code) {
     if (!m_employees || code.trimmed().isEmpty()) return false;
-    return FoundOrReported(LookupText(*m_employees, "EMPLOYEE", code)) &&
+    return FoundOrReported(SeekKey(*m_employees, "EMPLOYEE", TextKey(code))) &&
            std::lround(m_employees->asNumber("PILOT_STAT")) != 2;
 }
 
@@ -94,7 +94,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     const QString patient = header.patient.trimmed().toUpper();
     auto onPatient = patient.isEmpty() || patient == QLatin1String("0")
                          ? db::Result<bool>(false)
-                         : LookupText(*m_patient, "CODE", patient);
+                         : SeekKey(*m_patient, "CODE", TextKey(patient));
     if (!onPatient || !*onPatient) {
         if (onPatient) refuse(BillText::kInvalidPatient, HeaderField::Patient, focus);
         else failed(onPatient.status(), HeaderField::Patient, focus);
@@ -144,7 +144,8 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
                                                                    : TableNo::Patient,
                        "CODE");
     const QString partyCode = m_clientType == QLatin1String("S") ? patient : m_clientCode;
-    auto onParty = m_client ? LookupText(*m_client, "CODE", partyCode) : db::Result<bool>(false);
+    auto onParty =
+        m_client ? SeekKey(*m_client, "CODE", TextKey(partyCode)) : db::Result<bool>(false);
     if (!onParty || !*onParty) {
         if (onParty) refuse(BillText::kPartyNotOnFile.arg(partyCode), HeaderField::Patient, focus);
         else failed(onParty.status(), HeaderField::Patient, focus);
@@ -175,7 +176,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_billNumber = number;
 
     // A bill that could not be looked up is never made again under its number.
-    auto onBill = LookupNumber(*m_invoice, "INVOICE", number);
+    auto onBill = SeekKey(*m_invoice, "INVOICE", db::IndexKey::number(number));
     if (!onBill) {
         releaseHolds();
         failed(onBill.status(), HeaderField::Bill, focus);
@@ -193,7 +194,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
             if (focus) *focus = HeaderField::Bill;
             return false;
         }
-        onBill = LookupNumber(*m_invoice, "INVOICE", number);
+        onBill = SeekKey(*m_invoice, "INVOICE", db::IndexKey::number(number));
         if (!onBill) {
             releaseHolds();
             failed(onBill.status(), HeaderField::Bill, focus);
@@ -296,7 +297,8 @@ BillSession::BillRows BillSession::OptionsRows() {
     if (!m_billRecord || !m_invoice->goTo(m_billRecord).ok()) return rows;
     rows.bill = m_invoice.get();
     if (m_client && m_clientRecord && m_client->goTo(m_clientRecord).ok()) rows.party = m_client.get();
-    if (FoundOrReported(LookupText(*m_patient, "CODE", m_patientCode))) rows.patient = m_patient.get();
+    if (FoundOrReported(SeekKey(*m_patient, "CODE", TextKey(m_patientCode))))
+        rows.patient = m_patient.get();
     return rows;
 }
 
@@ -419,7 +421,7 @@ bool BillSession::writeFamilyAndPatient() {
     if (ReportFailure(s)) return false;
 
     db::Cursor& patient = *m_patient;
-    if (!FoundOrReported(LookupText(patient, "CODE", m_patientCode))) return false;
+    if (!FoundOrReported(SeekKey(patient, "CODE", TextKey(m_patientCode)))) return false;
     s = patient.edit();
     if (s) s = AddToPatient(patient, MoneyTotal::Charges, charges);
     if (s) s = AddToPatient(patient, MoneyTotal::Payments, payments);
