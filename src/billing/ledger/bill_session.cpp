@@ -78,6 +78,14 @@ void BillSession::failed(const db::Status& failure, HeaderField field, HeaderFie
     if (focus) *focus = field;
 }
 
+void BillSession::notTaken(const db::Status& failure, const QString& inUse, HeaderField field,
+                           HeaderField* focus) {
+    if (failure.kind() == db::ErrorKind::Locked)
+        refuse(inUse, field, focus);
+    else
+        failed(failure, field, focus);
+}
+
 bool BillSession::isEmployee(const QString& code) {
     if (!m_employees || code.trimmed().isEmpty()) return false;
     return FoundOrReported(SeekKey(*m_employees, "EMPLOYEE", TextKey(code))) &&
@@ -152,9 +160,10 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
         return false;
     }
     m_clientRecord = m_client->recordNumber();
-    if (!m_estimate && !m_client->table().lockRecord(m_clientRecord).ok()) {
+    if (db::Status held = m_estimate ? db::Status() : m_client->table().lockRecord(m_clientRecord);
+        !held) {
         m_clientRecord = 0;
-        refuse(BillText::kPartyInUse, HeaderField::Patient, focus);
+        notTaken(held, BillText::kPartyInUse, HeaderField::Patient, focus);
         return false;
     }
 
@@ -203,9 +212,9 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
         if (*onBill) {
             m_postedBill = true;
             header.patient = Text(*m_invoice, "PATIENT");
-        } else if (!openNewBill(header)) {
+        } else if (db::Status made = openNewBill(); !made) {
             releaseHolds();
-            refuse(BillText::kBillInUse, HeaderField::Bill, focus);
+            notTaken(made, BillText::kBillInUse, HeaderField::Bill, focus);
             return false;
         }
     }
@@ -215,10 +224,10 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
         return false;
     }
     m_billRecord = m_invoice->recordNumber();
-    if (!m_invoice->table().lockRecord(m_billRecord).ok()) {
+    if (db::Status held = m_invoice->table().lockRecord(m_billRecord); !held) {
         m_billRecord = 0;
         releaseHolds();
-        refuse(BillText::kBillInUse, HeaderField::Bill, focus);
+        notTaken(held, BillText::kBillInUse, HeaderField::Bill, focus);
         return false;
     }
 
@@ -262,34 +271,35 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     return true;
 }
 
-bool BillSession::openNewBill(const BillHeader& header) {
+db::Status BillSession::openNewBill() {
     db::Cursor& bill = *m_invoice;
-    if (!bill.append().ok()) return false;
-    auto set = [&](db::Status s) { return s.ok(); };
-    bool ok = set(CopyInsuranceFields(bill, *m_patient)) &&
-              set(bill.setString("EMPLOYEE", m_headerProvider.toStdString())) &&
-              set(bill.setNumber("CHARGES", 0)) && set(bill.setNumber("PAYMENTS", 0)) &&
-              set(bill.setNumber("BALANCE", 0)) && set(bill.setNumber("INVOICE", m_billNumber)) &&
-              set(bill.setString("CLIENT", m_clientCode.toStdString())) &&
-              set(bill.setString("CLIENTTYPE", m_clientType.toStdString())) &&
-              set(bill.setString("PATIENT", m_patientCode.toStdString()));
+    if (db::Status s = bill.append(); !s) return s;
     double deductible = m_patient->asNumber("COPAY") + m_patient->asNumber("INS1_DED") -
                         m_patient->asNumber("INS1_DEDPD");
     if (MoneySign(deductible) <= 0) deductible = 0;
     const double taxRate = m_files.Firm ? m_files.Firm->asNumber("TAX_RATE") : 0.0;
-    ok = ok && set(bill.setNumber("DEDUCTIBLE", deductible)) &&
-         set(bill.setDate("DATE", m_billDate)) && set(bill.setNumber("TAX_RATE", taxRate)) &&
-         set(bill.setBool("BILL_PAT", m_patient->asBool("BILL_PAT")));
+    db::Status s = CopyInsuranceFields(bill, *m_patient);
+    if (s) s = bill.setString("EMPLOYEE", m_headerProvider.toStdString());
+    for (const char* field : {"CHARGES", "PAYMENTS", "BALANCE"})
+        if (s) s = bill.setNumber(field, 0);
+    if (s) s = bill.setNumber("INVOICE", m_billNumber);
+    if (s) s = bill.setString("CLIENT", m_clientCode.toStdString());
+    if (s) s = bill.setString("CLIENTTYPE", m_clientType.toStdString());
+    if (s) s = bill.setString("PATIENT", m_patientCode.toStdString());
+    if (s) s = bill.setNumber("DEDUCTIBLE", deductible);
+    if (s) s = bill.setDate("DATE", m_billDate);
+    if (s) s = bill.setNumber("TAX_RATE", taxRate);
+    if (s) s = bill.setBool("BILL_PAT", m_patient->asBool("BILL_PAT"));
     for (const char* field : {"INS1_PAID", "INS2_PAID", "INS3_PAID", "INS1_RESUB", "INS2_RESUB",
                               "INS3_RESUB"})
-        ok = ok && set(bill.setBool(field, false));
-    if (!ok || !bill.post().ok()) {
+        if (s) s = bill.setBool(field, false);
+    if (s) s = bill.post();
+    if (!s) {
         bill.cancel();
-        return false;
+        return s;
     }
-    (void)header;
     if (NewBillMade) NewBillMade(m_patientCode);
-    return true;
+    return {};
 }
 
 BillSession::BillRows BillSession::OptionsRows() {
