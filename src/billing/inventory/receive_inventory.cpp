@@ -32,7 +32,12 @@ ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double qua
     if (!codes->asBool("INVENTORY"))
         return refuse(NotInventoryItemText, ReceiptResult::Field::Item);
     if (quantity < 0.00001) return refuse(InvalidQuantityText, ReceiptResult::Field::Quantity);
-    if (db::Status s = codes->edit(); !s) return refuse(ItemInUseText, ReceiptResult::Field::Item);
+    if (db::Status s = codes->edit(); !s) {
+        // "In use" only for a row another workstation holds.
+        return refuse(
+            s.kind() == db::ErrorKind::Locked ? ItemInUseText : QString::fromStdString(s.message()),
+            ReceiptResult::Field::Item);
+    }
 
     const double onHand = codes->asNumber("ON_HAND");
     const double average =

@@ -158,7 +158,12 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     if (!onFile(*m_c->client, "CODE", m_clientCode, InvalidPatientText, BatchField::Patient))
         return false;
     if (!header.date.isValid()) return refuse(InvalidDateEnteredText, BatchField::Date, focus);
-    if (!holdParty()) return refuse(ClientInUseText, BatchField::Patient, focus);
+    if (db::Status held = holdParty(); !held) {
+        // "In use" only for a row another workstation holds.
+        if (held.kind() == db::ErrorKind::Locked)
+            return refuse(ClientInUseText, BatchField::Patient, focus);
+        return failed(held, BatchField::Patient);
+    }
 
     m_patientText = PatientText(patient);
     m_header = header;
@@ -180,8 +185,8 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     return true;
 }
 
-bool BatchPayment::holdParty() {
-    return m_c->client->edit().ok();
+db::Status BatchPayment::holdParty() {
+    return m_c->client->edit();
 }
 
 void BatchPayment::ReleaseHold() {
