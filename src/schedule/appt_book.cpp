@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "core/data/cursor_seek.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
@@ -33,7 +34,9 @@ db::Status SetApptStatus(db::Cursor& appt, int status) {
 }
 
 db::Result<bool> CopyPatientClient(TFileForm& files, db::Cursor& appt, const QString& patient) {
-    auto found = LookupCode(files.Patient.get(), patient);
+    auto found = files.Patient
+                     ? SeekKey(*files.Patient, "CODE", TextKey(patient), OrderAfterSeek::Kept)
+                     : db::Result<bool>(false);
     if (!found || !*found) return found;
     db::Status s = appt.setString("CLIENT", files.Patient->asString("CLIENT"));
     if (s) s = appt.setString("CLIENTTYPE", files.Patient->asString("CLIENTTYPE"));
@@ -323,7 +326,9 @@ db::Status ApptBook::addCopayNote(uint32_t recno) {
     if (!notes) return notes.status();
     if (!QString::fromStdString(*notes).trimmed().isEmpty()) return {};
     const QString patient = QString::fromStdString(appt.asString("PATIENT"));
-    auto found = LookupCode(m_files.Patient.get(), patient);
+    auto found = m_files.Patient
+                     ? SeekKey(*m_files.Patient, "CODE", TextKey(patient), OrderAfterSeek::Kept)
+                     : db::Result<bool>(false);
     if (!found || !*found) return found.status();
     const double copay = m_files.Patient->asNumber("COPAY");
     if (IsZeroMoney(copay)) return {};

@@ -1,5 +1,6 @@
 #include "schedule/appt_detail_save.h"
 
+#include "core/data/cursor_seek.h"
 #include "core/text/date_helpers.h"
 #include "core/text/money.h"
 #include "schedule/appt_book.h"
@@ -20,7 +21,9 @@ db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailVa
     int color = 0;
     QString procedure;
     // A procedure or patient that could not be looked up is not stored as missing.
-    auto onCode = LookupCode(files.Code.get(), v.procedure);
+    auto onCode = files.Code
+                      ? SeekKey(*files.Code, "CODE", TextKey(v.procedure), OrderAfterSeek::Kept)
+                      : db::Result<bool>(false);
     if (!onCode) return onCode.status();
     if (*onCode) {
         procedure = v.procedure.trimmed();

@@ -1,5 +1,7 @@
 #include "schedule/appt_rows.h"
 
+#include "core/data/cursor_seek.h"
+#include "core/data/engine_failure.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -28,27 +30,21 @@ std::string ScheduleKey(int repeat, const QString& employee, int ymd) {
     return key.toStdString();
 }
 
-db::Result<bool> LookupCode(db::Cursor* cursor, const QString& code) {
-    if (!cursor || code.trimmed().isEmpty()) return false;
-    const std::string tag = cursor->indexName();
-    if (db::Status s = cursor->setIndex("CODE"); !s) return s;
-    auto sought = cursor->seek(db::IndexKey::text(code.trimmed().toStdString()));
-    const uint32_t recno = cursor->recordNumber();
-    if (tag != "CODE") {
-        db::Status back = cursor->setIndex(tag);
-        if (back && sought.ok() && *sought) back = cursor->goTo(recno);
-        if (!back) return back;
-    }
-    return sought;
+namespace {
+
+db::Result<bool> lookupCode(db::Cursor* cursor, const QString& code) {
+    if (!cursor) return false;
+    return SeekKey(*cursor, "CODE", TextKey(code), OrderAfterSeek::Kept);
 }
 
+}  // namespace
+
 bool SeekCode(db::Cursor* cursor, const QString& code) {
-    auto found = LookupCode(cursor, code);
-    return !ReportFailure(found) && *found;
+    return FoundOrReported(lookupCode(cursor, code));
 }
 
 bool SeekCode(db::Cursor* cursor, const QString& code, FirstFailure& failures) {
-    return failures.found(LookupCode(cursor, code));
+    return failures.found(lookupCode(cursor, code));
 }
 
 int CodeApptColor(db::Cursor* code, const QString& procedure, FirstFailure& failures) {

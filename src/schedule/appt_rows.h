@@ -25,12 +25,10 @@ std::string ScheduleKey(int repeat, const QString& employee, int ymd);
 // The colour of a billing code's APPT_COLOR (0 when none or the code is not found, or its
 // search failed: kept in `failures`).
 int CodeApptColor(db::Cursor* code, const QString& procedure, FirstFailure& failures);
-// Finds a code on tag CODE of a shared cursor (its order is put back): found, not found, or
-// the failure of the search (a damaged index is not a code that is missing).
-db::Result<bool> LookupCode(db::Cursor* cursor, const QString& code);
-// The same for what is only shown (a name, a phone, a colour): a failed search shows nothing
-// and is reported (damage offers the repair), or kept in `failures` to be reported once after
-// a pass over many rows. A write that follows makes its own look-up.
+// Finds a code on tag CODE of a shared cursor (its order is put back; none: not found), for what
+// is only shown (a name, a phone, a colour): a failed search shows nothing and is reported
+// (damage offers the repair), or kept in `failures` to be reported once after a pass over many
+// rows. A write that follows makes its own look-up (SeekKey).
 bool SeekCode(db::Cursor* cursor, const QString& code);
 bool SeekCode(db::Cursor* cursor, const QString& code, FirstFailure& failures);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/data/cursor_seek.h"
 #include "patients/patient/patient_texts.h"
 #include "schedule/appt_rows.h"
 #include "schedule/schedule_time.h"
@@ -76,7 +77,8 @@ db::Status DayPrintTable::fill(ApptBook& book) {
         if (s) s = out.setString("PATIENT", row.patient.toStdString());
         if (s && !row.desc.isEmpty()) {
             // A code that could not be read stops the sheet: it would print without it.
-            auto found = LookupCode(code, row.procedure);
+            auto found = code ? SeekKey(*code, "CODE", TextKey(row.procedure), OrderAfterSeek::Kept)
+                              : db::Result<bool>(false);
             if (!found) s = found.status();
             if (s && *found)
                 s = out.setString("PROCEDURE", QStringLiteral("%1, %2")

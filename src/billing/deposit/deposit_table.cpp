@@ -4,12 +4,12 @@
 #include <QFile>
 
 #include "billing/ledger/bill_session_detail.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/field_copy.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 #include "tolvenix/db/table_files.h"
@@ -129,7 +129,7 @@ db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput&
     for (walked = lines->first(); walked && !lines->eof(); walked = lines->next()) {
         const QString code = Text(*lines, "CODE");
         if (code.isEmpty()) continue;
-        auto onFile = LookupText(*codes, "CODE", code);
+        auto onFile = SeekKey(*codes, "CODE", TextKey(code));
         if (!onFile) return onFile.status();
         if (!*onFile || !IsDepositCode(*codes)) continue;
         auto note = lines->memoText("NOTES");

@@ -6,10 +6,10 @@
 
 #include "billing/export/iif_format.h"
 #include "billing/ledger/bill_session_detail.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 
@@ -33,7 +33,8 @@ db::Result<LineAccounts> AccountsOf(db::Cursor* codes, db::Cursor& line,
                                     const PostingAccounts& defaults, bool averageCost) {
     LineAccounts out;
     const QString code = Text(line, "CODE");
-    auto found = codes && !code.isEmpty() ? LookupText(*codes, "CODE", code) : db::Result<bool>(false);
+    auto found =
+        codes && !code.isEmpty() ? SeekKey(*codes, "CODE", TextKey(code)) : db::Result<bool>(false);
     if (!found) return found.status();
     const bool onFile = *found;
     // A code no longer on file: the line's own type and the practice defaults.

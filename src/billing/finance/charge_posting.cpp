@@ -1,11 +1,11 @@
 #include "billing/finance/charge_posting.h"
 
 #include "billing/ledger/bill_session_detail.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
 #include "core/text/date_helpers.h"
@@ -41,7 +41,7 @@ db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double
     if (type == QLatin1String("G")) {
         db::Cursor* contacts = files.Contact.get();
         if (!contacts || client.isEmpty()) return {};
-        auto found = LookupText(*contacts, "CODE", client);
+        auto found = SeekKey(*contacts, "CODE", TextKey(client));
         if (!found) return found.status();
         return *found ? RaiseFamily(*contacts, amount) : db::Status{};
     }

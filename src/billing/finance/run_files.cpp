@@ -1,8 +1,9 @@
 #include "billing/finance/run_files.h"
 
+#include "core/data/cursor_seek.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
-#include "core/maintenance/maintenance_lookup.h"
 
 namespace tolvenix {
 
@@ -28,7 +29,8 @@ db::Cursor* RunFiles::open(int table, db::AccessMode mode, const char* tag) {
 bool ReadChargeCode(TFileForm& files, const QString& typed, ChargeLine& line) {
     const QString code = typed.trimmed();
     db::Cursor* codes = files.Code.get();
-    if (code.isEmpty() || !codes || !FoundOrReported(LookupText(*codes, "CODE", code))) return false;
+    if (code.isEmpty() || !codes || !FoundOrReported(SeekKey(*codes, "CODE", TextKey(code))))
+        return false;
     line.code = code;
     line.codeType = Text(*codes, "CODE_TYPE");
     line.description = Text(*codes, "DESC");

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/data/cursor_seek.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -25,13 +25,19 @@ ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double qua
     };
     db::Cursor* codes = files.Code.get();
     const QString item = code.trimmed();
-    auto found = codes && !item.isEmpty() ? LookupText(*codes, "CODE", item) : db::Result<bool>(false);
+    auto found =
+        codes && !item.isEmpty() ? SeekKey(*codes, "CODE", TextKey(item)) : db::Result<bool>(false);
     if (!found) return refuse(QString::fromStdString(found.status().message()), ReceiptResult::Field::Item);
     if (!*found) return refuse(InvalidItemCodeText, ReceiptResult::Field::Item);
     if (!codes->asBool("INVENTORY"))
         return refuse(NotInventoryItemText, ReceiptResult::Field::Item);
     if (quantity < 0.00001) return refuse(InvalidQuantityText, ReceiptResult::Field::Quantity);
-    if (db::Status s = codes->edit(); !s) return refuse(ItemInUseText, ReceiptResult::Field::Item);
+    if (db::Status s = codes->edit(); !s) {
+        // "In use" only for a row another workstation holds.
+        return refuse(
+            s.kind() == db::ErrorKind::Locked ? ItemInUseText : QString::fromStdString(s.message()),
+            ReceiptResult::Field::Item);
+    }
 
     const double onHand = codes->asNumber("ON_HAND");
     const double average =

@@ -7,13 +7,13 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ledger/bill_texts.h"
 #include "billing/lines/chart_marks.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
@@ -78,9 +78,17 @@ void BillSession::failed(const db::Status& failure, HeaderField field, HeaderFie
     if (focus) *focus = field;
 }
 
+void BillSession::notTaken(const db::Status& failure, const QString& inUse, HeaderField field,
+                           HeaderField* focus) {
+    if (failure.kind() == db::ErrorKind::Locked)
+        refuse(inUse, field, focus);
+    else
+        failed(failure, field, focus);
+}
+
 bool BillSession::isEmployee(const QString& code) {
     if (!m_employees || code.trimmed().isEmpty()) return false;
-    return FoundOrReported(LookupText(*m_employees, "EMPLOYEE", code)) &&
+    return FoundOrReported(SeekKey(*m_employees, "EMPLOYEE", TextKey(code))) &&
            std::lround(m_employees->asNumber("PILOT_STAT")) != 2;
 }
 
@@ -94,7 +102,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     const QString patient = header.patient.trimmed().toUpper();
     auto onPatient = patient.isEmpty() || patient == QLatin1String("0")
                          ? db::Result<bool>(false)
-                         : LookupText(*m_patient, "CODE", patient);
+                         : SeekKey(*m_patient, "CODE", TextKey(patient));
     if (!onPatient || !*onPatient) {
         if (onPatient) refuse(BillText::kInvalidPatient, HeaderField::Patient, focus);
         else failed(onPatient.status(), HeaderField::Patient, focus);
@@ -144,16 +152,18 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
                                                                    : TableNo::Patient,
                        "CODE");
     const QString partyCode = m_clientType == QLatin1String("S") ? patient : m_clientCode;
-    auto onParty = m_client ? LookupText(*m_client, "CODE", partyCode) : db::Result<bool>(false);
+    auto onParty =
+        m_client ? SeekKey(*m_client, "CODE", TextKey(partyCode)) : db::Result<bool>(false);
     if (!onParty || !*onParty) {
         if (onParty) refuse(BillText::kPartyNotOnFile.arg(partyCode), HeaderField::Patient, focus);
         else failed(onParty.status(), HeaderField::Patient, focus);
         return false;
     }
     m_clientRecord = m_client->recordNumber();
-    if (!m_estimate && !m_client->table().lockRecord(m_clientRecord).ok()) {
+    if (db::Status held = m_estimate ? db::Status() : m_client->table().lockRecord(m_clientRecord);
+        !held) {
         m_clientRecord = 0;
-        refuse(BillText::kPartyInUse, HeaderField::Patient, focus);
+        notTaken(held, BillText::kPartyInUse, HeaderField::Patient, focus);
         return false;
     }
 
@@ -175,7 +185,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_billNumber = number;
 
     // A bill that could not be looked up is never made again under its number.
-    auto onBill = LookupNumber(*m_invoice, "INVOICE", number);
+    auto onBill = SeekKey(*m_invoice, "INVOICE", db::IndexKey::number(number));
     if (!onBill) {
         releaseHolds();
         failed(onBill.status(), HeaderField::Bill, focus);
@@ -193,7 +203,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
             if (focus) *focus = HeaderField::Bill;
             return false;
         }
-        onBill = LookupNumber(*m_invoice, "INVOICE", number);
+        onBill = SeekKey(*m_invoice, "INVOICE", db::IndexKey::number(number));
         if (!onBill) {
             releaseHolds();
             failed(onBill.status(), HeaderField::Bill, focus);
@@ -202,9 +212,9 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
         if (*onBill) {
             m_postedBill = true;
             header.patient = Text(*m_invoice, "PATIENT");
-        } else if (!openNewBill(header)) {
+        } else if (db::Status made = openNewBill(); !made) {
             releaseHolds();
-            refuse(BillText::kBillInUse, HeaderField::Bill, focus);
+            notTaken(made, BillText::kBillInUse, HeaderField::Bill, focus);
             return false;
         }
     }
@@ -214,10 +224,10 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
         return false;
     }
     m_billRecord = m_invoice->recordNumber();
-    if (!m_invoice->table().lockRecord(m_billRecord).ok()) {
+    if (db::Status held = m_invoice->table().lockRecord(m_billRecord); !held) {
         m_billRecord = 0;
         releaseHolds();
-        refuse(BillText::kBillInUse, HeaderField::Bill, focus);
+        notTaken(held, BillText::kBillInUse, HeaderField::Bill, focus);
         return false;
     }
 
@@ -261,34 +271,35 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     return true;
 }
 
-bool BillSession::openNewBill(const BillHeader& header) {
+db::Status BillSession::openNewBill() {
     db::Cursor& bill = *m_invoice;
-    if (!bill.append().ok()) return false;
-    auto set = [&](db::Status s) { return s.ok(); };
-    bool ok = set(CopyInsuranceFields(bill, *m_patient)) &&
-              set(bill.setString("EMPLOYEE", m_headerProvider.toStdString())) &&
-              set(bill.setNumber("CHARGES", 0)) && set(bill.setNumber("PAYMENTS", 0)) &&
-              set(bill.setNumber("BALANCE", 0)) && set(bill.setNumber("INVOICE", m_billNumber)) &&
-              set(bill.setString("CLIENT", m_clientCode.toStdString())) &&
-              set(bill.setString("CLIENTTYPE", m_clientType.toStdString())) &&
-              set(bill.setString("PATIENT", m_patientCode.toStdString()));
+    if (db::Status s = bill.append(); !s) return s;
     double deductible = m_patient->asNumber("COPAY") + m_patient->asNumber("INS1_DED") -
                         m_patient->asNumber("INS1_DEDPD");
     if (MoneySign(deductible) <= 0) deductible = 0;
     const double taxRate = m_files.Firm ? m_files.Firm->asNumber("TAX_RATE") : 0.0;
-    ok = ok && set(bill.setNumber("DEDUCTIBLE", deductible)) &&
-         set(bill.setDate("DATE", m_billDate)) && set(bill.setNumber("TAX_RATE", taxRate)) &&
-         set(bill.setBool("BILL_PAT", m_patient->asBool("BILL_PAT")));
+    db::Status s = CopyInsuranceFields(bill, *m_patient);
+    if (s) s = bill.setString("EMPLOYEE", m_headerProvider.toStdString());
+    for (const char* field : {"CHARGES", "PAYMENTS", "BALANCE"})
+        if (s) s = bill.setNumber(field, 0);
+    if (s) s = bill.setNumber("INVOICE", m_billNumber);
+    if (s) s = bill.setString("CLIENT", m_clientCode.toStdString());
+    if (s) s = bill.setString("CLIENTTYPE", m_clientType.toStdString());
+    if (s) s = bill.setString("PATIENT", m_patientCode.toStdString());
+    if (s) s = bill.setNumber("DEDUCTIBLE", deductible);
+    if (s) s = bill.setDate("DATE", m_billDate);
+    if (s) s = bill.setNumber("TAX_RATE", taxRate);
+    if (s) s = bill.setBool("BILL_PAT", m_patient->asBool("BILL_PAT"));
     for (const char* field : {"INS1_PAID", "INS2_PAID", "INS3_PAID", "INS1_RESUB", "INS2_RESUB",
                               "INS3_RESUB"})
-        ok = ok && set(bill.setBool(field, false));
-    if (!ok || !bill.post().ok()) {
+        if (s) s = bill.setBool(field, false);
+    if (s) s = bill.post();
+    if (!s) {
         bill.cancel();
-        return false;
+        return s;
     }
-    (void)header;
     if (NewBillMade) NewBillMade(m_patientCode);
-    return true;
+    return {};
 }
 
 BillSession::BillRows BillSession::OptionsRows() {
@@ -296,7 +307,8 @@ BillSession::BillRows BillSession::OptionsRows() {
     if (!m_billRecord || !m_invoice->goTo(m_billRecord).ok()) return rows;
     rows.bill = m_invoice.get();
     if (m_client && m_clientRecord && m_client->goTo(m_clientRecord).ok()) rows.party = m_client.get();
-    if (FoundOrReported(LookupText(*m_patient, "CODE", m_patientCode))) rows.patient = m_patient.get();
+    if (FoundOrReported(SeekKey(*m_patient, "CODE", TextKey(m_patientCode))))
+        rows.patient = m_patient.get();
     return rows;
 }
 
@@ -427,7 +439,7 @@ bool BillSession::writeFamilyAndPatient() {
     if (ReportFailure(s)) return false;
 
     db::Cursor& patient = *m_patient;
-    if (!FoundOrReported(LookupText(patient, "CODE", m_patientCode))) return false;
+    if (!FoundOrReported(SeekKey(patient, "CODE", TextKey(m_patientCode)))) return false;
     s = patient.edit();
     if (s) s = AddToPatient(patient, MoneyTotal::Charges, charges);
     if (s) s = AddToPatient(patient, MoneyTotal::Payments, payments);

@@ -185,7 +185,8 @@ private:
     // None when the lines could not all be read (reported).
     std::optional<std::vector<BillLineFacts>> readLineFacts();
     void releaseHolds();
-    bool openNewBill(const BillHeader& header);
+    // The new bill's row, posted; else the failure, the row not made.
+    db::Status openNewBill();
     // False (reported: damage offers the repair) when a row could not be written.
     bool writeTotals();
     bool writeFamilyAndPatient();
@@ -193,6 +194,10 @@ private:
     void refuse(const QString& text, HeaderField field, HeaderField* focus);
     // A failed look-up of the header's rows: reported (damage offers the repair), not refused.
     void failed(const db::Status& failure, HeaderField field, HeaderField* focus);
+    // A row that could not be held or made: `inUse` when another workstation holds it, any
+    // other failure reported as above.
+    void notTaken(const db::Status& failure, const QString& inUse, HeaderField field,
+                  HeaderField* focus);
 
     TFileForm& m_files;
     bool m_estimate;

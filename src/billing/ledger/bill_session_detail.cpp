@@ -1,8 +1,8 @@
 #include "billing/ledger/bill_session_detail.h"
 
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix::bill_detail {
@@ -35,7 +35,7 @@ QDate DateOf(int32_t julian) {
 db::Result<bool> FeeScheduleExists(TFileForm& files, const QString& code) {
     auto c = OpenOwn(files, TableNo::FeeSchedule, "CODE");
     if (!c) return false;
-    return LookupText(*c, "CODE", code);
+    return SeekKey(*c, "CODE", TextKey(code));
 }
 
 QString ClockText(const QTime& time) {

@@ -8,13 +8,13 @@
 #include "billing/ledger/bill_texts.h"
 #include "billing/lines/compound_codes.h"
 #include "billing/lines/recall_date.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/field_copy.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
@@ -57,7 +57,7 @@ struct BillSession::PendingPost {
 
 bool BillSession::findCode(const QString& code) {
     return m_codes && !code.trimmed().isEmpty() &&
-           FoundOrReported(LookupText(*m_codes, "CODE", code));
+           FoundOrReported(SeekKey(*m_codes, "CODE", TextKey(code)));
 }
 
 bool BillSession::findFeeRow(const QString& code) {
@@ -215,7 +215,7 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
     m_lineProvider = pending.provider;
 
     // A code that could not be looked up is neither on file nor the tax code to be made.
-    auto onCode = m_codes && !code.isEmpty() ? LookupText(*m_codes, "CODE", code)
+    auto onCode = m_codes && !code.isEmpty() ? SeekKey(*m_codes, "CODE", TextKey(code))
                                              : db::Result<bool>(false);
     if (!onCode) return failed(onCode.status());
     const bool onFile = *onCode;
@@ -276,7 +276,7 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
             pending.surface = QString::fromStdString(row.asString("SURFACE")).trimmed().toUpper();
         }
         // The patient's share comes from the patient's own row or the line is not stored.
-        auto onPatient = LookupText(*m_patient, "CODE", m_patientCode);
+        auto onPatient = SeekKey(*m_patient, "CODE", TextKey(m_patientCode));
         if (!onPatient) return failed(onPatient.status());
         if (*onPatient && m_patient->asBool("CP_PATIENT")) {
             static const char* const kShares[] = {"CP_PREV", "CP_BASIC", "CP_MAJOR", "CP_ORTHO",
@@ -304,7 +304,7 @@ void BillSession::followPatient() {
         return;
     // Only a courtesy to other windows (the bill itself never reads this cursor), but one left
     // on another row after a failed search must not pass unseen.
-    ReportFailure(LookupText(*shared, "CODE", m_patientCode));
+    ReportFailure(SeekKey(*shared, "CODE", TextKey(m_patientCode)));
 }
 
 // Stock goes with the line: a new or edited line takes its units from its code, a line whose
@@ -350,7 +350,7 @@ void BillSession::lineRulesAfterStore(const PendingPost& pending) {
     // The tax code is made only when it is surely missing, never after a failed search.
     auto missing = [&] {
         if (!m_codes) return true;
-        auto onFile = LookupText(*m_codes, "CODE", pending.code);
+        auto onFile = SeekKey(*m_codes, "CODE", TextKey(pending.code));
         return !ReportFailure(onFile) && !*onFile;
     };
     if (pending.createTaxCode && missing() && m_files.Code &&

@@ -4,6 +4,7 @@
 
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/payments/batch_payment_cursors.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
@@ -11,7 +12,6 @@
 #include "core/data/money_field.h"
 #include "core/data/row_post.h"
 #include "core/data/row_text.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
@@ -109,7 +109,7 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     };
     auto onFile = [&](db::Cursor& cursor, const char* tag, const QString& value,
                       const QString& wrong, BatchField field) {
-        auto found = LookupText(cursor, tag, value);
+        auto found = SeekKey(cursor, tag, TextKey(value));
         if (!found) return failed(found.status(), field);
         return *found || refuse(wrong, field, focus);
     };
@@ -158,7 +158,12 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     if (!onFile(*m_c->client, "CODE", m_clientCode, InvalidPatientText, BatchField::Patient))
         return false;
     if (!header.date.isValid()) return refuse(InvalidDateEnteredText, BatchField::Date, focus);
-    if (!holdParty()) return refuse(ClientInUseText, BatchField::Patient, focus);
+    if (db::Status held = holdParty(); !held) {
+        // "In use" only for a row another workstation holds.
+        if (held.kind() == db::ErrorKind::Locked)
+            return refuse(ClientInUseText, BatchField::Patient, focus);
+        return failed(held, BatchField::Patient);
+    }
 
     m_patientText = PatientText(patient);
     m_header = header;
@@ -180,8 +185,8 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     return true;
 }
 
-bool BatchPayment::holdParty() {
-    return m_c->client->edit().ok();
+db::Status BatchPayment::holdParty() {
+    return m_c->client->edit();
 }
 
 void BatchPayment::ReleaseHold() {
@@ -201,7 +206,7 @@ BatchPayment::OptionRows BatchPayment::BillOptionRows(uint32_t billRecno) {
     if (!gotoBill(billRecno)) return rows;
     rows.bill = &bills;
     rows.party = m_c->client.get();
-    if (FoundOrReported(LookupText(*m_c->patients, "CODE", Text(bills, "PATIENT"))))
+    if (FoundOrReported(SeekKey(*m_c->patients, "CODE", TextKey(Text(bills, "PATIENT")))))
         rows.patient = m_c->patients.get();
     return rows;
 }
@@ -219,7 +224,7 @@ QString BatchPayment::RowPatientText(uint32_t recno, bool line) {
     if (!m_started) return {};
     db::Cursor& row = line ? *m_c->lines : *m_c->bills;
     if (ReportFailure(row.goTo(recno)) ||
-        !FoundOrReported(LookupText(*m_c->patients, "CODE", Text(row, "PATIENT"))))
+        !FoundOrReported(SeekKey(*m_c->patients, "CODE", TextKey(Text(row, "PATIENT")))))
         return {};
     return PatientText(*m_c->patients);
 }
@@ -242,7 +247,7 @@ db::Status BatchPayment::SetNotes(uint32_t recno, bool line, const QString& text
 db::Status BatchPayment::readPaymentFlags() {
     m_insurerPayment = {};
     m_patientStatement = false;
-    auto found = LookupText(*m_c->codes, "CODE", m_header.paymentCode);
+    auto found = SeekKey(*m_c->codes, "CODE", TextKey(m_header.paymentCode));
     if (!found || !*found) return found.status();
     for (int i = 0; i < 3; ++i)
         m_insurerPayment[size_t(i)] =

@@ -142,7 +142,7 @@ public:
 private:
     struct Cursors;
     bool refuse(const QString& text, BatchField field, BatchField* focus);
-    bool holdParty();
+    db::Status holdParty();
     db::Status clearStaging();
     db::Status postBill();
     db::Status billRule();

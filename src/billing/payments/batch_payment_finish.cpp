@@ -5,12 +5,12 @@
 #include "billing/ledger/bill_totals.h"
 #include "billing/payments/batch_payment.h"
 #include "billing/payments/batch_payment_cursors.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
 #include "core/data/row_post.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
 #include "core/text/money.h"
@@ -38,7 +38,7 @@ db::Status BatchPayment::writeLine(const QString& code, double item, double amou
     db::Cursor& bill = *m_c->bills;
     db::Cursor& out = *m_c->items;
     QString type, description;
-    auto found = LookupText(*m_c->codes, "CODE", code);
+    auto found = SeekKey(*m_c->codes, "CODE", TextKey(code));
     if (!found) return found.status();
     const bool onFile = *found;
     if (onFile) {
@@ -86,7 +86,7 @@ db::Status BatchPayment::chargeParty(double payments, double others) {
     db::Cursor& bill = *m_c->bills;
     db::Cursor& patients = *m_c->patients;
     // The bill's patient: its own totals.
-    auto onPatient = LookupText(patients, "CODE", Text(bill, "PATIENT"));
+    auto onPatient = SeekKey(patients, "CODE", TextKey(Text(bill, "PATIENT")));
     if (!onPatient) return onPatient.status();
     if (*onPatient) {
         db::Status s = patients.edit();
@@ -96,7 +96,7 @@ db::Status BatchPayment::chargeParty(double payments, double others) {
     }
     // The responsible party's family totals (a party no longer on file is left alone).
     db::Cursor& client = *m_c->client;
-    auto onParty = LookupText(client, "CODE", m_clientCode);
+    auto onParty = SeekKey(client, "CODE", TextKey(m_clientCode));
     if (!onParty || !*onParty) return onParty.status();
     db::Status s = client.edit();
     if (s) s = AddToFamily(client, MoneyTotal::Charges, -others);
@@ -120,7 +120,7 @@ db::Status BatchPayment::addPayment(double item, double payment, double writeOff
         // The patient's last payment.
         db::Cursor& patients = *m_c->patients;
         const int32_t date = JulianOf(m_header.date);
-        auto onPatient = LookupText(patients, "CODE", Text(*m_c->bills, "PATIENT"));
+        auto onPatient = SeekKey(patients, "CODE", TextKey(Text(*m_c->bills, "PATIENT")));
         if (!onPatient) return onPatient.status();
         if (!*onPatient) continue;
         if (!MovesLastPayment(patients.isBlank("LAST_PMT"), patients.asDate("LAST_PDATE"), date))

@@ -16,11 +16,11 @@
 #include "billing/ui/bill_options/bill_options_form.h"
 #include "billing/ui/item_pay_form.h"
 #include "billing/ui/tran_detail_form.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
 #include "core/kit/hourglass_cursor.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/security/practice_clearance.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
@@ -55,7 +55,8 @@ void TBillingForm::SetBillingDescriptions() {
     db::Cursor& bill = m_session->bill();
     if (!bill.goTo(bill.recordNumber()).ok() && bill.isEmpty()) return;
     // Only this bill's choices: none shown when its row cannot be read.
-    const bool onBill = FoundOrReported(LookupNumber(bill, "INVOICE", m_session->billNumber()));
+    const bool onBill =
+        FoundOrReported(SeekKey(bill, "INVOICE", db::IndexKey::number(m_session->billNumber())));
     m_billToRows[0][0]->clear();
     if (!onBill) {
         for (auto& row : m_billToRows)
@@ -67,7 +68,8 @@ void TBillingForm::SetBillingDescriptions() {
         const std::string ins = "INS" + std::to_string(n);
         const QString code = Text(bill, (ins + "_CODE").c_str());
         db::Cursor* contacts = m_files.Contact.get();
-        if (!code.isEmpty() && contacts && FoundOrReported(LookupText(*contacts, "CODE", code))) {
+        if (!code.isEmpty() && contacts &&
+            FoundOrReported(SeekKey(*contacts, "CODE", TextKey(code)))) {
             QString company = Text(*contacts, "COMPANY");
             if (bill.asBool(ins + "_PAID")) company += QStringLiteral(" (Paid)");
             m_billToRows[n][0]->setText(company);
@@ -157,7 +159,7 @@ void TBillingForm::NewRecall() {
     QString client;
     if (db::Cursor* patients = m_files.Patient.get()) {
         // A reminder is not made for a patient whose row could not be read.
-        auto found = LookupText(*patients, "CODE", patient);
+        auto found = SeekKey(*patients, "CODE", TextKey(patient));
         if (ReportFailure(found)) return;
         if (*found) client = Text(*patients, "CLIENT");
     }
@@ -176,7 +178,8 @@ void TBillingForm::OpenPatientWindow() {
     }
     HourglassCursor hourglass;
     db::Cursor* patients = m_files.Patient.get();
-    if (!patients || !FoundOrReported(LookupText(*patients, "CODE", MaskEditPatient->text().trimmed())))
+    if (!patients ||
+        !FoundOrReported(SeekKey(*patients, "CODE", TextKey(MaskEditPatient->text().trimmed()))))
         return;
     const uint32_t recno = patients->recordNumber();
     if (closeKeepingHeader()) links.openPatient(recno);

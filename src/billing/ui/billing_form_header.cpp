@@ -10,10 +10,10 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/bill_list/invoice_list.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
@@ -40,7 +40,7 @@ QDate headerDate(const DateEdit* edit) {
 void TBillingForm::patientLeft() {
     AcceptAutoFill(MaskEditPatient, m_hint);
     db::Cursor* patients = m_files.Patient.get();
-    if (patients && FoundOrReported(LookupText(*patients, "CODE", MaskEditPatient->text()))) {
+    if (patients && FoundOrReported(SeekKey(*patients, "CODE", TextKey(MaskEditPatient->text())))) {
         QString name = Text(*patients, "FIRSTNAME") + ' ';
         const QString middle = Text(*patients, "MIDDLE");
         if (!middle.isEmpty()) name += middle + ". ";
@@ -53,7 +53,8 @@ void TBillingForm::billLeft() {
     bool ok = false;
     const double number = MaskEditBill->text().toDouble(&ok);
     db::Cursor& bills = m_session->bill();
-    if (ok && number > 0 && FoundOrReported(LookupNumber(bills, "INVOICE", number))) {
+    if (ok && number > 0 &&
+        FoundOrReported(SeekKey(bills, "INVOICE", db::IndexKey::number(number)))) {
         if (MaskEditPatient->text().trimmed().isEmpty())
             MaskEditPatient->setText(Text(bills, "PATIENT"));
         MaskEditDate->setDateText(dateText(bills.asDate("DATE")));
@@ -66,7 +67,7 @@ void TBillingForm::dateEntered() {
         MaskEditDate->setDateText(shortDateText(SystemDate().date()));
     db::Cursor* patients = m_files.Patient.get();
     if (MaskEditProvider->text().trimmed().isEmpty() && patients &&
-        FoundOrReported(LookupText(*patients, "CODE", MaskEditPatient->text())))
+        FoundOrReported(SeekKey(*patients, "CODE", TextKey(MaskEditPatient->text()))))
         MaskEditProvider->setText(Text(*patients, "PROVIDER"));
 }
 
@@ -74,7 +75,7 @@ void TBillingForm::writeHeaderLabel() {
     const QString patient = MaskEditPatient->text().trimmed();
     QString name = patient;
     if (db::Cursor* patients = m_files.Patient.get();
-        patients && FoundOrReported(LookupText(*patients, "CODE", patient))) {
+        patients && FoundOrReported(SeekKey(*patients, "CODE", TextKey(patient)))) {
         name += QStringLiteral(", ") + Text(*patients, "FIRSTNAME") + ' ' +
                 Text(*patients, "LASTNAME");
         m_status->showMessage(Text(*patients, "FIRSTNAME") + ' ' + Text(*patients, "LASTNAME"));

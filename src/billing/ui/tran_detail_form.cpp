@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "billing/ledger/bill_session.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/engine_failure.h"
 #include "core/data/row_text.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/help_context.h"
 
@@ -40,7 +40,8 @@ TTranDetailForm::TTranDetailForm(BillSession& session, QWidget* parent)
     auto* diagForm = new QFormLayout(billDiag);
     db::Cursor& bill = m_session.bill();
     // Another bill's diagnoses must not show here (OK would store them in this one).
-    const bool onBill = FoundOrReported(LookupNumber(bill, "INVOICE", m_session.billNumber()));
+    const bool onBill =
+        FoundOrReported(SeekKey(bill, "INVOICE", db::IndexKey::number(m_session.billNumber())));
     for (int n = 0; n < 4; ++n) {
         m_billDiag[n] = new QLineEdit(billDiag);
         m_billDiag[n]->setMaxLength(10);
@@ -120,7 +121,7 @@ void TTranDetailForm::accept() {
         if (ReportFailure(s) || !m_session.PostLine()) m_session.CancelLine();
     }
     db::Cursor& bill = m_session.bill();
-    if (FoundOrReported(LookupNumber(bill, "INVOICE", m_session.billNumber())) &&
+    if (FoundOrReported(SeekKey(bill, "INVOICE", db::IndexKey::number(m_session.billNumber()))) &&
         bill.edit().ok()) {
         bool ok = true;
         for (int n = 0; n < 4; ++n)

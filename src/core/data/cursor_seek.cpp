@@ -1,10 +1,63 @@
 #include "core/data/cursor_seek.h"
 
-namespace tolvenix {
+#include <cmath>
 
-db::Result<bool> SeekText(db::Cursor& cursor, std::string_view key, bool partial) {
-    return cursor.seek(db::IndexKey::text(std::string(key)),
-                       partial ? db::SeekMode::Partial : db::SeekMode::Exact);
+#include "core/data/row_text.h"
+
+namespace tolvenix {
+namespace {
+
+bool isBlank(const db::IndexKey& key) {
+    return key.kind == db::IndexKey::Kind::Text &&
+           key.utf8.find_first_not_of(' ') == std::string::npos;
+}
+
+// The rows in the cursor's order, for a table without the tag: whether one has `key` in the
+// field named as the tag.
+db::Result<bool> scan(db::Cursor& cursor, std::string_view field, const db::IndexKey& key,
+                      db::SeekMode mode) {
+    const int index = cursor.fieldIndex(field);
+    if (index < 0) return false;
+    const QString wanted = QString::fromStdString(key.utf8).trimmed();
+    const auto matches = [&] {
+        if (key.kind == db::IndexKey::Kind::Number)
+            return std::fabs(cursor.asNumber(index) - key.numberValue) < 0.000001;
+        const QString value = Text(cursor, field);
+        return mode == db::SeekMode::Partial ? value.startsWith(wanted) : value == wanted;
+    };
+    if (db::Status s = cursor.first(); !s) return s;
+    while (!cursor.eof()) {
+        if (matches()) return true;
+        if (db::Status s = cursor.next(); !s) return s;
+    }
+    return false;
+}
+
+}  // namespace
+
+db::Result<bool> SeekKey(db::Cursor& cursor, std::string_view tag, const db::IndexKey& key,
+                         OrderAfterSeek after, db::SeekMode mode) {
+    if (isBlank(key)) return false;
+    const std::string own = cursor.indexName();
+    if (tag.empty() || own == tag) return cursor.seek(key, mode);
+    if (db::Status s = cursor.setIndex(tag); !s) {
+        const bool rowByRow =
+            s.kind() == db::ErrorKind::NotFound &&
+            (key.kind == db::IndexKey::Kind::Text || key.kind == db::IndexKey::Kind::Number);
+        if (!rowByRow) return s;
+        return scan(cursor, tag, key, mode);
+    }
+    auto sought = cursor.seek(key, mode);
+    if (after == OrderAfterSeek::Sought) return sought;
+    const uint32_t found = sought.ok() && *sought ? cursor.recordNumber() : 0;
+    db::Status back = cursor.setIndex(own);
+    if (back && found != 0) back = cursor.goTo(found);
+    if (!back) return back;
+    return sought;
+}
+
+db::IndexKey TextKey(const QString& value) {
+    return db::IndexKey::text(value.trimmed().toStdString());
 }
 
 std::string PaddedField(db::Cursor& cursor, std::string_view field, std::string_view value) {

@@ -1,14 +1,29 @@
 #pragma once
 
+#include <QString>
+#include <string>
 #include <string_view>
 
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
 
-// Seeks a text key on the cursor's active tag: the fields of the key are given already padded
-// to their widths. Exact finds only the whole key; Partial the first key beginning with it.
-db::Result<bool> SeekText(db::Cursor& cursor, std::string_view key, bool partial = false);
+// The order a seek leaves the cursor in: the tag sought on (the shared components stay on it,
+// as the rules on post leave them), or the cursor's own tag again, on the row found.
+enum class OrderAfterSeek { Sought, Kept };
+
+// Seeks one row by its key on tag `tag` ("": the cursor's active tag) and tells a failure of the
+// search from a key that is not there: the answer is whether a row was found, or the failure of
+// the search itself (a damaged index is not a row that is missing). Unless found, the cursor's
+// position is not to be relied on. A blank text key finds nothing. A table without `tag` (the
+// work tables of the repair runs are opened without their index) is searched row by row on the
+// field of that name, trimmed text or number.
+db::Result<bool> SeekKey(db::Cursor& cursor, std::string_view tag, const db::IndexKey& key,
+                         OrderAfterSeek after = OrderAfterSeek::Sought,
+                         db::SeekMode mode = db::SeekMode::Exact);
+
+// A typed or stored value as a text key, without the blanks around it.
+db::IndexKey TextKey(const QString& value);
 
 // A field value padded with blanks (or cut) to the field's width, for building keys.
 std::string PaddedField(db::Cursor& cursor, std::string_view field, std::string_view value);

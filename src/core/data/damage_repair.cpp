@@ -9,6 +9,7 @@
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/shell/messages.h"
+#include "core/shell/next_user_action.h"
 
 namespace tolvenix {
 namespace {
@@ -16,6 +17,22 @@ namespace {
 QSet<int>& offered() {
     static QSet<int> tables;
     return tables;
+}
+
+// Offered and refused in the user's present action: offered again from the next one.
+QSet<int>& refused() {
+    static QSet<int> tables;
+    return tables;
+}
+
+void noteRefusal(int table) {
+    if (refused().isEmpty()) {
+        AtNextUserAction([] {
+            offered().subtract(refused());
+            refused().clear();
+        });
+    }
+    refused().insert(table);
 }
 
 // The table whose accepted repair is closing the windows, 0 when none.
@@ -32,16 +49,21 @@ bool OfferDamageRepair(const db::Status& failure) {
     if (!IsFileDamage(failure)) return false;
     const int table = TableNamedIn(failure);
     if (table == 0 || !Maintenance().repairWhileOpen) return false;
+    // Asked once an action (its other rows and repaints meet the same damage), and not again
+    // while the box is up or an accepted repair waits to run.
     if (offered().contains(table)) return true;
     offered().insert(table);
     if (Messages::confirm(DataCorruptionMessage(table), MessageButtons::OkCancel) ==
         MessageAnswer::Ok)
         Maintenance().repairWhileOpen(table);
+    else
+        noteRefusal(table);
     return true;
 }
 
 void ForgetOfferedRepairs() {
     offered().clear();
+    refused().clear();
 }
 
 void ForgetOfferedRepair(int table) {

@@ -7,10 +7,11 @@ namespace tolvenix {
 // Whether a failure is damage of a table's files (the table, its memo file or its index).
 bool IsFileDamage(const db::Status& failure);
 
-// Damage met while the practice is open, by a change of a row: the opening's data-corruption
-// prompt for the damaged table and, on OK, the opening's repair (Maintenance().repairWhileOpen).
-// The prompt comes once for a table until the practice opens again, so a run of changes that
-// all meet the same damage does not ask row by row. True when `failure` was such damage.
+// Damage met while the practice is open: the opening's data-corruption prompt for the damaged
+// table and, on OK, the opening's repair (Maintenance().repairWhileOpen). The prompt comes once
+// for a table in one action of the user's, so a run of rows or repaints that all meet the same
+// damage does not ask row by row; refused, it comes again at the next action that meets the
+// damage; accepted, not until the repair has run or failed. True when `failure` was such damage.
 bool OfferDamageRepair(const db::Status& failure);
 
 // Forgets the tables already offered (the practice opened again).

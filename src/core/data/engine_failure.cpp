@@ -55,6 +55,10 @@ bool ReportFailure(const db::Status& answer) {
     return true;
 }
 
+bool FoundOrReported(const db::Result<bool>& answer) {
+    return !ReportFailure(answer) && *answer;
+}
+
 bool FirstFailure::found(const db::Result<bool>& answer) {
     return !failed(answer.status()) && *answer;
 }

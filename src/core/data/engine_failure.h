@@ -31,6 +31,10 @@ bool ReportFailure(const db::Result<T>& answer) {
     return ReportFailure(answer.status());
 }
 
+// For a caller that only shows or checks what a search finds: a failed search is reported (as
+// above) and then counts as not found.
+bool FoundOrReported(const db::Result<bool>& answer);
+
 // The look-ups of a pass over many rows that only shows what it finds (a grid's reload, a
 // printed sheet): a row whose search failed shows without the looked-up text, and the first
 // failure is reported once the pass is done, not once a row.

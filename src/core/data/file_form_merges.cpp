@@ -52,7 +52,9 @@ private:
 };
 
 db::Status appendColumns(db::Cursor& masterColumns, db::Cursor& columns, const std::string& code) {
-    auto found = SeekText(masterColumns, PaddedField(masterColumns, "CODE", code), true);
+    auto found =
+        SeekKey(masterColumns, "", db::IndexKey::text(PaddedField(masterColumns, "CODE", code)),
+                OrderAfterSeek::Sought, db::SeekMode::Partial);
     if (!found) return found.status();
     if (!*found) return {};
     while (!masterColumns.eof() && masterColumns.asString("CODE") == code) {
@@ -98,7 +100,8 @@ db::Status TFileForm::AddNewForms(MasterMerge* merged) {
         if (!s) return s;
         const std::string code = master.asString("CODE");
         if (db::Status r = ReportHeader->refresh(); !r) return r;
-        auto found = SeekText(*ReportHeader, PaddedField(*ReportHeader, "CODE", code));
+        auto found = SeekKey(*ReportHeader, "",
+                             db::IndexKey::text(PaddedField(*ReportHeader, "CODE", code)));
         if (!found) return found.status();
         if (*found) continue;
         db::Status p = ReportHeader->append();
@@ -128,7 +131,7 @@ db::Status TFileForm::AddNewCodes(MasterMerge* merged) {
     for (db::Status s = codes.first(); !codes.eof(); s = codes.next()) {
         if (!s) return s;
         const std::string code = codes.asString("CODE");
-        auto found = SeekText(*Code, PaddedField(*Code, "CODE", code));
+        auto found = SeekKey(*Code, "", db::IndexKey::text(PaddedField(*Code, "CODE", code)));
         if (!found) return found.status();
         db::Status p;
         if (*found) {

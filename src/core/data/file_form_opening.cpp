@@ -321,7 +321,7 @@ db::Status TFileForm::seedImageCategories() {
     for (const char* code : {"PERIO", "CHART", "XRAY", "CAMERA"}) {
         // The image categories are type "21", kept in the one-character TYPE as "2".
         const std::string key = "2 " + PaddedField(*Lookup, "CODE", code);
-        auto found = SeekText(*Lookup, key);
+        auto found = SeekKey(*Lookup, "", db::IndexKey::text(key));
         if (!found) return found.status();
         if (*found) continue;
         db::Status s = Lookup->append();
@@ -360,7 +360,8 @@ db::Status TFileForm::cleanUpDeposit() {
     // A "DEPOSIT" definition from before the deposit sheet read its work table by KEY is
     // replaced by the master's.
     if (db::Status s = ReportHeader->setIndex("CODE"); !s) return s;
-    auto found = SeekText(*ReportHeader, PaddedField(*ReportHeader, "CODE", "DEPOSIT"));
+    auto found = SeekKey(*ReportHeader, "",
+                         db::IndexKey::text(PaddedField(*ReportHeader, "CODE", "DEPOSIT")));
     if (!found) return found.status();
     if (!*found || ReportHeader->asString("PRI_KEY") == "KEY") return {};
     if (db::Status s = ReportHeader->deleteRecord(); !s) return s;
@@ -368,7 +369,9 @@ db::Status TFileForm::cleanUpDeposit() {
     const bool wasOpen = isOpen(TableNo::ReportColumn);
     if (db::Status s = openTable(TableNo::ReportColumn); !s) return s;
     db::Status s = ReportColumn->setIndex("CODE");
-    auto row = s ? SeekText(*ReportColumn, PaddedField(*ReportColumn, "CODE", "DEPOSIT"), true)
+    auto row = s ? SeekKey(*ReportColumn, "",
+                           db::IndexKey::text(PaddedField(*ReportColumn, "CODE", "DEPOSIT")),
+                           OrderAfterSeek::Sought, db::SeekMode::Partial)
                  : db::Result<bool>(s);
     if (!row) s = row.status();
     while (s && *row && !ReportColumn->eof() && ReportColumn->asString("CODE") == "DEPOSIT") {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/maintenance_record_copy.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
@@ -158,7 +158,8 @@ db::Status DBaseConversion::copyRows(int table, db::Cursor& from, db::Cursor& to
             if (to.asDate("USER_DATE") == 0) (void)to.setDate("USER_DATE", to.asDate("DATE"));
             if (to.asDate("AGE_DATE") == 0 && bills) {
                 // With no such bill, the date of the row the bills stand on.
-                auto found = LookupNumber(*bills, "INVOICE", to.asNumber("INVOICE"));
+                auto found =
+                    SeekKey(*bills, "INVOICE", db::IndexKey::number(to.asNumber("INVOICE")));
                 if (!found) {
                     to.cancel();
                     return found.status();

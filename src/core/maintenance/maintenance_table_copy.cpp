@@ -103,7 +103,10 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     uint32_t declared = 0;
     QStringList repairs;
     auto old = OpenDamagedWorkTable(work + ".dbf", &declared, &repairs);
-    if (!old.ok()) return undo(WorkTableFailure(old.status(), work + ".dbf", path));
+    if (!old.ok())
+        return undo(
+            InTableFileNames(QString::fromStdString(old.status().message()), work + ".dbf", path));
+    for (QString& repair : repairs) repair = InTableFileNames(repair, work + ".dbf", path);
     if (!repairs.isEmpty()) {
         Messages::show({MessageKind::Warning,
                         MaintenanceText::SalvagedTableMessage(FileDescription(table),

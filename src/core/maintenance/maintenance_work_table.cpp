@@ -45,11 +45,10 @@ db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfP
     return cursor;
 }
 
-QString WorkTableFailure(const db::Status& failure, const QString& workDbf,
-                         const QString& tablePath) {
-    return QString::fromStdString(failure.message())
-        .replace(QFileInfo(workDbf).completeBaseName() + QLatin1Char('.'),
-                 QFileInfo(tablePath).completeBaseName() + QLatin1Char('.'), Qt::CaseInsensitive);
+QString InTableFileNames(const QString& text, const QString& workDbf, const QString& tablePath) {
+    return QString(text).replace(QFileInfo(workDbf).completeBaseName() + QLatin1Char('.'),
+                                 QFileInfo(tablePath).completeBaseName() + QLatin1Char('.'),
+                                 Qt::CaseInsensitive);
 }
 
 }  // namespace tolvenix

@@ -20,9 +20,9 @@ db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfP
                                                              uint32_t* declaredCount,
                                                              QStringList* repairs);
 
-// A failure to read the old data of a table, told of the table whose data it is: the work
-// file's name ("…REBUILD.dbf") means nothing to the user.
-QString WorkTableFailure(const db::Status& failure, const QString& workDbf,
-                         const QString& tablePath);
+// What is said of the old data of a table (a failure to read it, a repair made on the way), told
+// of the table whose data it is: the work files' names ("…REBUILD.dbf", "…REBUILD.fpt") mean
+// nothing to the user.
+QString InTableFileNames(const QString& text, const QString& workDbf, const QString& tablePath);
 
 }  // namespace tolvenix

@@ -23,10 +23,6 @@ MessageAnswer ClosedAnswer(MessageButtons buttons) {
     return MessageAnswer::Cancel;
 }
 
-QString StatusText(const db::Status& status) {
-    return FailureText(status);
-}
-
 namespace Messages {
 
 MessageAnswer show(const Message& message) {
@@ -39,7 +35,7 @@ MessageAnswer show(const Message& message) {
 void error(const QString& text) { show({MessageKind::Error, text, MessageButtons::Ok, {}}); }
 
 void statusError(const db::Status& status) {
-    if (!status && !OfferDamageRepair(status)) error(StatusText(status));
+    if (!status && !OfferDamageRepair(status)) error(FailureText(status));
 }
 
 void warning(const QString& text) { show({MessageKind::Warning, text, MessageButtons::Ok, {}}); }

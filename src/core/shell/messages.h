@@ -32,17 +32,14 @@ public:
     virtual MessageAnswer present(const Message& message) = 0;
 };
 
-// A status's message as text (a row held elsewhere named by its table, never by a path).
-QString StatusText(const db::Status& status);
-
 // The question before a record of any window is deleted.
 inline const QString kDeleteRecordQuestion = QStringLiteral("Delete record?");
 
 namespace Messages {
 MessageAnswer show(const Message& message);
 void error(const QString& text);
-// A failed status's message as an error; a success shows nothing. Damage of a practice table's
-// files offers the repair instead (OfferDamageRepair).
+// A failed status's message (FailureText) as an error; a success shows nothing. Damage of a
+// practice table's files offers the repair instead (OfferDamageRepair).
 void statusError(const db::Status& status);
 void warning(const QString& text);
 void information(const QString& text);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/paths.h"
 
@@ -29,13 +30,17 @@ db::Result<TaskProblem> CheckTask(TFileForm& files, db::Cursor& task, bool copyC
         return TaskProblem::MissingDescription;
     const QString employee = QString::fromStdString(task.asString("EMPLOYEE")).trimmed();
     if (!employee.isEmpty()) {
-        auto found = LookupEmployee(files.Employee.get(), employee);
+        auto found = files.Employee ? SeekKey(*files.Employee, "EMPLOYEE",
+                                              TextKey(employee.toUpper()), OrderAfterSeek::Kept)
+                                    : db::Result<bool>(false);
         if (!found) return found.status();
         if (!*found) return TaskProblem::InvalidEmployee;
     }
     const QString patient = QString::fromStdString(task.asString("PATIENT")).trimmed();
     if (!patient.isEmpty()) {
-        auto found = LookupCode(files.Patient.get(), patient);
+        auto found = files.Patient
+                         ? SeekKey(*files.Patient, "CODE", TextKey(patient), OrderAfterSeek::Kept)
+                         : db::Result<bool>(false);
         if (!found) return found.status();
         if (!*found) return TaskProblem::InvalidPatient;
         if (copyClient) {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/security/rights.h"
@@ -24,9 +25,9 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/help_context.h"
 #include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
-#include "core/ui/kit/help_context.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/ui/patient_alerts.h"
@@ -403,7 +404,9 @@ void TApptDetailForm::patientLeft() {
     const QString code = m_patient->text().trimmed();
     if (code.isEmpty()) return;
     // A search that failed keeps what was typed: only a patient not on file is cleared.
-    auto found = LookupCode(m_files.Patient.get(), code);
+    auto found = m_files.Patient
+                     ? SeekKey(*m_files.Patient, "CODE", TextKey(code), OrderAfterSeek::Kept)
+                     : db::Result<bool>(false);
     if (ReportFailure(found)) return;
     if (!*found) {
         m_patient->clear();

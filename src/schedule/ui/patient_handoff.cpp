@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "core/data/cursor_seek.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/security/rights.h"
@@ -21,7 +22,8 @@ bool OpenAppointmentPatient(TFileForm& files, const QString& patient,
         return false;
     }
     db::Cursor* patients = files.Patient.get();
-    auto found = LookupCode(patients, patient);
+    auto found = patients ? SeekKey(*patients, "CODE", TextKey(patient), OrderAfterSeek::Kept)
+                          : db::Result<bool>(false);
     if (ReportFailure(found)) return false;
     if (!*found) {
         // A hint about the row, not a failure: shown as information.

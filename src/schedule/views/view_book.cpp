@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include "core/data/cursor_seek.h"
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "schedule/appt_book.h"
@@ -28,27 +30,21 @@ QString EmployeeName(db::Cursor& employee) {
                                QString::fromStdString(employee.asString("LASTNAME")));
 }
 
-db::Result<bool> LookupEmployee(db::Cursor* employee, const QString& code) {
-    if (!employee || code.trimmed().isEmpty()) return false;
-    const std::string tag = employee->indexName();
-    if (db::Status s = employee->setIndex("EMPLOYEE"); !s) return s;
-    auto sought = employee->seek(db::IndexKey::text(code.trimmed().toUpper().toStdString()));
-    const uint32_t recno = employee->recordNumber();
-    if (tag != "EMPLOYEE") {
-        db::Status back = employee->setIndex(tag);
-        if (back && sought.ok() && *sought) back = employee->goTo(recno);
-        if (!back) return back;
-    }
-    return sought;
+namespace {
+
+db::Result<bool> lookupEmployee(db::Cursor* employee, const QString& code) {
+    if (!employee) return false;
+    return SeekKey(*employee, "EMPLOYEE", TextKey(code.toUpper()), OrderAfterSeek::Kept);
 }
 
+}  // namespace
+
 bool SeekEmployee(db::Cursor* employee, const QString& code) {
-    auto found = LookupEmployee(employee, code);
-    return !ReportFailure(found) && *found;
+    return FoundOrReported(lookupEmployee(employee, code));
 }
 
 bool SeekEmployee(db::Cursor* employee, const QString& code, FirstFailure& failures) {
-    return failures.found(LookupEmployee(employee, code));
+    return failures.found(lookupEmployee(employee, code));
 }
 
 QList<int> WeekDates(int ymd) {

@@ -23,10 +23,8 @@ QString EmployeeDisplayName(const QString& first, const QString& middle, const Q
 // The book settings and display name from the current Employee row.
 DaySettings EmployeeDaySettings(db::Cursor& employee);
 QString EmployeeName(db::Cursor& employee);
-// Seeks an employee by code on the shared Employee cursor (its order is put back): found, not
-// found, or the failure of the search.
-db::Result<bool> LookupEmployee(db::Cursor* employee, const QString& code);
-// The same for what is only shown: a failed search is reported, or kept in `failures` to be
+// Seeks an employee by code on the shared Employee cursor (its order is put back; none: not
+// found), for what is only shown: a failed search is reported, or kept in `failures` to be
 // reported once after a pass over many rows, and finds nothing.
 bool SeekEmployee(db::Cursor* employee, const QString& code);
 bool SeekEmployee(db::Cursor* employee, const QString& code, FirstFailure& failures);

@@ -25,15 +25,21 @@ db::Result<db::Cursor*> RowOf(db::Cursor& table, const db::Result<bool>& found) 
 db::Result<db::Cursor*> SeekClaimRow(db::Cursor& table, std::string_view keyField, const QString& code) {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return static_cast<db::Cursor*>(nullptr);
-    return RowOf(table, SeekText(table, PaddedField(table, keyField, trimmed.toStdString())));
+    return RowOf(table,
+                 SeekKey(table, "",
+                         db::IndexKey::text(PaddedField(table, keyField, trimmed.toStdString()))));
 }
 
 db::Result<db::Cursor*> SeekLineFee(db::Cursor& fees, const QString& code, const QString& feeSchedule) {
     if (code.trimmed().isEmpty()) return static_cast<db::Cursor*>(nullptr);
     const std::string key = PaddedField(fees, "BILL_CODE", code.trimmed().toStdString());
     auto found =
-        SeekText(fees, key + PaddedField(fees, "FEE_CODE", feeSchedule.trimmed().toStdString()));
-    if (found.ok() && !*found) found = SeekText(fees, key, true);
+        SeekKey(fees, "",
+                db::IndexKey::text(
+                    key + PaddedField(fees, "FEE_CODE", feeSchedule.trimmed().toStdString())));
+    if (found.ok() && !*found)
+        found = SeekKey(fees, "", db::IndexKey::text(key), OrderAfterSeek::Sought,
+                        db::SeekMode::Partial);
     return RowOf(fees, found);
 }
 

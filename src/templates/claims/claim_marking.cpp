@@ -18,7 +18,8 @@ db::Status logBill(db::Cursor& bill, int n, db::Cursor& contacts, db::Cursor& lo
     const QString insurer =
         QString::fromStdString(bill.asString(InsuranceField(n, "_CODE"))).trimmed();
     if (!insurer.isEmpty()) {
-        auto found = SeekText(contacts, PaddedField(contacts, "CODE", insurer.toStdString()));
+        auto found = SeekKey(
+            contacts, "", db::IndexKey::text(PaddedField(contacts, "CODE", insurer.toStdString())));
         if (!found) return found.status();
         if (*found) {
             company = contacts.asString("COMPANY");

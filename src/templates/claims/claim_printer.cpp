@@ -169,7 +169,7 @@ TemplateFile ClaimPrinter::seekLookup(Lookup& lookup, const std::string& key) {
         if (!key.empty()) {
             // Asked while a section prints: a failed search prints nothing and ends the run
             // after the section.
-            auto found = SeekText(*lookup.cursor, key);
+            auto found = SeekKey(*lookup.cursor, "", db::IndexKey::text(key));
             lookup.found = !keepFailure(found.status()) && *found;
         }
     }

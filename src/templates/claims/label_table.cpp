@@ -57,7 +57,8 @@ InsuranceLabelTable::~InsuranceLabelTable() {
 db::Status InsuranceLabelTable::addClaim(const QString& insurerCode, const QString& company) {
     db::Cursor& c = *m_cursor;
     if (db::Status s = c.setIndex("KEY"); !s) return s;
-    auto first = SeekText(c, "0" + PaddedField(c, "CODE", insurerCode.toStdString()));
+    auto first =
+        SeekKey(c, "", db::IndexKey::text("0" + PaddedField(c, "CODE", insurerCode.toStdString())));
     if (!first.ok()) return first.status();
     db::Status s = c.append();
     if (s) s = c.setString("TYPE", *first ? "1" : "0");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/text/money.h"
@@ -78,15 +79,15 @@ db::Status AgingRun::findClient() {
     const bool guarantor = TrimmedField(bill, "CLIENTTYPE").toUpper() == QLatin1String("G");
     m_client = guarantor ? m_contacts.get() : m_patients.get();
     // A row that could not be read fails the run rather than age the bill as no one's.
-    auto client = LookupCodeRow(*m_client, TrimmedField(bill, "CLIENT"));
+    auto client = SeekKey(*m_client, "CODE", TextKey(TrimmedField(bill, "CLIENT")));
     if (!client) return client.status();
     m_clientFound = *client;
     if (insurance()) {
-        auto insurer = LookupCodeRow(*m_files.Contact, TrimmedField(bill, "AGING_CODE"));
+        auto insurer = SeekKey(*m_files.Contact, "CODE", TextKey(TrimmedField(bill, "AGING_CODE")));
         if (!insurer) return insurer.status();
         m_insurerFound = *insurer;
     }
-    auto patient = LookupCodeRow(*m_files.Patient, TrimmedField(bill, "AGING_SUB"));
+    auto patient = SeekKey(*m_files.Patient, "CODE", TextKey(TrimmedField(bill, "AGING_SUB")));
     if (!patient) return patient.status();
     m_patientFound = *patient;
     return {};
@@ -150,7 +151,7 @@ db::Result<AgingBuckets> AgingRun::ageBill() {
         if (IsAgingTranOK()) {
             AgingLine a;
             a.Extended = line.asNumber("EXTENDED");
-            auto code = LookupCodeRow(*m_codes, TrimmedField(line, "CODE"));
+            auto code = SeekKey(*m_codes, "CODE", TextKey(TrimmedField(line, "CODE")));
             if (!code) return code.status();
             const QString type = *code ? TrimmedField(*m_codes, "CODE_TYPE").toUpper() : QString();
             a.Payment = type == QLatin1String("PP") || type == QLatin1String("IP");

@@ -178,7 +178,8 @@ db::Status StatementClients::chooseAccount() {
     if (!other) return {};
     // A responsible party that could not be read ends the run: the statement would go out
     // under the patient's own name and address.
-    auto found = SeekText(*other, PaddedField(*other, "CODE", patient.asString("CLIENT")));
+    auto found = SeekKey(
+        *other, "", db::IndexKey::text(PaddedField(*other, "CODE", patient.asString("CLIENT"))));
     if (!found) return found.status();
     if (*found) m_client = other;
     return {};
@@ -223,14 +224,6 @@ db::Status StatementClients::nextLine() {
     return skipOutsideBills();
 }
 
-db::Result<bool> LookupCodeRow(db::Cursor& cursor, const QString& code, const char* field) {
-    if (code.trimmed().isEmpty()) return false;
-    if (cursor.indexName() != field) {
-        if (db::Status s = cursor.setIndex(field); !s) return s;
-    }
-    return SeekText(cursor, PaddedField(cursor, field, code.trimmed().toStdString()));
-}
-
 db::Status StatementClients::findPatient(const QString& code) {
     return findRow(*m_files.Patient, code, m_patientFound);
 }
@@ -240,7 +233,7 @@ db::Status StatementClients::findCode(const QString& code) {
 }
 
 db::Status StatementClients::findRow(db::Cursor& cursor, const QString& code, bool& found) {
-    auto row = LookupCodeRow(cursor, code);
+    auto row = SeekKey(cursor, "CODE", TextKey(code));
     found = row.ok() && *row;
     return row.status();
 }
@@ -263,7 +256,7 @@ db::Result<bool> StatementClients::IsTranOK() {
 
     // A row that is missing reads as blank values, never as the row a cursor was left on.
     // A row that could not be read fails the run: the line is neither taken nor left out.
-    auto patientRow = LookupCodeRow(*m_files.Patient, patientCode);
+    auto patientRow = SeekKey(*m_files.Patient, "CODE", TextKey(patientCode));
     if (!patientRow) return patientRow.status();
     m_patientFound = *patientRow;
     const bool patient = m_patientFound;
@@ -273,7 +266,7 @@ db::Result<bool> StatementClients::IsTranOK() {
     if (!InRange(patientText("TYPE1"), o.Type1) || !InRange(patientText("TYPE2"), o.Type2)) return false;
     if (!InRange(patientCode, o.Patients)) return false;
 
-    auto codeRow = LookupCodeRow(*m_files.Code, TrimmedField(line, "CODE"));
+    auto codeRow = SeekKey(*m_files.Code, "CODE", TextKey(TrimmedField(line, "CODE")));
     if (!codeRow) return codeRow.status();
     m_codeFound = *codeRow;
     const QString type = codeType();

@@ -86,10 +86,6 @@ private:
     bool m_billFound = false, m_patientFound = false, m_codeFound = false;
 };
 
-// Seeks a code (trimmed) on the cursor's tag named as its code field: found, not found (an
-// empty code too) or the failure of the search.
-db::Result<bool> LookupCodeRow(db::Cursor& cursor, const QString& code, const char* field = "CODE");
-
 // A row's text against a typed range, trimmed and without regard to case; an empty end is open.
 bool InRange(const QString& value, const TextRange& range);
 

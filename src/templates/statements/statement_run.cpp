@@ -35,7 +35,7 @@ db::Status WidenToFamily(TFileForm& files, StatementOptions& options) {
         return {};
     auto patients = OpenShared(files, TableNo::Patient);
     if (!patients) return patients.status();
-    auto found = LookupCodeRow(**patients, code.toUpper());
+    auto found = SeekKey(**patients, "CODE", TextKey(code.toUpper()));
     if (!found || !*found) return found.status();
     const QString client = TrimmedField(**patients, "CLIENT");
     options.Guarantors = {client, client};
@@ -334,7 +334,8 @@ db::Status StatementRun::processLine(bool printingPass) {
         }
         m_employeeFound = false;
         if (m_files.Employee) {
-            auto employee = LookupCodeRow(*m_files.Employee, TrimmedField(line, "EMPLOYEE"), "EMPLOYEE");
+            auto employee =
+                SeekKey(*m_files.Employee, "EMPLOYEE", TextKey(TrimmedField(line, "EMPLOYEE")));
             if (!employee) return employee.status();
             m_employeeFound = *employee;
         }
@@ -366,7 +367,7 @@ db::Status StatementRun::findInsurers() {
         const QString code = m_clients.billFound()
                                  ? TrimmedField(m_clients.bill(), QStringLiteral("INS%1_CODE").arg(n + 1).toLatin1().constData())
                                  : QString();
-        auto found = LookupCodeRow(*m_insurers[size_t(n)], code);
+        auto found = SeekKey(*m_insurers[size_t(n)], "CODE", TextKey(code));
         m_insurerFound[size_t(n)] = found.ok() && *found;
         if (!found) return found.status();
     }

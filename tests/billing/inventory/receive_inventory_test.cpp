@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "billing/inventory/receive_inventory.h"
+#include "core/other_workstation.h"
 #include "core/rules_on_post_fixture.h"
 #include "core/shell/messages.h"
 
@@ -67,6 +68,29 @@ TEST_F(Receiving, PostsStockAndAverageOrRefusesWithoutChange) {
     }
     EXPECT_EQ(field("ON_HAND"), "15.00000");
     EXPECT_EQ(field("AVG_COST"), "2.33");
+}
+
+// An item that cannot be changed is "in use" only when another workstation holds it; any other
+// failure (here a data folder that can only be read) is told in its own words.
+TEST_F(Receiving, OnlyARowHeldElsewhereIsInUse) {
+    {
+        OtherWorkstation other;
+        ASSERT_TRUE(other.hold(practice.path(TableNo::Code),
+                               recordOf(practice.path(TableNo::Code), "CODE", "FLOSS")));
+        const ReceiptResult held = ReceiveInventory(practice.files, "FLOSS", 5, 15);
+        EXPECT_FALSE(held.ok);
+        EXPECT_EQ(held.message, ItemInUseText);
+    }
+    auto readOnly = db::Cursor::open(practice.path(TableNo::Code), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(readOnly.ok());
+    ASSERT_TRUE((*readOnly)->setIndex("CODE").ok());
+    practice.files.Code = std::move(*readOnly);
+    const ReceiptResult unwritable = ReceiveInventory(practice.files, "FLOSS", 5, 15);
+    EXPECT_FALSE(unwritable.ok);
+    EXPECT_NE(unwritable.message, ItemInUseText);
+    EXPECT_FALSE(unwritable.message.isEmpty());
+    EXPECT_EQ(unwritable.focus, ReceiptResult::Field::Item);
+    EXPECT_EQ(field("ON_HAND"), "10.00000");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "bill_session_fixture.h"
+#include "billing/billing_practice.h"
 #include "billing/ledger/bill_texts.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/billing_form.h"
@@ -25,6 +26,11 @@
 #include "billing/ui/item_pay_form.h"
 #include "billing/ui/tran_detail_form.h"
 #include "core/accessible_actions.h"
+#include "core/cdx_pages.h"
+#include "core/data/damage_repair.h"
+#include "core/data/file_form.h"
+#include "core/data/paths.h"
+#include "core/maintenance/maintenance_seams.h"
 #include "core/recorded_help.h"
 #include "core/test_app.h"
 #include "core/ui/kit/help_context.h"
@@ -145,6 +151,53 @@ TEST_F(BillingWindow, ARefusedOpeningStaysInHeaderEntry) {
     EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
     EXPECT_EQ(messages.lastText(), BillText::kInvalidPatient);
     EXPECT_EQ(rows(TableNo::Invoice), 0);
+}
+
+// A new bill that cannot be written for a damaged bills index gives the damage prompt, never
+// "in use" (which is for a bill another workstation holds), and no bill is made.
+TEST_F(BillingWindow, ANewBillOverADamagedIndexOffersTheRepair) {
+    delete form;
+    form = nullptr;
+    struct Restore {
+        QString prefix = DataPrefix();
+        ~Restore() {
+            Maintenance() = MaintenanceSeams{};
+            ForgetOfferedRepairs();
+            SetDataPrefix(prefix);
+        }
+    } restore;
+    SetDataPrefix(QStringLiteral("TEST"));
+    ForgetOfferedRepairs();
+    {
+        // Enough of SMITH1's bills that the patient tag has leaves below its root; the new
+        // bill's key goes into the last of them.
+        auto bills = OwnCursor(practice, TableNo::Invoice);
+        for (int n = 1; n <= 300; ++n)
+            ASSERT_TRUE(addRow(*bills, {{"INVOICE", QString::number(n)},
+                                        {"PATIENT", "SMITH1"},
+                                        {"CLIENTTYPE", "S"},
+                                        {"CLIENT", "SMITH1"},
+                                        {"DATE", "3/1/2024"}})
+                            .ok());
+    }
+    const int before = rows(TableNo::Invoice);
+    practice.files.closeAll();
+    DamageLeafHolding(practice.path(TableNo::Invoice), "PATIENT", uint32_t(before));
+    practice.open();
+    std::vector<int> repaired;
+    Maintenance().repairWhileOpen = [&repaired](int table) { repaired.push_back(table); };
+    form = new TBillingForm(practice.files, ui::TChildForm::Lifetime::FreedOnClose);
+    form->FormSetup();
+    form->show();
+
+    messages.answer(MessageAnswer::Ok);  // the repair's offer
+    typeHeader("SMITH1", "9999");
+    EXPECT_FALSE(form->OpenBill());
+    ASSERT_EQ(messages.shown().size(), 1) << messages.lastText().toStdString();
+    EXPECT_EQ(messages.lastText(), DataCorruptionMessage(TableNo::Invoice));
+    EXPECT_EQ(repaired, std::vector<int>{TableNo::Invoice});
+    EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
+    EXPECT_EQ(rows(TableNo::Invoice), before);
 }
 
 TEST_F(BillingWindow, ARefusedLineKeepsTheGridOnItsColumn) {

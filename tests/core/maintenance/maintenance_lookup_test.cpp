@@ -5,7 +5,7 @@
 #include <QFile>
 #include <random>
 
-#include "core/maintenance/maintenance_lookup.h"
+#include "core/data/cursor_seek.h"
 #include "db/cdx/cdx_file.h"
 #include "db/cdx/cdx_pager.h"
 #include "db/cdx/cdx_tree.h"
@@ -73,19 +73,19 @@ protected:
 TEST_F(MaintenanceLookup, FoundMissingAndRowByRowWithoutTheTag) {
     auto c = openCursor(m_path);
     ASSERT_TRUE(c);
-    auto bill = LookupNumber(*c, "INVOICE", 30);
+    auto bill = SeekKey(*c, "INVOICE", db::IndexKey::number(30));
     ASSERT_TRUE(bill.ok());
     EXPECT_TRUE(*bill);
     EXPECT_EQ(c->asNumber("INVOICE"), 30);
-    auto none = LookupNumber(*c, "INVOICE", 35);
+    auto none = SeekKey(*c, "INVOICE", db::IndexKey::number(35));
     ASSERT_TRUE(none.ok());
     EXPECT_FALSE(*none);
     // NAME has no tag: the rows are read one by one.
-    auto named = LookupText(*c, "NAME", QStringLiteral("Name 4"));
+    auto named = SeekKey(*c, "NAME", TextKey(QStringLiteral("Name 4")));
     ASSERT_TRUE(named.ok());
     EXPECT_TRUE(*named);
     EXPECT_EQ(c->asNumber("INVOICE"), 40);
-    auto unnamed = LookupText(*c, "NAME", QStringLiteral("Name 999"));
+    auto unnamed = SeekKey(*c, "NAME", TextKey(QStringLiteral("Name 999")));
     ASSERT_TRUE(unnamed.ok());
     EXPECT_FALSE(*unnamed);
 }
@@ -97,7 +97,7 @@ TEST_F(MaintenanceLookup, ADamagedPageIsTheSearchsFailureNotAMissingRow) {
     auto c = openCursor(m_path);
     ASSERT_TRUE(c);
     for (double number : {kRows * 10.0, kRows * 10.0 + 10}) {
-        auto bill = LookupNumber(*c, "INVOICE", number);
+        auto bill = SeekKey(*c, "INVOICE", db::IndexKey::number(number));
         EXPECT_FALSE(bill.ok()) << number;
     }
 }

@@ -416,8 +416,31 @@ TEST(RebuildDamage, EveryReadableRowOutlivesADamagedHeaderOrMemoFile) {
         EXPECT_EQ(messages.shown()[0].text, MaintenanceText::DamagedFileWarning("Recall"));
         const QString told = messages.shown()[1].text;
         EXPECT_TRUE(told.contains("Recall") && told.contains("DATA17.dbf")) << told.toStdString();
+        EXPECT_FALSE(told.contains("REBUILD")) << told.toStdString();
         EXPECT_EQ(recallsWithNotes(practice), expected);
     }
+}
+
+// The repair of a missing memo file names the practice's own files, never the run's work files.
+TEST(RebuildDamage, AMissingMemoFileIsToldByThePracticesOwnFileNames) {
+    TestPractice practice;
+    practice.createAll();
+    practice.addRow(TableNo::Recall, {{"DESC", "Recall"}},
+                    [](db::Cursor& c) { (void)c.setMemoText("NOTES", "note"); });
+    const QString path = practice.tableFile(TableNo::Recall);
+    ASSERT_TRUE(QFile::remove(WorkFiles::BaseOf(path) + ".fpt"));
+
+    ScriptedMessages messages;
+    messages.answer(MessageAnswer::Ok);
+    MaintenanceProgress progress;
+    MaintenanceRun run(practice, progress);
+    EXPECT_TRUE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Recall)));
+    ASSERT_EQ(messages.shown().size(), 2);
+    const QString dir = practice.path("");
+    EXPECT_EQ(messages.shown()[1].text,
+              "DATA17.dbf (Recall) was damaged. Its records have been copied with these "
+              "repairs:\n\n- its memo file cannot be read (Table " + dir + "DATA17.dbf is "
+              "damaged: its memo file " + dir + "DATA17.fpt is missing); every memo reads blank");
 }
 
 // A record count beyond anything a table can hold is damage to the count, not a file cut

@@ -177,38 +177,51 @@ const QList<ListCase>& listCases() {
 // Every list, every kind of damage to the leaf that holds the row searched for: the find
 // offers the repair of that table, and then neither Edit nor OK takes a row, so no record is
 // written but the one searched for (and a record window opened on another row would show it).
+// A list's table of kRows rows whose index page holding the row searched for is damaged.
+struct DamagedList {
+    PatientsPracticeFiles practice;
+    QString code;        // the key searched for
+    uint32_t recno = 0;  // its row
+    std::string dbf;
+};
+
+void damage(DamagedList& d, const ListCase& list, const PageDamage& damage) {
+    {
+        auto rows = d.practice.own(list.table);
+        ASSERT_NE(rows, nullptr);
+        for (int i = 1; i <= kRows; ++i) ASSERT_TRUE(addRow(*rows, list.row(codeOf(i))).ok());
+    }
+    // A row in a middle leaf, so that showing the list reads sound pages first.
+    d.code = codeOf(kRows * 2 / 3);
+    d.recno = d.practice.recordOf(list.table, list.keyField, d.code.toStdString());
+    ASSERT_NE(d.recno, 0u);
+    d.dbf = d.practice.practice.path(list.table);
+    const QString cdx = QString::fromStdString(d.dbf).chopped(3) + "cdx";
+    const Leaf leaf = LeafHolding(cdx.toStdString(), list.tag, d.recno);
+    ASSERT_NE(leaf.page, 0u);
+
+    d.practice.files.closeAll();
+    if (damage.bytes) {
+        overwrite(cdx, leaf.page, damage.bytes(leaf));
+    } else {
+        QByteArray count(2, '\0');
+        count[0] = char(500 & 0xFF);
+        count[1] = char(500 >> 8);
+        overwrite(cdx, leaf.page + 2, count);
+    }
+    d.practice.practice.open();
+}
+
 TEST_F(ListDamage, AFindOverADamagedPageOffersTheRepairAndWritesNoOtherRow) {
     for (const ListCase& list : listCases()) {
-        for (const PageDamage& damage : kDamages) {
-            SCOPED_TRACE(testing::Message() << list.name << ", " << damage.name);
-            PatientsPracticeFiles practice;
-            TFileForm& files = practice.files;
-            {
-                auto rows = practice.own(list.table);
-                ASSERT_NE(rows, nullptr);
-                for (int i = 1; i <= kRows; ++i) ASSERT_TRUE(addRow(*rows, list.row(codeOf(i))).ok());
-            }
-            // A row in a middle leaf, so that showing the list reads sound pages first.
-            const int wanted = kRows * 2 / 3;
-            const QString code = codeOf(wanted);
-            const uint32_t recno =
-                practice.recordOf(list.table, list.keyField, code.toStdString());
-            ASSERT_NE(recno, 0u);
-            const std::string dbf = practice.practice.path(list.table);
-            const QString cdx = QString::fromStdString(dbf).chopped(3) + "cdx";
-            const Leaf leaf = LeafHolding(cdx.toStdString(), list.tag, recno);
-            ASSERT_NE(leaf.page, 0u);
-
-            files.closeAll();
-            if (damage.bytes) {
-                overwrite(cdx, leaf.page, damage.bytes(leaf));
-            } else {
-                QByteArray count(2, '\0');
-                count[0] = char(500 & 0xFF);
-                count[1] = char(500 >> 8);
-                overwrite(cdx, leaf.page + 2, count);
-            }
-            practice.practice.open();
+        for (const PageDamage& kind : kDamages) {
+            SCOPED_TRACE(testing::Message() << list.name << ", " << kind.name);
+            DamagedList damaged;
+            ASSERT_NO_FATAL_FAILURE(damage(damaged, list, kind));
+            TFileForm& files = damaged.practice.files;
+            const QString& code = damaged.code;
+            const uint32_t recno = damaged.recno;
+            const std::string& dbf = damaged.dbf;
             const QList<QByteArray> before = rowsOf(QString::fromStdString(dbf));
 
             ForgetOfferedRepairs();  // each case's prompt comes afresh
@@ -257,6 +270,48 @@ TEST_F(ListDamage, AFindOverADamagedPageOffersTheRepairAndWritesNoOtherRow) {
                 }
             window->reject();
         }
+    }
+}
+
+// A refused repair is offered again at the user's next action that meets the damage, once an
+// action however many rows and repaints meet it; each failed find so tells the user.
+TEST_F(ListDamage, ARefusedRepairIsOfferedAgainAtTheNextFind) {
+    for (const ListCase& list : listCases()) {
+        SCOPED_TRACE(list.name);
+        DamagedList damaged;
+        ASSERT_NO_FATAL_FAILURE(damage(damaged, list, kDamages[0]));
+        ForgetOfferedRepairs();
+        int repairs = 0;
+        Maintenance().repairWhileOpen = [&repairs](int) { ++repairs; };
+        ScriptedMessages messages;
+        ui::WindowFactory factory(nullptr);
+        std::unique_ptr<TListWindow> window(list.make(damaged.practice.files, factory));
+        window->show();
+        window->findEdit()->setFocus();
+        const auto offers = [&] {
+            int n = 0;
+            for (const Message& m : messages.shown()) {
+                EXPECT_EQ(m.text, DataCorruptionMessage(list.table));
+                ++n;
+            }
+            return n;
+        };
+
+        for (int action = 1; action <= 3; ++action) {
+            SCOPED_TRACE(action);
+            messages.answer(MessageAnswer::Cancel);
+            // The whole code at once, then a key more or less: each a find over the damage.
+            if (action == 1) {
+                QTest::keyClicks(window->findEdit(), damaged.code);
+            } else {
+                QTest::keyClick(window->findEdit(), action == 2 ? Qt::Key_Backspace : Qt::Key_A);
+            }
+            QCoreApplication::processEvents();  // the grid's repaints and queued reports
+            EXPECT_EQ(offers(), action);
+            EXPECT_FALSE(window->grid()->selectionModel()->hasSelection());
+        }
+        EXPECT_EQ(repairs, 0);
+        window->reject();
     }
 }
 

@@ -23,11 +23,11 @@
 #include "billing/ui/billing_windows.h"
 #include "billing/ui/codes/code_list.h"
 #include "billing/ui/finance/charge_run_fields.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/row_text.h"
-#include "core/maintenance/maintenance_lookup.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
@@ -612,7 +612,7 @@ void TApplyPaymentsForm::fillReferences() {
     bool failed = false;
     auto found = [&failed](db::Cursor& cursor, const QString& value) {
         if (failed) return false;
-        auto answer = LookupText(cursor, "CODE", value);
+        auto answer = SeekKey(cursor, "CODE", TextKey(value));
         failed = ReportFailure(answer);
         return !failed && *answer;
     };

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/lookup/lookup_codes.h"
@@ -75,7 +76,7 @@ TLookupList::~TLookupList() = default;
 void TLookupList::showEvent(QShowEvent* event) {
     db::Cursor* lookup = m_files.Lookup.get();
     if (lookup) {
-        if (db::Status s = SetLookupTypeRange(*lookup, m_type); !s) Messages::error(StatusText(s));
+        if (db::Status s = SetLookupTypeRange(*lookup, m_type); !s) Messages::error(FailureText(s));
     }
     m_source->setCursor(lookup);
     m_source->resync();
@@ -90,7 +91,7 @@ void TLookupList::showEvent(QShowEvent* event) {
 void TLookupList::done(int result) {
     if (db::Cursor* lookup = m_files.Lookup.get()) {
         if (lookup->state() != db::CursorState::Browse) {
-            if (db::Status s = lookup->post(); !s) Messages::error(StatusText(s));
+            if (db::Status s = lookup->post(); !s) Messages::error(FailureText(s));
         }
         // The caller reads the chosen code after the list closes: keep the row.
         const uint32_t chosen = lookup->recordNumber();
@@ -145,7 +146,7 @@ void TLookupList::editCode(bool isNew) {
     if (s) s = m_source->post();
     if (!s) {
         m_source->cancel();
-        Messages::error(StatusText(s));
+        Messages::error(FailureText(s));
     }
     m_source->resync();
     m_model->refresh();
@@ -154,7 +155,7 @@ void TLookupList::editCode(bool isNew) {
 void TLookupList::DeleteClick() {
     if (!hasCurrentCode()) return;
     if (Messages::confirm(kDeleteRecordQuestion) != MessageAnswer::Yes) return;
-    if (db::Status s = m_source->deleteRecord(); !s) Messages::error(StatusText(s));
+    if (db::Status s = m_source->deleteRecord(); !s) Messages::error(FailureText(s));
     m_source->refresh();
     m_model->refresh();
 }

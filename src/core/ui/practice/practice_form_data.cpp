@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/practice/practice_settings.h"
@@ -31,7 +32,7 @@ std::unique_ptr<db::Cursor> OpenOwn(TFileForm& files, int table) {
     auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(files, table)).toStdString(),
                                    db::AccessMode::Shared);
     if (!opened) {
-        Messages::error(StatusText(opened.status()));
+        Messages::error(FailureText(opened.status()));
         return nullptr;
     }
     return std::move(*opened);
@@ -115,7 +116,7 @@ void TPracticeForm::pageChanged(int index) {
                                : index == PageContact ? "FILE = 'CONTACT'"
                                                       : "FILE = 'EMPLOYEE'";
             if (db::Status s = m_customSource->setFilter(file); !s) {
-                Messages::error(StatusText(s));
+                Messages::error(FailureText(s));
                 break;
             }
             Messages::statusError(m_customSource->first());
@@ -132,7 +133,7 @@ void TPracticeForm::pageChanged(int index) {
 bool TPracticeForm::editFirm() {
     if (!m_firm) return false;
     const db::Status s = m_firmSource->edit();
-    if (!s) Messages::error(StatusText(s));
+    if (!s) Messages::error(FailureText(s));
     return s.ok();
 }
 
@@ -181,7 +182,7 @@ bool TPracticeForm::postPending() {
     for (DataSource* source : {m_firmSource, m_customSource}) {
         if (!source->isEditing()) continue;
         if (db::Status s = source->post(); !s) {
-            Messages::error(StatusText(s));
+            Messages::error(FailureText(s));
             return false;
         }
     }
@@ -191,7 +192,7 @@ bool TPracticeForm::postPending() {
 void TPracticeForm::OKClick() {
     if (m_firmSource->isEditing()) {
         if (db::Status s = m_firmSource->post(); !s) {
-            Messages::error(StatusText(s));
+            Messages::error(FailureText(s));
             return;
         }
     }
@@ -240,7 +241,7 @@ void TPracticeForm::LoadLogoClick() {
     image.save(&buffer, "BMP");
     if (!editFirm()) return;
     if (db::Status s = m_firm->setMemoBytes("PICTURE", bmp.toStdString()); !s) {
-        Messages::error(StatusText(s));
+        Messages::error(FailureText(s));
         return;
     }
     showLogo();
@@ -254,7 +255,7 @@ void TPracticeForm::SaveLogoClick() {
     if (name.isEmpty()) return;
     auto bytes = m_firm->memoBytes("PICTURE");
     if (!bytes) {
-        Messages::error(StatusText(bytes.status()));
+        Messages::error(FailureText(bytes.status()));
         return;
     }
     QFile file(name);
@@ -270,7 +271,7 @@ void TPracticeForm::ClearLogoClick() {
     if (!m_firm) return;
     if (Messages::confirm(kDeleteImageQuestion) != MessageAnswer::Yes) return;
     if (!editFirm()) return;
-    if (db::Status s = m_firm->setBlank("PICTURE"); !s) Messages::error(StatusText(s));
+    if (db::Status s = m_firm->setBlank("PICTURE"); !s) Messages::error(FailureText(s));
     showLogo();
 }
 

@@ -197,7 +197,7 @@ void TSecurityForm::showEvent(QShowEvent* event) {
     if (employees) {
         m_employees = std::move(*employees);
     } else {
-        Messages::error(StatusText(employees.status()));
+        Messages::error(FailureText(employees.status()));
     }
     auto firm = db::Cursor::open(QFile::encodeName(m_tableFile(TableNo::Firm)).toStdString(),
                                  db::AccessMode::Shared);
@@ -258,7 +258,7 @@ void TSecurityForm::SelectEmployeeClick() {
     const std::optional<EmployeeRow>& row = *found;
     if (db::Status s = m_employees->edit(); !s) {
         Messages::error(s.kind() == db::ErrorKind::Locked ? QString(kEmployeeInUseMessage)
-                                                          : StatusText(s));
+                                                          : FailureText(s));
         return;
     }
     m_shown = false;
@@ -323,7 +323,7 @@ bool TSecurityForm::writeEmployee() {
         }
         if (db::Status s = employees.edit(); !s) {
             Messages::error(s.kind() == db::ErrorKind::Locked ? QString(kEmployeeInUseMessage)
-                                                              : StatusText(s));
+                                                              : FailureText(s));
             return false;
         }
     }
@@ -336,7 +336,7 @@ bool TSecurityForm::writeEmployee() {
     if (s) s = employees.post();
     if (!s) {
         employees.cancel();
-        Messages::error(StatusText(s));
+        Messages::error(FailureText(s));
         return false;
     }
     return true;

@@ -361,7 +361,7 @@ bool TPatientForm::postPatient() {
     const db::Status s = m_dsPatient->post();
     if (!s) {
         const QString message =
-            m_refusal.ok() ? StatusText(s) : m_refusal.message;
+            m_refusal.ok() ? FailureText(s) : m_refusal.message;
         const QString field = m_refusal.field;
         if (!field.isEmpty() || wasNew) showPageOne();
         Messages::error(message.isEmpty() ? RuleOutcome::failed(s).message : message);
