@@ -13,7 +13,9 @@
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/background_sync.h"
 #include "backup/archive/block_codec.h"
+#include "backup/archive/practice_units.h"
 #include "backup/archive/ubackpro.h"
+#include "core/maintenance/restore_marks.h"
 #include "tolvenix/db/file_shape.h"
 #include "tolvenix/db/file_swap.h"
 #include "tolvenix/db/table_files.h"
@@ -396,19 +398,20 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         if (fault.isEmpty()) fault = checkRestored(entry, length, crc);
         if (fault.isEmpty() && CheckTableFiles) {
             if (const db::Status shape = db::checkFileShape(m_fs, LocalPath(temp)); !shape) {
-                fault = NamingTarget(QString::fromStdString(shape.message()), {temp, target});
+                fault = InBackupTerms(QString::fromStdString(shape.message()), {temp, target, name}) +
+                        kNothingRestored;
             }
         }
         if (fault.isEmpty()) {
             applyTimesAndAttributes(temp, entry, RestoreAttributes);
             m_syncer->add(std::move(file));
-            staged.push_back({temp, target});
+            staged.push_back({temp, target, name});
         } else {
             file.reset();
             (void)m_fs.remove(LocalPath(temp));
         }
     }
-    row.error = NamingTarget(fault, {temp, target});
+    row.error = InBackupTerms(fault, {temp, target, name});
     row.stopsRestore = stops && !fault.isEmpty();
     if (fault.isEmpty()) {
         m_log << row.storedPath + QStringLiteral(" successfully restored to ") + target;
@@ -439,7 +442,7 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
         for (auto& row : m_restored) {
             if (row.target != target) continue;
             row.error = QString::fromStdString(s.message());
-            for (const StagedFile& file : staged) row.error = NamingTarget(row.error, file);
+            for (const StagedFile& file : staged) row.error = InBackupTerms(row.error, file);
             row.stopsRestore = true;
             ++m_errors;
         }
@@ -456,6 +459,9 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
     if (!PracticePrefix.isEmpty()) {
         // Only now are all the files of each table known.
         PracticeUnits units = SettlePracticeUnits(m_fs, PracticePrefix, staged);
+        std::erase_if(staged, [&](const StagedFile& file) {
+            return units.superseded.contains(file.temp);
+        });
         staged.insert(staged.end(), units.built.begin(), units.built.end());
         for (auto& row : m_restored) {
             const auto why = units.refused.constFind(row.target);
@@ -486,14 +492,20 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
         if (!journal.empty()) set.removals.push_back(journal);
     }
     if (set.moves.empty()) return;
-    const db::Status swapped = db::swapInFiles(m_fs, set);
+    // So that the next opening can tell a restore a crash interrupted, and how it was settled.
+    const bool marked = !PracticePrefix.isEmpty();
+    db::Status swapped = marked ? RestoreMarks::Add(m_fs, RestoreTo, PracticePrefix, &set)
+                                : db::Status();
+    if (swapped) swapped = db::swapInFiles(m_fs, set);
     if (swapped) {
+        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
         staged.clear();
         return;
     }
     const QString why = QString::fromStdString(swapped.message());
     if (m_fs.exists(set.moves.front().first)) {
         // Nothing was renamed.
+        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
         discard(staged);
         holdBack(QStringLiteral("Not restored: ") + why, true);
     } else {
