@@ -360,6 +360,20 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         }
     }
 
+    // A practice table's archived index never goes in (its index is built from the restored
+    // rows): its bytes are read past, and it is staged only for its table's unit to know of it.
+    if (fault.isEmpty() && !PracticePrefix.isEmpty() &&
+        QFileInfo(target).suffix().compare(QLatin1String("cdx"), Qt::CaseInsensitive) == 0) {
+        m_takenNames.insert(name.toLower(), row.storedPath);
+        QString ignored;
+        readBlocks(stream, entry, nullptr, &ignored);
+        staged.push_back({QString(), target, name});
+        m_log << row.storedPath + QStringLiteral(" replaced by an index built from the restored "
+                                                 "rows at ") + target;
+        m_restored << row;
+        return;
+    }
+
     // Beside the target under the name a replacement of its table uses, so that the table's
     // next opening clears it away when it never took the target's place.
     const QFileInfo targetInfo(target);
@@ -435,34 +449,28 @@ QString TUBackPro::checkRestored(const ArchiveFileEntry& entry, int64_t length, 
 }
 
 void TUBackPro::commit(std::vector<StagedFile>& staged) {
-    // Every new file is on the disk before any old one is replaced; each was handed to the
-    // syncing thread as soon as it was checked.
-    const std::vector<db::Status> synced = m_syncer->finish();
-    auto fail = [&](const QString& target, const db::Status& s) {
-        for (auto& row : m_restored) {
-            if (row.target != target) continue;
-            row.error = QString::fromStdString(s.message());
-            for (const StagedFile& file : staged) row.error = InBackupTerms(row.error, file);
-            row.stopsRestore = true;
-            ++m_errors;
-        }
-    };
-    for (size_t i = 0; i < staged.size(); ++i) {
-        if (!synced[i]) fail(staged[i].target, synced[i]);
-    }
-    if (anyRowStopsRestore()) {
-        discard(staged);
-        holdBack(kHeldBack, false);
-        return;
+    // Each new file was handed to the syncing threads as soon as it was checked; what settling
+    // the practice's tables writes follows it there. Every file is on the disk before any old
+    // one is replaced.
+    QStringList syncing;  // targets, in the order their files were handed over
+    for (const StagedFile& file : staged) {
+        if (!file.temp.isEmpty()) syncing << file.target;
     }
     db::SwapSet set;
     if (!PracticePrefix.isEmpty()) {
         // Only now are all the files of each table known.
         PracticeUnits units = SettlePracticeUnits(m_fs, PracticePrefix, staged);
-        std::erase_if(staged, [&](const StagedFile& file) {
-            return units.superseded.contains(file.temp);
-        });
         staged.insert(staged.end(), units.built.begin(), units.built.end());
+        for (const StagedFile& written : units.written) {
+            auto file = m_fs.open(LocalPath(written.temp), db::OpenMode::ReadWrite);
+            if (!file) {
+                holdBack(InBackupTerms(QString::fromStdString(file.status().message()), written),
+                         true);
+                continue;
+            }
+            m_syncer->add(std::move(*file));
+            syncing << written.target;
+        }
         for (auto& row : m_restored) {
             const auto why = units.refused.constFind(row.target);
             if (why == units.refused.constEnd() || !row.error.isEmpty()) continue;
@@ -472,15 +480,31 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
             m_log << QStringLiteral("Error (%1) occured during restore of %2")
                          .arg(row.error, row.storedPath);
         }
-        if (anyRowStopsRestore()) {
-            discard(staged);
-            holdBack(kHeldBack, false);
-            return;
-        }
         for (const std::string& path : units.removals) set.removals.push_back(path);
+    }
+    const std::vector<db::Status> synced = m_syncer->finish();
+    for (size_t i = 0; i < synced.size(); ++i) {
+        if (synced[i]) continue;
+        QString why = QString::fromStdString(synced[i].message());
+        for (const StagedFile& file : staged) why = InBackupTerms(why, file);
+        bool named = false;
+        for (auto& row : m_restored) {
+            if (row.target != syncing[qsizetype(i)] || !row.error.isEmpty()) continue;
+            row.error = why;
+            row.stopsRestore = named = true;
+            ++m_errors;
+        }
+        // A file the settling wrote (a built index) may have no row of its own.
+        if (!named) holdBack(why, true);
+    }
+    if (anyRowStopsRestore()) {
+        discard(staged);
+        holdBack(kHeldBack, false);
+        return;
     }
     QSet<QString> tables;
     for (const StagedFile& file : staged) {
+        if (file.temp.isEmpty()) continue;
         set.moves.emplace_back(LocalPath(file.temp), LocalPath(file.target));
         const QFileInfo info(file.target);
         const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
@@ -519,7 +543,9 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
 
 void TUBackPro::discard(std::vector<StagedFile>& staged) {
     if (m_syncer) (void)m_syncer->finish();
-    for (const StagedFile& file : staged) (void)m_fs.remove(LocalPath(file.temp));
+    for (const StagedFile& file : staged) {
+        if (!file.temp.isEmpty()) (void)m_fs.remove(LocalPath(file.temp));
+    }
     staged.clear();
 }
 

@@ -90,9 +90,10 @@ db::Status removeIfThere(db::FileSystem& fs, const std::string& path) {
 }
 
 // Builds the dictionary's tags of table n over the staged table's rows, beside it under the
-// staged name (where an archived index was staged); gives the index file, empty when the table
-// has no tags (its index flag is cleared then). The table is opened as an opening opens it, so
-// what an opening refuses (a header count that disagrees with the rows) is refused here.
+// staged name; gives the index file, empty when the table has no tags (its index flag is
+// cleared then). The table is opened as an opening opens it, so what an opening refuses (a
+// header count that disagrees with the rows) is refused here. Nothing is synced: the caller
+// hands the table and index to the syncing threads.
 db::Result<std::string> buildIndex(db::FileSystem& fs, const StagedRestoreFile& table, int number,
                                    uint8_t flags) {
     const std::string dbf = LocalPath(table.temp);
@@ -109,8 +110,6 @@ db::Result<std::string> buildIndex(db::FileSystem& fs, const StagedRestoreFile& 
         s = !opened ? opened.status() : tags.empty() ? db::Status() : (*opened)->addIndexTags(tags);
     }
     if (s) s = removeIfThere(fs, base + ".tjl");
-    if (s) s = db::syncPath(fs, dbf);
-    if (s && !tags.empty()) s = db::syncPath(fs, index);
     if (s) return tags.empty() ? std::string() : index;
     // A half-built index goes with the rest of the restore's files.
     (void)removeIfThere(fs, index);
@@ -187,8 +186,7 @@ void settleUnit(db::FileSystem& fs, const Unit& unit, PracticeUnits* out) {
         if (const db::Status s = opens(fs, *table); !s) refuse(refusal(s));
         return;
     }
-    // An archived index may be another table's or an older one: it never goes in.
-    if (archivedIndex) out->superseded << archivedIndex->temp;
+    out->written.push_back(*table);
     auto built = buildIndex(fs, *table, unit.table, shape->tableFlags);
     if (!built) {
         if (built.status().kind() == db::ErrorKind::Corrupt) return refuse(refusal(built.status()));
@@ -197,8 +195,6 @@ void settleUnit(db::FileSystem& fs, const Unit& unit, PracticeUnits* out) {
                           .arg(table->name, inBackup(built.status())) +
                       kNothingRestored);
     }
-    if (archivedIndex && LocalPath(archivedIndex->temp) != *built)
-        (void)removeIfThere(fs, LocalPath(archivedIndex->temp));
     // The index in the folder belongs to the rows being replaced.
     const std::string targetBase = LocalPath(any.path() + QLatin1Char('/') + baseName);
     std::string target = db::findTableFile(fs, targetBase, "cdx");
@@ -209,6 +205,7 @@ void settleUnit(db::FileSystem& fs, const Unit& unit, PracticeUnits* out) {
     if (target.empty()) target = targetBase + ".cdx";
     out->built.push_back({QFile::decodeName(built->c_str()), QFile::decodeName(target.c_str()),
                           archivedIndex ? archivedIndex->name : QString()});
+    out->written.push_back(out->built.back());
 }
 
 }  // namespace

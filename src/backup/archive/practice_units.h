@@ -9,7 +9,9 @@
 
 namespace tolvenix::archive {
 
-// A file a restore has written and checked beside its target, waiting to take its place.
+// A file a restore has written and checked beside its target, waiting to take its place. An
+// archived index of a practice's table is never written (its table's index is built from the
+// restored rows): it is staged without a temp, only so that its unit knows of it.
 struct StagedRestoreFile {
     QString temp;
     QString target;
@@ -41,8 +43,8 @@ QString PracticeTargetRefusal(const QString& name, const QString& prefix, bool* 
 // FoxPro one (the opening converts such a set). The refusals stop the restore.
 struct PracticeUnits {
     QHash<QString, QString> refused;     // target -> why
-    std::vector<StagedRestoreFile> built;  // indexes built, synced
-    QStringList superseded;               // staged archived indexes that do not go in (temp)
+    std::vector<StagedRestoreFile> built;  // indexes built, not yet synced
+    std::vector<StagedRestoreFile> written;  // every file the settling wrote, to be synced
     std::vector<std::string> removals;    // old files that go with the new set
 };
 PracticeUnits SettlePracticeUnits(db::FileSystem& fs, const QString& prefix,
