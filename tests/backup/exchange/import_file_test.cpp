@@ -408,7 +408,7 @@ TEST_F(Import, ARefusedValueIsQuotedByItsBeginningAndLength) {
         SCOPED_TRACE(c.what);
         write("HUGE.TXT", c.text);
         const db::Status s = import(TableNo::Task, "HUGE.TXT");
-        EXPECT_EQ(QString::fromStdString(s.message()), c.message + kImportNothingDone);
+        EXPECT_EQ(s.message(), (c.message + kImportNothingDone).toStdString());
         EXPECT_EQ(rows(TableNo::Task), 0);
     }
 }

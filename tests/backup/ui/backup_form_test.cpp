@@ -443,13 +443,13 @@ TEST_F(BackupForm, ATableComesInOnlyWithFilesThatAgreeWithIt) {
         EXPECT_FALSE(said.contains(folder)) << said.toStdString();
         EXPECT_FALSE(said.contains("~pack")) << said.toStdString();
         if (c.said.isEmpty()) {
-            EXPECT_EQ(said, ui::RestoreDoneText(int(rows.size())));
+            EXPECT_EQ(said.toStdString(), ui::RestoreDoneText(int(rows.size())).toStdString());
             ExpectSoundPractice(folder);
             auto patients = db::Cursor::open(m_practice.path(TableNo::Patient), db::AccessMode::Shared);
             ASSERT_TRUE(patients.ok());
             EXPECT_EQ((*patients)->table().recordCount(), 9u);
         } else {
-            EXPECT_EQ(said, ui::kRestoreRefused + "\n" + c.said);
+            EXPECT_EQ(said.toStdString(), (ui::kRestoreRefused + "\n" + c.said).toStdString());
             EXPECT_EQ(FolderBytes(folder), unchanged);
         }
     }
