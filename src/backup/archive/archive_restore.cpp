@@ -367,7 +367,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         m_takenNames.insert(name.toLower(), row.storedPath);
         QString ignored;
         readBlocks(stream, entry, nullptr, &ignored);
-        staged.push_back({QString(), target, name});
+        staged.push_back({QString(), target, name, &entry});
         m_log << row.storedPath + QStringLiteral(" replaced by an index built from the restored "
                                                  "rows at ") + target;
         m_restored << row;
@@ -417,9 +417,8 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
             }
         }
         if (fault.isEmpty()) {
-            applyTimesAndAttributes(temp, entry, RestoreAttributes);
             m_syncer->add(std::move(file));
-            staged.push_back({temp, target, name});
+            staged.push_back({temp, target, name, &entry});
         } else {
             file.reset();
             (void)m_fs.remove(LocalPath(temp));
@@ -457,19 +456,20 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
         if (!file.temp.isEmpty()) syncing << file.target;
     }
     db::SwapSet set;
+    // Opened before the stored attributes may make them read-only.
+    std::vector<std::pair<std::unique_ptr<db::File>, QString>> written;
     if (!PracticePrefix.isEmpty()) {
         // Only now are all the files of each table known.
         PracticeUnits units = SettlePracticeUnits(m_fs, PracticePrefix, staged);
         staged.insert(staged.end(), units.built.begin(), units.built.end());
-        for (const StagedFile& written : units.written) {
-            auto file = m_fs.open(LocalPath(written.temp), db::OpenMode::ReadWrite);
-            if (!file) {
-                holdBack(InBackupTerms(QString::fromStdString(file.status().message()), written),
+        for (const StagedFile& file : units.written) {
+            auto opened = m_fs.open(LocalPath(file.temp), db::OpenMode::ReadWrite);
+            if (opened) {
+                written.emplace_back(std::move(*opened), file.target);
+            } else {
+                holdBack(InBackupTerms(QString::fromStdString(opened.status().message()), file),
                          true);
-                continue;
             }
-            m_syncer->add(std::move(*file));
-            syncing << written.target;
         }
         for (auto& row : m_restored) {
             const auto why = units.refused.constFind(row.target);
@@ -481,6 +481,15 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
                          .arg(row.error, row.storedPath);
         }
         for (const std::string& path : units.removals) set.removals.push_back(path);
+    }
+    // The stored dates and attributes last, once the settling has written what it writes.
+    for (const StagedFile& file : staged) {
+        if (!file.temp.isEmpty() && file.entry)
+            applyTimesAndAttributes(file.temp, *file.entry, RestoreAttributes);
+    }
+    for (auto& [file, target] : written) {
+        m_syncer->add(std::move(file));
+        syncing << target;
     }
     const std::vector<db::Status> synced = m_syncer->finish();
     for (size_t i = 0; i < synced.size(); ++i) {

@@ -9,6 +9,8 @@
 
 namespace tolvenix::archive {
 
+struct ArchiveFileEntry;
+
 // A file a restore has written and checked beside its target, waiting to take its place. An
 // archived index of a practice's table is never written (its table's index is built from the
 // restored rows): it is staged without a temp, only so that its unit knows of it.
@@ -16,6 +18,7 @@ struct StagedRestoreFile {
     QString temp;
     QString target;
     QString name;  // the file's name in the backup
+    const ArchiveFileEntry* entry = nullptr;  // its row of the archive; null for one built
 };
 
 // Ends a refusal that stops the restore.

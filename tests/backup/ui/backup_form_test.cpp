@@ -3,6 +3,7 @@
 // timers and tables back.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -192,6 +193,9 @@ void AddPatients(db::Cursor& patients, const QString& lead, int count, int paddi
     }
 }
 
+// The time every file of WriteArchive's archives was last changed.
+const QDateTime kArchivedTime(QDate(2020, 1, 2), QTime(3, 4, 6));
+
 // An archive in `location` (emptied first) of the given files, each under the stored name given
 // with it; `sources` is a folder for the copies the archive is written from.
 void WriteArchive(const QString& location, const QString& sources,
@@ -201,8 +205,10 @@ void WriteArchive(const QString& location, const QString& sources,
     for (const QString& name : QDir(location).entryList(QDir::Files))
         QFile::remove(location + '/' + name);
     for (size_t i = 0; i < rows.size(); ++i) {
-        ASSERT_TRUE(QFile::copy(rows[i].second, sources + QStringLiteral("/R%1.bin").arg(i)))
-            << rows[i].second.toStdString();
+        QFile copy(sources + QStringLiteral("/R%1.bin").arg(i));
+        ASSERT_TRUE(QFile::copy(rows[i].second, copy.fileName())) << rows[i].second.toStdString();
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite) &&
+                    copy.setFileTime(kArchivedTime, QFileDevice::FileModificationTime));
     }
     archive::TUBackPro writer;
     writer.BackupDestination = location;
@@ -445,6 +451,8 @@ TEST_F(BackupForm, ATableComesInOnlyWithFilesThatAgreeWithIt) {
         if (c.said.isEmpty()) {
             EXPECT_EQ(said.toStdString(), ui::RestoreDoneText(int(rows.size())).toStdString());
             ExpectSoundPractice(folder);
+            // The table whose index was built keeps the date it has in the backup.
+            EXPECT_EQ(QFileInfo(folder + "/TEST04.dbf").lastModified(), kArchivedTime);
             auto patients = db::Cursor::open(m_practice.path(TableNo::Patient), db::AccessMode::Shared);
             ASSERT_TRUE(patients.ok());
             EXPECT_EQ((*patients)->table().recordCount(), 9u);
