@@ -102,8 +102,9 @@ int main(int argc, char* argv[]) {
         QDir().mkpath(restoreDir);
         archive::TUBackPro restore;
         restore.BackupDestination = archiveDir;
-        restore.RestoreTo = restoreDir;
-        restore.IncludeNames = archive::PracticeMasks(prefix);
+        // As the restore dialog runs it: each table checked with its memo file and its indexes
+        // built from its rows.
+        archive::PreparePracticeRestore(restore, restoreDir, prefix);
         t.restore += timed([&] {
             if (restore.Restore() != 0) error = restore.lastError();
         });

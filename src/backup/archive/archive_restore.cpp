@@ -13,7 +13,9 @@
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/background_sync.h"
 #include "backup/archive/block_codec.h"
+#include "backup/archive/practice_units.h"
 #include "backup/archive/ubackpro.h"
+#include "core/maintenance/restore_marks.h"
 #include "tolvenix/db/file_shape.h"
 #include "tolvenix/db/file_swap.h"
 #include "tolvenix/db/table_files.h"
@@ -358,6 +360,20 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         }
     }
 
+    // A practice table's archived index never goes in (its index is built from the restored
+    // rows): its bytes are read past, and it is staged only for its table's unit to know of it.
+    if (fault.isEmpty() && !PracticePrefix.isEmpty() &&
+        QFileInfo(target).suffix().compare(QLatin1String("cdx"), Qt::CaseInsensitive) == 0) {
+        m_takenNames.insert(name.toLower(), row.storedPath);
+        QString ignored;
+        readBlocks(stream, entry, nullptr, &ignored);
+        staged.push_back({QString(), target, name, &entry});
+        m_log << row.storedPath + QStringLiteral(" replaced by an index built from the restored "
+                                                 "rows at ") + target;
+        m_restored << row;
+        return;
+    }
+
     // Beside the target under the name a replacement of its table uses, so that the table's
     // next opening clears it away when it never took the target's place.
     const QFileInfo targetInfo(target);
@@ -396,19 +412,19 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         if (fault.isEmpty()) fault = checkRestored(entry, length, crc);
         if (fault.isEmpty() && CheckTableFiles) {
             if (const db::Status shape = db::checkFileShape(m_fs, LocalPath(temp)); !shape) {
-                fault = NamingTarget(QString::fromStdString(shape.message()), {temp, target});
+                fault = InBackupTerms(QString::fromStdString(shape.message()), {temp, target, name}) +
+                        kNothingRestored;
             }
         }
         if (fault.isEmpty()) {
-            applyTimesAndAttributes(temp, entry, RestoreAttributes);
             m_syncer->add(std::move(file));
-            staged.push_back({temp, target});
+            staged.push_back({temp, target, name, &entry});
         } else {
             file.reset();
             (void)m_fs.remove(LocalPath(temp));
         }
     }
-    row.error = NamingTarget(fault, {temp, target});
+    row.error = InBackupTerms(fault, {temp, target, name});
     row.stopsRestore = stops && !fault.isEmpty();
     if (fault.isEmpty()) {
         m_log << row.storedPath + QStringLiteral(" successfully restored to ") + target;
@@ -432,31 +448,29 @@ QString TUBackPro::checkRestored(const ArchiveFileEntry& entry, int64_t length, 
 }
 
 void TUBackPro::commit(std::vector<StagedFile>& staged) {
-    // Every new file is on the disk before any old one is replaced; each was handed to the
-    // syncing thread as soon as it was checked.
-    const std::vector<db::Status> synced = m_syncer->finish();
-    auto fail = [&](const QString& target, const db::Status& s) {
-        for (auto& row : m_restored) {
-            if (row.target != target) continue;
-            row.error = QString::fromStdString(s.message());
-            for (const StagedFile& file : staged) row.error = NamingTarget(row.error, file);
-            row.stopsRestore = true;
-            ++m_errors;
-        }
-    };
-    for (size_t i = 0; i < staged.size(); ++i) {
-        if (!synced[i]) fail(staged[i].target, synced[i]);
-    }
-    if (anyRowStopsRestore()) {
-        discard(staged);
-        holdBack(kHeldBack, false);
-        return;
+    // Each new file was handed to the syncing threads as soon as it was checked; what settling
+    // the practice's tables writes follows it there. Every file is on the disk before any old
+    // one is replaced.
+    QStringList syncing;  // targets, in the order their files were handed over
+    for (const StagedFile& file : staged) {
+        if (!file.temp.isEmpty()) syncing << file.target;
     }
     db::SwapSet set;
+    // Opened before the stored attributes may make them read-only.
+    std::vector<std::pair<std::unique_ptr<db::File>, QString>> written;
     if (!PracticePrefix.isEmpty()) {
         // Only now are all the files of each table known.
         PracticeUnits units = SettlePracticeUnits(m_fs, PracticePrefix, staged);
         staged.insert(staged.end(), units.built.begin(), units.built.end());
+        for (const StagedFile& file : units.written) {
+            auto opened = m_fs.open(LocalPath(file.temp), db::OpenMode::ReadWrite);
+            if (opened) {
+                written.emplace_back(std::move(*opened), file.target);
+            } else {
+                holdBack(InBackupTerms(QString::fromStdString(opened.status().message()), file),
+                         true);
+            }
+        }
         for (auto& row : m_restored) {
             const auto why = units.refused.constFind(row.target);
             if (why == units.refused.constEnd() || !row.error.isEmpty()) continue;
@@ -466,15 +480,40 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
             m_log << QStringLiteral("Error (%1) occured during restore of %2")
                          .arg(row.error, row.storedPath);
         }
-        if (anyRowStopsRestore()) {
-            discard(staged);
-            holdBack(kHeldBack, false);
-            return;
-        }
         for (const std::string& path : units.removals) set.removals.push_back(path);
+    }
+    // The stored dates and attributes last, once the settling has written what it writes.
+    for (const StagedFile& file : staged) {
+        if (!file.temp.isEmpty() && file.entry)
+            applyTimesAndAttributes(file.temp, *file.entry, RestoreAttributes);
+    }
+    for (auto& [file, target] : written) {
+        m_syncer->add(std::move(file));
+        syncing << target;
+    }
+    const std::vector<db::Status> synced = m_syncer->finish();
+    for (size_t i = 0; i < synced.size(); ++i) {
+        if (synced[i]) continue;
+        QString why = QString::fromStdString(synced[i].message());
+        for (const StagedFile& file : staged) why = InBackupTerms(why, file);
+        bool named = false;
+        for (auto& row : m_restored) {
+            if (row.target != syncing[qsizetype(i)] || !row.error.isEmpty()) continue;
+            row.error = why;
+            row.stopsRestore = named = true;
+            ++m_errors;
+        }
+        // A file the settling wrote (a built index) may have no row of its own.
+        if (!named) holdBack(why, true);
+    }
+    if (anyRowStopsRestore()) {
+        discard(staged);
+        holdBack(kHeldBack, false);
+        return;
     }
     QSet<QString> tables;
     for (const StagedFile& file : staged) {
+        if (file.temp.isEmpty()) continue;
         set.moves.emplace_back(LocalPath(file.temp), LocalPath(file.target));
         const QFileInfo info(file.target);
         const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
@@ -486,14 +525,20 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
         if (!journal.empty()) set.removals.push_back(journal);
     }
     if (set.moves.empty()) return;
-    const db::Status swapped = db::swapInFiles(m_fs, set);
+    // So that the next opening can tell a restore a crash interrupted, and how it was settled.
+    const bool marked = !PracticePrefix.isEmpty();
+    db::Status swapped = marked ? RestoreMarks::Add(m_fs, RestoreTo, PracticePrefix, &set)
+                                : db::Status();
+    if (swapped) swapped = db::swapInFiles(m_fs, set);
     if (swapped) {
+        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
         staged.clear();
         return;
     }
     const QString why = QString::fromStdString(swapped.message());
     if (m_fs.exists(set.moves.front().first)) {
         // Nothing was renamed.
+        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
         discard(staged);
         holdBack(QStringLiteral("Not restored: ") + why, true);
     } else {
@@ -507,7 +552,9 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
 
 void TUBackPro::discard(std::vector<StagedFile>& staged) {
     if (m_syncer) (void)m_syncer->finish();
-    for (const StagedFile& file : staged) (void)m_fs.remove(LocalPath(file.temp));
+    for (const StagedFile& file : staged) {
+        if (!file.temp.isEmpty()) (void)m_fs.remove(LocalPath(file.temp));
+    }
     staged.clear();
 }
 

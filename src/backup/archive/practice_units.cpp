@@ -8,6 +8,7 @@
 #include "backup/archive/ubackpro.h"
 #include "core/data/data_dictionary.h"
 #include "tolvenix/db/file_shape.h"
+#include "tolvenix/db/file_system.h"
 #include "tolvenix/db/file_swap.h"
 #include "tolvenix/db/table.h"
 #include "tolvenix/db/table_files.h"
@@ -84,38 +85,46 @@ QString fieldsRefusal(const std::vector<db::FieldDef>& have, int table, const QS
     return {};
 }
 
-// A message of the engine about a staged file, naming the file the user knows.
-QString userFacing(const std::string& message, const StagedRestoreFile& file) {
-    return NamingTarget(QString::fromStdString(message), file);
-}
-
 db::Status removeIfThere(db::FileSystem& fs, const std::string& path) {
     return fs.exists(path) ? fs.remove(path) : db::Status();
 }
 
 // Builds the dictionary's tags of table n over the staged table's rows, beside it under the
-// staged name; gives the index file.
+// staged name; gives the index file, empty when the table has no tags (its index flag is
+// cleared then). The table is opened as an opening opens it, so what an opening refuses (a
+// header count that disagrees with the rows) is refused here. Nothing is synced: the caller
+// hands the table and index to the syncing threads.
 db::Result<std::string> buildIndex(db::FileSystem& fs, const StagedRestoreFile& table, int number,
                                    uint8_t flags) {
     const std::string dbf = LocalPath(table.temp);
     const std::string base = db::replacementBase(LocalPath(table.target));
     const std::string index = base + ".cdx";
+    std::vector<db::IndexTagInfo> tags;
+    for (const DictTagDef& tag : TableTags(number))
+        tags.push_back({tag.name, tag.key, "", tag.descending});
     db::Status s = removeIfThere(fs, index);
-    if (s) s = db::writeTableFlags(dbf, uint8_t(flags & ~kStructuralIndexFlag), fs);
+    if (s && (flags & kStructuralIndexFlag))
+        s = db::writeTableFlags(dbf, uint8_t(flags & ~kStructuralIndexFlag), fs);
     if (s) {
         auto opened = db::Table::open(dbf, db::AccessMode::Exclusive, fs);
-        std::vector<db::IndexTagInfo> tags;
-        for (const DictTagDef& tag : TableTags(number))
-            tags.push_back({tag.name, tag.key, "", tag.descending});
-        s = opened ? (*opened)->addIndexTags(tags) : opened.status();
+        s = !opened ? opened.status() : tags.empty() ? db::Status() : (*opened)->addIndexTags(tags);
     }
     if (s) s = removeIfThere(fs, base + ".tjl");
-    if (s) s = db::syncPath(fs, dbf);
-    if (s) s = db::syncPath(fs, index);
-    if (s) return index;
+    if (s) return tags.empty() ? std::string() : index;
     // A half-built index goes with the rest of the restore's files.
     (void)removeIfThere(fs, index);
     (void)removeIfThere(fs, base + ".tjl");
+    return s;
+}
+
+// Whether the staged table opens as an opening would open it (for a table kept with its own
+// dBase index).
+db::Status opens(db::FileSystem& fs, const StagedRestoreFile& table) {
+    auto opened = db::Table::open(LocalPath(table.temp), db::AccessMode::Exclusive, fs,
+                                  db::IndexOpen::Ignore);
+    db::Status s = opened.status();
+    opened = db::Status();
+    if (s) s = removeIfThere(fs, db::replacementBase(LocalPath(table.target)) + ".tjl");
     return s;
 }
 
@@ -125,11 +134,11 @@ struct Unit {
 };
 
 void settleUnit(db::FileSystem& fs, const Unit& unit, PracticeUnits* out) {
-    const auto file = [&](const char* ext) -> const StagedRestoreFile* {
-        const auto it = unit.files.find(QString::fromLatin1(ext));
+    const auto file = [&](const QString& ext) -> const StagedRestoreFile* {
+        const auto it = unit.files.find(ext);
         return it == unit.files.end() ? nullptr : it->second;
     };
-    const StagedRestoreFile* table = file("dbf");
+    const StagedRestoreFile* table = file(QStringLiteral("dbf"));
     const QFileInfo any(unit.files.begin()->second->target);
     const QString baseName = any.completeBaseName();
     if (!table) {
@@ -141,49 +150,83 @@ void settleUnit(db::FileSystem& fs, const Unit& unit, PracticeUnits* out) {
         return;
     }
     const auto refuse = [&](const QString& why) { out->refused[table->target] = why; };
+    // An engine's message about the unit's files, in the backup's terms.
+    const auto inBackup = [&](const db::Status& s) {
+        QString message = QString::fromStdString(s.message());
+        for (const auto& [ext, staged] : unit.files) message = InBackupTerms(message, *staged);
+        return message;
+    };
+    const auto refusal = [&](const db::Status& s) { return inBackup(s) + kNothingRestored; };
     auto shape = db::readTableShape(fs, LocalPath(table->temp));
-    if (!shape) return refuse(userFacing(shape.status().message(), *table));
+    if (!shape) return refuse(refusal(shape.status()));
     const QString wrongKind =
         fieldsRefusal(shape->fields, unit.table, QFileInfo(table->target).fileName());
     if (!wrongKind.isEmpty()) return refuse(wrongKind);
     const QString memoExt = QString::fromStdString(shape->memoExtension);
-    if (!memoExt.isEmpty() && !file(memoExt.toLatin1().constData())) {
+    const StagedRestoreFile* memo = memoExt.isEmpty() ? nullptr : file(memoExt);
+    if (!memoExt.isEmpty() && !memo) {
         return refuse(QStringLiteral("Not restored: the table has memo fields and the backup "
                                      "holds no memo file %1 for it")
                           .arg(baseName + QLatin1Char('.') + memoExt));
     }
-    if (file("cdx") || file("mdx")) return;
-    // The index in the folder belongs to the rows being replaced.
-    const std::string targetBase = LocalPath(any.path() + QLatin1Char('/') + baseName);
-    if (TableTags(unit.table).empty()) {
-        db::Status s;
-        if (shape->tableFlags & kStructuralIndexFlag) {
-            s = db::writeTableFlags(LocalPath(table->temp),
-                                    uint8_t(shape->tableFlags & ~kStructuralIndexFlag), fs);
-            if (s) s = db::syncPath(fs, LocalPath(table->temp));
+    if (memo) {
+        const db::Status agree =
+            db::checkMemoAgreement(fs, LocalPath(table->temp), LocalPath(memo->temp));
+        if (!agree && agree.kind() == db::ErrorKind::Corrupt) {
+            return refuse(QStringLiteral("The copies of %1 and %2 in the backup do not belong "
+                                         "together: %3")
+                              .arg(table->name, memo->name,
+                                   QString::fromStdString(agree.message())) +
+                          kNothingRestored);
         }
-        if (!s) return refuse(userFacing(s.message(), *table));
-        const std::string old = db::findTableFile(fs, targetBase, "cdx");
-        if (!old.empty()) out->removals.push_back(old);
+        if (!agree) return refuse(refusal(agree));
+    }
+    const StagedRestoreFile* archivedIndex = file(QStringLiteral("cdx"));
+    if (file(QStringLiteral("mdx")) && !archivedIndex) {
+        if (const db::Status s = opens(fs, *table); !s) refuse(refusal(s));
         return;
     }
+    out->written.push_back(*table);
     auto built = buildIndex(fs, *table, unit.table, shape->tableFlags);
     if (!built) {
-        return refuse(QStringLiteral("Not restored: the backup holds no index for the table and "
-                                     "none could be built from its rows (%1)")
-                          .arg(userFacing(built.status().message(), *table)));
+        if (built.status().kind() == db::ErrorKind::Corrupt) return refuse(refusal(built.status()));
+        return refuse(QStringLiteral("No index could be built from the rows of the copy of %1 in "
+                                     "the backup (%2)")
+                          .arg(table->name, inBackup(built.status())) +
+                      kNothingRestored);
     }
+    // The index in the folder belongs to the rows being replaced.
+    const std::string targetBase = LocalPath(any.path() + QLatin1Char('/') + baseName);
     std::string target = db::findTableFile(fs, targetBase, "cdx");
+    if (built->empty()) {
+        if (!target.empty()) out->removals.push_back(target);
+        return;
+    }
     if (target.empty()) target = targetBase + ".cdx";
-    out->built.push_back({QFile::decodeName(built->c_str()), QFile::decodeName(target.c_str())});
+    out->built.push_back({QFile::decodeName(built->c_str()), QFile::decodeName(target.c_str()),
+                          archivedIndex ? archivedIndex->name : QString()});
+    out->written.push_back(out->built.back());
 }
 
 }  // namespace
 
-QString NamingTarget(QString message, const StagedRestoreFile& file) {
-    if (file.temp.isEmpty() || file.target.isEmpty()) return message;
-    message.replace(file.temp, file.target);
-    return message.replace(QFileInfo(file.temp).fileName(), QFileInfo(file.target).fileName());
+QString InBackupTerms(QString message, const StagedRestoreFile& file) {
+    if (file.temp.isEmpty()) return message;
+    // The engine's words for a file it found damaged, each followed by the file's path.
+    static const char* const kinds[] = {"Table ", "File ", "Memo file ", "Index file "};
+    static const char* const states[] = {" is damaged", " cannot be used"};
+    for (const char* kind : kinds) {
+        for (const char* state : states) {
+            const QString opening = QLatin1String(kind) + file.temp + QLatin1String(state);
+            if (message.startsWith(opening)) {
+                return QStringLiteral("The copy of %1 in the backup is damaged").arg(file.name) +
+                       message.mid(opening.size());
+            }
+        }
+    }
+    const QString copy = QStringLiteral("the copy of %1 in the backup").arg(file.name);
+    message.replace(file.temp, copy);
+    return message.replace(QFileInfo(file.temp).fileName(), copy);
 }
 
 QString PracticeTargetRefusal(const QString& name, const QString& prefix, bool* stops) {

@@ -11,6 +11,8 @@ namespace tolvenix {
 
 namespace {
 
+constexpr qsizetype kQuotedCharacters = 40;
+
 const db::CodePage& windows1252() {
     static const db::CodePage page(0x03);
     return page;
@@ -63,6 +65,14 @@ std::optional<QStringList> ReadTextLines(const QString& path) {
 QString ExchangeFilePath(const QString& typedName) {
     const QString name = typedName.trimmed();
     return QFileInfo(name).isAbsolute() ? name : QDir(DataDir()).filePath(name);
+}
+
+QString QuotedImportValue(const QString& value) {
+    if (value.size() <= kQuotedCharacters) return QLatin1Char('\'') + value + QLatin1Char('\'');
+    qsizetype shown = kQuotedCharacters;
+    if (value.at(shown - 1).isHighSurrogate()) --shown;  // never half a character
+    return QStringLiteral("'%1...' (%2 characters)")
+        .arg(value.left(shown), QString::number(value.size()));
 }
 
 }  // namespace tolvenix

@@ -23,6 +23,10 @@ QStringList TextLines(const QByteArray& bytes);
 // The lines of a text file; nothing when the file cannot be read or is no text.
 std::optional<QStringList> ReadTextLines(const QString& path);
 
+// A value of an import file quoted in a message: whole when it is short, else its first few
+// dozen characters and its length, so that a refusal never carries an over-long value whole.
+QString QuotedImportValue(const QString& value);
+
 // A file name as the user typed it: a name without a folder lies in the data folder, which every
 // workstation shares; a full path stays as it is.
 QString ExchangeFilePath(const QString& typedName);

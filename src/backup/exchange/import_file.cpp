@@ -246,7 +246,7 @@ public:
         const QString key = QString::fromStdString(row.asString(m_key->field)).trimmed();
         if (key.isEmpty()) return atLine(line, m_key->field, kImportKeyEmptyMessage);
         if (const auto twin = m_lines.constFind(key); twin != m_lines.constEnd())
-            return atLine(line, m_key->field, kImportKeyTwiceMessage.arg(key).arg(*twin));
+            return atLine(line, m_key->field, kImportKeyTwiceMessage.arg(key, QString::number(*twin)));
         auto found = FindCode(*m_onFile, m_key->tag, m_key->field, key);
         if (!found) return found.status();
         if (*found) return atLine(line, m_key->field, kImportKeyOnFileMessage.arg(key));
@@ -269,7 +269,7 @@ db::Status checkLines(TFileForm& files, db::Cursor& target, const ImportRequest&
     for (const QString& name : names) {
         if (name.isEmpty() || request.computedColumns.contains(name)) continue;
         if (target.fieldIndex(name.toStdString()) < 0)
-            return failure(kImportFieldNotFoundMessage.arg(name));
+            return failure(kImportFieldNotFoundMessage.arg(QuotedImportValue(name)));
     }
     KeyCheck keys(files, request.table, fileName);
     if (!keys.status()) return keys.status();
@@ -349,7 +349,8 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value) {
             // Cut to its field a value would be another (and two keys could become one).
             qsizetype used = text.size();
             while (used > 0 && text.at(used - 1) == u' ') --used;
-            if (used > def.length) return failure(kImportValueTooLongMessage.arg(text).arg(def.length));
+            if (used > def.length) return failure(kImportValueTooLongMessage.arg(
+                                      QuotedImportValue(text), QString::number(def.length)));
             return row.setString(field, text.toStdString());
         }
         default:
@@ -366,7 +367,7 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value) {
     if (text.isEmpty()) return row.setBlank(field);
     bool whole = false;
     const qlonglong v = text.toLongLong(&whole);
-    if (!whole) return failure(kImportInvalidIntegerMessage.arg(text));
+    if (!whole) return failure(kImportInvalidIntegerMessage.arg(QuotedImportValue(text)));
     return row.setNumber(field, double(v));
 }
 

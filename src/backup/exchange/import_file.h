@@ -9,11 +9,12 @@
 
 namespace tolvenix {
 
-inline const QString kImportFieldNotFoundMessage = QStringLiteral("Field '%1' not found.");
+// The values quoted in these messages are QuotedImportValue's.
+inline const QString kImportFieldNotFoundMessage = QStringLiteral("Field %1 not found.");
 inline const QString kImportTooFewValuesMessage =
     QStringLiteral("Line %1 of the import file has too few values.");
 inline const QString kImportInvalidIntegerMessage =
-    QStringLiteral("'%1' is not a valid integer value");
+    QStringLiteral("%1 is not a valid integer value");
 inline const QString kImportFileUnreadableMessage =
     QStringLiteral("The import file %1 could not be read.");
 inline const QString kImportFileMissingMessage =
@@ -31,7 +32,7 @@ inline const QString kImportNoFieldsMessage = QStringLiteral(
 inline const QString kImportValueAtMessage = QStringLiteral("Line %1, field %2: %3");
 // The line's checks beyond its values: a key that must be the row's alone, the table's own rules.
 inline const QString kImportValueTooLongMessage =
-    QStringLiteral("'%1' is longer than the field's %2 characters.");
+    QStringLiteral("%1 is longer than the field's %2 characters.");
 inline const QString kImportKeyEmptyMessage =
     QStringLiteral("The field is empty; every row needs a value of its own here.");
 inline const QString kImportKeyOnFileMessage = QStringLiteral("'%1' is already on file.");

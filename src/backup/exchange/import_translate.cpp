@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "backup/exchange/exchange_text.h"
 #include "core/text/date_helpers.h"
 #include "tolvenix/db/date.h"
 
@@ -68,7 +69,9 @@ db::Result<int32_t> ImportDate(const QString& value) {
     const QString text = value.trimmed();
     if (text.size() < kShortestDateText) return 0;
     const db::Result<QDate> date = readShortDate(text);
-    if (!date) return date.status();
+    if (!date)
+        return db::Status(date.status().kind(),
+                          kImportInvalidDateMessage.arg(QuotedImportValue(text)).toStdString());
     return julian(*date);
 }
 

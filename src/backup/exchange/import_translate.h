@@ -19,9 +19,11 @@ QString TranslateImportValue(const QString& fieldName, const QString& value);
 // 10 characters (only the first 10 kept when longer), then "(123)456-7890"; blanks inside stay.
 QString TelephoneForm(const QString& value);
 
+inline const QString kImportInvalidDateMessage = QStringLiteral("%1 is not a valid date");
+
 // A date column: a whole number of 1 or more is YYYYMMDD (blank when it is no date); any other
 // value of 8 characters or more, trimmed, is a date in the short date format (an error when it
-// is none); a shorter one is blank. The Julian day, 0 for blank.
+// is none, kImportInvalidDateMessage); a shorter one is blank. The Julian day, 0 for blank.
 db::Result<int32_t> ImportDate(const QString& value);
 
 // A logical column: true when the first character is T or Y in either case.

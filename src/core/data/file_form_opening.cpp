@@ -13,6 +13,7 @@
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
+#include "core/maintenance/restore_marks.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "tolvenix/db/table.h"
@@ -101,6 +102,15 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
             releaseSplash();
             showError(cleared);
         }
+    }
+    // A restore among them says how its files were settled, as an interrupted run does.
+    auto restore =
+        RestoreMarks::SettleInterrupted(*FileSystem, DataDir(), DataPrefix(), tableFile(1));
+    if (!restore.ok() || !restore->isEmpty()) releaseSplash();
+    if (!restore.ok()) {
+        showError(restore.status());
+    } else if (!restore->isEmpty()) {
+        Messages::information(*restore);
     }
 
     // An older dBase set is converted once.

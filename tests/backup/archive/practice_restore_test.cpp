@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <QSet>
 #include <map>
 
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/archive_test_support.h"
 #include "core/data/data_dictionary.h"
+#include "core/maintenance/restore_marks.h"
 #include "db/crash_steps.h"
 #include "db/crashing_child.h"
 #include "db/db_test_util.h"
@@ -163,6 +165,7 @@ protected:
         const db::testing::CrashSteps steps(6);
         SCOPED_TRACE(steps.repeat());
         bool finished = false;
+        QSet<QString> tellings;
         for (int crashAt = 1; crashAt < 2000 && !finished; ++crashAt) {
             if (!steps.cuts(crashAt)) continue;
             SCOPED_TRACE("killed at change " + std::to_string(crashAt));
@@ -183,10 +186,24 @@ protected:
             if (finished) {
                 EXPECT_TRUE(allNew);
             }
+            // The practice's opening says which way an interrupted restore went.
+            auto told = RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(),
+                                                        "DEMO", restored(table(1)));
+            ASSERT_TRUE(told.ok()) << told.status().message();
+            if (finished || told->isEmpty()) {
+                EXPECT_EQ(*told, QString());
+            } else {
+                EXPECT_EQ(*told, allNew ? kInterruptedRestoreFinishedMessage
+                                        : kInterruptedRestoreUndoneMessage);
+                tellings.insert(*told);
+            }
             EXPECT_EQ(QDir(restored()).entryList({"*~pack*", "*.restoring"}, QDir::Files),
                       QStringList());
         }
         EXPECT_TRUE(finished) << "the restore has more changes than tried";
+        if (steps.stride() == 1) {
+            EXPECT_EQ(tellings.size(), 2) << "both ways an interrupted restore goes were told";
+        }
     }
 
     std::vector<std::vector<std::string>> m_oldRows, m_newRows;
@@ -294,12 +311,15 @@ TEST_F(PracticeRestore, HostileRowsChangeNothingButTheOpenPracticesOwnFiles) {
         ASSERT_EQ(run.Restore(), archive::kArchiveOk) << run.lastError().toStdString();
 
         Snapshot expected = before;
+        Snapshot after = snapshot(m_dir.path());
         if (!c.refused) {
-            for (const char* name : {"DEMO04.dbf", "DEMO04.fpt", "DEMO04.cdx"}) {
+            for (const char* name : {"DEMO04.dbf", "DEMO04.fpt"}) {
                 expected[restored(name)] = ReadAll(data(name));
             }
+            // The index is built from the restored rows (rowsOf below proves it against them).
+            expected[restored("DEMO04.cdx")] = after[restored("DEMO04.cdx")];
         }
-        EXPECT_EQ(snapshot(m_dir.path()), expected);
+        EXPECT_EQ(after, expected);
         int stopping = 0;
         for (const auto& row : run.restoredFiles()) {
             if (!row.stopsRestore) continue;

@@ -383,6 +383,36 @@ TEST_F(Import, BadInputRefusesTheWholeFile) {
     }
 }
 
+// A value of a megabyte, wherever it is refused, is quoted by its first 40 characters and its
+// length; a value of 40 whole. A "%1" in it is only text.
+TEST_F(Import, ARefusedValueIsQuotedByItsBeginningAndLength) {
+    const QByteArray huge = "%1" + QByteArray(1 << 20, 'V');
+    const QString shown = "'%1" + QString(38, u'V') + "...' (1048578 characters)";
+    const QByteArray forty = "%1" + QByteArray(38, 'V');
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QString message;
+    } cases[] = {
+        {"field name", "TASK," + huge + "\r\nA,1\r\n", "Field " + shown + " not found."},
+        {"text", "TASK\r\n" + huge + "\r\n",
+         "Line 2, field TASK: " + shown + " is longer than the field's 40 characters."},
+        {"whole number", "TASK,MASTER\r\nA," + huge + "\r\n",
+         "Line 2, field MASTER: " + shown + " is not a valid integer value"},
+        {"date", "TASK,DATE\r\nA," + huge + "\r\n",
+         "Line 2, field DATE: " + shown + " is not a valid date"},
+        {"date of 40", "TASK,DATE\r\nA," + forty + "\r\n",
+         "Line 2, field DATE: '" + QString::fromLatin1(forty) + "' is not a valid date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("HUGE.TXT", c.text);
+        const db::Status s = import(TableNo::Task, "HUGE.TXT");
+        EXPECT_EQ(s.message(), (c.message + kImportNothingDone).toStdString());
+        EXPECT_EQ(rows(TableNo::Task), 0);
+    }
+}
+
 // A key that must be the row's alone, a value longer than its field and a row the table's own
 // rules refuse: nothing is imported and the line is named.
 TEST_F(Import, KeysValuesAndRowsTheTableRefusesRefuseTheWholeFile) {
@@ -407,7 +437,8 @@ TEST_F(Import, KeysValuesAndRowsTheTableRefusesRefuseTheWholeFile) {
          "Line 3, field LASTNAME: Missing last name."},
         {"over-long value", TableNo::Patient,
          "CODE,LASTNAME\r\nP8," + longName.toLatin1() + "\r\n",
-         "Line 2, field LASTNAME: '" + longName + "' is longer than the field's 30 characters."},
+         "Line 2, field LASTNAME: '" + longName.left(40) +
+             "...' (41 characters) is longer than the field's 30 characters."},
         {"employee code on file", TableNo::Employee, "EMPLOYEE,LASTNAME\r\nE2,A\r\nE1,B\r\n",
          "Line 3, field EMPLOYEE: 'E1' is already on file."},
         {"employee without code", TableNo::Employee, "EMPLOYEE,LASTNAME\r\n,A\r\n",

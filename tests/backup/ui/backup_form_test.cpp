@@ -3,6 +3,7 @@
 // timers and tables back.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 
 #include "backup/archive/archive_format.h"
 #include "backup/archive/archive_masks.h"
+#include "backup/archive/archive_test_support.h"
+#include "backup/archive/practice_units.h"
 #include "backup/archive/ubackpro.h"
 #include "backup/ui/archive/backup_commands.h"
 #include "backup/ui/archive/backup_form.h"
@@ -176,16 +179,56 @@ TEST_F(BackupForm, ARestoreOfAFileThatCannotBeValidReplacesNothingAndSaysWhy) {
     EXPECT_EQ(m_signOns, 0);
 }
 
-// Patients whose note names their code, so a note read through another row shows.
-void AddPatients(db::Cursor& patients, const QString& lead, int count) {
+// Patients whose note names their code, so a note read through another row shows; `padding`
+// dots after it make the notes of one practice longer than another's.
+void AddPatients(db::Cursor& patients, const QString& lead, int count, int padding = 0) {
     for (int i = 1; i <= count; ++i) {
         const std::string code = (lead + QString::number(i)).toStdString();
         ASSERT_TRUE(patients.append().ok());
         ASSERT_TRUE(patients.setString("CODE", code).ok());
         ASSERT_TRUE(patients.setString("LASTNAME", lead.toStdString()).ok());
-        ASSERT_TRUE(patients.setMemoText("NOTES", "note of " + code).ok());
+        ASSERT_TRUE(patients.setMemoText("NOTES", "note of " + code + std::string(size_t(padding), '.'))
+                        .ok());
         ASSERT_TRUE(patients.post().ok());
     }
+}
+
+// The time every file of WriteArchive's archives was last changed.
+const QDateTime kArchivedTime(QDate(2020, 1, 2), QTime(3, 4, 6));
+
+// An archive in `location` (emptied first) of the given files, each under the stored name given
+// with it; `sources` is a folder for the copies the archive is written from.
+void WriteArchive(const QString& location, const QString& sources,
+                  const std::vector<std::pair<std::string, QString>>& rows) {
+    // Each file under a name of its own, renamed in the directory afterwards.
+    for (const QString& name : QDir(sources).entryList(QDir::Files)) QFile::remove(sources + '/' + name);
+    for (const QString& name : QDir(location).entryList(QDir::Files))
+        QFile::remove(location + '/' + name);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QFile copy(sources + QStringLiteral("/R%1.bin").arg(i));
+        ASSERT_TRUE(QFile::copy(rows[i].second, copy.fileName())) << rows[i].second.toStdString();
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite) &&
+                    copy.setFileTime(kArchivedTime, QFileDevice::FileModificationTime));
+    }
+    archive::TUBackPro writer;
+    writer.BackupDestination = location;
+    writer.KeepArchiveFlags = true;
+    writer.IncludeNames = {sources + "/*"};
+    ASSERT_EQ(writer.Backup(), archive::kArchiveOk);
+    QFile volume(location + "/ROVUZADE.001");
+    ASSERT_TRUE(volume.open(QIODevice::ReadWrite));
+    QByteArray bytes = volume.readAll();
+    for (size_t i = 0; i < writer.entries().size(); ++i) {
+        auto* row = reinterpret_cast<uint8_t*>(bytes.data()) + archive::kHeaderSize + 4 +
+                    i * archive::kEntrySize;
+        archive::ArchiveFileEntry entry;
+        ASSERT_TRUE(archive::decodeEntry(row, &entry));
+        const size_t n = size_t(QFileInfo(QString::fromStdString(entry.path))
+                                    .completeBaseName().mid(1).toInt());
+        entry.path = rows[n].first;
+        archive::encodeEntry(entry, row);
+    }
+    ASSERT_TRUE(volume.seek(0) && volume.write(bytes) == bytes.size());
 }
 
 // The files of the folder and their bytes, but for the practice record's, which takes the
@@ -278,35 +321,9 @@ TEST_F(BackupForm, ArchivesOfFilesThatDoNotBelongTogetherRestoreWholeTablesOrNot
     QTemporaryDir sources;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The archive: each file under a name of its own, renamed in the directory afterwards.
-        for (const QString& name : QDir(sources.path()).entryList(QDir::Files))
-            QFile::remove(sources.filePath(name));
-        for (const QString& name : QDir(m_location.path()).entryList(QDir::Files))
-            QFile::remove(m_location.filePath(name));
-        for (size_t i = 0; i < c.rows.size(); ++i) {
-            ASSERT_TRUE(QFile::copy(theirs + '/' + c.rows[i].second,
-                                    sources.filePath(QStringLiteral("R%1.bin").arg(i))));
-        }
-        archive::TUBackPro writer;
-        writer.BackupDestination = m_location.path();
-        writer.KeepArchiveFlags = true;
-        writer.IncludeNames = {sources.path() + "/*"};
-        ASSERT_EQ(writer.Backup(), archive::kArchiveOk);
-        QFile volume(m_location.filePath("ROVUZADE.001"));
-        ASSERT_TRUE(volume.open(QIODevice::ReadWrite));
-        QByteArray bytes = volume.readAll();
-        for (size_t i = 0; i < writer.entries().size(); ++i) {
-            auto* row = reinterpret_cast<uint8_t*>(bytes.data()) + archive::kHeaderSize + 4 +
-                        i * archive::kEntrySize;
-            archive::ArchiveFileEntry entry;
-            ASSERT_TRUE(archive::decodeEntry(row, &entry));
-            const size_t n = size_t(QFileInfo(QString::fromStdString(entry.path))
-                                        .completeBaseName().mid(1).toInt());
-            entry.path = c.rows[n].first;
-            archive::encodeEntry(entry, row);
-        }
-        ASSERT_TRUE(volume.seek(0) && volume.write(bytes) == bytes.size());
-        volume.close();
+        std::vector<std::pair<std::string, QString>> rows;
+        for (const auto& [stored, file] : c.rows) rows.emplace_back(stored, theirs + '/' + file);
+        WriteArchive(m_location.path(), sources.path(), rows);
 
         m_practice.files.closeAll();
         for (const QString& name : QDir(DataDir()).entryList(QDir::Files))
@@ -348,6 +365,103 @@ TEST_F(BackupForm, ArchivesOfFilesThatDoNotBelongTogetherRestoreWholeTablesOrNot
         }
         m_practice.open();
     }
+}
+
+// A table restored with files that are not its own (another practice's or an older index or
+// memo file), with a header that counts fewer rows than it holds, or damaged: the data folder is
+// byte for byte as it was, or every tag of every table holds exactly its rows' keys and every
+// note is its row's own. The box names the files in the backup, never the practice's own.
+TEST_F(BackupForm, ATableComesInOnlyWithFilesThatAgreeWithIt) {
+    const QString folder = QDir::cleanPath(DataDir());
+    const auto copyFolder = [](const QString& from, const QString& to) {
+        for (const QString& name : QDir(to).entryList(QDir::Files)) QFile::remove(to + '/' + name);
+        for (const QString& name : QDir(from).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from + '/' + name, to + '/' + name));
+    };
+    // The practice as it stands before each restore; its files after three more patients; another
+    // practice's, whose notes are longer.
+    AddPatients(m_practice[TableNo::Patient], "OURS", 5);
+    QTemporaryDir before, now, made, sources;
+    m_practice.files.closeAll();
+    copyFolder(folder, before.path());
+    m_practice.open();
+    AddPatients(m_practice[TableNo::Patient], "NEW", 3);
+    m_practice.files.closeAll();
+    copyFolder(folder, now.path());
+    PracticeFiles other{{TableNo::Patient}};
+    AddPatients(other[TableNo::Patient], "THEIRS", 8, 60);
+    other.files.closeAll();
+    const QString theirs = QFileInfo(QString::fromStdString(other.path(TableNo::Patient))).path();
+    // The table of now with its header changed: counting two rows fewer; a header length no
+    // table can have.
+    const auto changedTable = [&](const char* name, int at, QByteArray bytes) {
+        QByteArray table = ReadAll(now.filePath("TEST04.dbf"));
+        table.replace(at, bytes.size(), bytes);
+        WriteAll(made.filePath(name), table);
+        return made.filePath(name);
+    };
+    const QString fewer = changedTable("fewer.dbf", 4, QByteArray("\x07\0\0\0", 4));
+    const QString damaged = changedTable("damaged.dbf", 8, QByteArray("\x10\0", 2));
+    const auto in = [](const QDir& dir, const char* ext) { return dir.filePath("TEST04." + QString(ext)); };
+
+    const QString lowerCount = "The copy of TEST04.dbf in the backup is damaged: the header counts "
+                               "7 records, fewer than the file holds" + archive::kNothingRestored;
+    const QString notTogether =
+        "TEST04.dbf: The copies of TEST04.dbf and TEST04.fpt in the backup do not belong together: ";
+    struct Case {
+        const char* what;
+        QString table, memo, index;  // index empty: none in the backup
+        QString said;                // empty: restored
+    } cases[] = {
+        {"another practice's index", in(now.path(), "dbf"), in(now.path(), "fpt"), in(theirs, "cdx"), ""},
+        {"an older index of the same practice", in(now.path(), "dbf"), in(now.path(), "fpt"),
+         in(before.path(), "cdx"), ""},
+        {"another practice's memo file", in(now.path(), "dbf"), in(theirs, "fpt"),
+         in(now.path(), "cdx"),
+         notTogether + "row 3's note at block 9 lies inside row 2's note at block 8" +
+             archive::kNothingRestored},
+        {"an older memo file", in(now.path(), "dbf"), in(before.path(), "fpt"), in(now.path(), "cdx"),
+         notTogether +
+             QStringLiteral("row 7's note at block 13 lies past the end of the memo file (%1 bytes)")
+                 .arg(QFileInfo(in(before.path(), "fpt")).size()) +
+             archive::kNothingRestored},
+        {"a header that counts fewer rows, with its index", fewer, in(now.path(), "fpt"),
+         in(now.path(), "cdx"), "TEST04.dbf: " + lowerCount},
+        {"a header that counts fewer rows, without an index", fewer, in(now.path(), "fpt"), "",
+         "TEST04.dbf: " + lowerCount},
+        {"a damaged copy", damaged, in(now.path(), "fpt"), in(now.path(), "cdx"),
+         "TEST04.dbf: The copy of TEST04.dbf in the backup is damaged: the header length is "
+         "inconsistent" + archive::kNothingRestored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, QString>> rows = {{"C:\\TOLV\\TEST04.dbf", c.table},
+                                                             {"C:\\TOLV\\TEST04.fpt", c.memo}};
+        if (!c.index.isEmpty()) rows.emplace_back("C:\\TOLV\\TEST04.cdx", c.index);
+        WriteArchive(m_location.path(), sources.path(), rows);
+        copyFolder(before.path(), folder);
+        const auto unchanged = FolderBytes(folder);
+        m_practice.open();
+
+        EXPECT_EQ(runDialog(true, m_location.path()), ui::ResultDialog::kAccept);
+        const QString said = m_messages.lastText();
+        m_practice.files.closeAll();
+        EXPECT_FALSE(said.contains(folder)) << said.toStdString();
+        EXPECT_FALSE(said.contains("~pack")) << said.toStdString();
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(said.toStdString(), ui::RestoreDoneText(int(rows.size())).toStdString());
+            ExpectSoundPractice(folder);
+            // The table whose index was built keeps the date it has in the backup.
+            EXPECT_EQ(QFileInfo(folder + "/TEST04.dbf").lastModified(), kArchivedTime);
+            auto patients = db::Cursor::open(m_practice.path(TableNo::Patient), db::AccessMode::Shared);
+            ASSERT_TRUE(patients.ok());
+            EXPECT_EQ((*patients)->table().recordCount(), 9u);
+        } else {
+            EXPECT_EQ(said.toStdString(), (ui::kRestoreRefused + "\n" + c.said).toStdString());
+            EXPECT_EQ(FolderBytes(folder), unchanged);
+        }
+    }
+    m_practice.open();
 }
 
 // The menu, the speed button and the exit dialog reach the dialog once it is installed.

@@ -5,8 +5,10 @@
 
 #include "core/data/practice_table_files.h"
 #include "core/kit/enter_key_rule.h"
+#include "core/maintenance/restore_marks.h"
 #include "file_form_test_util.h"
 #include "rules_on_post_fixture.h"
+#include "tolvenix/db/file_swap.h"
 #include "tolvenix/db/table.h"
 
 namespace tolvenix::test {
@@ -325,6 +327,37 @@ TEST_F(Opening, WorkFilesOfAKilledPackAreClearedAfterAnInterruptedSwapIsFinished
     m_messages.answer(MessageAnswer::Ok);  // in use
     EXPECT_TRUE(open()->StartupFailed);
     EXPECT_TRUE(QFile::exists(beside(TableNo::Tran, "cdx")));
+}
+
+// A restore a crash cut short is told, as an interrupted run is: before its swap was whole its
+// marks are all that is left and the files stay old; after, the swap is finished by the opening
+// and the files are the restored ones. Either way the marks go.
+TEST_F(Opening, ARestoreInterruptedAtEitherSideOfItsSwapIsTold) {
+    createPractice();
+    const QString journal = tablePath(TableNo::Task).chopped(4) + QStringLiteral("~pack.swp");
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "swap journal whole" : "killed before the swap");
+        db::SwapSet set;
+        ASSERT_TRUE(RestoreMarks::Add(db::FileSystem::posix(), DataDir(), DataPrefix(), &set).ok());
+        if (whole) {
+            QString text = "journal\t" + journal + "\n";
+            for (const std::string& path : set.removals)
+                text += "remove\t" + QString::fromStdString(path) + "\n";
+            for (const auto& [from, to] : set.moves)
+                text += "rename\t" + QString::fromStdString(from) + "\t" + QString::fromStdString(to) + "\n";
+            QFile file(journal);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write((text + "END\n").toUtf8());
+        }
+        EXPECT_FALSE(open()->StartupFailed);
+        EXPECT_EQ(m_messages.lastText(), whole ? kInterruptedRestoreFinishedMessage
+                                               : kInterruptedRestoreUndoneMessage);
+        EXPECT_EQ(dataFiles().filter("RESTORE"), QStringList());
+        EXPECT_FALSE(QFile::exists(journal));
+        m_messages.clear();
+        EXPECT_FALSE(open()->StartupFailed);
+        EXPECT_TRUE(m_messages.shown().isEmpty()) << "told once";
+    }
 }
 
 TEST_F(Opening, TableThatCannotBeCreatedFailsTheStartWithoutLeavingPartOfAPractice) {

@@ -24,4 +24,14 @@ struct TableShape {
 };
 Result<TableShape> readTableShape(FileSystem& fs, const std::string& dbfPath);
 
+// Whether a table's rows and an FPT memo file belong together, for a pair about to take a
+// table's place: every row's note (deleted rows included) starts at a block inside the memo
+// file and ends inside it, no two rows' notes share a block, and the header's next free block
+// lies past the last note in use. One pass over the rows, a sort of their notes' blocks and a
+// look at each note's 8-byte head. Corrupt with what is wrong, naming the row and the block but
+// neither file (the caller knows which pair it gave). A table without memo fields, or with a
+// dBase memo file, passes.
+Status checkMemoAgreement(FileSystem& fs, const std::string& dbfPath,
+                          const std::string& memoPath);
+
 }  // namespace tolvenix::db

@@ -1,0 +1,82 @@
+#include "core/maintenance/restore_marks.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+#include <string>
+
+namespace tolvenix::RestoreMarks {
+namespace {
+
+struct Marks {
+    std::string began, fresh, done;
+};
+
+Marks marksOf(const QString& dataDir, const QString& prefix) {
+    const QString base = QDir(dataDir).filePath(prefix + QStringLiteral("RESTORE"));
+    const auto path = [&](const char* ext) {
+        return QFile::encodeName(base + QLatin1String(ext)).toStdString();
+    };
+    return {path(".began"), path(".new"), path(".done")};
+}
+
+db::Status writeSynced(db::FileSystem& fs, const std::string& path) {
+    if (fs.exists(path))
+        if (db::Status s = fs.remove(path); !s) return s;
+    auto file = fs.open(path, db::OpenMode::CreateNew);
+    if (!file) return file.status();
+    return (*file)->sync();
+}
+
+void removeEach(db::FileSystem& fs, const Marks& marks) {
+    // The begun mark first: a kill on the way never leaves it to say "interrupted" alone.
+    for (const std::string* path : {&marks.began, &marks.fresh, &marks.done})
+        if (fs.exists(*path)) (void)fs.remove(*path);
+}
+
+}  // namespace
+
+db::Status Add(db::FileSystem& fs, const QString& dataDir, const QString& prefix,
+               db::SwapSet* set) {
+    const Marks marks = marksOf(dataDir, prefix);
+    if (fs.exists(marks.done))
+        if (db::Status s = fs.remove(marks.done); !s) return s;
+    db::Status s = writeSynced(fs, marks.began);
+    if (s) s = writeSynced(fs, marks.fresh);
+    if (s) s = fs.syncDirectory(QFile::encodeName(dataDir).toStdString());
+    if (!s) {
+        removeEach(fs, marks);
+        return s;
+    }
+    set->moves.emplace_back(marks.fresh, marks.done);
+    set->removals.push_back(marks.began);
+    return {};
+}
+
+void Remove(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
+    removeEach(fs, marksOf(dataDir, prefix));
+}
+
+db::Result<QString> SettleInterrupted(db::FileSystem& fs, const QString& dataDir,
+                                      const QString& prefix, const QString& firstTable) {
+    const Marks marks = marksOf(dataDir, prefix);
+    if (!fs.exists(marks.began) && !fs.exists(marks.fresh) && !fs.exists(marks.done)) return QString();
+    std::unique_ptr<db::File> held;
+    if (const std::string table = QFile::encodeName(firstTable).toStdString(); fs.exists(table)) {
+        auto file = fs.open(table, db::OpenMode::ReadOnly);
+        if (!file) return file.status();
+        if (db::Status s = (*file)->lockOpenMode(db::LockMode::Shared); !s) {
+            if (s.kind() == db::ErrorKind::InUse || s.kind() == db::ErrorKind::Locked)
+                return QString();
+            return s;
+        }
+        held = std::move(*file);
+    }
+    const QString message = fs.exists(marks.done)    ? kInterruptedRestoreFinishedMessage
+                            : fs.exists(marks.began) ? kInterruptedRestoreUndoneMessage
+                                                     : QString();
+    removeEach(fs, marks);
+    return message;
+}
+
+}  // namespace tolvenix::RestoreMarks
