@@ -166,7 +166,8 @@ struct PersonTotals {
     int32_t firstDate = 0;
 };
 
-struct BillTotals {
+// A bill's totals as the run adds them up (not the ledger's BillTotals, of one bill's lines).
+struct BillRunTotals {
     double taxable = 0;
     double charges = 0;
     double payments = 0;
@@ -188,7 +189,7 @@ struct BillTotals {
 
 // Everything the line pass adds up, by record number.
 struct BalanceTotals {
-    std::unordered_map<uint32_t, BillTotals> bills;
+    std::unordered_map<uint32_t, BillRunTotals> bills;
     std::unordered_map<uint32_t, PersonTotals> patients;
     std::unordered_map<uint32_t, PersonTotals> guarantors;
     // Row lookups of the pass: codes and numbers are few next to the lines naming them.
@@ -496,7 +497,7 @@ uint32_t BalanceReset::addLine(const BillLine& line) {
     }
 
     if (billOnFile) {
-        BillTotals& b = m_totals->bills[bill];
+        BillRunTotals& b = m_totals->bills[bill];
         b.clientSet = true;
         b.client = line.client;
         if (line.taxable) b.taxable = RoundMoney(b.taxable + line.amount);
@@ -660,7 +661,7 @@ void BalanceReset::writeBills() {
     int counter = 0;
     for (const uint32_t recno : *rows) {
         showCount(++counter, int(rows->size()));
-        const BillTotals totals = m_totals->bills[recno];
+        const BillRunTotals totals = m_totals->bills[recno];
         db::Status s = rewrite->edit(recno);
         if (s.kind() == db::ErrorKind::NotFound) continue;  // hidden from the component
         if (s) s = SetMoney(bills, "TAXABLE", totals.taxable);

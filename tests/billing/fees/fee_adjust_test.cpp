@@ -1,8 +1,14 @@
 // The fee adjustment: the new fee with its rounding, and Save writing only proposed fees.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "billing/billing_practice.h"
 #include "billing/fees/fee_adjust.h"
+#include "billing/ui/fees/fee_adjust_form.h"
+#include "core/shell/messages.h"
+#include "core/test_app.h"
 
 namespace tolvenix::test {
 namespace {
@@ -60,6 +66,20 @@ protected:
 
     PracticeFiles m_practice = MakeBillingFiles();
 };
+
+// The window's own text, not the patient window's "Invalid fee schedule." of the same meaning.
+TEST_F(FeeAdjust, AScheduleNotOnFileIsRefusedWithTheWindowsOwnText) {
+    EnsureTestApplication();
+    ScriptedMessages messages;
+    ui::TFeeAdjustForm form(m_practice.files);
+    ASSERT_TRUE(form.FormSetup());
+    form.EditSchedule->setText(QStringLiteral("NOPE"));
+    emit form.EditSchedule->editingFinished();
+    form.BitBtnCalculate->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.lastText(), "Invalid Fee Schedule.");
+    form.close();
+}
 
 TEST_F(FeeAdjust, ShowsOnlyProcedureRowsOfTheSchedule) {
     FeeAdjustSession session(m_practice.files);
