@@ -705,6 +705,8 @@ void BalanceReset::writeBills() {
         if (s) s = lines.setString("EMPLOYEE", employee);
         if (s) s = lines.setNumber("INVOICE", line.invoice);
         if (s) s = lines.setDate("DATE", line.date);
+        // Aged from the bill's date, as bill entry's tax line.
+        if (s) s = lines.setDate("AGE_DATE", line.date);
         if (s) s = lines.setString("CODE", "TAX");
         if (s) s = lines.setNumber("UNITS", 1);
         if (s)

@@ -144,7 +144,7 @@ TEST_F(BalanceResetTest, AFailedReadOfTheLinesPutsNoTotalInPlace) {
 }
 
 // The rebuilt tax line carries the provider bill entry gives it: that of the bill's first line
-// in item order that has one, else the bill's own provider.
+// in item order that has one, else the bill's own provider; it ages from the bill's date.
 TEST_F(BalanceResetTest, TheRebuiltTaxLineCarriesTheBillsProvider) {
     for (const char* provider : {"RDH", "DDS"}) {
         auto s = session();
@@ -174,9 +174,12 @@ TEST_F(BalanceResetTest, TheRebuiltTaxLineCarriesTheBillsProvider) {
 
     ASSERT_TRUE(reset()) << messages.lastText().toStdString();
     std::vector<std::string> taxLines;
-    for (const std::string& row : rowsOf(TableNo::Tran, {"TAXFLAG", "INVOICE", "EMPLOYEE", "EXTENDED"}))
+    for (const std::string& row :
+         rowsOf(TableNo::Tran, {"TAXFLAG", "INVOICE", "EMPLOYEE", "EXTENDED", "AGE_DATE"}))
         if (row.starts_with("Y ")) taxLines.push_back(row);
-    EXPECT_EQ(taxLines, (std::vector<std::string>{"Y 1 RDH 0.63", "Y 2 DDS 0.63"}));
+    // Aged from the bill's date, as bill entry's tax line.
+    EXPECT_EQ(taxLines,
+              (std::vector<std::string>{"Y 1 RDH 0.63 20240304", "Y 2 DDS 0.63 20240304"}));
 }
 
 // Killed at any rename of its swap (a child process ends on the spot), the reset leaves bills,
