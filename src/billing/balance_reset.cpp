@@ -258,7 +258,8 @@ bool BalanceReset::Run(bool ask) {
     restore();
     bool ranThrough = m_failedRows == 0;
     if (!ranThrough)
-        Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n")));
+        Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n"),
+                                                         m_diskFull));
     if (!inPlace) return false;
     if (db::Status s = WorkFiles::ClearResetOwed(lines); !s) {
         Messages::error(QString::fromStdString(s.message()));
@@ -275,6 +276,7 @@ void BalanceReset::readFailed(int table, const db::Status& status) {
 
 void BalanceReset::failed(int table, uint32_t recno, const db::Status& status) {
     if (status) return;
+    if (status.kind() == db::ErrorKind::DiskFull) m_diskFull = true;
     if (++m_failedRows > kFailuresShown) return;
     m_firstFailures << MaintenanceText::ResetRowFailed(
         WorkFiles::FileNameOf(m_tables.tableFile(table)), int(recno),
