@@ -282,6 +282,7 @@ TEST_F(BillingWindow, NewLinesAgeFromTheirOwnDates) {
     type(0, BillLinesModel::Amount, "120");
     ASSERT_TRUE(form->session()->PostLine());
     db::Cursor& lines = form->session()->lines();
+    EXPECT_EQ(lines.asString("AGE_DATE"), "20240301");
     const uint32_t charge = lines.recordNumber();
     ui::TItemPayForm dialog(*form->session(), practice.files, charge, 1, "DDS", form);
     dialog.EditAmount->setText("(120.00)");
