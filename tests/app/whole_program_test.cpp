@@ -155,7 +155,7 @@ TEST_F(WholeProgram, EscapeInThePatientFileActsAsCancelFromTabsAndGrids) {
         QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
         QApplication::processEvents();
         if (pageIndex == 0) {
-            EXPECT_FALSE(form->isVisible());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 1000));
         } else {
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(form->pageControl()->currentIndex(), 0);
@@ -229,10 +229,13 @@ TEST_F(WholeProgram, EscapeFromTabsAndGridsReachesEveryChildWindow) {
             ++tried;
             const QPointer<QMdiSubWindow> shown = child;
             QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
-            QApplication::processEvents();
-            const bool closed = !shown || !shown->isVisible();
-            const bool firstPage = pages && shown && pages->currentIndex() == 0;
-            EXPECT_TRUE(closed || firstPage);
+            // A window may finish its close a moment later (after its dialogs, say).
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !shown || !shown->isVisible() ||
+                           (pages && pages->currentIndex() == 0);
+                },
+                1000));
             if (shown && shown->isVisible()) shown->close();
             QApplication::processEvents();
         }
