@@ -166,7 +166,8 @@ struct PersonTotals {
     int32_t firstDate = 0;
 };
 
-struct BillTotals {
+// A bill's totals as the run adds them up (not the ledger's BillTotals, of one bill's lines).
+struct BillRunTotals {
     double taxable = 0;
     double charges = 0;
     double payments = 0;
@@ -188,7 +189,7 @@ struct BillTotals {
 
 // Everything the line pass adds up, by record number.
 struct BalanceTotals {
-    std::unordered_map<uint32_t, BillTotals> bills;
+    std::unordered_map<uint32_t, BillRunTotals> bills;
     std::unordered_map<uint32_t, PersonTotals> patients;
     std::unordered_map<uint32_t, PersonTotals> guarantors;
     // Row lookups of the pass: codes and numbers are few next to the lines naming them.
@@ -257,7 +258,8 @@ bool BalanceReset::Run(bool ask) {
     restore();
     bool ranThrough = m_failedRows == 0;
     if (!ranThrough)
-        Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n")));
+        Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n"),
+                                                         m_diskFull));
     if (!inPlace) return false;
     if (db::Status s = WorkFiles::ClearResetOwed(lines); !s) {
         Messages::error(QString::fromStdString(s.message()));
@@ -274,6 +276,7 @@ void BalanceReset::readFailed(int table, const db::Status& status) {
 
 void BalanceReset::failed(int table, uint32_t recno, const db::Status& status) {
     if (status) return;
+    if (status.kind() == db::ErrorKind::DiskFull) m_diskFull = true;
     if (++m_failedRows > kFailuresShown) return;
     m_firstFailures << MaintenanceText::ResetRowFailed(
         WorkFiles::FileNameOf(m_tables.tableFile(table)), int(recno),
@@ -496,7 +499,7 @@ uint32_t BalanceReset::addLine(const BillLine& line) {
     }
 
     if (billOnFile) {
-        BillTotals& b = m_totals->bills[bill];
+        BillRunTotals& b = m_totals->bills[bill];
         b.clientSet = true;
         b.client = line.client;
         if (line.taxable) b.taxable = RoundMoney(b.taxable + line.amount);
@@ -660,7 +663,7 @@ void BalanceReset::writeBills() {
     int counter = 0;
     for (const uint32_t recno : *rows) {
         showCount(++counter, int(rows->size()));
-        const BillTotals totals = m_totals->bills[recno];
+        const BillRunTotals totals = m_totals->bills[recno];
         db::Status s = rewrite->edit(recno);
         if (s.kind() == db::ErrorKind::NotFound) continue;  // hidden from the component
         if (s) s = SetMoney(bills, "TAXABLE", totals.taxable);
@@ -704,6 +707,8 @@ void BalanceReset::writeBills() {
         if (s) s = lines.setString("EMPLOYEE", employee);
         if (s) s = lines.setNumber("INVOICE", line.invoice);
         if (s) s = lines.setDate("DATE", line.date);
+        // Aged from the bill's date, as bill entry's tax line.
+        if (s) s = lines.setDate("AGE_DATE", line.date);
         if (s) s = lines.setString("CODE", "TAX");
         if (s) s = lines.setNumber("UNITS", 1);
         if (s)

@@ -88,6 +88,7 @@ private:
     bool m_tranWasOpen = false;
     static constexpr int kFailuresShown = 5;
     int m_failedRows = 0;
+    bool m_diskFull = false;  // some row failed for want of room
     QStringList m_firstFailures;
     // (old bill number, patient) -> new number of the doubled bills moved.
     std::map<std::pair<long long, std::string>, double> m_moves;

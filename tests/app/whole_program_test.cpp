@@ -8,17 +8,25 @@
 #include <QFile>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/ui/maintenance/rebuild_form.h"
 #include "core/ui/shell/main_menu.h"
+#include "patients/ui/patient/patient_form.h"
+#include "patients/ui/record/record_links.h"
 #include "backup/ui/exchange/import_form.h"
 #include "window_driving.h"
 
@@ -111,6 +119,128 @@ TEST_F(WholeProgram, EveryMenuWindowClosedLeavesEveryTableFreeForPackData) {
     for (const Message& shown : m_messages.shown())
         if (shown.text != finished) ADD_FAILURE() << shown.text.toStdString();
     EXPECT_EQ(m_messages.lastText(), finished);
+}
+
+// Escape in the Patient File does what its Cancel does from anywhere in it, the key coming to
+// the main window through the window system as a person's does: from the page tabs and every
+// grid as from a field, on page 1 it closes the window, on another page it goes back to page 1.
+TEST_F(WholeProgram, EscapeInThePatientFileActsAsCancelFromTabsAndGrids) {
+    RunningProgram program;
+    ui::TMainForm& main = *program.main;
+    ASSERT_FALSE(program.files.StartupFailed);
+    main.show();
+    uint32_t recno = 0;
+    {
+        auto patients = cursor(tablePath(TableNo::Patient));
+        ASSERT_TRUE(patients && patients->setIndex("CODE") && patients->last());
+        recno = patients->recordNumber();
+    }
+    ui::TPatientForm* form = nullptr;
+    int tried = 0;
+    // One place of a page, found once the page is shown; false when the page has no such place.
+    const auto escapeFrom = [&](int pageIndex, const std::function<QWidget*()>& find) {
+        ui::recordWindowLinks().openPatient(recno);
+        form = qobject_cast<ui::TPatientForm*>(main.factory().form(ui::TPatientForm::FormNumber));
+        if (!form) return false;
+        QApplication::setActiveWindow(&main);
+        form->pageControl()->setCurrentIndex(pageIndex);
+        QWidget* place = find();
+        if (!place) return false;
+        if (!place->isVisible()) return true;  // a grid its page shows only with rows
+        SCOPED_TRACE(place->metaObject()->className() + (" " + place->objectName()).toStdString() +
+                     " on page " + std::to_string(pageIndex + 1));
+        place->setFocus();
+        EXPECT_TRUE(place->hasFocus());
+        ++tried;
+        QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        if (pageIndex == 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 1000));
+        } else {
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->pageControl()->currentIndex(), 0);
+        }
+        return true;
+    };
+    ASSERT_TRUE(escapeFrom(0, [&]() -> QWidget* {
+        for (auto* field : form->pageControl()->widget(0)->findChildren<QLineEdit*>())
+            if (field->isVisible() && field->isEnabled() && field->focusPolicy() != Qt::NoFocus)
+                return field;
+        return nullptr;
+    }));
+    for (int i = 0; i < form->pageControl()->count(); ++i) {
+        escapeFrom(i, [&] { return form->pageControl()->tabBar(); });
+        for (int n = 0; escapeFrom(i, [&]() -> QWidget* {
+                 QList<QWidget*> found;
+                 QWidget* page = form->pageControl()->widget(i);
+                 for (auto* tabs : page->findChildren<QTabBar*>()) found << tabs;
+                 for (auto* grid : page->findChildren<QAbstractItemView*>())
+                     if (grid->focusPolicy() != Qt::NoFocus) found << grid;
+                 return n < found.size() ? found[n] : nullptr;
+             });
+             ++n) {
+        }
+    }
+    // A field, the page tabs of every page, the family grid, the two ledger grids.
+    EXPECT_GE(tried, form->pageControl()->count() + 4);
+    if (form->isVisible()) form->close();
+}
+
+// Escape from the page tabs or a grid of any child window of the menu reaches the window as
+// from a field: the window closes, or, where its Cancel leaves another page for the first (the
+// Patient File), it shows the first page.
+TEST_F(WholeProgram, EscapeFromTabsAndGridsReachesEveryChildWindow) {
+    RunningProgram program;
+    ui::TMainForm& main = *program.main;
+    ASSERT_FALSE(program.files.StartupFailed);
+    main.show();
+    int tried = 0;
+    for (const ui::MenuLine& line : ui::MainMenuLines()) {
+        if (line.command == Command::None || kMenuItemsNotOpened.count(line.command)) continue;
+        if (!main.menuAction(line.command) || !main.menuAction(line.command)->isEnabled()) continue;
+        for (int n = 0;; ++n) {
+            {
+                ModalDismisser dismiss;
+                main.runCommand(line.command);
+                QApplication::processEvents();
+            }
+            QMdiSubWindow* child = main.mdiArea()->activeSubWindow();
+            if (!child || !child->isVisible()) break;
+            QList<QWidget*> places;
+            for (auto* tabs : child->findChildren<QTabBar*>())
+                if (tabs->isVisible()) places << tabs;
+            for (auto* grid : child->findChildren<QAbstractItemView*>())
+                if (grid->isVisible() && grid->isEnabled() && grid->focusPolicy() != Qt::NoFocus)
+                    places << grid;
+            if (n >= places.size()) {
+                child->close();
+                QApplication::processEvents();
+                break;
+            }
+            QWidget* place = places[n];
+            SCOPED_TRACE(std::string(line.caption) + ": " + place->metaObject()->className() +
+                         " " + place->objectName().toStdString());
+            auto* pages = qobject_cast<QTabWidget*>(place->parentWidget());
+            if (!pages) pages = child->findChild<QTabWidget*>();
+            if (pages && pages->isVisible() && pages->count() > 1) pages->setCurrentIndex(1);
+            QApplication::setActiveWindow(&main);
+            place->setFocus();
+            if (!place->hasFocus()) continue;
+            ++tried;
+            const QPointer<QMdiSubWindow> shown = child;
+            QTest::keyClick(main.windowHandle(), Qt::Key_Escape);
+            // A window may finish its close a moment later (after its dialogs, say).
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !shown || !shown->isVisible() ||
+                           (pages && pages->currentIndex() == 0);
+                },
+                1000));
+            if (shown && shown->isVisible()) shown->close();
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_GT(tried, 10);
 }
 
 // A long working session: bills entered with their options, estimates, claims management, batch

@@ -8,7 +8,6 @@
 
 namespace tolvenix {
 
-inline const QString kInvalidProviderMessage = QStringLiteral("Invalid provider entered.");
 inline const QString kDictationMissingMessage =
     QStringLiteral("Dragon NaturallySpeaking(r) not installed.");
 

@@ -12,7 +12,7 @@ namespace tolvenix {
 
 inline const QString kFeeFileNotExclusiveMessage =
     QStringLiteral("Cannot open fee schedule file exclusively.");
-inline const QString kInvalidFeeScheduleMessage = QStringLiteral("Invalid Fee Schedule.");
+inline const QString kInvalidAdjustedScheduleMessage = QStringLiteral("Invalid Fee Schedule.");
 inline const QString kUpdateFeeScheduleQuestion =
     QStringLiteral("Update selected fee schedule?");
 inline const QString kCalculateFirstMessage =

@@ -269,6 +269,10 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
             s = row.setBool("TAXABLE", false);
         }
         if (s && findFeeRow(code)) s = row.setBool("DEDUCT", m_fees->asBool("DEDUCT"));
+        // A new line ages from its own date, as batch payments and finance charges do: left
+        // empty, statements aged by item date would leave it out until a rebuild filled it.
+        if (s && !m_estimate && row.asDate("AGE_DATE") == 0)
+            s = row.setDate("AGE_DATE", pending.date);
         if (!s) return failed(s);
         if (onFile && findCode(code)) {
             pending.chartCode = int(std::lround(m_codes->asNumber("CHART_CODE")));

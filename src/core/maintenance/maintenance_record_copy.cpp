@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <string_view>
 
 #include "core/data/data_dictionary.h"
 #include "tolvenix/db/codepage.h"
@@ -83,6 +82,11 @@ bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating
         return to.setString(dst, !from.isBlank(src) && from.asBool(src) ? "Y" : "N").ok();
     }
     if (out.type == FieldType::Date && in.type == FieldType::Date) {
+        // A stored day its month does not have (a 31 February) is no date, as one that cannot be
+        // read at all: its day number would roll it into the next month, a date nobody typed.
+        const auto* stored =
+            reinterpret_cast<const char*>(from.recordBytes() + from.layout().offsets[size_t(src)]);
+        if (in.length == 8 && !db::isCalendarDate(stored)) return to.setBlank(dst).ok();
         return to.setDate(dst, from.asDate(src)).ok();
     }
     // A value the damaged memo file no longer holds is lost, not the row around it.
@@ -209,7 +213,7 @@ RecordCopyPlan::RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules
     }
 }
 
-bool RecordCopyPlan::convert(const FieldPair& pair, uint32_t at, uint8_t* run) const {
+void RecordCopyPlan::convert(const FieldPair& pair, uint32_t at, uint8_t* run) const {
     for (size_t k = pair.conversionsFrom; k < pair.conversionsTo; ++k) {
         const Conversion& c = m_conversions[k];
         uint8_t* p = run + (c.at - at);
@@ -226,16 +230,13 @@ bool RecordCopyPlan::convert(const FieldPair& pair, uint32_t at, uint8_t* run) c
                 break;
             case Stored::Date: {
                 auto* text = reinterpret_cast<char*>(p);
-                if (db::isCalendarDate(text)) break;
-                // Not a date at all is the empty date; a day past its month's end is
-                // the value's to settle (the next month, or no date).
-                if (db::julianFromDbf(std::string_view(text, 8)) != 0) return false;
-                std::memset(p, ' ', 8);
+                // Anything but a day of the calendar (a month 13, a 31 February) is the empty
+                // date, as the field-by-field copy makes it.
+                if (!db::isCalendarDate(text)) std::memset(p, ' ', 8);
                 break;
             }
         }
     }
-    return true;
 }
 
 bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* failure) const {
@@ -246,13 +247,12 @@ bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* fa
         if (pair.asStored) {
             const uint32_t at = offsets[size_t(pair.src)];
             const uint8_t* bytes = stored + at;
-            bool converted = true;
             if (pair.conversionsFrom < pair.conversionsTo) {
                 m_run.assign(bytes, bytes + pair.runBytes);
-                converted = convert(pair, at, m_run.data());
+                convert(pair, at, m_run.data());
                 bytes = m_run.data();
             }
-            if (converted && to.setStoredField(pair.dst, bytes, pair.run).ok()) {
+            if (to.setStoredField(pair.dst, bytes, pair.run).ok()) {
                 i += size_t(pair.run - 1);
                 continue;
             }

@@ -44,7 +44,7 @@ public:
 private:
     // How a field inside a run of stored bytes is written: as it is, or converted on the way
     // as its value would be (a logical field true or false, text with its trailing blanks
-    // tidied, a date as the day it stands for).
+    // tidied, a date the calendar does not have as the empty date).
     enum class Stored { AsIs, Logical, Text, Date };
     struct Conversion {
         size_t pair;  // index of its field pair
@@ -65,9 +65,8 @@ private:
         size_t runBytes = 0;
         size_t conversionsFrom = 0, conversionsTo = 0;  // those of the run that starts here
     };
-    // Converts the bytes of the run of `pair`, which starts at `at` in the old record, in place;
-    // false when a value needs its field's own copy.
-    bool convert(const FieldPair& pair, uint32_t at, uint8_t* run) const;
+    // Converts the bytes of the run of `pair`, which starts at `at` in the old record, in place.
+    void convert(const FieldPair& pair, uint32_t at, uint8_t* run) const;
     CopyRules m_rules;
     std::vector<FieldPair> m_pairs;
     std::vector<Conversion> m_conversions;  // in field order

@@ -22,12 +22,16 @@ QString RunNotFinishedMessage(const QString& runName) {
     return QStringLiteral("%1 did not finish. The message before this one says why.").arg(runName);
 }
 
-QString ResetIncomplete(int count, const QString& firstRows) {
+QString ResetIncomplete(int count, const QString& firstRows, bool diskFull) {
+    const QString advice =
+        diskFull ? QStringLiteral("Disk full during Reset Balances. Run Reset Balances again when "
+                                  "the disk has room.")
+                 : QStringLiteral(
+                       "Run Reset Balances again when no other workstation uses the practice.");
     return QStringLiteral(
-               "Reset Balances could not change %1 row(s), so some totals are not right:\n%2\n"
-               "Run Reset Balances again when no other workstation uses the practice.")
+               "Reset Balances could not change %1 row(s), so some totals are not right:\n%2\n%3")
         .arg(count)
-        .arg(firstRows);
+        .arg(firstRows, advice);
 }
 
 QString ResetRowFailed(const QString& fileName, int record, const QString& reason) {

@@ -63,8 +63,10 @@ inline const QString kResettingBills = QStringLiteral("Resetting billing balance
 inline const QString kCheckingDuplicates = QStringLiteral("Checking for duplicate billings");
 inline const QString kProcessingDetail = QStringLiteral("Processing transaction detail");
 inline const QString kProcessingTotals = QStringLiteral("Processing invoice totals");
-// The end of a balance reset that could not change every row: the count, then the first rows.
-QString ResetIncomplete(int count, const QString& firstRows);
+// The end of a balance reset that could not change every row: the count, then the first rows,
+// then what to do: with `diskFull` (some row could not be written for want of room) the disk is
+// said to be full, otherwise another workstation is the likely cause.
+QString ResetIncomplete(int count, const QString& firstRows, bool diskFull);
 // One row the reset could not change: file, record number (0: a new row) and the reason.
 QString ResetRowFailed(const QString& fileName, int record, const QString& reason);
 

@@ -80,9 +80,25 @@ db::Status ReminderListFind::find(const QString& text) {
         if (!found) return found.status();
         if (*found) return {};
     }
-    KeyBuilder nearest;
-    nearest.code("G", 1).text(typed);
-    return seekNearest(m_reminders, nearest);
+    // Nothing begins with it: the row of the least code above the text, of whichever kind. A
+    // nearest key that falls into the next kind's rows is no match; none at all leaves the
+    // cursor past its end, so text past every code chooses nothing.
+    uint32_t nearestRow = 0;
+    std::string nearestCode;
+    for (const char* kind : {"G", "P", "S"}) {
+        KeyBuilder key;
+        key.code(kind, 1).text(typed);
+        if (db::Status s = seekNearest(m_reminders, key); !s) return s;
+        if (m_reminders.eof() || m_reminders.asString("CLIENTTYPE") != kind) continue;
+        const std::string code = m_reminders.asString("CLIENT");
+        if (nearestRow == 0 || code < nearestCode) {
+            nearestRow = m_reminders.recordNumber();
+            nearestCode = code;
+        }
+    }
+    if (nearestRow != 0) return m_reminders.goTo(nearestRow);
+    if (db::Status s = m_reminders.last(); !s) return s;
+    return m_reminders.isEmpty() ? db::Status{} : m_reminders.next();
 }
 
 int RememberedListSort(TFileForm& files, const char* listField) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/invoice_status.h"
 #include "core/data/rules/held_rows.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/running_totals.h"
@@ -26,12 +27,18 @@ struct PartyFile {
     Rule rule;  // the data module's rule on post of the file, run on each re-pointed row
 };
 
+// A bill billed to the patient is aged against its responsible party: its status rule moves the
+// aging party with the change, so a statement run before the bill is saved again ages it right.
+db::Status billStatus(TFileForm&, db::Cursor& bill) {
+    return UpdateInvoiceStatus(bill);
+}
+
 const PartyFile kPartyFiles[] = {
     {TableNo::Appt, kApptInUseMessage, ApptBeforePost},
     {TableNo::Task, kTaskInUseMessage, TaskBeforePost},
     {TableNo::Recall, kReminderInUseMessage, RecallBeforePost},
     // Bills and their lines keep their totals: re-pointing must not add a line twice.
-    {TableNo::Invoice, kBillInUseMessage, nullptr},
+    {TableNo::Invoice, kBillInUseMessage, billStatus},
     {TableNo::Tran, kBillLineInUseMessage, nullptr},
 };
 

@@ -73,7 +73,7 @@ TEST_F(BillOptions, EveryStoringCloseChecksTheProvider) {
         type(form, "EMPLOYEE", "");
         form->reject();  // the close box
         stayed = form->isVisible();
-        EXPECT_EQ(m_messages.lastText(), kInvalidProviderMessage);
+        EXPECT_EQ(m_messages.lastText(), "Invalid provider entered.");
         form->OKClick();
         stayed = stayed && form->isVisible();
         type(form, "EMPLOYEE", "DRA");

@@ -84,29 +84,49 @@ TEST_F(CodeListWindow, DeleteRefusesACodeInUseAndRemovesAFreeOne) {
     EXPECT_TRUE(moveTo(m_practice[TableNo::Code], "CODE", "D2740"));
 }
 
-// Text past the last code, by code and by description: no row is shown chosen, and neither OK
-// nor Edit takes one; a row the user then picks is taken.
+// Text past the last code, by code and by description, in the whole list, the short list and
+// the payment codes: no row is shown chosen, and neither OK nor Edit takes one; a row the user
+// then picks is taken. The short list and the payments narrow the list, so they show no row.
 TEST_F(CodeListWindow, TextPastTheLastCodeChoosesNothing) {
-    for (const int sort : {0, 1}) {
-        SCOPED_TRACE(sort);
-        ui::TCodeList list(m_practice.files);
-        list.Maintenance = true;
-        uint32_t opened = 99;
-        list.openCodeForm = [&](uint32_t recno) { opened = recno; };
-        onNextModal<ui::TCodeList>([&](ui::TCodeList* l) {
-            l->ComboBoxSort->setCurrentIndex(sort);
-            find(l, "ZZZZ");
-            EXPECT_FALSE(l->DBGrid1->selectionModel()->hasSelection());
-            l->OKClick();
-            l->EditClick();
-            EXPECT_TRUE(l->isVisible());
-            EXPECT_EQ(opened, 99u);
-            l->DBGrid1->setCurrentIndex(l->DBGrid1->model()->index(0, 0));
-            l->EditClick();
-        });
-        list.exec();
-        EXPECT_NE(opened, 99u);
-        EXPECT_NE(opened, 0u);
+    // Every code on the short list, so that its range has rows to type past.
+    db::Cursor& codes = m_practice[TableNo::Code];
+    for (db::Status st = codes.first(); st && !codes.eof(); st = codes.next())
+        ASSERT_TRUE(codes.edit() && codes.setString("SHORT_LIST", "Y") && codes.post());
+    enum class View { All, ShortList, Payments };
+    for (const View view : {View::All, View::ShortList, View::Payments}) {
+        for (const int sort : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "view " << int(view) << " sort " << sort);
+            ui::TCodeList list(m_practice.files);
+            list.Maintenance = true;
+            uint32_t opened = 99;
+            bool picked = false;
+            list.openCodeForm = [&](uint32_t recno) { opened = recno; };
+            onNextModal<ui::TCodeList>([&](ui::TCodeList* l) {
+                l->ComboBoxSort->setCurrentIndex(sort);
+                if (view == View::ShortList) l->CheckBoxShort->setChecked(true);
+                if (view == View::Payments) l->CheckBoxPayments->setChecked(true);
+                find(l, "ZZZZ");
+                EXPECT_FALSE(l->DBGrid1->selectionModel()->hasSelection());
+                EXPECT_EQ(l->DBGrid1->model()->rowCount() > 0, view == View::All);
+                l->OKClick();
+                // Edit on a view without rows is New, which a range that matches nothing leaves.
+                if (view == View::All) l->EditClick();
+                EXPECT_TRUE(l->isVisible());
+                EXPECT_EQ(opened, 99u);
+                if (l->DBGrid1->model()->rowCount() > 0) {
+                    picked = true;
+                    l->DBGrid1->setCurrentIndex(l->DBGrid1->model()->index(0, 0));
+                    l->EditClick();
+                } else {
+                    l->reject();
+                }
+            });
+            list.exec();
+            if (picked) {
+                EXPECT_NE(opened, 99u);
+                EXPECT_NE(opened, 0u);
+            }
+        }
     }
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
 }

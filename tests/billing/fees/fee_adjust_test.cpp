@@ -1,8 +1,19 @@
-// The fee adjustment: the new fee with its rounding, and Save writing only proposed fees.
+// The fee adjustment: the new fee with its rounding, Save writing only proposed fees, the
+// window's refusal of a schedule not on file, and the schedule list's find.
 #include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 
 #include "billing/billing_practice.h"
 #include "billing/fees/fee_adjust.h"
+#include "billing/ui/fees/fee_adjust_form.h"
+#include "billing/ui/fees/fee_list.h"
+#include "core/shell/messages.h"
+#include "core/test_app.h"
 
 namespace tolvenix::test {
 namespace {
@@ -60,6 +71,43 @@ protected:
 
     PracticeFiles m_practice = MakeBillingFiles();
 };
+
+// The window's own text, not the patient window's "Invalid fee schedule." of the same meaning.
+TEST_F(FeeAdjust, AScheduleNotOnFileIsRefusedWithTheWindowsOwnText) {
+    EnsureTestApplication();
+    ScriptedMessages messages;
+    ui::TFeeAdjustForm form(m_practice.files);
+    ASSERT_TRUE(form.FormSetup());
+    form.EditSchedule->setText(QStringLiteral("NOPE"));
+    emit form.EditSchedule->editingFinished();
+    form.BitBtnCalculate->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.lastText(), "Invalid Fee Schedule.");
+    form.close();
+}
+
+// The schedule list, by code and by description: text past the last schedule chooses none and
+// OK takes none; a row the user then picks is taken.
+TEST_F(FeeAdjust, TheScheduleListPastItsLastScheduleChoosesNone) {
+    EnsureTestApplication();
+    ScriptedMessages messages;
+    for (const int sort : {0, 1}) {
+        SCOPED_TRACE(sort);
+        ui::TFeeList list(m_practice.files);
+        list.show();
+        list.ComboBoxSort->setCurrentIndex(sort);
+        list.EditFind->setText(QStringLiteral("ZZZZ"));
+        emit list.EditFind->textEdited(list.EditFind->text());
+        EXPECT_FALSE(list.DBGrid1->selectionModel()->hasSelection());
+        list.OKClick();
+        EXPECT_TRUE(list.isVisible());
+        list.DBGrid1->setCurrentIndex(list.DBGrid1->model()->index(0, 0));
+        list.OKClick();
+        EXPECT_FALSE(list.isVisible());
+        EXPECT_EQ(list.ResultCode(), ui::ResultDialog::kAccept);
+    }
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+}
 
 TEST_F(FeeAdjust, ShowsOnlyProcedureRowsOfTheSchedule) {
     FeeAdjustSession session(m_practice.files);

@@ -144,7 +144,7 @@ TEST_F(BalanceResetTest, AFailedReadOfTheLinesPutsNoTotalInPlace) {
 }
 
 // The rebuilt tax line carries the provider bill entry gives it: that of the bill's first line
-// in item order that has one, else the bill's own provider.
+// in item order that has one, else the bill's own provider; it ages from the bill's date.
 TEST_F(BalanceResetTest, TheRebuiltTaxLineCarriesTheBillsProvider) {
     for (const char* provider : {"RDH", "DDS"}) {
         auto s = session();
@@ -174,9 +174,66 @@ TEST_F(BalanceResetTest, TheRebuiltTaxLineCarriesTheBillsProvider) {
 
     ASSERT_TRUE(reset()) << messages.lastText().toStdString();
     std::vector<std::string> taxLines;
-    for (const std::string& row : rowsOf(TableNo::Tran, {"TAXFLAG", "INVOICE", "EMPLOYEE", "EXTENDED"}))
+    for (const std::string& row :
+         rowsOf(TableNo::Tran, {"TAXFLAG", "INVOICE", "EMPLOYEE", "EXTENDED", "AGE_DATE"}))
         if (row.starts_with("Y ")) taxLines.push_back(row);
-    EXPECT_EQ(taxLines, (std::vector<std::string>{"Y 1 RDH 0.63", "Y 2 DDS 0.63"}));
+    // Aged from the bill's date, as bill entry's tax line.
+    EXPECT_EQ(taxLines,
+              (std::vector<std::string>{"Y 1 RDH 0.63 20240304", "Y 2 DDS 0.63 20240304"}));
+}
+
+// A reset that a full disk stops at any point of its writing says the disk is full, not that
+// another workstation may be in the way, and puts none of its totals in place.
+TEST_F(BalanceResetTest, AResetStoppedByAFullDiskSaysTheDiskIsFull) {
+    addBillsAndLines({{"1005", "SMITH1", "SMITH1"}, {"1006", "JONES1", "G1"}},
+                     {{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
+                      {"1005", "SMITH1", "SMITH1", "PAY", "-30"},
+                      {"1006", "JONES1", "G1", "EXAM", "80"}});
+    const auto billTotals = [&] { return rowsOf(TableNo::Invoice, {"INVOICE", "CHARGES"}); };
+    // A reset from stale totals (so that one put in place shows), its tables all opened through
+    // a file system whose disk is full from the given write on (none: never); the writes made.
+    const auto resetFromStale = [&](int fullFrom, bool* ranThrough) {
+        auto bills = own(TableNo::Invoice);
+        for (db::Status s = bills->first(); s && !bills->eof(); s = bills->next())
+            EXPECT_TRUE(bills->edit() && bills->setNumber("CHARGES", 1) && bills->post());
+        bills.reset();
+        practice.files.closeAll();
+        db::FaultInjectingFileSystem fs;
+        if (fullFrom > 0) fs.injectAt(fullFrom, db::FaultInjectingFileSystem::Fault::DiskFull, true);
+        practice.files.FileSystem = &fs;
+        *ranThrough = reset();
+        practice.files.closeAll();
+        practice.files.FileSystem = &db::FileSystem::posix();
+        return fs.writes();
+    };
+    // The first reset also writes every line again; the ones after it only what they rewrite.
+    bool ranThrough = false;
+    resetFromStale(0, &ranThrough);
+    ASSERT_TRUE(ranThrough) << messages.lastText().toStdString();
+    const int writes = resetFromStale(0, &ranThrough);
+    ASSERT_TRUE(ranThrough) << messages.lastText().toStdString();
+    const auto sound = billTotals();
+    int incomplete = 0;
+    for (int from = 1; from <= writes; ++from) {
+        SCOPED_TRACE(from);
+        messages.clear();
+        resetFromStale(from, &ranThrough);
+        EXPECT_FALSE(ranThrough);
+        ASSERT_FALSE(messages.shown().isEmpty());
+        const QString text = messages.lastText();
+        EXPECT_FALSE(text.contains("no other workstation")) << text.toStdString();
+        if (text.startsWith("Reset Balances could not change")) {
+            ++incomplete;
+            EXPECT_TRUE(text.endsWith("\nDisk full during Reset Balances. Run Reset Balances "
+                                      "again when the disk has room."))
+                << text.toStdString();
+        }
+        const auto after = billTotals();
+        const auto stale =
+            std::vector<std::string>{"1005 1.00", "1006 1.00"};  // as resetFromStale left them
+        EXPECT_TRUE(after == stale || after == sound);
+    }
+    EXPECT_GT(incomplete, 0);
 }
 
 // Killed at any rename of its swap (a child process ends on the spot), the reset leaves bills,

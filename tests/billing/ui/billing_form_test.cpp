@@ -324,6 +324,39 @@ TEST_F(BillingWindow, TheItemPaymentDialogStaysOpenOnABadCode) {
     EXPECT_EQ(form->session()->values().totals.charges, 95);
 }
 
+// A line typed into the grid and the line of an item payment age from their own dates, as batch
+// payments and finance charges do: an empty aging date would leave them out of a statement or
+// ledger aged by item date, and a settled bill would print with a balance.
+TEST_F(BillingWindow, NewLinesAgeFromTheirOwnDates) {
+    typeHeader("SMITH1");
+    ASSERT_TRUE(form->OpenBill());
+    type(0, BillLinesModel::Code, "EXAM");
+    type(0, BillLinesModel::Date, "3/1/2024");
+    type(0, BillLinesModel::Amount, "120");
+    ASSERT_TRUE(form->session()->PostLine());
+    db::Cursor& lines = form->session()->lines();
+    EXPECT_EQ(lines.asString("AGE_DATE"), "20240301");
+    const uint32_t charge = lines.recordNumber();
+    ui::TItemPayForm dialog(*form->session(), practice.files, charge, 1, "DDS", form);
+    dialog.EditAmount->setText("(120.00)");
+    dialog.EditCode->setText("ADJ");
+    dialog.EditPaymentDate->setDateText("03/05/2024");
+    dialog.EditAgingDate->setDateText("03/06/2024");
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << messages.lastText().toStdString();
+    ASSERT_TRUE(form->BitBtnNewClick());
+
+    auto stored = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(stored.ok());
+    std::vector<std::string> rows;
+    for (db::Status st = (*stored)->first(); st && !(*stored)->eof(); st = (*stored)->next())
+        rows.push_back((*stored)->asString("CODE") + " " + (*stored)->asString("DATE") + " " +
+                       (*stored)->asString("AGE_DATE"));
+    // The charge takes the patient aging date the payment gives it.
+    EXPECT_EQ(rows, (std::vector<std::string>{"EXAM 20240301 20240306", "ADJ 20240305 20240305"}));
+    EXPECT_EQ(bill("1", "BALANCE"), "0.00");
+}
+
 TEST_F(BillingWindow, AnEstimateWindowWorksOnTheEstimateFilesOnly) {
     form->session()->CancelLine();
     form->EstimateMode = true;

@@ -1,6 +1,8 @@
 // The batch windows: each runs from its buttons on a small practice.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -67,6 +69,30 @@ TEST_F(PaymentWindows, BatchPaymentStartsInTheGridAndWritesOnNew) {
     EXPECT_EQ(linesOf("PAY"), 1);
     EXPECT_EQ(bill("1", "BALANCE"), "60.00");
     EXPECT_TRUE(form.EditAmount->text().isEmpty());  // nothing left to carry
+}
+
+// A payment applied by line with View Detail, New pressed with the focus in the lines: it is
+// written once, and the window waits for the next patient without starting a payment for none.
+TEST_F(PaymentWindows, NewAfterApplyingByLineStartsNoPaymentWithoutAPatient) {
+    ui::TApplyPaymentsForm form(practice.files);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.EditPatient->setText("SMITH1");
+    form.EditPaymentCode->setText("PAY");
+    form.EditWriteOffCode->setText("WO");
+    form.EditAmount->setText("40");
+    ASSERT_TRUE(form.SetData());
+    form.CheckBoxDetail->setChecked(true);
+    ASSERT_EQ(form.GridLines->rowCount(), 1);
+    form.GridLines->setFocus();
+    ASSERT_TRUE(form.GridLines->hasFocus());
+    form.GridLines->item(0, 6)->setText("40");
+    form.BitBtnNew->click();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_FALSE(form.started());
+    EXPECT_TRUE(form.EditPatient->hasFocus());
+    EXPECT_EQ(linesOf("PAY"), 1);
+    EXPECT_EQ(bill("1", "BALANCE"), "60.00");
 }
 
 // Both grids of the batch payment window size each column to its title and its figures:

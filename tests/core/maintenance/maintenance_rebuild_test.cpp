@@ -135,7 +135,8 @@ TEST(RebuildAssignments, BlankFlagsOfTheCurrentLayoutTakeAccept) {
 }
 
 // A rebuild writes each field as its value reads: text without trailing NULs, a date as the day
-// it stands for (none when it is not a date); what lies inside the text stays.
+// it stands for, none when the calendar has no such day (a month 13, a 31 February: never the
+// next month's day, which nobody typed); what lies inside the text stays.
 TEST(RebuildValues, TextAndDatesAreWrittenAsTheirValuesRead) {
     using namespace std::string_literals;
     struct Case {
@@ -144,11 +145,14 @@ TEST(RebuildValues, TextAndDatesAreWrittenAsTheirValuesRead) {
     };
     const Case cases[] = {
         {"Smith\0\0\0"s, "A\0B"s, "20240229", "Smith", "A\0B"s, "20240229"},
-        {std::string(30, '\0'), "Ann", "20230229", "", "Ann", "20230301"},
+        {std::string(30, '\0'), "Ann", "20230229", "", "Ann", ""},
         {"O'Neil", "  Jo", "2024AB01", "O'Neil", "  Jo", ""},
         {"Lee", "Kim", "00000101", "Lee", "Kim", ""},
         {"Park", "Min", std::string(8, '\0'), "Park", "Min", ""},
-        {"Ng", "Al", "20240431", "Ng", "Al", "20240501"},
+        {"Ng", "Al", "20240431", "Ng", "Al", ""},
+        {"Roe", "Bo", "20260231", "Roe", "Bo", ""},
+        {"Fox", "Cy", "20261301", "Fox", "Cy", ""},
+        {"Day", "Di", "20261231", "Day", "Di", "20261231"},
     };
     TestPractice practice;
     practice.createAll();

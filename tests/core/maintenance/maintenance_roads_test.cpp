@@ -301,10 +301,13 @@ TEST_F(BalanceResetRun, MissingRowsAreSummedUpAndARowItCannotChangeFailsTheRun) 
     EXPECT_EQ(m_messages.shown().last().kind, MessageKind::Error);
     const QString file = QFileInfo(tablePath(TableNo::Tran)).fileName();
     EXPECT_TRUE(m_messages.lastText().startsWith(
-        MaintenanceText::ResetIncomplete(1, MaintenanceText::ResetRowFailed(file, 2, ""))
+        MaintenanceText::ResetIncomplete(1, MaintenanceText::ResetRowFailed(file, 2, ""), false)
             .section(':', 0, 0)))
         << m_messages.lastText().toStdString();
     EXPECT_TRUE(m_messages.lastText().contains(file + ", record 2:"))
+        << m_messages.lastText().toStdString();
+    EXPECT_TRUE(m_messages.lastText().endsWith(
+        "\nRun Reset Balances again when no other workstation uses the practice."))
         << m_messages.lastText().toStdString();
 }
 

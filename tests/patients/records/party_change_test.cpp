@@ -79,6 +79,42 @@ TEST_F(PartyChange, ToSelfRepointsEveryRowAndMovesTheBillsWithTheirTax) {
     EXPECT_EQ(valueOf(TableNo::Invoice, "INVOICE", "1", "CHARGES"), "80.00");
 }
 
+// A bill billed to the patient is aged against the new party at once; one aged against its
+// insurer stays with the insurer.
+TEST_F(PartyChange, TheBillsAgingPartyMovesWithTheChange) {
+    add(TableNo::Invoice, {{"INVOICE", "5"},
+                           {"PATIENT", "1"},
+                           {"CLIENTTYPE", "G"},
+                           {"CLIENT", "GUAR"},
+                           {"BILL_PAT", "T"},
+                           {"CHARGES", "40"},
+                           {"BALANCE", "40"},
+                           {"AGING_TYPE", "P"},
+                           {"AGING_CODE", "GUAR"},
+                           {"AGING_SUB", "1"}});
+    add(TableNo::Invoice, {{"INVOICE", "6"},
+                           {"PATIENT", "1"},
+                           {"CLIENTTYPE", "G"},
+                           {"CLIENT", "GUAR"},
+                           {"INS1_CODE", "DELTA"},
+                           {"INS1_BILL", "T"},
+                           {"BILL_PAT", "T"},
+                           {"CHARGES", "60"},
+                           {"BALANCE", "60"},
+                           {"AGING_TYPE", "I"},
+                           {"AGING_CODE", "DELTA"},
+                           {"AGING_SUB", "1"}});
+    auto row = editPatient("1", {{"CLIENTTYPE", "S"}});
+    ASSERT_TRUE(ChangeResponsibleParty(files, *row, "G", "GUAR").ok());
+    const auto aging = [&](const char* bill) {
+        return valueOf(TableNo::Invoice, "INVOICE", bill, "AGING_TYPE") + " " +
+               valueOf(TableNo::Invoice, "INVOICE", bill, "AGING_CODE");
+    };
+    EXPECT_EQ(aging("5"), "P 1");
+    EXPECT_EQ(aging("6"), "I DELTA");
+    EXPECT_EQ(valueOf(TableNo::Invoice, "INVOICE", "5", "BALANCE"), "40.00");
+}
+
 TEST_F(PartyChange, ChargesAndPaymentsThatCancelOutStillMove) {
     add(TableNo::Patient, {{"CODE", "HEAD"}, {"CLIENTTYPE", "S"}, {"CLIENT", "HEAD"}});
     auto bills = own(TableNo::Invoice);

@@ -315,21 +315,26 @@ TEST_F(ListDamage, ARefusedRepairIsOfferedAgainAtTheNextFind) {
     }
 }
 
-// Text past the last key, in every list with a find box: no row is shown chosen, OK and Enter
-// take none and Edit opens nothing; a row the user then picks is taken.
-TEST_F(ListDamage, TextPastTheLastKeyChoosesNothingInEveryList) {
+// Text past the last key, in every sort of every list with a find box: no row is shown chosen,
+// OK and Enter take none and Edit opens nothing; a row the user then picks is taken. A sort that
+// seeks keeps its rows shown; one that narrows shows none. The tables also hold rows of another
+// kind after those a view or a party's kind leads to, which a nearest key must not fall into.
+TEST_F(ListDamage, TextPastTheLastKeyChoosesNothingInEverySortOfEveryList) {
+    using Make = std::function<TListWindow*(TFileForm&, ui::WindowFactory&)>;
     struct Case {
         const char* name;
         int sort;
-        std::function<TListWindow*(TFileForm&, ui::WindowFactory&)> make;
+        const char* typed;
+        int rowsShown;
+        Make make;
     };
-    const auto patients = [](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
+    const Make patients = [](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
         factory.setCreator(ui::TPatientList::PatientFormNumber, [] { return nullptr; });
         auto* list = new ui::TPatientList(files, &factory);
         list->HandBackNewEdit = true;  // the chosen action shows as the result
         return list;
     };
-    const auto contacts = [](ContactView view) {
+    const auto contacts = [](ContactView view) -> Make {
         return [view](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
             factory.setCreator(ui::TContactList::AddressFormNumber, [] { return nullptr; });
             auto* list = new ui::TContactList(files, &factory);
@@ -339,27 +344,70 @@ TEST_F(ListDamage, TextPastTheLastKeyChoosesNothingInEveryList) {
             return list;
         };
     };
+    const Make employees = [](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
+        return new ui::TEmployeeList(files, &factory);
+    };
+    const Make reminders = [](TFileForm& files, ui::WindowFactory&) -> TListWindow* {
+        return new ui::TRecallList(files);
+    };
     const Case cases[] = {
-        {"patients by code", int(PatientListSort::Code), patients},
-        {"patients by zip", int(PatientListSort::Zip), patients},
-        {"addresses", int(ContactListSort::Code), contacts(ContactView::AllRecords)},
-        {"insurers", int(ContactListSort::Company), contacts(ContactView::Insurance)},
-        {"employees", int(EmployeeListSort::Code),
-         [](TFileForm& files, ui::WindowFactory& factory) -> TListWindow* {
-             return new ui::TEmployeeList(files, &factory);
-         }},
-        {"reminders", int(ReminderListSort::Patient),
-         [](TFileForm& files, ui::WindowFactory&) -> TListWindow* {
-             return new ui::TRecallList(files);
-         }},
+        {"patients by code", int(PatientListSort::Code), "ZZZZ", 3, patients},
+        {"patients by name", int(PatientListSort::Name), "ZZZZ", 0, patients},
+        {"patients by name and first name", int(PatientListSort::Name), "ZZZZ, A", 0, patients},
+        {"patients by SS", int(PatientListSort::SocialSecurity), "999", 3, patients},
+        {"patients by zip", int(PatientListSort::Zip), "ZZZZ", 3, patients},
+        {"patients by birth date", int(PatientListSort::BirthDate), "12312099", 0, patients},
+        {"patients by home phone", int(PatientListSort::HomePhone), "9999999999", 0, patients},
+        {"patients by address", int(PatientListSort::Address), "ZZZZ", 0, patients},
+        {"addresses by code", int(ContactListSort::Code), "ZZZZ", 4,
+         contacts(ContactView::AllRecords)},
+        {"addresses by name", int(ContactListSort::Name), "ZZZZ", 4,
+         contacts(ContactView::AllRecords)},
+        {"addresses by company", int(ContactListSort::Company), "ZZZZ", 4,
+         contacts(ContactView::AllRecords)},
+        {"insurers by code", int(ContactListSort::Code), "ZZZZ", 3,
+         contacts(ContactView::Insurance)},
+        {"insurers by name", int(ContactListSort::Name), "ZZZZ", 3,
+         contacts(ContactView::Insurance)},
+        {"insurers by company", int(ContactListSort::Company), "ZZZZ", 3,
+         contacts(ContactView::Insurance)},
+        {"employees by code", int(EmployeeListSort::Code), "ZZZZ", 3, employees},
+        {"employees by name", int(EmployeeListSort::Name), "ZZZZ", 3, employees},
+        {"employees by name and first name", int(EmployeeListSort::Name), "ZZZZ, A", 3,
+         employees},
+        {"reminders by client", int(ReminderListSort::Client), "ZZZZ", 3, reminders},
+        {"reminders by patient", int(ReminderListSort::Patient), "ZZZZ", 3, reminders},
     };
     PatientsPracticeFiles practice;
-    for (const char* code : {"ADAMS00001", "BAKER00001"}) {
-        practice.add(TableNo::Patient, {{"CODE", code}, {"LASTNAME", "Last"}, {"ZIP", "12345"}});
-        practice.add(TableNo::Contact, {{"CODE", code}, {"COMPANY", code}, {"TYPE", "I"}});
-        practice.add(TableNo::Employee, {{"EMPLOYEE", code}, {"TITLE", code}});
-        practice.add(TableNo::Recall, {{"CLIENTTYPE", "S"}, {"CLIENT", code}, {"PATIENT", code}});
+    // One party of each kind, the guarantor's code first: in the reminders' tag of kind and
+    // code, text past the guarantors' codes runs into the other kinds' reminders.
+    const struct {
+        const char* code;
+        const char* kind;
+    } parties[] = {{"ADAMS00001", "G"}, {"ALLEN00002", "P"}, {"BAKER00001", "S"}};
+    for (const auto& party : parties) {
+        const QString code = QString::fromLatin1(party.code);
+        practice.add(TableNo::Patient, {{"CODE", code},
+                                        {"LASTNAME", code},
+                                        {"FIRSTNAME", "Bo"},
+                                        {"SS", "123-45-6789"},
+                                        {"ZIP", "12345"},
+                                        {"BIRTHDATE", "1/1/1980"},
+                                        {"PHONE_HOME", "(555)123-4567"},
+                                        {"ADDRESS1", "1 Main St"}});
+        practice.add(TableNo::Contact, {{"CODE", code},
+                                        {"LASTNAME", code},
+                                        {"FIRSTNAME", "Bo"},
+                                        {"COMPANY", code},
+                                        {"TYPE", "I"}});
+        practice.add(TableNo::Employee,
+                     {{"EMPLOYEE", code}, {"LASTNAME", code}, {"FIRSTNAME", "Bo"}});
+        practice.add(TableNo::Recall,
+                     {{"CLIENTTYPE", QString::fromLatin1(party.kind)}, {"CLIENT", code}, {"PATIENT", code}});
     }
+    // A physician, after the insurers in every tag that the type leads.
+    practice.add(TableNo::Contact,
+                 {{"CODE", "AAA"}, {"LASTNAME", "AAA"}, {"COMPANY", "AAA"}, {"TYPE", "P"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMessages messages;
@@ -368,15 +416,18 @@ TEST_F(ListDamage, TextPastTheLastKeyChoosesNothingInEveryList) {
         list->show();
         list->sortBox()->setCurrentIndex(c.sort);
         list->findEdit()->setFocus();
-        QTest::keyClicks(list->findEdit(), "ZZZZ");
+        list->findEdit()->home(false);
+        QTest::keyClicks(list->findEdit(), c.typed);
         EXPECT_FALSE(list->grid()->selectionModel()->hasSelection());
-        EXPECT_EQ(list->model()->rowCount(), 2);
+        EXPECT_EQ(list->model()->rowCount(), c.rowsShown);
         QTest::keyClick(list->findEdit(), Qt::Key_Return);
         list->okButton()->click();
-        if (list->editButton()->isVisible()) list->editButton()->click();
+        // Edit on a view without rows is New, which a range that matches nothing leaves.
+        if (c.rowsShown > 0 && list->editButton()->isVisible()) list->editButton()->click();
         EXPECT_TRUE(list->isVisible());
         EXPECT_EQ(list->ResultCode(), 0);
         EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+        if (c.rowsShown == 0) continue;
         // A row the user then picks is taken.
         list->grid()->setCurrentIndex(list->model()->index(1, 0));
         list->okButton()->click();

@@ -127,7 +127,7 @@ TEST_F(PatientWindow, ARefusedNewPatientStaysOnPageOneWithTheFirstFailingMessage
     type(edit(*form, "LASTNAME"), "Doe");
     type(edit(*form, "PROVIDER"), "NOBODY");
     choosePage(*form, "TabSheetPage2");
-    EXPECT_EQ(messages.lastText(), kInvalidProviderMessage);
+    EXPECT_EQ(messages.lastText(), "Invalid provider code.");
     EXPECT_EQ(form->pageControl()->currentIndex(), 0);
     EXPECT_EQ(form->patientSource()->state(), ui::DataSetState::Insert);
     EXPECT_EQ(valueOf(TableNo::Patient, "CODE", "NEW02", "LASTNAME"), "<none>");

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "billing/bill_list/bill_options_rules.h"
+#include "billing/ledger/bill_texts.h"
 #include "billing/ui/bill_list/bill_history_form.h"
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/data/engine_failure.h"
@@ -147,7 +148,7 @@ bool TBillOptionsForm::storeBill() {
     if (!*provider) {
         PageControl1->setCurrentIndex(PageBilling);
         if (QWidget* provider = control("EMPLOYEE")) provider->setFocus();
-        Messages::error(kInvalidProviderMessage);
+        Messages::error(BillText::kInvalidProvider);
         return false;
     }
     db::Status s = m_source->post();

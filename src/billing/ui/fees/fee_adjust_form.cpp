@@ -213,7 +213,7 @@ void TFeeAdjustForm::ScheduleListClick() {
 void TFeeAdjustForm::CalculateClick() {
     showSchedule();
     if (m_session->schedule().isEmpty()) {
-        Messages::error(kInvalidFeeScheduleMessage);
+        Messages::error(kInvalidAdjustedScheduleMessage);
         EditSchedule->setFocus();
         return;
     }
@@ -266,7 +266,7 @@ bool TFeeAdjustForm::scheduleReady() {
         }
     }
     if (!m_session->schedule().isEmpty()) return true;
-    Messages::error(kInvalidFeeScheduleMessage);
+    Messages::error(kInvalidAdjustedScheduleMessage);
     EditSchedule->setFocus();
     return false;
 }

@@ -277,6 +277,9 @@ bool TApplyPaymentsForm::started() const {
 }
 
 void TApplyPaymentsForm::FormSetup() {
+    // The focus goes to the patient first: left in a grid or on a button that the set-up hides,
+    // it would pass to the bills' grid, whose entry starts a payment for no patient.
+    EditPatient->setFocus();
     EditPatient->clear();
     EditBill->clear();
     EditDate->setDateText(shortDateText(SystemDate().date()));
