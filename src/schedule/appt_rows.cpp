@@ -114,7 +114,7 @@ db::Result<QList<ApptSlot>> ReadDaySingles(db::Cursor& appt, db::Cursor* code,
     const int32_t julian = JulianOfYmd(ymd);
     const std::string code10 = employee.left(10).trimmed().toStdString();
     FirstFailure colors;
-    for (db::Status s; !appt.eof(); s = appt.next()) {
+    for (db::Status s; !s || !appt.eof(); s = appt.next()) {
         if (!s) return s;
         if (int(appt.asNumber("REPEAT")) != 0 || appt.asString("EMPLOYEE") != code10 ||
             appt.asDate("DATE") != julian)
@@ -135,7 +135,7 @@ db::Result<QList<RepeatAppt>> LoadSeries(db::Cursor& appt, const QString& employ
                            db::SeekMode::Nearest);
     if (!found) return found.status();
     const std::string code10 = employee.left(10).trimmed().toStdString();
-    for (db::Status s; !appt.eof(); s = appt.next()) {
+    for (db::Status s; !s || !appt.eof(); s = appt.next()) {
         if (!s) return s;
         if (int(appt.asNumber("REPEAT")) != 0 && appt.asString("EMPLOYEE") == code10)
             series.append(SeriesFromAppt(appt));

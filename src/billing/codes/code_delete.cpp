@@ -24,7 +24,7 @@ RuleOutcome firstReferringRow(TFileForm& files, int table,
                                    db::AccessMode::ReadOnly);
     if (!opened) return RuleOutcome::failed(opened.status());
     db::Cursor& rows = **opened;
-    for (db::Status s = rows.first(); !rows.eof() && !rows.isEmpty(); s = rows.next()) {
+    for (db::Status s = rows.first(); !s || (!rows.eof() && !rows.isEmpty()); s = rows.next()) {
         if (!s) return RuleOutcome::failed(s);
         if (QString message = refers(rows); !message.isEmpty())
             return RuleOutcome::refuse(message);

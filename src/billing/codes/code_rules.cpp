@@ -56,7 +56,7 @@ db::Status keepFeeRow(db::Cursor& details, db::Cursor& code, const std::string& 
 
 db::Status forEachSchedule(db::Cursor& schedules,
                            const std::function<db::Status(const std::string&)>& act) {
-    for (db::Status s = schedules.first(); !schedules.eof() && !schedules.isEmpty();
+    for (db::Status s = schedules.first(); !s || (!schedules.eof() && !schedules.isEmpty());
          s = schedules.next()) {
         if (!s) return s;
         if (db::Status done = act(schedules.asString("FEE_CODE")); !done) return done;

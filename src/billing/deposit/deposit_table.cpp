@@ -125,7 +125,7 @@ db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput&
     KeyBuilder prefix;
     prefix.date(day);
     if (db::Status s = SetKeyRange(*lines, prefix); !s) return s;
-    for (db::Status s = lines->first(); !lines->eof(); s = lines->next()) {
+    for (db::Status s = lines->first(); !s || !lines->eof(); s = lines->next()) {
         if (!s) return s;
         const QString code = Text(*lines, "CODE");
         if (code.isEmpty()) continue;

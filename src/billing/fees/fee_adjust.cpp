@@ -112,7 +112,7 @@ db::Result<bool> FeeAdjustSession::showSchedule(const QString& feeCode) {
         RecordFields codeFields(**codes, {"CODE", "CODE_TYPE"});
         if (!codeFields.ok()) return codeFields.status();
         db::Cursor& c = **codes;
-        for (db::Status s = c.first(); !c.eof() && !c.isEmpty(); s = c.next()) {
+        for (db::Status s = c.first(); !s || (!c.eof() && !c.isEmpty()); s = c.next()) {
             if (!s) return s;
             if (codeFields.text(1, c.recordBytes()) == "CH")
                 procedures->insert(std::string(codeFields.text(0, c.recordBytes())));
@@ -135,7 +135,7 @@ db::Result<bool> FeeAdjustSession::showSchedule(const QString& feeCode) {
 db::Status FeeAdjustSession::calculate(const FeeAdjustment& adjustment) {
     if (!m_cursor) return {};
     std::vector<uint32_t> rows;
-    for (db::Status s = m_cursor->first(); !m_cursor->eof() && !m_cursor->isEmpty();
+    for (db::Status s = m_cursor->first(); !s || (!m_cursor->eof() && !m_cursor->isEmpty());
          s = m_cursor->next()) {
         if (!s) return s;
         rows.push_back(m_cursor->recordNumber());

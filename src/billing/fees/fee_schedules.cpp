@@ -49,7 +49,7 @@ db::Status reassign(TFileForm& files, int table, const std::string& code,
     db::Cursor* rows = files.table(table);
     if (!rows) return {};
     std::vector<uint32_t> users;
-    for (db::Status s = rows->first(); !rows->eof() && !rows->isEmpty(); s = rows->next()) {
+    for (db::Status s = rows->first(); !s || (!rows->eof() && !rows->isEmpty()); s = rows->next()) {
         if (!s) return s;
         if (rows->asString("FEE_CODE") == code) users.push_back(rows->recordNumber());
     }

@@ -64,7 +64,7 @@ db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const Charg
     if (db::Status s = SetKeyRange(lines, bill); !s) return s;
     if (db::Status s = lines.last(); s && !lines.eof() && !lines.isEmpty())
         item = lines.asNumber("ITEM") + 1;
-    lines.clearRange();
+    if (db::Status cleared = lines.clearRange(); !cleared) return cleared;
 
     const QDateTime now = Clock::instance().now();
     if (db::Status s = lines.append(); !s) return s;
@@ -99,11 +99,11 @@ db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const
     key.code(patient.toStdString()).date(date);
     if (db::Status s = SetKeyRange(lines, key); !s) return s;
     bool found = false;
-    for (db::Status s = lines.first(); !found && !lines.eof(); s = lines.next()) {
+    for (db::Status s = lines.first(); !s || (!found && !lines.eof()); s = lines.next()) {
         if (!s) return s;
         found = Text(lines, "CODE") == code.trimmed();
     }
-    lines.clearRange();
+    if (db::Status cleared = lines.clearRange(); !cleared) return cleared;
     return found;
 }
 

@@ -36,7 +36,7 @@ db::Result<OpenAmount> SumOpenAmount(db::Cursor& bills, db::Cursor& lines, const
     KeyBuilder key;
     key.code(patient.toStdString());
     if (db::Status s = SetKeyRange(bills, key); !s) return s;
-    for (db::Status s = bills.first(); !bills.eof(); s = bills.next()) {
+    for (db::Status s = bills.first(); !s || !bills.eof(); s = bills.next()) {
         if (!s) return s;
         if (IsZeroMoney(bills.asNumber("BALANCE"))) continue;
         const double number = bills.asNumber("INVOICE");
@@ -44,7 +44,7 @@ db::Result<OpenAmount> SumOpenAmount(db::Cursor& bills, db::Cursor& lines, const
         KeyBuilder bill;
         bill.number(number);
         if (db::Status r = SetKeyRange(lines, bill); !r) return r;
-        for (db::Status l = lines.first(); !lines.eof(); l = lines.next()) {
+        for (db::Status l = lines.first(); !l || !lines.eof(); l = lines.next()) {
             if (!l) return l;
             const double extended = lines.asNumber("EXTENDED");
             const int32_t date = lines.asDate("DATE");
@@ -58,8 +58,8 @@ db::Result<OpenAmount> SumOpenAmount(db::Cursor& bills, db::Cursor& lines, const
 
 // Raises CHARGES and BALANCE of the bill by the charge; its status follows.
 db::Status ChargeBill(db::Cursor& bill, double invoice, double charge) {
-    bill.clearRange();
-    db::Status s = bill.setIndex("INVOICE");
+    db::Status s = bill.clearRange();
+    if (s) s = bill.setIndex("INVOICE");
     auto found = s ? bill.seek(db::IndexKey::number(invoice)) : db::Result<bool>(s);
     if (!found) s = found.status();
     if (s && *found) {

@@ -273,7 +273,7 @@ db::Status BatchPayment::clearStaging() {
         }
         const double invoice = bill.asNumber("INVOICE");
         db::Cursor& lines = *m_c->lines;
-        for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof();
+        for (db::Status l = s ? RangeBill(lines, invoice) : s; !l || (s && !lines.eof());
              l = lines.next()) {
             if (!(s = l)) break;
             if (!Staged(lines, 4)) continue;
@@ -374,7 +374,7 @@ db::Status BatchPayment::billRule() {
     if (ByLine(bill) && (!IsZeroMoney(v1 - bill.asNumber("VALUE5")) ||
                          !IsZeroMoney(v2 - bill.asNumber("VALUE6")))) {
         db::Cursor& lines = *m_c->lines;
-        for (db::Status l = RangeBill(lines, bill.asNumber("INVOICE")); !lines.eof();
+        for (db::Status l = RangeBill(lines, bill.asNumber("INVOICE")); !l || !lines.eof();
              l = lines.next()) {
             if (!(s = l)) return s;
             if (!Staged(lines, 4)) continue;

@@ -56,8 +56,8 @@ db::Status BatchPayment::writeLine(const QString& code, double item, double amou
     auto put = [&](const char* field, const QString& text) {
         return out.setString(field, text.toStdString());
     };
-    out.clearRange();
-    db::Status s = out.append();
+    db::Status s = out.clearRange();
+    if (s) s = out.append();
     if (s) s = out.setNumber("INVOICE", bill.asNumber("INVOICE"));
     if (s) s = put("CLIENT", Text(bill, "CLIENT"));
     if (s) s = put("CLIENTTYPE", Text(bill, "CLIENTTYPE"));
@@ -172,7 +172,7 @@ bool BatchPayment::Finish(double* remainder) {
         // Applied by line: each charge line's amounts on its own item.
         std::vector<uint32_t> staged;
         db::Cursor& lines = *m_c->lines;
-        for (db::Status l = s ? RangeBill(lines, invoice) : s; s && !lines.eof();
+        for (db::Status l = s ? RangeBill(lines, invoice) : s; !l || (s && !lines.eof());
              l = lines.next()) {
             if (!(s = l)) break;
             if (MoneySign(lines.asNumber("EXTENDED")) > 0) staged.push_back(lines.recordNumber());

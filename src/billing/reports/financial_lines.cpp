@@ -96,7 +96,7 @@ db::Result<bool> FinancialLines::ForEach(ReportRunProgress* progress, Tests test
                                          const std::function<void(const TranLine&)>& work) {
     db::Cursor& l = *m_lines;
     const bool needBill = m_options.report == FinancialReport::InsurancePaymentAnalysis;
-    for (db::Status s = l.first(); !l.eof(); s = l.next()) {
+    for (db::Status s = l.first(); !s || !l.eof(); s = l.next()) {
         if (!s) return s;
         if (progress && progress->Cancelled()) return true;
         TranLine line;
@@ -216,7 +216,7 @@ db::Result<double> FinancialLines::ReceivableTotal() {
         return s;
     double total = 0;
     const int balance = p.fieldIndex("BALANCE");
-    for (db::Status s = p.first(); !p.eof(); s = p.next()) {
+    for (db::Status s = p.first(); !s || !p.eof(); s = p.next()) {
         if (!s) return s;
         total += p.asNumber(balance);
     }

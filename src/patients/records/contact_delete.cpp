@@ -54,14 +54,15 @@ db::Result<bool> billOfGuarantor(TFileForm& files, int table, const std::string&
     prefix.code(code);
     if (db::Status s = SetKeyRange(*bills, prefix); !s) return s;
     bool hit = false;
-    for (db::Status s = bills->first(); !bills->eof() && !bills->isEmpty(); s = bills->next()) {
+    for (db::Status s = bills->first(); !s || (!bills->eof() && !bills->isEmpty());
+         s = bills->next()) {
         if (!s) return s;
         if (bills->asString("CLIENTTYPE") == "G") {
             hit = true;
             break;
         }
     }
-    bills->clearRange();
+    if (db::Status cleared = bills->clearRange(); !cleared) return cleared;
     return hit;
 }
 
@@ -74,7 +75,7 @@ db::Result<bool> anyRow(TFileForm& files, int table, const char* filter,
     db::Cursor& rows = **opened;
     if (*filter)
         if (db::Status s = rows.setFilter(filter); !s) return s;
-    for (db::Status s = rows.first(); !rows.eof() && !rows.isEmpty(); s = rows.next()) {
+    for (db::Status s = rows.first(); !s || (!rows.eof() && !rows.isEmpty()); s = rows.next()) {
         if (!s) return s;
         if (refers(rows)) return true;
     }

@@ -37,7 +37,7 @@ const CodeReference kEmployeeReferences[] = {
 db::Result<bool> otherSecurityHolder(db::Cursor& employees, uint32_t own) {
     KeptOrder kept(&employees);
     bool other = false;
-    for (db::Status s = employees.first(); !employees.eof() && !employees.isEmpty();
+    for (db::Status s = employees.first(); !s || (!employees.eof() && !employees.isEmpty());
          s = employees.next()) {
         if (!s) return s;
         if (employees.recordNumber() == own) continue;

@@ -65,8 +65,8 @@ db::Result<Rows> patientRows(TFileForm& files, const PartyFile& file, const std:
     KeyBuilder prefix;
     prefix.code(code);
     if (db::Status s = SetKeyRange(*rows.cursor, prefix); !s) return s;
-    for (db::Status s = rows.cursor->first(); !rows.cursor->eof() && !rows.cursor->isEmpty();
-         s = rows.cursor->next()) {
+    for (db::Status s = rows.cursor->first();
+         !s || (!rows.cursor->eof() && !rows.cursor->isEmpty()); s = rows.cursor->next()) {
         if (!s) return s;
         rows.records.push_back(rows.cursor->recordNumber());
         if (file.table == TableNo::Invoice) {
@@ -75,7 +75,7 @@ db::Result<Rows> patientRows(TFileForm& files, const PartyFile& file, const std:
             *charges += rows.cursor->asNumber("CHARGES") + rows.cursor->asNumber("TAX");
         }
     }
-    rows.cursor->clearRange();
+    if (db::Status cleared = rows.cursor->clearRange(); !cleared) return cleared;
     return rows;
 }
 

@@ -37,7 +37,7 @@ db::Result<OtherPatients> otherPatients(TFileForm& files, const std::string& cod
     // The template's values are copied into new patients, not references of its own.
     if (db::Status s = patients.setFilter("CODE <> '0'"); !s) return s;
     OtherPatients found;
-    for (db::Status s = patients.first(); !patients.eof(); s = patients.next()) {
+    for (db::Status s = patients.first(); !s || !patients.eof(); s = patients.next()) {
         if (!s) return s;
         if (patients.recordNumber() == ownRecord) continue;
         if (patients.asString("CLIENT") == code && patients.asString("CLIENTTYPE") != "G")

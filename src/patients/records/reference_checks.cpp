@@ -33,11 +33,12 @@ db::Status DeleteRowsWithKey(TFileForm& files, int table, const char* tag,
     if (db::Status s = SetKeyRange(*cursor, prefix); !s) return s;
     // Collected first: a delete moves the cursor.
     std::vector<uint32_t> rows;
-    for (db::Status s = cursor->first(); !cursor->eof() && !cursor->isEmpty(); s = cursor->next()) {
+    for (db::Status s = cursor->first(); !s || (!cursor->eof() && !cursor->isEmpty());
+         s = cursor->next()) {
         if (!s) return s;
         rows.push_back(cursor->recordNumber());
     }
-    cursor->clearRange();
+    if (db::Status cleared = cursor->clearRange(); !cleared) return cleared;
     for (uint32_t recno : rows) {
         if (db::Status s = cursor->goTo(recno); !s) return s;
         if (db::Status s = cursor->deleteRecord(); !s) return s;

@@ -39,8 +39,8 @@ db::Result<QList<GroupColumn>> ReadGroupLayout(db::Cursor& employees, bool reset
         if (db::Status s = employees.setIndex("EMPLOYEE"); !s) return s;
     }
     QList<GroupColumn> columns;
-    for (db::Status s = employees.first(); !employees.eof() && columns.size() < kMaxGroupColumns;
-         s = employees.next()) {
+    for (db::Status s = employees.first();
+         !s || (!employees.eof() && columns.size() < kMaxGroupColumns); s = employees.next()) {
         if (!s) return s;
         if (scheduled && !employees.asBool("SCHEDULE")) continue;
         const int width = int(employees.asNumber("GROUPWIDTH"));

@@ -62,7 +62,7 @@ db::Status readTasks(db::Cursor& task, const QString& employee, int ymd, QString
     if (!*found) return {};
     const int32_t julian = JulianOfYmd(ymd);
     const std::string code = employee.trimmed().toStdString();
-    for (db::Status s; !task.eof(); s = task.next()) {
+    for (db::Status s; !s || !task.eof(); s = task.next()) {
         if (!s) return s;
         if (task.asString("EMPLOYEE") != code || task.asDate("DATE") != julian) break;
         // Completed and withdrawn tasks are not listed.
