@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "templates/claims/label_table.h"
 #include "templates/ui/claims/claim_dialogs.h"
@@ -36,8 +37,8 @@ int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool ele
     cursor.setIndex("");
     if (dialog.CheckBoxBatch->isChecked())
         cursor.setFilter("TYPE = '0'");
-    else
-        cursor.clearFilter();
+    else if (ReportFailure(cursor.clearFilter()))
+        return 0;
     const QString code = dialog.MaskEditLabel->text().trimmed();
     if (files.Firm && !files.Firm->eof() && files.Firm->edit()) {
         // Only remembered for the next run; a failure to store it stops nothing.
