@@ -93,6 +93,18 @@ const PageDamage kDamages[] = {
     {"leaf of 500 keys", {}},  // the leaf as it is, with its key count set to 500
 };
 
+// Writes one kind of damage over the leaf (the index closed by every user).
+void damagePage(const QString& cdx, const Leaf& leaf, const PageDamage& damage) {
+    if (damage.bytes) {
+        overwrite(cdx, leaf.page, damage.bytes(leaf));
+    } else {
+        QByteArray count(2, '\0');
+        count[0] = char(500 & 0xFF);
+        count[1] = char(500 >> 8);
+        overwrite(cdx, leaf.page + 2, count);
+    }
+}
+
 // One pick list over a damaged tag: the table, the tag its first sort finds on, the field the
 // find box looks for and a row's other values.
 struct ListCase {
@@ -202,14 +214,7 @@ TEST_F(ListDamage, AFindOverADamagedPageOffersTheRepairAndWritesNoOtherRow) {
             ASSERT_NE(leaf.page, 0u);
 
             files.closeAll();
-            if (damage.bytes) {
-                overwrite(cdx, leaf.page, damage.bytes(leaf));
-            } else {
-                QByteArray count(2, '\0');
-                count[0] = char(500 & 0xFF);
-                count[1] = char(500 >> 8);
-                overwrite(cdx, leaf.page + 2, count);
-            }
+            damagePage(cdx, leaf, damage);
             practice.practice.open();
             const QList<QByteArray> before = rowsOf(QString::fromStdString(dbf));
 
@@ -421,14 +426,7 @@ TEST_F(ListDamage, ANameTypedOverADamagedPagePromptsAndTheGridStops) {
         ASSERT_NE(leaf.page, TagRoot(cdx, "NAME"));
 
         practice.files.closeAll();
-        if (damage.bytes) {
-            overwrite(cdx, leaf.page, damage.bytes(leaf));
-        } else {
-            QByteArray count(2, '\0');
-            count[0] = char(500 & 0xFF);
-            count[1] = char(500 >> 8);
-            overwrite(cdx, leaf.page + 2, count);
-        }
+        damagePage(cdx, leaf, damage);
         practice.practice.open();
 
         ForgetOfferedRepairs();
