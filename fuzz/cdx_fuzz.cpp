@@ -58,21 +58,21 @@ void exerciseTable(const std::string& dbf) {
     for (const std::string& tag : c.indexNames()) {
         if (!c.setIndex(tag).ok()) continue;
         int steps = 0;
-        for (c.first(); !c.eof() && steps < 1000; c.next()) ++steps;
+        for ((void)c.first(); !c.eof() && steps < 1000; (void)c.next()) ++steps;
         (void)c.seek(IndexKey::text("AB"), SeekMode::Nearest);
         (void)c.seek(IndexKey::number(2), SeekMode::Exact);
         (void)c.seek(IndexKey::date(julianDay(2020, 1, 1)), SeekMode::Partial);
         (void)c.setRange(IndexKey::text("A"), IndexKey::text("Z"));
-        for (c.last(); !c.bof() && steps < 2000; c.prior()) ++steps;
+        for ((void)c.last(); !c.bof() && steps < 2000; (void)c.prior()) ++steps;
     }
     if (c.append().ok()) {
-        c.setString("NAME", "FUZZ");
-        c.setNumber("N", 3);
+        (void)c.setString("NAME", "FUZZ");
+        (void)c.setNumber("N", 3);
         (void)c.post();
         c.cancel();
     }
     if (c.first().ok() && c.edit().ok()) {
-        c.setString("NAME", "CHANGED");
+        (void)c.setString("NAME", "CHANGED");
         (void)c.post();
         c.cancel();
     }
@@ -94,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(c.ok());
             for (int i = 0; i < 5; ++i) {
                 Check((*c)->append().ok());
-                (*c)->setString("NAME", std::string(1, char('A' + i)) + "B");
-                (*c)->setNumber("N", i);
-                (*c)->setDate("D", julianDay(2020, 1, 1 + i));
+                Check((*c)->setString("NAME", std::string(1, char('A' + i)) + "B").ok());
+                Check((*c)->setNumber("N", i).ok());
+                Check((*c)->setDate("D", julianDay(2020, 1, 1 + i)).ok());
                 Check((*c)->post().ok());
             }
         }

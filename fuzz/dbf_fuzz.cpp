@@ -13,6 +13,7 @@ using tolvenix::fuzz::WriteBytes;
 
 namespace {
 
+// Every answer is fine here, failures included, so long as nothing crashes: none is looked at.
 void exercise(Cursor& c) {
     int rows = 0;
     for (; !c.eof() && rows < 200; ++rows) {
@@ -21,13 +22,13 @@ void exercise(Cursor& c) {
             c.asNumber(f);
             c.asDate(f);
             c.isBlank(f);
-            if (c.fieldDef(f).isMemo()) c.memoBytes(f);
+            if (c.fieldDef(f).isMemo()) (void)c.memoBytes(f);
         }
         if (!c.next().ok()) break;
     }
-    c.last();
-    c.prior();
-    c.goTo(3);
+    (void)c.last();
+    (void)c.prior();
+    (void)c.goTo(3);
 }
 
 }  // namespace
@@ -47,17 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (w.append().ok()) {
             for (int f = 0; f < w.fieldCount(); ++f) {
                 if (w.fieldDef(f).isMemo())
-                    w.setMemoText(f, "fuzz memo");
+                    (void)w.setMemoText(f, "fuzz memo");
                 else
-                    w.setString(f, "1");
+                    (void)w.setString(f, "1");
             }
-            w.post();
+            (void)w.post();
             w.cancel();
         }
         if (w.first().ok() && w.edit().ok()) {
             for (int f = 0; f < w.fieldCount(); ++f)
-                if (w.fieldDef(f).isMemo()) w.setMemoBytes(f, std::string(200, 'x'));
-            w.post();
+                if (w.fieldDef(f).isMemo()) (void)w.setMemoBytes(f, std::string(200, 'x'));
+            (void)w.post();
             w.cancel();
         }
         exercise(w);

@@ -72,11 +72,13 @@ std::string SmallTable(const std::string& folder) {
     Check(c.ok());
     for (int i = 0; i < 4; ++i) {
         Check((*c)->append().ok());
-        (*c)->setString("NAME", std::string(1, char('A' + i)) + "B");
-        (*c)->setNumber("N", i * 1.5);
-        (*c)->setDate("D", db::julianDay(2020, 1, 1 + i));
-        (*c)->setString("L", i % 2 ? "T" : "F");
-        (*c)->setMemoText((*c)->fieldIndex("M"), std::string(size_t(40 + 300 * i), char('a' + i)));
+        Check((*c)->setString("NAME", std::string(1, char('A' + i)) + "B").ok());
+        Check((*c)->setNumber("N", i * 1.5).ok());
+        Check((*c)->setDate("D", db::julianDay(2020, 1, 1 + i)).ok());
+        Check((*c)->setString("L", i % 2 ? "T" : "F").ok());
+        Check((*c)->setMemoText((*c)->fieldIndex("M"),
+                                std::string(size_t(40 + 300 * i), char('a' + i)))
+                  .ok());
         Check((*c)->post().ok());
     }
     return path;
@@ -106,9 +108,10 @@ void Indexes(const std::string& folder) {
         Check(c.ok());
         for (int i = 0; i < rows; ++i) {
             Check((*c)->append().ok());
-            (*c)->setString("NAME", std::string(1, char('A' + i % 26)) + std::to_string(i));
-            (*c)->setNumber("N", i);
-            (*c)->setDate("D", db::julianDay(2020, 1, 1) + i);
+            Check((*c)->setString("NAME", std::string(1, char('A' + i % 26)) + std::to_string(i))
+                      .ok());
+            Check((*c)->setNumber("N", i).ok());
+            Check((*c)->setDate("D", db::julianDay(2020, 1, 1) + i).ok());
             Check((*c)->post().ok());
         }
         db::Table& t = (*c)->table();

@@ -389,8 +389,8 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
             ruleLine(QStringLiteral("\\="));
         }
     }
-    m_data->clearRange();
-    return moved;
+    const db::Status cleared = m_data->clearRange();
+    return moved ? cleared : moved;
 }
 
 }  // namespace tolvenix

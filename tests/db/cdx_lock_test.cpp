@@ -79,7 +79,7 @@ std::string reader(const std::string& path, Channel& toParent, Channel& fromPare
     if (!lockListed(path, "READ")) return "shared lock not in /proc/locks";
     toParent.send("reading");
     if (fromParent.receive() != "write refused") return "writer got in";
-    cdx.unlock();
+    if (!cdx.unlock()) return "read lock not released";
     toParent.send("released");
 
     if (fromParent.receive() != "writing") return "sequence";

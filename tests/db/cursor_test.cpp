@@ -78,7 +78,7 @@ TEST(Cursor, EditStatesHooksAndCancel) {
     auto c = openCursor(makeTable(dir, 2));
     EXPECT_EQ(c->setString("CODE", "X").kind(), ErrorKind::Invalid) << "not in edit";
 
-    c->setOnNewRecord([](Cursor& cur) { cur.setString("CODE", "NEW"); });
+    c->setOnNewRecord([](Cursor& cur) { EXPECT_TRUE(cur.setString("CODE", "NEW").ok()); });
     int refusals = 0;
     c->setBeforePost([&](Cursor& cur) -> Status {
         if (cur.asNumber("AMOUNT") < 0) {
@@ -173,7 +173,7 @@ TEST(Cursor, FiltersAreSetChangedAndRemovedPerCursor) {
     Status bad = a->setFilter("AMOUNT >");
     EXPECT_EQ(bad.kind(), ErrorKind::Expression);
     EXPECT_EQ(a->filter(), "CODE = 'C1'") << "a bad filter leaves the old one";
-    a->clearFilter();
+    EXPECT_TRUE(a->clearFilter().ok());
     EXPECT_EQ(codes(*a).size(), 6u);
 }
 
@@ -209,7 +209,7 @@ TEST(Cursor, AnOrderReplacesThePhysicalOrder) {
     ASSERT_TRUE(c->moveToOrderPosition(2).ok());
     EXPECT_TRUE(c->eof());
     EXPECT_EQ(c->asString("CODE"), "C4") << "the position is kept";
-    c->clearFilter();
+    EXPECT_TRUE(c->clearFilter().ok());
     ASSERT_TRUE(c->setOrder(nullptr).ok());
     EXPECT_EQ(codes(*c), (std::vector<std::string>{"C1", "C2", "C4"}));
 }

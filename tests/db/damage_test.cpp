@@ -221,7 +221,7 @@ TEST(Damage, FlippedBytesNeverCrash) {
             if (!c.ok()) continue;
             for (int n = 0; n < 3 && !(*c)->eof(); ++n) {
                 for (int f = 0; f < (*c)->fieldCount(); ++f) (*c)->asString(f);
-                (*c)->next();
+                if (!(*c)->next().ok()) break;  // damage met: an error is the right answer
             }
         }
     }
@@ -232,7 +232,8 @@ TEST(Damage, FlippedBytesNeverCrash) {
         writeFile(dir.path("tiny.fpt"), memo);
         auto c = Cursor::open(path, AccessMode::ReadOnly);
         if (!c.ok()) continue;
-        for (; !(*c)->eof(); (*c)->next()) (*c)->memoBytes("NOTES");
+        // Any answer is right but a crash or an endless walk: none is looked at.
+        for (; !(*c)->eof(); (void)(*c)->next()) (void)(*c)->memoBytes("NOTES");
     }
 }
 
@@ -283,7 +284,7 @@ TEST(FailedWrites, AreReportedAndLoseNoStoredRow) {
                 auto check = openCursor(path, AccessMode::ReadOnly);
                 ASSERT_TRUE(check);
                 std::vector<std::string> seen;
-                for (; !check->eof(); check->next()) {
+                for (; !check->eof(); expectOk(check->next())) {
                     seen.push_back(check->asString("CODE"));
                     auto m = check->memoText("NOTES");
                     ASSERT_TRUE(m.ok()) << m.status().message();

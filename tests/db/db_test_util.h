@@ -34,6 +34,12 @@ private:
     std::string m_path;
 };
 
+// For the steps of a walk (`for (expectOk(c.first()); !c.eof(); expectOk(c.next()))`): a
+// failed move fails the test, and leaves the cursor off any row, which ends the walk.
+inline void expectOk(const Status& answer) {
+    EXPECT_TRUE(answer.ok()) << answer.message();
+}
+
 // Opens a cursor; a failure fails the test (and the null cursor stops it).
 inline std::unique_ptr<Cursor> openCursor(const std::string& path,
                                           AccessMode mode = AccessMode::Shared) {

@@ -71,10 +71,17 @@ TEST(IndexMaintenance, RandomAppendsEditsDeletesAndRecallsKeepEveryTagExact) {
         }
         char code[8];
         std::snprintf(code, sizeof code, "Q%03d", pick(60));
-        c->setString("CODE", code);
-        if (pick(2)) c->setString("NAME", names[pick(8)]);
-        if (pick(2)) c->setDate("BIRTH", julianDay(1950 + pick(60), 1 + pick(12), 1 + pick(28)));
-        if (pick(2)) c->setNumber("BALANCE", pick(2001) / 10.0 - 100);
+        EXPECT_TRUE(c->setString("CODE", code).ok());
+        if (pick(2)) {
+            EXPECT_TRUE(c->setString("NAME", names[pick(8)]).ok());
+        }
+        if (pick(2)) {
+            EXPECT_TRUE(
+                c->setDate("BIRTH", julianDay(1950 + pick(60), 1 + pick(12), 1 + pick(28))).ok());
+        }
+        if (pick(2)) {
+            EXPECT_TRUE(c->setNumber("BALANCE", pick(2001) / 10.0 - 100).ok());
+        }
         ASSERT_TRUE(c->post().ok());
     }
     Status checked = c->table().checkIndex();
@@ -87,7 +94,7 @@ TEST(IndexMaintenance, RandomAppendsEditsDeletesAndRecallsKeepEveryTagExact) {
         EXPECT_EQ(walk(*c, "CODE").size(), visible) << tag;
     }
     ASSERT_TRUE(c->setIndex("POSITIVE").ok());
-    for (c->first(); !c->eof(); c->next()) EXPECT_GT(c->asNumber("BALANCE"), 0);
+    for (expectOk(c->first()); !c->eof(); expectOk(c->next())) EXPECT_GT(c->asNumber("BALANCE"), 0);
     ASSERT_TRUE(c->setIndex("NAMEDESC").ok());
     auto names2 = walk(*c, "NAME");
     for (std::string& n : names2)
@@ -113,7 +120,7 @@ TEST(IndexMaintenance, AFailedIndexUpdateLeavesTheRowAsItWas) {
     ASSERT_TRUE(c->setString("NAME", "New").ok());
     EXPECT_EQ(c->post().kind(), ErrorKind::Locked);
     c->cancel();
-    (*file)->unlockRange(0x7FFFFFFE, 1);
+    ASSERT_TRUE((*file)->unlockRange(0x7FFFFFFE, 1).ok());
     EXPECT_EQ(*c->recordCount(), 7u);
     ASSERT_TRUE(c->first().ok());
     EXPECT_EQ(c->asString("NAME"), "Smith");
@@ -133,14 +140,14 @@ TEST(IndexMaintenance, ABulkLoadWritesRowsAndKeysBeforeAnythingReadsThem) {
     ASSERT_TRUE(c->table().beginBulkAppend().ok());
     for (int i = 0; i < 20000; ++i) {
         ASSERT_TRUE(c->append().ok());
-        c->setString("CODE", "B" + std::to_string(i));
-        c->setString("NAME", "Bulk");
+        EXPECT_TRUE(c->setString("CODE", "B" + std::to_string(i)).ok());
+        EXPECT_TRUE(c->setString("NAME", "Bulk").ok());
         ASSERT_TRUE(c->post().ok());
     }
     EXPECT_TRUE(*c->seek(IndexKey::text("B19999")));  // reading writes what is gathered
     EXPECT_EQ(c->recordNumber(), 20007u);
     ASSERT_TRUE(c->append().ok());
-    c->setString("CODE", "LAST");
+    EXPECT_TRUE(c->setString("CODE", "LAST").ok());
     ASSERT_TRUE(c->post().ok());
     ASSERT_TRUE(c->table().endBulkAppend().ok());
     c.reset();
@@ -199,7 +206,7 @@ TEST(IndexMaintenance, PackDropsDeletedRowsAndDeadMemoBlocksKeepingTags) {
         auto c = openCursor(path);
         ASSERT_TRUE(c);
         for (int round = 0; round < 3; ++round) {
-            for (c->first(); !c->eof(); c->next()) {
+            for (expectOk(c->first()); !c->eof(); expectOk(c->next())) {
                 ASSERT_TRUE(c->edit().ok());
                 std::string text(200 * (round + 1), char('a' + round));
                 ASSERT_TRUE(c->setMemoText("NOTES", c->asString("CODE") + text).ok());
@@ -217,7 +224,7 @@ TEST(IndexMaintenance, PackDropsDeletedRowsAndDeadMemoBlocksKeepingTags) {
     EXPECT_LT(std::filesystem::file_size(memo), before / 2);
     EXPECT_EQ(*c->recordCount(), 4u);
     EXPECT_EQ(walk(*c, "CODE"), (Codes{"P10", "P15", "P33", "P27"}));
-    for (c->first(); !c->eof(); c->next())
+    for (expectOk(c->first()); !c->eof(); expectOk(c->next()))
         EXPECT_EQ(*c->memoText("NOTES"), c->asString("CODE") + std::string(600, 'c'));
     EXPECT_TRUE(c->table().checkIndex().ok()) << c->table().checkIndex().message();
     ASSERT_TRUE(c->setIndex("BIRTH").ok());

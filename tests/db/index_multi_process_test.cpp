@@ -40,9 +40,9 @@ int writer(const std::string& path, char who, unsigned seed, Tally* tally) {
     for (int op = 0; op < kWriterOps; ++op) {
         if (rng() % 10 < 3) {
             if (!cursor.append().ok()) return 3;
-            cursor.setString("CODE", std::string(1, who) + std::to_string(op));
-            cursor.setString("NAME", randomName(rng));
-            cursor.setNumber("N", 0);
+            if (!cursor.setString("CODE", std::string(1, who) + std::to_string(op)).ok() ||
+                !cursor.setString("NAME", randomName(rng)).ok() || !cursor.setNumber("N", 0).ok())
+                return 3;
             if (Status s = cursor.post(); !s) return 4;
             ++tally->appends;
             continue;
@@ -56,8 +56,9 @@ int writer(const std::string& path, char who, unsigned seed, Tally* tally) {
         for (long tries = 0; !(s = cursor.edit()) && s.kind() == ErrorKind::Locked; ++tries)
             if (tries > 10000000) return 7;
         if (!s) return 8;
-        cursor.setString("NAME", randomName(rng));
-        cursor.setNumber("N", cursor.asNumber("N") + 1);
+        if (!cursor.setString("NAME", randomName(rng)).ok() ||
+            !cursor.setNumber("N", cursor.asNumber("N") + 1).ok())
+            return 8;
         if (!cursor.post().ok()) return 9;
         ++tally->edits;
     }
@@ -87,9 +88,9 @@ TEST(IndexTwoPrograms, WritersAndAReaderLeaveAnExactIndexAndLoseNoEdit) {
         std::mt19937 rng(1);
         for (int i = 0; i < kSeeded; ++i) {
             ASSERT_TRUE(c->append().ok());
-            c->setString("CODE", seededCode(i));
-            c->setString("NAME", randomName(rng));
-            c->setNumber("N", 0);
+            EXPECT_TRUE(c->setString("CODE", seededCode(i)).ok());
+            EXPECT_TRUE(c->setString("NAME", randomName(rng)).ok());
+            EXPECT_TRUE(c->setNumber("N", 0).ok());
             ASSERT_TRUE(c->post().ok());
         }
         ASSERT_TRUE(c->table().addIndexTag("CODE", "CODE", false).ok());
@@ -141,7 +142,7 @@ TEST(IndexTwoPrograms, WritersAndAReaderLeaveAnExactIndexAndLoseNoEdit) {
     EXPECT_TRUE(checked.ok()) << checked.message();
     EXPECT_EQ(*c->recordCount(), kSeeded + total.appends);
     double sum = 0;
-    for (c->first(); !c->eof(); c->next()) sum += c->asNumber("N");
+    for (expectOk(c->first()); !c->eof(); expectOk(c->next())) sum += c->asNumber("N");
     EXPECT_EQ(sum, double(total.edits));
     EXPECT_GT(total.edits, 0u);
 }

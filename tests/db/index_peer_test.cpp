@@ -42,17 +42,20 @@ TEST(IndexPeer, TagsWrittenThroughCursorsReadBackInXBaseCdx) {
     };
     for (int i = 0; i < 1500; ++i) {
         ASSERT_TRUE(c->append().ok());
-        c->setString("NAME", name());
-        if (rng() % 5)
-            c->setDate("BIRTH", julianDay(1930 + int(rng() % 90), 1, 1) + int(rng() % 365));
-        c->setNumber("BALANCE", double(int(rng() % 200001) - 100000) / 100);
+        EXPECT_TRUE(c->setString("NAME", name()).ok());
+        if (rng() % 5) {
+            EXPECT_TRUE(
+                c->setDate("BIRTH", julianDay(1930 + int(rng() % 90), 1, 1) + int(rng() % 365))
+                    .ok());
+        }
+        EXPECT_TRUE(c->setNumber("BALANCE", double(int(rng() % 200001) - 100000) / 100).ok());
         ASSERT_TRUE(c->post().ok());
     }
     for (int i = 0; i < 500; ++i) {
         ASSERT_TRUE(c->goTo(1 + rng() % 1500).ok());
         ASSERT_TRUE(c->edit().ok());
-        c->setString("NAME", name());
-        c->setNumber("BALANCE", -c->asNumber("BALANCE"));
+        EXPECT_TRUE(c->setString("NAME", name()).ok());
+        EXPECT_TRUE(c->setNumber("BALANCE", -c->asNumber("BALANCE")).ok());
         ASSERT_TRUE(c->post().ok());
     }
 
@@ -65,7 +68,7 @@ TEST(IndexPeer, TagsWrittenThroughCursorsReadBackInXBaseCdx) {
     std::vector<Entry> names, births, balances;
     const CodePage& cp = c->table().codePage();
     ASSERT_TRUE(c->setIndex("").ok());
-    for (; !c->eof(); c->next()) {
+    for (; !c->eof(); expectOk(c->next())) {
         std::string bytes = cp.fromUtf8(c->asString("NAME"));
         for (char& ch : bytes) ch = char(cp.upper(uint8_t(ch)));
         names.push_back({bytes, 0, c->recordNumber()});

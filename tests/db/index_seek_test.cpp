@@ -137,7 +137,7 @@ TEST(IndexSeek, PassesOverRowsTheFilterOrTheRangeHides) {
     EXPECT_FALSE(*c->seek(IndexKey::text("SMITH")));
     EXPECT_TRUE(*c->seek(IndexKey::text("SMITH"), SeekMode::Partial));  // SMITHERS
     EXPECT_EQ(c->asString("CODE"), "P33");
-    c->clearFilter();
+    EXPECT_TRUE(c->clearFilter().ok());
 
     // A seek below the range finds the range's first row; one beyond it finds nothing.
     ASSERT_TRUE(c->setRange(IndexKey::text("B"), IndexKey::text("S")).ok());
@@ -174,7 +174,7 @@ TEST(IndexSeek, PredicateFiltersHideRowsLikeExpressions) {
         EXPECT_NE(c->asString("CODE"), "P10");
         ++visible;
     }
-    c->clearFilter();
+    EXPECT_TRUE(c->clearFilter().ok());
     int all = 0;
     for (Status s = c->first(); s && !c->eof(); s = c->next()) ++all;
     EXPECT_EQ(visible, all - 1);
@@ -231,14 +231,14 @@ TEST(IndexRange, PrefixBoundsSentinelsAndFiltersWalkBothWays) {
         EXPECT_EQ(k.codes.empty() ? "" : k.codes.front(), c->eof() ? "" : c->asString("CODE"));
         EXPECT_EQ(walk(*c, "CODE"), k.codes);
         EXPECT_EQ(walkBack(*c, "CODE"), k.codes);
-        c->clearFilter();
+        EXPECT_TRUE(c->clearFilter().ok());
     }
     // Rows outside the range cannot be gone to; clearing the range brings them back.
     ASSERT_TRUE(c->setIndex("CODE").ok());
     ASSERT_TRUE(c->setRange(IndexKey::text("P1"), IndexKey::text("P2")).ok());
     EXPECT_EQ(c->goTo(2).kind(), ErrorKind::NotFound);
     EXPECT_TRUE(c->goTo(5).ok());
-    c->clearRange();
+    EXPECT_TRUE(c->clearRange().ok());
     EXPECT_EQ(walk(*c, "CODE").size(), 7u);
     EXPECT_EQ(c->setRange(IndexKey::number(1), IndexKey::number(2)).kind(), ErrorKind::Invalid);
 }

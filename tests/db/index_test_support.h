@@ -44,10 +44,12 @@ inline std::string createPatients(const TempDir& dir,
     if (!c) return path;
     for (const PatientRow& r : rows) {
         EXPECT_TRUE(c->append().ok());
-        c->setString("CODE", r.code);
-        c->setString("NAME", r.name);
-        if (r.birth) c->setDate("BIRTH", r.birth);
-        c->setNumber("BALANCE", r.balance);
+        EXPECT_TRUE(c->setString("CODE", r.code).ok());
+        EXPECT_TRUE(c->setString("NAME", r.name).ok());
+        if (r.birth) {
+            EXPECT_TRUE(c->setDate("BIRTH", r.birth).ok());
+        }
+        EXPECT_TRUE(c->setNumber("BALANCE", r.balance).ok());
         EXPECT_TRUE(c->post().ok());
     }
     Table& t = c->table();

@@ -98,8 +98,10 @@ TEST(TwoPrograms, AppendingAtOnceLosesNoRow) {
     auto appendRows = [&](Cursor& c, const char* prefix) {
         for (int i = 0; i < kEach; ++i) {
             if (!c.append().ok()) return false;
-            c.setString("CODE", prefix + std::to_string(i));
-            if (i % 10 == 0) c.setMemoText("NOTES", std::string(prefix) + std::to_string(i));
+            if (!c.setString("CODE", prefix + std::to_string(i)).ok()) return false;
+            if (i % 10 == 0 &&
+                !c.setMemoText("NOTES", std::string(prefix) + std::to_string(i)).ok())
+                return false;
             if (!c.post().ok()) return false;
         }
         return true;

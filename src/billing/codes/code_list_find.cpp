@@ -50,7 +50,7 @@ db::Status FindInCodeList(db::Cursor& codes, const CodeListOptions& options,
         if (text.isEmpty()) return SetKeyRange(codes, KeyBuilder().code("Y", 1));
         return SetKeyRange(codes, low, high);
     }
-    codes.clearRange();
+    if (db::Status cleared = codes.clearRange(); !cleared) return cleared;
     if (text.isEmpty()) return codes.first();
     auto found = codes.seek(db::IndexKey::text(text.toStdString()), db::SeekMode::Nearest);
     return found ? db::Status{} : found.status();

@@ -64,7 +64,7 @@ db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const Charg
     if (db::Status s = SetKeyRange(lines, bill); !s) return s;
     if (db::Status s = lines.last(); s && !lines.eof() && !lines.isEmpty())
         item = lines.asNumber("ITEM") + 1;
-    lines.clearRange();
+    if (db::Status cleared = lines.clearRange(); !cleared) return cleared;
 
     const QDateTime now = Clock::instance().now();
     if (db::Status s = lines.append(); !s) return s;
@@ -105,7 +105,7 @@ db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const
         if (found) break;
     }
     if (!walked) return walked;
-    lines.clearRange();
+    if (db::Status cleared = lines.clearRange(); !cleared) return cleared;
     return found;
 }
 

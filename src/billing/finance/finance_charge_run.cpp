@@ -60,8 +60,8 @@ db::Result<OpenAmount> SumOpenAmount(db::Cursor& bills, db::Cursor& lines, const
 
 // Raises CHARGES and BALANCE of the bill by the charge; its status follows.
 db::Status ChargeBill(db::Cursor& bill, double invoice, double charge) {
-    bill.clearRange();
-    db::Status s = bill.setIndex("INVOICE");
+    db::Status s = bill.clearRange();
+    if (s) s = bill.setIndex("INVOICE");
     auto found = s ? bill.seek(db::IndexKey::number(invoice)) : db::Result<bool>(s);
     if (!found) s = found.status();
     if (s && *found) {

@@ -39,7 +39,7 @@ db::Result<std::vector<uint32_t>> SelectPatients(db::Cursor& patients,
         if (db::Status s = patients.next(); !s) return s;
     }
     // The run moves by record number; the responsible patients may lie outside the range.
-    patients.clearRange();
+    if (db::Status cleared = patients.clearRange(); !cleared) return cleared;
     return rows;
 }
 

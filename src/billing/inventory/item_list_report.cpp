@@ -60,8 +60,9 @@ db::Result<std::vector<ItemListRow>> ItemListRows(db::Cursor& codes, const ItemL
         row.kind = KindOf(row.inventory, Text(codes, "CODE_TYPE"));
         rows.push_back(row);
     }
-    codes.clearRange();
+    const db::Status cleared = codes.clearRange();
     if (!s) return s;
+    if (!cleared) return cleared;
     return rows;
 }
 

@@ -56,8 +56,8 @@ db::Status BatchPayment::writeLine(const QString& code, double item, double amou
     auto put = [&](const char* field, const QString& text) {
         return out.setString(field, text.toStdString());
     };
-    out.clearRange();
-    db::Status s = out.append();
+    db::Status s = out.clearRange();
+    if (s) s = out.append();
     if (s) s = out.setNumber("INVOICE", bill.asNumber("INVOICE"));
     if (s) s = put("CLIENT", Text(bill, "CLIENT"));
     if (s) s = put("CLIENTTYPE", Text(bill, "CLIENTTYPE"));

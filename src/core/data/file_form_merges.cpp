@@ -96,7 +96,7 @@ db::Status TFileForm::AddNewForms(MasterMerge* merged) {
     if (db::Status s = ReportColumn->setIndex("CODE"); !s) return s;
 
     db::Cursor& master = **headers;
-    for (db::Status s = master.first(); !master.eof(); s = master.next()) {
+    for (db::Status s = master.first(); !s || !master.eof(); s = master.next()) {
         if (!s) return s;
         const std::string code = master.asString("CODE");
         if (db::Status r = ReportHeader->refresh(); !r) return r;
@@ -128,7 +128,7 @@ db::Status TFileForm::AddNewCodes(MasterMerge* merged) {
     if (db::Status s = Code->setIndex("CODE"); !s) return s;
 
     db::Cursor& codes = **master;
-    for (db::Status s = codes.first(); !codes.eof(); s = codes.next()) {
+    for (db::Status s = codes.first(); !s || !codes.eof(); s = codes.next()) {
         if (!s) return s;
         const std::string code = codes.asString("CODE");
         auto found = SeekKey(*Code, "", db::IndexKey::text(PaddedField(*Code, "CODE", code)));

@@ -258,7 +258,9 @@ void TFileForm::finishOwedReset() {
         return;
     }
     Messages::information(MaintenanceText::kInterruptedResetMessage);
-    Maintenance().finishOwedReset();
+    // As from the menu: a reset that was refused or failed is said to be unfinished.
+    if (!Maintenance().finishOwedReset())
+        Messages::warning(MaintenanceText::RunNotFinishedMessage(MaintenanceText::kResetBalances));
 }
 
 bool TFileForm::openWithRepair() {

@@ -82,7 +82,10 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
         }
     }
     m_tables.close(TableNo::Firm);
-    (void)m_tables.open(TableNo::Firm, {});
+    if (db::Status s = m_tables.open(TableNo::Firm, {}); !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        failed = true;
+    }
     if (m_hooks.recordActivity) m_hooks.recordActivity();
     if (m_hooks.setLogOffTimerActive) m_hooks.setLogOffTimerActive(logOffWasActive);
     return !failed;
@@ -130,7 +133,7 @@ MaintenanceRun::Outcome MaintenanceRun::processTable(int table) {
         }
         outcome = copyTable(table, !readable, rowCount);
     }
-    restoreTable(table, wasOpen, filter);
+    if (!restoreTable(table, wasOpen, filter)) outcome = Outcome::Failed;
     return outcome;
 }
 
@@ -162,18 +165,15 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
     return Outcome::Done;
 }
 
-void MaintenanceRun::restoreTable(int table, bool wasOpen, const std::string& filter) {
+bool MaintenanceRun::restoreTable(int table, bool wasOpen, const std::string& filter) {
     m_tables.close(table);
-    if (!wasOpen) return;
-    if (!m_tables.open(table, {}).ok()) return;
-    db::Cursor* cursor = m_tables.cursor(table);
-    if (cursor && cursor->filter() != filter) {
-        if (filter.empty()) {
-            cursor->clearFilter();
-        } else {
-            (void)cursor->setFilter(filter);
-        }
-    }
+    if (!wasOpen) return true;
+    db::Status s = m_tables.open(table, {});
+    db::Cursor* cursor = s ? m_tables.cursor(table) : nullptr;
+    if (cursor && cursor->filter() != filter)
+        s = filter.empty() ? cursor->clearFilter() : cursor->setFilter(filter);
+    if (!s) Messages::error(QString::fromStdString(s.message()));
+    return s.ok();
 }
 
 QString MaintenanceRun::workBase(int table) const {

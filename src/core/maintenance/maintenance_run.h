@@ -48,7 +48,9 @@ private:
     // Opens the shared components the rules on post and the repairs of a table read; gives
     // the ones it opened.
     QList<int> openHelperTables(int table);
-    void restoreTable(int table, bool wasOpen, const std::string& filter);
+    // Opens the table again as it was before the run (with its filter); a failure is told
+    // here, and gives false.
+    bool restoreTable(int table, bool wasOpen, const std::string& filter);
     QString workBase(int table) const;
     // A work set an earlier run left: settled by its marker (with a message), else moved aside.
     db::Status settleLeftoverWorkSet(const QString& work);

@@ -116,7 +116,8 @@ ReportSpool::ReportSpool(QString path, std::unique_ptr<db::File> file)
 
 ReportSpool::~ReportSpool() {
     m_file.reset();
-    db::FileSystem::posix().remove(m_path.toStdString());
+    // Nobody is left to tell; a spool left behind goes with RemoveLeftoverReportSpools.
+    (void)db::FileSystem::posix().remove(m_path.toStdString());
 }
 
 db::Result<std::unique_ptr<ReportSpool>> ReportSpool::create(const QString& dataDir) {

@@ -245,8 +245,8 @@ int Filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3
             s = cursor.first();
         }
     } else {
-        cursor.clearRange();
-        s = cursor.first();
+        s = cursor.clearRange();
+        if (s) s = cursor.first();
     }
     if (!s) return Fail(base->pVtab, s.message());
     c->eof = cursor.eof() || cursor.isEmpty();

@@ -7,6 +7,7 @@
 #include "cdx_check.h"
 #include "cdx_tag_iterator.h"
 #include "cdx_undo.h"
+#include "dbf/short_lock.h"
 
 namespace tolvenix::db::cdx {
 
@@ -39,7 +40,8 @@ CdxFile::CdxFile(std::unique_ptr<File> file, std::string path, bool readOnly, si
     : m_pager(std::move(file), std::move(path), cachePages), m_readOnly(readOnly) {}
 
 CdxFile::~CdxFile() {
-    while (m_lockDepth > 0) unlock();
+    // Nobody is left to tell; closing the file lets the kernel drop the lock in any case.
+    while (m_lockDepth > 0) (void)unlock();
 }
 
 Result<std::unique_ptr<CdxFile>> CdxFile::create(FileSystem& fs, const std::string& path,
@@ -225,11 +227,11 @@ Status CdxFile::acquire(LockMode mode) {
         // A mark seen under a read lock is a dead writer's (a live one would hold the write
         // lock): its post is undone before anything is read.
         if (s && marked && mode == LockMode::Shared && m_deadWriterHandler && attempt < 3) {
-            m_pager.file().unlockRange(kLockOffset, 1);
+            releaseLock(m_pager.file(), kLockOffset, 1);
             if (Status undone = m_deadWriterHandler(); !undone) return undone;
             continue;
         }
-        if (!s) m_pager.file().unlockRange(kLockOffset, 1);
+        if (!s) releaseLock(m_pager.file(), kLockOffset, 1);
         return s;
     }
 }

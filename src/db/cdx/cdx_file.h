@@ -167,7 +167,8 @@ private:
     public:
         explicit Scope(CdxFile& file) : m_file(file) {}
         ~Scope() {
-            if (m_held) m_file.unlock();
+            // Left unreleased only by an operation that failed: its own failure is the answer.
+            if (m_held) (void)m_file.unlock();
         }
         Status acquire(LockMode mode) {
             Status s = mode == LockMode::Shared ? m_file.lockRead() : m_file.lockWrite();

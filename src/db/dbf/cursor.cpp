@@ -103,12 +103,19 @@ Result<uint32_t> Cursor::walk(Result<uint32_t> start, bool forward) {
 
 Status Cursor::settle(uint32_t recno) {
     auto rec = peek(recno);
-    if (!rec) return rec.status();
+    if (!rec) return fail(rec.status());
     std::memcpy(m_record.data(), *rec, m_record.size());
     m_rowGeneration = m_table->rowGeneration();
     m_recno = recno;
     m_eof = m_bof = false;
+    m_failure = {};
     return {};
+}
+
+Status Cursor::fail(Status failure) {
+    setEmpty();
+    m_failure = failure;
+    return failure;
 }
 
 const uint8_t* Cursor::row() const {
@@ -148,18 +155,20 @@ Status Cursor::checkBrowseMode() {
     return {};
 }
 
+// A refused post of the row in edit is no move: the row stays in edit, the position as it was.
 Status Cursor::first() {
     if (Status s = checkBrowseMode(); !s) return s;
-    if (Status s = m_table->refresh(); !s) return s;
+    if (Status s = m_table->refresh(); !s) return fail(s);
     return moveFirst();
 }
 
 Status Cursor::moveFirst() {
-    if (Status s = syncIndex(); !s) return s;
+    if (Status s = syncIndex(); !s) return fail(s);
     auto r = m_order ? walk(m_order->first(), true) : scanForward(1);
-    if (!r) return r.status();
+    if (!r) return fail(r.status());
     if (*r == 0) {
         setEmpty();
+        m_failure = {};
         return {};
     }
     return settle(*r);
@@ -167,12 +176,13 @@ Status Cursor::moveFirst() {
 
 Status Cursor::last() {
     if (Status s = checkBrowseMode(); !s) return s;
-    if (Status s = m_table->refresh(); !s) return s;
-    if (Status s = syncIndex(); !s) return s;
+    if (Status s = m_table->refresh(); !s) return fail(s);
+    if (Status s = syncIndex(); !s) return fail(s);
     auto r = m_order ? walk(m_order->last(), false) : scanBackward(m_table->recordCount());
-    if (!r) return r.status();
+    if (!r) return fail(r.status());
     if (*r == 0) {
         setEmpty();
+        m_failure = {};
         return {};
     }
     return settle(*r);
@@ -180,12 +190,13 @@ Status Cursor::last() {
 
 Status Cursor::next() {
     if (Status s = checkBrowseMode(); !s) return s;
+    if (!m_failure.ok()) return m_failure;
     if (m_recno == 0) {
         m_eof = true;
         return {};
     }
     auto r = m_order ? walk(m_order->next(m_recno, row()), true) : scanForward(m_recno + 1);
-    if (!r) return r.status();
+    if (!r) return fail(r.status());
     if (*r == 0) {
         m_eof = true;
         return {};
@@ -195,12 +206,13 @@ Status Cursor::next() {
 
 Status Cursor::prior() {
     if (Status s = checkBrowseMode(); !s) return s;
+    if (!m_failure.ok()) return m_failure;
     if (m_recno == 0) {
         m_bof = true;
         return {};
     }
     auto r = m_order ? walk(m_order->prior(m_recno, row()), false) : scanBackward(m_recno - 1);
-    if (!r) return r.status();
+    if (!r) return fail(r.status());
     if (*r == 0) {
         m_bof = true;
         return {};
@@ -211,11 +223,11 @@ Status Cursor::prior() {
 Status Cursor::goTo(uint32_t recno) {
     if (Status s = checkBrowseMode(); !s) return s;
     if (recno > m_table->recordCount())
-        if (auto c = m_table->refreshRecordCount(); !c) return c.status();
+        if (auto c = m_table->refreshRecordCount(); !c) return fail(c.status());
     if (recno == 0 || recno > m_table->recordCount())
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " does not exist"};
     auto rec = peek(recno, true);
-    if (!rec) return rec.status();
+    if (!rec) return fail(rec.status());
     if (!visible(*rec) || (m_order && !m_order->contains(recno, *rec)))
         return {ErrorKind::NotFound, "Record " + std::to_string(recno) + " is not visible"};
     return settle(recno);
@@ -224,15 +236,17 @@ Status Cursor::goTo(uint32_t recno) {
 Status Cursor::moveToOrderPosition(uint32_t recno) {
     if (Status s = checkBrowseMode(); !s) return s;
     if (recno > m_table->recordCount())
-        if (auto c = m_table->refreshRecordCount(); !c) return c.status();
+        if (auto c = m_table->refreshRecordCount(); !c) return fail(c.status());
     if (recno == 0 || recno > m_table->recordCount()) {
         m_eof = true;
+        m_failure = {};
         return {};
     }
     auto r = m_order ? walk(recno, true) : scanForward(recno);
-    if (!r) return r.status();
+    if (!r) return fail(r.status());
     if (*r == 0) {
         m_eof = true;
+        m_failure = {};
         return {};
     }
     return settle(*r);
@@ -240,11 +254,12 @@ Status Cursor::moveToOrderPosition(uint32_t recno) {
 
 Status Cursor::refresh() {
     if (Status s = checkBrowseMode(); !s) return s;
-    if (Status s = m_table->refresh(); !s) return s;
+    if (Status s = m_table->refresh(); !s) return fail(s);
+    // No row (none visible, or a failed move): placed anew from the start.
     if (m_recno == 0) return first();
     if (m_recno <= m_table->recordCount()) {
         auto rec = peek(m_recno);
-        if (!rec) return rec.status();
+        if (!rec) return fail(rec.status());
         if (visible(*rec)) return settle(m_recno);
     }
     if (Status s = next(); !s) return s;
@@ -340,6 +355,7 @@ Status Cursor::writeRow(bool* stored) {
         m_locked = false;
     }
     *stored = true;
+    m_failure = {};  // on the stored row now
     m_rowGeneration = m_table->rowGeneration();
     // Stored: the row leaves edit even when the index side reported a failure.
     m_state = CursorState::Browse;
@@ -651,9 +667,9 @@ Status Cursor::setBlank(std::string_view name) {
     return setBlank(index);
 }
 
-void Cursor::clearFilter() {
+Status Cursor::clearFilter() {
     m_filter.reset();
-    first();
+    return first();
 }
 
 std::string Cursor::filter() const {

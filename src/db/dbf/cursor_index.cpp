@@ -80,7 +80,7 @@ std::vector<std::string> Cursor::indexNames() const {
 
 Result<bool> Cursor::seek(const IndexKey& key, SeekMode mode) {
     if (Status s = checkBrowseMode(); !s) return s;
-    if (Status s = syncIndex(); !s) return s;
+    if (Status s = syncIndex(); !s) return fail(s);
     if (!m_index) return Status(ErrorKind::Invalid, "No index order is active");
     auto wanted = m_index->encode(key, mode == SeekMode::Exact);
     if (!wanted) return wanted.status();
@@ -94,13 +94,16 @@ Result<bool> Cursor::seek(const IndexKey& key, SeekMode mode) {
             break;
         }
         auto rec = peek(*r);
-        if (!rec) return rec.status();
+        if (!rec) return fail(rec.status());
         if (visible(*rec)) break;
         r = m_index->next(*r, *rec);
     }
-    if (!r) return r.status();
+    if (!r) return fail(r.status());
     if (*r == 0) {
-        if (!mustMatch) m_eof = true;
+        // Exact and Partial keep the position (and a kept failure); Nearest is placed at EOF.
+        if (mustMatch) return false;
+        m_eof = true;
+        m_failure = {};
         return false;
     }
     bool found = matches();
@@ -110,7 +113,7 @@ Result<bool> Cursor::seek(const IndexKey& key, SeekMode mode) {
 
 Status Cursor::setRange(const IndexKey& low, const IndexKey& high) {
     if (Status s = checkBrowseMode(); !s) return s;
-    if (Status s = syncIndex(); !s) return s;
+    if (Status s = syncIndex(); !s) return fail(s);
     if (!m_index) return {ErrorKind::Invalid, "No index order is active"};
     auto lo = m_index->encode(low, false);
     if (!lo) return lo.status();
@@ -120,10 +123,11 @@ Status Cursor::setRange(const IndexKey& low, const IndexKey& high) {
     return moveFirst();
 }
 
-void Cursor::clearRange() {
-    if (!m_index) return;
+Status Cursor::clearRange() {
+    if (!m_index) return {};
+    if (Status s = checkBrowseMode(); !s) return s;
     m_index->clearRange();
-    if (checkBrowseMode()) moveFirst();
+    return moveFirst();
 }
 
 }  // namespace tolvenix::db

@@ -173,14 +173,14 @@ Result<uint32_t> MemoFile::write(std::string_view data, MemoType type) {
     if (!m_exclusive) {
         if (Status s = lockBriefly(*m_file, kHeaderLockA, 1); !s) return s;
         if (Status s = lockBriefly(*m_file, kHeaderLockB, 1); !s) {
-            m_file->unlockRange(kHeaderLockA, 1);
+            releaseLock(*m_file, kHeaderLockA, 1);
             return s;
         }
     }
     auto unlock = [&] {
         if (m_exclusive) return;
-        m_file->unlockRange(kHeaderLockB, 1);
-        m_file->unlockRange(kHeaderLockA, 1);
+        releaseLock(*m_file, kHeaderLockB, 1);
+        releaseLock(*m_file, kHeaderLockA, 1);
     };
     auto size = m_file->size();
     if (!size) {

@@ -14,4 +14,8 @@ Status lockBriefly(File& file, uint64_t offset, uint64_t length) {
     }
 }
 
+void releaseLock(File& file, uint64_t offset, uint64_t length) {
+    (void)file.unlockRange(offset, length);
+}
+
 }  // namespace tolvenix::db

@@ -66,7 +66,8 @@ void Table::setCacheBudget(size_t bytes) {
 Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
 
 Table::~Table() {
-    flushBulk();
+    // Nobody is left to tell: a bulk append that must be known stored ends with endBulkAppend.
+    (void)flushBulk();
     Registry& r = registry();
     auto it = r.tables.find({&m_fs, canonicalPath(m_path)});
     if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);
@@ -142,7 +143,7 @@ Status Table::checkRowsBeyondCount() {
         if (Status s = lockBriefly(*m_file, dbf::kHeaderLock, 1); !s) return s;
         beyond = refreshRecordCount().status();
         if (beyond) beyond = rowsBeyondCount(m_recordCount);
-        m_file->unlockRange(dbf::kHeaderLock, 1);
+        releaseLock(*m_file, dbf::kHeaderLock, 1);
         if (!beyond || !*beyond) return beyond.status();
     }
     return {ErrorKind::Corrupt, "Table " + m_path + " is damaged: the header counts " +
@@ -485,7 +486,7 @@ Status Table::lockRecordRange(uint32_t count) {
 
 void Table::unlockRecordRange(uint32_t count) {
     if (m_exclusive || count == 0) return;
-    m_file->unlockRange(dbf::kHeaderLock - count, count);
+    releaseLock(*m_file, dbf::kHeaderLock - count, count);
     // This program's own record locks in the range went with it: they are taken again.
     for (const auto& [recno, held] : m_recordLocks)
         if (recno <= count)
@@ -497,7 +498,7 @@ void Table::unlockRecord(uint32_t recno) {
     if (it == m_recordLocks.end()) return;
     if (--it->second > 0) return;
     m_recordLocks.erase(it);
-    if (!m_exclusive) m_file->unlockRange(dbf::kHeaderLock - recno, 1);
+    if (!m_exclusive) releaseLock(*m_file, dbf::kHeaderLock - recno, 1);
 }
 
 Result<std::string> Table::readMemo(uint32_t block, bool* binary) {

@@ -162,12 +162,12 @@ Status createTable(const std::string& dbfPath, const std::vector<FieldDef>& fiel
         } else {
             std::string h = MemoFile::emptyFpt(kDefaultMemoBlockSize);
             s = (*m)->write(0, h.data(), h.size());
-            if (!s) fs.remove(memoPath);
+            if (!s) (void)fs.remove(memoPath);  // clean-up after the failure told below
         }
     }
     if (!s) {
         file->reset();
-        fs.remove(dbfPath);
+        (void)fs.remove(dbfPath);  // clean-up after the failure told below
     }
     return s;
 }

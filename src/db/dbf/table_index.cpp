@@ -76,7 +76,7 @@ Status Table::addIndexTags(const std::vector<IndexTagInfo>& tags) {
 Status Table::deleteIndexFile() {
     if (Status s = requireExclusive("Deleting the index"); !s) return s;
     if (m_index) {
-        m_index->close();
+        (void)m_index->close();  // the file is removed below: nothing of it is kept
         m_index.reset();
     }
     // The flag goes first: a table whose file is gone but still flagged would not open.
@@ -112,12 +112,12 @@ Status Table::reindex() {
         s = written ? (*written)->sync() : written.status();
     }
     if (s) {
-        m_index->close();
+        (void)m_index->close();  // replaced by the new file: nothing of it is kept
         m_index.reset();
         s = m_fs.rename(fresh, path);
         if (s) s = m_fs.syncDirectory(std::filesystem::path(path).parent_path().string());
     }
-    if (!s) m_fs.remove(fresh);
+    if (!s) (void)m_fs.remove(fresh);  // a leftover is removed by the next reindex
     if (!m_index)
         if (Status o = openIndex(IndexOpen::Structural); s) s = o;
     return s;

@@ -82,7 +82,7 @@ Status Table::pack() {
     auto discard = [&](Status s) {
         rows.reset();
         memo.reset();
-        removePackFiles(m_fs, m_path);
+        (void)removePackFiles(m_fs, m_path);  // clean-up after `s`; the next pack clears the rest
         return s;
     };
     auto created = m_fs.open(rowsPath, OpenMode::CreateNew);
@@ -182,7 +182,8 @@ Status Table::pack() {
         heldMemo = std::move(*file);
     }
     if (m_index) {
-        m_index->close();
+        // Held exclusively and replaced next: no other program reads what its release writes.
+        (void)m_index->close();
         m_index.reset();
     }
     Status swapped = swapInFiles(m_fs, {moves, {}, {journalOf(m_path)}});
@@ -190,8 +191,8 @@ Status Table::pack() {
         // Nothing was renamed: the old files stay, with their index.
         heldRows->reset();
         heldMemo.reset();
-        removePackFiles(m_fs, m_path);
-        openIndex(IndexOpen::Structural);
+        (void)removePackFiles(m_fs, m_path);  // the next pack clears what is left over
+        if (Status reopened = openIndex(IndexOpen::Structural); !reopened) return reopened;
         return swapped;
     }
     m_file = std::move(*heldRows);

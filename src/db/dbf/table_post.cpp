@@ -28,7 +28,7 @@ Status Table::lockPost(bool headerHeld) {
         // Opened without its index (a repair road): the index's write lock is still the one
         // other programs post under, so it is taken too.
         if (Status s = lockIndexFile(); !s) {
-            if (!headerHeld) m_file->unlockRange(dbf::kHeaderLock, 1);
+            if (!headerHeld) releaseLock(*m_file, dbf::kHeaderLock, 1);
             return s;
         }
     }
@@ -44,13 +44,14 @@ void Table::unlockPost(bool headerHeld) {
     // This program's post is in the cached rows already; other cursors read their rows again.
     ++m_rowGeneration;
     if (m_index) {
-        m_index->file().unlock();
+        // finishPost wrote the index's changes: what is left is the lock's release.
+        (void)m_index->file().unlock();
         // The counter as this post left it (a later change is another program's).
         m_seenMarker = m_index->file().changeCounter();
         return;
     }
-    if (m_indexLock) m_indexLock->unlockRange(cdx::kLockOffset, 1);
-    if (!m_exclusive && !headerHeld) m_file->unlockRange(dbf::kHeaderLock, 1);
+    if (m_indexLock) releaseLock(*m_indexLock, cdx::kLockOffset, 1);
+    if (!m_exclusive && !headerHeld) releaseLock(*m_file, dbf::kHeaderLock, 1);
 }
 
 Status Table::openIndexLockFile() {
@@ -155,7 +156,7 @@ Status Table::finishPost(Status result) {
         if (m_index) m_index->file().abandonHeld();
         m_journal->abandon();
         cacheClear();
-        undoPendingPost(true);
+        (void)undoPendingPost(true);
     }
     return result;
 }
@@ -263,7 +264,7 @@ Status Table::appendRecord(const uint8_t* record, uint32_t* recno) {
     if (!m_exclusive)
         if (Status s = lockBriefly(*m_file, dbf::kHeaderLock, 1); !s) return s;
     std::function<void()> unlock = [this] {
-        if (!m_exclusive) m_file->unlockRange(dbf::kHeaderLock, 1);
+        if (!m_exclusive) releaseLock(*m_file, dbf::kHeaderLock, 1);
     };
     if (Status s = lockPost(true); !s) {
         unlock();

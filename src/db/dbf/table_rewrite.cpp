@@ -55,7 +55,7 @@ Status Table::stageRewrite(const RowChange& change, SwapSet& set) {
     std::unique_ptr<File> rows;
     auto discard = [&](Status s) {
         rows.reset();
-        removeReplacementLeftovers();
+        (void)removeReplacementLeftovers();  // clean-up after `s`; the next rewrite clears the rest
         return s;
     };
     auto created = m_fs.open(rowsPath, OpenMode::CreateNew);
@@ -138,7 +138,8 @@ Status Table::stageRewrite(const RowChange& change, SwapSet& set) {
         if (s) s = syncPath(m_fs, indexPath);
         if (!s) return putBack(s);
         moves.emplace_back(indexPath, m_index->path());
-        m_index->close();
+        // Held exclusively and replaced next: no other program reads what its release writes.
+        (void)m_index->close();
         m_index.reset();
     }
     set.moves.insert(set.moves.end(), moves.begin(), moves.end());
@@ -151,8 +152,9 @@ Status Table::endRewrite(Status swapped) {
         // Nothing of this table was renamed: the old files stay, with their index.
         m_file = std::move(m_rowsBeforeRewrite);
         cacheClear();
-        removeReplacementLeftovers();
-        if (!m_index) openIndex(IndexOpen::Structural);
+        (void)removeReplacementLeftovers();  // the next rewrite clears what is left over
+        if (!m_index)
+            if (Status reopened = openIndex(IndexOpen::Structural); !reopened) return reopened;
         return swapped;
     }
     m_rowsBeforeRewrite.reset();

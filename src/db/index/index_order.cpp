@@ -138,16 +138,18 @@ bool IndexOrder::beforeEnd(std::string_view key) const {
 }
 
 // Rows cached alongside may be stale once another program has written the index.
-void IndexOrder::noteForeignChanges() {
+Status IndexOrder::noteForeignChanges() {
     uint64_t foreign = m_index->file().foreignChanges();
-    if (foreign == m_foreign) return;
+    if (foreign == m_foreign) return {};
+    // Noted only once the rows are read again, so a failed refresh is tried again next time.
+    if (Status s = m_table.refresh(); !s) return s;
     m_foreign = foreign;
-    m_table.refresh();
+    return {};
 }
 
 Result<uint32_t> IndexOrder::current(const Status& moved) {
     if (!moved) return moved;
-    noteForeignChanges();
+    if (Status s = noteForeignChanges(); !s) return s;
     if (!m_it.onEntry() || !afterStart(m_it.key()) || !beforeEnd(m_it.key())) return uint32_t(0);
     return m_it.recno();
 }
@@ -212,7 +214,7 @@ Result<uint32_t> IndexOrder::seek(std::string_view key) {
     if (Status s = m_table.flushBulk(); !s) return s;
     auto found = m_it.seek(key);
     if (!found) return found.status();
-    noteForeignChanges();
+    if (Status s = noteForeignChanges(); !s) return s;
     if (!m_it.onEntry()) return uint32_t(0);
     if (!afterStart(m_it.key())) return first();
     if (!beforeEnd(m_it.key())) return uint32_t(0);

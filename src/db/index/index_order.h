@@ -56,7 +56,8 @@ private:
     // Whether the iterator stands on (the record's key, recno); moves it to that place if not.
     // *exact tells whether the entry itself was found there.
     Status placeOn(uint32_t recno, const uint8_t* record, bool* exact);
-    void noteForeignChanges();
+    // Reads the rows again when another program wrote the index since the last look.
+    Status noteForeignChanges();
 
     Table& m_table;
     std::shared_ptr<StructuralIndex> m_index;

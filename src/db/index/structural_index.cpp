@@ -46,7 +46,7 @@ StructuralIndex::StructuralIndex(Table& table, std::unique_ptr<cdx::CdxFile> fil
     : m_table(table), m_file(std::move(file)) {}
 
 StructuralIndex::~StructuralIndex() {
-    close();
+    (void)close();  // nobody is left to tell; the kernel drops the lock with the file
 }
 
 Status StructuralIndex::close() {

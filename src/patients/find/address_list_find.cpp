@@ -54,7 +54,7 @@ db::Status ContactListFind::setView(ContactView view) {
 
 db::Status ContactListFind::apply() {
     const bool viewed = m_view != ContactView::AllRecords;
-    m_contacts.clearRange();
+    if (db::Status cleared = m_contacts.clearRange(); !cleared) return cleared;
     if (db::Status s = m_contacts.setIndex(tagOf(m_sort, viewed)); !s) return s;
     return find(m_text);
 }

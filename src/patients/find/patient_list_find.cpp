@@ -43,7 +43,7 @@ QString upperTrimmed(const QString& text) {
 
 db::Status prefixRange(db::Cursor& list, const QString& prefix) {
     if (prefix.isEmpty()) {
-        list.clearRange();
+        if (db::Status cleared = list.clearRange(); !cleared) return cleared;
         return list.first();
     }
     KeyBuilder key;
@@ -76,7 +76,7 @@ db::Result<std::unique_ptr<db::Cursor>> OpenPatientListCursor(TFileForm& files) 
 
 db::Status PatientListFind::setSort(PatientListSort sort) {
     m_sort = sort;
-    m_list.clearRange();
+    if (db::Status cleared = m_list.clearRange(); !cleared) return cleared;
     if (db::Status s = m_list.setIndex(tagOf(sort)); !s) return s;
     return find(QString());
 }

@@ -37,25 +37,22 @@ db::Status ImageCollection::showPatient(const QString& code) {
     m_patient = code.trimmed();
     m_filter.clear();
     if (!m_cursor) return noCursor();
-    m_cursor->clearFilter();
+    if (db::Status cleared = m_cursor->clearFilter(); !cleared) return cleared;
     return narrow();
 }
 
 db::Status ImageCollection::setFilter(const ImageFilter& filter) {
     if (!m_cursor) return noCursor();
     m_filter = ImageFilterExpression(filter);
-    if (m_filter.empty()) {
-        m_cursor->clearFilter();
-        return m_cursor->first();
-    }
+    if (m_filter.empty()) return m_cursor->clearFilter();
     return m_cursor->setFilter(m_filter);
 }
 
 db::Result<int> ImageCollection::lastSequence() {
     if (!m_cursor) return noCursor();
     // The filter is lifted for the look: a filtered list need not end on the highest number.
-    if (!m_filter.empty()) m_cursor->clearFilter();
-    db::Status s = m_cursor->last();
+    db::Status s = m_filter.empty() ? db::Status() : m_cursor->clearFilter();
+    if (s) s = m_cursor->last();
     const int last = s && !m_cursor->isEmpty() ? int(m_cursor->asNumber("SEQUENCE")) : 0;
     if (!m_filter.empty())
         if (db::Status f = m_cursor->setFilter(m_filter); !f && s) s = f;

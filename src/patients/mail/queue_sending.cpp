@@ -13,8 +13,9 @@ db::Result<std::vector<uint32_t>> UnsentMailRows(db::Cursor& mail) {
     db::Status walked;
     for (walked = mail.first(); walked && !mail.eof() && !mail.isEmpty(); walked = mail.next())
         rows.push_back(mail.recordNumber());
-    mail.clearRange();
+    const db::Status cleared = mail.clearRange();
     if (!walked) return walked;
+    if (!cleared) return cleared;
     return rows;
 }
 

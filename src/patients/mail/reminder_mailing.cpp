@@ -78,8 +78,9 @@ db::Result<ReminderRunOutcome> ProcessReminders(db::Cursor& recall, db::Cursor& 
          walked = recall.next())
         if (!outsideProviders(field(recall, "EMPLOYEE"), selection))
             reminders.push_back(recall.recordNumber());
-    recall.clearRange();
+    const db::Status cleared = recall.clearRange();
     if (!walked) return walked;
+    if (!cleared) return cleared;
 
     for (uint32_t record : reminders) {
         if (db::Status s = recall.goTo(record); !s) return s;

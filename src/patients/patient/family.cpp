@@ -53,7 +53,7 @@ db::Status forEachMember(TFileForm& files, const QString& client, Each each) {
         members.push_back(patients->recordNumber());
         s = patients->next();
     }
-    patients->clearRange();
+    if (db::Status cleared = patients->clearRange(); !cleared) return cleared;
     for (uint32_t record : members) {
         // A member gone meanwhile is no longer of the family; one that could not be read is
         // reported with the walk.

@@ -65,7 +65,7 @@ db::Result<std::vector<uint32_t>> LedgerLineRecords(TFileForm& files, db::Cursor
     const LedgerDates dates = ReadLedgerDates(options.fromText, options.toText);
     const std::string own = value(patient, "CODE");
     const std::string key = options.family ? value(patient, "CLIENT") : own;
-    lines.clearRange();
+    if (db::Status cleared = lines.clearRange(); !cleared) return cleared;
     if (db::Status s = lines.setIndex(options.family ? "CLIENT3" : "PATIENT"); !s) return s;
     KeyBuilder low, high;
     low.code(key);
@@ -98,7 +98,7 @@ db::Result<std::vector<uint32_t>> LedgerLineRecords(TFileForm& files, db::Cursor
 db::Result<std::vector<uint32_t>> LedgerBillRecords(db::Cursor& bills, db::Cursor& patient,
                                                     const LedgerOptions& options) {
     const LedgerDates dates = ReadLedgerDates(options.fromText, options.toText);
-    bills.clearRange();
+    if (db::Status cleared = bills.clearRange(); !cleared) return cleared;
     if (db::Status s = bills.setIndex("PATIENT"); !s) return s;
     KeyBuilder key;
     key.code(value(patient, "CODE"));

@@ -63,7 +63,7 @@ db::Result<bool> billOfGuarantor(TFileForm& files, int table, const std::string&
         }
     }
     if (!walked) return walked;
-    bills->clearRange();
+    if (db::Status cleared = bills->clearRange(); !cleared) return cleared;
     return hit;
 }
 

@@ -40,8 +40,8 @@ db::Result<FamilyAddressUpdate> UpdateFamilyAddresses(TFileForm& files, db::Curs
         }
         status = patients->next();
     }
-    patients->clearRange();
-    const db::Status restored = patients->setIndex("CODE");
+    db::Status restored = patients->clearRange();
+    if (restored) restored = patients->setIndex("CODE");
     if (!status) return status;
     if (!restored) return restored;
     return result;

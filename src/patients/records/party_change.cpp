@@ -83,7 +83,7 @@ db::Result<Rows> patientRows(TFileForm& files, const PartyFile& file, const std:
         }
     }
     if (!walked) return walked;
-    rows.cursor->clearRange();
+    if (db::Status cleared = rows.cursor->clearRange(); !cleared) return cleared;
     return rows;
 }
 

@@ -254,7 +254,7 @@ RuleOutcome PostPatient(TFileForm& files, db::Cursor& row, bool defaultSettings)
 }
 
 RuleOutcome OpenDefaultPatientRecord(TFileForm& files, db::Cursor& patients) {
-    patients.clearFilter();
+    if (db::Status cleared = patients.clearFilter(); !cleared) return RuleOutcome::failed(cleared);
     auto found = FindCode(patients, "CODE", "CODE", kDefaultPatientCode);
     if (!found) return RuleOutcome::failed(found.status());
     if (*found) return {};

@@ -39,7 +39,7 @@ db::Status DeleteRowsWithKey(TFileForm& files, int table, const char* tag,
         rows.push_back(cursor->recordNumber());
     }
     if (!walked) return walked;
-    cursor->clearRange();
+    if (db::Status cleared = cursor->clearRange(); !cleared) return cleared;
     for (uint32_t recno : rows) {
         if (db::Status s = cursor->goTo(recno); !s) return s;
         if (db::Status s = cursor->deleteRecord(); !s) return s;

@@ -48,8 +48,9 @@ db::Result<std::vector<uint32_t>> DueAlerts(TFileForm& files, const QString& pat
          walked = recalls->next())
         if (AlertShownFor(QString::fromStdString(recalls->asString("RCL_TYPE")), kind))
             due.push_back(recalls->recordNumber());
-    recalls->clearRange();
+    const db::Status cleared = recalls->clearRange();
     if (!walked) return walked;
+    if (!cleared) return cleared;
     return due;
 }
 

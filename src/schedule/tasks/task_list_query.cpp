@@ -65,7 +65,7 @@ TaskListQuery BuildTaskListQuery(const QString& patientText, const QString& empl
 }
 
 db::Status ApplyTaskListQuery(db::Cursor& tasks, const TaskListQuery& query) {
-    tasks.clearRange();
+    if (db::Status cleared = tasks.clearRange(); !cleared) return cleared;
     if (db::Status s = tasks.setIndex(query.tag); !s) return s;
     if (query.ranged) {
         if (db::Status s = tasks.setRange(db::IndexKey::text(query.low), db::IndexKey::text(query.high));

@@ -19,10 +19,8 @@ std::optional<QString> PickBookEmployee(TFileForm& files, QWidget* parent, bool 
     std::optional<QString> chosen = TEmployeeList::pick(files, parent);
     if (scheduledOnly) {
         const uint32_t row = employees->recordNumber();
-        if (before.empty())
-            employees->clearFilter();
-        else
-            Messages::statusError(employees->setFilter(before));
+        Messages::statusError(before.empty() ? employees->clearFilter()
+                                             : employees->setFilter(before));
         if (row != 0) Messages::statusError(employees->goTo(row));
     }
     return chosen;

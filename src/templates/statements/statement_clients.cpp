@@ -193,7 +193,7 @@ QString StatementClients::accountCode() {
 }
 
 db::Status StatementClients::SetTranFilter() {
-    m_lines->clearRange();
+    if (db::Status cleared = m_lines->clearRange(); !cleared) return cleared;
     m_lineClient = accountCode();
     if (m_lineClient.isEmpty()) return {};
     const std::string key = PaddedField(*m_lines, "CLIENT", m_lineClient.toStdString());

@@ -462,8 +462,7 @@ db::Status StatementRun::printAppointments() {
             if (db::Status s = m_appts->next(); !s.ok()) return s;
         }
     }
-    m_appts->clearRange();
-    return {};
+    return m_appts->clearRange();
 }
 
 db::Status StatementRun::logBill() {

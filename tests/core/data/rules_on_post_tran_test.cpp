@@ -405,7 +405,7 @@ TEST_F(TranRule, AResponsiblePartyNotOnFileChangesNoFamily) {
 
 TEST_F(TranRule, RowsHiddenFromTheSharedCursorsCountAsNotOnFile) {
     // The template patient "0" is hidden by the shared patient filter.
-    practice[TableNo::Patient].clearFilter();
+    ASSERT_TRUE(practice[TableNo::Patient].clearFilter().ok());
     ASSERT_TRUE(addPatient("0", "S", "0").ok());
     ASSERT_TRUE(practice[TableNo::Patient].setFilter("CODE <> '0'").ok());
     ASSERT_TRUE(postLine({{"INVOICE", "300"},

@@ -16,8 +16,8 @@ protected:
     void SetUp() override {
         openPatients([](db::Cursor& c) {
             test::addRow(c, [](db::Cursor& r) {
-                r.setString("CODE", "SMITH");
-                r.setString("LASTNAME", "Smith");
+                EXPECT_TRUE(r.setString("CODE", "SMITH").ok());
+                EXPECT_TRUE(r.setString("LASTNAME", "Smith").ok());
             });
         });
     }

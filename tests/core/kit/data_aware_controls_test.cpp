@@ -32,17 +32,17 @@ protected:
     void SetUp() override {
         openPatients([](db::Cursor& c) {
             addRow(c, [](db::Cursor& r) {
-                r.setString("CODE", "SMITH");
-                r.setString("LASTNAME", "Smith");
-                r.setDate("BIRTHDATE", db::julianDay(1961, 3, 1));
-                r.setString("SIG_INFO", "Y");
-                r.setString("RCL_TYPE", "R");
-                r.setMemoText("NOTES", "first line\r\nsecond line");
+                EXPECT_TRUE(r.setString("CODE", "SMITH").ok());
+                EXPECT_TRUE(r.setString("LASTNAME", "Smith").ok());
+                EXPECT_TRUE(r.setDate("BIRTHDATE", db::julianDay(1961, 3, 1)).ok());
+                EXPECT_TRUE(r.setString("SIG_INFO", "Y").ok());
+                EXPECT_TRUE(r.setString("RCL_TYPE", "R").ok());
+                EXPECT_TRUE(r.setMemoText("NOTES", "first line\r\nsecond line").ok());
             });
             addRow(c, [](db::Cursor& r) {
-                r.setString("CODE", "JONES");
-                r.setString("LASTNAME", "Jones");
-                r.setBool("INS1_BILL", true);
+                EXPECT_TRUE(r.setString("CODE", "JONES").ok());
+                EXPECT_TRUE(r.setString("LASTNAME", "Jones").ok());
+                EXPECT_TRUE(r.setBool("INS1_BILL", true).ok());
             });
         });
     }

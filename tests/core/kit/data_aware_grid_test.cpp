@@ -254,9 +254,9 @@ protected:
             const char* names[] = {"ADAMS", "BAKER", "CLARK", "DAVIS", "EVANS"};
             for (const char* name : names)
                 addRow(c, [name](db::Cursor& r) {
-                    r.setString("CODE", name);
-                    r.setString("LASTNAME", name);
-                    r.setNumber("BALANCE", 12.5);
+                    EXPECT_TRUE(r.setString("CODE", name).ok());
+                    EXPECT_TRUE(r.setString("LASTNAME", name).ok());
+                    EXPECT_TRUE(r.setNumber("BALANCE", 12.5).ok());
                 });
         });
         m_model = std::make_unique<CursorTableModel>(m_source.get(), kColumns);
@@ -294,7 +294,7 @@ TEST_F(DataAwareGridTest, ShowsWhatAnotherCursorPostedAfterRefresh) {
     ASSERT_TRUE(other->edit().ok());
     ASSERT_TRUE(other->setString("LASTNAME", "Baxter").ok());
     ASSERT_TRUE(other->post().ok());
-    addRow(*other, [](db::Cursor& r) { r.setString("CODE", "FROST"); });
+    addRow(*other, [](db::Cursor& r) { EXPECT_TRUE(r.setString("CODE", "FROST").ok()); });
     ASSERT_TRUE(other->goTo(1).ok());
     ASSERT_TRUE(other->deleteRecord().ok());
 

@@ -156,7 +156,7 @@ TEST(DBaseConversion, ADBaseThreeSetConvertsWithItsDataAndKeepsTheOriginals) {
 TEST(DBaseConversion, UnderFormSetupTheReportTablesConvertIntoTheMasterDefinitions) {
     TestPractice practice;
     practice.module().setTableFile(TableNo::ReportHeader, practice.path("FORMS1.DBF"));
-    practice.createTableAndIndexes(TableNo::ReportHeader);
+    ASSERT_TRUE(practice.createTableAndIndexes(TableNo::ReportHeader).ok());
     practice.addRow(TableNo::ReportHeader, {{"CODE", "MASTER"}});
     const QString base = practice.dir() + "DATA";
     writeDBase(base + "01", {{"NAME", 'C', 40, 0}}, {{"Old Dental"}});

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -90,6 +92,18 @@ const PageDamage kDamages[] = {
      }},
     {"leaf of 500 keys", {}},  // the leaf as it is, with its key count set to 500
 };
+
+// Writes one kind of damage over the leaf (the index closed by every user).
+void damagePage(const QString& cdx, const Leaf& leaf, const PageDamage& damage) {
+    if (damage.bytes) {
+        overwrite(cdx, leaf.page, damage.bytes(leaf));
+    } else {
+        QByteArray count(2, '\0');
+        count[0] = char(500 & 0xFF);
+        count[1] = char(500 >> 8);
+        overwrite(cdx, leaf.page + 2, count);
+    }
+}
 
 // One pick list over a damaged tag: the table, the tag its first sort finds on, the field the
 // find box looks for and a row's other values.
@@ -201,14 +215,7 @@ void damage(DamagedList& d, const ListCase& list, const PageDamage& damage) {
     ASSERT_NE(leaf.page, 0u);
 
     d.practice.files.closeAll();
-    if (damage.bytes) {
-        overwrite(cdx, leaf.page, damage.bytes(leaf));
-    } else {
-        QByteArray count(2, '\0');
-        count[0] = char(500 & 0xFF);
-        count[1] = char(500 >> 8);
-        overwrite(cdx, leaf.page + 2, count);
-    }
+    damagePage(cdx, leaf, damage);
     d.practice.practice.open();
 }
 
@@ -492,6 +499,66 @@ TEST_F(ListDamage, ARowHeldElsewhereIsNamedByItsTable) {
         EXPECT_EQ(messages.lastText(), c.message);
         EXPECT_FALSE(messages.lastText().contains('/'));
         window->close();
+    }
+}
+
+// The patient list sorted by name, a name typed over each kind of damage to the leaf that holds
+// it: the damage prompt comes, no row is chosen, and nothing the search queued fetches the
+// grid again (each such fetch used to fail and queue the next, without end).
+TEST_F(ListDamage, ANameTypedOverADamagedPagePromptsAndTheGridStops) {
+    for (const PageDamage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        PatientsPracticeFiles practice;
+        {
+            auto rows = practice.own(TableNo::Patient);
+            ASSERT_NE(rows, nullptr);
+            for (int i = 1; i <= kRows; ++i) {
+                const QString code = codeOf(i);
+                const QString last =
+                    i == kRows * 2 / 3 ? QStringLiteral("Miller") : QStringLiteral("Last") + code;
+                ASSERT_TRUE(
+                    addRow(
+                        *rows,
+                        {{"CODE", code}, {"LASTNAME", last}, {"CLIENTTYPE", "S"}, {"CLIENT", code}})
+                        .ok());
+            }
+        }
+        const uint32_t recno = practice.recordOf(TableNo::Patient, "LASTNAME", "Miller");
+        ASSERT_NE(recno, 0u);
+        const QString cdx =
+            QString::fromStdString(practice.practice.path(TableNo::Patient)).chopped(3) + "cdx";
+        const Leaf leaf = LeafHolding(cdx.toStdString(), "NAME", recno);
+        ASSERT_NE(leaf.page, 0u);
+        ASSERT_NE(leaf.page, TagRoot(cdx, "NAME"));
+
+        practice.files.closeAll();
+        damagePage(cdx, leaf, damage);
+        practice.practice.open();
+
+        ForgetOfferedRepairs();
+        std::vector<int> repaired;
+        Maintenance().repairWhileOpen = [&repaired](int table) { repaired.push_back(table); };
+        ScriptedMessages messages;
+        messages.answer(MessageAnswer::Ok);  // the repair's offer
+        ui::WindowFactory factory(nullptr);
+        ui::TPatientList window(practice.files, &factory);
+        window.show();
+        window.sortBox()->setCurrentIndex(1);  // Name
+        window.findEdit()->setFocus();
+        QTest::keyClicks(window.findEdit(), QStringLiteral("Miller"));
+
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_EQ(messages.shown()[0].text, DataCorruptionMessage(TableNo::Patient));
+        EXPECT_EQ(repaired, std::vector<int>{TableNo::Patient});
+        EXPECT_FALSE(window.grid()->selectionModel()->hasSelection());
+
+        // What the search queued runs now; none of it may queue another fetch of the grid.
+        QSignalSpy resets(window.model(), &QAbstractItemModel::modelReset);
+        for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+        const qsizetype settled = resets.count();
+        for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+        EXPECT_EQ(resets.count(), settled) << "the grid keeps fetching";
+        window.reject();
     }
 }
 

@@ -295,7 +295,10 @@ void TFeeAdjustForm::ImportClick() {
     m_source->setCursor(nullptr);
     // The file stays held while the lines go in through the window's own cursor; every fee row
     // must be visible to it so that a line of a row already on file updates that row.
-    m_session->cursor()->clearFilter();
+    if (ReportFailure(m_session->cursor()->clearFilter())) {
+        showSchedule();
+        return;
+    }
     importOwnTable(m_files, this, m_session->cursor(), TableNo::FeeDetail, {kDescriptionColumn},
                    true);
     showSchedule();

@@ -36,6 +36,12 @@ CursorTableModel::Walk CursorTableModel::walk(uint32_t from, bool forward, bool 
     Walk out;
     db::Cursor* cursor = browseCursor();
     if (!cursor) return out;
+    // A cursor that keeps a failed move stands on no row: the grid shows none, and the move
+    // that failed has told the user. A walk would place the cursor anew and lose that.
+    if (!cursor->failure().ok()) {
+        out.ended = true;
+        return out;
+    }
     // Walk, then put the cursor back exactly (end flags included).
     const uint32_t saved = cursor->recordNumber();
     const bool wasEof = cursor->eof(), wasBof = cursor->bof();
@@ -59,17 +65,19 @@ CursorTableModel::Walk CursorTableModel::walk(uint32_t from, bool forward, bool 
     out.ended = !s || pastEdge() || cursor->isEmpty();
     const bool moved = !out.rows.empty() || (from != 0 && !out.lost);
     if (saved != 0) {
-        if (cursor->goTo(saved)) {
-            if (wasEof) cursor->next();
-            if (wasBof) cursor->prior();
-        } else {
-            // The row no longer passes the filter (changed since it became current), so there
-            // is no way back to it: the controls and the grid take the row the walk reached.
+        db::Status back = cursor->goTo(saved);
+        if (back && wasEof) back = cursor->next();
+        if (back && wasBof) back = cursor->prior();
+        // The row no longer passes the filter (changed since it became current), so there is
+        // no way back to it: the controls and the grid take the row the walk reached. A read
+        // that failed is no such case: the cursor keeps that failure and stands on no row,
+        // so fetching again would only fail again.
+        if (back.kind() == db::ErrorKind::NotFound)
             QMetaObject::invokeMethod(m_source, &DataSource::resync, Qt::QueuedConnection);
-        }
     } else if (moved) {
-        cursor->first();
-        if (wasEof) cursor->next();
+        // Back before the first row, as it stood. A failure here is kept by the cursor, which
+        // then stands on no row, and answered to the window's next move.
+        if (cursor->first() && wasEof) (void)cursor->next();
     }
     return out;
 }
@@ -313,7 +321,9 @@ db::Status CursorTableModel::moveToRow(int row) {
     const uint32_t recno = recordNumberAt(row);
     if (recno == 0) return {db::ErrorKind::NotFound, "No such row"};
     db::Status s = m_source->goTo(recno);
-    if (s.kind() == db::ErrorKind::NotFound) m_source->refresh();  // deleted or changed elsewhere
+    // Deleted or changed elsewhere: the grid fetches again (a failure of that is the answer).
+    if (s.kind() == db::ErrorKind::NotFound)
+        if (db::Status again = m_source->refresh(); !again) return again;
     return s;
 }
 

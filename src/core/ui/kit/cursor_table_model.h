@@ -29,7 +29,8 @@ struct GridColumn {
 // cursor. A move of the cursor next to the window grows it by a batch; a move further away
 // (a find, the last row) builds a new window around the cursor's row. A new row being
 // inserted shows as an extra last row. Refresh (or any change of the source's rows) builds
-// the window again around the cursor's row.
+// the window again around the cursor's row; a cursor that keeps a failed move shows no rows
+// until it is placed again.
 class CursorTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

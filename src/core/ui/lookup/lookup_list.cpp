@@ -95,8 +95,9 @@ void TLookupList::done(int result) {
         }
         // The caller reads the chosen code after the list closes: keep the row.
         const uint32_t chosen = lookup->recordNumber();
-        lookup->clearRange();
-        if (chosen != 0) Messages::statusError(lookup->goTo(chosen));
+        db::Status back = lookup->clearRange();
+        if (back && chosen != 0) back = lookup->goTo(chosen);
+        Messages::statusError(back);
     }
     m_source->setCursor(nullptr);
     SetTrapEnter(m_files.Firm && m_files.Firm->asBool("TRAP_CR"));
@@ -156,7 +157,7 @@ void TLookupList::DeleteClick() {
     if (!hasCurrentCode()) return;
     if (Messages::confirm(kDeleteRecordQuestion) != MessageAnswer::Yes) return;
     if (db::Status s = m_source->deleteRecord(); !s) Messages::error(FailureText(s));
-    m_source->refresh();
+    Messages::statusError(m_source->refresh());
     m_model->refresh();
 }
 

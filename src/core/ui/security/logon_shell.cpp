@@ -1,5 +1,6 @@
 #include "core/ui/security/logon_shell.h"
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/security/practice_clearance.h"
 #include "core/security/session.h"
@@ -35,7 +36,7 @@ void LogonShell::attach(TMainForm& main) {
     m_security = new TSecurityForm(m_tableFile, &main);
     m_security->setEmployeePicker(m_picker);
     m_security->setPracticeSaved([this] {
-        if (m_files.Firm) m_files.Firm->refresh();
+        if (m_files.Firm) ReportFailure(m_files.Firm->refresh());
     });
     main.setCommandHandler(Command::SystemSecurity, [this] { m_security->exec(); });
 }

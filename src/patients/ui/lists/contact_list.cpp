@@ -165,7 +165,7 @@ void TContactList::closing() {
     db::Cursor* contacts = m_source->cursor();
     if (!contacts) return;
     const uint32_t recno = contacts->recordNumber();
-    contacts->clearRange();
+    if (ReportFailure(contacts->clearRange())) return;
     // A pick-only list leaves its order for the caller, which sets it back.
     if (newButton()->isVisibleTo(this))
         RestoreOrder(*contacts, "CODE", recno);

@@ -62,8 +62,8 @@ bool hiddenForHandHeld(db::Cursor& row) {
 std::vector<uint32_t> patientRows(db::Cursor& rows, const QString& code, bool past,
                                   FirstFailure& failures) {
     std::vector<uint32_t> records;
-    rows.clearRange();
-    if (failures.failed(rows.setIndex("PATIENT"))) return records;
+    if (failures.failed(rows.clearRange()) || failures.failed(rows.setIndex("PATIENT")))
+        return records;
     KeyBuilder low, high;
     low.code(code.toStdString());
     high.code(code.toStdString());
@@ -76,7 +76,7 @@ std::vector<uint32_t> patientRows(db::Cursor& rows, const QString& code, bool pa
     for (; s && !rows.eof() && !rows.isEmpty(); s = rows.next())
         if (!hiddenForHandHeld(rows)) records.push_back(rows.recordNumber());
     failures.failed(s);
-    rows.clearRange();
+    failures.failed(rows.clearRange());
     return records;
 }
 

@@ -39,7 +39,7 @@ int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool ele
     if (chosen && dialog.CheckBoxBatch->isChecked())
         chosen = cursor.setFilter("TYPE = '0'");
     else if (chosen)
-        cursor.clearFilter();
+        chosen = cursor.clearFilter();
     if (ReportFailure(chosen)) return 0;
     const QString code = dialog.MaskEditLabel->text().trimmed();
     if (files.Firm && !files.Firm->eof() && files.Firm->edit()) {

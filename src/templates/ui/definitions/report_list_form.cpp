@@ -136,8 +136,7 @@ void TReportListForm::applyFilter() {
     db::Cursor* header = m_files.ReportHeader.get();
     if (!header) return;
     const std::string expression = filterExpression(m_filter);
-    if (expression.empty()) header->clearFilter();
-    else ReportFailure(header->setFilter(expression));
+    ReportFailure(expression.empty() ? header->clearFilter() : header->setFilter(expression));
 }
 
 void TReportListForm::resort() {
@@ -179,7 +178,9 @@ void TReportListForm::OKClick() {
 }
 
 void TReportListForm::NewClick() {
-    if (db::Cursor* header = m_files.ReportHeader.get()) header->clearFilter();
+    if (db::Cursor* header = m_files.ReportHeader.get();
+        header && ReportFailure(header->clearFilter()))
+        return;
     TNewReportForm dialog(m_files, this);
     dialog.exec();
     if (dialog.ResultCode() != kAccept) {
@@ -230,8 +231,7 @@ void TReportListForm::CopyClick() {
 void TReportListForm::done(int result) {
     if (db::Cursor* header = m_files.ReportHeader.get()) {
         const uint32_t chosen = header->recordNumber();
-        header->clearFilter();
-        RestoreOrder(*header, "CODE", chosen);
+        if (!ReportFailure(header->clearFilter())) RestoreOrder(*header, "CODE", chosen);
     }
     if (m_files.Firm) {
         db::Cursor& firm = *m_files.Firm;

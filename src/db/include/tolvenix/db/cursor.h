@@ -72,6 +72,13 @@ public:
     int fieldIndex(std::string_view name) const { return m_table->fieldIndex(name); }
 
     // Navigation. first() and last() also re-read what other programs changed.
+    // A move that fails with an engine error (a damaged page, a failed read) leaves the cursor
+    // on no row: eof() and bof() true, recordNumber() 0, fields blank. The cursor keeps that
+    // failure: next() and prior() answer it again until a move that places the cursor anew
+    // (first, last, seek, goTo, moveToOrderPosition, refresh, setIndex, setOrder, setRange,
+    // clearRange, setFilter, clearFilter) succeeds. So a loop that tests eof() ends even when
+    // it does not look at the answers. A seek that finds nothing, or a goTo of a row that is
+    // not there, is no failure: the position (and any kept failure) stays as it was.
     Status first();
     Status last();
     Status next();
@@ -83,10 +90,13 @@ public:
     // hidden, to the next visible row after it in the order. Sets eof and keeps the position
     // when there is none.
     Status moveToOrderPosition(uint32_t recno);
-    // Re-reads the count and the current row; moves on when the row has gone.
+    // Re-reads the count and the current row; moves on when the row has gone (to the first
+    // row when there is none, as after a failed move).
     Status refresh();
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
+    // The failure of a move that the cursor keeps (see above); ok when there is none.
+    const Status& failure() const { return m_failure; }
     bool isEmpty() const { return m_recno == 0 && m_state != CursorState::Insert; }
     // Physical record number of the current row, 0 when none (or a row not yet posted).
     uint32_t recordNumber() const { return m_state == CursorState::Insert ? 0 : m_recno; }
@@ -116,13 +126,13 @@ public:
     void setPostOutcome(PostOutcome outcome) { m_postOutcome = std::move(outcome); }
 
     // Filter: an xBase logical expression over the table's fields. Setting or clearing it moves
-    // to the first visible row.
+    // to the first visible row, and answers that move.
     Status setFilter(std::string_view expression);
     // Filter by a predicate over a row's bytes as stored, for conditions made from typed values
     // (no expression text); `description` is what filter() gives. Moves to the first visible row.
     using RowPredicate = std::function<bool(const uint8_t* record)>;
     Status setFilter(RowPredicate accepts, std::string description);
-    void clearFilter();
+    Status clearFilter();
     std::string filter() const;
     // Replaces the physical order (nullptr = physical again) and moves to the first row.
     Status setOrder(std::unique_ptr<RecordOrder> order);
@@ -149,9 +159,10 @@ public:
     // Limits the active tag to keys from low to high inclusive; a character key shorter than
     // the tag's is a prefix bound (high takes in every key starting with it, an empty text no
     // bound). Combines with the filter; moves to the first row of the range. Setting another
-    // index clears the range.
+    // index clears the range. Clearing it moves to the first row too (nothing without an
+    // active tag).
     Status setRange(const IndexKey& low, const IndexKey& high);
-    void clearRange();
+    Status clearRange();
 
     // Field values of the current row (or the edit buffer). asString gives UTF-8 text: Char
     // fields without trailing blanks, numbers as stored, dates as YYYYMMDD, logicals as T or F,
@@ -220,6 +231,8 @@ private:
     Result<uint32_t> scanBackward(uint32_t from);
     Result<uint32_t> walk(Result<uint32_t> start, bool forward);
     Status settle(uint32_t recno);
+    // A move ended on an engine error: off any row, the failure kept for next() and prior().
+    Status fail(Status failure);
     Status syncIndex();
     // first() without dropping the cached rows (a new order or range over the same rows).
     Status moveFirst();
@@ -239,6 +252,7 @@ private:
     uint64_t m_rowGeneration = 0;  // the table's row generation m_record (or m_saved) was read at
     bool m_eof = true;
     bool m_bof = true;
+    Status m_failure;  // the engine error of the last move, until the cursor is placed again
     bool m_modified = false;
     bool m_locked = false;
     std::map<int, PendingMemo> m_pendingMemos;

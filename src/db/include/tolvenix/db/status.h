@@ -25,6 +25,7 @@ enum class ErrorKind {
     Overflow,      // value does not fit the field
 };
 
+// Every answer is acted on: the build refuses a dropped one.
 class [[nodiscard]] Status {
 public:
     Status() = default;
