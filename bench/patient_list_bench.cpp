@@ -56,7 +56,7 @@ std::string lastName(std::mt19937& rng) {
 }
 
 std::string codeOf(long row) {
-    char code[16];
+    char code[24];
     std::snprintf(code, sizeof code, "P%06ld", row);
     return code;
 }
