@@ -25,7 +25,7 @@ enum class ErrorKind {
     Overflow,      // value does not fit the field
 };
 
-class [[nodiscard]] Status {
+class Status {
 public:
     Status() = default;
     Status(ErrorKind kind, std::string message) : m_kind(kind), m_message(std::move(message)) {}
@@ -44,7 +44,7 @@ private:
 
 // A value or the status that explains its absence.
 template <class T>
-class [[nodiscard]] Result {
+class Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
     Result(Status status) : m_status(std::move(status)) {}
