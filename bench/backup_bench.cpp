@@ -9,8 +9,8 @@
 //
 // Kept fair: both sides read the same files, warm in the page cache (the practice was just
 // written or read); gzip -9 writes its stream to a real file and gunzip writes the files' bytes
-// to a real file, as the restore writes real files (the restore also syncs them, gunzip does
-// not). The backup reads its archive back and checks it, as the backup dialog runs it; gzip -9
+// to a real file, as the restore writes real files; each side syncs what it wrote before its
+// clock stops (the backup its archive, the restore its files, gzip and gunzip their output). The backup reads its archive back and checks it, as the backup dialog runs it; gzip -9
 // checks nothing. Each timing starts with no dirty pages left by the one before (a sync, not
 // timed).
 // There are two rounds, ours first in the one and theirs first in the other; each side's time
@@ -114,11 +114,15 @@ int main(int argc, char* argv[]) {
         QFile::remove(gzipDir + "/all.gz");
         QFile::remove(gzipDir + "/all");
         t.gzip += timed([&] {
-            shell(QStringLiteral("cat %1 | gzip -9 > '%2/all.gz'").arg(files.join(' '), gzipDir));
+            shell(QStringLiteral("cat %1 | gzip -9 > '%2/all.gz' && sync '%2/all.gz'")
+                      .arg(files.join(' '), gzipDir));
         });
         t.gunzip +=
-            timed([&] { shell(QStringLiteral("gunzip -c '%1/all.gz' > '%1/all'").arg(gzipDir)); });
+            timed([&] { shell(QStringLiteral("gunzip -c '%1/all.gz' > '%1/all' && sync '%1/all'").arg(gzipDir)); });
     };
+    std::printf("backup_bench: our backup (checked) and restore against gzip -9 and gunzip of the"
+                " same warm files; each side syncs what it writes inside its clock; two rounds,"
+                " each side first in one\n");
     Seconds t;
     ours(t);
     if (!error.isEmpty()) return fail(error);

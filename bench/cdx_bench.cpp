@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
     if (!(s = cdx.lockRead())) return fail(s);
     size_t walked = 0;
     for (s = it->first(); s && it->onEntry(); s = it->next()) ++walked;
-    cdx.unlock();
+    const Status unlocked = cdx.unlock();
     if (!s) return fail(s);
+    if (!unlocked) return fail(unlocked);
     std::printf("walk %zu keys: %.3f s\n", walked, seconds(start));
 
     start = std::chrono::steady_clock::now();

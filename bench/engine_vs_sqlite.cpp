@@ -1,13 +1,25 @@
 // The table engine against SQLite on the same generated practice data: patients and bill
 // lines, five indexes, seeks, patient histories through a range, a filtered scan and locked
-// single-row updates. One line per workload:
-//   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> target=<ratio> met=<yes|no>
+// single-row updates. One line per workload, wall-clock and CPU time (every thread) of each side:
+//   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> ours_cpu_ms=<n>
+//          sqlite_cpu_ms=<n> cpu_ratio=<ours/sqlite> target=<ratio> met=<yes|no>
 //          first=<ours|sqlite>
-// Targets: the bulk load at most 1.5 times SQLite's time, the locked updates against SQLite's
-// defaults at most half of them, every other line at most SQLite's own time.
-// Usage: engine_vs_sqlite [--smoke] [--dir DIR]   (--smoke: a small size that runs in seconds)
-// Both bulk loads are one unit of work: ours a bulk append on the exclusive tables, SQLite's
-// one transaction. Which side runs first alternates from one line to the next.
+// met: both ratios at most the target. Targets: the bulk load at most 1.5 times SQLite's time,
+// the locked updates against SQLite's defaults at most half of them, every other line at most
+// SQLite's own time.
+// Usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR]
+//   (--smoke: a small size that runs in seconds; --patients: 20 bill lines a patient)
+//
+// What the clock covers, on both sides alike: load_and_index, creating both tables, every row
+// and every index (ours a bulk append on the exclusive tables, SQLite's one transaction, then
+// its CREATE INDEXes); the other lines, the reads or updates alone, on a connection or cursor
+// opened before the clock starts (and the filter or tag set inside it). Which side runs first
+// alternates from one line to the next.
+//
+// Memory, the same on both sides: our engine reads each file through a memory map of the whole
+// file and keeps a 32 MB row cache and 4 MB of pages for each index file; SQLite gets a memory
+// map covering its whole file (mmap_size) and a 40 MB page cache (cache_size), both set on
+// every connection.
 //
 // What each side promises for a change once it returns:
 // - ours: a post survives a killed program at any point (it is in the files, and a post cut
@@ -36,11 +48,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/date.h"
 #include "tolvenix/db/table_files.h"
 
 using namespace tolvenix::db;
+using tolvenix::bench::Timing;
+using tolvenix::bench::timingOf;
 
 namespace {
 
@@ -138,15 +153,6 @@ private:
     Sizes m_sizes;
 };
 
-// ---- timing ----
-
-double milliseconds(const std::function<void()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 // ---- SQLite ----
 
 enum class Durability {
@@ -155,10 +161,16 @@ enum class Durability {
     Defaults,   // rollback journal, synchronous=FULL: every commit survives a power cut
 };
 
+// A map of up to 1 TB covers any file here (SQLite caps it at its build's limit, printed in
+// the header); the cache in KiB.
+constexpr char kSqliteMemory[] = "PRAGMA mmap_size=1099511627776; PRAGMA cache_size=-40960";
+
 class Sql {
 public:
     explicit Sql(const std::string& path, Durability durability = Durability::WalOff) {
         if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("sqlite open " + path);
+        // The memory our engine has (see the top): a map of the whole file, a 40 MB cache.
+        exec(kSqliteMemory);
         // The log mode stays with the file; synchronous is per connection.
         switch (durability) {
             case Durability::WalOff: exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF"); break;
@@ -186,6 +198,12 @@ public:
         m_statements.push_back(s);
         return s;
     }
+    long long pragma(const char* sql) {
+        sqlite3_stmt* s = prepare(sql);
+        const long long value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_reset(s);
+        return value;
+    }
     static void done(sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) die("sqlite step failed");
@@ -207,8 +225,8 @@ struct Paths {
     std::string patients, lines, sqlite;
 };
 
-double loadOurs(const Generator& gen, const Paths& p) {
-    return milliseconds([&] {
+Timing loadOurs(const Generator& gen, const Paths& p) {
+    return timingOf([&] {
         must(createTable(p.patients,
                          must(parseFieldList("CODE,Char,10;LAST,Char,20;FIRST,Char,15;BIRTH,Date;"
                                              "ZIP,Char,5;BALANCE,Numeric,12,2;"))));
@@ -224,12 +242,12 @@ double loadOurs(const Generator& gen, const Paths& p) {
             must(c->table().beginBulkAppend());
             gen.patients([&](const Patient& r) {
                 must(c->append());
-                c->setString(code, r.code);
-                c->setString(last, r.last);
-                c->setString(first, r.first);
-                c->setDate(birth, r.birth);
-                c->setString(zip, r.zip);
-                c->setNumber(balance, r.balance);
+                must(c->setString(code, r.code));
+                must(c->setString(last, r.last));
+                must(c->setString(first, r.first));
+                must(c->setDate(birth, r.birth));
+                must(c->setString(zip, r.zip));
+                must(c->setNumber(balance, r.balance));
                 must(c->post());
             });
             must(c->table().endBulkAppend());
@@ -244,14 +262,14 @@ double loadOurs(const Generator& gen, const Paths& p) {
         must(c->table().beginBulkAppend());
         gen.lines([&](const Line& r) {
             must(c->append());
-            c->setNumber(item, r.item);
-            c->setString(patient, r.patient);
-            c->setDate(date, r.date);
-            c->setString(code, r.code);
-            c->setNumber(stat, r.stat);
-            c->setNumber(amount, r.amount);
-            c->setNumber(invoice, r.invoice);
-            c->setString(desc, r.desc);
+            must(c->setNumber(item, r.item));
+            must(c->setString(patient, r.patient));
+            must(c->setDate(date, r.date));
+            must(c->setString(code, r.code));
+            must(c->setNumber(stat, r.stat));
+            must(c->setNumber(amount, r.amount));
+            must(c->setNumber(invoice, r.invoice));
+            must(c->setString(desc, r.desc));
             must(c->post());
         });
         must(c->table().endBulkAppend());
@@ -261,8 +279,8 @@ double loadOurs(const Generator& gen, const Paths& p) {
     });
 }
 
-double loadSqlite(const Generator& gen, const Paths& p) {
-    return milliseconds([&] {
+Timing loadSqlite(const Generator& gen, const Paths& p) {
+    return timingOf([&] {
         Sql db(p.sqlite);
         db.exec(
             "CREATE TABLE patients(code TEXT, last TEXT, first TEXT, birth INTEGER, zip TEXT, "
@@ -317,10 +335,10 @@ SeekKeys seekKeys(const Sizes& sizes) {
     return keys;
 }
 
-double seekOurs(const Paths& p, const SeekKeys& keys, AccessMode mode, double* checksum) {
+Timing seekOurs(const Paths& p, const SeekKeys& keys, AccessMode mode, double* checksum) {
     auto c = must(Cursor::open(p.patients, mode));
     const int balance = c->fieldIndex("BALANCE");
-    return milliseconds([&] {
+    return timingOf([&] {
         must(c->setIndex("NAME"));
         for (const std::string& k : keys.names) {
             must(c->seek(IndexKey::text(k), SeekMode::Nearest).status());
@@ -334,14 +352,14 @@ double seekOurs(const Paths& p, const SeekKeys& keys, AccessMode mode, double* c
     });
 }
 
-double seekSqlite(const Paths& p, const SeekKeys& keys, bool exclusive, double* checksum) {
+Timing seekSqlite(const Paths& p, const SeekKeys& keys, bool exclusive, double* checksum) {
     Sql db(p.sqlite);
     if (exclusive) db.exec("PRAGMA locking_mode=EXCLUSIVE");
     auto* byName = db.prepare(
         "SELECT balance FROM patients WHERE upper(last||first) >= ? "
         "ORDER BY upper(last||first) LIMIT 1");
     auto* byCode = db.prepare("SELECT balance FROM patients WHERE code = ?");
-    return milliseconds([&] {
+    return timingOf([&] {
         for (const std::string& k : keys.names) {
             text(byName, 1, k);
             if (sqlite3_step(byName) == SQLITE_ROW) *checksum += sqlite3_column_double(byName, 0);
@@ -364,10 +382,10 @@ std::vector<std::string> historyPatients(const Sizes& sizes) {
     return out;
 }
 
-double historiesOurs(const Paths& p, const std::vector<std::string>& who, double* checksum) {
+Timing historiesOurs(const Paths& p, const std::vector<std::string>& who, double* checksum) {
     auto c = must(Cursor::open(p.lines, AccessMode::Shared));
     const int amount = c->fieldIndex("AMOUNT");
-    return milliseconds([&] {
+    return timingOf([&] {
         must(c->setIndex("PATDATE"));
         for (const std::string& patient : who) {
             must(c->setRange(IndexKey::text(patient), IndexKey::text(patient)));
@@ -376,10 +394,10 @@ double historiesOurs(const Paths& p, const std::vector<std::string>& who, double
     });
 }
 
-double historiesSqlite(const Paths& p, const std::vector<std::string>& who, double* checksum) {
+Timing historiesSqlite(const Paths& p, const std::vector<std::string>& who, double* checksum) {
     Sql db(p.sqlite);
     auto* q = db.prepare("SELECT amount FROM lines WHERE patient = ? ORDER BY date");
-    return milliseconds([&] {
+    return timingOf([&] {
         for (const std::string& patient : who) {
             text(q, 1, patient);
             while (sqlite3_step(q) == SQLITE_ROW) *checksum += sqlite3_column_double(q, 0);
@@ -388,19 +406,19 @@ double historiesSqlite(const Paths& p, const std::vector<std::string>& who, doub
     });
 }
 
-double scanOurs(const Paths& p, double* checksum) {
+Timing scanOurs(const Paths& p, double* checksum) {
     auto c = must(Cursor::open(p.lines, AccessMode::Shared));
     const int amount = c->fieldIndex("AMOUNT");
-    return milliseconds([&] {
+    return timingOf([&] {
         must(c->setFilter("CODE <> '0' .AND. STAT <> 2"));
         for (; !c->eof(); must(c->next())) *checksum += c->asNumber(amount);
     });
 }
 
-double scanSqlite(const Paths& p, double* checksum) {
+Timing scanSqlite(const Paths& p, double* checksum) {
     Sql db(p.sqlite);
     auto* q = db.prepare("SELECT amount FROM lines WHERE code <> '0' AND stat <> 2");
-    return milliseconds([&] {
+    return timingOf([&] {
         while (sqlite3_step(q) == SQLITE_ROW) *checksum += sqlite3_column_double(q, 0);
         sqlite3_reset(q);
     });
@@ -424,10 +442,10 @@ std::vector<Update> updates(const Sizes& sizes, unsigned pass) {
     return out;
 }
 
-double updateOurs(const Paths& p, const std::vector<Update>& work) {
+Timing updateOurs(const Paths& p, const std::vector<Update>& work) {
     auto c = must(Cursor::open(p.lines, AccessMode::Shared));
     const int code = c->fieldIndex("CODE");
-    return milliseconds([&] {
+    return timingOf([&] {
         for (const Update& u : work) {
             must(c->goTo(u.recno));
             must(c->edit());
@@ -437,10 +455,10 @@ double updateOurs(const Paths& p, const std::vector<Update>& work) {
     });
 }
 
-double updateSqlite(const Paths& p, const std::vector<Update>& work, Durability durability) {
+Timing updateSqlite(const Paths& p, const std::vector<Update>& work, Durability durability) {
     Sql db(p.sqlite, durability);
     auto* q = db.prepare("UPDATE lines SET code = ? WHERE rowid = ?");
-    return milliseconds([&] {
+    return timingOf([&] {
         for (const Update& u : work) {
             text(q, 1, u.code);
             sqlite3_bind_int(q, 2, int(u.recno));
@@ -453,9 +471,9 @@ double updateSqlite(const Paths& p, const std::vector<Update>& work, Durability 
 // meets the caches the other warmed or the writes it left the system to do.
 class Comparison {
 public:
-    void line(const char* workload, const std::function<double()>& ours,
-              const std::function<double()>& theirs, double target = 1.0) {
-        double o = 0, t = 0;
+    void line(const char* workload, const std::function<Timing()>& ours,
+              const std::function<Timing()>& theirs, double target = 1.0) {
+        Timing o, t;
         if (m_oursFirst) {
             o = ours();
             t = theirs();
@@ -463,9 +481,12 @@ public:
             t = theirs();
             o = ours();
         }
-        std::printf("RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.3f target=%.1f met=%s first=%s\n",
-                    workload, o, t, o / t, target, o / t <= target ? "yes" : "no",
-                    m_oursFirst ? "ours" : "sqlite");
+        const double ratio = o.wallMs / t.wallMs, cpuRatio = o.cpuMs / t.cpuMs;
+        std::printf(
+            "RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.3f ours_cpu_ms=%.0f sqlite_cpu_ms=%.0f "
+            "cpu_ratio=%.3f target=%.1f met=%s first=%s\n",
+            workload, o.wallMs, t.wallMs, ratio, o.cpuMs, t.cpuMs, cpuRatio, target,
+            ratio <= target && cpuRatio <= target ? "yes" : "no", m_oursFirst ? "ours" : "sqlite");
         std::fflush(stdout);
         m_oursFirst = !m_oursFirst;
     }
@@ -483,10 +504,13 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--smoke") {
             sizes = {2000, 40000, 4000, 400, 400};
+        } else if (arg == "--patients" && i + 1 < argc) {
+            sizes.patients = std::atoi(argv[++i]);
+            sizes.lines = sizes.patients * 20;
         } else if (arg == "--dir" && i + 1 < argc) {
             dir = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: engine_vs_sqlite [--smoke] [--dir DIR]\n");
+            std::fprintf(stderr, "usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR]\n");
             return 2;
         }
     }
@@ -503,13 +527,24 @@ int main(int argc, char** argv) {
         " write-ahead log, synchronous=OFF, autocommit per update; bulk load in one transaction."
         " locked_updates_wal_normal: synchronous=NORMAL (also survives a power cut undamaged);"
         " locked_updates_sqlite_defaults: rollback journal, synchronous=FULL (every commit"
-        " synced), a tenth of the updates\n",
-        sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion());
+        " synced), a tenth of the updates.\n"
+        "Memory alike: ours maps each whole file, with a 32 MB row cache and 4 MB of pages per"
+        " index file; SQLite maps its whole file (%s) with a 40 MB page cache.\n"
+        "The clock covers the load with every index, and otherwise the reads or updates alone on"
+        " a connection or cursor opened before it; wall-clock and CPU time of each side.\n",
+        sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion(), kSqliteMemory);
 
     Generator gen(sizes);
     Comparison compare;
     compare.line("load_and_index", [&] { return loadOurs(gen, p); },
                  [&] { return loadSqlite(gen, p); }, 1.5);
+    {
+        Sql db(p.sqlite);
+        std::printf("SQLite's memory map: %lld bytes, its file %lld bytes; its cache: %lld KiB\n",
+                    db.pragma("PRAGMA mmap_size"),
+                    db.pragma("PRAGMA page_count") * db.pragma("PRAGMA page_size"),
+                    -db.pragma("PRAGMA cache_size"));
+    }
 
     SeekKeys keys = seekKeys(sizes);
     double ourSum = 0, theirSum = 0;

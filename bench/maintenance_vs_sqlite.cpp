@@ -3,17 +3,24 @@
 // reset once more with its run window shown), each on a fresh copy of the practice, and the
 // SQLite equivalent on the same rows loaded with the same indexes:
 //   Rebuild Indexes  <-> REINDEX
-//   Pack             <-> deleting the same rows and VACUUM
+//   Pack             <-> VACUUM after the same rows were deleted
 //   Rebuild Data     <-> copying every table into a new one and creating its indexes, then the
 //                        balance reset (ours ends every rebuild of the bill lines with one)
 //   Reset Balances   <-> recomputing the bill, patient and family totals set-based
 // Both sides do the same work: every table of the practice (one SQLite table per table file,
 // every row the table shows), an SQLite index per tag on the columns its key reads, the same
-// rows deleted for the pack. And at the same durability: ours writes whole-file replacements
-// (reindex, pack, rebuild) beside the old files, syncs them and swaps them in, so SQLite commits
-// those runs with synchronous=FULL; the balance reset posts rows without syncing them, as SQLite
-// commits with synchronous=NORMAL in WAL mode. Either side, killed part way, keeps the old data
-// or the new.
+// rows deleted for the pack.
+// What the clock covers: the run alone. The copy of the practice, the opening of its files (or
+// the loading of SQLite's tables) and, for the pack, the marking of every twentieth bill line and
+// appointment deleted (ours) or the DELETE of the same rows, committed (SQLite), come before it.
+// Durability, the same on both sides: ours writes whole-file replacements (reindex, pack,
+// rebuild) beside the old files, syncs them and swaps them in, so SQLite commits those runs with
+// synchronous=FULL; the balance reset posts rows without syncing them, as SQLite commits with
+// synchronous=NORMAL in WAL mode. Either side, killed part way, keeps the old data or the new.
+// Memory, the same on both sides: ours reads each file through a memory map of the whole file
+// and holds the keys of the index it builds in memory; SQLite gets a memory map covering its
+// whole file (mmap_size), a page cache as large as its file (cache_size), and its sorts and
+// temporary tables in memory (temp_store=MEMORY), so neither side spills to temporary files.
 // One line per run, wall-clock and CPU time (every thread) of each side:
 //   RESULT <run> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> ours_cpu_ms=<n>
 //          sqlite_cpu_ms=<n> cpu_ratio=<ours/sqlite> target=<ratio> met=<yes|no>
@@ -144,6 +151,10 @@ Timing timeOurs(const QString& pristine, const QString& work, Run run, bool wind
 
 // ---- SQLite, on the same rows ----
 
+// A map of up to 1 TB covers any file here (SQLite caps it at its build's limit); the cache is
+// sized to the file once the tables are loaded.
+constexpr char kSqliteMemory[] = "PRAGMA mmap_size=1099511627776; PRAGMA temp_store=MEMORY";
+
 class Sql {
 public:
     explicit Sql(const std::string& path) {
@@ -229,8 +240,10 @@ std::vector<SqlTable> loadSql(Sql& sql, const QString& dir) {
         std::string marks;
         for (size_t i = 0; i < t.columns.size(); ++i) marks += i ? ",?" : "?";
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(sql.db(), ("INSERT INTO " + t.name + " VALUES (" + marks + ")").c_str(),
-                           -1, &insert, nullptr);
+        if (sqlite3_prepare_v2(sql.db(),
+                               ("INSERT INTO " + t.name + " VALUES (" + marks + ")").c_str(), -1,
+                               &insert, nullptr) != SQLITE_OK)
+            die("sqlite insert");
         for (db::Status s = rows.first(); s && !rows.eof(); s = rows.next()) {
             for (int i = 0; i < rows.fieldCount(); ++i) {
                 const db::FieldDef& f = rows.fieldDef(i);
@@ -258,6 +271,14 @@ std::vector<SqlTable> loadSql(Sql& sql, const QString& dir) {
     }
     sql.exec("COMMIT");
     return tables;
+}
+
+long long pragma(Sql& sql, const char* text) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(sql.db(), text, -1, &s, nullptr) != SQLITE_OK) die("sqlite pragma");
+    const long long value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    return value;
 }
 
 std::string tableName(int table) {
@@ -317,17 +338,25 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
     QDir().mkpath(work);
     Sql sql((work + "/bench.sqlite").toStdString());
     const std::vector<SqlTable> tables = loadSql(sql, pristine);
+    // The memory ours has (see the top).
+    sql.exec(kSqliteMemory);
+    sql.exec("PRAGMA cache_size=" + std::to_string(-(pragma(sql, "PRAGMA page_count") *
+                                                      pragma(sql, "PRAGMA page_size") / 1024 +
+                                                  1024)));
     // Whole-file replacements are synced on our side; posted rows are not.
     sql.exec(run == Run::ResetBalances ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     const std::string lines = tableName(TableNo::Tran);
+    // The rows go before the clock, as ours are marked before it.
+    if (run == Run::Pack) {
+        sql.exec("BEGIN");
+        sql.exec("DELETE FROM " + lines + " WHERE rowid % 20 = 0");
+        sql.exec("DELETE FROM " + tableName(TableNo::Appt) + " WHERE rowid % 20 = 0");
+        sql.exec("COMMIT");
+    }
     return timingOf([&] {
         switch (run) {
             case Run::RebuildIndexes: sql.exec("REINDEX"); break;
-            case Run::Pack:
-                sql.exec("DELETE FROM " + lines + " WHERE rowid % 20 = 0");
-                sql.exec("DELETE FROM " + tableName(TableNo::Appt) + " WHERE rowid % 20 = 0");
-                sql.exec("VACUUM");
-                break;
+            case Run::Pack: sql.exec("VACUUM"); break;
             case Run::RebuildData:
                 for (const SqlTable& t : tables) {
                     sql.exec("BEGIN");
@@ -387,6 +416,16 @@ int main(int argc, char** argv) {
         std::printf("GENERATED %s in %.0f ms\n", qPrintable(summary), ms);
         std::fflush(stdout);
     }
+    std::printf(
+        "maintenance_vs_sqlite: %d patients, SQLite %s. The clock covers the run alone: the copy,"
+        " the opening or loading and the pack's deletions (ours marked, SQLite's DELETE committed)"
+        " come before it. Durability alike: the reindex, pack and rebuild synchronous=FULL (ours"
+        " syncs its replacements), the balance reset WAL with synchronous=NORMAL (ours posts"
+        " without syncing). Memory alike: SQLite maps its whole file (%s), its page cache holds"
+        " the whole file and it sorts in memory, as ours maps its files and sorts its keys in"
+        " memory. Wall-clock and CPU time of each side.\n",
+        patients, sqlite3_libversion(), kSqliteMemory);
+    std::fflush(stdout);
     Messages::setPresenter(&messages);
     InstallBalanceReset([](const QString&, const QString&) {
         return DuplicateBillAnswer{true, true};

@@ -1,7 +1,15 @@
-// The patient list over practices of different sizes: opening it, finding as the user types,
-// going to the last row (Ctrl+End) and paging up from there, each timed on the offscreen
-// platform. The times should not grow with the practice: the grid reads only the rows around
-// the ones it shows.
+// The patient list over practices of different sizes (200 patients and a large practice), as a
+// user runs it: a patient's code and then a patient's name typed into the find box one key at a
+// time, each key sent to the box as the keyboard sends it and timed until the list has answered
+// (the find run, the grid's rows read and the window painted: every event the key caused is
+// processed before the clock stops). Then opening the list, going to the last row (Ctrl+End) and
+// paging up from there. Offscreen platform.
+// One line per size and typing, wall-clock and CPU time of the keys:
+//   KEYS <patients> <code|name> keys=<n> mean_ms=<n> max_ms=<n> mean_cpu_ms=<n> target=16
+//        met=<yes|no> ("<text typed>", ms: <each key's wall time>)
+// met: the mean and the slowest key both under the target. The times should not grow with the
+// practice: the list reads only the rows around the one it shows.
+// Usage: patient_list_bench [PATIENTS]   (the large size, 100,000 when not given)
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,13 +17,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "patients/find/list_find.h"
@@ -25,28 +35,49 @@
 #include "tolvenix/db/table_files.h"
 
 using namespace tolvenix;
+using bench::Timing;
+using bench::timingOf;
 
 namespace {
 
-double seconds(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    QCoreApplication::processEvents();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+constexpr double kTargetMs = 16;
+
+const char* const kSyllables[] = {"AN",  "BER", "CO", "DE",  "EL",  "FI", "GA", "HOL", "IN",
+                                  "JO",  "KA",  "LA", "MIL", "NO",  "OR", "PE", "QUI", "RO",
+                                  "SON", "TER", "UL", "VAN", "WER", "XO", "YA", "ZIM"};
+const char* const kFirst[] = {"Anna", "Ben",   "Carla", "David", "Emma",  "Frank", "Gina", "Hugo",
+                              "Iris", "Jonas", "Karen", "Leo",   "Maria", "Nils",  "Olga", "Paul"};
+
+std::string lastName(std::mt19937& rng) {
+    std::string s;
+    const int n = 2 + int(rng() % 3);
+    for (int i = 0; i < n; ++i) s += kSyllables[rng() % 26];
+    return s;
 }
 
-bool createTable(const std::string& path, int table, long rows) {
+std::string codeOf(long row) {
+    char code[24];
+    std::snprintf(code, sizeof code, "P%06ld", row);
+    return code;
+}
+
+struct Names {
+    std::string last, first;
+};
+
+// The table with its tags; the name of the row three quarters in, to type.
+bool createTable(const std::string& path, int table, long rows, Names* typed) {
     auto fields = db::parseFieldList(TableFieldList(table).toStdString());
     if (!fields || !db::createTable(path, *fields)) return false;
     auto opened = db::Cursor::open(path, db::AccessMode::Exclusive);
     if (!opened) return false;
     db::Cursor& c = **opened;
-    char code[24], last[24];
+    std::mt19937 rng(1);
     for (long r = 0; r < rows; ++r) {
-        std::snprintf(code, sizeof code, "P%06ld", r);
-        std::snprintf(last, sizeof last, "NAME%05ld", (r * 7919) % 100000);
+        const std::string code = codeOf(r), last = lastName(rng), first = kFirst[rng() % 16];
+        if (r == rows * 3 / 4 && typed) *typed = {last, first};
         if (!c.append() || !c.setString("CODE", code) || !c.setString("LASTNAME", last) ||
-            !c.setString("FIRSTNAME", "Pat") || !c.setString("CLIENTTYPE", "S") ||
+            !c.setString("FIRSTNAME", first) || !c.setString("CLIENTTYPE", "S") ||
             !c.setString("CLIENT", code) || !c.post())
             return false;
     }
@@ -55,42 +86,91 @@ bool createTable(const std::string& path, int table, long rows) {
     return true;
 }
 
+// Each key processed as the running program processes it: the key event, then every event it
+// caused (the grid's repaint among them).
+Timing timedKey(QWidget* to, Qt::Key key, const QString& text) {
+    return timingOf([&] {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(to, &release);
+        QCoreApplication::processEvents();
+    });
+}
+
+Qt::Key keyOf(QChar c) {
+    if (c.isLetter()) return Qt::Key(Qt::Key_A + (c.toUpper().unicode() - 'A'));
+    if (c.isDigit()) return Qt::Key(Qt::Key_0 + (c.unicode() - '0'));
+    if (c == QLatin1Char(',')) return Qt::Key_Comma;
+    return Qt::Key_Space;
+}
+
+// Types `text` into the list's find box from empty, one key at a time, and prints the keys' times.
+void typeInto(ui::TPatientList& list, long rows, const char* what, const QString& text) {
+    list.findEdit()->clear();
+    QCoreApplication::processEvents();
+    list.findEdit()->setFocus();
+    double wall = 0, cpu = 0, slowest = 0;
+    QString each;
+    for (QChar c : text) {
+        const Timing t = timedKey(list.findEdit(), keyOf(c), QString(c));
+        each += QStringLiteral(" %1/%2").arg(t.wallMs, 0, 'f', 1).arg(t.cpuMs, 0, 'f', 1);
+        wall += t.wallMs;
+        cpu += t.cpuMs;
+        slowest = std::max(slowest, t.wallMs);
+    }
+    if (list.findEdit()->text() != text)
+        bench::die(QStringLiteral("the find box holds \"%1\", not \"%2\"")
+                       .arg(list.findEdit()->text(), text));
+    const double keys = double(text.size());
+    std::printf("KEYS %ld %s keys=%lld mean_ms=%.2f max_ms=%.2f mean_cpu_ms=%.2f target=%.0f met=%s"
+                " (\"%s\", ms:%s)\n",
+                rows, what, static_cast<long long>(text.size()), wall / keys, slowest, cpu / keys,
+                kTargetMs, wall / keys < kTargetMs && slowest < kTargetMs ? "yes" : "no",
+                qPrintable(text), qPrintable(each));
+    std::fflush(stdout);
+}
+
+double seconds(const std::function<void()>& run) {
+    return timingOf([&] {
+               run();
+               QCoreApplication::processEvents();
+           }).wallMs /
+           1000;
+}
+
 void run(long rows, const std::string& dir) {
     const std::string patients = dir + "/PATIENT" + std::to_string(rows) + ".dbf";
     const std::string contacts = dir + "/CONTACT" + std::to_string(rows) + ".dbf";
-    if (!createTable(patients, TableNo::Patient, rows) ||
-        !createTable(contacts, TableNo::Contact, 0)) {
-        std::fprintf(stderr, "could not create the tables\n");
-        return;
-    }
+    Names typed;
+    if (!createTable(patients, TableNo::Patient, rows, &typed) ||
+        !createTable(contacts, TableNo::Contact, 0, nullptr))
+        bench::die(QStringLiteral("could not create the tables"));
     TFileForm files;
     files.setTableFile(TableNo::Patient, QString::fromStdString(patients));
     files.setTableFile(TableNo::Contact, QString::fromStdString(contacts));
     ui::TPatientList list(files, nullptr);
     list.resize(900, 480);
     const double open = seconds([&] { list.show(); });
-    const double code = seconds([&] { list.findEdit()->setText("P0" + QString::number(rows - 5)); });
-    const double sort = seconds([&] { list.sortBox()->setCurrentIndex(int(PatientListSort::Name)); });
-    const double name = seconds([&] { list.findEdit()->setText("name5"); });
+    typeInto(list, rows, "code", QString::fromStdString(codeOf(rows * 3 / 4)));
+    list.sortBox()->setCurrentIndex(int(PatientListSort::Name));
+    QCoreApplication::processEvents();
+    typeInto(list, rows, "name",
+             QString::fromStdString(typed.last + ", " + typed.first).toUpper());
     const double back = seconds([&] { list.findEdit()->clear(); });
-    // A "Last, First" look-up near the end of the name order, then cleared.
-    list.findEdit()->setText("name99999, pat");
-    const double backFirst = seconds([&] { list.findEdit()->clear(); });
     const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(list.grid(), &event);
     };
     list.grid()->setFocus();
     const double end = seconds([&] { press(Qt::Key_End, Qt::ControlModifier); });
-    const QString last = list.model()->index(list.model()->currentRow(), 0).data().toString();
     const double pages = seconds([&] {
         for (int page = 0; page < 10; ++page) press(Qt::Key_PageUp, Qt::NoModifier);
     });
-    std::printf("%7ld patients: open %.3f s, code find %.3f s, name sort %.3f s, name find "
-                "%.3f s, clear %.3f s, clear after a first name %.3f s, to the end %.3f s (%s), ten pages up %.3f s; %lld rows "
-                "read\n",
-                rows, open, code, sort, name, back, backFirst, end, qPrintable(last.trimmed()), pages,
-                list.model()->rowsRead());
+    std::printf("%7ld patients: open %.3f s, clear %.3f s, to the end %.3f s, ten pages up %.3f s;"
+                " %lld rows read\n",
+                rows, open, back, end, pages, list.model()->rowsRead());
+    std::fflush(stdout);
     list.reject();
 }
 
@@ -103,6 +183,8 @@ int main(int argc, char** argv) {
                             ("tolvenix_patient_list_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const long large = argc > 1 ? std::atol(argv[1]) : 100000;
+    std::printf("patient_list_bench: each key typed into the find box, timed until every event it"
+                " caused (the find, the grid's rows, the repaint) is processed; offscreen\n");
     for (long rows : {200L, large}) run(rows, dir);
     std::filesystem::remove_all(dir);
     return 0;

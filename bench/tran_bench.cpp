@@ -64,15 +64,16 @@ int main(int argc, char** argv) {
         const int32_t day0 = julianDay(2020, 1, 1);
         auto start = std::chrono::steady_clock::now();
         for (long i = 0; i < rows; ++i) {
-            c.append();
-            c.setNumber(item, double(i % 20 + 1));
-            c.setString(client, "C" + std::to_string(i % 5000));
-            c.setNumber(invoice, double(i / 4 + 1));
-            c.setDate(date, day0 + int32_t(i % 2000));
-            c.setString(code, i % 3 ? "D1110" : "PAY");
-            c.setNumber(amount, i % 3 ? 85.5 : -40.0);
-            c.setBool(paid, i % 2 == 0);
-            if (Status s = c.post(); !s) return fail(s);
+            Status s = c.append();
+            if (s) s = c.setNumber(item, double(i % 20 + 1));
+            if (s) s = c.setString(client, "C" + std::to_string(i % 5000));
+            if (s) s = c.setNumber(invoice, double(i / 4 + 1));
+            if (s) s = c.setDate(date, day0 + int32_t(i % 2000));
+            if (s) s = c.setString(code, i % 3 ? "D1110" : "PAY");
+            if (s) s = c.setNumber(amount, i % 3 ? 85.5 : -40.0);
+            if (s) s = c.setBool(paid, i % 2 == 0);
+            if (s) s = c.post();
+            if (!s) return fail(s);
         }
         report("append (shared, one post per row)", rows, seconds(start));
     }
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
     for (int pass = 0; pass < 2; ++pass) {
         auto start = std::chrono::steady_clock::now();
         long seen = 0;
-        for (c.first(); !c.eof(); c.next()) ++seen;
+        Status s;
+        for (s = c.first(); s && !c.eof(); s = c.next()) ++seen;
+        if (!s) return fail(s);
         report(pass ? "sequential read (warm)" : "sequential read (cold cache)", seen,
                seconds(start));
     }
@@ -93,7 +96,9 @@ int main(int argc, char** argv) {
         if (Status s = c.setFilter(filter); !s) return fail(s);
         auto start = std::chrono::steady_clock::now();
         long matched = 0;
-        for (c.first(); !c.eof(); c.next()) ++matched;
+        Status moved;
+        for (moved = c.first(); moved && !c.eof(); moved = c.next()) ++matched;
+        if (!moved) return fail(moved);
         double secs = seconds(start);
         std::printf("filter %s: %ld match\n", filter, matched);
         report("  filtered scan", rows, secs);

@@ -1,7 +1,11 @@
 #include "huge_pages.h"
 
+#include "tolvenix/db/bulk_memory.h"
+
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -12,19 +16,24 @@ namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 
+// Blocks come in powers of two of huge pages, so that a block one build gave back fits the
+// next build's array of another length (a tag of another key length, a table of another size).
+// Only the pages an array touches are ever faulted in.
 size_t roundedUp(size_t bytes) {
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    return std::bit_ceil(std::max(bytes, kHugePage));
 }
 
-// Freed blocks kept for the next request of their size, up to kPoolBytes in all: a maintenance
-// run builds the tags of one table after another, and each build would otherwise fault in and
-// clear fresh memory for arrays of the sizes the one before just gave back.
-constexpr size_t kPoolBytes = size_t{64} << 20;
+// Freed blocks kept for the next request of their size, up to kPoolBytes in all, while a
+// BulkMemoryHold lives: a maintenance run builds the tags of one table after another, and each
+// build would otherwise fault in and clear fresh memory for arrays of the sizes the one before
+// just gave back.
+constexpr size_t kPoolBytes = size_t{256} << 20;
 
 struct Pool {
     std::mutex mutex;
     std::multimap<size_t, void*> blocks;
     size_t bytes = 0;
+    int holds = 0;
 };
 
 Pool& pool() {
@@ -67,13 +76,37 @@ void freeHugePages(void* memory, size_t bytes) {
     {
         Pool& p = pool();
         std::lock_guard lock(p.mutex);
-        if (p.bytes + size <= kPoolBytes) {
+        if (p.holds > 0 && p.bytes + size <= kPoolBytes) {
             p.blocks.emplace(size, memory);
             p.bytes += size;
             return;
         }
     }
     (void)munmap(memory, size);
+}
+
+BulkMemoryHold::BulkMemoryHold() {
+    Pool& p = pool();
+    std::lock_guard lock(p.mutex);
+    ++p.holds;
+}
+
+BulkMemoryHold::~BulkMemoryHold() {
+    std::multimap<size_t, void*> kept;
+    {
+        Pool& p = pool();
+        std::lock_guard lock(p.mutex);
+        if (--p.holds > 0) return;
+        kept.swap(p.blocks);
+        p.bytes = 0;
+    }
+    for (const auto& [size, block] : kept) (void)munmap(block, size);
+}
+
+size_t keptBulkMemoryBytes() {
+    Pool& p = pool();
+    std::lock_guard lock(p.mutex);
+    return p.bytes;
 }
 
 }  // namespace tolvenix::db

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <utility>
 
 namespace tolvenix::db {
 
@@ -30,6 +32,16 @@ struct HugePageAllocator {
     void deallocate(T* p, size_t n) {
         if (n * sizeof(T) >= kHugePageThreshold) return freeHugePages(p, n * sizeof(T));
         std::allocator<T>().deallocate(p, n);
+    }
+    // Elements made without a value are left as the memory has them: the arrays are written
+    // before they are read, and clearing them first would write every byte twice.
+    template <class U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
     template <class U>
     bool operator==(const HugePageAllocator<U>&) const {

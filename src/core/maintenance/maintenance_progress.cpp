@@ -12,6 +12,7 @@ bool MaintenanceRunActive() {
 
 MaintenanceRunGuard::MaintenanceRunGuard() : m_active(!g_runActive) {
     g_runActive = true;
+    if (m_active) m_memory.emplace();
 }
 
 MaintenanceRunGuard::~MaintenanceRunGuard() {

@@ -3,6 +3,9 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
+
+#include "tolvenix/db/bulk_memory.h"
 
 namespace tolvenix {
 
@@ -62,7 +65,8 @@ struct MaintenanceHooks {
 // be started then.
 bool MaintenanceRunActive();
 
-// Marks a run as active for its lifetime; active() is false when another run already is.
+// Marks a run as active for its lifetime; active() is false when another run already is. The
+// memory the run's index builds keep for one another goes back when the active guard ends.
 class MaintenanceRunGuard {
 public:
     MaintenanceRunGuard();
@@ -73,6 +77,7 @@ public:
 
 private:
     bool m_active;
+    std::optional<db::BulkMemoryHold> m_memory;
 };
 
 }  // namespace tolvenix

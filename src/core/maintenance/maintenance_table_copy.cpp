@@ -192,7 +192,8 @@ db::Status MaintenanceRun::reindexNewTable(const QString& path) {
     auto indexed =
         db::Cursor::open(path.toStdString(), db::AccessMode::Exclusive, m_tables.fileSystem());
     if (!indexed.ok()) return indexed.status();
-    return (*indexed)->table().reindex();
+    // The new table's files are synced together when the replacement completes.
+    return (*indexed)->table().reindex(db::Table::IndexSync::WithItsSet);
 }
 
 bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged,

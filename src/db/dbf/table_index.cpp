@@ -86,7 +86,7 @@ Status Table::deleteIndexFile() {
     return {};
 }
 
-Status Table::reindex() {
+Status Table::reindex(IndexSync sync) {
     if (Status s = requireExclusive("Reindexing"); !s) return s;
     if (!m_index) {
         if (!(m_flags & 0x01)) return {};
@@ -107,7 +107,8 @@ Status Table::reindex() {
         s = (*created)->build(tags);  // proves what it wrote
         if (Status c = (*created)->close(); s) s = c;
     }
-    if (s) {
+    const bool syncNow = sync == IndexSync::SyncNow;
+    if (s && syncNow) {
         auto written = m_fs.open(fresh, OpenMode::ReadWrite);
         s = written ? (*written)->sync() : written.status();
     }
@@ -115,7 +116,8 @@ Status Table::reindex() {
         (void)m_index->close();  // replaced by the new file: nothing of it is kept
         m_index.reset();
         s = m_fs.rename(fresh, path);
-        if (s) s = m_fs.syncDirectory(std::filesystem::path(path).parent_path().string());
+        if (s && syncNow)
+            s = m_fs.syncDirectory(std::filesystem::path(path).parent_path().string());
     }
     if (!s) (void)m_fs.remove(fresh);  // a leftover is removed by the next reindex
     if (!m_index)

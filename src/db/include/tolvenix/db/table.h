@@ -209,7 +209,12 @@ public:
     // Drops the structural index: clears header byte 28 and deletes the .cdx. Needs exclusive use.
     Status deleteIndexFile();
     // Writes the index afresh from the rows with the tags it has. Needs exclusive use.
-    Status reindex();
+    // SyncNow: written beside the old index, synced and renamed over it, so a crash leaves one
+    // whole index or the other. WithItsSet: for a table that is itself a new file of a set its
+    // caller syncs and swaps in whole (a maintenance run's copy), written the same way but not
+    // synced, as the set's own sync covers it.
+    enum class IndexSync { SyncNow, WithItsSet };
+    Status reindex(IndexSync sync = IndexSync::SyncNow);
     // Removes deleted rows for good: copies the live rows together, rebuilds the memo file
     // without the blocks nothing uses any more, and rebuilds every tag, all in new files that
     // replace the old ones only when complete (a crash leaves the old table or the new one).
