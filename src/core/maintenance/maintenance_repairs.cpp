@@ -1,5 +1,6 @@
 #include "core/maintenance/maintenance_repairs.h"
 
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/invoice_status.h"
 #include "core/data/row_text.h"
@@ -116,7 +117,7 @@ db::Result<std::optional<int32_t>> RecordRepairs::findBill(Cursor& bills, double
 
 db::Result<std::optional<int32_t>> RecordRepairs::seekBill(Cursor& bills, double invoice) {
     m_billsRead = true;
-    auto found = LookupNumber(bills, "INVOICE", invoice);
+    auto found = SeekKey(bills, "INVOICE", db::IndexKey::number(invoice));
     if (!found) return found.status();
     if (!*found) return std::optional<int32_t>();
     m_standingDate = bills.asDate("DATE");
