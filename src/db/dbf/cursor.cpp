@@ -135,6 +135,7 @@ void Cursor::freshen() {
 void Cursor::setEmpty() {
     m_recno = 0;
     m_eof = m_bof = true;
+    m_failure = {};
     blankRecord();
 }
 
@@ -168,7 +169,6 @@ Status Cursor::moveFirst() {
     if (!r) return fail(r.status());
     if (*r == 0) {
         setEmpty();
-        m_failure = {};
         return {};
     }
     return settle(*r);
@@ -182,7 +182,6 @@ Status Cursor::last() {
     if (!r) return fail(r.status());
     if (*r == 0) {
         setEmpty();
-        m_failure = {};
         return {};
     }
     return settle(*r);
