@@ -9,8 +9,8 @@ namespace {
 
 class FaultyFile : public File {
 public:
-    FaultyFile(std::unique_ptr<File> real, FaultInjectingFileSystem& fs)
-        : m_real(std::move(real)), m_fs(fs) {}
+    FaultyFile(std::unique_ptr<File> real, FaultInjectingFileSystem& fs, std::string path)
+        : m_real(std::move(real)), m_fs(fs), m_path(std::move(path)) {}
 
     Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
         return m_real->read(offset, buffer, n, got);
@@ -27,9 +27,13 @@ public:
     Result<uint64_t> size() override { return m_real->size(); }
     Status truncate(uint64_t length) override {
         m_fs.change();
+        m_fs.note(FileEvent::Kind::Truncate, m_path);
         return m_real->truncate(length);
     }
-    Status sync() override { return m_real->sync(); }
+    Status sync() override {
+        m_fs.note(FileEvent::Kind::Sync, m_path);
+        return m_real->sync();
+    }
     Status lockRange(uint64_t offset, uint64_t length, LockMode mode) override {
         return m_real->lockRange(offset, length, mode);
     }
@@ -42,7 +46,11 @@ private:
     // One write of n bytes (through `write`, given how many) with the fault due now, if any.
     template <class Write>
     Status faulty(size_t n, const Write& write) {
-        switch (m_fs.nextWrite()) {
+        const FaultInjectingFileSystem::Fault fault = m_fs.nextWrite();
+        if (fault != FaultInjectingFileSystem::Fault::Fail &&
+            fault != FaultInjectingFileSystem::Fault::DiskFull)
+            m_fs.note(FileEvent::Kind::Write, m_path);
+        switch (fault) {
             case FaultInjectingFileSystem::Fault::None:
                 return write(n);
             case FaultInjectingFileSystem::Fault::Fail:
@@ -58,6 +66,7 @@ private:
 
     std::unique_ptr<File> m_real;
     FaultInjectingFileSystem& m_fs;
+    std::string m_path;
 };
 
 }  // namespace
@@ -77,6 +86,7 @@ void FaultInjectingFileSystem::clear() {
 Status FaultInjectingFileSystem::rename(const std::string& from, const std::string& to) {
     if (++m_renames == m_crashAtRename) ::_exit(0);
     change();
+    note(FileEvent::Kind::Rename, from, to);
     return m_real.rename(from, to);
 }
 
@@ -97,7 +107,7 @@ Result<std::unique_ptr<File>> FaultInjectingFileSystem::open(const std::string& 
                                                              OpenMode mode) {
     auto file = m_real.open(path, mode);
     if (!file) return file.status();
-    return std::unique_ptr<File>(new FaultyFile(std::move(*file), *this));
+    return std::unique_ptr<File>(new FaultyFile(std::move(*file), *this, path));
 }
 
 }  // namespace tolvenix::db

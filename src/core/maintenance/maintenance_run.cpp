@@ -67,6 +67,11 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
         if (!ticked[size_t(table - 1)] || !QFile::exists(m_tables.tableFile(table))) continue;
         if (processTable(table) == Outcome::Failed) failed = true;
     }
+    if (db::Status s = WorkFiles::SyncFolder(m_tables.tableFile(TableNo::Firm), m_tables.fileSystem());
+        !s) {
+        Messages::error(QString::fromStdString(s.message()));
+        failed = true;
+    }
 
     // Closing steps, whichever way the run ended.
     if (bookSuspended && m_hooks.resumeAppointmentBook) m_hooks.resumeAppointmentBook();
@@ -145,18 +150,18 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
     const QString path = m_tables.tableFile(table);
     const QString base = WorkFiles::BaseOf(path);
     const QString work = workBase(table);
+    db::FileSystem& fs = m_tables.fileSystem();
     db::Status s = settleLeftoverWorkSet(work);
-    const std::string cdx = db::findTableFile(db::FileSystem::posix(), base.toStdString(), "cdx");
+    const std::string cdx = db::findTableFile(fs, base.toStdString(), "cdx");
     if (s && !cdx.empty()) {
-        s = WorkFiles::BeginReplacement(work, path);
-        if (s)
-            s = db::FileSystem::posix().rename(cdx, (work + QStringLiteral(".cdx")).toStdString());
+        s = WorkFiles::BeginReplacement(work, path, false, fs);
+        if (s) s = fs.rename(cdx, (work + QStringLiteral(".cdx")).toStdString());
     }
     // The new tags are proved against the rows' keys as they are built.
     if (s) s = m_tables.createTableAndIndexes(table);
-    if (s && !cdx.empty()) s = WorkFiles::CompleteReplacement(work, path);
-    if (!s && !cdx.empty()) (void)WorkFiles::UndoReplacement(work, path);
-    if (s && !cdx.empty()) s = WorkFiles::FinishReplacement(work);
+    if (s && !cdx.empty()) s = WorkFiles::CompleteReplacement(work, path, fs);
+    if (!s && !cdx.empty()) (void)WorkFiles::UndoReplacement(work, path, fs);
+    if (s && !cdx.empty()) s = WorkFiles::FinishReplacement(work, fs);
     m_progress.setBusy(false);
     if (!s) {
         Messages::statusError(s);

@@ -46,12 +46,13 @@ QList<int> MaintenanceRun::openHelperTables(int table) {
 }
 
 db::Status MaintenanceRun::settleLeftoverWorkSet(const QString& work) {
-    auto settled = WorkFiles::SettleWorkSet(work);
+    db::FileSystem& fs = m_tables.fileSystem();
+    auto settled = WorkFiles::SettleWorkSet(work, fs);
     if (!settled.ok()) return settled.status();
     if (!settled->isEmpty()) Messages::information(*settled);
     // A work set without a marker (an older program's) may be the only copy of some data.
-    if (WorkFiles::ExistingFiles(work).isEmpty()) return {};
-    auto kept = WorkFiles::MoveAside(work);
+    if (WorkFiles::ExistingFiles(work, fs).isEmpty()) return {};
+    auto kept = WorkFiles::MoveAside(work, QStringLiteral(".OLD"), fs);
     if (!kept.ok()) {
         return {kept.status().kind(),
                 MaintenanceText::RenameFailedMessage(
@@ -70,6 +71,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     const QString base = WorkFiles::BaseOf(path);
     const QString work = workBase(table);
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
+    db::FileSystem& fs = m_tables.fileSystem();
     m_progress.setBarVisible(m_barVisible && !damaged);
     m_progress.setBarMaximum(rowCount);
     m_progress.setBarPosition(0);
@@ -80,12 +82,12 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     }
     // The old index moves with the old data (never deleted first), so the set an undo puts
     // back is whole; the work copy is read without it.
-    if (db::Status s = WorkFiles::BeginReplacement(work, path); !s) {
+    if (db::Status s = WorkFiles::BeginReplacement(work, path, false, fs); !s) {
         Messages::statusError(s);
         return Outcome::Failed;
     }
-    if (db::Status s = WorkFiles::RenameSet(base, work); !s) {
-        (void)WorkFiles::UndoReplacement(work, path);
+    if (db::Status s = WorkFiles::RenameSet(base, work, fs); !s) {
+        (void)WorkFiles::UndoReplacement(work, path, fs);
         Messages::error(MaintenanceText::RenameFailedMessage(WorkFiles::FileNameOf(path),
                                                              QString::fromStdString(s.message())));
         return Outcome::Failed;
@@ -93,7 +95,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     // Without a complete new table the old data goes back where it was.
     const auto undo = [&](const QString& message) {
         m_tables.close(table);
-        (void)WorkFiles::UndoReplacement(work, path);
+        (void)WorkFiles::UndoReplacement(work, path, fs);
         Messages::error(message);
         return Outcome::Failed;
     };
@@ -166,15 +168,15 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
             WorkFiles::FileNameOf(path), QString::fromStdString(m_writeFailure.message())));
     }
     // The reindex proved the new index against the new rows' keys.
-    if (db::Status s = WorkFiles::CompleteReplacement(work, path); !s)
+    if (db::Status s = WorkFiles::CompleteReplacement(work, path, fs); !s)
         return undo(MaintenanceText::CopyFailedMessage(WorkFiles::FileNameOf(path),
                                                        QString::fromStdString(s.message())));
     if (rebuild && table == TableNo::Tran) m_billLinesRebuilt = true;
 
     if (!complete) {
         // The rows after the unreadable one exist only in the old data: keep it aside.
-        auto kept = WorkFiles::MoveAside(work);
-        (void)WorkFiles::FinishReplacement(work);
+        auto kept = WorkFiles::MoveAside(work, QStringLiteral(".OLD"), fs);
+        (void)WorkFiles::FinishReplacement(work, fs);
         const QString keptBase = kept.ok() ? *kept : work;
         Messages::error(
             countDamaged
@@ -183,7 +185,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
                                                       int(declared), keptBase));
         return Outcome::Done;
     }
-    if (db::Status s = WorkFiles::FinishReplacement(work); !s)
+    if (db::Status s = WorkFiles::FinishReplacement(work, fs); !s)
         Messages::statusError(s);
     return Outcome::Done;
 }

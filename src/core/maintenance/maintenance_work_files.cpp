@@ -14,10 +14,6 @@ namespace tolvenix::WorkFiles {
 
 namespace {
 
-db::FileSystem& fs() {
-    return db::FileSystem::posix();
-}
-
 constexpr char kCopying[] = "copying";
 constexpr char kComplete[] = "complete";
 constexpr char kKeepOld[] = "keep";
@@ -27,12 +23,25 @@ QString markerOf(const QString& work) {
     return work + QStringLiteral(".run");
 }
 
+// The marker once the new set is complete: renamed, so the change costs one sync of the
+// folder (the marker's text was synced when it was written).
+QString completeMarkerOf(const QString& work) {
+    return work + QStringLiteral(".done");
+}
+
+db::Status removeMarkers(db::FileSystem& fs, const QString& work) {
+    for (const QString& path : {completeMarkerOf(work), markerOf(work)})
+        if (QFile::exists(path))
+            if (db::Status s = fs.remove(path.toStdString()); !s) return s;
+    return {};
+}
+
 QString folderOf(const QString& path) {
     return QFileInfo(path).path();
 }
 
-db::Status syncFile(const QString& path) {
-    auto file = fs().open(path.toStdString(), db::OpenMode::ReadWrite);
+db::Status syncFile(db::FileSystem& fs, const QString& path) {
+    auto file = fs.open(path.toStdString(), db::OpenMode::ReadWrite);
     if (!file.ok()) return file.status();
     return (*file)->sync();
 }
@@ -47,7 +56,7 @@ struct Marker {
 // The marker: the table's file name, the state, the old set's extensions, what becomes of the
 // old set; written whole and synced with its folder, so a crash leaves the old marker or the
 // new one.
-db::Status writeMarker(const QString& work, const Marker& marker) {
+db::Status writeMarker(db::FileSystem& fs, const QString& work, const Marker& marker) {
     const QString path = markerOf(work);
     const QString fresh = path + QStringLiteral(".new");
     const QByteArray text =
@@ -55,34 +64,36 @@ db::Status writeMarker(const QString& work, const Marker& marker) {
          marker.extensions.join(QLatin1Char(' ')) + QLatin1Char('\n') +
          QString::fromLatin1(marker.keepOld ? kKeepOld : kDeleteOld) + QLatin1Char('\n'))
             .toUtf8();
-    (void)fs().remove(fresh.toStdString());
-    auto file = fs().open(fresh.toStdString(), db::OpenMode::CreateNew);
+    (void)fs.remove(fresh.toStdString());
+    auto file = fs.open(fresh.toStdString(), db::OpenMode::CreateNew);
     if (!file.ok()) return file.status();
     db::Status s = (*file)->write(0, text.constData(), size_t(text.size()));
     if (s) s = (*file)->sync();
     file->reset();
-    if (s) s = fs().rename(fresh.toStdString(), path.toStdString());
-    if (s) s = fs().syncDirectory(folderOf(path).toStdString());
-    if (!s) (void)fs().remove(fresh.toStdString());
+    if (s) s = fs.rename(fresh.toStdString(), path.toStdString());
+    if (s) s = fs.syncDirectory(folderOf(path).toStdString());
+    if (!s) (void)fs.remove(fresh.toStdString());
     return s;
 }
 
 bool readMarker(const QString& work, Marker* marker) {
-    QFile file(markerOf(work));
+    const bool complete = QFile::exists(completeMarkerOf(work));
+    QFile file(complete ? completeMarkerOf(work) : markerOf(work));
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     if (lines.size() < 4) return false;
     marker->tableFile = lines[0];
-    marker->state = lines[1];
+    // A marker of an earlier version says "complete" in its text.
+    marker->state = complete ? QString::fromLatin1(kComplete) : lines[1];
     marker->extensions = lines[2].split(QLatin1Char(' '), Qt::SkipEmptyParts);
     marker->keepOld = lines[3] == QLatin1String(kKeepOld);
     return true;
 }
 
-QStringList extensionsOf(const QString& base) {
+QStringList extensionsOf(db::FileSystem& fs, const QString& base) {
     QStringList extensions;
     for (const QString& ext : TableExtensions())
-        if (!db::findTableFile(fs(), base.toStdString(), ext.toStdString()).empty())
+        if (!db::findTableFile(fs, base.toStdString(), ext.toStdString()).empty())
             extensions << ext;
     return extensions;
 }
@@ -96,87 +107,107 @@ QString WorkBase(const QString& tablePath) {
            MaintenanceText::kRebuildWorkName;
 }
 
-db::Status BeginReplacement(const QString& work, const QString& tablePath, bool keepOld) {
-    return writeMarker(work, {FileNameOf(tablePath), QString::fromLatin1(kCopying),
-                              extensionsOf(BaseOf(tablePath)), keepOld});
+db::Status BeginReplacement(const QString& work, const QString& tablePath, bool keepOld,
+                            db::FileSystem& fs) {
+    return writeMarker(fs, work, {FileNameOf(tablePath), QString::fromLatin1(kCopying),
+                                  extensionsOf(fs, BaseOf(tablePath)), keepOld});
 }
 
-db::Status CompleteReplacement(const QString& work, const QString& tablePath) {
+db::Status CompleteReplacement(const QString& work, const QString& tablePath,
+                               db::FileSystem& fs) {
     const QString base = BaseOf(tablePath);
-    for (const QString& file : ExistingFiles(base))
-        if (db::Status s = syncFile(file); !s) return s;
-    Marker marker;
-    if (!readMarker(work, &marker))
+    for (const QString& file : ExistingFiles(base, fs))
+        if (db::Status s = syncFile(fs, file); !s) return s;
+    if (!QFile::exists(markerOf(work)))
         return {db::ErrorKind::NotFound, markerOf(work).toStdString() + " is missing"};
-    marker.state = QString::fromLatin1(kComplete);
-    return writeMarker(work, marker);
+    db::Status s = fs.rename(markerOf(work).toStdString(), completeMarkerOf(work).toStdString());
+    if (s) s = fs.syncDirectory(folderOf(work).toStdString());
+    return s;
 }
 
-db::Status UndoReplacement(const QString& work, const QString& tablePath) {
+db::Status UndoReplacement(const QString& work, const QString& tablePath, db::FileSystem& fs) {
     const QString base = BaseOf(tablePath);
     Marker marker;
     const bool known = readMarker(work, &marker);
     // The new files go (those of extensions the old set had are replaced below), then each old
     // file moves back.
     for (const QString& ext : TableExtensions()) {
-        const std::string mine = db::findTableFile(fs(), base.toStdString(), ext.toStdString());
-        const std::string old = db::findTableFile(fs(), work.toStdString(), ext.toStdString());
+        const std::string mine = db::findTableFile(fs, base.toStdString(), ext.toStdString());
+        const std::string old = db::findTableFile(fs, work.toStdString(), ext.toStdString());
         if (!mine.empty() && (!old.empty() || (known && !marker.extensions.contains(ext))))
-            if (db::Status s = fs().remove(mine); !s) return s;
+            if (db::Status s = fs.remove(mine); !s) return s;
         if (!old.empty())
-            if (db::Status s = fs().rename(old, (base + QLatin1Char('.') + ext).toStdString()); !s)
+            if (db::Status s = fs.rename(old, (base + QLatin1Char('.') + ext).toStdString()); !s)
                 return s;
     }
-    if (db::Status s = fs().syncDirectory(folderOf(base).toStdString()); !s) return s;
-    (void)fs().remove(markerOf(work).toStdString());
+    if (db::Status s = fs.syncDirectory(folderOf(base).toStdString()); !s) return s;
+    (void)removeMarkers(fs, work);  // a marker left behind undoes nothing more at the next opening
     return {};
 }
 
-db::Status FinishReplacement(const QString& work) {
+db::Status FinishReplacement(const QString& work, db::FileSystem& fs) {
     Marker marker;
-    if (!readMarker(work, &marker) || !marker.keepOld)
-        if (db::Status s = DeleteSet(work); !s) return s;
-    if (db::Status s = fs().syncDirectory(folderOf(work).toStdString()); !s) return s;
-    return fs().remove(markerOf(work).toStdString());
+    const bool deletesOld = !readMarker(work, &marker) || !marker.keepOld;
+    // No sync of its own: a finish that a crash loses is done again by the next opening, and
+    // the next sync of the folder (the next table's marker, the end of the run) makes it last.
+    // Only an old set already moved away from the work name must be away on disk before the
+    // marker that would delete it goes.
+    const bool movedAway = deletesOld && ExistingFiles(work, fs).isEmpty();
+    if (deletesOld && !movedAway)
+        if (db::Status s = DeleteSet(work, fs); !s) return s;
+    if (movedAway)
+        if (db::Status s = fs.syncDirectory(folderOf(work).toStdString()); !s) return s;
+    return removeMarkers(fs, work);
+}
+
+db::Status SyncFolder(const QString& tablePath, db::FileSystem& fs) {
+    return fs.syncDirectory(folderOf(tablePath).toStdString());
 }
 
 db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix) {
+    db::FileSystem& fs = db::FileSystem::posix();
     QString dir = dataDir;
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     QStringList messages;
-    const QString suffix = QStringLiteral(".run");
-    for (const QString& name :
-         QDir(dir).entryList({prefix + QLatin1Char('*') + suffix}, QDir::Files, QDir::Name)) {
-        // This practice's own: its work base, or a table of its own (two digits) set aside.
-        const QString rest = name.mid(prefix.size());
-        const bool mine = rest.startsWith(MaintenanceText::kRebuildWorkName + suffix) ||
-                          (rest.size() > 3 && rest[0].isDigit() && rest[1].isDigit() &&
-                           rest[2] == QLatin1Char('.'));
-        if (!mine) continue;
-        auto settled = SettleWorkSet(dir + name.left(name.size() - suffix.size()));
+    QStringList works;
+    for (const QString& suffix : {QStringLiteral(".run"), QStringLiteral(".done")}) {
+        for (const QString& name : QDir(dir).entryList({prefix + QLatin1Char('*') + suffix},
+                                                      QDir::Files, QDir::Name)) {
+            // This practice's own: its work base, or a table of its own (two digits) set aside.
+            const QString rest = name.mid(prefix.size());
+            const bool mine = rest.startsWith(MaintenanceText::kRebuildWorkName + suffix) ||
+                              (rest.size() > 3 && rest[0].isDigit() && rest[1].isDigit() &&
+                               rest[2] == QLatin1Char('.'));
+            const QString work = dir + name.left(name.size() - suffix.size());
+            if (mine && !works.contains(work)) works << work;
+        }
+    }
+    works.sort();
+    for (const QString& work : works) {
+        auto settled = SettleWorkSet(work, fs);
         if (!settled.ok()) return settled.status();
         if (!settled->isEmpty()) messages << *settled;
     }
     // A marker torn before it was complete: nothing had moved yet.
-    (void)fs().remove(
+    (void)fs.remove(
         (markerOf(dir + prefix + MaintenanceText::kRebuildWorkName) + QStringLiteral(".new"))
             .toStdString());
     return messages.join(QStringLiteral("\n\n"));
 }
 
-db::Result<QString> SettleWorkSet(const QString& work) {
+db::Result<QString> SettleWorkSet(const QString& work, db::FileSystem& fs) {
     const QString dir = folderOf(work) + QLatin1Char('/');
     Marker marker;
     if (!readMarker(work, &marker)) {
-        (void)fs().remove((markerOf(work) + QStringLiteral(".new")).toStdString());
+        (void)fs.remove((markerOf(work) + QStringLiteral(".new")).toStdString());
         return QString();
     }
     const QString tablePath = dir + marker.tableFile;
     if (marker.state == QLatin1String(kComplete)) {
-        if (db::Status s = FinishReplacement(work); !s) return s;
+        if (db::Status s = FinishReplacement(work, fs); !s) return s;
         return MaintenanceText::InterruptedRunFinishedMessage(marker.tableFile);
     }
-    if (db::Status s = UndoReplacement(work, tablePath); !s) return s;
+    if (db::Status s = UndoReplacement(work, tablePath, fs); !s) return s;
     return MaintenanceText::InterruptedRunUndoneMessage(marker.tableFile);
 }
 
@@ -189,21 +220,23 @@ QString owedResetMarker(const QString& tablePath) {
 }  // namespace
 
 db::Status MarkResetOwed(const QString& tablePath) {
+    db::FileSystem& fs = db::FileSystem::posix();
     const QString path = owedResetMarker(tablePath);
     if (QFile::exists(path)) return {};
-    auto file = fs().open(path.toStdString(), db::OpenMode::CreateNew);
+    auto file = fs.open(path.toStdString(), db::OpenMode::CreateNew);
     if (!file.ok()) return file.status();
     db::Status s = (*file)->sync();
     file->reset();
-    if (s) s = fs().syncDirectory(folderOf(path).toStdString());
+    if (s) s = fs.syncDirectory(folderOf(path).toStdString());
     return s;
 }
 
 db::Status ClearResetOwed(const QString& tablePath) {
+    db::FileSystem& fs = db::FileSystem::posix();
     const QString path = owedResetMarker(tablePath);
     if (!QFile::exists(path)) return {};
-    db::Status s = fs().remove(path.toStdString());
-    if (s) s = fs().syncDirectory(folderOf(path).toStdString());
+    db::Status s = fs.remove(path.toStdString());
+    if (s) s = fs.syncDirectory(folderOf(path).toStdString());
     return s;
 }
 
@@ -217,53 +250,56 @@ const QStringList& TableExtensions() {
     return extensions;
 }
 
-QStringList ExistingFiles(const QString& base) {
+QStringList ExistingFiles(const QString& base, db::FileSystem& fs) {
     QStringList files;
     for (const QString& ext : TableExtensions()) {
-        const std::string found = db::findTableFile(fs(), base.toStdString(), ext.toStdString());
+        const std::string found = db::findTableFile(fs, base.toStdString(), ext.toStdString());
         if (!found.empty()) files << QString::fromStdString(found);
     }
     return files;
 }
 
-db::Status RenameSet(const QString& base, const QString& newBase) {
+db::Status RenameSet(const QString& base, const QString& newBase, db::FileSystem& fs) {
     std::vector<std::pair<std::string, std::string>> moves;
     for (const QString& ext : TableExtensions()) {
-        const std::string from = db::findTableFile(fs(), base.toStdString(), ext.toStdString());
+        const std::string from = db::findTableFile(fs, base.toStdString(), ext.toStdString());
         if (from.empty()) continue;
-        if (!db::findTableFile(fs(), newBase.toStdString(), ext.toStdString()).empty()) {
+        if (!db::findTableFile(fs, newBase.toStdString(), ext.toStdString()).empty()) {
             return {db::ErrorKind::Exists, (newBase + "." + ext).toStdString() + " exists"};
         }
         moves.emplace_back(from, (newBase + "." + ext).toStdString());
     }
     for (size_t i = 0; i < moves.size(); ++i) {
-        if (db::Status s = fs().rename(moves[i].first, moves[i].second); !s) {
-            while (i-- > 0) (void)fs().rename(moves[i].second, moves[i].first);
+        if (db::Status s = fs.rename(moves[i].first, moves[i].second); !s) {
+            while (i-- > 0) (void)fs.rename(moves[i].second, moves[i].first);
             return s;
         }
     }
     return {};
 }
 
-db::Result<QString> FreeAsideName(const QString& base, const QString& suffix) {
+db::Result<QString> FreeAsideName(const QString& base, const QString& suffix,
+                                  db::FileSystem& fs) {
     for (int n = 1; n < 1000; ++n) {
         const QString kept = base + suffix + (n > 1 ? QString::number(n) : QString());
-        if (ExistingFiles(kept).isEmpty() && !QFile::exists(markerOf(kept))) return kept;
+        if (ExistingFiles(kept, fs).isEmpty() && !QFile::exists(markerOf(kept)) &&
+            !QFile::exists(completeMarkerOf(kept)))
+            return kept;
     }
     return db::Status(db::ErrorKind::Exists, "no free name to keep the old files");
 }
 
-db::Result<QString> MoveAside(const QString& base, const QString& suffix) {
-    auto kept = FreeAsideName(base, suffix);
+db::Result<QString> MoveAside(const QString& base, const QString& suffix, db::FileSystem& fs) {
+    auto kept = FreeAsideName(base, suffix, fs);
     if (!kept.ok()) return kept;
-    if (db::Status s = RenameSet(base, *kept); !s) return s;
+    if (db::Status s = RenameSet(base, *kept, fs); !s) return s;
     return kept;
 }
 
-db::Status DeleteSet(const QString& base) {
+db::Status DeleteSet(const QString& base, db::FileSystem& fs) {
     db::Status result;
-    for (const QString& file : ExistingFiles(base)) {
-        if (db::Status s = fs().remove(file.toStdString()); !s && result.ok()) result = s;
+    for (const QString& file : ExistingFiles(base, fs)) {
+        if (db::Status s = fs.remove(file.toStdString()); !s && result.ok()) result = s;
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "tolvenix/db/file_system.h"
 #include "tolvenix/db/status.h"
 
 namespace tolvenix {
@@ -10,7 +11,8 @@ namespace tolvenix {
 // The "REBUILD" work set of the maintenance runs: the old data of the table being rebuilt,
 // packed or converted. It is the only copy of that data while a run works, so it is never
 // deleted blindly: a leftover set is moved aside, and a set is deleted only after its data has
-// been copied in full.
+// been copied in full. Functions that take a file system make their changes through it (the
+// practice's own, which tests can watch or cut short); the others go to the disk itself.
 namespace WorkFiles {
 
 // The work set's base for a table of a practice: the table's folder + the practice prefix +
@@ -19,25 +21,34 @@ QString WorkBase(const QString& tablePath);
 
 // A whole-table replacement (rebuild, pack, reindex) that survives a crash at any point: the
 // old set moves to the work base and the new one is built under the table's own name, with a
-// marker (work base + ".run") naming the table and saying whether the new set is complete. The
-// next opening of the practice undoes a run whose new set was not complete and finishes one
+// marker (work base + ".run", renamed ".done" once the new set is complete) naming the table.
+// The next opening of the practice undoes a run whose new set was not complete and finishes one
 // whose new set was (SettleInterruptedRun).
+// Two sync points a table: the marker with its folder before the old set moves, and the new
+// set's files with the marker's rename at the completion; nothing in between is synced.
 // Writes the marker (synced, naming the old set's files) before the old set moves. `keepOld`:
 // the old set stays under the work name once the new one is complete (a conversion's originals)
 // instead of being deleted.
-db::Status BeginReplacement(const QString& work, const QString& tablePath, bool keepOld = false);
-// The new set is complete: synced to disk, then the marker says so.
-db::Status CompleteReplacement(const QString& work, const QString& tablePath);
+db::Status BeginReplacement(const QString& work, const QString& tablePath, bool keepOld = false,
+                            db::FileSystem& fs = db::FileSystem::posix());
+// The new set is complete: its files synced, then the marker renamed and the folder synced.
+db::Status CompleteReplacement(const QString& work, const QString& tablePath,
+                               db::FileSystem& fs = db::FileSystem::posix());
 // Puts the old set back in place of the new one and drops the marker.
-db::Status UndoReplacement(const QString& work, const QString& tablePath);
-// Deletes the old set (unless it is kept) and then the marker.
-db::Status FinishReplacement(const QString& work);
+db::Status UndoReplacement(const QString& work, const QString& tablePath,
+                           db::FileSystem& fs = db::FileSystem::posix());
+// Deletes the old set (unless it is kept) and then the marker, without a sync (SyncFolder).
+db::Status FinishReplacement(const QString& work, db::FileSystem& fs = db::FileSystem::posix());
+// Syncs the folder of `tablePath` once a run's replacements are finished, so their finishes
+// last (until then a crash makes the next opening finish them again).
+db::Status SyncFolder(const QString& tablePath, db::FileSystem& fs = db::FileSystem::posix());
 // Settles every interrupted run (maintenance or conversion) of the practice whose tables start
 // with `prefix` in `dataDir`: the message to show (undone or finished), empty when there was
 // none.
 db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix);
 // The same for one work base.
-db::Result<QString> SettleWorkSet(const QString& work);
+db::Result<QString> SettleWorkSet(const QString& work,
+                                  db::FileSystem& fs = db::FileSystem::posix());
 
 // The balance reset a practice is owed: a marker (work base + ".bal") written and synced before
 // a rebuild of the bill lines or a balance reset changes anything, and removed once the totals
@@ -52,20 +63,23 @@ bool ResetOwed(const QString& tablePath);
 const QStringList& TableExtensions();
 
 // The files of `base` (a path without extension) that exist, any letter case.
-QStringList ExistingFiles(const QString& base);
+QStringList ExistingFiles(const QString& base, db::FileSystem& fs = db::FileSystem::posix());
 
 // Renames every file of `base` to `newBase` with the same, lower-case extension. Refuses
 // (Exists) when any target file exists; when one rename fails the ones already done are put
 // back, so the set is never left half renamed.
-db::Status RenameSet(const QString& base, const QString& newBase);
+db::Status RenameSet(const QString& base, const QString& newBase,
+                     db::FileSystem& fs = db::FileSystem::posix());
 
 // The name MoveAside would give a set now: base + suffix (+ n from 2 when that is taken).
-db::Result<QString> FreeAsideName(const QString& base, const QString& suffix);
+db::Result<QString> FreeAsideName(const QString& base, const QString& suffix,
+                                  db::FileSystem& fs = db::FileSystem::posix());
 // Moves a set aside to base + suffix (+ n from 2 when that is taken) and gives the new base.
-db::Result<QString> MoveAside(const QString& base, const QString& suffix = QStringLiteral(".OLD"));
+db::Result<QString> MoveAside(const QString& base, const QString& suffix = QStringLiteral(".OLD"),
+                              db::FileSystem& fs = db::FileSystem::posix());
 
 // Deletes every file of `base`.
-db::Status DeleteSet(const QString& base);
+db::Status DeleteSet(const QString& base, db::FileSystem& fs = db::FileSystem::posix());
 
 // "DATA02" of "/dir/DATA02.dbf".
 QString BaseOf(const QString& dbfPath);

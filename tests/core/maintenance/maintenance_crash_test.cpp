@@ -12,6 +12,7 @@
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/shell/messages.h"
 #include "maintenance_test_support.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 
 using namespace tolvenix;
 using namespace tolvenix::testing;
@@ -79,11 +80,44 @@ TEST(InterruptedRun, EveryCrashPointLeavesTheCompleteOldOrNewTable) {
         EXPECT_EQ(setOf(base), finished ? newSet : oldSet);
         EXPECT_TRUE(WorkFiles::ExistingFiles(work).isEmpty());
         EXPECT_FALSE(QFile::exists(work + ".run"));
+        EXPECT_FALSE(QFile::exists(work + ".done"));
         const QString expected = crash == 0 || crash == steps.size() ? QString()
                                  : finished
                                      ? MaintenanceText::InterruptedRunFinishedMessage("DATA17.dbf")
                                      : MaintenanceText::InterruptedRunUndoneMessage("DATA17.dbf");
         EXPECT_EQ(*settled, expected);
+    }
+}
+
+// A marker left by an earlier version says in its text whether the new set was complete; the
+// opening still reads it so.
+TEST(InterruptedRun, AnEarlierVersionsMarkerIsSettledByItsText) {
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete);
+        TestPractice practice;
+        practice.createAll();
+        practice.addRow(TableNo::Recall, {{"DESC", "Recall 1"}});
+        const QString table = practice.tableFile(TableNo::Recall);
+        const QString base = WorkFiles::BaseOf(table);
+        const QString work = WorkFiles::WorkBase(table);
+        const auto oldSet = setOf(base);
+        ASSERT_TRUE(WorkFiles::RenameSet(base, work).ok());
+        writeSet(base, {{"dbf", "new rows"}});
+        QFile marker(work + ".run");
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write(QStringLiteral("DATA17.dbf\n%1\n%2\ndelete\n")
+                         .arg(complete ? "complete" : "copying",
+                              QStringList(oldSet.keys()).join(' '))
+                         .toUtf8());
+        marker.close();
+        auto settled = WorkFiles::SettleInterruptedRun(practice.dir(), "DATA");
+        ASSERT_TRUE(settled.ok()) << settled.status().message();
+        EXPECT_EQ(*settled, complete ? MaintenanceText::InterruptedRunFinishedMessage("DATA17.dbf")
+                                     : MaintenanceText::InterruptedRunUndoneMessage("DATA17.dbf"));
+        const QMap<QString, QByteArray> newSet{{"dbf", "new rows"}};
+        EXPECT_EQ(setOf(base), complete ? newSet : oldSet);
+        EXPECT_TRUE(WorkFiles::ExistingFiles(work).isEmpty());
+        EXPECT_FALSE(QFile::exists(work + ".run"));
     }
 }
 
@@ -154,6 +188,100 @@ TEST(InterruptedRun, ADiskThatFillsDuringTheCopyLeavesTheOldTable) {
         EXPECT_EQ(setOf(base), before);
         EXPECT_EQ(practice.rows(TableNo::Recall), rows);
         EXPECT_TRUE(WorkFiles::ExistingFiles(WorkFiles::WorkBase(table)).isEmpty());
+    }
+}
+
+// The order in which a run's changes reach the disk, table by table: the marker and its folder
+// are synced before the old files move; each new file is synced after its last change and
+// before the marker's rename says the set is complete, and the folder after that rename; in
+// between nothing else is synced (no sync per file step); the old set goes only once the
+// completion is synced, and the run ends with the folder synced. A power cut anywhere thus
+// finds the whole old set or the whole new one.
+TEST(InterruptedRun, EachTableIsMadeLastingAtOneSyncPoint) {
+    using Kind = db::FileEvent::Kind;
+    for (MaintenanceMode mode :
+         {MaintenanceMode::Pack, MaintenanceMode::Rebuild, MaintenanceMode::Reindex}) {
+        SCOPED_TRACE(int(mode));
+        TestPractice practice;
+        practice.createAll();
+        for (int i = 1; i <= 40; ++i) {
+            practice.addRow(TableNo::Recall, {{"DESC", QStringLiteral("Recall %1").arg(i)}});
+            practice.addRow(TableNo::Patient, {{"CODE", QStringLiteral("P%1").arg(i)},
+                                               {"LASTNAME", QStringLiteral("Name %1").arg(i)}});
+        }
+        practice.openAll();
+        db::FaultInjectingFileSystem watched;
+        std::vector<db::FileEvent> log;
+        practice.module().FileSystem = &watched;
+        watched.record(&log);
+        ScriptedMessages messages;
+        MaintenanceProgress progress;
+        MaintenanceRun run(practice, progress);
+        TableTicks ticks{};
+        ticks[size_t(TableNo::Patient - 1)] = ticks[size_t(TableNo::Recall - 1)] = true;
+        ASSERT_TRUE(run.Process(mode, ticks)) << messages.lastText().toStdString();
+        watched.record(nullptr);
+        practice.module().FileSystem = &db::FileSystem::posix();
+
+        const std::string work = WorkFiles::WorkBase(practice.tableFile(TableNo::Patient))
+                                     .toStdString();
+        // The first event from `from` on that matches, or the log's size.
+        const auto find = [&](size_t from, const auto& matches) {
+            while (from < log.size() && !matches(log[from])) ++from;
+            return from;
+        };
+        const auto is = [](Kind kind, const std::string& path, const std::string& to = {}) {
+            return [=](const db::FileEvent& e) {
+                return e.kind == kind && e.path == path && (to.empty() || e.to == to);
+            };
+        };
+        const auto under = [](const std::string& path, const std::string& base) {
+            return path.starts_with(base + ".");
+        };
+        size_t at = 0;
+        for (int table : {TableNo::Patient, TableNo::Recall}) {
+            SCOPED_TRACE(table);
+            const std::string base =
+                WorkFiles::BaseOf(practice.tableFile(table)).toStdString();
+            const size_t marker = find(at, is(Kind::Sync, work + ".run.new"));
+            const size_t named = find(marker, is(Kind::Rename, work + ".run.new", work + ".run"));
+            const size_t begun = find(named, [](const db::FileEvent& e) {
+                return e.kind == Kind::SyncFolder;
+            });
+            const size_t moved = find(at, [&](const db::FileEvent& e) {
+                return e.kind == Kind::Rename && under(e.path, base) && under(e.to, work);
+            });
+            ASSERT_LT(marker, named);
+            ASSERT_LT(named, begun);
+            ASSERT_LT(begun, moved);
+            const size_t complete = find(moved, is(Kind::Rename, work + ".run", work + ".done"));
+            ASSERT_LT(complete, log.size());
+            // Between the move and the completion: the new files' changes, then their syncs.
+            size_t lastChange = moved;
+            for (size_t i = moved; i < complete; ++i) {
+                const db::FileEvent& e = log[i];
+                EXPECT_NE(e.kind, Kind::SyncFolder) << i;
+                if (e.kind == Kind::Sync) continue;
+                lastChange = i;
+            }
+            for (const QString& file : WorkFiles::ExistingFiles(QString::fromStdString(base))) {
+                const size_t synced = find(lastChange, is(Kind::Sync, file.toStdString()));
+                EXPECT_LT(synced, complete) << file.toStdString();
+            }
+            for (size_t i = moved; i < lastChange; ++i)
+                EXPECT_NE(log[i].kind, Kind::Sync) << i << " " << log[i].path;
+            const size_t lasting = find(complete, [](const db::FileEvent& e) {
+                return e.kind == Kind::SyncFolder;
+            });
+            const size_t gone = find(complete, [&](const db::FileEvent& e) {
+                return e.kind == Kind::Remove && under(e.path, work);
+            });
+            EXPECT_LT(lasting, gone);
+            EXPECT_LT(gone, log.size());
+            at = gone;
+        }
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().kind, Kind::SyncFolder);
     }
 }
 

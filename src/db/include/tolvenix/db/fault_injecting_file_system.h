@@ -3,10 +3,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tolvenix/db/file_system.h"
 
 namespace tolvenix::db {
+
+// A change or sync that reached the file system, as a test's record of their order.
+struct FileEvent {
+    enum class Kind { Write, Truncate, Sync, SyncFolder, Rename, Remove };
+    Kind kind;
+    std::string path;  // the file, the folder, or what a rename moves
+    std::string to;    // where a rename puts it
+};
 
 // Wraps a real file system and makes writes fail on demand, so tests can prove that a failed
 // write is reported and loses nothing stored before it. Writes are counted across all files
@@ -40,15 +49,22 @@ public:
     void stopAtChange(int nth) { m_stopAt = m_changes + nth; }
     // Counts a change and ends the process when it is the one chosen.
     void change();
+    // Every change and sync from now on is added to `log` (nullptr: no longer).
+    void record(std::vector<FileEvent>* log) { m_log = log; }
+    void note(FileEvent::Kind kind, const std::string& path, const std::string& to = {}) {
+        if (m_log) m_log->push_back({kind, path, to});
+    }
 
     Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
     Status remove(const std::string& path) override {
         change();
+        note(FileEvent::Kind::Remove, path);
         return m_real.remove(path);
     }
     Status rename(const std::string& from, const std::string& to) override;
     bool exists(const std::string& path) override { return m_real.exists(path); }
     Status syncDirectory(const std::string& directory) override {
+        note(FileEvent::Kind::SyncFolder, directory);
         return m_real.syncDirectory(directory);
     }
     Result<std::vector<std::string>> list(const std::string& directory) override {
@@ -69,6 +85,7 @@ private:
     int m_renames = 0;
     int m_crashAtRename = 0;
     int m_stopAt = 0;
+    std::vector<FileEvent>* m_log = nullptr;
 };
 
 }  // namespace tolvenix::db
