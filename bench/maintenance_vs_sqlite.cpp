@@ -27,6 +27,10 @@
 // (cache_size), and its sorts and temporary tables in memory (temp_store=MEMORY), so neither
 // side spills to temporary files, and the program runs with every allocation of the C library
 // advised for huge pages (glibc.malloc.hugetlb=1), so SQLite's sorts and cache have them too.
+// Threads: ours builds the tags of a table together, each on a thread of its own; SQLite builds
+// one index after another, each sort on one thread (its worker threads serve only sorts that
+// write runs to temporary files, which the memory above spares it). The wall ratio shows that
+// difference, the CPU ratio does not, and a target is met only when both are within it.
 // One line per run, wall-clock and CPU time (every thread) of each side:
 //   RESULT <run> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> ours_cpu_ms=<n>
 //          sqlite_cpu_ms=<n> cpu_ratio=<ours/sqlite> target=<ratio> met=<yes|no>
@@ -439,8 +443,10 @@ int main(int argc, char** argv) {
         " inside its clock. Memory alike: SQLite maps its whole file (%s), its page cache holds"
         " the whole file and it sorts in memory, as ours maps its files and sorts its keys in"
         " memory; every allocation advised for huge pages (%s), as ours advises its key arrays."
-        " Each clock starts after a sync; the side that runs first alternates. Wall-clock and CPU"
-        " time (every thread) of each side; met needs both ratios within the target.\n",
+        " Each clock starts after a sync; the side that runs first alternates. Ours builds a"
+        " table's tags on a thread each, SQLite one index at a time on one thread: the wall ratio"
+        " shows that, the CPU ratio does not. Wall-clock and CPU time (every thread) of each"
+        " side; met needs both ratios within the target.\n",
         patients, sqlite3_libversion(), kSqliteMemory, std::getenv("GLIBC_TUNABLES"));
     std::fflush(stdout);
     Messages::setPresenter(&messages);
