@@ -366,6 +366,9 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
         sql.exec("DELETE FROM " + tableName(TableNo::Appt) + " WHERE rowid % 20 = 0");
         sql.exec("COMMIT");
     }
+    // The log emptied first, so that the checkpoint inside the clock carries the run's own
+    // pages only.
+    sql.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     return timingOf([&] {
         switch (run) {
             case Run::RebuildIndexes: sql.exec("REINDEX"); break;
