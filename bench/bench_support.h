@@ -81,7 +81,9 @@ inline void adviseHugePagesForEveryAllocation(char** argv) {
     if (set && std::strstr(set, kTunable)) return;
     const std::string tunables = set && *set ? std::string(set) + ":" + kTunable : kTunable;
     ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-    ::execv("/proc/self/exe", argv);
+    // By its own path, so that it keeps its name (messages and process lists show it).
+    char path[4096] = {};
+    if (::readlink("/proc/self/exe", path, sizeof path - 1) > 0) ::execv(path, argv);
     die(QStringLiteral("cannot restart with huge pages advised: %1").arg(std::strerror(errno)));
 }
 
