@@ -4,31 +4,39 @@
 //   --practice: an existing practice (build/make-sample-practice DIR DEMO 100000 1 makes the
 //   large one); otherwise a sample practice of N patients (default 2000) is generated in a
 //   temporary folder. --smoke: 200 patients, to check the program runs.
-// Prints the seconds of each; the aim is a backup in at most half of gzip -9's time and a
-// restore in at most gunzip's.
+// Prints wall-clock and CPU seconds of each side and both ratios; the aim is a backup in at most
+// half of gzip -9's time and a restore in at most gunzip's, met only when both ratios are
+// within it:
+//   RESULT <backup|restore> ours_s=<n> theirs_s=<n> ratio=<n> ours_cpu_s=<n> theirs_cpu_s=<n>
+//          cpu_ratio=<n> target=<n> met=<yes|no>
 //
 // Kept fair: both sides read the same files, warm in the page cache (the practice was just
-// written or read); gzip -9 writes its stream to a real file and gunzip writes the files' bytes
-// to a real file, as the restore writes real files; each side syncs what it wrote before its
-// clock stops (the backup its archive, the restore its files, gzip and gunzip their output). The backup reads its archive back and checks it, as the backup dialog runs it; gzip -9
-// checks nothing. Each timing starts with no dirty pages left by the one before (a sync, not
-// timed).
+// written or read); gzip -9 reads each file itself and writes its stream to a real file, and
+// gunzip writes the files' bytes to a real file, as the restore writes real files; each side
+// syncs what it wrote before its clock stops (the backup its archive, the restore its files,
+// gzip and gunzip their output). The backup reads its archive back and checks it, as the backup
+// dialog runs it; gzip -9 checks nothing. Each timing starts with no dirty pages left by the
+// one before (a sync, not timed).
+// Threads: ours compresses and inflates on one thread per processor, gzip and gunzip on one, so
+// the wall ratio shows ours' threads; the CPU ratio (every thread of this program and of the
+// programs it ran) does not, which is why met needs both.
 // There are two rounds, ours first in the one and theirs first in the other; each side's time
 // is the sum of both rounds.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <unistd.h>
 
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/ubackpro.h"
+#include "bench_support.h"
 #include "sample_practice/sample_practice.h"
 
 using namespace tolvenix;
+using bench::Timing;
+using bench::timingOf;
 
 namespace {
 
@@ -37,21 +45,24 @@ int fail(const QString& what) {
     return 1;
 }
 
-// Seconds of one step, started with nothing left for the disk to write.
-template <typename Step>
-double timed(Step step) {
-    ::sync();
-    QElapsedTimer clock;
-    clock.start();
-    step();
-    return clock.nsecsElapsed() / 1e9;
-}
-
 void shell(const QString& command) { QProcess::execute("sh", {"-c", command}); }
 
+void add(Timing& sum, const Timing& t) {
+    sum.wallMs += t.wallMs;
+    sum.cpuMs += t.cpuMs;
+}
+
 struct Seconds {
-    double backup = 0, restore = 0, gzip = 0, gunzip = 0;
+    Timing backup, restore, gzip, gunzip;
 };
+
+void printLine(const char* what, const Timing& ours, const Timing& theirs, double target) {
+    std::printf("RESULT %s ours_s=%.3f theirs_s=%.3f ratio=%.2f ours_cpu_s=%.3f theirs_cpu_s=%.3f"
+                " cpu_ratio=%.2f target=%.2f met=%s\n",
+                what, ours.wallMs / 1000, theirs.wallMs / 1000, ours.wallMs / theirs.wallMs,
+                ours.cpuMs / 1000, theirs.cpuMs / 1000, ours.cpuMs / theirs.cpuMs, target,
+                bench::targetMet(ours, theirs, target) ? "yes" : "no");
+}
 
 }  // namespace
 
@@ -89,9 +100,9 @@ int main(int argc, char* argv[]) {
         backup.BackupDestination = archiveDir;
         backup.IncludeNames = archive::PracticeMasks(prefix, QDir::cleanPath(dir));
         backup.VerifyDuringBackup = true;
-        t.backup += timed([&] {
-            if (backup.Backup() != 0) error = backup.lastError();
-        });
+        add(t.backup, timingOf([&] {
+                if (backup.Backup() != 0) error = backup.lastError();
+            }));
         files.clear();
         bytes = 0;
         for (const auto& e : backup.entries()) {
@@ -105,24 +116,28 @@ int main(int argc, char* argv[]) {
         // As the restore dialog runs it: each table checked with its memo file and its indexes
         // built from its rows.
         archive::PreparePracticeRestore(restore, restoreDir, prefix);
-        t.restore += timed([&] {
-            if (restore.Restore() != 0) error = restore.lastError();
-        });
+        add(t.restore, timingOf([&] {
+                if (restore.Restore() != 0) error = restore.lastError();
+            }));
     };
-    // gzip -9 of the same files as one stream, then gunzip of it into a file.
+    // gzip -9 of the same files, read by gzip itself, into one file, then gunzip of it into a
+    // file.
     auto theirs = [&](Seconds& t) {
         QFile::remove(gzipDir + "/all.gz");
         QFile::remove(gzipDir + "/all");
-        t.gzip += timed([&] {
-            shell(QStringLiteral("cat %1 | gzip -9 > '%2/all.gz' && sync '%2/all.gz'")
-                      .arg(files.join(' '), gzipDir));
-        });
-        t.gunzip +=
-            timed([&] { shell(QStringLiteral("gunzip -c '%1/all.gz' > '%1/all' && sync '%1/all'").arg(gzipDir)); });
+        add(t.gzip, timingOf([&] {
+                shell(QStringLiteral("gzip -9 -c %1 > '%2/all.gz' && sync '%2/all.gz'")
+                          .arg(files.join(' '), gzipDir));
+            }));
+        add(t.gunzip, timingOf([&] {
+                shell(QStringLiteral("gunzip -c '%1/all.gz' > '%1/all' && sync '%1/all'").arg(gzipDir));
+            }));
     };
     std::printf("backup_bench: our backup (checked) and restore against gzip -9 and gunzip of the"
-                " same warm files; each side syncs what it writes inside its clock; two rounds,"
-                " each side first in one\n");
+                " same warm files; each side syncs what it writes inside its clock, which starts"
+                " after a sync; ours on a thread per processor, gzip and gunzip on one; wall-clock"
+                " and CPU time (every thread, and the programs run); met needs both ratios; two"
+                " rounds, each side first in one\n");
     Seconds t;
     ours(t);
     if (!error.isEmpty()) return fail(error);
@@ -132,9 +147,7 @@ int main(int argc, char* argv[]) {
     if (!error.isEmpty()) return fail(error);
 
     std::printf("files: %d, %.1f MB; seconds of two rounds\n", int(files.size()), bytes / 1e6);
-    std::printf("backup  %8.3f s   gzip -9 %8.3f s   (%.2f of gzip's time; aim <= 0.50)\n",
-                t.backup, t.gzip, t.backup / t.gzip);
-    std::printf("restore %8.3f s   gunzip  %8.3f s   (%.2f of gunzip's time; aim <= 1.00)\n",
-                t.restore, t.gunzip, t.restore / t.gunzip);
+    printLine("backup", t.backup, t.gzip, 0.5);
+    printLine("restore", t.restore, t.gunzip, 1.0);
     return 0;
 }

@@ -2,13 +2,18 @@
 
 // Pieces the timed programs share.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QString>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <string>
 
 #include "core/shell/messages.h"
 #include "tolvenix/db/status.h"
@@ -32,24 +37,54 @@ inline double millisecondsOf(const std::function<void()>& work) {
         .count();
 }
 
-// Wall-clock and CPU time (every thread of the process) of one piece of work.
+// Wall-clock and CPU time of one piece of work. CPU time counts every thread of the process
+// and every program it ran and waited for, so a side that works in threads or in another
+// program is counted whole.
 struct Timing {
     double wallMs = 0;
     double cpuMs = 0;
 };
 
-inline double processCpuMilliseconds() {
+inline double cpuMillisecondsSoFar() {
     timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    const auto ms = [](const timeval& v) { return double(v.tv_sec) * 1000.0 + double(v.tv_usec) / 1e3; };
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6 + ms(children.ru_utime) +
+           ms(children.ru_stime);
 }
 
+// The clock starts with nothing left for the disk to write (a sync, not timed), so no side pays
+// for the writes the one before it left to the system.
 inline Timing timingOf(const std::function<void()>& work) {
-    const double cpu = processCpuMilliseconds();
+    ::sync();
+    const double cpu = cpuMillisecondsSoFar();
     Timing t;
     t.wallMs = millisecondsOf(work);
-    t.cpuMs = processCpuMilliseconds() - cpu;
+    t.cpuMs = cpuMillisecondsSoFar() - cpu;
     return t;
+}
+
+// Both ratios of a comparison within the target.
+inline bool targetMet(const Timing& ours, const Timing& theirs, double target) {
+    return ours.wallMs <= target * theirs.wallMs && ours.cpuMs <= target * theirs.cpuMs;
+}
+
+// Our index builds ask for huge pages for their arrays; the system (transparent huge pages in
+// "madvise" mode) gives them only to memory so advised. Restarts the program once with every
+// allocation of the C library so advised (glibc.malloc.hugetlb=1), so that SQLite's sorts and
+// caches get huge pages on the same terms as our arrays.
+inline void adviseHugePagesForEveryAllocation(char** argv) {
+    constexpr char kTunable[] = "glibc.malloc.hugetlb=1";
+    const char* set = std::getenv("GLIBC_TUNABLES");
+    if (set && std::strstr(set, kTunable)) return;
+    const std::string tunables = set && *set ? std::string(set) + ":" + kTunable : kTunable;
+    ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+    // By its own path, so that it keeps its name (messages and process lists show it).
+    char path[4096] = {};
+    if (::readlink("/proc/self/exe", path, sizeof path - 1) > 0) ::execv(path, argv);
+    die(QStringLiteral("cannot restart with huge pages advised: %1").arg(std::strerror(errno)));
 }
 
 // Messages of the runs go to stderr and are answered OK: a benchmark has no one to ask.

@@ -1,8 +1,10 @@
 // An electronic claim run over every pending bill of a large sample practice: the claims are
 // written to the electronic claim file, then the bills they were written for are marked. Reads
-// are counted by the kernel for this process (read calls and bytes, /proc/self/io):
-//   RESULT claim_run run_ms=<n> claims=<n> bills=<n> read_calls=<n> read_bytes=<n> file_bytes=<n>
-//   RESULT claim_marking mark_ms=<n> bills=<n> read_calls=<n> read_bytes=<n>
+// are counted by the kernel for this process (read calls and bytes, /proc/self/io); wall-clock
+// and CPU time (every thread), each clock started after a sync:
+//   RESULT claim_run run_ms=<n> cpu_ms=<n> claims=<n> bills=<n> read_calls=<n> read_bytes=<n>
+//          file_bytes=<n>
+//   RESULT claim_marking mark_ms=<n> cpu_ms=<n> bills=<n> read_calls=<n> read_bytes=<n>
 // Usage: claim_run_bench [--smoke] [--patients N] [--keep DIR]
 #include <QCoreApplication>
 #include <QDate>
@@ -28,7 +30,8 @@
 using namespace tolvenix;
 using bench::check;
 using bench::die;
-using bench::millisecondsOf;
+using bench::Timing;
+using bench::timingOf;
 using bench::PracticeArgs;
 using bench::BenchPractice;
 using bench::ReadPracticeArgs;
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
     EClaimFile file(files, QStringLiteral("BENCH"));
     ClaimRunResult result;
     const ReadCount before = readsSoFar();
-    const double run = millisecondsOf([&] {
+    const Timing run = timingOf([&] {
         auto opened = file.open(path, [] { return ExistingFileChoice::Replace; });
         if (!opened.ok()) die(QString::fromStdString(opened.status().message()));
         ClaimRun claims(files, options);
@@ -79,21 +82,21 @@ int main(int argc, char** argv) {
         check(file.close());
     });
     const ReadCount afterRun = readsSoFar();
-    std::printf("RESULT claim_run run_ms=%.0f claims=%d bills=%zu read_calls=%lld read_bytes=%lld "
-                "file_bytes=%lld refused=%lld\n",
-                run, result.Claims, result.FlaggedBills.size(), afterRun.calls - before.calls,
+    std::printf("RESULT claim_run run_ms=%.0f cpu_ms=%.0f claims=%d bills=%zu read_calls=%lld "
+                "read_bytes=%lld file_bytes=%lld refused=%lld\n",
+                run.wallMs, run.cpuMs, result.Claims, result.FlaggedBills.size(), afterRun.calls - before.calls,
                 afterRun.bytes - before.bytes, static_cast<long long>(QFileInfo(path).size()),
                 static_cast<long long>(file.refusals().size()));
     std::fflush(stdout);
     QFile::remove(path);
 
-    const double mark = millisecondsOf([&] {
+    const Timing mark = timingOf([&] {
         check(MarkClaimedBills(files, options, result.FlaggedBills,
                                int32_t(QDate::currentDate().toJulianDay())));
     });
     const ReadCount afterMark = readsSoFar();
-    std::printf("RESULT claim_marking mark_ms=%.0f bills=%zu read_calls=%lld read_bytes=%lld\n", mark,
-                result.FlaggedBills.size(), afterMark.calls - afterRun.calls,
+    std::printf("RESULT claim_marking mark_ms=%.0f cpu_ms=%.0f bills=%zu read_calls=%lld read_bytes=%lld\n",
+                mark.wallMs, mark.cpuMs, result.FlaggedBills.size(), afterMark.calls - afterRun.calls,
                 afterMark.bytes - afterRun.bytes);
     return 0;
 }

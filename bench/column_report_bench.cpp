@@ -1,17 +1,26 @@
 // A column report over a large sample practice sorted on fields without a tag (city, then first
 // name), printed to a text file. Times the temporary sort file alone against SQLite's CREATE
-// INDEX on the same columns, and the whole run:
-//   RESULT sort_build ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
-//   RESULT sort_build_rows ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite>
-//   RESULT column_report_run run_ms=<n> records=<n> peak_kb=<n>
-// sort_build: SQLite's table holds only the keys, in memory, so its index reads nothing else;
-// ours reads the whole patient file. sort_build_rows: SQLite's table holds the patient rows
-// (every field), in a database file, as ours reads them from the patient file.
-// Fairness on a loaded machine: both sides read warm files (loading SQLite's tables reads the
-// whole patient file, and writing its database file leaves that in the page cache); the three
-// are timed in turn over several rounds, each round in another order, and each one's best
-// round counts. peak_kb is the process's peak resident memory during the text run alone (the
-// peak is reset before it).
+// INDEX on the same columns, and the whole run; wall-clock and CPU time (every thread):
+//   RESULT sort_build_rows ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> ours_cpu_ms=<n>
+//          sqlite_cpu_ms=<n> cpu_ratio=<ours/sqlite>
+//   RESULT column_report_run run_ms=<n> cpu_ms=<n> records=<n> peak_kb=<n>
+// The same work on both sides: SQLite's table holds the patient rows (every field's stored
+// bytes), in a database file, as ours reads them from the patient file; each side reads every
+// row, takes the two columns, sorts and writes the sorted keys with their row numbers (ours to
+// its sort table, SQLite to its index). Removing the result (ours its sort table, SQLite's DROP
+// INDEX) comes after the clock.
+// Memory, the same on both sides: ours reads the patient file through a memory map of the whole
+// file and sorts runs of up to 32 MB in memory, spilling the rest to a scratch file; SQLite gets
+// a memory map covering its whole file (mmap_size) and a 32 MB cache (cache_size), which is
+// what its sorter holds in memory before it too writes a sorted run to a temporary file (both
+// on the same disk).
+// Durability, the same on both sides: nothing is synced (a sort file is scratch), so SQLite runs
+// with no journal and synchronous=OFF.
+// Fairness on a loaded machine: both sides read warm files (loading SQLite's table reads the
+// whole patient file, and writing its database file leaves that in the page cache); each clock
+// starts after a sync; the two are timed in turn over several rounds, each round in the other
+// order, and each one's best round counts. peak_kb is the process's peak resident memory during
+// the text run alone (the peak is reset before it).
 // Usage: column_report_bench [--smoke] [--patients N] [--keep DIR]
 #include <sqlite3.h>
 
@@ -47,7 +56,8 @@
 using namespace tolvenix;
 using bench::check;
 using bench::die;
-using bench::millisecondsOf;
+using bench::Timing;
+using bench::timingOf;
 using bench::PracticeArgs;
 using bench::BenchPractice;
 using bench::ReadPracticeArgs;
@@ -87,63 +97,52 @@ void defineReport(TFileForm& files) {
 
 constexpr int kRounds = 3;
 
-// SQLite's side: the keys alone in a table in memory, or the patient rows (each field's stored
-// bytes as text) in a table in a database file; the index over the sort columns is timed.
+// A map of up to 1 TB covers any file here (SQLite caps it at its build's limit); the cache is
+// the memory our sort holds before it spills.
+const std::string kSqliteMemory = "PRAGMA mmap_size=1099511627776; PRAGMA cache_size=-" +
+                                  std::to_string(TempSortOrder::kRunBytes / 1024);
+
+// SQLite's side: the patient rows (each field's stored bytes as text) in a table in a database
+// file; the index over the sort columns is timed.
 class SqliteTable {
 public:
-    enum class Holds { Keys, Rows };
-
-    SqliteTable(db::Cursor& patients, Holds holds, const QString& file) : m_file(file) {
-        if (sqlite3_open(holds == Holds::Keys ? ":memory:" : QFile::encodeName(file).constData(), &m_sql) !=
-            SQLITE_OK)
-            die("sqlite");
+    SqliteTable(db::Cursor& patients, const QString& file) : m_file(file) {
+        if (sqlite3_open(QFile::encodeName(file).constData(), &m_sql) != SQLITE_OK) die("sqlite");
         const db::RecordLayout& layout = patients.layout();
-        std::string columns = "k TEXT, r INTEGER";
-        std::string values = "?, ?";
-        if (holds == Holds::Rows) {
-            columns.clear();
-            values.clear();
-            for (const db::FieldDef& field : layout.fields) {
-                columns += (columns.empty() ? "" : ", ") + field.name + " TEXT";
-                values += values.empty() ? "?" : ", ?";
-            }
+        std::string columns, values;
+        for (const db::FieldDef& field : layout.fields) {
+            columns += (columns.empty() ? "" : ", ") + field.name + " TEXT";
+            values += values.empty() ? "?" : ", ?";
         }
+        exec(kSqliteMemory.c_str());
         exec("PRAGMA journal_mode=OFF");
         exec("PRAGMA synchronous=OFF");  // no sync at the index's commit: ours syncs nothing either
         exec(("CREATE TABLE p(" + columns + ")").c_str());
-        auto key = db::Expression::compile(kSortKey.toStdString(), layout, patients.table().codePage());
-        if (!key) die(QString::fromStdString(key.status().message()));
         exec("BEGIN");
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(m_sql, ("INSERT INTO p VALUES(" + values + ")").c_str(), -1, &insert, nullptr);
-        std::string bytes(key->keyLength(), ' ');
+        if (sqlite3_prepare_v2(m_sql, ("INSERT INTO p VALUES(" + values + ")").c_str(), -1, &insert,
+                               nullptr) != SQLITE_OK)
+            die(sqlite3_errmsg(m_sql));
         for (db::Status s = patients.first(); s && !patients.eof(); s = patients.next()) {
             const uint8_t* record = patients.recordBytes();
-            if (holds == Holds::Keys) {
-                key->evaluateKey(record, reinterpret_cast<uint8_t*>(bytes.data()));
-                sqlite3_bind_text(insert, 1, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(insert, 2, patients.recordNumber());
-            } else {
-                for (size_t f = 0; f < layout.fields.size(); ++f)
-                    sqlite3_bind_text(insert, int(f + 1), reinterpret_cast<const char*>(record + layout.offsets[f]),
-                                      layout.fields[f].length, SQLITE_TRANSIENT);
-            }
-            sqlite3_step(insert);
+            for (size_t f = 0; f < layout.fields.size(); ++f)
+                sqlite3_bind_text(insert, int(f + 1), reinterpret_cast<const char*>(record + layout.offsets[f]),
+                                  layout.fields[f].length, SQLITE_TRANSIENT);
+            if (sqlite3_step(insert) != SQLITE_DONE) die(sqlite3_errmsg(m_sql));
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
         exec("COMMIT");
-        m_index = holds == Holds::Keys ? "CREATE INDEX i ON p(k)" : "CREATE INDEX i ON p(CITY, FIRSTNAME)";
     }
     ~SqliteTable() {
         sqlite3_close(m_sql);
-        if (!m_file.isEmpty()) QFile::remove(m_file);
+        QFile::remove(m_file);
     }
 
-    double indexMs() {
-        const double ms = millisecondsOf([&] { exec(m_index); });
+    Timing index() {
+        const Timing t = timingOf([&] { exec("CREATE INDEX i ON p(CITY, FIRSTNAME)"); });
         exec("DROP INDEX i");
-        return ms;
+        return t;
     }
 
 private:
@@ -152,7 +151,6 @@ private:
     }
     sqlite3* m_sql = nullptr;
     QString m_file;
-    const char* m_index = nullptr;
 };
 
 // The peak resident memory of the process in KB since it was last reset.
@@ -183,29 +181,35 @@ int main(int argc, char** argv) {
     auto own = db::Cursor::open(QFile::encodeName(files.tableFile(TableNo::Patient)).toStdString(),
                                 db::AccessMode::Shared);
     if (!own) die(QString::fromStdString(own.status().message()));
-    std::vector<double> ours, keysOnly, rows;
+    std::printf("column_report_bench: our sort file against SQLite %s's CREATE INDEX over the same"
+                " rows (%s: SQLite's sorter, as ours, holds 32 MB before it spills); nothing synced"
+                " on either side (SQLite: no journal, synchronous=OFF); each clock starts after a"
+                " sync; wall-clock and CPU time (every thread), best of %d rounds in turn.\n",
+                sqlite3_libversion(), kSqliteMemory.c_str(), kRounds);
+    std::vector<Timing> ours, rows;
     {
-        SqliteTable keys(**own, SqliteTable::Holds::Keys, {});
-        SqliteTable patientRows(**own, SqliteTable::Holds::Rows, dir + "/benchsort.sqlite");
+        SqliteTable patientRows(**own, dir + "/benchsort.sqlite");
         const std::function<void()> sides[] = {
             [&] {
                 std::unique_ptr<TempSortOrder> kept;  // its files go after the timing
-                ours.push_back(millisecondsOf([&] {
+                ours.push_back(timingOf([&] {
                     auto order = TempSortOrder::build(**own, kSortKey, dir);
                     if (!order) die(QString::fromStdString(order.status().message()));
                     kept = std::move(*order);
                 }));
             },
-            [&] { keysOnly.push_back(keys.indexMs()); },
-            [&] { rows.push_back(patientRows.indexMs()); }};
+            [&] { rows.push_back(patientRows.index()); }};
         for (int round = 0; round < kRounds; ++round)
-            for (int side = 0; side < 3; ++side) sides[(round + side) % 3]();
+            for (int side = 0; side < 2; ++side) sides[(round + side) % 2]();
     }
-    auto best = [](const std::vector<double>& ms) { return *std::min_element(ms.begin(), ms.end()); };
-    std::printf("RESULT sort_build ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f\n", best(ours), best(keysOnly),
-                best(ours) / best(keysOnly));
-    std::printf("RESULT sort_build_rows ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f\n", best(ours), best(rows),
-                best(ours) / best(rows));
+    auto best = [](const std::vector<Timing>& t) {
+        return *std::min_element(t.begin(), t.end(),
+                                 [](const Timing& a, const Timing& b) { return a.wallMs < b.wallMs; });
+    };
+    const Timing o = best(ours), r = best(rows);
+    std::printf("RESULT sort_build_rows ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f ours_cpu_ms=%.0f "
+                "sqlite_cpu_ms=%.0f cpu_ratio=%.2f\n",
+                o.wallMs, r.wallMs, o.wallMs / r.wallMs, o.cpuMs, r.cpuMs, o.cpuMs / r.cpuMs);
     std::fflush(stdout);
 
     // The whole run to a text file.
@@ -221,10 +225,11 @@ int main(int argc, char** argv) {
     writer.TextFileName = QStringLiteral("benchsort.txt");
     CustomRunResult result = CustomRunResult::Failed;
     resetPeak();
-    const double run = millisecondsOf(
-        [&] { result = RunCustomReport(files, "BENCHSORT", {}, {}, writer, nullptr); });
+    const Timing run =
+        timingOf([&] { result = RunCustomReport(files, "BENCHSORT", {}, {}, writer, nullptr); });
     if (result != CustomRunResult::Done) die("the column report did not run");
-    std::printf("RESULT column_report_run run_ms=%.0f records=%d peak_kb=%ld\n", run, args.patients, peakKb());
+    std::printf("RESULT column_report_run run_ms=%.0f cpu_ms=%.0f records=%d peak_kb=%ld\n", run.wallMs,
+                run.cpuMs, args.patients, peakKb());
     QFile::remove(dir + "/benchsort.txt");
     return 0;
 }

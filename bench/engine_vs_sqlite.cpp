@@ -4,7 +4,7 @@
 //   RESULT <workload> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> ours_cpu_ms=<n>
 //          sqlite_cpu_ms=<n> cpu_ratio=<ours/sqlite> target=<ratio> met=<yes|no>
 //          first=<ours|sqlite>
-// met: both ratios at most the target. Targets: the bulk load at most 1.5 times SQLite's time,
+// met: both ratios (wall and CPU) at most the target. Targets: the bulk load at most 1.5 times SQLite's time,
 // the locked updates against SQLite's defaults at most half of them, every other line at most
 // SQLite's own time.
 // Usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR]
@@ -12,14 +12,22 @@
 //
 // What the clock covers, on both sides alike: load_and_index, creating both tables, every row
 // and every index (ours a bulk append on the exclusive tables, SQLite's one transaction, then
-// its CREATE INDEXes); the other lines, the reads or updates alone, on a connection or cursor
-// opened before the clock starts (and the filter or tag set inside it). Which side runs first
-// alternates from one line to the next.
+// its CREATE INDEXes, and the checkpoint of its log as the connection closes); the other lines,
+// the reads or updates alone, on a connection or cursor opened before the clock starts, with
+// the query compiled inside it on both sides (ours sets its tag or compiles its filter, SQLite
+// prepares its statement), and for the updates SQLite's checkpoint of its log at the end, so
+// that both sides' changes are in their table and index files when the clock stops, as ours
+// are after each post. Each clock starts with nothing left for the disk to write (a sync), and
+// which side runs first alternates from one line to the next.
 //
 // Memory, the same on both sides: our engine reads each file through a memory map of the whole
 // file and keeps a 32 MB row cache and 4 MB of pages for each index file; SQLite gets a memory
 // map covering its whole file (mmap_size) and a 40 MB page cache (cache_size), both set on
-// every connection.
+// every connection. Our index builds hold every key in memory, in arrays advised for huge
+// pages; SQLite's sorter may hold 512 MB in memory before it writes a sorted run to a
+// temporary file (SQLITE_CONFIG_PMASZ), so it too sorts every index here in memory, and the
+// program runs with every allocation of the C library advised for huge pages
+// (glibc.malloc.hugetlb=1), so SQLite's sorts and cache have them on the same terms.
 //
 // What each side promises for a change once it returns:
 // - ours: a post survives a killed program at any point (it is in the files, and a post cut
@@ -49,11 +57,13 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "sqlite_sorter.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/date.h"
 #include "tolvenix/db/table_files.h"
 
 using namespace tolvenix::db;
+using tolvenix::bench::targetMet;
 using tolvenix::bench::Timing;
 using tolvenix::bench::timingOf;
 
@@ -355,16 +365,16 @@ Timing seekOurs(const Paths& p, const SeekKeys& keys, AccessMode mode, double* c
 Timing seekSqlite(const Paths& p, const SeekKeys& keys, bool exclusive, double* checksum) {
     Sql db(p.sqlite);
     if (exclusive) db.exec("PRAGMA locking_mode=EXCLUSIVE");
-    auto* byName = db.prepare(
-        "SELECT balance FROM patients WHERE upper(last||first) >= ? "
-        "ORDER BY upper(last||first) LIMIT 1");
-    auto* byCode = db.prepare("SELECT balance FROM patients WHERE code = ?");
     return timingOf([&] {
+        auto* byName = db.prepare(
+            "SELECT balance FROM patients WHERE upper(last||first) >= ? "
+            "ORDER BY upper(last||first) LIMIT 1");
         for (const std::string& k : keys.names) {
             text(byName, 1, k);
             if (sqlite3_step(byName) == SQLITE_ROW) *checksum += sqlite3_column_double(byName, 0);
             sqlite3_reset(byName);
         }
+        auto* byCode = db.prepare("SELECT balance FROM patients WHERE code = ?");
         for (const std::string& k : keys.codes) {
             text(byCode, 1, k);
             if (sqlite3_step(byCode) != SQLITE_ROW) die("code " + k + " not found");
@@ -396,8 +406,8 @@ Timing historiesOurs(const Paths& p, const std::vector<std::string>& who, double
 
 Timing historiesSqlite(const Paths& p, const std::vector<std::string>& who, double* checksum) {
     Sql db(p.sqlite);
-    auto* q = db.prepare("SELECT amount FROM lines WHERE patient = ? ORDER BY date");
     return timingOf([&] {
+        auto* q = db.prepare("SELECT amount FROM lines WHERE patient = ? ORDER BY date");
         for (const std::string& patient : who) {
             text(q, 1, patient);
             while (sqlite3_step(q) == SQLITE_ROW) *checksum += sqlite3_column_double(q, 0);
@@ -417,8 +427,8 @@ Timing scanOurs(const Paths& p, double* checksum) {
 
 Timing scanSqlite(const Paths& p, double* checksum) {
     Sql db(p.sqlite);
-    auto* q = db.prepare("SELECT amount FROM lines WHERE code <> '0' AND stat <> 2");
     return timingOf([&] {
+        auto* q = db.prepare("SELECT amount FROM lines WHERE code <> '0' AND stat <> 2");
         while (sqlite3_step(q) == SQLITE_ROW) *checksum += sqlite3_column_double(q, 0);
         sqlite3_reset(q);
     });
@@ -457,13 +467,16 @@ Timing updateOurs(const Paths& p, const std::vector<Update>& work) {
 
 Timing updateSqlite(const Paths& p, const std::vector<Update>& work, Durability durability) {
     Sql db(p.sqlite, durability);
-    auto* q = db.prepare("UPDATE lines SET code = ? WHERE rowid = ?");
     return timingOf([&] {
+        auto* q = db.prepare("UPDATE lines SET code = ? WHERE rowid = ?");
         for (const Update& u : work) {
             text(q, 1, u.code);
             sqlite3_bind_int(q, 2, int(u.recno));
             Sql::done(q);  // autocommit: one transaction per update
         }
+        // The log's last changes into the database file, as ours are in its files (nothing
+        // to do with a rollback journal).
+        db.exec("PRAGMA wal_checkpoint");
     });
 }
 
@@ -486,7 +499,7 @@ public:
             "RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.3f ours_cpu_ms=%.0f sqlite_cpu_ms=%.0f "
             "cpu_ratio=%.3f target=%.1f met=%s first=%s\n",
             workload, o.wallMs, t.wallMs, ratio, o.cpuMs, t.cpuMs, cpuRatio, target,
-            ratio <= target && cpuRatio <= target ? "yes" : "no", m_oursFirst ? "ours" : "sqlite");
+            targetMet(o, t, target) ? "yes" : "no", m_oursFirst ? "ours" : "sqlite");
         std::fflush(stdout);
         m_oursFirst = !m_oursFirst;
     }
@@ -498,6 +511,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    tolvenix::bench::adviseHugePagesForEveryAllocation(argv);
+    tolvenix::bench::sortInMemoryLikeOurIndexBuilds();
     Sizes sizes;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
@@ -529,10 +544,16 @@ int main(int argc, char** argv) {
         " locked_updates_sqlite_defaults: rollback journal, synchronous=FULL (every commit"
         " synced), a tenth of the updates.\n"
         "Memory alike: ours maps each whole file, with a 32 MB row cache and 4 MB of pages per"
-        " index file; SQLite maps its whole file (%s) with a 40 MB page cache.\n"
+        " index file; SQLite maps its whole file (%s) with a 40 MB page cache. Ours sorts each"
+        " index's keys in memory, SQLite's sorter holds up to 512 MB before it spills; every"
+        " allocation advised for huge pages (%s), as ours advises its index arrays.\n"
         "The clock covers the load with every index, and otherwise the reads or updates alone on"
-        " a connection or cursor opened before it; wall-clock and CPU time of each side.\n",
-        sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion(), kSqliteMemory);
+        " a connection or cursor opened before it, with the query compiled inside it (our tag or"
+        " filter, SQLite's statement), and SQLite's checkpoint of its log after the updates;"
+        " each clock starts after a sync; wall-clock and CPU time (every thread) of each side;"
+        " met needs both ratios within the target.\n",
+        sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion(), kSqliteMemory,
+        std::getenv("GLIBC_TUNABLES"));
 
     Generator gen(sizes);
     Comparison compare;

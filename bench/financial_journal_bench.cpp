@@ -5,7 +5,8 @@
 //   - the year's practice analysis into a PDF,
 //   - one month's full journal into a PDF (pages per second),
 //   - a Cancel after 100,000 lines (how soon the run stops),
-// with the peak resident memory after each.
+// with the peak resident memory after each; wall-clock and CPU time (every thread), each clock
+// started after a sync.
 //
 //   financial_journal_bench [PATIENTS [LINES]]    defaults 100000 2000000
 //   financial_journal_bench --smoke               a small practice, for ctest
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "billing/reports/financial_reports.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
@@ -160,16 +162,17 @@ db::Status WritePractice(const QString& dir, long patients, long lines) {
 }
 
 struct Timed {
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     FinancialRunResult result;
 };
 
 Timed Run(TFileForm& files, const TranJournalOptions& o, const ReportDestination& to,
           ReportRunProgress* progress) {
-    const auto start = std::chrono::steady_clock::now();
     Timed t;
-    t.result = RunFinancialReport(files, o, to, progress);
-    t.seconds = Seconds(start);
+    const bench::Timing timing =
+        bench::timingOf([&] { t.result = RunFinancialReport(files, o, to, progress); });
+    t.seconds = timing.wallMs / 1000;
+    t.cpuSeconds = timing.cpuMs / 1000;
     return t;
 }
 
@@ -217,8 +220,9 @@ int main(int argc, char** argv) {
 
         Timed t = Run(files, year, {ReportDestination::Kind::Preview, {}}, nullptr);
         failures += !t.result.begun || !t.result.status.ok();
-        std::printf("%-44s %8.2f s %10.0f lines/s  peak %ld MB\n", "year's journal, totals only",
-                    t.seconds, lines / t.seconds, PeakMegabytes());
+        std::printf("%-44s %8.2f s %8.2f s CPU %10.0f lines/s  peak %ld MB\n",
+                    "year's journal, totals only", t.seconds, t.cpuSeconds, lines / t.seconds,
+                    PeakMegabytes());
 
         PdfReportPrinter analysisPdf(dir + "/analysis.pdf");
         ReportPrinterDialogs::install(&analysisPdf);
@@ -226,8 +230,9 @@ int main(int argc, char** argv) {
         analysis.report = FinancialReport::PracticeAnalysis;
         t = Run(files, analysis, {ReportDestination::Kind::Printer, {}}, nullptr);
         failures += !t.result.begun || !t.result.status.ok();
-        std::printf("%-44s %8.2f s %10.0f lines/s  peak %ld MB\n", "year's practice analysis, PDF",
-                    t.seconds, lines / t.seconds, PeakMegabytes());
+        std::printf("%-44s %8.2f s %8.2f s CPU %10.0f lines/s  peak %ld MB\n",
+                    "year's practice analysis, PDF", t.seconds, t.cpuSeconds, lines / t.seconds,
+                    PeakMegabytes());
 
         TranJournalOptions month = year;
         month.totalsOnly = false;
@@ -237,8 +242,9 @@ int main(int argc, char** argv) {
         t = Run(files, month, {ReportDestination::Kind::Printer, {}}, nullptr);
         failures += !t.result.begun || !t.result.status.ok();
         const long monthLines = lines * 31 / 365;
-        std::printf("%-44s %8.2f s %10.0f lines/s  peak %ld MB  PDF %lld MB\n",
-                    "March's full journal, PDF", t.seconds, monthLines / t.seconds, PeakMegabytes(),
+        std::printf("%-44s %8.2f s %8.2f s CPU %10.0f lines/s  peak %ld MB  PDF %lld MB\n",
+                    "March's full journal, PDF", t.seconds, t.cpuSeconds, monthLines / t.seconds,
+                    PeakMegabytes(),
                     QFileInfo(dir + "/month.pdf").size() >> 20);
 
         CancelAt cancel(smoke ? 1000 : 100000);
@@ -248,16 +254,17 @@ int main(int argc, char** argv) {
         all.totalsOnly = false;
         t = Run(files, all, {ReportDestination::Kind::Printer, {}}, &cancel);
         failures += !t.result.cancelled;
-        std::printf("%-44s %8.2f s (stopped after %ld lines)\n", "year's journal, Cancel pressed",
-                    t.seconds, cancel.polls() - 1);
+        std::printf("%-44s %8.2f s %8.2f s CPU (stopped after %ld lines)\n",
+                    "year's journal, Cancel pressed", t.seconds, t.cpuSeconds, cancel.polls() - 1);
 
         if (fullPdf) {
             PdfReportPrinter yearPdf(dir + "/year.pdf");
             ReportPrinterDialogs::install(&yearPdf);
             t = Run(files, all, {ReportDestination::Kind::Printer, {}}, nullptr);
             failures += !t.result.begun || !t.result.status.ok();
-            std::printf("%-44s %8.2f s %10.0f lines/s  peak %ld MB  PDF %lld MB\n",
-                        "year's full journal, PDF", t.seconds, lines / t.seconds, PeakMegabytes(),
+            std::printf("%-44s %8.2f s %8.2f s CPU %10.0f lines/s  peak %ld MB  PDF %lld MB\n",
+                        "year's full journal, PDF", t.seconds, t.cpuSeconds, lines / t.seconds,
+                        PeakMegabytes(),
                         QFileInfo(dir + "/year.pdf").size() >> 20);
         }
         ReportPrinterDialogs::install(nullptr);

@@ -10,22 +10,34 @@
 // Both sides do the same work: every table of the practice (one SQLite table per table file,
 // every row the table shows), an SQLite index per tag on the columns its key reads, the same
 // rows deleted for the pack.
-// What the clock covers: the run alone. The copy of the practice, the opening of its files (or
-// the loading of SQLite's tables) and, for the pack, the marking of every twentieth bill line and
-// appointment deleted (ours) or the DELETE of the same rows, committed (SQLite), come before it.
+// What the clock covers: the run alone, and on SQLite's side the checkpoint of its log at the
+// end, so that both sides' results are in their database files when the clock stops. The copy
+// of the practice, the opening of its files (or the loading of SQLite's tables) and, for the
+// pack, the marking of every twentieth bill line and appointment deleted (ours) or the DELETE
+// of the same rows, committed (SQLite), come before it. Each clock starts with nothing left for
+// the disk to write (a sync), and which side runs first alternates from one run to the next.
 // Durability, the same on both sides: ours writes whole-file replacements (reindex, pack,
 // rebuild) beside the old files, syncs them and swaps them in, so SQLite commits those runs with
 // synchronous=FULL; the balance reset posts rows without syncing them, as SQLite commits with
-// synchronous=NORMAL in WAL mode. Either side, killed part way, keeps the old data or the new.
+// synchronous=NORMAL in WAL mode (also the reset that ends the rebuild of the data). Either
+// side, killed part way, keeps the old data or the new.
 // Memory, the same on both sides: ours reads each file through a memory map of the whole file
-// and holds the keys of the index it builds in memory; SQLite gets a memory map covering its
-// whole file (mmap_size), a page cache as large as its file (cache_size), and its sorts and
-// temporary tables in memory (temp_store=MEMORY), so neither side spills to temporary files.
+// and holds the keys of the index it builds in memory, in arrays advised for huge pages; SQLite
+// gets a memory map covering its whole file (mmap_size), a page cache as large as its file
+// (cache_size), and its sorts and temporary tables in memory (temp_store=MEMORY), so neither
+// side spills to temporary files, and the program runs with every allocation of the C library
+// advised for huge pages (glibc.malloc.hugetlb=1), so SQLite's sorts and cache have them too.
+// Threads: ours builds the tags of a table together, each on a thread of its own; SQLite builds
+// one index after another, each sort on one thread (its worker threads serve only sorts that
+// write runs to temporary files, which the memory above spares it). The wall ratio shows that
+// difference, the CPU ratio does not, and a target is met only when both are within it.
 // One line per run, wall-clock and CPU time (every thread) of each side:
 //   RESULT <run> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> ours_cpu_ms=<n>
 //          sqlite_cpu_ms=<n> cpu_ratio=<ours/sqlite> target=<ratio> met=<yes|no>
+//          first=<ours|sqlite>
 // met: both ratios at most the target (1.5 for every run). And for the window:
-//   WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless>
+//   WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless> window_cpu_ms=<n>
+//          headless_cpu_ms=<n> cpu_ratio=<window/headless>
 // Usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]
 //   --smoke: a small practice that runs in seconds; --keep: reuse/keep the generated practice.
 #include <sqlite3.h>
@@ -62,6 +74,7 @@ using namespace tolvenix;
 using bench::die;
 using bench::millisecondsOf;
 using bench::PrintedMessages;
+using bench::targetMet;
 using bench::Timing;
 using bench::timingOf;
 
@@ -353,6 +366,9 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
         sql.exec("DELETE FROM " + tableName(TableNo::Appt) + " WHERE rowid % 20 = 0");
         sql.exec("COMMIT");
     }
+    // The log emptied first, so that the checkpoint inside the clock carries the run's own
+    // pages only.
+    sql.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     return timingOf([&] {
         switch (run) {
             case Run::RebuildIndexes: sql.exec("REINDEX"); break;
@@ -367,18 +383,23 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
                     for (const std::string& index : t.indexes) sql.exec(index);
                     sql.exec("COMMIT");
                 }
+                // Ours posts the reset's rows without syncing them.
+                sql.exec("PRAGMA synchronous=NORMAL");
                 resetBalancesSql(sql);
                 break;
             case Run::ResetBalances:
                 resetBalancesSql(sql);
                 break;
         }
+        // The log's last pages into the database file, as ours are in its files.
+        sql.exec("PRAGMA wal_checkpoint");
     });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::adviseHugePagesForEveryAllocation(argv);
     QApplication app(argc, argv);
     int patients = 100'000;
     QString keep;
@@ -421,33 +442,50 @@ int main(int argc, char** argv) {
         " the opening or loading and the pack's deletions (ours marked, SQLite's DELETE committed)"
         " come before it. Durability alike: the reindex, pack and rebuild synchronous=FULL (ours"
         " syncs its replacements), the balance reset WAL with synchronous=NORMAL (ours posts"
-        " without syncing). Memory alike: SQLite maps its whole file (%s), its page cache holds"
+        " without syncing; also the reset ending the rebuild); SQLite's checkpoint of its log"
+        " inside its clock. Memory alike: SQLite maps its whole file (%s), its page cache holds"
         " the whole file and it sorts in memory, as ours maps its files and sorts its keys in"
-        " memory. Wall-clock and CPU time of each side.\n",
-        patients, sqlite3_libversion(), kSqliteMemory);
+        " memory; every allocation advised for huge pages (%s), as ours advises its key arrays."
+        " Each clock starts after a sync; the side that runs first alternates. Ours builds a"
+        " table's tags on a thread each, SQLite one index at a time on one thread: the wall ratio"
+        " shows that, the CPU ratio does not. Wall-clock and CPU time (every thread) of each"
+        " side; met needs both ratios within the target.\n",
+        patients, sqlite3_libversion(), kSqliteMemory, std::getenv("GLIBC_TUNABLES"));
     std::fflush(stdout);
     Messages::setPresenter(&messages);
     InstallBalanceReset([](const QString&, const QString&) {
         return DuplicateBillAnswer{true, true};
     });
     const QString work = temp.path() + "/work";
+    // The side that went second last time goes first now, so neither always meets the caches
+    // the other warmed or the writes it left the system to do.
+    bool oursFirst = true;
     for (Run run : {Run::RebuildIndexes, Run::Pack, Run::RebuildData, Run::ResetBalances}) {
         if (!only.isEmpty() && only != nameOf(run)) continue;
-        const Timing ours = timeOurs(pristine, work, run, false);
-        const Timing sqlite = timeSqlite(pristine, work, run);
-        const double ratio = ours.wallMs / sqlite.wallMs;
-        const double cpuRatio = ours.cpuMs / sqlite.cpuMs;
+        Timing ours, sqlite;
+        if (oursFirst) {
+            ours = timeOurs(pristine, work, run, false);
+            sqlite = timeSqlite(pristine, work, run);
+        } else {
+            sqlite = timeSqlite(pristine, work, run);
+            ours = timeOurs(pristine, work, run, false);
+        }
         constexpr double kTarget = 1.5;
         std::printf(
             "RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f ours_cpu_ms=%.0f sqlite_cpu_ms=%.0f "
-            "cpu_ratio=%.2f target=%.1f met=%s\n",
-            nameOf(run), ours.wallMs, sqlite.wallMs, ratio, ours.cpuMs, sqlite.cpuMs, cpuRatio,
-            kTarget, ratio <= kTarget && cpuRatio <= kTarget ? "yes" : "no");
+            "cpu_ratio=%.2f target=%.1f met=%s first=%s\n",
+            nameOf(run), ours.wallMs, sqlite.wallMs, ours.wallMs / sqlite.wallMs, ours.cpuMs,
+            sqlite.cpuMs, ours.cpuMs / sqlite.cpuMs, kTarget,
+            targetMet(ours, sqlite, kTarget) ? "yes" : "no", oursFirst ? "ours" : "sqlite");
         std::fflush(stdout);
+        oursFirst = !oursFirst;
         if (run == Run::ResetBalances) {
             const Timing shown = timeOurs(pristine, work, run, true);
-            std::printf("WINDOW %s window_ms=%.0f headless_ms=%.0f ratio=%.2f\n", nameOf(run),
-                        shown.wallMs, ours.wallMs, shown.wallMs / ours.wallMs);
+            std::printf(
+                "WINDOW %s window_ms=%.0f headless_ms=%.0f ratio=%.2f window_cpu_ms=%.0f "
+                "headless_cpu_ms=%.0f cpu_ratio=%.2f\n",
+                nameOf(run), shown.wallMs, ours.wallMs, shown.wallMs / ours.wallMs, shown.cpuMs,
+                ours.cpuMs, shown.cpuMs / ours.cpuMs);
             std::fflush(stdout);
         }
     }

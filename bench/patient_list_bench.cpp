@@ -4,11 +4,12 @@
 // (the find run, the grid's rows read and the window painted: every event the key caused is
 // processed before the clock stops). Then opening the list, going to the last row (Ctrl+End) and
 // paging up from there. Offscreen platform.
-// One line per size and typing, wall-clock and CPU time of the keys:
-//   KEYS <patients> <code|name> keys=<n> mean_ms=<n> max_ms=<n> mean_cpu_ms=<n> target=16
-//        met=<yes|no> ("<text typed>", ms: <each key's wall time>)
-// met: the mean and the slowest key both under the target. The times should not grow with the
-// practice: the list reads only the rows around the one it shows.
+// One line per size and typing, wall-clock and CPU time (every thread) of the keys:
+//   KEYS <patients> <code|name> keys=<n> mean_ms=<n> max_ms=<n> mean_cpu_ms=<n> max_cpu_ms=<n>
+//        target=16 met=<yes|no> ("<text typed>", ms: <each key's wall/CPU time>)
+// met: the mean and the slowest key both under the target, in wall-clock and in CPU time. The
+// times should not grow with the practice: the list reads only the rows around the one it
+// shows. Each clock starts after a sync.
 // Usage: patient_list_bench [PATIENTS]   (the large size, 100,000 when not given)
 #include <unistd.h>
 
@@ -110,7 +111,7 @@ void typeInto(ui::TPatientList& list, long rows, const char* what, const QString
     list.findEdit()->clear();
     QCoreApplication::processEvents();
     list.findEdit()->setFocus();
-    double wall = 0, cpu = 0, slowest = 0;
+    double wall = 0, cpu = 0, slowest = 0, slowestCpu = 0;
     QString each;
     for (QChar c : text) {
         const Timing t = timedKey(list.findEdit(), keyOf(c), QString(c));
@@ -118,25 +119,26 @@ void typeInto(ui::TPatientList& list, long rows, const char* what, const QString
         wall += t.wallMs;
         cpu += t.cpuMs;
         slowest = std::max(slowest, t.wallMs);
+        slowestCpu = std::max(slowestCpu, t.cpuMs);
     }
     if (list.findEdit()->text() != text)
         bench::die(QStringLiteral("the find box holds \"%1\", not \"%2\"")
                        .arg(list.findEdit()->text(), text));
     const double keys = double(text.size());
-    std::printf("KEYS %ld %s keys=%lld mean_ms=%.2f max_ms=%.2f mean_cpu_ms=%.2f target=%.0f met=%s"
-                " (\"%s\", ms:%s)\n",
+    const bool met = wall / keys < kTargetMs && slowest < kTargetMs && cpu / keys < kTargetMs &&
+                     slowestCpu < kTargetMs;
+    std::printf("KEYS %ld %s keys=%lld mean_ms=%.2f max_ms=%.2f mean_cpu_ms=%.2f max_cpu_ms=%.2f"
+                " target=%.0f met=%s (\"%s\", ms:%s)\n",
                 rows, what, static_cast<long long>(text.size()), wall / keys, slowest, cpu / keys,
-                kTargetMs, wall / keys < kTargetMs && slowest < kTargetMs ? "yes" : "no",
-                qPrintable(text), qPrintable(each));
+                slowestCpu, kTargetMs, met ? "yes" : "no", qPrintable(text), qPrintable(each));
     std::fflush(stdout);
 }
 
-double seconds(const std::function<void()>& run) {
+Timing timedStep(const std::function<void()>& run) {
     return timingOf([&] {
-               run();
-               QCoreApplication::processEvents();
-           }).wallMs /
-           1000;
+        run();
+        QCoreApplication::processEvents();
+    });
 }
 
 void run(long rows, const std::string& dir) {
@@ -151,25 +153,30 @@ void run(long rows, const std::string& dir) {
     files.setTableFile(TableNo::Contact, QString::fromStdString(contacts));
     ui::TPatientList list(files, nullptr);
     list.resize(900, 480);
-    const double open = seconds([&] { list.show(); });
+    const Timing open = timedStep([&] { list.show(); });
     typeInto(list, rows, "code", QString::fromStdString(codeOf(rows * 3 / 4)));
     list.sortBox()->setCurrentIndex(int(PatientListSort::Name));
     QCoreApplication::processEvents();
     typeInto(list, rows, "name",
              QString::fromStdString(typed.last + ", " + typed.first).toUpper());
-    const double back = seconds([&] { list.findEdit()->clear(); });
+    const Timing back = timedStep([&] { list.findEdit()->clear(); });
     const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(list.grid(), &event);
     };
     list.grid()->setFocus();
-    const double end = seconds([&] { press(Qt::Key_End, Qt::ControlModifier); });
-    const double pages = seconds([&] {
+    const Timing end = timedStep([&] { press(Qt::Key_End, Qt::ControlModifier); });
+    const Timing pages = timedStep([&] {
         for (int page = 0; page < 10; ++page) press(Qt::Key_PageUp, Qt::NoModifier);
     });
-    std::printf("%7ld patients: open %.3f s, clear %.3f s, to the end %.3f s, ten pages up %.3f s;"
+    // Wall-clock / CPU seconds of each step.
+    const auto s = [](const Timing& t) {
+        return QStringLiteral("%1/%2 s").arg(t.wallMs / 1000, 0, 'f', 3).arg(t.cpuMs / 1000, 0, 'f', 3);
+    };
+    std::printf("%7ld patients (wall/CPU): open %s, clear %s, to the end %s, ten pages up %s;"
                 " %lld rows read\n",
-                rows, open, back, end, pages, list.model()->rowsRead());
+                rows, qPrintable(s(open)), qPrintable(s(back)), qPrintable(s(end)), qPrintable(s(pages)),
+                list.model()->rowsRead());
     std::fflush(stdout);
     list.reject();
 }
@@ -184,7 +191,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     const long large = argc > 1 ? std::atol(argv[1]) : 100000;
     std::printf("patient_list_bench: each key typed into the find box, timed until every event it"
-                " caused (the find, the grid's rows, the repaint) is processed; offscreen\n");
+                " caused (the find, the grid's rows, the repaint) is processed; offscreen; wall-clock"
+                " and CPU time (every thread), met needs both under the target\n");
     for (long rows : {200L, large}) run(rows, dir);
     std::filesystem::remove_all(dir);
     return 0;

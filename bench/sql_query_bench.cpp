@@ -3,34 +3,37 @@
 // Time to the first rows of SQL window queries over a sample practice (make one with
 // build/make-sample-practice DIR DATA 100000): each query runs on a fresh read-only connection,
 // as the window runs it, and the clock stops when its first 200 rows (one grid batch) are in.
-// Each query runs five times; the best and the median are printed.
+// Each query runs five times, each clock started after a sync; the best and the median of the
+// wall-clock time are printed, each with its run's CPU time (every thread).
 #include <QDir>
 #include <QString>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/sql/sql_query.h"
 
 using namespace tolvenix;
+using bench::Timing;
 
 namespace {
 
-double FirstRowsSeconds(const QString& text, const std::vector<SqlTableFile>& tables, int* rows) {
-    const auto start = std::chrono::steady_clock::now();
-    SqlQuery query;
-    db::Status s = query.open(text, tables);
+std::optional<Timing> FirstRows(const QString& text, const std::vector<SqlTableFile>& tables, int* rows) {
+    db::Status s;
     QList<QStringList> batch;
-    if (s) s = query.fetch(200, batch);
-    const double secs =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Timing t = bench::timingOf([&] {
+        SqlQuery query;
+        s = query.open(text, tables);
+        if (s) s = query.fetch(200, batch);
+    });
     if (!s) {
         std::fprintf(stderr, "error: %s\n", s.message().c_str());
-        return -1;
+        return std::nullopt;
     }
     *rows = int(batch.size());
-    return secs;
+    return t;
 }
 
 }  // namespace
@@ -60,16 +63,18 @@ int main(int argc, char* argv[]) {
             "ORDER BY CHARGED DESC",
     };
     for (const QString& q : queries) {
-        std::vector<double> times;
+        std::vector<Timing> times;
         int rows = 0;
         for (int run = 0; run < 5; ++run) {
-            const double t = FirstRowsSeconds(q, tables, &rows);
-            if (t < 0) return 1;
-            times.push_back(t);
+            const std::optional<Timing> t = FirstRows(q, tables, &rows);
+            if (!t) return 1;
+            times.push_back(*t);
         }
-        std::sort(times.begin(), times.end());
-        std::printf("%8.3f s best %8.3f s median  %4d rows  %s\n", times.front(), times[2], rows,
-                    q.toUtf8().constData());
+        std::sort(times.begin(), times.end(),
+                  [](const Timing& a, const Timing& b) { return a.wallMs < b.wallMs; });
+        std::printf("%8.3f s (CPU %.3f s) best %8.3f s (CPU %.3f s) median  %4d rows  %s\n",
+                    times.front().wallMs / 1000, times.front().cpuMs / 1000, times[2].wallMs / 1000,
+                    times[2].cpuMs / 1000, rows, q.toUtf8().constData());
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 // Statements for every account of a large sample practice through the stock statement form,
 // once to a text file and once to PDF. The walk's reads are counted: how many account walks
 // began, how many statements were printed, and how many accounts were printed more than once.
-//   RESULT statements_text run_ms=<n> accounts=<n> walks=<n> statements=<n> repeated=<n> per_second=<n>
-//   RESULT statements_pdf run_ms=<n> statements=<n> per_second=<n>
+// Wall-clock and CPU time (every thread), each clock started after a sync:
+//   RESULT statements_text run_ms=<n> cpu_ms=<n> accounts=<n> walks=<n> statements=<n>
+//          repeated=<n> per_second=<n>
+//   RESULT statements_pdf run_ms=<n> cpu_ms=<n> statements=<n> per_second=<n>
 // Usage: statement_bench [--smoke] [--patients N] [--keep DIR] [--no-pdf]
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +31,8 @@
 
 using namespace tolvenix;
 using bench::die;
-using bench::millisecondsOf;
+using bench::Timing;
+using bench::timingOf;
 using bench::PracticeArgs;
 using bench::BenchPractice;
 using bench::ReadPracticeArgs;
@@ -127,9 +130,11 @@ int main(int argc, char** argv) {
     text.FormFeeds = true;
     text.TextFileName = dir + "/statements.txt";
     Counts counts;
-    const double textMs = millisecondsOf([&] { counts = runStatements(files, text); });
-    std::printf("RESULT statements_text run_ms=%.0f accounts=%d walks=%d statements=%d repeated=%d per_second=%.0f\n",
-                textMs, accounts, counts.walks, counts.statements, counts.repeated, accounts / (textMs / 1000));
+    const Timing textRun = timingOf([&] { counts = runStatements(files, text); });
+    std::printf("RESULT statements_text run_ms=%.0f cpu_ms=%.0f accounts=%d walks=%d statements=%d repeated=%d "
+                "per_second=%.0f\n",
+                textRun.wallMs, textRun.cpuMs, accounts, counts.walks, counts.statements, counts.repeated,
+                accounts / (textRun.wallMs / 1000));
     std::fflush(stdout);
     QFile::remove(dir + "/statements.txt");
 
@@ -137,10 +142,10 @@ int main(int argc, char** argv) {
         PdfReportPrinter printer(dir + "/statements.pdf");
         ReportPrinterDialogs::install(&printer);
         TReportForm paper;
-        const double pdfMs = millisecondsOf([&] { counts = runStatements(files, paper); });
+        const Timing pdfRun = timingOf([&] { counts = runStatements(files, paper); });
         ReportPrinterDialogs::install(nullptr);
-        std::printf("RESULT statements_pdf run_ms=%.0f statements=%d per_second=%.0f\n", pdfMs, counts.statements,
-                    accounts / (pdfMs / 1000));
+        std::printf("RESULT statements_pdf run_ms=%.0f cpu_ms=%.0f statements=%d per_second=%.0f\n", pdfRun.wallMs,
+                    pdfRun.cpuMs, counts.statements, accounts / (pdfRun.wallMs / 1000));
         QFile::remove(dir + "/statements.pdf");
     }
     return 0;

@@ -1,18 +1,22 @@
 // Rows per second for appending, reading and filtering a table of the bill-line layout
-// (46 fields, 255-byte records) on one core.
+// (46 fields, 255-byte records) on one core; wall-clock and CPU time, each clock started after a
+// sync. The file was just written, so every read finds it in the system's page cache: the first
+// read starts with the engine's own cache empty, the second with it as the first left it.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/date.h"
 #include "tolvenix/db/table_files.h"
 
 using namespace tolvenix::db;
+using tolvenix::bench::Timing;
+using tolvenix::bench::timingOf;
 
 namespace {
 
@@ -28,12 +32,9 @@ constexpr const char* kTranFields =
     "VALUE2,Numeric,15,2;VALUE3,Numeric,15,2;VALUE4,Numeric,15,2;PAID,Logical;NOTE_INS,Logical;"
     "NOTE_STMT,Logical;NOTES,Memo;";
 
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-void report(const char* what, long rows, double secs) {
-    std::printf("%-34s %9ld rows %8.3f s %12.0f rows/s\n", what, rows, secs, rows / secs);
+void report(const char* what, long rows, const Timing& t) {
+    std::printf("%-36s %9ld rows %8.3f s %8.3f s CPU %12.0f rows/s\n", what, rows, t.wallMs / 1000,
+                t.cpuMs / 1000, rows / (t.wallMs / 1000));
 }
 
 int fail(const Status& s) {
@@ -62,46 +63,49 @@ int main(int argc, char** argv) {
                   code = c.fieldIndex("CODE"), amount = c.fieldIndex("AMOUNT"),
                   paid = c.fieldIndex("PAID");
         const int32_t day0 = julianDay(2020, 1, 1);
-        auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < rows; ++i) {
-            Status s = c.append();
-            if (s) s = c.setNumber(item, double(i % 20 + 1));
-            if (s) s = c.setString(client, "C" + std::to_string(i % 5000));
-            if (s) s = c.setNumber(invoice, double(i / 4 + 1));
-            if (s) s = c.setDate(date, day0 + int32_t(i % 2000));
-            if (s) s = c.setString(code, i % 3 ? "D1110" : "PAY");
-            if (s) s = c.setNumber(amount, i % 3 ? 85.5 : -40.0);
-            if (s) s = c.setBool(paid, i % 2 == 0);
-            if (s) s = c.post();
-            if (!s) return fail(s);
-        }
-        report("append (shared, one post per row)", rows, seconds(start));
+        Status s;
+        const Timing t = timingOf([&] {
+            for (long i = 0; s && i < rows; ++i) {
+                s = c.append();
+                if (s) s = c.setNumber(item, double(i % 20 + 1));
+                if (s) s = c.setString(client, "C" + std::to_string(i % 5000));
+                if (s) s = c.setNumber(invoice, double(i / 4 + 1));
+                if (s) s = c.setDate(date, day0 + int32_t(i % 2000));
+                if (s) s = c.setString(code, i % 3 ? "D1110" : "PAY");
+                if (s) s = c.setNumber(amount, i % 3 ? 85.5 : -40.0);
+                if (s) s = c.setBool(paid, i % 2 == 0);
+                if (s) s = c.post();
+            }
+        });
+        if (!s) return fail(s);
+        report("append (shared, one post per row)", rows, t);
     }
 
     auto opened = Cursor::open(path, AccessMode::ReadOnly);
     if (!opened) return fail(opened.status());
     Cursor& c = **opened;
     for (int pass = 0; pass < 2; ++pass) {
-        auto start = std::chrono::steady_clock::now();
         long seen = 0;
         Status s;
-        for (s = c.first(); s && !c.eof(); s = c.next()) ++seen;
+        const Timing t = timingOf([&] {
+            for (s = c.first(); s && !c.eof(); s = c.next()) ++seen;
+        });
         if (!s) return fail(s);
-        report(pass ? "sequential read (warm)" : "sequential read (cold cache)", seen,
-               seconds(start));
+        report(pass ? "sequential read (engine cache warm)" : "sequential read (engine cache empty)",
+               seen, t);
     }
     const char* filters[] = {"CODE = 'PAY' .AND. AMOUNT < 0",
                              "CLIENT = 'C4242' .AND. DTOS(DATE) >= '20200601'"};
     for (const char* filter : filters) {
         if (Status s = c.setFilter(filter); !s) return fail(s);
-        auto start = std::chrono::steady_clock::now();
         long matched = 0;
         Status moved;
-        for (moved = c.first(); moved && !c.eof(); moved = c.next()) ++matched;
+        const Timing t = timingOf([&] {
+            for (moved = c.first(); moved && !c.eof(); moved = c.next()) ++matched;
+        });
         if (!moved) return fail(moved);
-        double secs = seconds(start);
         std::printf("filter %s: %ld match\n", filter, matched);
-        report("  filtered scan", rows, secs);
+        report("  filtered scan", rows, t);
     }
     opened = Status();
     std::filesystem::remove_all(dir);
