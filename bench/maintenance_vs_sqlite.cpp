@@ -17,10 +17,10 @@
 // of the same rows, committed (SQLite), come before it. Each clock starts with nothing left for
 // the disk to write (a sync), and which side runs first alternates from one run to the next.
 // Durability, the same on both sides: ours writes whole-file replacements (reindex, pack,
-// rebuild) beside the old files, syncs them and swaps them in, so SQLite commits those runs with
-// synchronous=FULL; the balance reset posts rows without syncing them, as SQLite commits with
-// synchronous=NORMAL in WAL mode (also the reset that ends the rebuild of the data). Either
-// side, killed part way, keeps the old data or the new.
+// rebuild, and the balance reset's rewrite of the bills, patients and guarantors) beside the old
+// files, syncs them and swaps them in, so every run of ours ends with its results on disk; SQLite
+// commits every run with synchronous=FULL (its log synced at each commit). Either side, killed
+// part way, keeps the old data or the new.
 // Memory, the same on both sides: ours reads each file through a memory map of the whole file
 // and holds the keys of the index it builds in memory, in arrays advised for huge pages; SQLite
 // gets a memory map covering its whole file (mmap_size), a page cache as large as its file
@@ -356,8 +356,8 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
     sql.exec("PRAGMA cache_size=" + std::to_string(-(pragma(sql, "PRAGMA page_count") *
                                                       pragma(sql, "PRAGMA page_size") / 1024 +
                                                   1024)));
-    // Whole-file replacements are synced on our side; posted rows are not.
-    sql.exec(run == Run::ResetBalances ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    // Every run of ours ends with its replaced files synced (see the top).
+    sql.exec("PRAGMA synchronous=FULL");
     const std::string lines = tableName(TableNo::Tran);
     // The rows go before the clock, as ours are marked before it.
     if (run == Run::Pack) {
@@ -383,8 +383,6 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
                     for (const std::string& index : t.indexes) sql.exec(index);
                     sql.exec("COMMIT");
                 }
-                // Ours posts the reset's rows without syncing them.
-                sql.exec("PRAGMA synchronous=NORMAL");
                 resetBalancesSql(sql);
                 break;
             case Run::ResetBalances:
@@ -440,10 +438,9 @@ int main(int argc, char** argv) {
     std::printf(
         "maintenance_vs_sqlite: %d patients, SQLite %s. The clock covers the run alone: the copy,"
         " the opening or loading and the pack's deletions (ours marked, SQLite's DELETE committed)"
-        " come before it. Durability alike: the reindex, pack and rebuild synchronous=FULL (ours"
-        " syncs its replacements), the balance reset WAL with synchronous=NORMAL (ours posts"
-        " without syncing; also the reset ending the rebuild); SQLite's checkpoint of its log"
-        " inside its clock. Memory alike: SQLite maps its whole file (%s), its page cache holds"
+        " come before it. Durability alike: every run synchronous=FULL, as ours syncs its"
+        " replacements (the balance reset's rewrites too); SQLite's checkpoint of its log inside"
+        " its clock. Memory alike: SQLite maps its whole file (%s), its page cache holds"
         " the whole file and it sorts in memory, as ours maps its files and sorts its keys in"
         " memory; every allocation advised for huge pages (%s), as ours advises its key arrays."
         " Each clock starts after a sync; the side that runs first alternates. Ours builds a"
