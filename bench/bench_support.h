@@ -10,10 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <functional>
-#include <string>
 
 #include "core/shell/messages.h"
 #include "tolvenix/db/status.h"
@@ -69,22 +67,6 @@ inline Timing timingOf(const std::function<void()>& work) {
 // Both ratios of a comparison within the target.
 inline bool targetMet(const Timing& ours, const Timing& theirs, double target) {
     return ours.wallMs <= target * theirs.wallMs && ours.cpuMs <= target * theirs.cpuMs;
-}
-
-// Our index builds ask for huge pages for their arrays; the system (transparent huge pages in
-// "madvise" mode) gives them only to memory so advised. Restarts the program once with every
-// allocation of the C library so advised (glibc.malloc.hugetlb=1), so that SQLite's sorts and
-// caches get huge pages on the same terms as our arrays.
-inline void adviseHugePagesForEveryAllocation(char** argv) {
-    constexpr char kTunable[] = "glibc.malloc.hugetlb=1";
-    const char* set = std::getenv("GLIBC_TUNABLES");
-    if (set && std::strstr(set, kTunable)) return;
-    const std::string tunables = set && *set ? std::string(set) + ":" + kTunable : kTunable;
-    ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-    // By its own path, so that it keeps its name (messages and process lists show it).
-    char path[4096] = {};
-    if (::readlink("/proc/self/exe", path, sizeof path - 1) > 0) ::execv(path, argv);
-    die(QStringLiteral("cannot restart with huge pages advised: %1").arg(std::strerror(errno)));
 }
 
 // Messages of the runs go to stderr and are answered OK: a benchmark has no one to ask.

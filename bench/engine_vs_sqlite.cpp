@@ -23,11 +23,12 @@
 // Memory, the same on both sides: our engine reads each file through a memory map of the whole
 // file and keeps a 32 MB row cache and 4 MB of pages for each index file; SQLite gets a memory
 // map covering its whole file (mmap_size) and a 40 MB page cache (cache_size), both set on
-// every connection. Our index builds hold every key in memory, in arrays advised for huge
-// pages; SQLite's sorter may hold 512 MB in memory before it writes a sorted run to a
-// temporary file (SQLITE_CONFIG_PMASZ), so it too sorts every index here in memory, and the
-// program runs with every allocation of the C library advised for huge pages
-// (glibc.malloc.hugetlb=1), so SQLite's sorts and cache have them on the same terms.
+// every connection. Our index builds hold every key in memory; SQLite's sorter may hold 512 MB
+// in memory before it writes a sorted run to a temporary file (SQLITE_CONFIG_PMASZ), so it too
+// sorts every index here in memory. Each side's memory is otherwise as its program has it: our
+// index builds ask the system for huge pages for their key arrays, as the program does, and
+// SQLite asks for none (it has no setting for them); no tunable of the C library is set, as one
+// would change our program's allocations too.
 //
 // What each side promises for a change once it returns:
 // - ours: a post survives a killed program at any point (it is in the files, and a post cut
@@ -511,7 +512,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    tolvenix::bench::adviseHugePagesForEveryAllocation(argv);
     tolvenix::bench::sortInMemoryLikeOurIndexBuilds();
     Sizes sizes;
     std::string dir;
@@ -545,15 +545,14 @@ int main(int argc, char** argv) {
         " synced), a tenth of the updates.\n"
         "Memory alike: ours maps each whole file, with a 32 MB row cache and 4 MB of pages per"
         " index file; SQLite maps its whole file (%s) with a 40 MB page cache. Ours sorts each"
-        " index's keys in memory, SQLite's sorter holds up to 512 MB before it spills; every"
-        " allocation advised for huge pages (%s), as ours advises its index arrays.\n"
+        " index's keys in memory (its key arrays on huge pages, as the program asks), SQLite's"
+        " sorter holds up to 512 MB before it spills.\n"
         "The clock covers the load with every index, and otherwise the reads or updates alone on"
         " a connection or cursor opened before it, with the query compiled inside it (our tag or"
         " filter, SQLite's statement), and SQLite's checkpoint of its log after the updates;"
         " each clock starts after a sync; wall-clock and CPU time (every thread) of each side;"
         " met needs both ratios within the target.\n",
-        sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion(), kSqliteMemory,
-        std::getenv("GLIBC_TUNABLES"));
+        sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion(), kSqliteMemory);
 
     Generator gen(sizes);
     Comparison compare;

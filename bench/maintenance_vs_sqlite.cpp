@@ -22,11 +22,13 @@
 // commits every run with synchronous=FULL (its log synced at each commit). Either side, killed
 // part way, keeps the old data or the new.
 // Memory, the same on both sides: ours reads each file through a memory map of the whole file
-// and holds the keys of the index it builds in memory, in arrays advised for huge pages; SQLite
-// gets a memory map covering its whole file (mmap_size), a page cache as large as its file
-// (cache_size), and its sorts and temporary tables in memory (temp_store=MEMORY), so neither
-// side spills to temporary files, and the program runs with every allocation of the C library
-// advised for huge pages (glibc.malloc.hugetlb=1), so SQLite's sorts and cache have them too.
+// and holds the keys of the index it builds in memory; SQLite gets a memory map covering its
+// whole file (mmap_size), a page cache as large as its file (cache_size), and its sorts and
+// temporary tables in memory (temp_store=MEMORY), so neither side spills to temporary files.
+// Each side's memory is otherwise as its program has it: our index builds ask the system for
+// huge pages for their key arrays, as the program does, and SQLite asks for none (it has no
+// setting for them); no tunable of the C library is set, as one would change our program's
+// allocations too.
 // Threads: ours builds the tags of a table together, each on a thread of its own; SQLite builds
 // one index after another, each sort on one thread (its worker threads serve only sorts that
 // write runs to temporary files, which the memory above spares it). The wall ratio shows that
@@ -397,7 +399,6 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::adviseHugePagesForEveryAllocation(argv);
     QApplication app(argc, argv);
     int patients = 100'000;
     QString keep;
@@ -442,12 +443,12 @@ int main(int argc, char** argv) {
         " replacements (the balance reset's rewrites too); SQLite's checkpoint of its log inside"
         " its clock. Memory alike: SQLite maps its whole file (%s), its page cache holds"
         " the whole file and it sorts in memory, as ours maps its files and sorts its keys in"
-        " memory; every allocation advised for huge pages (%s), as ours advises its key arrays."
+        " memory (its key arrays on huge pages, as the program asks; SQLite has no such setting)."
         " Each clock starts after a sync; the side that runs first alternates. Ours builds a"
         " table's tags on a thread each, SQLite one index at a time on one thread: the wall ratio"
         " shows that, the CPU ratio does not. Wall-clock and CPU time (every thread) of each"
         " side; met needs both ratios within the target.\n",
-        patients, sqlite3_libversion(), kSqliteMemory, std::getenv("GLIBC_TUNABLES"));
+        patients, sqlite3_libversion(), kSqliteMemory);
     std::fflush(stdout);
     Messages::setPresenter(&messages);
     InstallBalanceReset([](const QString&, const QString&) {
