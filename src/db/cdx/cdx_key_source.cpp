@@ -1,9 +1,13 @@
 #include "cdx_key_source.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include "cdx_format.h"
 
 namespace tolvenix::db::cdx {
 
@@ -12,11 +16,29 @@ void CdxKeySorter::reserve(size_t count) {
     m_recnos.reserve(count);
 }
 
-void CdxKeySorter::add(std::string_view key, uint32_t recno) {
+uint8_t* CdxKeySorter::addSlot(uint32_t recno) {
     const size_t at = m_keys.size();
     m_keys.resize(at + m_keyLength);
-    std::memcpy(m_keys.data() + at, key.data(), m_keyLength);
     m_recnos.push_back(recno);
+    return m_keys.data() + at;
+}
+
+void CdxKeySorter::add(std::string_view key, uint32_t recno) {
+    copyKey(addSlot(recno), reinterpret_cast<const uint8_t*>(key.data()));
+}
+
+// A key is a few to a hundred bytes: copied in words, it costs no call per key.
+void CdxKeySorter::copyKey(uint8_t* to, const uint8_t* from) const {
+    const size_t n = m_keyLength;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
 }
 
 // The 8 key bytes from `offset` as one big-endian number (zeros past the key's end), so that
@@ -34,55 +56,86 @@ uint64_t CdxKeySorter::headAt(uint32_t index, size_t offset) const {
     return head;
 }
 
-// Orders `items` by their keys from `offset` on, 8 bytes at a time: each pass compares plain
+// Orders `items` by their keys from `offset` on, 8 bytes at a time: each pass orders plain
 // numbers, and only the runs that tie go on to the next 8 bytes (long keys with a common start,
 // such as a code followed by a date, never fall back to comparing whole keys). Keys that tie to
-// the end go by record number.
-void CdxKeySorter::sortFrom(Item* first, Item* last, size_t offset) {
+// the end go by record number. `spare` has room for as many items, for the radix passes.
+void CdxKeySorter::sortFrom(Item* first, Item* last, Item* spare, size_t offset) {
     if (offset >= m_keyLength) {
-        std::sort(first, last,
-                  [this](const Item& a, const Item& b) { return m_recnos[a.index] < m_recnos[b.index]; });
+        const auto byRecno = [this](const Item& a, const Item& b) {
+            return m_recnos[a.index] < m_recnos[b.index];
+        };
+        // Rows are collected in record order, and the radix passes keep it.
+        if (!std::is_sorted(first, last, byRecno)) std::sort(first, last, byRecno);
         return;
     }
-    bool alike = true;
+    uint64_t differ = 0;
     for (Item* it = first; it != last; ++it) {
         it->head = headAt(it->index, offset);
-        alike = alike && it->head == first->head;
+        differ |= it->head ^ first->head;
     }
     // A run that ties here (blank keys, a shared prefix) goes straight to the next bytes.
-    if (alike) return sortFrom(first, last, offset + 8);
-    std::sort(first, last, [](const Item& a, const Item& b) { return a.head < b.head; });
+    if (differ == 0) return sortFrom(first, last, spare, offset + 8);
+    if (last - first < kRadixMinimum) {
+        std::sort(first, last, [](const Item& a, const Item& b) {
+            return a.head < b.head || (a.head == b.head && a.index < b.index);
+        });
+    } else {
+        radixSort(first, last, spare, differ);
+    }
     for (Item* run = first; run != last;) {
         Item* end = run + 1;
         while (end != last && end->head == run->head) ++end;
-        if (end - run > 1) sortFrom(run, end, offset + 8);
+        if (end - run > 1) sortFrom(run, end, spare + (run - first), offset + 8);
         run = end;
     }
+}
+
+// Orders `items` by head, stably (equal heads keep their order), one pass for each byte in
+// which some heads differ (`differ` has their bits).
+void CdxKeySorter::radixSort(Item* first, Item* last, Item* spare, uint64_t differ) {
+    const size_t n = size_t(last - first);
+    std::vector<std::array<uint32_t, 256>> counts(8, std::array<uint32_t, 256>{});
+    for (const Item* it = first; it != last; ++it)
+        for (unsigned b = 0; b < 8; ++b) ++counts[b][(it->head >> (8 * b)) & 0xFF];
+    Item* from = first;
+    Item* to = spare;
+    for (unsigned b = 0; b < 8; ++b) {
+        if (((differ >> (8 * b)) & 0xFF) == 0) continue;
+        uint32_t at = 0;
+        for (uint32_t& c : counts[b]) at += std::exchange(c, at);
+        for (size_t i = 0; i < n; ++i) to[counts[b][(from[i].head >> (8 * b)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != first) std::copy(from, from + n, first);
 }
 
 void CdxKeySorter::sort() {
     const size_t count = m_recnos.size();
     std::vector<Item, HugePageAllocator<Item>> items(count);
     for (size_t i = 0; i < count; ++i) items[i].index = uint32_t(i);
-    sortFrom(items.data(), items.data() + count, 0);
+    {
+        std::vector<Item, HugePageAllocator<Item>> spare(count);
+        sortFrom(items.data(), items.data() + count, spare.data(), 0);
+    }
     // The keys and record numbers move into their order in place, one cycle of the
     // permutation at a time (no second copy of them in memory).
-    std::vector<uint8_t> held(m_keyLength);
+    uint8_t held[kMaxKeyLength];
     constexpr uint32_t kPlaced = 0xFFFFFFFFu;
     for (size_t start = 0; start < count; ++start) {
         if (items[start].index == kPlaced || items[start].index == start) continue;
-        std::memcpy(held.data(), keyAt(start), m_keyLength);
+        copyKey(held, keyAt(start));
         const uint32_t heldRecno = m_recnos[start];
         size_t to = start;
         for (;;) {
             const size_t from = items[to].index;
             items[to].index = kPlaced;
             if (from == start) {
-                std::memcpy(m_keys.data() + to * m_keyLength, held.data(), m_keyLength);
+                copyKey(m_keys.data() + to * m_keyLength, held);
                 m_recnos[to] = heldRecno;
                 break;
             }
-            std::memcpy(m_keys.data() + to * m_keyLength, keyAt(from), m_keyLength);
+            copyKey(m_keys.data() + to * m_keyLength, keyAt(from));
             m_recnos[to] = m_recnos[from];
             to = from;
         }
@@ -93,7 +146,7 @@ void CdxKeySorter::sort() {
 
 bool CdxKeySorter::next(uint8_t* key, uint32_t* recno) {
     if (m_next >= m_sortedCount) return false;
-    std::memcpy(key, keyAt(m_next), m_keyLength);
+    copyKey(key, keyAt(m_next));
     *recno = m_recnos[m_next++];
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     void reserve(size_t count);
     // `key` holds at least keyLength bytes.
     void add(std::string_view key, uint32_t recno);
+    // Room for the key of `recno`, for the caller to write its keyLength bytes there.
+    uint8_t* addSlot(uint32_t recno);
     // Sorts, moving the keys into their order (the build and the check then read them front to
     // back); call once after the last add and before the build reads the keys.
     void sort();
@@ -43,8 +46,12 @@ private:
         uint64_t head;
         uint32_t index;
     };
+    // Runs shorter than this are sorted by comparison.
+    static constexpr std::ptrdiff_t kRadixMinimum = 256;
     uint64_t headAt(uint32_t index, size_t offset) const;
-    void sortFrom(Item* first, Item* last, size_t offset);
+    void sortFrom(Item* first, Item* last, Item* spare, size_t offset);
+    void radixSort(Item* first, Item* last, Item* spare, uint64_t differ);
+    void copyKey(uint8_t* to, const uint8_t* from) const;
 
     uint16_t m_keyLength;
     std::vector<uint8_t, HugePageAllocator<uint8_t>> m_keys;
