@@ -290,9 +290,9 @@ bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node
         }
         data -= len;
         uint8_t* k = node->keys.data() + i * shape.length;
-        if (dup) std::memcpy(k, k - shape.length, dup);
-        std::memcpy(k + dup, page + data, len);
-        std::memset(k + dup + len, shape.pad, trail);
+        copyKeyBytes(k, k - shape.length, dup);
+        copyKeyBytes(k + dup, page + data, len);
+        if (trail) std::memset(k + dup + len, shape.pad, trail);
         node->recnos[i] = recno;
     }
     return true;

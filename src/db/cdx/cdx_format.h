@@ -3,7 +3,9 @@
 // Byte layout of FoxPro compound index (.cdx) files: tag headers, interior nodes and
 // compressed leaf nodes, decoded into plain in-memory nodes and encoded back.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,20 @@ enum class KeyType {
     Logical,    // 'T' or 'F'
     Integer,    // 4-byte big-endian value + 0x80000000 (integer fields of other programs' files)
 };
+
+// `n` key bytes (at most a key's length) between places that do not overlap, in words rather
+// than by a call per key: the sort and the leaf decoding move millions of short keys.
+inline void copyKeyBytes(uint8_t* to, const uint8_t* from, size_t n) {
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
 
 inline uint8_t padByte(KeyType type) {
     return type == KeyType::Character ? 0x20 : 0x00;

@@ -12,33 +12,16 @@
 namespace tolvenix::db::cdx {
 
 void CdxKeySorter::reserve(size_t count) {
-    m_keys.reserve(count * m_keyLength);
+    m_keys.resize(std::max(m_keys.size(), count * m_keyLength));
     m_recnos.reserve(count);
 }
 
-uint8_t* CdxKeySorter::addSlot(uint32_t recno) {
-    const size_t at = m_keys.size();
-    m_keys.resize(at + m_keyLength);
-    m_recnos.push_back(recno);
-    return m_keys.data() + at;
+void CdxKeySorter::grow() {
+    m_keys.resize(std::max(2 * m_keys.size(), (m_recnos.size() + 1) * m_keyLength));
 }
 
 void CdxKeySorter::add(std::string_view key, uint32_t recno) {
-    copyKey(addSlot(recno), reinterpret_cast<const uint8_t*>(key.data()));
-}
-
-// A key is a few to a hundred bytes: copied in words, it costs no call per key.
-void CdxKeySorter::copyKey(uint8_t* to, const uint8_t* from) const {
-    const size_t n = m_keyLength;
-    if (n >= 8) {
-        for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
+    copyKeyBytes(addSlot(recno), reinterpret_cast<const uint8_t*>(key.data()), m_keyLength);
 }
 
 // The 8 key bytes from `offset` as one big-endian number (zeros past the key's end), so that
@@ -124,18 +107,18 @@ void CdxKeySorter::sort() {
     constexpr uint32_t kPlaced = 0xFFFFFFFFu;
     for (size_t start = 0; start < count; ++start) {
         if (items[start].index == kPlaced || items[start].index == start) continue;
-        copyKey(held, keyAt(start));
+        copyKeyBytes(held, keyAt(start), m_keyLength);
         const uint32_t heldRecno = m_recnos[start];
         size_t to = start;
         for (;;) {
             const size_t from = items[to].index;
             items[to].index = kPlaced;
             if (from == start) {
-                copyKey(m_keys.data() + to * m_keyLength, held);
+                copyKeyBytes(m_keys.data() + to * m_keyLength, held, m_keyLength);
                 m_recnos[to] = heldRecno;
                 break;
             }
-            copyKey(m_keys.data() + to * m_keyLength, keyAt(from));
+            copyKeyBytes(m_keys.data() + to * m_keyLength, keyAt(from), m_keyLength);
             m_recnos[to] = m_recnos[from];
             to = from;
         }
@@ -146,7 +129,7 @@ void CdxKeySorter::sort() {
 
 bool CdxKeySorter::next(uint8_t* key, uint32_t* recno) {
     if (m_next >= m_sortedCount) return false;
-    copyKey(key, keyAt(m_next));
+    copyKeyBytes(key, keyAt(m_next), m_keyLength);
     *recno = m_recnos[m_next++];
     return true;
 }

@@ -28,7 +28,12 @@ public:
     // `key` holds at least keyLength bytes.
     void add(std::string_view key, uint32_t recno);
     // Room for the key of `recno`, for the caller to write its keyLength bytes there.
-    uint8_t* addSlot(uint32_t recno);
+    uint8_t* addSlot(uint32_t recno) {
+        const size_t at = m_recnos.size() * m_keyLength;
+        if (at + m_keyLength > m_keys.size()) grow();
+        m_recnos.push_back(recno);
+        return m_keys.data() + at;
+    }
     // Sorts, moving the keys into their order (the build and the check then read them front to
     // back); call once after the last add and before the build reads the keys.
     void sort();
@@ -48,12 +53,14 @@ private:
     };
     // Runs shorter than this are sorted by comparison.
     static constexpr std::ptrdiff_t kRadixMinimum = 256;
+    void grow();
     uint64_t headAt(uint32_t index, size_t offset) const;
     void sortFrom(Item* first, Item* last, Item* spare, size_t offset);
     void radixSort(Item* first, Item* last, Item* spare, uint64_t differ);
-    void copyKey(uint8_t* to, const uint8_t* from) const;
 
     uint16_t m_keyLength;
+    // Keys of the first size() entries; the array is as long as the room reserved, the bytes
+    // past them unwritten.
     std::vector<uint8_t, HugePageAllocator<uint8_t>> m_keys;
     std::vector<uint32_t, HugePageAllocator<uint32_t>> m_recnos;
     size_t m_sortedCount = 0;  // the keys stand in sorted order when all of them are counted
