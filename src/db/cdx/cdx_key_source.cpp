@@ -59,13 +59,7 @@ void CdxKeySorter::sortFrom(Item* first, Item* last, Item* spare, size_t offset)
     }
     // A run that ties here (blank keys, a shared prefix) goes straight to the next bytes.
     if (differ == 0) return sortFrom(first, last, spare, offset + 8);
-    if (last - first < kRadixMinimum) {
-        std::sort(first, last, [](const Item& a, const Item& b) {
-            return a.head < b.head || (a.head == b.head && a.index < b.index);
-        });
-    } else {
-        radixSort(first, last, spare, differ);
-    }
+    radixSort(first, last, spare, (63 - std::countl_zero(differ)) / 8);
     for (Item* run = first; run != last;) {
         Item* end = run + 1;
         while (end != last && end->head == run->head) ++end;
@@ -74,23 +68,36 @@ void CdxKeySorter::sortFrom(Item* first, Item* last, Item* spare, size_t offset)
     }
 }
 
-// Orders `items` by head, stably (equal heads keep their order), one pass for each byte in
-// which some heads differ (`differ` has their bits).
-void CdxKeySorter::radixSort(Item* first, Item* last, Item* spare, uint64_t differ) {
+// Orders `items` by head, keeping the order of equal heads, from byte `byte` of the heads down
+// (the bytes above it are alike): the items are dealt into one bucket per value of the byte, and
+// each bucket is ordered by the bytes below, so that the later passes stay within a few
+// thousand items. Short runs are ordered by comparison.
+void CdxKeySorter::radixSort(Item* first, Item* last, Item* spare, int byte) {
     const size_t n = size_t(last - first);
-    std::vector<std::array<uint32_t, 256>> counts(8, std::array<uint32_t, 256>{});
-    for (const Item* it = first; it != last; ++it)
-        for (unsigned b = 0; b < 8; ++b) ++counts[b][(it->head >> (8 * b)) & 0xFF];
-    Item* from = first;
-    Item* to = spare;
-    for (unsigned b = 0; b < 8; ++b) {
-        if (((differ >> (8 * b)) & 0xFF) == 0) continue;
-        uint32_t at = 0;
-        for (uint32_t& c : counts[b]) at += std::exchange(c, at);
-        for (size_t i = 0; i < n; ++i) to[counts[b][(from[i].head >> (8 * b)) & 0xFF]++] = from[i];
-        std::swap(from, to);
+    if (last - first < kRadixMinimum) {
+        std::sort(first, last, [](const Item& a, const Item& b) {
+            return a.head < b.head || (a.head == b.head && a.index < b.index);
+        });
+        return;
     }
-    if (from != first) std::copy(from, from + n, first);
+    for (; byte >= 0; --byte) {
+        const unsigned shift = 8 * unsigned(byte);
+        // starts[v + 1]: how many items hold v in this byte, then where the bucket of v ends.
+        std::array<uint32_t, 257> starts{};
+        for (const Item* it = first; it != last; ++it) ++starts[((it->head >> shift) & 0xFF) + 1];
+        if (starts[((first->head >> shift) & 0xFF) + 1] == n) continue;  // one bucket: alike
+        for (size_t v = 1; v <= 256; ++v) starts[v] += starts[v - 1];
+        std::array<uint32_t, 256> next;
+        std::copy(starts.begin(), starts.end() - 1, next.begin());
+        for (const Item* it = first; it != last; ++it)
+            spare[next[(it->head >> shift) & 0xFF]++] = *it;
+        std::copy(spare, spare + n, first);
+        if (byte == 0) return;
+        for (size_t v = 0; v < 256; ++v)
+            if (starts[v + 1] - starts[v] > 1)
+                radixSort(first + starts[v], first + starts[v + 1], spare + starts[v], byte - 1);
+        return;
+    }
 }
 
 void CdxKeySorter::sort() {

@@ -56,7 +56,7 @@ private:
     void grow();
     uint64_t headAt(uint32_t index, size_t offset) const;
     void sortFrom(Item* first, Item* last, Item* spare, size_t offset);
-    void radixSort(Item* first, Item* last, Item* spare, uint64_t differ);
+    void radixSort(Item* first, Item* last, Item* spare, int byte);
 
     uint16_t m_keyLength;
     // Keys of the first size() entries; the array is as long as the room reserved, the bytes
