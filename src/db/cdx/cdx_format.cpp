@@ -170,14 +170,6 @@ void Node::moveTail(size_t from, Node& other) {
     }
 }
 
-int compareEntries(const uint8_t* a, uint32_t recnoA, const uint8_t* b, uint32_t recnoB,
-                   uint16_t keyLength) {
-    int c = std::memcmp(a, b, keyLength);
-    if (c != 0) return c < 0 ? -1 : 1;
-    if (recnoA != recnoB) return recnoA < recnoB ? -1 : 1;
-    return 0;
-}
-
 size_t interiorCapacity(uint16_t keyLength) {
     return (kPageSize - kNodeHeader) / (keyLength + 8u);
 }

@@ -3,6 +3,7 @@
 // Byte layout of FoxPro compound index (.cdx) files: tag headers, interior nodes and
 // compressed leaf nodes, decoded into plain in-memory nodes and encoded back.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -86,9 +87,29 @@ struct Node {
     void moveTail(size_t from, Node& other);
 };
 
-// Orders (key, recno) pairs: bytes first (memcmp), then record number.
-int compareEntries(const uint8_t* a, uint32_t recnoA, const uint8_t* b, uint32_t recnoB,
-                   uint16_t keyLength);
+// Orders (key, recno) pairs: bytes first (as unsigned numbers), then record number.
+inline int compareEntries(const uint8_t* a, uint32_t recnoA, const uint8_t* b, uint32_t recnoB,
+                          uint16_t keyLength) {
+    // 8 bytes at a time, the first differing word read as a big-endian number: builds and
+    // checks compare every entry with its neighbour, and a call per entry showed.
+    size_t i = 0;
+    for (; i + 8 <= keyLength; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little) {
+                x = __builtin_bswap64(x);
+                y = __builtin_bswap64(y);
+            }
+            return x < y ? -1 : 1;
+        }
+    }
+    for (; i < keyLength; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    if (recnoA != recnoB) return recnoA < recnoB ? -1 : 1;
+    return 0;
+}
 
 // Whether an interior node with `count` entries fits in a page.
 size_t interiorCapacity(uint16_t keyLength);
