@@ -104,32 +104,26 @@ void CdxKeySorter::sort() {
     const size_t count = m_recnos.size();
     std::vector<Item, HugePageAllocator<Item>> items(count);
     for (size_t i = 0; i < count; ++i) items[i].index = uint32_t(i);
-    {
-        std::vector<Item, HugePageAllocator<Item>> spare(count);
-        sortFrom(items.data(), items.data() + count, spare.data(), 0);
-    }
-    // The keys and record numbers move into their order in place, one cycle of the
-    // permutation at a time (no second copy of them in memory).
-    uint8_t held[kMaxKeyLength];
-    constexpr uint32_t kPlaced = 0xFFFFFFFFu;
-    for (size_t start = 0; start < count; ++start) {
-        if (items[start].index == kPlaced || items[start].index == start) continue;
-        copyKeyBytes(held, keyAt(start), m_keyLength);
-        const uint32_t heldRecno = m_recnos[start];
-        size_t to = start;
-        for (;;) {
-            const size_t from = items[to].index;
-            items[to].index = kPlaced;
-            if (from == start) {
-                copyKeyBytes(m_keys.data() + to * m_keyLength, held, m_keyLength);
-                m_recnos[to] = heldRecno;
-                break;
-            }
-            copyKeyBytes(m_keys.data() + to * m_keyLength, keyAt(from), m_keyLength);
-            m_recnos[to] = m_recnos[from];
-            to = from;
+    // Room for the radix passes, and afterwards for the keys in their order.
+    const size_t itemsPerKey = (m_keyLength + sizeof(Item) - 1) / sizeof(Item);
+    std::vector<Item, HugePageAllocator<Item>> spare(count * itemsPerKey);
+    sortFrom(items.data(), items.data() + count, spare.data(), 0);
+    // The keys are gathered into their order in the spare room, then copied back in one run;
+    // the record numbers wait in their items. The reads are independent, so many are under way
+    // at once (following the permutation's cycles in place waits for each read before the next).
+    constexpr size_t kAhead = 16;
+    uint8_t* ordered = reinterpret_cast<uint8_t*>(spare.data());
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            __builtin_prefetch(keyAt(items[i + kAhead].index));
+            __builtin_prefetch(&m_recnos[items[i + kAhead].index]);
         }
+        const uint32_t from = items[i].index;
+        copyKeyBytes(ordered + i * m_keyLength, keyAt(from), m_keyLength);
+        items[i].head = m_recnos[from];
     }
+    if (count) std::memcpy(m_keys.data(), ordered, count * m_keyLength);
+    for (size_t i = 0; i < count; ++i) m_recnos[i] = uint32_t(items[i].head);
     m_sortedCount = count;
     m_next = 0;
 }
