@@ -41,13 +41,14 @@ std::string_view bytes(const uint8_t* p, size_t n) {
 }
 
 // How many threads share the tags of a table of `rows` rows: one for a small table (starting
-// and meeting threads would cost more than they save), else at most half the cores, so that
-// waiting threads find no core to spin on while others work.
+// and meeting threads would cost more than they save), else two. More threads hardly shorten a
+// build on a machine that does other work too, and cost more processor time than they save:
+// they wait for one another at each piece, and their faults of fresh memory stop them all.
 size_t teamsFor(size_t tags, uint32_t rows) {
     constexpr uint32_t kRowsForThreads = 4096;
+    constexpr size_t kThreads = 2;
     if (rows < kRowsForThreads) return 1;
-    const size_t halfTheCores = std::max(2u, std::thread::hardware_concurrency()) / 2;
-    return std::clamp<size_t>(halfTheCores, 1, std::max<size_t>(tags, 1));
+    return std::clamp<size_t>(tags, 1, kThreads);
 }
 
 }  // namespace
