@@ -198,6 +198,52 @@ TEST(IndexMaintenance, ReindexRepairsAnIndexThatMissedRows) {
     EXPECT_EQ(c->table().indexTags().size(), 6u);
 }
 
+// A table large enough that its tags are built by several threads, with more tags than any of
+// those threads: each tag holds exactly its own keys, in (key, record) order.
+TEST(IndexMaintenance, ReindexOfALargeTableGivesEachOfManyTagsItsOwnKeys) {
+    constexpr int kRows = 6000;
+    constexpr int kTags = 40;
+    TempDir dir;
+    const std::string path = dir.path("ROWS.dbf");
+    auto fields = parseFieldList("CODE,Char,40;");
+    ASSERT_TRUE(fields.ok());
+    ASSERT_TRUE(createTable(path, *fields).ok());
+    auto c = openCursor(path, AccessMode::Exclusive);
+    ASSERT_TRUE(c);
+    std::mt19937 rng(5);
+    std::vector<std::string> codes;
+    ASSERT_TRUE(c->table().beginBulkAppend().ok());
+    for (int i = 0; i < kRows; ++i) {
+        std::string code;
+        for (int k = 0; k < kTags; ++k) code += char('A' + rng() % 26);
+        codes.push_back(code);
+        ASSERT_TRUE(c->append().ok());
+        ASSERT_TRUE(c->setString("CODE", code).ok());
+        ASSERT_TRUE(c->post().ok());
+    }
+    ASSERT_TRUE(c->table().endBulkAppend().ok());
+    // Tag Tn is the row's letter n: few keys, long runs of ties.
+    for (int t = 0; t < kTags; ++t)
+        ASSERT_TRUE(c->table()
+                        .addIndexTag("T" + std::to_string(t),
+                                     "SUBSTR(CODE, " + std::to_string(t + 1) + ", 1)", false)
+                        .ok());
+    ASSERT_TRUE(c->table().reindex().ok());
+    for (int t = 0; t < kTags; ++t) {
+        SCOPED_TRACE(t);
+        std::vector<std::pair<char, uint32_t>> expected;
+        for (int i = 0; i < kRows; ++i) expected.emplace_back(codes[size_t(i)][size_t(t)], i + 1);
+        std::sort(expected.begin(), expected.end());
+        ASSERT_TRUE(c->setIndex("T" + std::to_string(t)).ok());
+        size_t at = 0;
+        for (Status s = c->first(); s.ok() && !c->eof(); s = c->next(), ++at) {
+            ASSERT_LT(at, expected.size());
+            ASSERT_EQ(c->recordNumber(), expected[at].second) << at;
+        }
+        EXPECT_EQ(at, expected.size());
+    }
+}
+
 TEST(IndexMaintenance, PackDropsDeletedRowsAndDeadMemoBlocksKeepingTags) {
     TempDir dir;
     std::string path = createPatients(dir);

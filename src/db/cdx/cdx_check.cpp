@@ -117,11 +117,14 @@ Status CdxChecker::checkTree(const std::string& name, uint32_t header, KeyShape 
                  std::memcmp(parent.key(i), n.lastKey(), shape.length) != 0))
                 return fault(offset, "the parent entry is not this page's last key");
             for (size_t e = 0; e < n.count(); ++e) {
-                if (!prevKey.empty() && compareEntries(prevKey.data(), prevRecno, n.key(e),
-                                                       n.recnos[e], shape.length) >= 0)
+                // The entry before: the one before on this page, else the last of the page before.
+                const uint8_t* before = e                 ? n.key(e - 1)
+                                        : prevKey.empty() ? nullptr
+                                                          : prevKey.data();
+                const uint32_t beforeRecno = e ? n.recnos[e - 1] : prevRecno;
+                if (before &&
+                    compareEntries(before, beforeRecno, n.key(e), n.recnos[e], shape.length) >= 0)
                     return fault(offset, "keys out of order");
-                prevKey.assign(n.key(e), n.key(e) + shape.length);
-                prevRecno = n.recnos[e];
                 if (n.leaf && expected) {
                     if (rank == expected->size()) return extra(n.recnos[e]);
                     const int order = compareEntries(n.key(e), n.recnos[e], expected->keyAt(rank),
@@ -130,6 +133,10 @@ Status CdxChecker::checkTree(const std::string& name, uint32_t header, KeyShape 
                     if (order > 0) return missing(expected->recnoAt(rank));
                     ++rank;
                 }
+            }
+            if (n.count() > 0) {
+                prevKey.assign(n.lastKey(), n.lastKey() + shape.length);
+                prevRecno = n.lastRecno();
             }
             if (n.leaf) {
                 uint8_t bytes[kPageSize];

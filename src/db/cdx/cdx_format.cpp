@@ -170,14 +170,6 @@ void Node::moveTail(size_t from, Node& other) {
     }
 }
 
-int compareEntries(const uint8_t* a, uint32_t recnoA, const uint8_t* b, uint32_t recnoB,
-                   uint16_t keyLength) {
-    int c = std::memcmp(a, b, keyLength);
-    if (c != 0) return c < 0 ? -1 : 1;
-    if (recnoA != recnoB) return recnoA < recnoB ? -1 : 1;
-    return 0;
-}
-
 size_t interiorCapacity(uint16_t keyLength) {
     return (kPageSize - kNodeHeader) / (keyLength + 8u);
 }
@@ -290,9 +282,9 @@ bool decodeNode(const uint8_t* page, uint32_t offset, KeyShape shape, Node* node
         }
         data -= len;
         uint8_t* k = node->keys.data() + i * shape.length;
-        if (dup) std::memcpy(k, k - shape.length, dup);
-        std::memcpy(k + dup, page + data, len);
-        std::memset(k + dup + len, shape.pad, trail);
+        copyKeyBytes(k, k - shape.length, dup);
+        copyKeyBytes(k + dup, page + data, len);
+        if (trail) std::memset(k + dup + len, shape.pad, trail);
         node->recnos[i] = recno;
     }
     return true;

@@ -3,7 +3,10 @@
 // Byte layout of FoxPro compound index (.cdx) files: tag headers, interior nodes and
 // compressed leaf nodes, decoded into plain in-memory nodes and encoded back.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,20 @@ enum class KeyType {
     Logical,    // 'T' or 'F'
     Integer,    // 4-byte big-endian value + 0x80000000 (integer fields of other programs' files)
 };
+
+// `n` key bytes (at most a key's length) between places that do not overlap, in words rather
+// than by a call per key: the sort and the leaf decoding move millions of short keys.
+inline void copyKeyBytes(uint8_t* to, const uint8_t* from, size_t n) {
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
 
 inline uint8_t padByte(KeyType type) {
     return type == KeyType::Character ? 0x20 : 0x00;
@@ -70,9 +87,29 @@ struct Node {
     void moveTail(size_t from, Node& other);
 };
 
-// Orders (key, recno) pairs: bytes first (memcmp), then record number.
-int compareEntries(const uint8_t* a, uint32_t recnoA, const uint8_t* b, uint32_t recnoB,
-                   uint16_t keyLength);
+// Orders (key, recno) pairs: bytes first (as unsigned numbers), then record number.
+inline int compareEntries(const uint8_t* a, uint32_t recnoA, const uint8_t* b, uint32_t recnoB,
+                          uint16_t keyLength) {
+    // 8 bytes at a time, the first differing word read as a big-endian number: builds and
+    // checks compare every entry with its neighbour, and a call per entry showed.
+    size_t i = 0;
+    for (; i + 8 <= keyLength; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little) {
+                x = __builtin_bswap64(x);
+                y = __builtin_bswap64(y);
+            }
+            return x < y ? -1 : 1;
+        }
+    }
+    for (; i < keyLength; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    if (recnoA != recnoB) return recnoA < recnoB ? -1 : 1;
+    return 0;
+}
 
 // Whether an interior node with `count` entries fits in a page.
 size_t interiorCapacity(uint16_t keyLength);

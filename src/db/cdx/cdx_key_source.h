@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,13 @@ public:
     void reserve(size_t count);
     // `key` holds at least keyLength bytes.
     void add(std::string_view key, uint32_t recno);
+    // Room for the key of `recno`, for the caller to write its keyLength bytes there.
+    uint8_t* addSlot(uint32_t recno) {
+        const size_t at = m_recnos.size() * m_keyLength;
+        if (at + m_keyLength > m_keys.size()) grow();
+        m_recnos.push_back(recno);
+        return m_keys.data() + at;
+    }
     // Sorts, moving the keys into their order (the build and the check then read them front to
     // back); call once after the last add and before the build reads the keys.
     void sort();
@@ -43,10 +51,16 @@ private:
         uint64_t head;
         uint32_t index;
     };
+    // Runs shorter than this are sorted by comparison.
+    static constexpr std::ptrdiff_t kRadixMinimum = 256;
+    void grow();
     uint64_t headAt(uint32_t index, size_t offset) const;
-    void sortFrom(Item* first, Item* last, size_t offset);
+    void sortFrom(Item* first, Item* last, Item* spare, size_t offset);
+    void radixSort(Item* first, Item* last, Item* spare, int byte);
 
     uint16_t m_keyLength;
+    // Keys of the first size() entries; the array is as long as the room reserved, the bytes
+    // past them unwritten.
     std::vector<uint8_t, HugePageAllocator<uint8_t>> m_keys;
     std::vector<uint32_t, HugePageAllocator<uint32_t>> m_recnos;
     size_t m_sortedCount = 0;  // the keys stand in sorted order when all of them are counted

@@ -74,16 +74,19 @@ Status CdxPager::readAny(uint32_t offset, uint8_t* page) {
         remember(offset, page);
         return {};
     }
-    std::vector<uint8_t> bytes(m_readAhead * kPageSize);
-    auto got = readRaw(offset, bytes.data(), m_readAhead);
-    if (!got) return got.status();
-    std::memcpy(page, bytes.data(), kPageSize);
-    // Held pages are newer than the file; the page asked for was not held.
-    for (size_t i = 0; i < *got; ++i) {
-        const uint32_t next = offset + uint32_t(i * kPageSize);
-        if (i == 0 || (!m_held.count(next) && !m_index.count(next)))
-            remember(next, bytes.data() + i * kPageSize);
+    // A walk in file order: the pages read ahead stay in a window of their own rather than
+    // churning the cache.
+    if (offset < m_windowStart || offset >= m_windowStart + m_windowPages * kPageSize) {
+        m_window.resize(m_readAhead * kPageSize);
+        auto got = readRaw(offset, m_window.data(), m_readAhead);
+        if (!got) {
+            m_windowPages = 0;
+            return got.status();
+        }
+        m_windowStart = offset;
+        m_windowPages = *got;
     }
+    std::memcpy(page, m_window.data() + (offset - m_windowStart), kPageSize);
     return {};
 }
 
@@ -100,6 +103,7 @@ Status CdxPager::saveBefore(uint32_t offset, size_t bytes) {
 }
 
 Status CdxPager::writeThrough(uint32_t offset, const uint8_t* pages, size_t count) {
+    m_windowPages = 0;
     const size_t bytes = count * kPageSize;
     if (Status s = saveBefore(offset, bytes); !s) return s;
     if (Status s = m_file->write(offset, pages, bytes); !s) {
@@ -111,6 +115,7 @@ Status CdxPager::writeThrough(uint32_t offset, const uint8_t* pages, size_t coun
 }
 
 Status CdxPager::writePage(uint32_t offset, const uint8_t* page) {
+    m_windowPages = 0;
     if (m_holding) {
         if (Status s = saveBefore(offset, kPageSize); !s) return s;
         std::memcpy(m_held[offset].data(), page, kPageSize);
@@ -212,6 +217,7 @@ Status CdxPager::freePage(uint32_t offset) {
 }
 
 Status CdxPager::writeHeaderPage(const uint8_t* page) {
+    m_windowPages = 0;
     if (m_holding) return writePage(0, page);
     if (Status s = saveBefore(0, kPageSize); !s) return s;
     if (Status s = m_file->writeHead(0, page, kPageSize); !s) {
@@ -223,6 +229,7 @@ Status CdxPager::writeHeaderPage(const uint8_t* page) {
 }
 
 Status CdxPager::writeHeld() {
+    m_windowPages = 0;
     m_holding = false;
     auto held = std::move(m_held);
     m_held.clear();
@@ -263,7 +270,13 @@ Status CdxPager::dropHeld() {
     return refreshSize();
 }
 
+void CdxPager::setReadAhead(size_t pages) {
+    m_readAhead = pages ? pages : 1;
+    m_windowPages = 0;
+}
+
 void CdxPager::dropCache() {
+    m_windowPages = 0;
     m_allocated = m_fileSize;
     m_lru.clear();
     m_index.clear();

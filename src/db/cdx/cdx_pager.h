@@ -42,8 +42,9 @@ public:
     // than the cache holds).
     Status writePages(uint32_t offset, const uint8_t* pages, size_t count);
     // While set, a page that is not cached is read with up to `pages` - 1 pages after it, which
-    // are cached too (a walk over a whole tree built in page order).
-    void setReadAhead(size_t pages) { m_readAhead = pages ? pages : 1; }
+    // are kept until the walk leaves them or anything is written (a walk over a whole tree
+    // built in page order).
+    void setReadAhead(size_t pages);
     // Any page, header pages included.
     Status readAny(uint32_t offset, uint8_t* page);
     // A 1024-byte tag header (two pages).
@@ -92,6 +93,10 @@ private:
     std::string m_path;
     size_t m_cachePages;
     size_t m_readAhead = 1;
+    // The pages last read ahead: m_windowPages pages from m_windowStart.
+    std::vector<uint8_t> m_window;
+    uint32_t m_windowStart = 0;
+    size_t m_windowPages = 0;
     uint64_t m_fileSize = 0;
     uint64_t m_allocated = 0;  // end of the pages handed out, written or not
     PostJournal* m_journal = nullptr;

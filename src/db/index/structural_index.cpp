@@ -40,6 +40,17 @@ std::string_view bytes(const uint8_t* p, size_t n) {
     return {reinterpret_cast<const char*>(p), n};
 }
 
+// How many threads share the tags of a table of `rows` rows: one for a small table (starting
+// and meeting threads would cost more than they save), else two. More threads hardly shorten a
+// build on a machine that does other work too, and cost more processor time than they save:
+// they wait for one another at each piece, and their faults of fresh memory stop them all.
+size_t teamsFor(size_t tags, uint32_t rows) {
+    constexpr uint32_t kRowsForThreads = 4096;
+    constexpr size_t kThreads = 2;
+    if (rows < kRowsForThreads) return 1;
+    return std::clamp<size_t>(tags, 1, kThreads);
+}
+
 }  // namespace
 
 StructuralIndex::StructuralIndex(Table& table, std::unique_ptr<cdx::CdxFile> file)
@@ -147,8 +158,9 @@ std::shared_ptr<const IndexTag> StructuralIndex::find(std::string_view name) con
 }
 
 // The keys of `tags` from every row (deleted ones included), each tag's sorted. The rows are
-// read in large pieces; the tags share nothing but the rows, so each tag's keys are computed
-// and then sorted in a thread of its own, all of them going through the same piece at a time.
+// read in large pieces; the tags share nothing but the rows, so they are dealt out to a few
+// threads, each computing the keys of its tags and then sorting them, all of them going
+// through the same piece at a time.
 Status StructuralIndex::collectKeys(const std::vector<std::shared_ptr<const IndexTag>>& tags,
                                     std::vector<cdx::CdxKeySorter>* sorters) {
     constexpr size_t kReadBytes = 4 << 20;
@@ -169,30 +181,33 @@ Status StructuralIndex::collectKeys(const std::vector<std::shared_ptr<const Inde
     uint32_t first = 1;
     uint32_t n = 0;
     bool done = false;
-    const auto collect = [&](size_t i) {
-        const IndexTag& tag = *tags[i];
-        cdx::CdxKeySorter& sorter = (*sorters)[i];
-        uint8_t key[cdx::kMaxKeyLength];
-        for (uint32_t r = 0; r < n; ++r) {
-            const uint8_t* record = rows.data() + size_t(r) * length;
-            if (!tag.holds(record)) continue;
-            tag.keyOf(record, key);
-            sorter.add(bytes(key, tag.keyLength), first + r);
+    const size_t teams = teamsFor(tags.size(), *count);
+    const auto collect = [&](size_t team) {
+        for (size_t i = team; i < tags.size(); i += teams) {
+            const IndexTag& tag = *tags[i];
+            cdx::CdxKeySorter& sorter = (*sorters)[i];
+            for (uint32_t r = 0; r < n; ++r) {
+                const uint8_t* record = rows.data() + size_t(r) * length;
+                if (tag.holds(record)) tag.keyOf(record, sorter.addSlot(first + r));
+            }
         }
     };
-    // This thread reads each piece and takes the first tag; the meeting point lets every tag
+    const auto sort = [&](size_t team) {
+        for (size_t i = team; i < tags.size(); i += teams) (*sorters)[i].sort();
+    };
+    // This thread reads each piece and takes the first team; the meeting point lets every team
     // start on a piece together and the next piece be read once all are through it.
-    std::barrier meet(std::ptrdiff_t(tags.size()));
+    std::barrier meet{std::ptrdiff_t(teams)};
     std::vector<std::thread> workers;
-    for (size_t i = 1; i < tags.size(); ++i)
-        workers.emplace_back([&, i] {
+    for (size_t team = 1; team < teams; ++team)
+        workers.emplace_back([&, team] {
             for (;;) {
                 meet.arrive_and_wait();
                 if (done) break;
-                collect(i);
+                collect(team);
                 meet.arrive_and_wait();
             }
-            (*sorters)[i].sort();
+            sort(team);
         });
     Status s;
     for (; first <= *count; first += n) {
@@ -204,7 +219,7 @@ Status StructuralIndex::collectKeys(const std::vector<std::shared_ptr<const Inde
     }
     done = true;
     meet.arrive_and_wait();
-    if (s) sorters->front().sort();
+    if (s) sort(0);
     for (std::thread& t : workers) t.join();
     return s;
 }
