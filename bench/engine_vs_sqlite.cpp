@@ -18,7 +18,10 @@
 // prepares its statement), and for the updates SQLite's checkpoint of its log at the end, so
 // that both sides' changes are in their table and index files when the clock stops, as ours
 // are after each post. Each clock starts with nothing left for the disk to write (a sync), and
-// which side runs first alternates from one line to the next.
+// which side runs first alternates from one line to the next. The lines that only read (seeks,
+// histories, the scan) run twice on each side, in the order first-second-second-first, and
+// each side's time is the sum of its two runs, so that a machine whose speed changes while the
+// line runs weighs on both sides alike.
 //
 // Memory, the same on both sides: our engine reads each file through a memory map of the whole
 // file and keeps a 32 MB row cache and 4 MB of pages for each index file; SQLite gets a memory
@@ -485,15 +488,24 @@ Timing updateSqlite(const Paths& p, const std::vector<Update>& work, Durability 
 // meets the caches the other warmed or the writes it left the system to do.
 class Comparison {
 public:
+    // `rounds` 2 (lines that only read): the sides run first-second-second-first and each
+    // side's time is the sum of its two, so a machine that speeds up or slows down in the
+    // middle weighs on both sides alike.
     void line(const char* workload, const std::function<Timing()>& ours,
-              const std::function<Timing()>& theirs, double target = 1.0) {
+              const std::function<Timing()>& theirs, double target = 1.0, int rounds = 1) {
         Timing o, t;
-        if (m_oursFirst) {
-            o = ours();
-            t = theirs();
-        } else {
-            t = theirs();
-            o = ours();
+        const auto add = [](Timing& sum, const Timing& one) {
+            sum.wallMs += one.wallMs;
+            sum.cpuMs += one.cpuMs;
+        };
+        for (int round = 0; round < rounds; ++round) {
+            if (m_oursFirst == (round % 2 == 0)) {
+                add(o, ours());
+                add(t, theirs());
+            } else {
+                add(t, theirs());
+                add(o, ours());
+            }
         }
         const double ratio = o.wallMs / t.wallMs, cpuRatio = o.cpuMs / t.cpuMs;
         std::printf(
@@ -550,7 +562,8 @@ int main(int argc, char** argv) {
         "The clock covers the load with every index, and otherwise the reads or updates alone on"
         " a connection or cursor opened before it, with the query compiled inside it (our tag or"
         " filter, SQLite's statement), and SQLite's checkpoint of its log after the updates;"
-        " each clock starts after a sync; wall-clock and CPU time (every thread) of each side;"
+        " each clock starts after a sync; the reading lines run twice a side (first, second, second,"
+        " first) and sum them; wall-clock and CPU time (every thread) of each side;"
         " met needs both ratios within the target.\n",
         sizes.patients, sizes.lines, dir.c_str(), sqlite3_libversion(), kSqliteMemory);
 
@@ -566,25 +579,27 @@ int main(int argc, char** argv) {
                     -db.pragma("PRAGMA cache_size"));
     }
 
+    // The lines that only read run in two rounds (see Comparison::line).
+    constexpr int kReadRounds = 2;
     SeekKeys keys = seekKeys(sizes);
     double ourSum = 0, theirSum = 0;
     compare.line("seeks_shared", [&] { return seekOurs(p, keys, AccessMode::Shared, &ourSum); },
-                 [&] { return seekSqlite(p, keys, false, &theirSum); });
+                 [&] { return seekSqlite(p, keys, false, &theirSum); }, 1.0, kReadRounds);
     compare.line("seeks_exclusive",
                  [&] { return seekOurs(p, keys, AccessMode::Exclusive, &ourSum); },
-                 [&] { return seekSqlite(p, keys, true, &theirSum); });
+                 [&] { return seekSqlite(p, keys, true, &theirSum); }, 1.0, kReadRounds);
 
     auto who = historyPatients(sizes);
     double ourHistory = 0, theirHistory = 0;
     compare.line("histories_range", [&] { return historiesOurs(p, who, &ourHistory); },
-                 [&] { return historiesSqlite(p, who, &theirHistory); });
+                 [&] { return historiesSqlite(p, who, &theirHistory); }, 1.0, kReadRounds);
     if (std::abs(ourHistory - theirHistory) > 0.01 * std::abs(theirHistory) + 1)
         die("the histories differ: " + std::to_string(ourHistory) + " vs " +
             std::to_string(theirHistory));
 
     double ourScan = 0, theirScan = 0;
     compare.line("filtered_scan", [&] { return scanOurs(p, &ourScan); },
-                 [&] { return scanSqlite(p, &theirScan); });
+                 [&] { return scanSqlite(p, &theirScan); }, 1.0, kReadRounds);
     if (std::abs(ourScan - theirScan) > 1e-6 * std::abs(theirScan) + 1)
         die("the filtered scans differ");
 
