@@ -67,8 +67,9 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
         if (!ticked[size_t(table - 1)] || !QFile::exists(m_tables.tableFile(table))) continue;
         if (processTable(table) == Outcome::Failed) failed = true;
     }
-    if (db::Status s = WorkFiles::SyncFolder(m_tables.tableFile(TableNo::Firm), m_tables.fileSystem());
-        !s) {
+    // The replacements' finishes made without a sync last from here on.
+    const QString practiceFile = m_tables.tableFile(TableNo::Firm);
+    if (db::Status s = WorkFiles::SyncFolder(practiceFile, m_tables.fileSystem()); !s) {
         Messages::error(QString::fromStdString(s.message()));
         failed = true;
     }

@@ -19,14 +19,17 @@ constexpr char kComplete[] = "complete";
 constexpr char kKeepOld[] = "keep";
 constexpr char kDeleteOld[] = "delete";
 
+// The marker's suffix while the new set is being made, and once it is complete: the marker is
+// renamed, so the change costs one sync of the folder (its text was synced when it was written).
+const QString kRunSuffix = QStringLiteral(".run");
+const QString kCompleteSuffix = QStringLiteral(".done");
+
 QString markerOf(const QString& work) {
-    return work + QStringLiteral(".run");
+    return work + kRunSuffix;
 }
 
-// The marker once the new set is complete: renamed, so the change costs one sync of the
-// folder (the marker's text was synced when it was written).
 QString completeMarkerOf(const QString& work) {
-    return work + QStringLiteral(".done");
+    return work + kCompleteSuffix;
 }
 
 db::Status removeMarkers(db::FileSystem& fs, const QString& work) {
@@ -152,11 +155,12 @@ db::Status FinishReplacement(const QString& work, db::FileSystem& fs) {
     // the next sync of the folder (the next table's marker, the end of the run) makes it last.
     // Only an old set already moved away from the work name must be away on disk before the
     // marker that would delete it goes.
-    const bool movedAway = deletesOld && ExistingFiles(work, fs).isEmpty();
-    if (deletesOld && !movedAway)
-        if (db::Status s = DeleteSet(work, fs); !s) return s;
-    if (movedAway)
-        if (db::Status s = fs.syncDirectory(folderOf(work).toStdString()); !s) return s;
+    if (deletesOld) {
+        const db::Status s = ExistingFiles(work, fs).isEmpty()
+                                 ? fs.syncDirectory(folderOf(work).toStdString())
+                                 : DeleteSet(work, fs);
+        if (!s) return s;
+    }
     return removeMarkers(fs, work);
 }
 
@@ -170,7 +174,7 @@ db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& 
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     QStringList messages;
     QStringList works;
-    for (const QString& suffix : {QStringLiteral(".run"), QStringLiteral(".done")}) {
+    for (const QString& suffix : {kRunSuffix, kCompleteSuffix}) {
         for (const QString& name : QDir(dir).entryList({prefix + QLatin1Char('*') + suffix},
                                                       QDir::Files, QDir::Name)) {
             // This practice's own: its work base, or a table of its own (two digits) set aside.
