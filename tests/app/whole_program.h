@@ -95,28 +95,41 @@ inline const int& SwitchOnAccessibility() {
 }
 
 // Rejects every modal window that comes up while it lives: the menu's dialogs are opened and
-// left with Cancel (or Escape), as a user who only looks. `spare` is left alone.
+// left with Cancel (or Escape), as a user who only looks. `spare` is left alone. A dialog shown
+// without blocking (open()) may still be up when the caller's scope ends, before the timer came
+// round: the end dismisses what is left, so no dialog outlives its step and blocks the next.
 class ModalDismisser {
 public:
-    explicit ModalDismisser(std::function<bool(QWidget*)> spare = {}) {
+    explicit ModalDismisser(std::function<bool(QWidget*)> spare = {}) : m_spare(std::move(spare)) {
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [spare = std::move(spare)] {
-            // A popup menu (a window's own menu of choices) is left too.
-            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || (spare && spare(modal))) return;
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject();
-                // A dialog whose Cancel posts, and refuses, is left all the same.
-                if (dialog->isVisible()) dialog->done(QDialog::Rejected);
-            } else {
-                modal->close();
-            }
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { dismissOne(); });
         m_timer.start();
+    }
+    ~ModalDismisser() {
+        m_timer.stop();
+        // Leaving one dialog may bring up another (a question): a few rounds.
+        for (int round = 0; round < 10 && dismissOne(); ++round) QApplication::processEvents();
     }
 
 private:
+    // Leaves the popup menu and the modal window that are up; false when nothing was.
+    bool dismissOne() {
+        // A popup menu (a window's own menu of choices) is left too.
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup) popup->close();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (m_spare && m_spare(modal))) return popup != nullptr;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+            // A dialog whose Cancel posts, and refuses, is left all the same.
+            if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+        } else {
+            modal->close();
+        }
+        return true;
+    }
+
+    std::function<bool(QWidget*)> m_spare;
     QTimer m_timer;
 };
 
