@@ -1,6 +1,6 @@
 #include "patients/find/find_text.h"
 
-#include "core/kit/auto_fill_search.h"
+#include "core/data/auto_fill_search.h"
 
 namespace tolvenix {
 

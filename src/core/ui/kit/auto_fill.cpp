@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/kit/auto_fill_search.h"
+#include "core/data/auto_fill_search.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/links/field_link.h"

@@ -1,4 +1,4 @@
-#include "core/kit/auto_fill_search.h"
+#include "core/data/auto_fill_search.h"
 
 #include <QDate>
 
