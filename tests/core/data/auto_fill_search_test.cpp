@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/data/data_dictionary.h"
 #include "core/data/auto_fill_search.h"
+#include "core/data/data_dictionary.h"
 #include "core/qt_printing.h"
 #include "practice_table_test_util.h"
 
