@@ -220,6 +220,11 @@ private:
                 {"ZIP", town.zip},
                 {"PHONE_HOME", phone(town)},
                 {"SCHEDULE", e.provider ? "T" : "F"},
+                // The book's hours a new employee gets (8:00 AM to 6:00 PM in half-hour
+                // slots), which hold every sample visit.
+                {"FIRST_APPT", "800"},
+                {"LAST_APPT", "1800"},
+                {"APPT_LEN", "30"},
                 {"ADMIN", sampleAdmin(e)}},
                QStringLiteral("employee %1").arg(e.code));
     }

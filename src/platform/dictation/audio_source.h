@@ -17,6 +17,13 @@ public:
     virtual int64_t read(int16_t* samples, int64_t count) = 0;
 };
 
+// Why the microphone cannot be heard, as the dictation window's status bar says it.
+inline const QString kNoSoundServerMessage = QStringLiteral(
+    "No sound server (PulseAudio or PipeWire) is running on this machine, so dictation cannot "
+    "hear the microphone.");
+inline const QString kNoMicrophoneMessage =
+    QStringLiteral("No microphone was found on this machine, so dictation cannot listen.");
+
 // The default microphone through PulseAudio (or PipeWire's PulseAudio service).
 class PulseAudioSource : public AudioSource {
 public:

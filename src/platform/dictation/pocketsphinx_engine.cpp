@@ -89,7 +89,7 @@ bool PocketSphinxEngine::setEnabled(bool on, QString* error) {
     if (!m_decoder && !initialise(error)) return false;
     std::unique_ptr<AudioSource> source = m_sources ? m_sources() : nullptr;
     if (!source) {
-        if (error) *error = QStringLiteral("no microphone");
+        if (error) *error = kNoMicrophoneMessage;
         return false;
     }
     if (!source->start(error)) return false;

@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -104,6 +106,32 @@ TEST_F(Dictation, MissingEngineShowsNotInstalledAndTheNextPressTriesAgain) {
     dictateAndPress("&OK");
     EXPECT_TRUE(ui::StartDictation(factory, &notes, ""));
     EXPECT_EQ(notes.toPlainText(), "Seen today.\ngo forward ten meters");
+    delete factory.form(TDictationForm::FormNumber);
+}
+
+// The sound server is looked for where none runs: the microphone button says what is missing,
+// not the library's "Connection refused", and the window stays for Cancel.
+TEST_F(Dictation, WithoutASoundServerTheWindowSaysSo) {
+    const QByteArray kept = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath("no-sound-server")));
+    PocketSphinxEngine microphone(kSpeechModelDir, [] { return std::make_unique<PulseAudioSource>(); },
+                                  dir.filePath("speaker.txt"));
+    SpeechEngine::install(&microphone);
+    ui::InstallDictationWindow(factory, nullptr);
+    QPlainTextEdit notes;
+    QString said;
+    bool stayed = false;
+    test::onNextModal<TDictationForm>([&](TDictationForm* form) {
+        form->micButton()->click();
+        said = form->statusBar()->currentMessage();
+        stayed = form->isVisible() && !form->micButton()->isChecked();
+        form->reject();
+    });
+    EXPECT_FALSE(ui::StartDictation(factory, &notes, ""));
+    kept.isNull() ? qunsetenv("PULSE_SERVER") : qputenv("PULSE_SERVER", kept);
+    EXPECT_EQ(said, kNoSoundServerMessage);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(notes.toPlainText(), "");
     delete factory.form(TDictationForm::FormNumber);
 }
 
