@@ -535,10 +535,18 @@ private:
     }
 
     Values recallRow(const Family& family, const Person& p, const QDate& due) {
-        return {{"DESC", "Cleaning due"}, {"CLIENTTYPE", clientTypeOf(family, p)},
-                {"RCL_TYPE", "R"},        {"CLIENT", family.client},
-                {"PATIENT", p.code},      {"EMPLOYEE", kEmployees[2].code},
-                {"DATE", dateText(due)},  {"PROCEDURE", "PROPHY"}};
+        // The first dependant's reminder is written as a bill's recall is: the patient as its
+        // own party, without a kind.
+        const bool asBillRecall = !m_billRecallWritten && clientTypeOf(family, p) == "P";
+        m_billRecallWritten = m_billRecallWritten || asBillRecall;
+        return {{"DESC", "Cleaning due"},
+                {"CLIENTTYPE", asBillRecall ? QString() : clientTypeOf(family, p)},
+                {"RCL_TYPE", "R"},
+                {"CLIENT", asBillRecall ? p.code : family.client},
+                {"PATIENT", p.code},
+                {"EMPLOYEE", kEmployees[2].code},
+                {"DATE", dateText(due)},
+                {"PROCEDURE", "PROPHY"}};
     }
 
     // ---- writing a family ----
@@ -680,6 +688,7 @@ private:
     int m_appointments = 0;
     int m_lastBill = 0;
     int m_lines = 0;
+    bool m_billRecallWritten = false;
     const bool m_rowByRow;
 };
 

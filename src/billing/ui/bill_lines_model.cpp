@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "core/data/engine_failure.h"
+#include "core/shell/messages.h"
 #include "core/text/field_text.h"
 
 namespace tolvenix::ui {
@@ -97,6 +98,8 @@ bool BillLinesModel::moveTo(int row, LineColumn* column) {
     if (column) *column = LineColumn::None;
     if (row == currentRow()) return true;
     db::Cursor& c = m_session->lines();
+    // The line chosen, named before the post of the line left re-sorts the rows.
+    const uint32_t target = recordAt(row);
     if (c.state() != db::CursorState::Browse) {
         const bool wasNew = c.state() == db::CursorState::Insert;
         const bool dropped = wasNew && QString::fromStdString(c.asString("CODE")).trimmed().isEmpty();
@@ -106,8 +109,8 @@ bool BillLinesModel::moveTo(int row, LineColumn* column) {
             return false;
         reload();
     }
-    if (row >= int(m_rows.size())) return true;
-    return c.goTo(recordAt(row)).ok();
+    if (target == 0) return true;
+    return !ReportFailure(c.goTo(target));
 }
 
 bool BillLinesModel::newLine() {
@@ -187,8 +190,11 @@ bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, in
     const int col = index.column();
     if (col == Done) text = text.trimmed().startsWith('Y', Qt::CaseInsensitive) ? "T" : "F";
     if (col == Code || col == Provider || col == Surface) text = text.trimmed().toUpper();
-    const int field = c.fieldIndex(kFields[col]);
-    if (field < 0 || !setFieldFromText(c, field, text).ok()) return false;
+    // A value the field cannot take (no date typed into "Date") is refused, and said so.
+    if (db::Status s = setFieldFromText(c, c.fieldIndex(kFields[col]), text); !s) {
+        Messages::statusError(s);
+        return false;
+    }
     refreshCurrent();
     emit dataChanged(index, index);
     return true;

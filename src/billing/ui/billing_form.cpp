@@ -20,6 +20,7 @@
 #include "core/data/file_form.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/practice_clearance.h"
+#include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
@@ -100,13 +101,36 @@ TBillingForm::TBillingForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     showPhase();
 }
 
-TBillingForm::~TBillingForm() = default;
+TBillingForm::~TBillingForm() {
+    // A window destroyed with its bill open (the program ended by a failed sign-on) still writes
+    // the bill's totals: a line the rules refuse is left out, and the user told so.
+    if (!m_session || !m_session->isOpen() || m_session->Close()) return;
+    // Any other failure to close was told by the session; nothing is left to try.
+    if (m_session->lines().state() == db::CursorState::Browse) return;
+    const double bill = m_session->billNumber();
+    m_session->CancelLine();
+    Messages::error(kLineLeftOutMessage
+                        .arg(m_session->estimateMode() ? QStringLiteral("estimate")
+                                                       : QStringLiteral("bill"))
+                        .arg(bill, 0, 'f', 0));
+    // A failure to write the totals now is told by the session.
+    m_session->Close();
+}
 
-void TBillingForm::FormSetup() {
+bool TBillingForm::FormSetup() {
     if (m_session && m_session->estimateMode() != EstimateMode) {
-        // A window set up in the other mode closes its bill and changes its files.
-        (void)BitBtnNewClick();
-        m_session.reset();
+        // A window set up in the other mode closes its bill and changes its files. A bill that
+        // cannot be closed (its refusal told) keeps the window in its mode, on that bill.
+        // The close is the present mode's: leaving an estimate offers to bill its done items.
+        const bool wanted = EstimateMode;
+        EstimateMode = m_session->estimateMode();
+        if (!BitBtnNewClick()) return false;
+        // An estimate whose done items were just billed left the window on the new bill, in
+        // the mode asked for: that bill stays open.
+        if (m_session->estimateMode() != wanted) {
+            EstimateMode = wanted;
+            m_session.reset();
+        }
     }
     if (!m_session) {
         m_session = std::make_unique<BillSession>(m_files, EstimateMode);
@@ -177,6 +201,7 @@ void TBillingForm::FormSetup() {
     OpenBillOnSetup = false;
     BillToOpen = 0;
     LineToOpen = 0;
+    return true;
 }
 
 void TBillingForm::applyColumns() {

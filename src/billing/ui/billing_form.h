@@ -36,6 +36,10 @@ inline const QString kDeleteLineQuestion = QStringLiteral("Delete the selected t
 inline const QString kDeleteBillQuestion = QStringLiteral("Delete entire bill?");
 inline const QString kBillEstimateQuestion =
     QStringLiteral("Bill completed items from estimate?");
+// The program ending with a refused line on the open bill: the rest is saved.
+inline const QString kLineLeftOutMessage = QStringLiteral(
+    "The program is closing. The line being entered on %1 %2 could not be saved and was left "
+    "out; the other lines are saved with their totals.");
 inline constexpr int kBillingWindowNumber = 91;
 inline constexpr int kBillingHelpContext = 9;
 inline constexpr int kEstimateHelpContext = 6;
@@ -64,7 +68,9 @@ public:
     // left alone.
     void SetListToRefresh(std::function<void()> refresh, QObject* owner);
 
-    void FormSetup();
+    // False when the window, set up in the other mode, could not close its open bill: it
+    // stays in its mode on that bill, the refusal told.
+    bool FormSetup();
     // Patient Billing from the menu, on a window in header entry: the header starts from
     // `patient` (the patient window in front) with the focus in the bill edit, or blank with
     // the focus in the patient edit, never from the patient billed last.
@@ -142,7 +148,9 @@ private:
     // The lines grid (billing_form_grid.cpp).
     bool settleLine();
     bool requireLines();
-    void reloadLines();
+    // The lines read again, the grid on the cursor's line in `column` (-1: the column current
+    // before).
+    void reloadLines(int column = -1);
     void showLine();
     void saveNotes();
     void spellNotes();

@@ -93,6 +93,7 @@ void TBillingForm::DeleteLine() {
     }
     reloadLines();
     WriteBalances();
+    // A bill left without lines closes; a refused close is told and leaves it open.
     if (const std::optional<bool> lines = m_session->hasLines(); lines && !*lines)
         (void)BitBtnNewClick();
 }
@@ -106,6 +107,7 @@ void TBillingForm::DeleteEntireBill() {
     DBGrid1->setEnabled(true);
     reloadLines();
     WriteBalances();
+    // A refused close is told and leaves the emptied bill open.
     if (deleted) (void)BitBtnNewClick();
 }
 

@@ -54,9 +54,11 @@ bool TBillingForm::requireLines() {
     return false;
 }
 
-void TBillingForm::reloadLines() {
-    const QModelIndex before = DBGrid1->currentIndex();
-    const int column = before.isValid() ? before.column() : 0;
+void TBillingForm::reloadLines(int column) {
+    if (column < 0) {
+        const QModelIndex before = DBGrid1->currentIndex();
+        column = before.isValid() ? before.column() : 0;
+    }
     m_model->reload();
     const int row = m_model->currentRow();
     if (row >= 0) {
@@ -147,6 +149,11 @@ bool TBillingForm::gridKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_Insert ||
         (event->key() == Qt::Key_Down && at.row() == m_model->rowCount() - 1 &&
          m_session->lines().state() == db::CursorState::Browse)) {
+        // A cell being typed in gives its text to the line first, and its editor never holds
+        // the focus as the grid is read again: the grid takes it back, which ends the editing.
+        if (const QWidget* focused = QApplication::focusWidget();
+            focused && DBGrid1->viewport()->isAncestorOf(focused))
+            DBGrid1->setFocus(Qt::OtherFocusReason);
         if (!settleLine()) return event->key() == Qt::Key_Insert;
         if (m_model->newLine()) {
             DBGrid1->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
@@ -228,7 +235,9 @@ void TBillingForm::lineChanged(const QModelIndex& now, const QModelIndex& before
         return;
     }
     m_session->CalcBalances();
-    reloadLines();
+    // The post's reload lost the grid's place: the cell chosen stays current, so the keys
+    // typed next go into it.
+    reloadLines(now.column());
     WriteBalances();
 }
 

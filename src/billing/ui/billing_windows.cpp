@@ -109,10 +109,11 @@ void InstallBillingWindows(TFileForm& files) {
         }
         if (!form) return;
         form->EstimateMode = estimate;
-        form->FormSetup();
+        const bool setUp = form->FormSetup();
         form->show();
         form->raise();
-        form->StartFromMenu(patient);
+        // A bill the window could not close stays in front, on the line its refusal named.
+        if (setUp) form->StartFromMenu(patient);
     };
     main->setCommandHandler(Command::TransactionEntry, [open] { open(false); });
     main->setCommandHandler(Command::Estimates, [open] { open(true); });

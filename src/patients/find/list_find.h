@@ -111,8 +111,8 @@ public:
     ReminderListSort sort() const { return m_sort; }
     db::Status setSort(ReminderListSort sort);
     // Patient: the nearest patient code. Client: the first reminder whose responsible party's
-    // code begins with the text, of any kind (guarantor, patient, self, in key order); when none
-    // does, the least code above the text of any kind, and no row past the last code.
+    // code begins with the text, of any kind (blank, guarantor, patient, self, in key order);
+    // when none does, the least code above the text of any kind, and no row past the last code.
     db::Status find(const QString& text);
 
 private:

@@ -7,6 +7,9 @@ namespace tolvenix {
 
 namespace {
 
+// The reminders' party kinds in the tag's order: blank, guarantor, patient, self.
+constexpr const char* kPartyKinds[] = {"", "G", "P", "S"};
+
 db::Status seekNearest(db::Cursor& cursor, const KeyBuilder& key) {
     if (key.key().empty()) return cursor.first();
     auto found = cursor.seek(key.indexKey(), db::SeekMode::Nearest);
@@ -72,8 +75,9 @@ db::Status ReminderListFind::find(const QString& text) {
         return seekNearest(m_reminders, key);
     }
     if (typed.empty()) return m_reminders.first();
-    // The tag's key begins with the party's kind, which the typed code does not give.
-    for (const char* kind : {"G", "P", "S"}) {
+    // The tag's key begins with the party's kind, which the typed code does not give. A blank
+    // kind is one of its own: the billing window's recalls name their patient without one.
+    for (const char* kind : kPartyKinds) {
         KeyBuilder key;
         key.code(kind, 1).text(typed);
         auto found = m_reminders.seek(key.indexKey(), db::SeekMode::Partial);
@@ -85,7 +89,7 @@ db::Status ReminderListFind::find(const QString& text) {
     // cursor past its end, so text past every code chooses nothing.
     uint32_t nearestRow = 0;
     std::string nearestCode;
-    for (const char* kind : {"G", "P", "S"}) {
+    for (const char* kind : kPartyKinds) {
         KeyBuilder key;
         key.code(kind, 1).text(typed);
         if (db::Status s = seekNearest(m_reminders, key); !s) return s;

@@ -111,17 +111,23 @@ TEST(SamplePractice, WritesTheSamePracticeEveryTimeWithTotalsThatMatchTheLines) 
         ++patientRows;
     }
     EXPECT_EQ(patientRows, 30);
-    // Reminders name the responsible party as their patient does, so a rebuild finds nothing
-    // to repair in them.
+    // Reminders name the responsible party as their patient does, but for one written as a
+    // bill's recall is: its patient as the party, without a kind.
     std::map<std::string, std::string> parties;
     for (auto p = openTable(first.path(), TableNo::Patient); !p->eof(); (void)p->next())
         parties[p->asString("CODE")] = p->asString("CLIENTTYPE") + ":" + p->asString("CLIENT");
     int reminders = 0;
-    for (auto r = openTable(first.path(), TableNo::Recall); !r->eof(); (void)r->next(), ++reminders)
-        EXPECT_EQ(r->asString("CLIENTTYPE") + ":" + r->asString("CLIENT"),
-                  parties[r->asString("PATIENT")])
-            << r->asString("PATIENT");
+    int billRecalls = 0;
+    for (auto r = openTable(first.path(), TableNo::Recall); !r->eof(); (void)r->next(), ++reminders) {
+        const std::string patient = r->asString("PATIENT");
+        const std::string party = r->asString("CLIENTTYPE") + ":" + r->asString("CLIENT");
+        if (party == ":" + patient && parties[patient].rfind("P:", 0) == 0)
+            ++billRecalls;
+        else
+            EXPECT_EQ(party, parties[patient]) << patient;
+    }
     EXPECT_GT(reminders, 0);
+    EXPECT_EQ(billRecalls, 1);
     for (auto c = openTable(first.path(), TableNo::Contact); !c->eof(); (void)c->next()) {
         if (c->asString("TYPE") != "G") continue;
         const std::string code = c->asString("CODE");

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -246,6 +247,59 @@ TEST(ExitQuestion, ExitClosesBackupRunsTheBackupCancelAndCloseBoxKeepItOpen) {
     EXPECT_TRUE(s.closeAnswering([](TExitForm* f) { f->BitBtnExit()->click(); }));
     EXPECT_EQ(s.main->exitForm()->ResultCode(), 13);
     EXPECT_EQ(s.backups, 1);
+}
+
+namespace {
+
+// A child window whose close can be refused, as a window refuses with unsaved work it cannot
+// save.
+class RefusingChild : public TChildForm {
+public:
+    explicit RefusingChild(QMdiArea* area) : TChildForm(Lifetime::Kept) {
+        setWidget(new QWidget);
+        area->addSubWindow(this);
+        resize(300, 200);
+        show();
+    }
+    bool refuse = false;
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        if (refuse)
+            event->ignore();
+        else
+            TChildForm::closeEvent(event);
+    }
+};
+
+}  // namespace
+
+// Exit closes every open window first, as its own close does; a window that refuses keeps the
+// program running. Cancel closes none.
+TEST(ExitQuestion, ExitClosesTheOpenWindowsFirstAndARefusalKeepsTheProgram) {
+    Session s;
+    s.main->resize(800, 600);
+    s.main->show();
+    auto* keeping = new RefusingChild(s.main->mdiArea());
+    auto* done = new RefusingChild(s.main->mdiArea());
+    ASSERT_TRUE(s.main->anyChildFormOpen());
+
+    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->BitBtnCancel()->click(); }));
+    EXPECT_EQ(keeping->closes + done->closes, 0);
+
+    keeping->refuse = true;
+    EXPECT_FALSE(s.closeAnswering([](TExitForm* f) { f->BitBtnExit()->click(); }));
+    EXPECT_EQ(keeping->closes, 1);
+    EXPECT_EQ(done->closes, 1);
+    EXPECT_TRUE(s.main->isVisible());
+    EXPECT_TRUE(keeping->isVisible());
+
+    keeping->refuse = false;
+    EXPECT_TRUE(s.closeAnswering([](TExitForm* f) { f->BitBtnExit()->click(); }));
+    EXPECT_EQ(keeping->closes, 2);
+    EXPECT_EQ(done->closes, 1) << "a window already closed is not closed again";
 }
 
 // Before the backup window exists the exit dialog offers no backup (a user could take the

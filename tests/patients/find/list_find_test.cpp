@@ -181,6 +181,8 @@ TEST_F(ListFind, EmployeeAndReminderLists) {
     add(TableNo::Recall, {{"PATIENT", "1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "1"}});
     add(TableNo::Recall, {{"PATIENT", "10"}, {"CLIENTTYPE", "G"}, {"CLIENT", "GUAR"}});
     add(TableNo::Recall, {{"PATIENT", "20"}, {"CLIENTTYPE", "P"}, {"CLIENT", "HEAD"}});
+    // A bill's recall: its patient as the party, no kind.
+    add(TableNo::Recall, {{"PATIENT", "FR2"}, {"CLIENTTYPE", ""}, {"CLIENT", "FR2"}});
     db::Cursor& reminders = shared(TableNo::Recall);
     ReminderListFind find(reminders);
     ASSERT_TRUE(find.setSort(ReminderListSort::Patient).ok());
@@ -188,7 +190,8 @@ TEST_F(ListFind, EmployeeAndReminderLists) {
     EXPECT_EQ(reminders.asString("PATIENT"), "10");
     ASSERT_TRUE(find.setSort(ReminderListSort::Client).ok());
     for (auto [typed, patient] :
-         {std::pair{"he", "20"}, std::pair{"1", "1"}, std::pair{"gu", "10"}}) {
+         {std::pair{"he", "20"}, std::pair{"1", "1"}, std::pair{"gu", "10"},
+          std::pair{"fr2", "FR2"}, std::pair{"f", "FR2"}, std::pair{"fz", "10"}}) {
         ASSERT_TRUE(find.find(typed).ok());
         EXPECT_EQ(reminders.asString("PATIENT"), patient) << typed;
     }

@@ -266,13 +266,20 @@ TEST_F(ListWindows, EmployeePickerGivesTheChosenCode) {
 TEST_F(ListWindows, ReminderListFindsTheClientWhateverItsKind) {
     add(TableNo::Recall, {{"CLIENTTYPE", "G"}, {"CLIENT", "G1"}, {"PATIENT", "CAR01"}});
     add(TableNo::Recall, {{"CLIENTTYPE", "S"}, {"CLIENT", "BAK01"}, {"PATIENT", "BAK01"}});
-    ui::TRecallList list(files);
-    list.show();
-    list.sortBox()->setCurrentIndex(int(ReminderListSort::Client));
-    type(list, "BAK");
-    EXPECT_EQ(shared(TableNo::Recall).asString("PATIENT"), "BAK01");
-    QTest::keyClick(list.findEdit(), Qt::Key_Return);
-    EXPECT_EQ(list.ResultCode(), ui::ResultDialog::kAccept);
+    add(TableNo::Recall, {{"CLIENTTYPE", "S"}, {"CLIENT", "GARCI00001"}, {"PATIENT", "GARCI00001"}});
+    // A bill's recall names its patient as the party, without a kind.
+    add(TableNo::Recall, {{"CLIENTTYPE", ""}, {"CLIENT", "FRONT00002"}, {"PATIENT", "FRONT00002"}});
+    for (const char* typed : {"BAK", "FRONT00002"}) {
+        ui::TRecallList list(files);
+        list.show();
+        list.sortBox()->setCurrentIndex(int(ReminderListSort::Client));
+        type(list, typed);
+        EXPECT_TRUE(QString::fromStdString(shared(TableNo::Recall).asString("PATIENT"))
+                        .startsWith(typed))
+            << typed;
+        QTest::keyClick(list.findEdit(), Qt::Key_Return);
+        EXPECT_EQ(list.ResultCode(), ui::ResultDialog::kAccept) << typed;
+    }
 }
 
 }  // namespace

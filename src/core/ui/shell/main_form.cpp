@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/window_closing.h"
 #include "core/ui/shell/about_form.h"
 #include "core/ui/shell/app_message_hook.h"
 #include "core/ui/shell/child_layout.h"
@@ -333,6 +335,20 @@ bool TMainForm::maintenanceGuard(Command command) {
     return false;
 }
 
+bool TMainForm::closeChildForms() {
+    CloseRequest request;
+    // A window already closed (a kept one is only hidden) has saved what it held.
+    QList<QPointer<QMdiSubWindow>> open;
+    for (QMdiSubWindow* child : m_mdiArea->subWindowList())
+        if (IsChildFormOpen(child)) open.append(child);
+    for (const QPointer<QMdiSubWindow>& child : open)
+        if (child) child->close();
+    if (!anyChildFormOpen()) return true;
+    // The closes put off under a modal window are dropped with the exit.
+    request.giveUp();
+    return false;
+}
+
 bool TMainForm::anyChildFormOpen() const {
     for (QMdiSubWindow* child : m_mdiArea->subWindowList()) {
         if (IsChildFormOpen(child)) return true;
@@ -428,6 +444,13 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     m_exitForm->exec();
     switch (m_exitForm->ResultCode()) {
         case TExitForm::kExit:
+            // Every window closes as its own close does, so that what it holds is saved (an
+            // open bill writes its totals); one that refuses, its refusal told, keeps the
+            // program running.
+            if (!closeChildForms()) {
+                event->ignore();
+                return;
+            }
             event->accept();
             return;
         case TExitForm::kBackup:

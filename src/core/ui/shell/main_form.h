@@ -129,6 +129,8 @@ private:
     void showAbout();
     void logOff();
     bool maintenanceGuard(Command command);
+    // Closes every child window as its own close does; false when one stays open.
+    bool closeChildForms();
 
     MainFormSeams m_seams;
     WindowFactory m_factory;
