@@ -2,6 +2,7 @@
 // (rebuild) or the live records as they are (pack).
 #include <QFile>
 
+#include "core/data/engine_failure.h"
 #include "core/maintenance/maintenance_record_copy.h"
 #include "core/maintenance/maintenance_repairs.h"
 #include "core/maintenance/maintenance_run.h"
@@ -40,7 +41,9 @@ QList<int> MaintenanceRun::openHelperTables(int table) {
     QList<int> opened;
     for (int helper : helperTables(table)) {
         if (m_tables.isOpen(helper)) continue;
-        if (m_tables.open(helper, {}).ok()) opened << helper;
+        // The copy goes on without it (the rules that read it find nothing); the user is told.
+        if (ReportFailure(m_tables.open(helper, {}))) continue;
+        opened << helper;
     }
     return opened;
 }
@@ -119,7 +122,13 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
                         MessageButtons::Ok,
                         {}});
     }
-    const int held = (*old)->recordCount().ok() ? int(*(*old)->recordCount()) : 0;
+    const auto heldCount = (*old)->recordCount();
+    if (!heldCount.ok()) {
+        old->reset();
+        return undo(InTableFileNames(QString::fromStdString(heldCount.status().message()),
+                                     work + ".dbf", path));
+    }
+    const int held = int(*heldCount);
     // Fewer rows than the header counts: a file cut short, or, past anything a table can hold,
     // a damaged count.
     const bool cutShort = uint64_t(held) < declared;
