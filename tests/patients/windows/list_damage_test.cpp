@@ -675,6 +675,11 @@ TEST_F(ListDamage, AListScrolledOverADamagedPagePromptsOnceAnActionAndDoesNotEnd
         EXPECT_EQ(messages.lastText(), DataCorruptionMessage(TableNo::Patient));
         EXPECT_FALSE(window.model()->atEnd()) << "the rows past the damage are not shown as none";
         EXPECT_LT(window.model()->rowCount(), kPatients);
+        // The open edge is read again only when the user scrolls to it, never by itself.
+        const qint64 read = window.model()->rowsRead();
+        for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+        EXPECT_EQ(window.model()->rowsRead(), read);
+        EXPECT_EQ(messages.shown().size(), 1);
 
         // The last name is still there to be reached.
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
