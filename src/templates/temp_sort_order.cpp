@@ -166,12 +166,13 @@ db::Result<uint32_t> TempSortOrder::recordAt(uint32_t row) {
     return uint32_t(c.asNumber(1));
 }
 
-uint32_t TempSortOrder::rowOf(uint32_t recno, const uint8_t* record) {
+db::Result<uint32_t> TempSortOrder::rowOf(uint32_t recno, const uint8_t* record) {
     if (m_row != 0) {
         auto at = recordAt(m_row);
-        if (at && *at == recno) return m_row;
+        if (!at) return at;
+        if (*at == recno) return m_row;
     }
-    if (!record) return 0;
+    if (!record) return 0u;
     std::vector<uint8_t> wanted(std::max<size_t>(m_key.keyLength(), 1) + 4);
     m_key.evaluateKey(record, wanted.data());
     PutEntryRecord(wanted.data() + m_keyLength, recno);
@@ -182,7 +183,7 @@ uint32_t TempSortOrder::rowOf(uint32_t recno, const uint8_t* record) {
     while (low <= high) {
         const uint32_t mid = low + (high - low) / 2;
         auto at = recordAt(mid);
-        if (!at || *at == 0) return 0;
+        if (!at || *at == 0) return at;
         std::memcpy(have.data(), m_sorted->recordBytes() + keyOffset, m_keyLength);
         PutEntryRecord(have.data() + m_keyLength, *at);
         const int cmp = std::memcmp(have.data(), wanted.data(), m_keyLength + 4);
@@ -190,7 +191,7 @@ uint32_t TempSortOrder::rowOf(uint32_t recno, const uint8_t* record) {
         if (cmp < 0) low = mid + 1;
         else high = mid - 1;
     }
-    return 0;
+    return 0u;
 }
 
 db::Result<uint32_t> TempSortOrder::first() {
@@ -202,7 +203,10 @@ db::Result<uint32_t> TempSortOrder::last() {
 }
 
 db::Result<uint32_t> TempSortOrder::step(uint32_t recno, const uint8_t* record, int by) {
-    const uint32_t row = rowOf(recno, record);
+    // A row that could not be read is the step's failure, never the order's end.
+    const auto found = rowOf(recno, record);
+    if (!found) return found;
+    const uint32_t row = *found;
     if (row == 0) return 0u;
     if (by < 0 && row == 1) return 0u;
     return recordAt(uint32_t(int64_t(row) + by));
@@ -217,7 +221,10 @@ db::Result<uint32_t> TempSortOrder::prior(uint32_t recno, const uint8_t* record)
 }
 
 bool TempSortOrder::contains(uint32_t recno, const uint8_t* record) {
-    return rowOf(recno, record) != 0;
+    // The order's question has no room for a failure: a row that cannot be read counts as not
+    // held (the order's steps answer the failure).
+    const auto row = rowOf(recno, record);
+    return row.ok() && *row != 0;
 }
 
 }  // namespace tolvenix

@@ -52,8 +52,9 @@ private:
     explicit TempSortOrder(db::Expression key) : m_key(std::move(key)) {}
     // The record number in sort row `row` (from 1); 0 outside the rows.
     db::Result<uint32_t> recordAt(uint32_t row);
-    // The sort row of a record, found by its key; 0 when the order does not hold it.
-    uint32_t rowOf(uint32_t recno, const uint8_t* record);
+    // The sort row of a record, found by its key; 0 when the order does not hold it, the
+    // failure when a row of the order could not be read.
+    db::Result<uint32_t> rowOf(uint32_t recno, const uint8_t* record);
     db::Result<uint32_t> step(uint32_t recno, const uint8_t* record, int by);
 
     db::Expression m_key;

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -189,6 +190,39 @@ TEST_F(ColumnReportTest, TheSortOrderIsTheSameWhetherSortedInOneRunOrMergedFromM
         EXPECT_EQ(codesOf(60, tag), expected);  // runs of a few keys
     }
     EXPECT_TRUE(dataFiles("TMPIDX*").isEmpty());
+}
+
+// The sort's work table cut short under a walk: a step that must find its row of the order
+// again by key (a search for a record the order does not hold moved the order's place) and
+// cannot read that row fails the walk, never ends it.
+TEST_F(ColumnReportTest, ASortRowThatCannotBeReadFailsTheStepNotTheOrder) {
+    const std::string file = QFile::encodeName(path("KEYS.dbf")).toStdString();
+    ASSERT_TRUE(db::createTable(file, *db::parseFieldList("CITY,Char,20;")));
+    constexpr int kRows = 10000;
+    {
+        auto c = db::Cursor::open(file, db::AccessMode::Exclusive);
+        ASSERT_TRUE(c.ok());
+        for (int i = 1; i <= kRows; ++i) {
+            ASSERT_TRUE((*c)->append());
+            ASSERT_TRUE((*c)->setString("CITY", QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')).toStdString()));
+            ASSERT_TRUE((*c)->post());
+        }
+    }
+    auto source = db::Cursor::open(file, db::AccessMode::Shared);
+    ASSERT_TRUE(source.ok());
+    db::Cursor& c = **source;
+    // Record 1 is left out of the order.
+    auto order = TempSortOrder::build(c, "CITY", m_dir.path(), [&c] { return c.recordNumber() != 1; });
+    ASSERT_TRUE(order.ok()) << order.status().message();
+    const QString sortFile = path((*order)->baseName() + ".dbf");
+    ASSERT_TRUE(c.setOrder(std::move(*order)));
+    ASSERT_TRUE(c.last());
+    ASSERT_EQ(c.recordNumber(), uint32_t(kRows));
+    EXPECT_EQ(c.goTo(1).kind(), db::ErrorKind::NotFound);
+    ASSERT_TRUE(QFile(sortFile).resize(4096));
+
+    const db::Status stepped = c.prior();
+    EXPECT_FALSE(stepped.ok()) << "the walk took the unreadable row for the order's start";
 }
 
 TEST_F(ColumnReportTest, EqualKeysKeepFileOrderWhetherTheRunsStayInMemoryOrAreMerged) {

@@ -10,7 +10,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
+#include "core/cdx_pages.h"
 #include "core/ui/kit/data_source.h"
 #include "report_practice.h"
 #include "templates/report_definition.h"
@@ -309,6 +311,43 @@ TEST_F(DefinitionWindowsTest, ColumnEditorAddsDeletesAndMovesColumns) {
     EXPECT_EQ(columnsOf("ABLE"), "1:CITY 2:CODE 4:");
     EXPECT_EQ(editor.LabelColumn->text(), "2");
     editor.OKClick();
+}
+
+// The columns of the definition lie on a damaged page of their index: the failure is told, and
+// the editor offers none of them to edit, nor a new one (it would be numbered beside columns it
+// could not read). The rows stay as they were.
+TEST_F(DefinitionWindowsTest, ColumnEditorOverUnreadableColumnsOffersNothingToEdit) {
+    // Columns enough that their keys fill leaves below the tag's root.
+    constexpr int kColumns = 400;
+    uint32_t late = 0;
+    {
+        auto c = db::Cursor::open(practice.path(TableNo::ReportColumn), db::AccessMode::Shared);
+        ASSERT_TRUE(c.ok());
+        for (int n = 1; n <= kColumns; ++n) {
+            ASSERT_TRUE(addRow(**c, {{"CODE", "ABLE"}, {"COLUMN", QString::number(n)},
+                                     {"FILE", "Patient"}, {"FIELD", "CODE"}}));
+            if (n == kColumns * 3 / 4) late = (*c)->recordNumber();
+        }
+    }
+    practice.files.closeAll();
+    DamageLeafHolding(practice.path(TableNo::ReportColumn), "CODE", late);
+    practice.open();
+    standOn("ABLE");
+
+    TCustomReportForm editor(practice.files);
+    editor.FormSetup();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].kind, MessageKind::Error);
+    EXPECT_EQ(editor.GridColumns->rowCount(), 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{editor.BitBtnAddColumn, editor.BitBtnDeleteColumn,
+                                                      editor.ButtonColumnUp, editor.ButtonColumnDown})
+        EXPECT_FALSE(w->isEnabled()) << w->accessibleName().toStdString();
+    EXPECT_FALSE(editor.ColumnSource()->isEnabled());
+    editor.CancelClick();
+
+    auto c = db::Cursor::open(practice.path(TableNo::ReportColumn), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(rowCount(**c), kColumns);
 }
 
 // A heading or title longer than its field is refused as it is typed, not cut when stored.

@@ -39,9 +39,10 @@ private:
     Outcome reindexTable(int table);
     Outcome copyTable(int table, bool damaged, int rowCount);
     // The copy of each old record into the new table; false when the old data could not be
-    // read to its end.
-    bool copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged, int rowCount);
-    bool copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
+    // read to its end. `lastRead` is the record number of the last row read.
+    bool copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged, int rowCount,
+                     uint32_t* lastRead);
+    void copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
                        db::Cursor& old, db::Cursor& fresh, bool* reported);
     // Builds every tag of a new table from its rows.
     db::Status reindexNewTable(const QString& path);

@@ -2,6 +2,7 @@
 // (rebuild) or the live records as they are (pack).
 #include <QFile>
 
+#include "core/data/engine_failure.h"
 #include "core/maintenance/maintenance_record_copy.h"
 #include "core/maintenance/maintenance_repairs.h"
 #include "core/maintenance/maintenance_run.h"
@@ -40,7 +41,9 @@ QList<int> MaintenanceRun::openHelperTables(int table) {
     QList<int> opened;
     for (int helper : helperTables(table)) {
         if (m_tables.isOpen(helper)) continue;
-        if (m_tables.open(helper, {}).ok()) opened << helper;
+        // The copy goes on without it (the rules that read it find nothing); the user is told.
+        if (ReportFailure(m_tables.open(helper, {}))) continue;
+        opened << helper;
     }
     return opened;
 }
@@ -86,18 +89,21 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         Messages::statusError(s);
         return Outcome::Failed;
     }
-    if (db::Status s = WorkFiles::RenameSet(base, work, fs); !s) {
-        (void)WorkFiles::UndoReplacement(work, path, fs);
-        Messages::error(MaintenanceText::RenameFailedMessage(WorkFiles::FileNameOf(path),
-                                                             QString::fromStdString(s.message())));
+    // The old data goes back where it was; when that fails too, the user is told (the marker
+    // left behind makes the next opening put it back).
+    const auto putBack = [&](const QString& message) {
+        const db::Status back = WorkFiles::UndoReplacement(work, path, fs);
+        Messages::error(message);
+        if (!back) Messages::statusError(back);
         return Outcome::Failed;
-    }
+    };
+    if (db::Status s = WorkFiles::RenameSet(base, work, fs); !s)
+        return putBack(MaintenanceText::RenameFailedMessage(WorkFiles::FileNameOf(path),
+                                                            QString::fromStdString(s.message())));
     // Without a complete new table the old data goes back where it was.
     const auto undo = [&](const QString& message) {
         m_tables.close(table);
-        (void)WorkFiles::UndoReplacement(work, path, fs);
-        Messages::error(message);
-        return Outcome::Failed;
+        return putBack(message);
     };
     if (db::Status s = m_tables.createTableAndIndexes(table); !s)
         return undo(QString::fromStdString(s.message()));
@@ -116,7 +122,13 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
                         MessageButtons::Ok,
                         {}});
     }
-    const int held = (*old)->recordCount().ok() ? int(*(*old)->recordCount()) : 0;
+    const auto heldCount = (*old)->recordCount();
+    if (!heldCount.ok()) {
+        old->reset();
+        return undo(InTableFileNames(QString::fromStdString(heldCount.status().message()),
+                                     work + ".dbf", path));
+    }
+    const int held = int(*heldCount);
     // Fewer rows than the header counts: a file cut short, or, past anything a table can hold,
     // a damaged count.
     const bool cutShort = uint64_t(held) < declared;
@@ -124,6 +136,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         cutShort && uint64_t(declared) * (*old)->table().recordLength() > 0x7FFFFFFFu;
     if (rowCount == 0) rowCount = countDamaged ? held : int(declared);
     bool complete = false;
+    uint32_t lastRead = 0;
     m_writeFailure = {};
     if (rebuild) {
         // As for a pack, the rows go in large blocks and the tags are built at the end: the
@@ -138,7 +151,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         // makes the bills they name): adding each one as it is copied would do it twice.
         if (table == TableNo::Tran && m_hooks.resetBalances) fresh.setBeforePost({});
         db::Status bulk = fresh.table().beginBulkAppend();
-        complete = copyRecords(table, **old, fresh, damaged, rowCount) && !cutShort;
+        complete = copyRecords(table, **old, fresh, damaged, rowCount, &lastRead) && !cutShort;
         if (bulk) bulk = fresh.table().endBulkAppend();
         for (int helper : helpers) m_tables.close(helper);
         m_tables.close(table);
@@ -154,13 +167,14 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
             return undo(QString::fromStdString(fresh.status().message()));
         }
         db::Status bulk = (*fresh)->table().beginBulkAppend();
-        complete = copyRecords(table, **old, **fresh, damaged, rowCount) && !cutShort;
+        complete = copyRecords(table, **old, **fresh, damaged, rowCount, &lastRead) && !cutShort;
         if (bulk) bulk = (*fresh)->table().endBulkAppend();
         fresh->reset();
         if (bulk && m_writeFailure.ok()) bulk = reindexNewTable(path);
         if (!bulk && m_writeFailure.ok()) m_writeFailure = bulk;
     }
-    const int stoppedAt = cutShort ? held + 1 : int((*old)->recordNumber()) + 1;
+    // A cursor whose read failed stands on no row: the copy stopped after the last row read.
+    const int stoppedAt = cutShort ? held + 1 : int(lastRead) + 1;
     old->reset();
     m_tables.close(table);
     if (!m_writeFailure.ok()) {
@@ -175,14 +189,18 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
 
     if (!complete) {
         // The rows after the unreadable one exist only in the old data: keep it aside.
+        // Finishing deletes what is left under the work name, so a set that could not move
+        // aside stays where it is.
         auto kept = WorkFiles::MoveAside(work, QStringLiteral(".OLD"), fs);
-        (void)WorkFiles::FinishReplacement(work, fs);
+        const db::Status finished =
+            kept.ok() ? WorkFiles::FinishReplacement(work, fs) : kept.status();
         const QString keptBase = kept.ok() ? *kept : work;
         Messages::error(
             countDamaged
                 ? MaintenanceText::CountDamagedMessage(WorkFiles::FileNameOf(path), held, keptBase)
                 : MaintenanceText::CopyStoppedMessage(WorkFiles::FileNameOf(path), stoppedAt,
                                                       int(declared), keptBase));
+        if (!finished) Messages::statusError(finished);
         return Outcome::Done;
     }
     if (db::Status s = WorkFiles::FinishReplacement(work, fs); !s)
@@ -199,7 +217,7 @@ db::Status MaintenanceRun::reindexNewTable(const QString& path) {
 }
 
 bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, bool damaged,
-                                 int rowCount) {
+                                 int rowCount, uint32_t* lastRead) {
     const bool barShown = m_barVisible && !damaged;
     bool reported = damaged;
     int counter = 0;
@@ -225,14 +243,15 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
                 m_progress.setProgressText(QStringLiteral("%1 ").arg(counter));
             }
         }
-        (void)copyOneRecord(plan, repairs, table, old, fresh, &reported);
+        *lastRead = old.recordNumber();
+        copyOneRecord(plan, repairs, table, old, fresh, &reported);
         if (!m_writeFailure.ok()) return false;
         moved = old.next();
     }
     return moved.ok();
 }
 
-bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
+void MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
                                    db::Cursor& old, db::Cursor& fresh, bool* reported) {
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
     // A row the new table cannot take for want of space or a failed write stops the copy; a row
@@ -242,22 +261,24 @@ bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& re
         m_writeFailure = s;
         return true;
     };
+    // A new row that cannot even be begun stops the copy whatever the cause: no later row
+    // would go in either.
     if (db::Status s = fresh.append(); !s) {
-        writeFailed(s);
-        return false;
+        m_writeFailure = s;
+        return;
     }
     FieldCopyFailure failure;
     bool ok = plan.copy(old, fresh, &failure);
     if (ok && rebuild && !repairs.repair(fresh)) {
         fresh.cancel();
-        return false;
+        return;
     }
     if (ok) {
         const db::Status posted = fresh.post();
-        if (posted.ok()) return true;
+        if (posted.ok()) return;
         if (writeFailed(posted)) {
             fresh.cancel();
-            return false;
+            return;
         }
         failure.field.clear();
         ok = false;
@@ -271,7 +292,6 @@ bool MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& re
                         MessageButtons::Ok,
                         {}});
     }
-    return false;
 }
 
 }  // namespace tolvenix

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QVariant>
 #include <utility>
 
 namespace tolvenix {
@@ -16,10 +17,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // A press the program sends itself (a key handed on to another control) is part of the
-        // action that made it; a press that climbs to the parents is seen once.
-        if (!m_then || !event->spontaneous() || !startsAction(event->type()))
-            return QObject::eventFilter(watched, event);
+        if (!m_then || !startsAction(watched, event)) return QObject::eventFilter(watched, event);
         QCoreApplication::instance()->removeEventFilter(this);
         std::exchange(m_then, nullptr)();
         deleteLater();
@@ -27,9 +25,19 @@ protected:
     }
 
 private:
-    static bool startsAction(QEvent::Type type) {
-        return type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
-               type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+    static bool startsAction(QObject* watched, QEvent* event) {
+        // A press the program sends itself (a key handed on to another control) is part of the
+        // action that made it; a press that climbs to the parents is seen once.
+        if (event->spontaneous()) {
+            const QEvent::Type type = event->type();
+            return type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+                   type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+        }
+        // A button pressed through the accessibility interface (a screen reader, switch or
+        // voice control) is held down and clicks on a timer of its own; a click the program
+        // makes never waits for one. Looked at by name: this layer has no widgets.
+        return event->type() == QEvent::Timer && watched->inherits("QAbstractButton") &&
+               watched->property("down").toBool();
     }
 
     std::function<void()> m_then;

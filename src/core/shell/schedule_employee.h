@@ -14,7 +14,9 @@ inline constexpr char kNoScheduledEmployeeMessage[] =
 
 // The employee the appointment book opens on: the default provider when that employee is
 // marked for the book (SCHEDULE), else the first marked employee by code; nullopt when no
-// visible employee is marked.
-std::optional<QString> ScheduleEmployee(db::Cursor& employees, const QString& defaultProvider);
+// visible employee is marked. A failed read of the employees is the answer, never the end of
+// them.
+db::Result<std::optional<QString>> ScheduleEmployee(db::Cursor& employees,
+                                                    const QString& defaultProvider);
 
 }  // namespace tolvenix

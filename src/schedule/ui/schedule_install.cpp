@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/security/practice_clearance.h"
 #include "core/security/session.h"
@@ -135,12 +136,13 @@ void OpenAppointmentBook(TMainForm& main, TFileForm& files) {
     auto* book = qobject_cast<TScheduleForm*>(main.EnsureForm(TScheduleForm::FormNumber));
     if (!book || !files.Employee) return;
     const auto employee = ScheduleEmployee(*files.Employee, DefaultProvider());
-    if (!employee) {
+    if (ReportFailure(employee)) return;
+    if (!*employee) {
         Messages::error(QString::fromLatin1(kNoScheduledEmployeeMessage));
         return;
     }
     book->SaveData();
-    book->book().employee = *employee;
+    book->book().employee = **employee;
     book->book().date = DateToYmd(BookToday());
     book->FormSetup();
     book->show();

@@ -349,6 +349,49 @@ QStringList recallsWithNotes(TestPractice& practice) {
     return out;
 }
 
+// The old data cut short under the copy once it has begun: the read that fails ends the copy,
+// and the message names the record after the last one copied (the cursor whose read failed
+// stands on no row), with every row before it kept.
+TEST(RebuildDamage, AReadThatFailsInTheMiddleSaysWhereTheCopyStopped) {
+    constexpr int kRows = 3000;
+    TestPractice practice;
+    practice.createAll();
+    {
+        auto recalls = db::Cursor::open(practice.tableFile(TableNo::Recall).toStdString(),
+                                        db::AccessMode::Exclusive);
+        ASSERT_TRUE(recalls.ok());
+        for (int i = 1; i <= kRows; ++i) {
+            ASSERT_TRUE((*recalls)->append().ok());
+            ASSERT_TRUE((*recalls)->setString("DESC", "Recall " + std::to_string(i)).ok());
+            ASSERT_TRUE((*recalls)->post().ok());
+        }
+    }
+    practice.openAll();
+    // Cuts the old data after its header at the copy's first progress, when the first rows
+    // are already read.
+    struct CuttingProgress : MaintenanceProgress {
+        QString oldData;
+        bool cut = false;
+        void pump() override {
+            if (cut || !QFile::exists(oldData)) return;
+            cut = true;
+            EXPECT_TRUE(QFile(oldData).resize(4096));
+        }
+    } progress;
+    progress.oldData = practice.path("DATAREBUILD.dbf");
+
+    ScriptedMessages messages;
+    MaintenanceRun run(practice, progress);
+    EXPECT_TRUE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Recall)));
+    ASSERT_TRUE(progress.cut);
+    const int copied = int(practice.rows(TableNo::Recall).size());
+    EXPECT_GT(copied, 0);
+    EXPECT_LT(copied, kRows);
+    EXPECT_EQ(messages.lastText(),
+              MaintenanceText::CopyStoppedMessage("DATA17.dbf", copied + 1, kRows,
+                                                  practice.path("DATAREBUILD.OLD")));
+}
+
 // A damaged header or memo file is repaired keeping every row the file holds: the layout comes
 // from the field list, unreadable memos become blank, and a message names the table and says
 // what was set right. DESC is the first field of the reminders (40 long), NOTES a memo.

@@ -107,7 +107,12 @@ TEST(TaskReminders, DueRemindersOfOneEmployeeInReminderOrder) {
 TEST(ScheduleEmployee, TheDefaultProviderWhenMarkedElseTheFirstMarkedElseNone) {
     LogonPractice practice;
     auto employees = practice.open(TableNo::Employee);
-    EXPECT_EQ(ScheduleEmployee(*employees, "DOC"), std::nullopt);
+    const auto chosen = [&](const QString& provider) {
+        const auto answer = ScheduleEmployee(*employees, provider);
+        EXPECT_TRUE(answer.ok()) << answer.status().message();
+        return answer.ok() ? *answer : std::optional<QString>(QStringLiteral("(failed)"));
+    };
+    EXPECT_EQ(chosen("DOC"), std::nullopt);
 
     const auto scheduled = [](bool on) {
         return [on](db::Cursor& c) { ASSERT_TRUE(c.setBool("SCHEDULE", on).ok()); };
@@ -115,9 +120,29 @@ TEST(ScheduleEmployee, TheDefaultProviderWhenMarkedElseTheFirstMarkedElseNone) {
     practice.addEmployee("ZED", LogonPractice::admin({}), scheduled(true));
     practice.addEmployee("DOC", LogonPractice::admin({}), scheduled(false));
     practice.addEmployee("BEN", LogonPractice::admin({}), scheduled(true));
-    EXPECT_EQ(ScheduleEmployee(*employees, "ZED"), "ZED");
-    EXPECT_EQ(ScheduleEmployee(*employees, "DOC"), "BEN");
-    EXPECT_EQ(ScheduleEmployee(*employees, ""), "BEN");
+    EXPECT_EQ(chosen("ZED"), "ZED");
+    EXPECT_EQ(chosen("DOC"), "BEN");
+    EXPECT_EQ(chosen(""), "BEN");
+}
+
+// The walk by code meets a damaged page of the EMPLOYEE tag before it reaches the default
+// provider: the failure is the answer, not the marked employees read before it.
+TEST(ScheduleEmployee, AFailedReadIsTheAnswerNotTheEndOfTheEmployees) {
+    LogonPractice practice;
+    for (int i = 0; i < 150; ++i)
+        practice.addEmployee(QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0')),
+                             LogonPractice::admin({}),
+                             [](db::Cursor& c) { ASSERT_TRUE(c.setBool("SCHEDULE", true).ok()); });
+    practice.addEmployee("DOC", LogonPractice::admin({}),
+                         [](db::Cursor& c) { ASSERT_TRUE(c.setBool("SCHEDULE", true).ok()); });
+    const uint32_t doc = practice.employeeRow("DOC")->recordNumber();
+    test::DamageLeafHolding(practice.path(TableNo::Employee), "EMPLOYEE", doc);
+
+    auto employees = practice.open(TableNo::Employee);
+    ASSERT_TRUE(employees->setIndex("EMPLOYEE").ok());
+    const auto answer = ScheduleEmployee(*employees, "DOC");
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.status().kind(), db::ErrorKind::IndexCorrupt);
 }
 
 }  // namespace

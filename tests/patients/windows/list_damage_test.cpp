@@ -14,8 +14,10 @@
 #include <functional>
 #include <random>
 
+#include "core/accessible_actions.h"
 #include "core/cdx_pages.h"
 #include "core/data/damage_repair.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -322,6 +324,46 @@ TEST_F(ListDamage, ARefusedRepairIsOfferedAgainAtTheNextFind) {
     }
 }
 
+// After a refused repair, a button pressed through its accessibility interface (as a screen
+// reader, switch or voice control presses it) is the user's next action: the damage it meets
+// prompts again, as a mouse click does. A click the program makes itself is no action.
+TEST_F(ListDamage, AnAccessiblePressIsTheNextAction) {
+    DamagedList damaged;
+    ASSERT_NO_FATAL_FAILURE(damage(damaged, listCases()[0], kDamages[0]));
+    ForgetOfferedRepairs();
+    int repairs = 0;
+    Maintenance().repairWhileOpen = [&repairs](int) { ++repairs; };
+    auto patients = db::Cursor::open(damaged.dbf, db::AccessMode::Shared);
+    ASSERT_TRUE(patients.ok());
+    ASSERT_TRUE((*patients)->setIndex("CODE").ok());
+    QPushButton preview(QStringLiteral("Preview"));
+    QObject::connect(&preview, &QPushButton::clicked, [&] {
+        FoundOrReported((*patients)->seek(db::IndexKey::text(damaged.code.toStdString())));
+    });
+    preview.show();
+    QSignalSpy clicked(&preview, &QPushButton::clicked);
+    ScriptedMessages messages;
+
+    messages.answer(MessageAnswer::Cancel);
+    QTest::mouseClick(&preview, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.lastText(), DataCorruptionMessage(TableNo::Patient));
+
+    preview.click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicked.count(), 2);
+    EXPECT_EQ(messages.shown().size(), 1) << "the program's own click is no action";
+
+    messages.answer(MessageAnswer::Cancel);
+    doAccessibleAction(&preview, QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(clicked.wait(5000)) << "the press clicks the button";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.lastText(), DataCorruptionMessage(TableNo::Patient));
+    EXPECT_EQ(repairs, 0);
+}
+
 // Text past the last key, in every sort of every list with a find box: no row is shown chosen,
 // OK and Enter take none and Edit opens nothing; a row the user then picks is taken. A sort that
 // seeks keeps its rows shown; one that narrows shows none. The tables also hold rows of another
@@ -559,6 +601,101 @@ TEST_F(ListDamage, ANameTypedOverADamagedPagePromptsAndTheGridStops) {
         for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
         EXPECT_EQ(resets.count(), settled) << "the grid keeps fetching";
         window.reject();
+    }
+}
+
+
+// The patient list in name order over each kind of damage to a leaf two thirds down the order,
+// scrolled a page at a time: the fetch that meets the damage prompts, once for the key that
+// scrolled, and the grid does not end there (Ctrl+End still reaches the last name); scrolled
+// back up from the end after the prompt was refused, the damage prompts once again. No row is
+// written.
+TEST_F(ListDamage, AListScrolledOverADamagedPagePromptsOnceAnActionAndDoesNotEndThere) {
+    constexpr int kPatients = 300;
+    for (const PageDamage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        PatientsPracticeFiles practice;
+        QStringList names;
+        {
+            auto rows = practice.own(TableNo::Patient);
+            ASSERT_NE(rows, nullptr);
+            for (int i = 1; i <= kPatients; ++i) {
+                const QString code = codeOf(i);
+                names << "Last" + code;
+                ASSERT_TRUE(addRow(*rows, {{"CODE", code},
+                                           {"LASTNAME", "Last" + code},
+                                           {"CLIENTTYPE", "S"},
+                                           {"CLIENT", code}})
+                                .ok());
+            }
+        }
+        names.sort();
+        const uint32_t recno =
+            practice.recordOf(TableNo::Patient, "LASTNAME", names[kPatients * 2 / 3].toStdString());
+        const std::string dbf = practice.practice.path(TableNo::Patient);
+        const QString cdx = QString::fromStdString(dbf).chopped(3) + "cdx";
+        const Leaf leaf = LeafHolding(cdx.toStdString(), "NAME", recno);
+        ASSERT_NE(leaf.page, 0u);
+        ASSERT_NE(leaf.page, TagRoot(cdx, "NAME"));
+        ASSERT_NE(leaf.page, RightmostLeaf(cdx, "NAME"));
+        practice.files.closeAll();
+        damagePage(cdx, leaf, damage);
+        practice.practice.open();
+        const QList<QByteArray> before = rowsOf(QString::fromStdString(dbf));
+
+        ForgetOfferedRepairs();
+        int repairs = 0;
+        Maintenance().repairWhileOpen = [&repairs](int) { ++repairs; };
+        ScriptedMessages messages;
+        ui::WindowFactory factory(nullptr);
+        ui::TPatientList window(practice.files, &factory);
+        window.resize(600, 400);
+        window.show();
+        window.sortBox()->setCurrentIndex(int(PatientListSort::Name));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(messages.shown().isEmpty()) << "the first rows read sound pages";
+        QTableView* grid = window.grid();
+        grid->setFocus();
+        // Presses `key` until a prompt comes (each press adds one at most); false if none came.
+        const auto pressUntilPrompt = [&](Qt::Key key) {
+            const qsizetype shown = messages.shown().size();
+            for (int press = 0; press < 2 * kPatients; ++press) {
+                messages.answer(MessageAnswer::Cancel);
+                QTest::keyClick(grid, key);
+                QCoreApplication::processEvents();
+                if (messages.shown().size() > shown) {
+                    EXPECT_EQ(messages.shown().size(), shown + 1) << "one prompt for one key";
+                    return true;
+                }
+            }
+            return false;
+        };
+
+        ASSERT_TRUE(pressUntilPrompt(Qt::Key_PageDown));
+        EXPECT_EQ(messages.lastText(), DataCorruptionMessage(TableNo::Patient));
+        EXPECT_FALSE(window.model()->atEnd()) << "the rows past the damage are not shown as none";
+        EXPECT_LT(window.model()->rowCount(), kPatients);
+        // The open edge is read again only when the user scrolls to it, never by itself.
+        const qint64 read = window.model()->rowsRead();
+        for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+        EXPECT_EQ(window.model()->rowsRead(), read);
+        EXPECT_EQ(messages.shown().size(), 1);
+
+        // The last name is still there to be reached.
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const int last = window.model()->rowCount() - 1;
+        EXPECT_EQ(grid->currentIndex().row(), last);
+        EXPECT_EQ(window.model()->data(window.model()->index(last, 0)).toString(),
+                  names.last().mid(4))
+            << "the code of the last name";
+
+        // Back up towards the damage: the refused prompt comes again, once.
+        ASSERT_TRUE(pressUntilPrompt(Qt::Key_PageUp));
+        EXPECT_EQ(messages.lastText(), DataCorruptionMessage(TableNo::Patient));
+        EXPECT_EQ(repairs, 0);
+        window.reject();
+        EXPECT_EQ(rowsOf(QString::fromStdString(dbf)), before);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "core/ui/kit/cursor_table_model.h"
 
 #include <iterator>
+#include <utility>
 
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
 
@@ -52,7 +54,7 @@ CursorTableModel::Walk CursorTableModel::walk(uint32_t from, bool forward, bool 
         s = forward ? cursor->first() : cursor->last();
     } else {
         s = cursor->goTo(from);
-        out.lost = !s;
+        out.lost = s.kind() == db::ErrorKind::NotFound;
         if (s && !withFrom) s = step();
     }
     while (s && !pastEdge() && !cursor->isEmpty() && int(out.rows.size()) < count) {
@@ -60,26 +62,42 @@ CursorTableModel::Walk CursorTableModel::walk(uint32_t from, bool forward, bool 
         ++m_rowsRead;
         s = step();
     }
-    // A failed step ends the window where it is: a grid being filled shows no box, and the
-    // find or move that made the cursor's row reports the fault itself.
-    out.ended = !s || pastEdge() || cursor->isEmpty();
+    if (!out.lost) out.failure = s;
+    out.ended = s && (pastEdge() || cursor->isEmpty());
     const bool moved = !out.rows.empty() || (from != 0 && !out.lost);
+    db::Status back;
     if (saved != 0) {
-        db::Status back = cursor->goTo(saved);
+        back = cursor->goTo(saved);
         if (back && wasEof) back = cursor->next();
         if (back && wasBof) back = cursor->prior();
         // The row no longer passes the filter (changed since it became current), so there is
-        // no way back to it: the controls and the grid take the row the walk reached. A read
-        // that failed is no such case: the cursor keeps that failure and stands on no row,
-        // so fetching again would only fail again.
-        if (back.kind() == db::ErrorKind::NotFound)
+        // no way back to it: the controls and the grid take the row the walk reached.
+        if (back.kind() == db::ErrorKind::NotFound) {
             QMetaObject::invokeMethod(m_source, &DataSource::resync, Qt::QueuedConnection);
+            back = {};
+        }
     } else if (moved) {
-        // Back before the first row, as it stood. A failure here is kept by the cursor, which
-        // then stands on no row, and answered to the window's next move.
-        if (cursor->first() && wasEof) (void)cursor->next();
+        // Back before the first row, as it stood.
+        back = cursor->first();
+        if (back && wasEof) back = cursor->next();
     }
+    // A failed read (a damaged page) is told, and the window does not end there: the rows past
+    // it are not known to be none. A failure to put the cursor back leaves it on no row, so the
+    // next fetch shows nothing more and the window's move answers it too.
+    if (out.failure.ok()) out.failure = back;
+    tellFailure(out.failure);
     return out;
+}
+
+void CursorTableModel::tellFailure(const db::Status& failure) {
+    // Told once the event that fetched is over (a view fetches from its own handlers, the
+    // model in the middle of a reset), once however many walks of that event failed; a
+    // damage prompt comes once for the user's action.
+    if (failure.ok() || !m_untold.ok()) return;
+    m_untold = failure;
+    QMetaObject::invokeMethod(
+        this, [this] { ReportFailure(std::exchange(m_untold, db::Status())); },
+        Qt::QueuedConnection);
 }
 
 void CursorTableModel::fetch(int count) {
@@ -88,7 +106,7 @@ void CursorTableModel::fetch(int count) {
     Walk fresh = fromStart ? walk(0, true, true, count)
                            : walk(m_rows.back().recno, true, false, count);
     if (fromStart) m_atStart = true;
-    // A failed walk (the last fetched row has gone) ends fetching until the next refresh.
+    // The last fetched row gone ends fetching until the next refresh; a failed read does not.
     if (fresh.ended || fresh.lost) m_atEnd = true;
     if (fresh.rows.empty()) return;
     const int first = int(m_rows.size());

@@ -30,7 +30,9 @@ struct GridColumn {
 // (a find, the last row) builds a new window around the cursor's row. A new row being
 // inserted shows as an extra last row. Refresh (or any change of the source's rows) builds
 // the window again around the cursor's row; a cursor that keeps a failed move shows no rows
-// until it is placed again.
+// until it is placed again. A fetch whose read fails (a damaged index page) is told to the user
+// once the event that fetched is over, and the window does not end there: the grid does not
+// show itself complete, and the next fetch at that edge reads (and tells) again.
 class CursorTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -91,11 +93,12 @@ private:
     };
 
     // Rows read by one walk of the cursor; `ended` when it ran off the order's end, `lost`
-    // when the row it started from has gone.
+    // when the row it started from has gone, `failure` when a read failed (already told).
     struct Walk {
         std::vector<Row> rows;
         bool ended = false;
         bool lost = false;
+        db::Status failure;
     };
 
     db::Cursor* browseCursor() const;
@@ -103,6 +106,8 @@ private:
     // Up to `count` rows from `from` (0: from the order's first or last row, taken in) onwards
     // or backwards (`from` itself taken in when `withFrom`), the cursor put back after.
     Walk walk(uint32_t from, bool forward, bool withFrom, int count);
+    // Reports a failed walk once the event now handled is over (ReportFailure), once an event.
+    void tellFailure(const db::Status& failure);
     void fetch(int count);
     // Fills the empty window with the rows around `recno` (the first rows when 0); called
     // inside a model reset.
@@ -130,6 +135,7 @@ private:
     int m_changingRows = 0;
     int m_current = -1;
     qint64 m_rowsRead = 0;
+    db::Status m_untold;  // a failed walk whose report is on its way
 };
 
 }  // namespace tolvenix::ui

@@ -299,16 +299,34 @@ bool TCustomReportForm::openColumns() {
 void TCustomReportForm::definitionChanged() {
     TDefinitionEditor::definitionChanged();
     for (DropDownBox* box : ComboSort) FillFieldBox(box, m_files, FilesPage->ComboPriFile->currentText());
-    if (!openColumns()) return;
-    postColumn();
-    showColumns(0);
+    if (openColumns()) {
+        postColumn();
+        showColumns(0);
+    } else {
+        showNoColumns();
+    }
     m_count = int(m_rows.size());
+}
+
+void TCustomReportForm::showNoColumns() {
+    m_rows.clear();
+    const QSignalBlocker block(GridColumns);
+    GridColumns->setRowCount(0);
+    m_columnSource->setEnabled(false);
+    LabelColumn->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtnAddColumn, ButtonColumnUp,
+                                                      ButtonColumnDown, BitBtnDeleteColumn})
+        w->setEnabled(false);
 }
 
 void TCustomReportForm::showColumns(uint32_t current) {
     auto rows = ReportColumnRows(*m_columns, CurrentCode());
-    Messages::statusError(rows.status());
-    m_rows = rows ? *rows : std::vector<uint32_t>{};
+    if (ReportFailure(rows)) {
+        showNoColumns();
+        return;
+    }
+    m_rows = *rows;
+    BitBtnAddColumn->setEnabled(true);
     const QSignalBlocker block(GridColumns);
     GridColumns->setRowCount(int(m_rows.size()));
     int selected = m_rows.empty() ? -1 : 0;

@@ -65,8 +65,11 @@ private:
     // A font name edit with its "Select Font [F5]" button over the fields prefix+FONTNAME+suffix etc.
     QWidget* fontEdit(QWidget* parent, DataSource* source, const QString& prefix, const QString& suffix);
     bool openColumns();
-    // Reads the column rows again and makes the row with this record number current.
+    // Reads the column rows again and makes the row with this record number current. Columns
+    // that cannot be read are not offered for editing (showNoColumns): a column added then
+    // would take a number one of them already has.
     void showColumns(uint32_t current);
+    void showNoColumns();
     bool postColumn();
 
     std::unique_ptr<db::Cursor> m_columns;
