@@ -9,12 +9,12 @@
 // What the simulation does not cover: changes that do not pass through the practice's file
 // system (none in these runs); unsynced writes reaching the disk out of program order (a post
 // is promised to survive a killed program, not such a disk, so in-place posts are only ever
-// cut as a killed program would leave them, and a torn write at most); metadata of a file (its
-// size) apart from its bytes.
+// cut as a killed program would leave them, and a torn write at most); a file whose new length
+// reached the disk without its new bytes.
 //
 // The cuts are a sample of each run's changes (the seed is printed); every change in turn
 // with TOLVENIX_CRASH_STEPS=all, as the other crash loops:
-//   TOLVENIX_CRASH_STEPS=all build/tests/core/core_tests --gtest_filter='PowerCut.*'
+//   TOLVENIX_CRASH_STEPS=all build/tests/core_tests --gtest_filter='PowerCut.*'
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,15 +176,20 @@ TEST_F(PowerCut, ResetBalances) {
                   true);
 }
 
-TEST_F(PowerCut, PackAndRebuildIndexes) {
-    for (const MaintenanceMode mode : {MaintenanceMode::Pack, MaintenanceMode::Reindex}) {
-        SCOPED_TRACE(int(mode));
-        cutThroughout(
-            [this, mode](TFileForm& files) {
-                return RunMaintenance(files, mode, billingTicks(), m_windows);
-            },
-            false);
-    }
+TEST_F(PowerCut, Pack) {
+    cutThroughout(
+        [this](TFileForm& files) {
+            return RunMaintenance(files, MaintenanceMode::Pack, billingTicks(), m_windows);
+        },
+        false);
+}
+
+TEST_F(PowerCut, RebuildIndexes) {
+    cutThroughout(
+        [this](TFileForm& files) {
+            return RunMaintenance(files, MaintenanceMode::Reindex, billingTicks(), m_windows);
+        },
+        false);
 }
 
 }  // namespace
