@@ -256,8 +256,8 @@ bool BalanceReset::Run(bool ask) {
     // The lines and bills were changed in place (tax lines, rounded amounts, doubled bills
     // moved, bills made): that lasts before the totals that count it go in, and so before the
     // owed reset is cleared.
-    const db::Status changesLast = WorkFiles::SyncTables(
-        {lines, m_tables.tableFile(TableNo::Invoice)}, m_tables.fileSystem());
+    const db::Status changesLast =
+        WorkFiles::SyncTables({lines, m_tables.tableFile(TableNo::Invoice)}, m_tables.fileSystem());
     if (!changesLast) readFailed(TableNo::Tran, changesLast);
     const bool inPlace = putRewritesInPlace();
     m_totals.reset();

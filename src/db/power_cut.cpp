@@ -51,7 +51,7 @@ PowerCut::PowerCut(const std::vector<std::string>& folders, std::string stash, L
 std::string PowerCut::canonical(const std::string& folder) {
     char resolved[PATH_MAX];
     return ::realpath(folder.empty() ? "." : folder.c_str(), resolved) ? std::string(resolved)
-                                                                        : folder;
+                                                                       : folder;
 }
 
 std::string PowerCut::stashPath(ino_t inode) const {
@@ -130,8 +130,7 @@ bool PowerCut::cut() {
         for (const auto& [name, inode] : lasting) {
             const auto is = now.find(name);
             if (is != now.end() && is->second == inode) continue;
-            if (::link(stashPath(inode).c_str(), (folder + '/' + name).c_str()) != 0)
-                sound = false;
+            if (::link(stashPath(inode).c_str(), (folder + '/' + name).c_str()) != 0) sound = false;
         }
     }
     // The bytes. Torn: the unsynced changes up to one drawn at random reached the disk in the
@@ -153,7 +152,8 @@ bool PowerCut::cut() {
                 const uint64_t first = (change.offset / kSector + 1) * kSector;
                 const uint64_t end = change.offset + n;
                 const uint64_t boundaries = first < end ? (end - 1 - first) / kSector + 1 : 0;
-                const uint64_t pick = std::uniform_int_distribution<uint64_t>(0, boundaries)(random);
+                const uint64_t pick =
+                    std::uniform_int_distribution<uint64_t>(0, boundaries)(random);
                 n = pick == 0 ? 0 : size_t(first + (pick - 1) * kSector - change.offset);
             }
             apply(bytes, change.truncation, change.offset, change.bytes.data(), n);

@@ -23,8 +23,7 @@ public:
 
     // From now on: what is on disk in `folders` now counts as lasting. `stash` is an empty
     // folder on the same file system.
-    PowerCut(const std::vector<std::string>& folders, std::string stash, Loss loss,
-             uint64_t seed);
+    PowerCut(const std::vector<std::string>& folders, std::string stash, Loss loss, uint64_t seed);
 
     // Before a write or truncation of the file `inode`, read through `file`.
     void beforeChange(ino_t inode, File& file);
@@ -43,9 +42,9 @@ public:
 
 private:
     struct Change {
-        uint64_t order;     // across all files, in program order
-        bool truncation;    // else a write
-        uint64_t offset;    // the write's, or the truncation's length
+        uint64_t order;   // across all files, in program order
+        bool truncation;  // else a write
+        uint64_t offset;  // the write's, or the truncation's length
         std::vector<uint8_t> bytes;
     };
     struct Pending {

@@ -264,8 +264,8 @@ TEST_F(PracticeRestore, APowerCutLeavesTheWholeOldOrTheWholeNewPractice) {
             if (at > changes) {
                 EXPECT_TRUE(allNew);
             }
-            auto told = RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(),
-                                                        "DEMO", restored(table(1)));
+            auto told = RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(), "DEMO",
+                                                        restored(table(1)));
             ASSERT_TRUE(told.ok()) << told.status().message();
         }
     }
