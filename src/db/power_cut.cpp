@@ -156,7 +156,8 @@ bool PowerCut::cut() {
                     std::uniform_int_distribution<uint64_t>(0, boundaries)(random);
                 n = pick == 0 ? 0 : size_t(first + (pick - 1) * kSector - change.offset);
             }
-            apply(bytes, change.truncation, change.offset, change.bytes.data(), n);
+            if (change.truncation || n > 0)
+                apply(bytes, change.truncation, change.offset, change.bytes.data(), n);
         }
         const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0) {
@@ -171,7 +172,8 @@ bool PowerCut::cut() {
     // The stash goes: what the cut left is in the folders.
     std::map<std::string, ino_t> kept;
     if (regularFiles(m_stash, &kept))
-        for (const auto& [name, inode] : kept) (void)::unlink((m_stash + '/' + name).c_str());
+        for (const auto& [name, inode] : kept)
+            if (::unlink((m_stash + '/' + name).c_str()) != 0) sound = false;
     return sound;
 }
 
