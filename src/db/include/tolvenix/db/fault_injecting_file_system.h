@@ -63,9 +63,8 @@ public:
     // file is synced, and a folder's creations, renames and deletions once the folder is
     // synced; at the cut the rest is undone (`loss`), as the disk would hold it after the
     // machine came back. `stash` is an empty folder on the same file system, for links that
-    // keep what a folder held at its last sync. Covers only what passes through here (the
-    // real file system's posix() instance underneath); a cut that could not put the disk so
-    // ends the process with 4.
+    // keep what a folder held at its last sync. Covers only what passes through here, over the
+    // real POSIX file system; a cut that could not put the disk so ends the process with 4.
     void powerCutAtChange(int nth, Loss loss, const std::vector<std::string>& folders,
                           const std::string& stash, uint64_t seed = 0);
     // Counts a change and ends the process when it is the one chosen.
@@ -90,8 +89,8 @@ public:
     // The power cut's record, while one is due (used by the files it opened).
     PowerCut* powerCut() { return m_powerCut.get(); }
     // While a power cut is due: held around each change and sync with its record, so that
-    // threads (a restore's syncing threads) record theirs one at a time and the cut waits for
-    // none.
+    // threads (a restore's syncing threads) record theirs one at a time and none lands on what
+    // the cut puts back.
     std::unique_lock<std::recursive_mutex> holdForPowerCut();
 
 private:
