@@ -233,7 +233,7 @@ bool BalanceReset::Run(bool ask) {
     // The passes below post bills and lines before the totals go in as one set: a reset killed
     // on the way is owed to the next opening until that set is in place.
     const QString lines = m_tables.tableFile(TableNo::Tran);
-    if (db::Status s = WorkFiles::MarkResetOwed(lines); !s) {
+    if (db::Status s = WorkFiles::MarkResetOwed(lines, m_tables.fileSystem()); !s) {
         restore();
         Messages::error(QString::fromStdString(s.message()));
         return false;
@@ -253,6 +253,12 @@ bool BalanceReset::Run(bool ask) {
     }
     writePeople(TableNo::Patient, MaintenanceText::kResettingPatients);
     writePeople(TableNo::Contact, MaintenanceText::kResettingGuarantors);
+    // The lines and bills were changed in place (tax lines, rounded amounts, doubled bills
+    // moved, bills made): that lasts before the totals that count it go in, and so before the
+    // owed reset is cleared.
+    const db::Status changesLast =
+        WorkFiles::SyncTables({lines, m_tables.tableFile(TableNo::Invoice)}, m_tables.fileSystem());
+    if (!changesLast) readFailed(TableNo::Tran, changesLast);
     const bool inPlace = putRewritesInPlace();
     m_totals.reset();
     restore();
@@ -261,7 +267,7 @@ bool BalanceReset::Run(bool ask) {
         Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n"),
                                                          m_diskFull));
     if (!inPlace) return false;
-    if (db::Status s = WorkFiles::ClearResetOwed(lines); !s) {
+    if (db::Status s = WorkFiles::ClearResetOwed(lines, m_tables.fileSystem()); !s) {
         Messages::error(QString::fromStdString(s.message()));
         ranThrough = false;
     }

@@ -77,7 +77,8 @@ private:
     void showCount(int position, int count);
     // Counts a row of `table` (0: a new row) that could not be changed when `status` failed.
     void failed(int table, uint32_t recno, const db::Status& status);
-    // A read the totals depend on failed: reported as above, and no table is put in place.
+    // A read (or the sync of the changes in place) the totals depend on failed: reported as
+    // above, and no table is put in place.
     void readFailed(int table, const db::Status& status);
 
     PracticeTables& m_tables;

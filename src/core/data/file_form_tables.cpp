@@ -10,7 +10,7 @@ db::Status FileFormTables::open(int table, const SharedOpen& how) {
 }
 
 db::Status FileFormTables::createTableAndIndexes(int table) {
-    return CreateTableAndIndexes(m_files.tableFile(table), table);
+    return CreateTableAndIndexes(m_files.tableFile(table), table, *m_files.FileSystem);
 }
 
 }  // namespace tolvenix

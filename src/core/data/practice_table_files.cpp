@@ -32,9 +32,9 @@ QString indexFileOf(const QString& dbfPath) {
 
 // The names of the dictionary's tags that the table's index lacks; empty when the table cannot
 // be opened (the opening's repair road deals with a damaged file).
-std::set<std::string> missingTags(const QString& path, int number) {
+std::set<std::string> missingTags(const QString& path, int number, db::FileSystem& files) {
     std::set<std::string> missing;
-    auto table = db::Table::open(local(path), db::AccessMode::Shared);
+    auto table = db::Table::open(local(path), db::AccessMode::Shared, files);
     if (!table) return missing;
     std::set<std::string> present;
     for (const auto& tag : (*table)->indexTags()) present.insert(tag.name);
@@ -44,10 +44,12 @@ std::set<std::string> missingTags(const QString& path, int number) {
 }
 
 // Adds the tags of table n in creation order (a later tag of a name replaces the earlier one),
-// or only those named in `only` when it is given.
-db::Status addTags(const QString& path, int number, const std::set<std::string>* only) {
+// or only those named in `only` when it is given. `index`: Ignore when the index file is absent
+// and the header may still claim one.
+db::Status addTags(const QString& path, int number, const std::set<std::string>* only,
+                   db::FileSystem& files, db::IndexOpen index = db::IndexOpen::Structural) {
     if (TableTags(number).empty()) return {};
-    auto table = db::Table::open(local(path), db::AccessMode::Exclusive);
+    auto table = db::Table::open(local(path), db::AccessMode::Exclusive, files, index);
     if (!table) return table.status();
     std::vector<db::IndexTagInfo> tags;
     for (const DictTagDef& tag : TableTags(number)) {
@@ -55,6 +57,13 @@ db::Status addTags(const QString& path, int number, const std::set<std::string>*
         tags.push_back({tag.name, tag.key, "", tag.descending});
     }
     return (*table)->addIndexTags(tags);
+}
+
+void deleteIndexFiles(const QString& path, db::FileSystem& files) {
+    for (const char* extension : {".mdx", ".cdx"}) {
+        const QString index = ExistingFileCase(baseOf(path) + extension);
+        if (QFileInfo::exists(index)) (void)files.remove(local(index));
+    }
 }
 
 }  // namespace
@@ -70,38 +79,43 @@ QString DataFilePath(const QString& file) {
     return DataDir() + file;
 }
 
-db::Status CreateTableFromDictionary(const QString& file, int table) {
+db::Status CreateTableFromDictionary(const QString& file, int table, db::FileSystem& files) {
     auto fields = db::parseFieldList(TableFieldList(table).toStdString());
     if (!fields) return fields.status();
-    return db::createTable(local(DataFilePath(file)), *fields);
+    return db::createTable(local(DataFilePath(file)), *fields, files);
 }
 
-db::Status CreateTableAndIndexes(const QString& file, int table) {
+db::Status CreateTableAndIndexes(const QString& file, int table, db::FileSystem& files) {
     const QString path = ExistingFileCase(DataFilePath(file));
     if (QFileInfo::exists(path)) {
         if (table == TableNo::Firm) return {};
         if (QFileInfo::exists(indexFileOf(path))) {
             // An index that lacks some tags gets them; while another program holds the table
             // the mending waits for a later opening.
-            const std::set<std::string> missing = missingTags(path, table);
+            const std::set<std::string> missing = missingTags(path, table, files);
             if (missing.empty()) return {};
-            db::Status s = addTags(path, table, &missing);
+            db::Status s = addTags(path, table, &missing, files);
             return s.kind() == db::ErrorKind::InUse ? db::Status() : s;
         }
-        DropProductionIndex(path);
-    } else if (db::Status s = CreateTableFromDictionary(path, table); !s) {
+        // A table without tags must lose a stale mark to open. The others keep theirs while
+        // the tags are built: a rebuild of the index killed on the way puts the old index back
+        // under a header that still claims it.
+        if (TableTags(table).empty()) {
+            DropProductionIndex(path, files);
+            return {};
+        }
+        deleteIndexFiles(path, files);
+        return addTags(path, table, nullptr, files, db::IndexOpen::Ignore);
+    } else if (db::Status s = CreateTableFromDictionary(path, table, files); !s) {
         return s;
     }
-    return addTags(path, table, nullptr);
+    return addTags(path, table, nullptr, files);
 }
 
-void DropProductionIndex(const QString& file) {
+void DropProductionIndex(const QString& file, db::FileSystem& files) {
     const QString path = ExistingFileCase(DataFilePath(file));
-    (void)db::writeTableFlags(local(path), 0);
-    for (const char* extension : {".mdx", ".cdx"}) {
-        const QString index = ExistingFileCase(baseOf(path) + extension);
-        if (QFileInfo::exists(index)) QFile::remove(index);
-    }
+    (void)db::writeTableFlags(local(path), 0, files);
+    deleteIndexFiles(path, files);
 }
 
 void DeleteTableFiles(const QString& base) {

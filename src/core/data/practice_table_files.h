@@ -2,25 +2,31 @@
 
 #include <QString>
 
+#include "tolvenix/db/file_system.h"
 #include "tolvenix/db/status.h"
 
 namespace tolvenix {
 
 // The file routines of the practice tables. File names without a folder are taken in DataDir().
+// Those that take a file system make their changes through it (the practice's own).
 
 // Creates table n's file (a name or a full path) from the dictionary's fields, with its memo
 // file when it has memo or picture fields, and without any index.
-db::Status CreateTableFromDictionary(const QString& file, int table);
+db::Status CreateTableFromDictionary(const QString& file, int table,
+                                     db::FileSystem& files = db::FileSystem::posix());
 
 // Makes sure the file of table n and its tags exist: a missing table is created with all its
 // tags; a table without its index file gets the tags back (records kept); an index that lacks
 // some of the table's tags gets those added, its other tags untouched. Table 1 is never
-// touched once it exists; tables 1 and 25 have no tags.
-db::Status CreateTableAndIndexes(const QString& file, int table);
+// touched once it exists; tables 1 and 25 have no tags. The header's structural-index mark is
+// cleared only for a table without tags: one that has tags keeps it while they are built, so
+// a build killed on the way leaves the header as the old index needs it.
+db::Status CreateTableAndIndexes(const QString& file, int table,
+                                 db::FileSystem& files = db::FileSystem::posix());
 
 // Clears the structural-index mark of the table (when it can be opened) and deletes its
 // ".mdx" and ".cdx" files.
-void DropProductionIndex(const QString& file);
+void DropProductionIndex(const QString& file, db::FileSystem& files = db::FileSystem::posix());
 
 // Deletes base + ".dbf", ".dbt", ".fpt", ".mdx" and ".cdx", each where it exists.
 void DeleteTableFiles(const QString& base);

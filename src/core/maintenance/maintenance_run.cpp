@@ -58,7 +58,7 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     const bool resetDue = !failed && mode == MaintenanceMode::Rebuild && m_hooks.resetBalances &&
                           ticked[size_t(TableNo::Tran - 1)] && QFile::exists(lines);
     if (resetDue) {
-        if (db::Status s = WorkFiles::MarkResetOwed(lines); !s) {
+        if (db::Status s = WorkFiles::MarkResetOwed(lines, m_tables.fileSystem()); !s) {
             Messages::error(QString::fromStdString(s.message()));
             failed = true;
         }
@@ -82,7 +82,7 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     // Without a rebuild of the lines the totals are as the copies left them; a reset that
     // failed stays owed.
     if (resetDue && !m_billLinesRebuilt) {
-        if (db::Status s = WorkFiles::ClearResetOwed(lines); !s) {
+        if (db::Status s = WorkFiles::ClearResetOwed(lines, m_tables.fileSystem()); !s) {
             Messages::error(QString::fromStdString(s.message()));
             failed = true;
         }

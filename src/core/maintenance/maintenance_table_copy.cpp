@@ -181,8 +181,12 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         return undo(MaintenanceText::CopyFailedMessage(
             WorkFiles::FileNameOf(path), QString::fromStdString(m_writeFailure.message())));
     }
-    // The reindex proved the new index against the new rows' keys.
-    if (db::Status s = WorkFiles::CompleteReplacement(work, path, fs); !s)
+    // The reindex proved the new index against the new rows' keys. The rules on post of a
+    // rebuild may have written the tables they read: those changes last with the new set.
+    QStringList helperFiles;
+    if (rebuild)
+        for (int helper : helperTables(table)) helperFiles << m_tables.tableFile(helper);
+    if (db::Status s = WorkFiles::CompleteReplacement(work, path, fs, helperFiles); !s)
         return undo(MaintenanceText::CopyFailedMessage(WorkFiles::FileNameOf(path),
                                                        QString::fromStdString(s.message())));
     if (rebuild && table == TableNo::Tran) m_billLinesRebuilt = true;

@@ -116,11 +116,9 @@ db::Status BeginReplacement(const QString& work, const QString& tablePath, bool 
                                   extensionsOf(fs, BaseOf(tablePath)), keepOld});
 }
 
-db::Status CompleteReplacement(const QString& work, const QString& tablePath,
-                               db::FileSystem& fs) {
-    const QString base = BaseOf(tablePath);
-    for (const QString& file : ExistingFiles(base, fs))
-        if (db::Status s = syncFile(fs, file); !s) return s;
+db::Status CompleteReplacement(const QString& work, const QString& tablePath, db::FileSystem& fs,
+                               const QStringList& alsoChanged) {
+    if (db::Status s = SyncTables(QStringList(alsoChanged) << tablePath, fs); !s) return s;
     if (!QFile::exists(markerOf(work)))
         return {db::ErrorKind::NotFound, markerOf(work).toStdString() + " is missing"};
     db::Status s = fs.rename(markerOf(work).toStdString(), completeMarkerOf(work).toStdString());
@@ -223,8 +221,7 @@ QString owedResetMarker(const QString& tablePath) {
 
 }  // namespace
 
-db::Status MarkResetOwed(const QString& tablePath) {
-    db::FileSystem& fs = db::FileSystem::posix();
+db::Status MarkResetOwed(const QString& tablePath, db::FileSystem& fs) {
     const QString path = owedResetMarker(tablePath);
     if (QFile::exists(path)) return {};
     auto file = fs.open(path.toStdString(), db::OpenMode::CreateNew);
@@ -235,13 +232,19 @@ db::Status MarkResetOwed(const QString& tablePath) {
     return s;
 }
 
-db::Status ClearResetOwed(const QString& tablePath) {
-    db::FileSystem& fs = db::FileSystem::posix();
+db::Status ClearResetOwed(const QString& tablePath, db::FileSystem& fs) {
     const QString path = owedResetMarker(tablePath);
     if (!QFile::exists(path)) return {};
     db::Status s = fs.remove(path.toStdString());
     if (s) s = fs.syncDirectory(folderOf(path).toStdString());
     return s;
+}
+
+db::Status SyncTables(const QStringList& tablePaths, db::FileSystem& fs) {
+    for (const QString& table : tablePaths)
+        for (const QString& file : ExistingFiles(BaseOf(table), fs))
+            if (db::Status s = syncFile(fs, file); !s) return s;
+    return {};
 }
 
 bool ResetOwed(const QString& tablePath) {

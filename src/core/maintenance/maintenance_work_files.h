@@ -31,9 +31,12 @@ QString WorkBase(const QString& tablePath);
 // instead of being deleted.
 db::Status BeginReplacement(const QString& work, const QString& tablePath, bool keepOld = false,
                             db::FileSystem& fs = db::FileSystem::posix());
-// The new set is complete: its files synced, then the marker renamed and the folder synced.
+// The new set is complete: its files synced, and those of `alsoChanged` (other tables, by any
+// of their files, that the new set's rules on post wrote in place), then the marker renamed and
+// the folder synced.
 db::Status CompleteReplacement(const QString& work, const QString& tablePath,
-                               db::FileSystem& fs = db::FileSystem::posix());
+                               db::FileSystem& fs = db::FileSystem::posix(),
+                               const QStringList& alsoChanged = {});
 // Puts the old set back in place of the new one and drops the marker.
 db::Status UndoReplacement(const QString& work, const QString& tablePath,
                            db::FileSystem& fs = db::FileSystem::posix());
@@ -54,9 +57,11 @@ db::Result<QString> SettleWorkSet(const QString& work,
 // a rebuild of the bill lines or a balance reset changes anything, and removed once the totals
 // are reset; one a killed run left is found by the next opening, which says so and resets the
 // balances (so the totals are never left half recomputed). `tablePath`: any table of the
-// practice.
-db::Status MarkResetOwed(const QString& tablePath);
-db::Status ClearResetOwed(const QString& tablePath);
+// practice. Whoever clears it has synced every file the reset changed.
+db::Status MarkResetOwed(const QString& tablePath, db::FileSystem& fs = db::FileSystem::posix());
+db::Status ClearResetOwed(const QString& tablePath, db::FileSystem& fs = db::FileSystem::posix());
+// Syncs every file of the tables at `tablePaths`, so that their changes in place last.
+db::Status SyncTables(const QStringList& tablePaths, db::FileSystem& fs = db::FileSystem::posix());
 bool ResetOwed(const QString& tablePath);
 
 // Every extension a table of ours or of the older dBase set may have.

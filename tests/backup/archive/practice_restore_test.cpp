@@ -4,9 +4,12 @@
 // it was; archive rows with hostile names or files that cannot be valid change nothing outside
 // the open practice's own files, and are named as what stopped the restore.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QSet>
+#include <algorithm>
 #include <map>
 
 #include "backup/archive/archive_masks.h"
@@ -216,6 +219,56 @@ TEST_F(PracticeRestore, AKilledRestoreOpensAsTheWholeOldOrTheWholeNewPractice) {
 // A table of the archive without its index gets one built from its rows, killed or not.
 TEST_F(PracticeRestore, AKilledRestoreThatBuildsAnIndexOpensAsTheWholeOldOrTheWholeNewPractice) {
     killAtEveryChange(archiveWithoutAnIndex());
+}
+
+// A restore cut by a power cut (simulated: what no sync made lasting is undone, see
+// FaultInjectingFileSystem::powerCutAtChange) at a sample of its changes and right after it
+// ended: the next opening finds the whole old or the whole new practice, the new one after the
+// end. Not covered: a disk that writes unsynced changes back out of program order.
+TEST_F(PracticeRestore, APowerCutLeavesTheWholeOldOrTheWholeNewPractice) {
+    using Loss = db::FaultInjectingFileSystem::Loss;
+    putOldPracticeBack();
+    int changes = 0;
+    {
+        db::FaultInjectingFileSystem counting;
+        ASSERT_EQ(restoreThrough(counting), archive::kArchiveOk);
+        changes = counting.changes();
+    }
+    const QString stash = m_dir.path() + "/stash";
+    const db::testing::CrashSteps steps(std::max(1, changes / 6));
+    SCOPED_TRACE(steps.repeat());
+    for (const Loss loss : {Loss::Lost, Loss::Torn}) {
+        for (int at = 1; at <= changes + 1; ++at) {
+            if (at <= changes && !steps.cuts(at, uint64_t(loss))) continue;
+            SCOPED_TRACE("power cut at change " + std::to_string(at) + " of " +
+                         std::to_string(changes) + (loss == Loss::Torn ? ", torn" : ", lost"));
+            putOldPracticeBack();
+            QDir(stash).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(stash));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                db::FaultInjectingFileSystem fs;
+                fs.powerCutAtChange(at, loss, {restored().toStdString()}, stash.toStdString(),
+                                    steps.seed() + uint64_t(at));
+                const bool done = restoreThrough(fs) == archive::kArchiveOk;
+                fs.change();
+                ::_exit(done ? 1 : 3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            std::vector<std::vector<std::string>> seen(kTables);
+            for (int n = kTables; n >= 1; --n) seen[size_t(n - 1)] = rowsOf(restored(table(n)));
+            const bool allNew = seen == m_newRows;
+            EXPECT_TRUE(allNew || seen == m_oldRows);
+            if (at > changes) {
+                EXPECT_TRUE(allNew);
+            }
+            auto told = RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(), "DEMO",
+                                                        restored(table(1)));
+            ASSERT_TRUE(told.ok()) << told.status().message();
+        }
+    }
 }
 
 TEST_F(PracticeRestore, AFullDiskAtAnyWriteLeavesThePracticeExactlyAsItWas) {

@@ -11,6 +11,7 @@
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/shell/messages.h"
+#include "db/crashing_child.h"
 #include "maintenance_test_support.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
@@ -118,6 +119,56 @@ TEST(InterruptedRun, AnEarlierVersionsMarkerIsSettledByItsText) {
         EXPECT_EQ(setOf(base), complete ? newSet : oldSet);
         EXPECT_TRUE(WorkFiles::ExistingFiles(work).isEmpty());
         EXPECT_FALSE(QFile::exists(work + ".run"));
+    }
+}
+
+// Rebuild Indexes killed at each of its changes: the next opening puts the old index back or
+// keeps the new one, and the header claims the structural index either way (without the mark,
+// posts would change the index without taking its lock).
+TEST(InterruptedRun, AKilledRebuildOfIndexesLeavesTheHeadersIndexMark) {
+    TestPractice practice;
+    practice.createAll();
+    for (int i = 1; i <= 20; ++i)
+        practice.addRow(TableNo::Recall, {{"DESC", QStringLiteral("Recall %1").arg(i)}});
+    const QString table = practice.tableFile(TableNo::Recall);
+    const auto rows = practice.rows(TableNo::Recall);
+    const auto mark = [&] {
+        QFile file(table);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().mid(28, 1);
+    };
+    const QByteArray before = mark();
+    ASSERT_EQ(before.size(), 1);
+    ASSERT_TRUE(before[0] & 0x01);
+    // The tables are opened as they were; the run's own changes go through `fs`.
+    const auto reindex = [&](db::FileSystem& fs) {
+        practice.openAll();
+        practice.module().FileSystem = &fs;
+        ScriptedMessages messages;
+        MaintenanceProgress progress;
+        MaintenanceRun run(practice, progress);
+        const bool done = run.Process(MaintenanceMode::Reindex, only(TableNo::Recall));
+        practice.closeAll();
+        practice.module().FileSystem = &db::FileSystem::posix();
+        return done;
+    };
+    db::FaultInjectingFileSystem counting;
+    ASSERT_TRUE(reindex(counting));
+    const int changes = counting.changes();
+    ASSERT_GT(changes, 2);
+
+    for (int killAt = 1; killAt <= changes; ++killAt) {
+        SCOPED_TRACE(killAt);
+        ASSERT_EQ(db::testing::runCrashing(killAt, reindex), 0);
+        auto settled = WorkFiles::SettleInterruptedRun(practice.dir(), "DATA");
+        ASSERT_TRUE(settled.ok()) << settled.status().message();
+        EXPECT_EQ(mark(), before);
+        auto opened = db::testing::openOnceLetGo(table.toStdString(), db::AccessMode::Shared, 500);
+        ASSERT_TRUE(opened.ok()) << opened.status().message();
+        const db::Status checked = (*opened)->checkIndex();
+        EXPECT_TRUE(checked.ok()) << checked.message();
+        opened = db::Status();
+        EXPECT_EQ(practice.rows(TableNo::Recall), rows);
     }
 }
 

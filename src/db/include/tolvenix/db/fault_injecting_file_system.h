@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "tolvenix/db/file_system.h"
 
 namespace tolvenix::db {
+
+class PowerCut;
 
 // A change or sync that reached the file system, as a test's record of their order.
 struct FileEvent {
@@ -29,7 +32,15 @@ public:
         DiskFull,  // the write does nothing and reports DiskFull
     };
 
-    explicit FaultInjectingFileSystem(FileSystem& real = FileSystem::posix()) : m_real(real) {}
+    // What a simulated power cut loses of the writes that no sync of their file covered.
+    enum class Loss {
+        Lost,  // all of them
+        Torn,  // those after one drawn from `seed`, in program order, and that one torn at a
+               // sector boundary
+    };
+
+    explicit FaultInjectingFileSystem(FileSystem& real = FileSystem::posix());
+    ~FaultInjectingFileSystem() override;
 
     // The `nth` write from now (1 = the next one) gets `fault`; later writes succeed again
     // unless `sticky` (a full disk stays full).
@@ -47,6 +58,15 @@ public:
     // The `nth` change from now stops the process (SIGSTOP) before it is made, so that another
     // process can look at the files in the middle of a piece of work; it goes on when continued.
     void stopAtChange(int nth) { m_stopAt = m_changes + nth; }
+    // The `nth` change from now ends the process as a power cut would, before it is made: what
+    // is on disk in `folders` now counts as lasting; from now on a file's writes last once the
+    // file is synced, and a folder's creations, renames and deletions once the folder is
+    // synced; at the cut the rest is undone (`loss`), as the disk would hold it after the
+    // machine came back. `stash` is an empty folder on the same file system, for links that
+    // keep what a folder held at its last sync. Covers only what passes through here, over the
+    // real POSIX file system; a cut that could not put the disk so ends the process with 4.
+    void powerCutAtChange(int nth, Loss loss, const std::vector<std::string>& folders,
+                          const std::string& stash, uint64_t seed = 0);
     // Counts a change and ends the process when it is the one chosen.
     void change();
     // Every change and sync from now on is added to `log` (nullptr: no longer).
@@ -56,23 +76,22 @@ public:
     }
 
     Result<std::unique_ptr<File>> open(const std::string& path, OpenMode mode) override;
-    Status remove(const std::string& path) override {
-        change();
-        note(FileEvent::Kind::Remove, path);
-        return m_real.remove(path);
-    }
+    Status remove(const std::string& path) override;
     Status rename(const std::string& from, const std::string& to) override;
     bool exists(const std::string& path) override { return m_real.exists(path); }
-    Status syncDirectory(const std::string& directory) override {
-        note(FileEvent::Kind::SyncFolder, directory);
-        return m_real.syncDirectory(directory);
-    }
+    Status syncDirectory(const std::string& directory) override;
     Result<std::vector<std::string>> list(const std::string& directory) override {
         return m_real.list(directory);
     }
 
     // Decides the fate of the next write (used by the files it opened).
     Fault nextWrite();
+    // The power cut's record, while one is due (used by the files it opened).
+    PowerCut* powerCut() { return m_powerCut.get(); }
+    // While a power cut is due: held around each change and sync with its record, so that
+    // threads (a restore's syncing threads) record theirs one at a time and none lands on what
+    // the cut puts back.
+    std::unique_lock<std::recursive_mutex> holdForPowerCut();
 
 private:
     FileSystem& m_real;
@@ -85,6 +104,9 @@ private:
     int m_renames = 0;
     int m_crashAtRename = 0;
     int m_stopAt = 0;
+    int m_cutAt = 0;
+    std::unique_ptr<PowerCut> m_powerCut;
+    std::recursive_mutex m_powerCutLock;
     std::vector<FileEvent>* m_log = nullptr;
 };
 
