@@ -40,6 +40,7 @@ public:
 
 private:
     db::Status changeFilter(const std::string& filter, const std::string& at);
+    db::Status openProbe();
     db::Status findName(const QString& text);
     db::Result<bool> lastNameAlone(const QString& last);
     static std::string nameFilter(const FindName& name);

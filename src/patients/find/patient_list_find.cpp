@@ -67,6 +67,9 @@ db::Status PatientListFind::setSort(PatientListSort sort) {
     // A first-name filter goes before the new tag's first row is looked for under it.
     if (db::Status s = changeFilter(kListFilter, {}); !s) return s;
     if (db::Status s = m_list.setIndex(tagOf(sort)); !s) return s;
+    // The name find's own cursor opens with the sort, not at a typed key.
+    if (sort == PatientListSort::Name)
+        if (db::Status s = openProbe(); !s) return s;
     return find(QString());
 }
 
@@ -81,16 +84,20 @@ db::Status PatientListFind::changeFilter(const std::string& filter, const std::s
     return m_list.setFilter(filter);
 }
 
+db::Status PatientListFind::openProbe() {
+    if (m_probe) return {};
+    auto opened = db::Cursor::open(m_list.table().path(), m_list.accessMode());
+    if (!opened) return opened.status();
+    if (db::Status s = (*opened)->setIndex("NAME"); !s) return s;
+    if (db::Status s = (*opened)->setFilter(kListFilter); !s) return s;
+    m_probe = std::move(*opened);
+    return {};
+}
+
 // Whether every visible row whose name key begins with `last` has exactly that last name (the
 // key's other last-name letters blank), read from the first and the last such row.
 db::Result<bool> PatientListFind::lastNameAlone(const QString& last) {
-    if (!m_probe) {
-        auto opened = db::Cursor::open(m_list.table().path(), m_list.accessMode());
-        if (!opened) return opened.status();
-        if (db::Status s = (*opened)->setIndex("NAME"); !s) return s;
-        if (db::Status s = (*opened)->setFilter(kListFilter); !s) return s;
-        m_probe = std::move(*opened);
-    }
+    if (db::Status s = openProbe(); !s) return s;
     db::Cursor& probe = *m_probe;
     KeyBuilder prefix;
     prefix.text(last.toStdString());
