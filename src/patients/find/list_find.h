@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/data/file_form.h"
+#include "patients/find/find_text.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
@@ -38,9 +39,15 @@ public:
     static QString findMask(PatientListSort sort);
 
 private:
-    db::Status setNameFilter(const QString& last, const QString& first);
+    db::Status changeFilter(const std::string& filter, const std::string& at);
+    db::Status openProbe();
+    db::Status findName(const QString& text);
+    db::Result<bool> lastNameAlone(const QString& last);
+    static std::string nameFilter(const FindName& name);
 
     db::Cursor& m_list;
+    // A cursor of its own on the name tag, to look at a last name's rows without moving the list.
+    std::unique_ptr<db::Cursor> m_probe;
     PatientListSort m_sort = PatientListSort::Code;
 };
 

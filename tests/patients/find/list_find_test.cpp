@@ -112,6 +112,44 @@ TEST_F(ListFind, PatientListEverySort) {
     EXPECT_EQ(PatientListFind::findMask(PatientListSort::BirthDate), "!##/##/####;1; ");
 }
 
+// Names typed one after another into the same list, without a new sort between: each find
+// shows its own rows whatever the one before left (a whole last name that no longer one begins
+// with, a last name that longer ones begin with, no last name), and a new sort shows all rows.
+TEST_F(ListFind, PatientListNamesTypedOneAfterAnother) {
+    auto opened = OpenPatientListCursor(files);
+    ASSERT_TRUE(opened.ok());
+    db::Cursor& list = **opened;
+    PatientListFind find(list);
+    ASSERT_TRUE(find.setSort(PatientListSort::Name).ok());
+    const struct {
+        const char* text;
+        Codes rows;
+    } typed[] = {
+        {"smith ja", {"A3", "A2"}},
+        {"smith jan", {"A3", "A2"}},
+        {"smith", {"A3", "A1", "A2"}},
+        {"jones b", {"C1"}},
+        {"jones x", {}},
+        {"smith j", {"A3", "A1", "A2"}},
+        {"", {"C1", "B1", "A3", "A1", "A2"}},
+        {"smithers j", {"A2"}},
+        {"smithers jo", {}},
+        {", ja", {"A3", "A2"}},
+        {"o'brien, p", {"B1"}},
+        {"o'brien, [\"'", {}},
+        {"smi, jo", {"A1"}},
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        ASSERT_TRUE(find.find(t.text).ok());
+        const std::string current = list.eof() || list.isEmpty() ? "" : list.asString("CODE");
+        EXPECT_EQ(current, t.rows.empty() ? "" : t.rows.front());
+        EXPECT_EQ(shown(list), t.rows);
+    }
+    ASSERT_TRUE(find.setSort(PatientListSort::Code).ok());
+    EXPECT_EQ(shown(list), (Codes{"A1", "A2", "A3", "B1", "C1"}));
+}
+
 TEST_F(ListFind, PatientListStartText) {
     auto opened = OpenPatientListCursor(files);
     db::Cursor& list = **opened;

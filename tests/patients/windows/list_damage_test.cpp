@@ -699,5 +699,63 @@ TEST_F(ListDamage, AListScrolledOverADamagedPagePromptsOnceAnActionAndDoesNotEnd
     }
 }
 
+// A name find that met a damaged page leaves no trace on the next one: a name on a sound page,
+// typed after it (with and without a first name), finds its row.
+TEST_F(ListDamage, ANameOnASoundPageIsFoundAfterAFailedFind) {
+    PatientsPracticeFiles practice;
+    {
+        auto rows = practice.own(TableNo::Patient);
+        ASSERT_NE(rows, nullptr);
+        for (int i = 1; i <= kRows; ++i) {
+            const QString code = codeOf(i);
+            QString last = QStringLiteral("Last") + code, first;
+            if (i == kRows * 2 / 3) last = QStringLiteral("Miller");
+            if (i == kRows / 2) last = QStringLiteral("Adams"), first = QStringLiteral("Ann");
+            ASSERT_TRUE(addRow(*rows, {{"CODE", code},
+                                       {"LASTNAME", last},
+                                       {"FIRSTNAME", first},
+                                       {"CLIENTTYPE", "S"},
+                                       {"CLIENT", code}})
+                            .ok());
+        }
+    }
+    const uint32_t miller = practice.recordOf(TableNo::Patient, "LASTNAME", "Miller");
+    const uint32_t adams = practice.recordOf(TableNo::Patient, "LASTNAME", "Adams");
+    const std::string dbf = practice.practice.path(TableNo::Patient);
+    const QString cdx = QString::fromStdString(dbf).chopped(3) + "cdx";
+    ASSERT_NE(LeafHolding(cdx.toStdString(), "NAME", miller).page,
+              LeafHolding(cdx.toStdString(), "NAME", adams).page);
+    practice.files.closeAll();
+    ASSERT_NO_FATAL_FAILURE(DamageLeafHolding(dbf, "NAME", miller));
+    practice.practice.open();
+
+    ForgetOfferedRepairs();
+    Maintenance().repairWhileOpen = [](int) {};
+    ScriptedMessages messages;
+    ui::WindowFactory factory(nullptr);
+    ui::TPatientList window(practice.files, &factory);
+    window.show();
+    window.sortBox()->setCurrentIndex(int(PatientListSort::Name));
+    window.findEdit()->setFocus();
+    for (const char* typed : {"Adams", "Adams, An"}) {
+        SCOPED_TRACE(typed);
+        messages.answer(MessageAnswer::Cancel);  // the repair's offer
+        window.findEdit()->clear();
+        QTest::keyClicks(window.findEdit(), QStringLiteral("Miller"));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_EQ(messages.lastText(), DataCorruptionMessage(TableNo::Patient));
+        messages.clear();
+
+        window.findEdit()->clear();
+        QTest::keyClicks(window.findEdit(), QString::fromLatin1(typed));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+        EXPECT_EQ(window.cursor()->recordNumber(), adams);
+        EXPECT_TRUE(window.grid()->selectionModel()->hasSelection());
+    }
+    window.reject();
+}
+
 }  // namespace
 }  // namespace tolvenix::test
