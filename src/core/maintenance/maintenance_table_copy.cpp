@@ -93,12 +93,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         return Outcome::Failed;
     }
     // Without a complete new table the old data goes back where it was.
-    const auto undo = [&](const QString& message) {
-        m_tables.close(table);
-        (void)WorkFiles::UndoReplacement(work, path, fs);
-        Messages::error(message);
-        return Outcome::Failed;
-    };
+    const auto undo = [&](const QString& reason) { return undoReplacement(table, work, reason); };
     if (db::Status s = m_tables.createTableAndIndexes(table); !s)
         return undo(QString::fromStdString(s.message()));
 
@@ -163,14 +158,10 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     const int stoppedAt = cutShort ? held + 1 : int((*old)->recordNumber()) + 1;
     old->reset();
     m_tables.close(table);
-    if (!m_writeFailure.ok()) {
-        return undo(MaintenanceText::CopyFailedMessage(
-            WorkFiles::FileNameOf(path), QString::fromStdString(m_writeFailure.message())));
-    }
+    if (!m_writeFailure.ok()) return undo(QString::fromStdString(m_writeFailure.message()));
     // The reindex proved the new index against the new rows' keys.
     if (db::Status s = WorkFiles::CompleteReplacement(work, path, fs); !s)
-        return undo(MaintenanceText::CopyFailedMessage(WorkFiles::FileNameOf(path),
-                                                       QString::fromStdString(s.message())));
+        return undo(QString::fromStdString(s.message()));
     if (rebuild && table == TableNo::Tran) m_billLinesRebuilt = true;
 
     if (!complete) {
