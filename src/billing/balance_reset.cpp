@@ -201,7 +201,6 @@ struct BalanceTotals {
 struct BalanceReset::StagedRewrite {
     int table;
     std::unique_ptr<TableRewrite> rewrite;
-    bool failed;  // its rows are counted as failed already
 };
 
 BalanceReset::BalanceReset(PracticeTables& tables, MaintenanceProgress& progress,
@@ -221,8 +220,8 @@ bool BalanceReset::Run(bool ask) {
     // Without its lines or codes the reset would write every total as nothing.
     m_codeWasOpen = m_tables.isOpen(TableNo::Code);
     m_tranWasOpen = m_tables.isOpen(TableNo::Tran);
-    for (auto [table, wasOpen] : {std::pair{TableNo::Code, m_codeWasOpen},
-                                  std::pair{TableNo::Tran, m_tranWasOpen}}) {
+    for (auto [table, wasOpen] :
+         {std::pair{TableNo::Code, m_codeWasOpen}, std::pair{TableNo::Tran, m_tranWasOpen}}) {
         if (wasOpen) continue;
         if (db::Status s = m_tables.open(table, {}); !s) {
             restore();
@@ -258,25 +257,34 @@ bool BalanceReset::Run(bool ask) {
     // owed reset is cleared.
     const db::Status changesLast =
         WorkFiles::SyncTables({lines, m_tables.tableFile(TableNo::Invoice)}, m_tables.fileSystem());
-    if (!changesLast) readFailed(TableNo::Tran, changesLast);
-    const bool inPlace = putRewritesInPlace();
+    if (!changesLast) readFailed(changesLast);
+    const db::Status inPlace = putRewritesInPlace();
     m_totals.reset();
+    // Cleared while the tables are still held: another workstation's opening reads the marker
+    // once it can open them, and would take a reset still under way for one owed.
+    const db::Status cleared =
+        inPlace ? WorkFiles::ClearResetOwed(lines, m_tables.fileSystem()) : db::Status();
     restore();
     bool ranThrough = m_failedRows == 0;
-    if (!ranThrough)
-        Messages::error(MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n"),
-                                                         m_diskFull));
+    // The totals go in as one set: without it none changed, whatever rows are listed.
+    if (!inPlace)
+        Messages::error(MaintenanceText::ResetNotDone(
+            QString::fromStdString(inPlace.message()), m_failedRows, m_firstFailures.join("\n"),
+            m_diskFull || inPlace.kind() == db::ErrorKind::DiskFull));
+    else if (!ranThrough)
+        Messages::error(
+            MaintenanceText::ResetIncomplete(m_failedRows, m_firstFailures.join("\n"), m_diskFull));
     if (!inPlace) return false;
-    if (db::Status s = WorkFiles::ClearResetOwed(lines, m_tables.fileSystem()); !s) {
-        Messages::error(QString::fromStdString(s.message()));
+    if (!cleared) {
+        Messages::error(QString::fromStdString(cleared.message()));
         ranThrough = false;
     }
     return ranThrough;
 }
 
-void BalanceReset::readFailed(int table, const db::Status& status) {
-    failed(table, 0, status);
-    // Totals from part of the rows would be wrong ones: nothing is put in place.
+void BalanceReset::readFailed(const db::Status& status) {
+    // Totals from part of the rows would be wrong ones: nothing is put in place, which the end
+    // of the run says with this reason.
     if (m_stageFailure) m_stageFailure = status;
 }
 
@@ -341,7 +349,7 @@ void BalanceReset::checkDuplicates() {
         order.emplace_back(bills.asNumber(invoice), bills.recordNumber());
         highest = std::max(highest, bills.asNumber(invoice));
     });
-    if (!walked) return readFailed(TableNo::Invoice, walked);
+    if (!walked) return readFailed(walked);
     std::sort(order.begin(), order.end());
     m_progress.setBarMaximum(int(order.size()));
 
@@ -411,7 +419,7 @@ void BalanceReset::moveLines() {
             m_moves.find({std::llround(c.asNumber("INVOICE")), Text(c, "PATIENT").toStdString()});
         if (to != m_moves.end()) moved.emplace_back(c.recordNumber(), to->second);
     }
-    if (!walked) return readFailed(TableNo::Tran, walked);
+    if (!walked) return readFailed(walked);
     for (const auto& [recno, to] : moved) {
         db::Status s = c.goTo(recno);
         if (s) s = c.edit();
@@ -421,8 +429,8 @@ void BalanceReset::moveLines() {
 }
 
 db::Result<std::unique_ptr<db::Cursor>> BalanceReset::ownLines() {
-    return db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(),
-                            db::AccessMode::Shared, m_tables.fileSystem());
+    return db::Cursor::open(m_tables.tableFile(TableNo::Tran).toStdString(), db::AccessMode::Shared,
+                            m_tables.fileSystem());
 }
 
 uint32_t BalanceReset::findCode(int table, const std::string& code) {
@@ -564,28 +572,28 @@ void BalanceReset::addUpLines() {
         m_totals->codes[TableNo::Patient].try_emplace(patients.asString(patientCode),
                                                       patients.recordNumber());
     });
-    if (!walked) return readFailed(TableNo::Patient, walked);
+    if (!walked) return readFailed(walked);
     if (db::Cursor* contacts = m_tables.cursor(TableNo::Contact)) {
         const int code = contacts->fieldIndex("CODE");
         walked = visitInFileOrder(*contacts, [&] {
             m_totals->codes[TableNo::Contact].try_emplace(contacts->asString(code),
                                                           contacts->recordNumber());
         });
-        if (!walked) return readFailed(TableNo::Contact, walked);
+        if (!walked) return readFailed(walked);
     }
     db::Cursor& bills = *m_tables.cursor(TableNo::Invoice);
     const int number = bills.fieldIndex("INVOICE");
     walked = visitInFileOrder(bills, [&] {
         m_totals->billNumbers.try_emplace(bills.asNumber(number), bills.recordNumber());
     });
-    if (!walked) return readFailed(TableNo::Invoice, walked);
+    if (!walked) return readFailed(walked);
     // The lines are added up in INVOICE order (a bill's CLIENT, LAST_PMT and the record numbers
     // of the bills made depend on it): the order's record numbers come from the tag alone and
     // the lines' fields from one pass over the file in large reads, not a small read per line.
     auto order = lines.orderRecordNumbers();
-    if (!order.ok()) return readFailed(TableNo::Tran, order.status());
+    if (!order.ok()) return readFailed(order.status());
     const LineFile file = readLines(m_tables.tableFile(TableNo::Tran), m_tables.fileSystem());
-    if (!file.status.ok()) return readFailed(TableNo::Tran, file.status);
+    if (!file.status.ok()) return readFailed(file.status);
     const int count = int(file.count);
     m_progress.setBarMaximum(count);
     // Rows changed after the walk: the old tax lines go, and a line whose EXTENDED has more
@@ -632,7 +640,7 @@ void BalanceReset::addUpLines() {
     // A seek for a bill leaves the bills in INVOICE order, the order their totals and tax lines
     // are then written in.
     if (added) {
-        if (db::Status s = bills.setIndex("INVOICE"); !s) return readFailed(TableNo::Invoice, s);
+        if (db::Status s = bills.setIndex("INVOICE"); !s) return readFailed(s);
     }
     for (uint32_t recno : taxLines) {
         db::Status s = lines.goTo(recno);
@@ -661,7 +669,7 @@ void BalanceReset::writeBills() {
                         FileDescription(TableNo::Invoice));
     m_progress.showStep(MaintenanceText::kProcessingTotals);
     const auto rows = rowsInOrder(bills);
-    if (!rows) return readFailed(TableNo::Invoice, rows.status());
+    if (!rows) return readFailed(rows.status());
     m_progress.setBarMaximum(int(rows->size()));
     // The tax lines of the bills, written once the bills are.
     std::vector<std::pair<BillLine, std::string>> taxLines;
@@ -737,7 +745,7 @@ void BalanceReset::writePeople(int table, const QString& step) {
     m_progress.showFile(WorkFiles::FileNameOf(m_tables.tableFile(table)), FileDescription(table));
     m_progress.showStep(step);
     const auto rows = rowsInOrder(c);
-    if (!rows) return readFailed(table, rows.status());
+    if (!rows) return readFailed(rows.status());
     m_progress.setBarMaximum(int(rows->size()));
     auto rewrite = std::make_unique<TableRewrite>(c);
     int counter = 0;
@@ -764,28 +772,28 @@ void BalanceReset::writePeople(int table, const QString& step) {
 bool BalanceReset::stage(int table, std::unique_ptr<TableRewrite> rewrite) {
     // After one table failed, none is put in place: the others are not written either.
     db::Status s = m_stageFailure ? rewrite->stage(m_swap) : m_stageFailure;
-    if (!s) {
-        if (m_stageFailure) m_stageFailure = s;
-        for (uint32_t recno : rewrite->rows()) failed(table, recno, s);
-    }
-    m_rewrites.push_back({table, std::move(rewrite), !s});
+    // The rows of a rewrite not written are not failures of their own: the whole set stays out,
+    // which the end of the run says.
+    if (!s && m_stageFailure) m_stageFailure = s;
+    m_rewrites.push_back({table, std::move(rewrite)});
     return s.ok();
 }
 
-bool BalanceReset::putRewritesInPlace() {
+db::Status BalanceReset::putRewritesInPlace() {
     db::Status swapped = m_stageFailure;
     if (swapped && !m_swap.moves.empty())
         swapped = db::swapInFiles(m_tables.cursor(m_rewrites.front().table)->table().fileSystem(),
                                   m_swap);
     for (StagedRewrite& staged : m_rewrites) {
         const db::Status s = staged.rewrite->end(swapped);
-        if (!s && !staged.failed)
+        // In place, but its index would not open again.
+        if (!s && swapped)
             for (uint32_t recno : staged.rewrite->rows()) failed(staged.table, recno, s);
     }
     m_rewrites.clear();
     m_swap = {};
     m_stageFailure = {};
-    return swapped.ok();
+    return swapped;
 }
 
 void InstallBalanceReset(DuplicateBillQuestion question) {

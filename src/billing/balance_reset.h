@@ -66,8 +66,8 @@ private:
     // The bills, patients and guarantors are rewritten as one set of files swapped in together
     // (each all old or all new after a crash): each is staged, then all are put in place.
     bool stage(int table, std::unique_ptr<TableRewrite> rewrite);
-    // True when the set went in (or had nothing to put in place).
-    bool putRewritesInPlace();
+    // Fails when the set did not go in (nothing of it did).
+    db::Status putRewritesInPlace();
     // A cursor of the bill lines of its own (no rules on post), through the tables' files.
     db::Result<std::unique_ptr<db::Cursor>> ownLines();
     // The row of `table` whose CODE is `code` (0: none), remembered per run.
@@ -77,9 +77,9 @@ private:
     void showCount(int position, int count);
     // Counts a row of `table` (0: a new row) that could not be changed when `status` failed.
     void failed(int table, uint32_t recno, const db::Status& status);
-    // A read (or the sync of the changes in place) the totals depend on failed: reported as
-    // above, and no table is put in place.
-    void readFailed(int table, const db::Status& status);
+    // A read (or the sync of the changes in place) the totals depend on failed: no table is put
+    // in place, for this reason.
+    void readFailed(const db::Status& status);
 
     PracticeTables& m_tables;
     MaintenanceProgress& m_progress;

@@ -77,6 +77,7 @@ int TUBackPro::runRestore() {
           << QString();
     std::vector<StagedFile> staged;
     std::unique_ptr<ArchiveStream> stream;
+    const bool marked = !PracticePrefix.isEmpty();
     try {
         if (RestoreTo.isEmpty()) {
             throw ArchiveError{kParameterError, QStringLiteral("Needs location to restore to")};
@@ -109,6 +110,13 @@ int TUBackPro::runRestore() {
         m_pool = std::make_unique<WorkerPool>(threadCount());
         m_syncer = std::make_unique<BackgroundSync>(threadCount());
         m_entries = readDirectory(*stream);
+        // A restore of a practice is marked from before its first file is written, so that the
+        // opening after a kill anywhere on the way says it was interrupted.
+        if (marked) {
+            QDir().mkpath(RestoreTo);
+            if (const db::Status s = RestoreMarks::Begin(m_fs, RestoreTo, PracticePrefix); !s)
+                throw ArchiveError{kFileWriteError, QString::fromStdString(s.message())};
+        }
 
         const std::vector<bool> selected = selectRows();
         for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -146,12 +154,14 @@ int TUBackPro::runRestore() {
         }
         stream->close(true);
         stream.reset();
+        bool marksStay = false;
         if (anyRowStopsRestore()) {
             discard(staged);
             holdBack(kHeldBack, false);
         } else {
-            commit(staged);
+            marksStay = commit(staged);
         }
+        if (marked && !marksStay) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
         if (m_statistic.filesDone == 0) m_statistic.percentDone = 100;
         m_log << QString() << QStringLiteral("Restore ended at %1").arg(LogTime());
         return finish(kArchiveOk, {});
@@ -159,6 +169,7 @@ int TUBackPro::runRestore() {
         if (stream) stream->close(true);
         // A run that did not get through the archive replaces nothing.
         discard(staged);
+        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
         for (auto& row : m_restored) {
             if (row.error.isEmpty()) row.error = QStringLiteral("Not restored: ") + e.message;
         }
@@ -447,7 +458,7 @@ QString TUBackPro::checkRestored(const ArchiveFileEntry& entry, int64_t length, 
     return {};
 }
 
-void TUBackPro::commit(std::vector<StagedFile>& staged) {
+bool TUBackPro::commit(std::vector<StagedFile>& staged) {
     // Each new file was handed to the syncing threads as soon as it was checked; what settling
     // the practice's tables writes follows it there. Every file is on the disk before any old
     // one is replaced.
@@ -509,7 +520,7 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
     if (anyRowStopsRestore()) {
         discard(staged);
         holdBack(kHeldBack, false);
-        return;
+        return false;
     }
     QSet<QString> tables;
     for (const StagedFile& file : staged) {
@@ -524,30 +535,48 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
         const std::string journal = db::findTableFile(m_fs, LocalPath(base), "tjl");
         if (!journal.empty()) set.removals.push_back(journal);
     }
-    if (set.moves.empty()) return;
+    if (set.moves.empty()) return false;
+    // The new tables are held alone as the old ones are, from before they take the tables' names
+    // until the swap is over: an opening elsewhere finds the practice in use, and never settles
+    // this set while it is being put in place.
+    std::vector<std::unique_ptr<db::File>> heldTables;
+    db::Status swapped = holdNewTables(set, &heldTables);
     // So that the next opening can tell a restore a crash interrupted, and how it was settled.
     const bool marked = !PracticePrefix.isEmpty();
-    db::Status swapped = marked ? RestoreMarks::Add(m_fs, RestoreTo, PracticePrefix, &set)
-                                : db::Status();
+    if (swapped && marked) swapped = RestoreMarks::Add(m_fs, RestoreTo, PracticePrefix, &set);
     if (swapped) swapped = db::swapInFiles(m_fs, set);
     if (swapped) {
+        // While the new tables are still held: the marks go before any other program may look.
         if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
         staged.clear();
-        return;
+        return false;
     }
     const QString why = QString::fromStdString(swapped.message());
     if (m_fs.exists(set.moves.front().first)) {
         // Nothing was renamed.
-        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
         discard(staged);
         holdBack(QStringLiteral("Not restored: ") + why, true);
-    } else {
-        holdBack(QStringLiteral("The files could not all be put in place (%1); the next opening "
-                                "of the practice finishes it")
-                     .arg(why),
-                 true);
-        staged.clear();
+        return false;
     }
+    holdBack(QStringLiteral("The files could not all be put in place (%1); the next opening "
+                            "of the practice finishes it")
+                 .arg(why),
+             true);
+    staged.clear();
+    return true;
+}
+
+db::Status TUBackPro::holdNewTables(const db::SwapSet& set,
+                                    std::vector<std::unique_ptr<db::File>>* held) {
+    for (const auto& [from, to] : set.moves) {
+        if (QFileInfo(QString::fromStdString(to)).suffix().toLower() != QLatin1String("dbf"))
+            continue;
+        auto file = m_fs.open(from, db::OpenMode::ReadOnly);
+        if (!file) return file.status();
+        if (db::Status s = (*file)->lockOpenMode(db::LockMode::Exclusive); !s) return s;
+        held->push_back(std::move(*file));
+    }
+    return {};
 }
 
 void TUBackPro::discard(std::vector<StagedFile>& staged) {

@@ -224,6 +224,14 @@ QString InBackupTerms(QString message, const StagedRestoreFile& file) {
             }
         }
     }
+    // The engine's words for a file it could not make or write, each followed by the file's
+    // path: the practice folder is at fault there (full, or failing), not the backup.
+    static const char* const writes[] = {"Cannot write ", "Cannot sync ", "Cannot truncate ",
+                                         "Cannot open "};
+    const QString restored =
+        QStringLiteral("the restored %1 in the practice folder").arg(file.name);
+    for (const char* verb : writes)
+        message.replace(QLatin1String(verb) + file.temp, QLatin1String(verb) + restored);
     const QString copy = QStringLiteral("the copy of %1 in the backup").arg(file.name);
     message.replace(file.temp, copy);
     return message.replace(QFileInfo(file.temp).fileName(), copy);

@@ -26,8 +26,9 @@ inline const QString kNothingRestored = QStringLiteral("; nothing was restored."
 
 // A message of the engine about a staged file in the terms the user knows: the copy of the file
 // in the backup, never the staging file nor the practice's own table. A file found damaged
-// reads "The copy of NAME in the backup is damaged: ..."; any other mention of the staging
-// file becomes "the copy of NAME in the backup".
+// reads "The copy of NAME in the backup is damaged: ..."; one it could not make or write (a full
+// practice folder) names "the restored NAME in the practice folder"; any other mention of the
+// staging file becomes "the copy of NAME in the backup".
 QString InBackupTerms(QString message, const StagedRestoreFile& file);
 
 // Why an archived file may not be restored under `name` (no folder) into a practice whose tables

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "backup/archive/archive_errors.h"
-#include "backup/archive/archive_ftp.h"
 #include "backup/archive/archive_format.h"
+#include "backup/archive/archive_ftp.h"
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/practice_units.h"
 #include "backup/archive/removable_media.h"
 #include "backup/archive/tape_device.h"
+#include "tolvenix/db/file_swap.h"
 #include "tolvenix/db/file_system.h"
 
 namespace tolvenix::archive {
@@ -261,7 +262,11 @@ private:
     bool anyRowStopsRestore() const;
     // Marks every row restored so far as not restored, for `why`.
     void holdBack(const QString& why, bool stopsRestore);
-    void commit(std::vector<StagedFile>& staged);
+    // Puts the staged files in place; true when the swap was cut short after its first rename,
+    // so that the restore's marks stay for the opening that finishes it.
+    bool commit(std::vector<StagedFile>& staged);
+    // Opens and locks alone each new table file of `set` (kept in *held).
+    db::Status holdNewTables(const db::SwapSet& set, std::vector<std::unique_ptr<db::File>>* held);
     void discard(std::vector<StagedFile>& staged);
 
     db::FileSystem& m_fs;

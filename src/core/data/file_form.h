@@ -137,6 +137,7 @@ public:
 
 private:
     void releaseSplash();
+    bool settleInterruptedRuns();
     bool openFirm();
     bool createTables();
     bool updateData(OpeningSender sender);

@@ -10,10 +10,12 @@
 #include "core/data/practice_table_files.h"
 #include "core/data/startup_rules.h"
 #include "core/kit/enter_key_rule.h"
+#include "core/maintenance/maintenance_run_record.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/maintenance/restore_marks.h"
+#include "core/maintenance/settling_hold.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "tolvenix/db/table.h"
@@ -81,36 +83,9 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
     };
     bindPracticeFiles();
 
-    // A maintenance run interrupted by a crash is undone or finished before anything opens.
-    auto settled = WorkFiles::SettleInterruptedRun(DataDir(), DataPrefix());
-    if (!settled.ok()) {
-        releaseSplash();
-        showError(settled.status());
+    if (!settleInterruptedRuns()) {
         StartupFailed = true;
         return;
-    }
-    if (!settled->isEmpty()) {
-        releaseSplash();
-        Messages::information(*settled);
-    }
-    // Then what a killed pack or rebuild left beside each table, opened at the opening or not.
-    for (int n = 1; n <= TableNo::Count; ++n) {
-        const db::Status cleared =
-            db::Table::clearReplacementLeftovers(QFile::encodeName(tableFile(n)).toStdString(),
-                                                 *FileSystem);
-        if (!cleared) {
-            releaseSplash();
-            showError(cleared);
-        }
-    }
-    // A restore among them says how its files were settled, as an interrupted run does.
-    auto restore =
-        RestoreMarks::SettleInterrupted(*FileSystem, DataDir(), DataPrefix(), tableFile(1));
-    if (!restore.ok() || !restore->isEmpty()) releaseSplash();
-    if (!restore.ok()) {
-        showError(restore.status());
-    } else if (!restore->isEmpty()) {
-        Messages::information(*restore);
     }
 
     // An older dBase set is converted once.
@@ -172,6 +147,68 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
         showError(s);
         StartupFailed = true;
     }
+}
+
+// What a run a crash interrupted left is undone or finished before anything opens, and only
+// while no live program holds the run (it would be undoing a run that still works). False when
+// the opening cannot go on.
+bool TFileForm::settleInterruptedRuns() {
+    const auto leftToSettle = [this] {
+        if (WorkFiles::InterruptedRunLeft(DataDir(), DataPrefix()) ||
+            MaintenanceRunRecord::Left(DataDir(), DataPrefix()) ||
+            RestoreMarks::Left(*FileSystem, DataDir(), DataPrefix()))
+            return true;
+        for (int n = 1; n <= TableNo::Count; ++n)
+            if (db::Table::hasReplacementLeftovers(QFile::encodeName(tableFile(n)).toStdString(),
+                                                   *FileSystem))
+                return true;
+        return false;
+    };
+    SettlingHold hold;
+    if (db::Status held = hold.take(*FileSystem, tableFile(TableNo::Firm), leftToSettle); !held) {
+        releaseSplash();
+        if (held.kind() == db::ErrorKind::InUse || held.kind() == db::ErrorKind::Locked)
+            Messages::error(kFilesInUseMessage);
+        else
+            showError(held);
+        return false;
+    }
+    if (!hold.settles()) return true;
+
+    // A maintenance run first: its old set may be all there is of a table.
+    auto settled = WorkFiles::SettleInterruptedRun(DataDir(), DataPrefix());
+    if (!settled.ok()) {
+        releaseSplash();
+        showError(settled.status());
+        return false;
+    }
+    if (!settled->isEmpty()) {
+        releaseSplash();
+        Messages::information(*settled);
+    }
+    // A run over several tables says how far it got, also when it was killed between two.
+    if (const QString part = MaintenanceRunRecord::Settle(*FileSystem, DataDir(), DataPrefix());
+        !part.isEmpty()) {
+        releaseSplash();
+        Messages::information(part);
+    }
+    // Then what a killed pack, rewrite or restore left beside each table; the practice record
+    // is held here already.
+    for (int n = 1; n <= TableNo::Count; ++n) {
+        const db::Status cleared = db::Table::clearReplacementLeftovers(
+            QFile::encodeName(tableFile(n)).toStdString(), *FileSystem, n == TableNo::Firm);
+        if (!cleared) {
+            releaseSplash();
+            showError(cleared);
+        }
+    }
+    // A restore among them says how its files were settled, as an interrupted run does.
+    const QString restore = RestoreMarks::SettleInterrupted(*FileSystem, DataDir(), DataPrefix());
+    if (!restore.isEmpty()) {
+        releaseSplash();
+        Messages::information(restore);
+    }
+    return true;
 }
 
 bool TFileForm::createTables() {
@@ -249,7 +286,9 @@ bool TFileForm::stampDataVersion(db::Status s) {
 
 // A run killed before its balance reset was done left the totals half recomputed: the reset
 // is said and done now, over the open tables. One that cannot run (a table held elsewhere, a
-// failed write) says why and stays owed to the next opening.
+// failed write) says why and stays owed to the next opening. The marker is read only with every
+// table open: no run that owes it can be alive then (a maintenance run holds the practice record
+// alone, a reset its tables, and either clears the marker before it lets go).
 void TFileForm::finishOwedReset() {
     if (!WorkFiles::ResetOwed(tableFile(TableNo::Tran))) return;
     releaseSplash();

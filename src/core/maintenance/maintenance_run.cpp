@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/maintenance/maintenance_run_record.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/maintenance/maintenance_work_table.h"
@@ -15,6 +16,19 @@ namespace {
 
 QString fileNameOf(PracticeTables& tables, int table) {
     return WorkFiles::FileNameOf(tables.tableFile(table));
+}
+
+// The run as the menu names it.
+QString runName(MaintenanceMode mode) {
+    switch (mode) {
+        case MaintenanceMode::Pack:
+            return MaintenanceText::kPackData;
+        case MaintenanceMode::Rebuild:
+            return MaintenanceText::kRebuildFiles;
+        case MaintenanceMode::Reindex:
+            break;
+    }
+    return MaintenanceText::kRebuildIndexes;
 }
 
 bool refusedAsInUse(const db::Status& status) {
@@ -63,12 +77,30 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
             failed = true;
         }
     }
-    for (int table = TableNo::Firm + 1; !failed && table <= TableNo::Count; ++table) {
-        if (!ticked[size_t(table - 1)] || !QFile::exists(m_tables.tableFile(table))) continue;
-        if (processTable(table) == Outcome::Failed) failed = true;
-    }
-    // The replacements' finishes made without a sync last from here on.
     const QString practiceFile = m_tables.tableFile(TableNo::Firm);
+    QList<int> tables;
+    for (int table = TableNo::Firm + 1; table <= TableNo::Count; ++table)
+        if (ticked[size_t(table - 1)] && QFile::exists(m_tables.tableFile(table))) tables << table;
+    // Killed between two tables, the run leaves no marker of its own: this record tells the
+    // next opening how far it got.
+    MaintenanceRunRecord progress(m_tables.fileSystem(), practiceFile, runName(mode),
+                                  int(tables.size()));
+    const auto noted = [&failed](const db::Status& s) {
+        if (s) return;
+        Messages::error(QString::fromStdString(s.message()));
+        failed = true;
+    };
+    // Only under the hold: without it the record may be another program's run's.
+    const bool held = !failed;
+    if (held) noted(progress.begin());
+    for (int i = 0; !failed && i < tables.size(); ++i) {
+        if (processTable(tables[i]) == Outcome::Failed)
+            failed = true;
+        else
+            noted(progress.finished(i + 1));
+    }
+    if (held) noted(progress.end());
+    // The replacements' finishes made without a sync last from here on.
     if (db::Status s = WorkFiles::SyncFolder(practiceFile, m_tables.fileSystem()); !s) {
         Messages::error(QString::fromStdString(s.message()));
         failed = true;
@@ -152,23 +184,43 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
     const QString base = WorkFiles::BaseOf(path);
     const QString work = workBase(table);
     db::FileSystem& fs = m_tables.fileSystem();
-    db::Status s = settleLeftoverWorkSet(work);
+    const auto stop = [this](const db::Status& s) {
+        m_progress.setBusy(false);
+        Messages::statusError(s);
+        return Outcome::Failed;
+    };
+    if (db::Status s = settleLeftoverWorkSet(work); !s) return stop(s);
     const std::string cdx = db::findTableFile(fs, base.toStdString(), "cdx");
-    if (s && !cdx.empty()) {
+    const bool replaces = !cdx.empty();
+    db::Status s;
+    if (replaces) {
         s = WorkFiles::BeginReplacement(work, path, false, fs);
         if (s) s = fs.rename(cdx, (work + QStringLiteral(".cdx")).toStdString());
     }
     // The new tags are proved against the rows' keys as they are built.
     if (s) s = m_tables.createTableAndIndexes(table);
-    if (s && !cdx.empty()) s = WorkFiles::CompleteReplacement(work, path, fs);
-    if (!s && !cdx.empty()) (void)WorkFiles::UndoReplacement(work, path, fs);
-    if (s && !cdx.empty()) s = WorkFiles::FinishReplacement(work, fs);
-    m_progress.setBusy(false);
+    if (s && replaces) s = WorkFiles::CompleteReplacement(work, path, fs);
+    if (!s && !replaces) return stop(s);
     if (!s) {
-        Messages::statusError(s);
-        return Outcome::Failed;
+        m_progress.setBusy(false);
+        return undoReplacement(table, work, QString::fromStdString(s.message()));
     }
+    if (replaces) s = WorkFiles::FinishReplacement(work, fs);
+    if (!s) return stop(s);
+    m_progress.setBusy(false);
     return Outcome::Done;
+}
+
+MaintenanceRun::Outcome MaintenanceRun::undoReplacement(int table, const QString& work,
+                                                        const QString& reason) {
+    m_tables.close(table);
+    const QString path = m_tables.tableFile(table);
+    const QString fileName = WorkFiles::FileNameOf(path);
+    const db::Status undone = WorkFiles::UndoReplacement(work, path, m_tables.fileSystem());
+    Messages::error(undone ? MaintenanceText::CopyFailedMessage(fileName, reason)
+                           : MaintenanceText::UndoFailedMessage(
+                                 fileName, reason, QString::fromStdString(undone.message())));
+    return Outcome::Failed;
 }
 
 bool MaintenanceRun::restoreTable(int table, bool wasOpen, const std::string& filter) {

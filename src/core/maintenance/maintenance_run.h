@@ -52,6 +52,9 @@ private:
     // Opens the table again as it was before the run (with its filter); a failure is told
     // here, and gives false.
     bool restoreTable(int table, bool wasOpen, const std::string& filter);
+    // Puts the old set of `table` back from `work` after its replacement failed for `reason`,
+    // and says so.
+    Outcome undoReplacement(int table, const QString& work, const QString& reason);
     QString workBase(int table) const;
     // A work set an earlier run left: settled by its marker (with a message), else moved aside.
     db::Status settleLeftoverWorkSet(const QString& work);

@@ -89,22 +89,17 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         Messages::statusError(s);
         return Outcome::Failed;
     }
-    // The old data goes back where it was; when that fails too, the user is told (the marker
-    // left behind makes the next opening put it back).
-    const auto putBack = [&](const QString& message) {
+    if (db::Status s = WorkFiles::RenameSet(base, work, fs); !s) {
+        // The old data goes back where it was; when that fails too, the user is told (the
+        // marker left behind makes the next opening put it back).
         const db::Status back = WorkFiles::UndoReplacement(work, path, fs);
-        Messages::error(message);
+        Messages::error(MaintenanceText::RenameFailedMessage(WorkFiles::FileNameOf(path),
+                                                             QString::fromStdString(s.message())));
         if (!back) Messages::statusError(back);
         return Outcome::Failed;
-    };
-    if (db::Status s = WorkFiles::RenameSet(base, work, fs); !s)
-        return putBack(MaintenanceText::RenameFailedMessage(WorkFiles::FileNameOf(path),
-                                                            QString::fromStdString(s.message())));
+    }
     // Without a complete new table the old data goes back where it was.
-    const auto undo = [&](const QString& message) {
-        m_tables.close(table);
-        return putBack(message);
-    };
+    const auto undo = [&](const QString& reason) { return undoReplacement(table, work, reason); };
     if (db::Status s = m_tables.createTableAndIndexes(table); !s)
         return undo(QString::fromStdString(s.message()));
 
@@ -177,18 +172,14 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     const int stoppedAt = cutShort ? held + 1 : int(lastRead) + 1;
     old->reset();
     m_tables.close(table);
-    if (!m_writeFailure.ok()) {
-        return undo(MaintenanceText::CopyFailedMessage(
-            WorkFiles::FileNameOf(path), QString::fromStdString(m_writeFailure.message())));
-    }
+    if (!m_writeFailure.ok()) return undo(QString::fromStdString(m_writeFailure.message()));
     // The reindex proved the new index against the new rows' keys. The rules on post of a
     // rebuild may have written the tables they read: those changes last with the new set.
     QStringList helperFiles;
     if (rebuild)
         for (int helper : helperTables(table)) helperFiles << m_tables.tableFile(helper);
     if (db::Status s = WorkFiles::CompleteReplacement(work, path, fs, helperFiles); !s)
-        return undo(MaintenanceText::CopyFailedMessage(WorkFiles::FileNameOf(path),
-                                                       QString::fromStdString(s.message())));
+        return undo(QString::fromStdString(s.message()));
     if (rebuild && table == TableNo::Tran) m_billLinesRebuilt = true;
 
     if (!complete) {
@@ -207,8 +198,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         if (!finished) Messages::statusError(finished);
         return Outcome::Done;
     }
-    if (db::Status s = WorkFiles::FinishReplacement(work, fs); !s)
-        Messages::statusError(s);
+    if (db::Status s = WorkFiles::FinishReplacement(work, fs); !s) Messages::statusError(s);
     return Outcome::Done;
 }
 

@@ -22,16 +22,35 @@ QString RunNotFinishedMessage(const QString& runName) {
     return QStringLiteral("%1 did not finish. The message before this one says why.").arg(runName);
 }
 
+namespace {
+
+QString resetAdvice(bool diskFull) {
+    return diskFull ? QStringLiteral(
+                          "Disk full during Reset Balances. Run Reset Balances again "
+                          "when the disk has room.")
+                    : QStringLiteral(
+                          "Run Reset Balances again when no other workstation uses the practice.");
+}
+
+}  // namespace
+
 QString ResetIncomplete(int count, const QString& firstRows, bool diskFull) {
-    const QString advice =
-        diskFull ? QStringLiteral("Disk full during Reset Balances. Run Reset Balances again when "
-                                  "the disk has room.")
-                 : QStringLiteral(
-                       "Run Reset Balances again when no other workstation uses the practice.");
     return QStringLiteral(
                "Reset Balances could not change %1 row(s), so some totals are not right:\n%2\n%3")
         .arg(count)
-        .arg(firstRows, advice);
+        .arg(firstRows, resetAdvice(diskFull));
+}
+
+QString ResetNotDone(const QString& reason, int count, const QString& firstRows, bool diskFull) {
+    QString text = QStringLiteral(
+                       "Reset Balances could not put the new totals in place (%1). No total has "
+                       "been changed.")
+                       .arg(reason);
+    if (count > 0)
+        text += QStringLiteral("\nBefore that, %1 row(s) could not be changed:\n%2")
+                    .arg(count)
+                    .arg(firstRows);
+    return text + QLatin1Char('\n') + resetAdvice(diskFull);
 }
 
 QString ResetRowFailed(const QString& fileName, int record, const QString& reason) {
@@ -91,6 +110,14 @@ QString CopyFailedMessage(const QString& fileName, const QString& reason) {
         .arg(fileName, reason);
 }
 
+QString UndoFailedMessage(const QString& fileName, const QString& reason,
+                          const QString& undoReason) {
+    return QStringLiteral(
+               "%1 could not be rebuilt: %2\n\nIts old files could not be put back yet (%3). "
+               "They will be put back the next time the practice is opened.")
+        .arg(fileName, reason, undoReason);
+}
+
 QString InterruptedRunUndoneMessage(const QString& fileName) {
     return QStringLiteral(
                "A maintenance run on %1 was interrupted before its new table was complete. The "
@@ -103,6 +130,16 @@ QString InterruptedRunFinishedMessage(const QString& fileName) {
                "A maintenance run on %1 was interrupted after its new table was complete. The "
                "run has been finished: the new table is in place.")
         .arg(fileName);
+}
+
+QString RunInterruptedBetweenTablesMessage(const QString& runName, int done, int total) {
+    return QStringLiteral(
+               "%1 was interrupted after %2 of %3 tables. The tables it had finished are done; "
+               "the others have been left as they were before the run. Run %1 again to do "
+               "them.")
+        .arg(runName)
+        .arg(done)
+        .arg(total);
 }
 
 QString LeftoverMovedMessage(const QString& keptBase) {

@@ -44,10 +44,16 @@ QString SalvagedTableMessage(const QString& description, const QString& fileName
 QString LeftoverMovedMessage(const QString& keptBase);
 // The copy could not write the new table (a full disk, a failed write): the old data is back.
 QString CopyFailedMessage(const QString& fileName, const QString& reason);
+// As CopyFailedMessage, when the old data could not be put back either (`undoReason`): the next
+// opening puts it back.
+QString UndoFailedMessage(const QString& fileName, const QString& reason,
+                          const QString& undoReason);
 // The opening found a maintenance run interrupted before its new table was complete: undone.
 QString InterruptedRunUndoneMessage(const QString& fileName);
 // The opening found a maintenance run interrupted after its new table was complete: finished.
 QString InterruptedRunFinishedMessage(const QString& fileName);
+// The opening found a run over several tables interrupted after `done` of its `total` tables.
+QString RunInterruptedBetweenTablesMessage(const QString& runName, int done, int total);
 // A run that owed the practice a balance reset was killed before the reset was done.
 inline const QString kInterruptedResetMessage = QStringLiteral(
     "A rebuild of the data files or a reset of the balances was interrupted before the patient "
@@ -67,6 +73,10 @@ inline const QString kProcessingTotals = QStringLiteral("Processing invoice tota
 // then what to do: with `diskFull` (some row could not be written for want of room) the disk is
 // said to be full, otherwise another workstation is the likely cause.
 QString ResetIncomplete(int count, const QString& firstRows, bool diskFull);
+// The end of a balance reset whose new totals could not be put in place (`reason`): none of
+// them changed. The rows an earlier step could not change (the count and the first ones) follow
+// when there are any, then what to do, as for ResetIncomplete.
+QString ResetNotDone(const QString& reason, int count, const QString& firstRows, bool diskFull);
 // One row the reset could not change: file, record number (0: a new row) and the reason.
 QString ResetRowFailed(const QString& fileName, int record, const QString& reason);
 

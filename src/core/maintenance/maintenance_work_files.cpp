@@ -166,11 +166,16 @@ db::Status SyncFolder(const QString& tablePath, db::FileSystem& fs) {
     return fs.syncDirectory(folderOf(tablePath).toStdString());
 }
 
-db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix) {
-    db::FileSystem& fs = db::FileSystem::posix();
+namespace {
+
+QString folderWithSlash(const QString& dataDir) {
     QString dir = dataDir;
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    QStringList messages;
+    return dir;
+}
+
+// The work bases of the practice whose marker a run left (.run or .done), in name order.
+QStringList interruptedWorks(const QString& dir, const QString& prefix) {
     QStringList works;
     for (const QString& suffix : {kRunSuffix, kCompleteSuffix}) {
         for (const QString& name : QDir(dir).entryList({prefix + QLatin1Char('*') + suffix},
@@ -185,15 +190,31 @@ db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& 
         }
     }
     works.sort();
-    for (const QString& work : works) {
+    return works;
+}
+
+// A marker torn before it was complete: nothing had moved yet.
+QString tornMarkerOf(const QString& dir, const QString& prefix) {
+    return markerOf(dir + prefix + MaintenanceText::kRebuildWorkName) + QStringLiteral(".new");
+}
+
+}  // namespace
+
+bool InterruptedRunLeft(const QString& dataDir, const QString& prefix) {
+    const QString dir = folderWithSlash(dataDir);
+    return !interruptedWorks(dir, prefix).isEmpty() || QFile::exists(tornMarkerOf(dir, prefix));
+}
+
+db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix) {
+    db::FileSystem& fs = db::FileSystem::posix();
+    const QString dir = folderWithSlash(dataDir);
+    QStringList messages;
+    for (const QString& work : interruptedWorks(dir, prefix)) {
         auto settled = SettleWorkSet(work, fs);
         if (!settled.ok()) return settled.status();
         if (!settled->isEmpty()) messages << *settled;
     }
-    // A marker torn before it was complete: nothing had moved yet.
-    (void)fs.remove(
-        (markerOf(dir + prefix + MaintenanceText::kRebuildWorkName) + QStringLiteral(".new"))
-            .toStdString());
+    (void)fs.remove(tornMarkerOf(dir, prefix).toStdString());
     return messages.join(QStringLiteral("\n\n"));
 }
 

@@ -47,8 +47,10 @@ db::Status FinishReplacement(const QString& work, db::FileSystem& fs = db::FileS
 db::Status SyncFolder(const QString& tablePath, db::FileSystem& fs = db::FileSystem::posix());
 // Settles every interrupted run (maintenance or conversion) of the practice whose tables start
 // with `prefix` in `dataDir`: the message to show (undone or finished), empty when there was
-// none.
+// none. Only under the opening's SettlingHold: a live run rewrites these very files.
 db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix);
+// Whether a run of that practice left a marker for SettleInterruptedRun.
+bool InterruptedRunLeft(const QString& dataDir, const QString& prefix);
 // The same for one work base.
 db::Result<QString> SettleWorkSet(const QString& work,
                                   db::FileSystem& fs = db::FileSystem::posix());

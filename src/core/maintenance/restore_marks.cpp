@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <memory>
 #include <string>
 
 namespace tolvenix::RestoreMarks {
@@ -36,6 +35,18 @@ void removeEach(db::FileSystem& fs, const Marks& marks) {
 
 }  // namespace
 
+db::Status Begin(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
+    const Marks marks = marksOf(dataDir, prefix);
+    // A done mark would say the files were complete.
+    for (const std::string* path : {&marks.done, &marks.fresh})
+        if (fs.exists(*path))
+            if (db::Status s = fs.remove(*path); !s) return s;
+    db::Status s = writeSynced(fs, marks.began);
+    if (s) s = fs.syncDirectory(QFile::encodeName(dataDir).toStdString());
+    if (!s) removeEach(fs, marks);
+    return s;
+}
+
 db::Status Add(db::FileSystem& fs, const QString& dataDir, const QString& prefix,
                db::SwapSet* set) {
     const Marks marks = marksOf(dataDir, prefix);
@@ -57,21 +68,13 @@ void Remove(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
     removeEach(fs, marksOf(dataDir, prefix));
 }
 
-db::Result<QString> SettleInterrupted(db::FileSystem& fs, const QString& dataDir,
-                                      const QString& prefix, const QString& firstTable) {
+bool Left(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
     const Marks marks = marksOf(dataDir, prefix);
-    if (!fs.exists(marks.began) && !fs.exists(marks.fresh) && !fs.exists(marks.done)) return QString();
-    std::unique_ptr<db::File> held;
-    if (const std::string table = QFile::encodeName(firstTable).toStdString(); fs.exists(table)) {
-        auto file = fs.open(table, db::OpenMode::ReadOnly);
-        if (!file) return file.status();
-        if (db::Status s = (*file)->lockOpenMode(db::LockMode::Shared); !s) {
-            if (s.kind() == db::ErrorKind::InUse || s.kind() == db::ErrorKind::Locked)
-                return QString();
-            return s;
-        }
-        held = std::move(*file);
-    }
+    return fs.exists(marks.began) || fs.exists(marks.fresh) || fs.exists(marks.done);
+}
+
+QString SettleInterrupted(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
+    const Marks marks = marksOf(dataDir, prefix);
     const QString message = fs.exists(marks.done)    ? kInterruptedRestoreFinishedMessage
                             : fs.exists(marks.began) ? kInterruptedRestoreUndoneMessage
                                                      : QString();

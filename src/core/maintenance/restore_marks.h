@@ -23,18 +23,21 @@ inline const QString kInterruptedRestoreFinishedMessage = QStringLiteral(
 // ones. A restore that ends removes them itself.
 namespace RestoreMarks {
 
+// Writes the begun mark (synced) before a restore writes its first file, so that a kill at any
+// point from there is told.
+db::Status Begin(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
 // Writes both marks (synced) in `dataDir` and adds them to the set; on a failure nothing of
 // them is left.
 db::Status Add(db::FileSystem& fs, const QString& dataDir, const QString& prefix,
                db::SwapSet* set);
 // Removes the marks, after a swap that put the set in place or renamed nothing of it.
 void Remove(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
-// For the opening, once the interrupted swaps of the practice's tables are settled: the message
-// for a restore interrupted before or after its files were complete, empty when there was none;
-// the marks go. Nothing is touched while another program holds `firstTable` exclusively (a
-// restore running there holds every table).
-db::Result<QString> SettleInterrupted(db::FileSystem& fs, const QString& dataDir,
-                                      const QString& prefix, const QString& firstTable);
+// Whether a restore left a mark in `dataDir`.
+bool Left(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
+// For the opening, under its SettlingHold (a restore running elsewhere holds the practice), once
+// the interrupted swaps of the practice's tables are settled: the message for a restore
+// interrupted before or after its files were complete, empty when there was none; the marks go.
+QString SettleInterrupted(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
 
 }  // namespace RestoreMarks
 }  // namespace tolvenix

@@ -1,6 +1,8 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "dbf/dbf_header.h"
 #include "dbf/field_codec.h"
@@ -26,18 +28,26 @@ Status removeLeftover(FileSystem& fs, const std::string& path) {
     return fs.exists(path) ? fs.remove(path) : Status();
 }
 
-Status removePackFiles(FileSystem& fs, const std::string& dbfPath) {
+// The paths a replacement may have left beside the table at `dbfPath`: its new files, and
+// copies an earlier restore wrote beside their targets and never put in place.
+std::vector<std::string> packFilePaths(const std::string& dbfPath) {
     const std::string base = replacementBase(dbfPath);
     const std::filesystem::path table(dbfPath);
     const std::string own = (table.parent_path() / table.stem()).string();
+    std::vector<std::string> paths;
     for (const char* ext : kPackExtensions) {
-        if (Status s = removeLeftover(fs, base + ext); !s) return s;
-        // Copies an earlier restore wrote beside their targets and never put in place.
+        paths.push_back(base + ext);
         std::string upper = ext;
         for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
         for (const std::string& e : {std::string(ext), upper})
-            if (Status s = removeLeftover(fs, own + e + ".restoring"); !s) return s;
+            paths.push_back(own + e + ".restoring");
     }
+    return paths;
+}
+
+Status removePackFiles(FileSystem& fs, const std::string& dbfPath) {
+    for (const std::string& path : packFilePaths(dbfPath))
+        if (Status s = removeLeftover(fs, path); !s) return s;
     return {};
 }
 
@@ -51,13 +61,24 @@ Status Table::removeReplacementLeftovers() {
     return removePackFiles(m_fs, m_path);
 }
 
-Status Table::clearReplacementLeftovers(const std::string& path, FileSystem& fs) {
+bool Table::hasReplacementLeftovers(const std::string& path, FileSystem& fs) {
+    if (fs.exists(journalOf(path))) return true;
+    for (const std::string& leftover : packFilePaths(path))
+        if (fs.exists(leftover)) return true;
+    return false;
+}
+
+Status Table::clearReplacementLeftovers(const std::string& path, FileSystem& fs, bool heldHere) {
     if (!fs.exists(path)) return {};
-    auto file = fs.open(path, OpenMode::ReadOnly);
-    if (!file) return file.status();
-    // Held as an open table holds it, until the leftovers are gone.
-    if (Status s = (*file)->lockOpenMode(LockMode::Shared); !s)
-        return s.kind() == ErrorKind::InUse || s.kind() == ErrorKind::Locked ? Status() : s;
+    std::unique_ptr<File> held;
+    if (!heldHere) {
+        auto file = fs.open(path, OpenMode::ReadOnly);
+        if (!file) return file.status();
+        // Held as an open table holds it, until the leftovers are gone.
+        if (Status s = (*file)->lockOpenMode(LockMode::Shared); !s)
+            return s.kind() == ErrorKind::InUse || s.kind() == ErrorKind::Locked ? Status() : s;
+        held = std::move(*file);
+    }
     if (fs.exists(journalOf(path)))
         if (Status s = settleReplacement(fs, path); !s) return s;
     return removePackFiles(fs, path);

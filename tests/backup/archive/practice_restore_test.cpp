@@ -190,15 +190,18 @@ protected:
                 EXPECT_TRUE(allNew);
             }
             // The practice's opening says which way an interrupted restore went.
-            auto told = RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(),
-                                                        "DEMO", restored(table(1)));
-            ASSERT_TRUE(told.ok()) << told.status().message();
-            if (finished || told->isEmpty()) {
-                EXPECT_EQ(*told, QString());
+            const QString told =
+                RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(), "DEMO");
+            // A kill that left the old practice is told, however early it came.
+            if (!finished && allOld) {
+                EXPECT_EQ(told, kInterruptedRestoreUndoneMessage);
+            }
+            if (finished || told.isEmpty()) {
+                EXPECT_EQ(told, QString());
             } else {
-                EXPECT_EQ(*told, allNew ? kInterruptedRestoreFinishedMessage
-                                        : kInterruptedRestoreUndoneMessage);
-                tellings.insert(*told);
+                EXPECT_EQ(told, allNew ? kInterruptedRestoreFinishedMessage
+                                       : kInterruptedRestoreUndoneMessage);
+                tellings.insert(told);
             }
             EXPECT_EQ(QDir(restored()).entryList({"*~pack*", "*.restoring"}, QDir::Files),
                       QStringList());

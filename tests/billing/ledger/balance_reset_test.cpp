@@ -106,7 +106,7 @@ TEST_F(BalanceResetTest, DoubledBillNumbersAreRepairedInFileOrder) {
 }
 
 // A read the totals depend on that fails puts no total in place (totals from part of the rows
-// would be wrong ones): the reset says so and stays owed.
+// would be wrong ones): the reset says that none changed, and stays owed.
 TEST_F(BalanceResetTest, AFailedReadOfTheLinesPutsNoTotalInPlace) {
     addBillsAndLines({{"1005", "SMITH1", "SMITH1"}, {"1006", "JONES1", "G1"}}, {});
     {
@@ -135,7 +135,10 @@ TEST_F(BalanceResetTest, AFailedReadOfTheLinesPutsNoTotalInPlace) {
     DamageLeafHolding(practice.path(TableNo::Tran), "INVOICE", 300);
 
     EXPECT_FALSE(reset());
-    EXPECT_TRUE(messages.lastText().startsWith("Reset Balances could not change"))
+    EXPECT_TRUE(messages.lastText().startsWith(
+        "Reset Balances could not put the new totals in place"))
+        << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains("No total has been changed."))
         << messages.lastText().toStdString();
     EXPECT_EQ(bytesOf(TableNo::Invoice), bills);
     EXPECT_EQ(bytesOf(TableNo::Patient), patients);
@@ -183,7 +186,8 @@ TEST_F(BalanceResetTest, TheRebuiltTaxLineCarriesTheBillsProvider) {
 }
 
 // A reset that a full disk stops at any point of its writing says the disk is full, not that
-// another workstation may be in the way, and puts none of its totals in place.
+// another workstation may be in the way, and puts none of its totals in place; when its new
+// totals could not be written it says that no total changed.
 TEST_F(BalanceResetTest, AResetStoppedByAFullDiskSaysTheDiskIsFull) {
     addBillsAndLines({{"1005", "SMITH1", "SMITH1"}, {"1006", "JONES1", "G1"}},
                      {{"1005", "SMITH1", "SMITH1", "EXAM", "100"},
@@ -213,7 +217,7 @@ TEST_F(BalanceResetTest, AResetStoppedByAFullDiskSaysTheDiskIsFull) {
     const int writes = resetFromStale(0, &ranThrough);
     ASSERT_TRUE(ranThrough) << messages.lastText().toStdString();
     const auto sound = billTotals();
-    int incomplete = 0;
+    int notDone = 0;
     for (int from = 1; from <= writes; ++from) {
         SCOPED_TRACE(from);
         messages.clear();
@@ -222,18 +226,23 @@ TEST_F(BalanceResetTest, AResetStoppedByAFullDiskSaysTheDiskIsFull) {
         ASSERT_FALSE(messages.shown().isEmpty());
         const QString text = messages.lastText();
         EXPECT_FALSE(text.contains("no other workstation")) << text.toStdString();
-        if (text.startsWith("Reset Balances could not change")) {
-            ++incomplete;
-            EXPECT_TRUE(text.endsWith("\nDisk full during Reset Balances. Run Reset Balances "
-                                      "again when the disk has room."))
-                << text.toStdString();
-        }
+        EXPECT_TRUE(
+            text.endsWith("\nDisk full during Reset Balances. Run Reset Balances "
+                          "again when the disk has room."))
+            << text.toStdString();
         const auto after = billTotals();
         const auto stale =
             std::vector<std::string>{"1005 1.00", "1006 1.00"};  // as resetFromStale left them
         EXPECT_TRUE(after == stale || after == sound);
+        if (text.startsWith("Reset Balances could not put the new totals in place")) {
+            ++notDone;
+            EXPECT_TRUE(text.contains("No total has been changed.")) << text.toStdString();
+            // Nor does it list the rows of the set it could not write.
+            EXPECT_FALSE(text.contains(", record ")) << text.toStdString();
+            EXPECT_EQ(after, stale);
+        }
     }
-    EXPECT_GT(incomplete, 0);
+    EXPECT_GT(notDone, 0);
 }
 
 // Killed at any rename of its swap (a child process ends on the spot), the reset leaves bills,

@@ -205,8 +205,9 @@ TEST(InterruptedRun, APracticeNeverTouchesAnotherPracticesWorkFiles) {
 
 // A file-size limit stands in for a disk that fills up while the new table is written: the run
 // stops, says so, and the table is exactly as it was, index and all.
-TEST(InterruptedRun, ADiskThatFillsDuringTheCopyLeavesTheOldTable) {
-    for (MaintenanceMode mode : {MaintenanceMode::Pack, MaintenanceMode::Rebuild}) {
+TEST(InterruptedRun, ADiskThatFillsDuringTheCopyLeavesTheOldTableAndSaysSo) {
+    for (MaintenanceMode mode :
+         {MaintenanceMode::Pack, MaintenanceMode::Rebuild, MaintenanceMode::Reindex}) {
         SCOPED_TRACE(int(mode));
         TestPractice practice;
         practice.createAll();
@@ -225,7 +226,9 @@ TEST(InterruptedRun, ADiskThatFillsDuringTheCopyLeavesTheOldTable) {
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
         const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
         struct rlimit full = saved;
-        full.rlim_cur = rlim_t(QFileInfo(table).size() / 2);
+        // Room for half the file the run writes: the table, or for a reindex its index.
+        const QString written = mode == MaintenanceMode::Reindex ? base + ".cdx" : table;
+        full.rlim_cur = rlim_t(QFileInfo(written).size() / 2);
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
         const bool done = run.Process(mode, only(TableNo::Recall));
         ::setrlimit(RLIMIT_FSIZE, &saved);
@@ -234,6 +237,9 @@ TEST(InterruptedRun, ADiskThatFillsDuringTheCopyLeavesTheOldTable) {
         EXPECT_FALSE(done);
         ASSERT_FALSE(messages.shown().isEmpty());
         EXPECT_TRUE(messages.lastText().startsWith("DATA17.dbf could not be rebuilt"))
+            << messages.lastText().toStdString();
+        EXPECT_TRUE(
+            messages.lastText().endsWith("The table has been left as it was before the run."))
             << messages.lastText().toStdString();
         practice.closeAll();
         EXPECT_EQ(setOf(base), before);

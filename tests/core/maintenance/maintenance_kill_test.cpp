@@ -86,5 +86,70 @@ TEST_F(RebuildKill, TheTotalsAreAllOldOrTheInterruptedRunIsReportedAndFinished) 
     EXPECT_TRUE(finished) << "the last change did not end the run";
 }
 
+// Killed between two tables, a run leaves no marker of a table (the first is done, the second
+// not begun), yet the opening says how far it got.
+TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
+    const std::pair<MaintenanceMode, QString> runs[] = {
+        {MaintenanceMode::Pack, MaintenanceText::kPackData},
+        {MaintenanceMode::Reindex, MaintenanceText::kRebuildIndexes}};
+    TableTicks ticks{};
+    for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Tran})
+        ticks[size_t(table - 1)] = true;
+    for (const auto& [mode, name] : runs) {
+        SCOPED_TRACE(name.toStdString());
+        // The change after the run's record says its first table is done.
+        int killAt = 0;
+        {
+            InformationOnly messages;
+            db::FaultInjectingFileSystem counting;
+            std::vector<db::FileEvent> log;
+            auto files = openPractice(counting);
+            ASSERT_FALSE(files->StartupFailed);
+            counting.record(&log);
+            ASSERT_TRUE(RunMaintenance(*files, mode, ticks, m_windows));
+            counting.record(nullptr);
+            int changes = 0;
+            int recorded = 0;
+            for (const db::FileEvent& e : log) {
+                if (e.kind == db::FileEvent::Kind::Sync ||
+                    e.kind == db::FileEvent::Kind::SyncFolder)
+                    continue;
+                ++changes;
+                // Its second write: the first says none is done yet.
+                if (e.kind == db::FileEvent::Kind::Write && e.path.ends_with(".progress") &&
+                    ++recorded == 2) {
+                    killAt = changes + 1;
+                    break;
+                }
+            }
+        }
+        ASSERT_GT(killAt, 0);
+        putPristineBack();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InformationOnly quiet;
+            db::FaultInjectingFileSystem faults;
+            auto files = openPractice(faults);
+            if (files->StartupFailed) ::_exit(3);
+            faults.crashAtChange(killAt);
+            ::_exit(RunMaintenance(*files, mode, ticks, m_windows) ? 1 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed: " << status;
+        EXPECT_TRUE(QDir(m_data.path()).entryList({"*.run", "*.done"}, QDir::Files).isEmpty());
+        for (int table = 1; table <= TableNo::Count; ++table)
+            (void)db::testing::openOnceLetGo(QFile::encodeName(tablePath(table)).toStdString(),
+                                             db::AccessMode::Exclusive, 500);
+
+        InformationOnly messages;
+        ASSERT_FALSE(openPractice()->StartupFailed);
+        EXPECT_EQ(messages.texts(),
+                  QStringList{MaintenanceText::RunInterruptedBetweenTablesMessage(name, 1, 3)});
+        putPristineBack();
+    }
+}
+
 }  // namespace
 }  // namespace tolvenix::test

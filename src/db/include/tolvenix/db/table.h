@@ -80,8 +80,12 @@ public:
     // opening clears it without opening the table: an interrupted swap is settled first (its
     // new files may be all that is left of the table), then the new files that never took the
     // table's place are deleted. Nothing is touched while another program (or cursor) holds
-    // the table exclusively: it may be writing those very files.
-    static Status clearReplacementLeftovers(const std::string& path, FileSystem& fs);
+    // the table exclusively: it may be writing those very files. `heldHere`: the caller holds
+    // the table alone through an open of its own, which would look like another's.
+    static Status clearReplacementLeftovers(const std::string& path, FileSystem& fs,
+                                            bool heldHere = false);
+    // Whether there is anything for clearReplacementLeftovers to settle or delete.
+    static bool hasReplacementLeftovers(const std::string& path, FileSystem& fs);
     // Memory the page caches of all tables of the process may use together (32 MB unless set);
     // each table may go over it by the one block it is reading.
     static void setCacheBudget(size_t bytes);
