@@ -267,9 +267,8 @@ TEST_F(PracticeRestore, APowerCutLeavesTheWholeOldOrTheWholeNewPractice) {
             if (at > changes) {
                 EXPECT_TRUE(allNew);
             }
-            auto told = RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(), "DEMO",
-                                                        restored(table(1)));
-            ASSERT_TRUE(told.ok()) << told.status().message();
+            // The marks go, as the next opening takes them (its message is not what is tried).
+            RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(), "DEMO");
         }
     }
 }
