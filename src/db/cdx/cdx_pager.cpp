@@ -68,6 +68,8 @@ Status CdxPager::readAny(uint32_t offset, uint8_t* page) {
         m_lru.splice(m_lru.begin(), m_lru, it->second);
         return {};
     }
+    if (m_cachedOnly)
+        return {ErrorKind::NotFound, "Page " + std::to_string(offset) + " of " + m_path + " is not cached"};
     if (m_readAhead <= 1) {
         auto got = readRaw(offset, page, 1);
         if (!got) return got.status();
