@@ -7,8 +7,14 @@
 // Prints wall-clock and CPU seconds of each side and both ratios; the aim is a backup in at most
 // half of gzip -9's time and a restore in at most gunzip's, met only when both ratios are
 // within it:
-//   RESULT <backup|restore> ours_s=<n> theirs_s=<n> ratio=<n> ours_cpu_s=<n> theirs_cpu_s=<n>
-//          cpu_ratio=<n> target=<n> met=<yes|no>
+//   RESULT <backup|restore|restore_fair> ours_s=<n> theirs_s=<n> ratio=<n> ours_cpu_s=<n>
+//          theirs_cpu_s=<n> cpu_ratio=<n> target=<n> met=<yes|no>
+// The restore builds every index of the practice from its restored rows and proves it, which
+// gunzip does not: restore_fair sets it against gunzip plus SQLite building the same indexes
+// (one per tag, on the columns its key reads) from the same rows, loaded into its tables before
+// its clock starts; SQLite commits them synchronous=FULL, as the restore syncs its files, with
+// the memory of the maintenance bench (a map and a cache of its whole file, its sorts in
+// memory).
 //
 // Kept fair: both sides read the same files, warm in the page cache (the practice was just
 // written or read); gzip -9 reads each file itself and writes its stream to a real file, and
@@ -20,6 +26,8 @@
 // Threads: ours compresses and inflates on one thread per processor, gzip and gunzip on one, so
 // the wall ratio shows ours' threads; the CPU ratio (every thread of this program and of the
 // programs it ran) does not, which is why met needs both.
+// Huge pages are off for the whole process (both sides), as SQLite has no setting to ask for
+// them and our index builds would otherwise have them.
 // There are two rounds, ours first in the one and theirs first in the other; each side's time
 // is the sum of both rounds.
 #include <QCoreApplication>
@@ -32,6 +40,8 @@
 #include "backup/archive/archive_masks.h"
 #include "backup/archive/ubackpro.h"
 #include "bench_support.h"
+#include "sqlite_practice.h"
+#include "sqlite_sorter.h"
 #include "sample_practice/sample_practice.h"
 
 using namespace tolvenix;
@@ -53,8 +63,33 @@ void add(Timing& sum, const Timing& t) {
 }
 
 struct Seconds {
-    Timing backup, restore, gzip, gunzip;
+    Timing backup, restore, gzip, gunzip, sqliteIndexes;
 };
+
+// SQLite building the indexes of the practice in `dir` from its rows, loaded into `file` first
+// (not timed).
+Timing sqliteIndexes(const QString& dir, const QString& prefix, const QString& file) {
+    QFile::remove(file);
+    QFile::remove(file + "-wal");
+    QFile::remove(file + "-shm");
+    bench::Sql sql(file.toStdString());
+    const std::vector<bench::SqlTable> tables = bench::loadSql(sql, dir, prefix, false);
+    sql.exec("PRAGMA mmap_size=1099511627776; PRAGMA temp_store=MEMORY");
+    sql.exec("PRAGMA cache_size=" +
+             std::to_string(-(bench::query(sql, "PRAGMA page_count") *
+                                  bench::query(sql, "PRAGMA page_size") / 1024 +
+                              1024)));
+    sql.exec("PRAGMA synchronous=FULL");
+    sql.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return timingOf([&] {
+        sql.exec("BEGIN");
+        for (const bench::SqlTable& t : tables)
+            for (const std::string& index : t.indexes) sql.exec(index);
+        sql.exec("COMMIT");
+        // The log's pages into the database file, as the restore's files are in place.
+        sql.exec("PRAGMA wal_checkpoint");
+    });
+}
 
 void printLine(const char* what, const Timing& ours, const Timing& theirs, double target) {
     std::printf("RESULT %s ours_s=%.3f theirs_s=%.3f ratio=%.2f ours_cpu_s=%.3f theirs_cpu_s=%.3f"
@@ -68,6 +103,8 @@ void printLine(const char* what, const Timing& ours, const Timing& theirs, doubl
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    bench::hugePagesOffForBothSides();
+    bench::sortInMemoryLikeOurIndexBuilds();
     const QStringList args = app.arguments();
     int patients = args.contains("--smoke") ? 200 : 2000;
     if (int at = int(args.indexOf("--patients")); at > 0 && at + 1 < args.size()) {
@@ -121,7 +158,7 @@ int main(int argc, char* argv[]) {
             }));
     };
     // gzip -9 of the same files, read by gzip itself, into one file, then gunzip of it into a
-    // file.
+    // file, then SQLite building the indexes of the rows the restore wrote.
     auto theirs = [&](Seconds& t) {
         QFile::remove(gzipDir + "/all.gz");
         QFile::remove(gzipDir + "/all");
@@ -132,12 +169,17 @@ int main(int argc, char* argv[]) {
         add(t.gunzip, timingOf([&] {
                 shell(QStringLiteral("gunzip -c '%1/all.gz' > '%1/all' && sync '%1/all'").arg(gzipDir));
             }));
+        // The rows our last restore wrote (the same in every round).
+        add(t.sqliteIndexes, sqliteIndexes(restoreDir, prefix, work.filePath("indexes.sqlite")));
     };
     std::printf("backup_bench: our backup (checked) and restore against gzip -9 and gunzip of the"
                 " same warm files; each side syncs what it writes inside its clock, which starts"
                 " after a sync; ours on a thread per processor, gzip and gunzip on one; wall-clock"
                 " and CPU time (every thread, and the programs run); met needs both ratios; two"
-                " rounds, each side first in one\n");
+                " rounds, each side first in one; restore_fair: gunzip plus SQLite %s building the"
+                " same indexes from the same rows (synchronous=FULL); huge pages off for the whole"
+                " process\n",
+                sqlite3_libversion());
     Seconds t;
     ours(t);
     if (!error.isEmpty()) return fail(error);
@@ -149,5 +191,7 @@ int main(int argc, char* argv[]) {
     std::printf("files: %d, %.1f MB; seconds of two rounds\n", int(files.size()), bytes / 1e6);
     printLine("backup", t.backup, t.gzip, 0.5);
     printLine("restore", t.restore, t.gunzip, 1.0);
+    const Timing fair{t.gunzip.wallMs + t.sqliteIndexes.wallMs, t.gunzip.cpuMs + t.sqliteIndexes.cpuMs};
+    printLine("restore_fair", t.restore, fair, 1.0);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "sample_practice/sample_practice.h"
+#include "tolvenix/db/cursor.h"
 
 namespace tolvenix::bench {
 
@@ -58,6 +59,17 @@ inline QString PreparePractice(const PracticeArgs& args, const QTemporaryDir& te
     SetDataDir(dir);
     SetDataPrefix(prefix);
     return dir;
+}
+
+// The rows of the patient table of the practice in `dir`: a kept practice has the size it was
+// written at, whatever --patients asks now.
+inline long PracticePatients(const QString& dir, const QString& prefix) {
+    const QString file = dir + "/" + TableFileName(prefix, TableNo::Patient);
+    auto c = db::Cursor::open(file.toStdString(), db::AccessMode::ReadOnly);
+    if (!c) die(QString::fromStdString(c.status().message()));
+    auto count = (*c)->recordCount();
+    if (!count) die(QString::fromStdString(count.status().message()));
+    return long(*count);
 }
 
 // A benchmark's practice, open: messages printed, the practice written (or kept), its files

@@ -2,6 +2,7 @@
 
 // Pieces the timed programs share.
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 
@@ -62,6 +64,14 @@ inline Timing timingOf(const std::function<void()>& work) {
     t.wallMs = millisecondsOf(work);
     t.cpuMs = cpuMillisecondsSoFar() - cpu;
     return t;
+}
+
+// Our index builds ask the system for huge pages for their key arrays and SQLite has no setting
+// to ask for them, so a comparison turns them off for the whole process: both sides' memory on
+// the same small pages. Call before either side runs.
+inline void hugePagesOffForBothSides() {
+    if (::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0)
+        die(QStringLiteral("huge pages cannot be turned off: %1").arg(std::strerror(errno)));
 }
 
 // Both ratios of a comparison within the target.

@@ -228,8 +228,9 @@ int main(int argc, char** argv) {
     const Timing run =
         timingOf([&] { result = RunCustomReport(files, "BENCHSORT", {}, {}, writer, nullptr); });
     if (result != CustomRunResult::Done) die("the column report did not run");
-    std::printf("RESULT column_report_run run_ms=%.0f cpu_ms=%.0f records=%d peak_kb=%ld\n", run.wallMs,
-                run.cpuMs, args.patients, peakKb());
+    const long peak = peakKb();
+    std::printf("RESULT column_report_run run_ms=%.0f cpu_ms=%.0f records=%ld peak_kb=%ld\n", run.wallMs,
+                run.cpuMs, bench::PracticePatients(dir, kPrefix), peak);
     QFile::remove(dir + "/benchsort.txt");
     return 0;
 }

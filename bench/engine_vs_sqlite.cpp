@@ -7,6 +7,11 @@
 // met: both ratios (wall and CPU) at most the target. Targets: the bulk load at most 1.5 times SQLite's time,
 // the locked updates against SQLite's defaults at most half of them, every other line at most
 // SQLite's own time.
+// Every line checks that both sides gave the same answer and stops with an error when they did
+// not: the seeks, histories and scan the same rows in the same order (their count, their record
+// numbers, the sum of their amounts); the updates as many rows written, every row holding its
+// last code afterwards and the code index finding them all. SQLite's name index has our key,
+// the last name padded to its width before the first name.
 // Usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR]
 //   (--smoke: a small size that runs in seconds; --patients: 20 bill lines a patient)
 //
@@ -28,10 +33,10 @@
 // map covering its whole file (mmap_size) and a 40 MB page cache (cache_size), both set on
 // every connection. Our index builds hold every key in memory; SQLite's sorter may hold 512 MB
 // in memory before it writes a sorted run to a temporary file (SQLITE_CONFIG_PMASZ), so it too
-// sorts every index here in memory. Each side's memory is otherwise as its program has it: our
-// index builds ask the system for huge pages for their key arrays, as the program does, and
-// SQLite asks for none (it has no setting for them); no tunable of the C library is set, as one
-// would change our program's allocations too.
+// sorts every index here in memory. Huge pages are off for the whole process, as SQLite has no
+// setting to ask for them and our index builds would otherwise have them for their key arrays;
+// no tunable of the C library is set. SQLite does not overwrite the pages it frees
+// (secure_delete=OFF), as ours does not.
 //
 // What each side promises for a change once it returns:
 // - ours: a post survives a killed program at any point (it is in the files, and a post cut
@@ -50,12 +55,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,6 +194,8 @@ public:
         if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("sqlite open " + path);
         // The memory our engine has (see the top): a map of the whole file, a 40 MB cache.
         exec(kSqliteMemory);
+        // Freed pages are left as they are, as ours leaves them.
+        exec("PRAGMA secure_delete=OFF");
         // The log mode stays with the file; synchronous is per connection.
         switch (durability) {
             case Durability::WalOff: exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF"); break;
@@ -223,11 +234,46 @@ public:
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) die("sqlite step failed");
         sqlite3_reset(s);
     }
+    // The rows the last statement changed.
+    int changes() { return sqlite3_changes(m_db); }
 
 private:
     sqlite3* m_db = nullptr;
     std::vector<sqlite3_stmt*> m_statements;
 };
+
+// Our NAME key, UPPER(LAST+FIRST), over the fields as the table holds them: the last name
+// padded with spaces to its width of 20, then the first name padded to 15.
+#define NAME_KEY                                                                       \
+    "upper(substr(last || '                    ', 1, 20) || "                          \
+    "substr(first || '               ', 1, 15))"
+
+// What a reading line found, kept alike on both sides: how many rows, which rows in which order
+// (their record numbers, SQLite's rowids, folded in turn; a seek that found none folds 0) and the
+// sum of their amounts.
+struct Found {
+    uint64_t rows = 0;
+    uint64_t order = 0;
+    double sum = 0;
+    void add(uint32_t recno, double amount) {
+        ++rows;
+        order = order * 1'000'003 + recno;
+        sum += amount;
+    }
+};
+
+// Stops the program when the two sides did not find the same rows.
+void sameFound(const char* workload, const Found& ours, const Found& theirs) {
+    const bool sums = std::abs(ours.sum - theirs.sum) <= 1e-9 * std::max(1.0, std::abs(theirs.sum));
+    if (ours.rows == theirs.rows && ours.order == theirs.order && sums) return;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%s: the sides differ: ours %llu rows (order %016llx, sum %.2f), SQLite %llu rows"
+                  " (order %016llx, sum %.2f)",
+                  workload, (unsigned long long)ours.rows, (unsigned long long)ours.order, ours.sum,
+                  (unsigned long long)theirs.rows, (unsigned long long)theirs.order, theirs.sum);
+    die(text);
+}
 
 void text(sqlite3_stmt* s, int i, const std::string& v) {
     sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
@@ -327,7 +373,7 @@ Timing loadSqlite(const Generator& gen, const Paths& p) {
         db.exec("COMMIT");
         db.exec(
             "CREATE INDEX p_code ON patients(code);"
-            "CREATE INDEX p_name ON patients(upper(last||first));"
+            "CREATE INDEX p_name ON patients(" NAME_KEY ");"
             "CREATE INDEX l_patdate ON lines(patient, date);"
             "CREATE INDEX l_code ON lines(code);"
             "CREATE INDEX l_invoice ON lines(invoice, date);");
@@ -349,40 +395,47 @@ SeekKeys seekKeys(const Sizes& sizes) {
     return keys;
 }
 
-Timing seekOurs(const Paths& p, const SeekKeys& keys, AccessMode mode, double* checksum) {
+Timing seekOurs(const Paths& p, const SeekKeys& keys, AccessMode mode, Found* found) {
     auto c = must(Cursor::open(p.patients, mode));
     const int balance = c->fieldIndex("BALANCE");
     return timingOf([&] {
         must(c->setIndex("NAME"));
         for (const std::string& k : keys.names) {
             must(c->seek(IndexKey::text(k), SeekMode::Nearest).status());
-            *checksum += c->eof() ? 0 : c->asNumber(balance);
+            if (c->eof())
+                found->add(0, 0);
+            else
+                found->add(c->recordNumber(), c->asNumber(balance));
         }
         must(c->setIndex("CODE"));
         for (const std::string& k : keys.codes) {
             if (!must(c->seek(IndexKey::text(k)))) die("code " + k + " not found");
-            *checksum += c->asNumber(balance);
+            found->add(c->recordNumber(), c->asNumber(balance));
         }
     });
 }
 
-Timing seekSqlite(const Paths& p, const SeekKeys& keys, bool exclusive, double* checksum) {
+Timing seekSqlite(const Paths& p, const SeekKeys& keys, bool exclusive, Found* found) {
     Sql db(p.sqlite);
     if (exclusive) db.exec("PRAGMA locking_mode=EXCLUSIVE");
     return timingOf([&] {
-        auto* byName = db.prepare(
-            "SELECT balance FROM patients WHERE upper(last||first) >= ? "
-            "ORDER BY upper(last||first) LIMIT 1");
+        // Equal keys in record order, as our index holds them.
+        auto* byName = db.prepare("SELECT rowid, balance FROM patients WHERE " NAME_KEY
+                                  " >= ? ORDER BY " NAME_KEY ", rowid LIMIT 1");
         for (const std::string& k : keys.names) {
             text(byName, 1, k);
-            if (sqlite3_step(byName) == SQLITE_ROW) *checksum += sqlite3_column_double(byName, 0);
+            if (sqlite3_step(byName) == SQLITE_ROW)
+                found->add(uint32_t(sqlite3_column_int64(byName, 0)),
+                           sqlite3_column_double(byName, 1));
+            else
+                found->add(0, 0);
             sqlite3_reset(byName);
         }
-        auto* byCode = db.prepare("SELECT balance FROM patients WHERE code = ?");
+        auto* byCode = db.prepare("SELECT rowid, balance FROM patients WHERE code = ?");
         for (const std::string& k : keys.codes) {
             text(byCode, 1, k);
             if (sqlite3_step(byCode) != SQLITE_ROW) die("code " + k + " not found");
-            *checksum += sqlite3_column_double(byCode, 0);
+            found->add(uint32_t(sqlite3_column_int64(byCode, 0)), sqlite3_column_double(byCode, 1));
             sqlite3_reset(byCode);
         }
     });
@@ -396,44 +449,47 @@ std::vector<std::string> historyPatients(const Sizes& sizes) {
     return out;
 }
 
-Timing historiesOurs(const Paths& p, const std::vector<std::string>& who, double* checksum) {
+Timing historiesOurs(const Paths& p, const std::vector<std::string>& who, Found* found) {
     auto c = must(Cursor::open(p.lines, AccessMode::Shared));
     const int amount = c->fieldIndex("AMOUNT");
     return timingOf([&] {
         must(c->setIndex("PATDATE"));
         for (const std::string& patient : who) {
             must(c->setRange(IndexKey::text(patient), IndexKey::text(patient)));
-            for (; !c->eof(); must(c->next())) *checksum += c->asNumber(amount);
+            for (; !c->eof(); must(c->next())) found->add(c->recordNumber(), c->asNumber(amount));
         }
     });
 }
 
-Timing historiesSqlite(const Paths& p, const std::vector<std::string>& who, double* checksum) {
+Timing historiesSqlite(const Paths& p, const std::vector<std::string>& who, Found* found) {
     Sql db(p.sqlite);
     return timingOf([&] {
-        auto* q = db.prepare("SELECT amount FROM lines WHERE patient = ? ORDER BY date");
+        // Lines of one day in record order, as our index holds them.
+        auto* q = db.prepare("SELECT rowid, amount FROM lines WHERE patient = ? ORDER BY date, rowid");
         for (const std::string& patient : who) {
             text(q, 1, patient);
-            while (sqlite3_step(q) == SQLITE_ROW) *checksum += sqlite3_column_double(q, 0);
+            while (sqlite3_step(q) == SQLITE_ROW)
+                found->add(uint32_t(sqlite3_column_int64(q, 0)), sqlite3_column_double(q, 1));
             sqlite3_reset(q);
         }
     });
 }
 
-Timing scanOurs(const Paths& p, double* checksum) {
+Timing scanOurs(const Paths& p, Found* found) {
     auto c = must(Cursor::open(p.lines, AccessMode::Shared));
     const int amount = c->fieldIndex("AMOUNT");
     return timingOf([&] {
         must(c->setFilter("CODE <> '0' .AND. STAT <> 2"));
-        for (; !c->eof(); must(c->next())) *checksum += c->asNumber(amount);
+        for (; !c->eof(); must(c->next())) found->add(c->recordNumber(), c->asNumber(amount));
     });
 }
 
-Timing scanSqlite(const Paths& p, double* checksum) {
+Timing scanSqlite(const Paths& p, Found* found) {
     Sql db(p.sqlite);
     return timingOf([&] {
-        auto* q = db.prepare("SELECT amount FROM lines WHERE code <> '0' AND stat <> 2");
-        while (sqlite3_step(q) == SQLITE_ROW) *checksum += sqlite3_column_double(q, 0);
+        auto* q = db.prepare("SELECT rowid, amount FROM lines WHERE code <> '0' AND stat <> 2");
+        while (sqlite3_step(q) == SQLITE_ROW)
+            found->add(uint32_t(sqlite3_column_int64(q, 0)), sqlite3_column_double(q, 1));
         sqlite3_reset(q);
     });
 }
@@ -456,7 +512,7 @@ std::vector<Update> updates(const Sizes& sizes, unsigned pass) {
     return out;
 }
 
-Timing updateOurs(const Paths& p, const std::vector<Update>& work) {
+Timing updateOurs(const Paths& p, const std::vector<Update>& work, size_t* written) {
     auto c = must(Cursor::open(p.lines, AccessMode::Shared));
     const int code = c->fieldIndex("CODE");
     return timingOf([&] {
@@ -465,11 +521,13 @@ Timing updateOurs(const Paths& p, const std::vector<Update>& work) {
             must(c->edit());
             must(c->setString(code, u.code));
             must(c->post());
+            ++*written;
         }
     });
 }
 
-Timing updateSqlite(const Paths& p, const std::vector<Update>& work, Durability durability) {
+Timing updateSqlite(const Paths& p, const std::vector<Update>& work, Durability durability,
+                    size_t* written) {
     Sql db(p.sqlite, durability);
     return timingOf([&] {
         auto* q = db.prepare("UPDATE lines SET code = ? WHERE rowid = ?");
@@ -477,11 +535,52 @@ Timing updateSqlite(const Paths& p, const std::vector<Update>& work, Durability 
             text(q, 1, u.code);
             sqlite3_bind_int(q, 2, int(u.recno));
             Sql::done(q);  // autocommit: one transaction per update
+            *written += size_t(db.changes());
         }
         // The log's last changes into the database file, as ours are in its files (nothing
         // to do with a rollback journal).
         db.exec("PRAGMA wal_checkpoint");
     });
+}
+
+// After an update line, outside the clock: each side wrote every row, each updated row holds
+// the code its last update gave it, and the code index finds as many updated rows as were
+// updated ("U" codes are only ever written by the updates).
+void checkUpdates(const char* workload, const Paths& p, const std::vector<Update>& work,
+                  size_t oursWritten, size_t theirsWritten, size_t updatedRows) {
+    const auto fail = [&](const std::string& why) { die(std::string(workload) + ": " + why); };
+    if (oursWritten != work.size() || theirsWritten != work.size())
+        fail("rows written: ours " + std::to_string(oursWritten) + ", SQLite " +
+             std::to_string(theirsWritten) + " of " + std::to_string(work.size()));
+    std::map<uint32_t, std::string> last;
+    for (const Update& u : work) last[u.recno] = u.code;
+    auto c = must(Cursor::open(p.lines, AccessMode::Shared));
+    const int code = c->fieldIndex("CODE");
+    Sql db(p.sqlite);
+    auto* q = db.prepare("SELECT code FROM lines WHERE rowid = ?");
+    for (const auto& [recno, wanted] : last) {
+        must(c->goTo(recno));
+        sqlite3_bind_int(q, 1, int(recno));
+        if (sqlite3_step(q) != SQLITE_ROW) fail("SQLite lost row " + std::to_string(recno));
+        const std::string theirs = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        sqlite3_reset(q);
+        const std::string ours = c->asString(code);
+        if (ours != wanted || theirs != wanted)
+            fail("row " + std::to_string(recno) + " holds " + ours + " (ours) and " + theirs +
+                 " (SQLite), not " + wanted);
+    }
+    must(c->setIndex("CODE"));
+    must(c->setRange(IndexKey::text("U"), IndexKey::text("U")));
+    size_t oursIndexed = 0;
+    for (; !c->eof(); must(c->next())) ++oursIndexed;
+    auto* n = db.prepare("SELECT count(*) FROM lines WHERE code >= 'U' AND code < 'V'");
+    if (sqlite3_step(n) != SQLITE_ROW) fail("SQLite cannot count the updated rows");
+    const auto theirsIndexed = size_t(sqlite3_column_int64(n, 0));
+    sqlite3_reset(n);
+    if (oursIndexed != updatedRows || theirsIndexed != updatedRows)
+        fail("the code index finds " + std::to_string(oursIndexed) + " (ours) and " +
+             std::to_string(theirsIndexed) + " (SQLite) updated rows, not " +
+             std::to_string(updatedRows));
 }
 
 // Runs both sides of a line, the one that went second last time first now, so neither always
@@ -524,6 +623,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    tolvenix::bench::hugePagesOffForBothSides();
     tolvenix::bench::sortInMemoryLikeOurIndexBuilds();
     Sizes sizes;
     std::string dir;
@@ -557,8 +657,9 @@ int main(int argc, char** argv) {
         " synced), a tenth of the updates.\n"
         "Memory alike: ours maps each whole file, with a 32 MB row cache and 4 MB of pages per"
         " index file; SQLite maps its whole file (%s) with a 40 MB page cache. Ours sorts each"
-        " index's keys in memory (its key arrays on huge pages, as the program asks), SQLite's"
-        " sorter holds up to 512 MB before it spills.\n"
+        " index's keys in memory, SQLite's sorter holds up to 512 MB before it spills. Huge pages"
+        " off for the whole process (both sides); SQLite's secure_delete off. SQLite's name index"
+        " on our padded key. Every line checks that both sides found, or wrote, the same rows.\n"
         "The clock covers the load with every index, and otherwise the reads or updates alone on"
         " a connection or cursor opened before it, with the query compiled inside it (our tag or"
         " filter, SQLite's statement), and SQLite's checkpoint of its log after the updates;"
@@ -582,26 +683,32 @@ int main(int argc, char** argv) {
     // The lines that only read run in two rounds (see Comparison::line).
     constexpr int kReadRounds = 2;
     SeekKeys keys = seekKeys(sizes);
-    double ourSum = 0, theirSum = 0;
-    compare.line("seeks_shared", [&] { return seekOurs(p, keys, AccessMode::Shared, &ourSum); },
-                 [&] { return seekSqlite(p, keys, false, &theirSum); }, 1.0, kReadRounds);
-    compare.line("seeks_exclusive",
-                 [&] { return seekOurs(p, keys, AccessMode::Exclusive, &ourSum); },
-                 [&] { return seekSqlite(p, keys, true, &theirSum); }, 1.0, kReadRounds);
-
-    auto who = historyPatients(sizes);
-    double ourHistory = 0, theirHistory = 0;
-    compare.line("histories_range", [&] { return historiesOurs(p, who, &ourHistory); },
-                 [&] { return historiesSqlite(p, who, &theirHistory); }, 1.0, kReadRounds);
-    if (std::abs(ourHistory - theirHistory) > 0.01 * std::abs(theirHistory) + 1)
-        die("the histories differ: " + std::to_string(ourHistory) + " vs " +
-            std::to_string(theirHistory));
-
-    double ourScan = 0, theirScan = 0;
-    compare.line("filtered_scan", [&] { return scanOurs(p, &ourScan); },
-                 [&] { return scanSqlite(p, &theirScan); }, 1.0, kReadRounds);
-    if (std::abs(ourScan - theirScan) > 1e-6 * std::abs(theirScan) + 1)
-        die("the filtered scans differ");
+    {
+        Found ours, theirs;
+        compare.line("seeks_shared", [&] { return seekOurs(p, keys, AccessMode::Shared, &ours); },
+                     [&] { return seekSqlite(p, keys, false, &theirs); }, 1.0, kReadRounds);
+        sameFound("seeks_shared", ours, theirs);
+    }
+    {
+        Found ours, theirs;
+        compare.line("seeks_exclusive",
+                     [&] { return seekOurs(p, keys, AccessMode::Exclusive, &ours); },
+                     [&] { return seekSqlite(p, keys, true, &theirs); }, 1.0, kReadRounds);
+        sameFound("seeks_exclusive", ours, theirs);
+    }
+    {
+        auto who = historyPatients(sizes);
+        Found ours, theirs;
+        compare.line("histories_range", [&] { return historiesOurs(p, who, &ours); },
+                     [&] { return historiesSqlite(p, who, &theirs); }, 1.0, kReadRounds);
+        sameFound("histories_range", ours, theirs);
+    }
+    {
+        Found ours, theirs;
+        compare.line("filtered_scan", [&] { return scanOurs(p, &ours); },
+                     [&] { return scanSqlite(p, &theirs); }, 1.0, kReadRounds);
+        sameFound("filtered_scan", ours, theirs);
+    }
 
     // Every line a pass over the same rows, each side's files having seen as many passes. The
     // defaults line takes the first tenth of its pass: one disk sync per commit makes the whole
@@ -616,12 +723,16 @@ int main(int argc, char** argv) {
                                 {"locked_updates_again", Durability::WalOff, 10, 1.0},
                                 {"locked_updates_wal_normal", Durability::WalNormal, 10, 1.0},
                                 {"locked_updates_sqlite_defaults", Durability::Defaults, 1, 0.5}};
+    std::set<uint32_t> updatedRows;
     unsigned pass = 0;
     for (const UpdateLine& line : lines) {
         auto work = updates(sizes, pass++);
         work.resize(work.size() * size_t(line.share) / 10);
-        compare.line(line.workload, [&] { return updateOurs(p, work); },
-                     [&] { return updateSqlite(p, work, line.durability); }, line.target);
+        for (const Update& u : work) updatedRows.insert(u.recno);
+        size_t ours = 0, theirs = 0;
+        compare.line(line.workload, [&] { return updateOurs(p, work, &ours); },
+                     [&] { return updateSqlite(p, work, line.durability, &theirs); }, line.target);
+        checkUpdates(line.workload, p, work, ours, theirs, updatedRows.size());
     }
 
     std::filesystem::remove_all(dir);

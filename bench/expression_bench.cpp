@@ -1,4 +1,5 @@
-// Evaluations per second of typical filters and index keys over in-memory records.
+// Evaluations per second of typical filters and index keys over in-memory records, with the CPU
+// time of each.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "tolvenix/db/expression.h"
 
 using tolvenix::db::CodePage;
@@ -101,6 +103,7 @@ void measure(const Rows& rows, const char* text, bool key) {
     uint8_t out[256];
     unsigned sink = 0;
     const long allocationsBefore = g_allocations.load();
+    const double cpuBefore = tolvenix::bench::cpuMillisecondsSoFar();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kEvaluations; ++i) {
         if (key) {
@@ -112,9 +115,11 @@ void measure(const Rows& rows, const char* text, bool key) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = (tolvenix::bench::cpuMillisecondsSoFar() - cpuBefore) / 1000;
     const long allocations = g_allocations.load() - allocationsBefore;
-    std::printf("%-80s %12.0f /s %7.1f ns  %ld allocations  (%u)\n", text, kEvaluations / seconds,
-                seconds * 1e9 / kEvaluations, allocations, sink);
+    std::printf("%-80s %12.0f /s %7.1f ns  CPU %7.1f ns  %ld allocations  (%u)\n", text,
+                kEvaluations / seconds, seconds * 1e9 / kEvaluations,
+                cpuSeconds * 1e9 / kEvaluations, allocations, sink);
 }
 
 }  // namespace

@@ -9,7 +9,12 @@
 //   Reset Balances   <-> recomputing the bill, patient and family totals set-based
 // Both sides do the same work: every table of the practice (one SQLite table per table file,
 // every row the table shows), an SQLite index per tag on the columns its key reads, the same
-// rows deleted for the pack.
+// rows deleted for the pack. The balance reset starts on both sides from the same wrong totals
+// (every total it writes zeroed, before the clock), so that both write them.
+// Every run checks its result on both sides, outside the clock, and stops with an error when they
+// differ: the rows of every table, the totals the balance reset writes (after a run that resets
+// them, the practice's own totals, which are right), and every index (ours proved against the
+// rows, SQLite's counted whole).
 // What the clock covers: the run alone, and on SQLite's side the checkpoint of its log at the
 // end, so that both sides' results are in their database files when the clock stops. The copy
 // of the practice, the opening of its files (or the loading of SQLite's tables) and, for the
@@ -25,14 +30,14 @@
 // and holds the keys of the index it builds in memory; SQLite gets a memory map covering its
 // whole file (mmap_size), a page cache as large as its file (cache_size), and its sorts and
 // temporary tables in memory (temp_store=MEMORY), so neither side spills to temporary files.
-// Each side's memory is otherwise as its program has it: our index builds ask the system for
-// huge pages for their key arrays, as the program does, and SQLite asks for none (it has no
-// setting for them); no tunable of the C library is set, as one would change our program's
-// allocations too.
-// Threads: ours builds the tags of a table together, each on a thread of its own; SQLite builds
-// one index after another, each sort on one thread (its worker threads serve only sorts that
-// write runs to temporary files, which the memory above spares it). The wall ratio shows that
-// difference, the CPU ratio does not, and a target is met only when both are within it.
+// Huge pages are off for the whole process, as SQLite has no setting to ask for them and our
+// index builds would otherwise have them for their key arrays; no tunable of the C library is
+// set. SQLite does not overwrite the pages REINDEX, VACUUM and DROP free (secure_delete=OFF), as
+// ours does not overwrite the files it replaces.
+// Threads: ours deals the tags of a table out to a few threads; SQLite builds one index after
+// another, each sort on one thread (its worker threads serve only sorts that write runs to
+// temporary files, which the memory above spares it). The wall ratio shows that difference, the
+// CPU ratio does not, and a target is met only when both are within it.
 // One line per run, wall-clock and CPU time (every thread) of each side:
 //   RESULT <run> ours_ms=<n> sqlite_ms=<n> ratio=<ours/sqlite> ours_cpu_ms=<n>
 //          sqlite_cpu_ms=<n> cpu_ratio=<ours/sqlite> target=<ratio> met=<yes|no>
@@ -48,18 +53,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "billing/balance_reset.h"
+#include "bench_practice.h"
 #include "bench_support.h"
+#include "sqlite_practice.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
@@ -74,8 +80,10 @@
 
 using namespace tolvenix;
 using bench::die;
-using bench::millisecondsOf;
 using bench::PrintedMessages;
+using bench::query;
+using bench::Sql;
+using bench::SqlTable;
 using bench::targetMet;
 using bench::Timing;
 using bench::timingOf;
@@ -119,6 +127,114 @@ void deleteEveryTwentieth(const QString& dir) {
 
 enum class Run { RebuildIndexes, Pack, RebuildData, ResetBalances };
 
+// The totals a balance reset writes, by table.
+struct ResetTotals {
+    int table;
+    std::vector<std::string> columns;
+};
+const std::vector<ResetTotals>& resetTotals() {
+    static const std::vector<ResetTotals> totals = {
+        {TableNo::Invoice, {"TAXABLE", "CHARGES", "PAYMENTS", "TAX"}},
+        {TableNo::Patient, {"CHARGES", "PAYMENTS", "FAMILY_FEE", "FAMILY_PAY"}},
+        {TableNo::Contact, {"FAMILY_FEE", "FAMILY_PAY"}}};
+    return totals;
+}
+
+// What a run leaves, the same on both sides: the rows of every table (those it shows) and the
+// sums of the totals a balance reset writes, in cents.
+struct Outcome {
+    std::map<int, long long> rows;
+    std::map<std::string, long long> totals;  // "<table>.<column>"
+};
+
+std::string totalName(int table, const std::string& column) {
+    return std::to_string(table) + "." + column;
+}
+
+long long cents(double money) {
+    return std::llround(money * 100);
+}
+
+// Stops the program when the two outcomes differ (their totals only, unless `rows`), naming the
+// first difference.
+void sameOutcome(const QString& what, const Outcome& ours, const Outcome& theirs,
+                 const char* oursName, const char* theirsName, bool rows = true) {
+    for (const auto& [table, count] : ours.rows) {
+        if (!rows) break;
+        const auto other = theirs.rows.find(table);
+        const long long theirRows = other == theirs.rows.end() ? -1 : other->second;
+        if (count != theirRows)
+            die(QStringLiteral("%1: table %2 has %3 rows (%4) and %5 (%6)")
+                    .arg(what, QString::number(table), QString::number(count), oursName,
+                         QString::number(theirRows), theirsName));
+    }
+    if (rows && ours.rows.size() != theirs.rows.size())
+        die(QStringLiteral("%1: %2 has %3 tables, %4 %5")
+                .arg(what, oursName, QString::number(ours.rows.size()), theirsName,
+                     QString::number(theirs.rows.size())));
+    for (const auto& [name, total] : ours.totals) {
+        const auto other = theirs.totals.find(name);
+        const long long theirTotal = other == theirs.totals.end() ? -1 : other->second;
+        if (total != theirTotal)
+            die(QStringLiteral("%1: the total %2 is %3 (%4) and %5 (%6), in cents")
+                    .arg(what, QString::fromStdString(name), QString::number(total), oursName,
+                         QString::number(theirTotal), theirsName));
+    }
+}
+
+// Our outcome, read from the practice's files once the run has closed them; each table's index
+// proved against its rows.
+Outcome ourOutcome(const QString& dir) {
+    Outcome out;
+    for (int table = 1; table <= TableNo::Count; ++table) {
+        const QString file = dir + "/" + TableFileName(kPrefix, table);
+        if (!QFileInfo::exists(file)) continue;
+        auto c = db::Cursor::open(file.toStdString(), db::AccessMode::Exclusive);
+        if (!c) die(QString::fromStdString(c.status().message()));
+        db::Cursor& rows = **c;
+        if (db::Status s = rows.table().checkIndex(); !s)
+            die(QString::fromStdString(s.message()));
+        std::vector<std::pair<std::string, int>> columns;
+        for (const ResetTotals& t : resetTotals())
+            if (t.table == table)
+                for (const std::string& column : t.columns) {
+                    const int field = rows.fieldIndex(column);
+                    if (field < 0) die(file + " has no field " + QString::fromStdString(column));
+                    columns.emplace_back(totalName(table, column), field);
+                }
+        long long count = 0;
+        std::vector<double> sums(columns.size());
+        db::Status s;
+        for (s = rows.first(); s && !rows.eof(); s = rows.next()) {
+            ++count;
+            for (size_t i = 0; i < columns.size(); ++i) sums[i] += rows.asNumber(columns[i].second);
+        }
+        if (!s) die(QString::fromStdString(s.message()));
+        out.rows[table] = count;
+        for (size_t i = 0; i < columns.size(); ++i) out.totals[columns[i].first] = cents(sums[i]);
+    }
+    return out;
+}
+
+// The totals a balance reset writes, zeroed on every row: the same wrong start on both sides.
+void zeroOurTotals(const QString& dir) {
+    for (const ResetTotals& t : resetTotals()) {
+        const QString file = dir + "/" + TableFileName(kPrefix, t.table);
+        auto c = db::Cursor::open(file.toStdString(), db::AccessMode::Exclusive);
+        if (!c) die(QString::fromStdString(c.status().message()));
+        db::Cursor& rows = **c;
+        db::Status s;
+        for (s = rows.first(); s && !rows.eof(); s = rows.next()) {
+            s = rows.edit();
+            for (const std::string& column : t.columns)
+                if (s) s = rows.setNumber(rows.fieldIndex(column), 0);
+            if (s) s = rows.post();
+            if (!s) break;
+        }
+        if (!s) die(QString::fromStdString(s.message()));
+    }
+}
+
 const char* nameOf(Run run) {
     switch (run) {
         case Run::RebuildIndexes: return "rebuild_indexes";
@@ -129,11 +245,14 @@ const char* nameOf(Run run) {
     return "";
 }
 
-// Times one run on a fresh copy of the practice; `window` shows the run window.
-Timing timeOurs(const QString& pristine, const QString& work, Run run, bool window) {
+// Times one run on a fresh copy of the practice; `window` shows the run window. Its outcome goes
+// to `outcome`.
+Timing timeOurs(const QString& pristine, const QString& work, Run run, bool window,
+                Outcome* outcome) {
     QDir(work).removeRecursively();
     copyDir(pristine, work);
     if (run == Run::Pack) deleteEveryTwentieth(work);
+    if (run == Run::ResetBalances) zeroOurTotals(work);
     auto files = openPractice(work);
     MaintenanceWindows windows;
     std::unique_ptr<ui::TReindexForm> form;
@@ -161,6 +280,9 @@ Timing timeOurs(const QString& pristine, const QString& work, Run run, bool wind
         }
     });
     if (!ok) die(QStringLiteral("the run %1 failed").arg(nameOf(run)));
+    form.reset();
+    files.reset();
+    *outcome = ourOutcome(work);
     return timing;
 }
 
@@ -169,132 +291,6 @@ Timing timeOurs(const QString& pristine, const QString& work, Run run, bool wind
 // A map of up to 1 TB covers any file here (SQLite caps it at its build's limit); the cache is
 // sized to the file once the tables are loaded.
 constexpr char kSqliteMemory[] = "PRAGMA mmap_size=1099511627776; PRAGMA temp_store=MEMORY";
-
-class Sql {
-public:
-    explicit Sql(const std::string& path) {
-        if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("sqlite open");
-        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-    }
-    ~Sql() { sqlite3_close(m_db); }
-    void exec(const std::string& sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
-            die(QStringLiteral("sqlite: %1 in %2").arg(error).arg(QString::fromStdString(sql)));
-    }
-    sqlite3* db() { return m_db; }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-struct SqlTable {
-    std::string name;
-    std::vector<std::string> columns;
-    std::vector<std::string> indexes;  // CREATE INDEX statements
-    std::string schema;                // the column list of CREATE TABLE
-};
-
-bool isNumber(db::FieldType type) {
-    return type == db::FieldType::Numeric || type == db::FieldType::Float ||
-           type == db::FieldType::Integer || type == db::FieldType::Double ||
-           type == db::FieldType::Currency;
-}
-
-// The columns a tag's key expression reads, in order of first use.
-std::vector<std::string> columnsOf(const std::string& expression,
-                                   const std::set<std::string>& fields) {
-    std::vector<std::string> out;
-    std::string word;
-    auto flush = [&] {
-        if (fields.count(word) && std::find(out.begin(), out.end(), word) == out.end())
-            out.push_back(word);
-        word.clear();
-    };
-    for (char ch : expression) {
-        if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') {
-            word += char(std::toupper(static_cast<unsigned char>(ch)));
-        } else {
-            flush();
-        }
-    }
-    flush();
-    return out;
-}
-
-// Loads every table of the practice with an index per tag on the columns its key reads.
-std::vector<SqlTable> loadSql(Sql& sql, const QString& dir) {
-    std::vector<SqlTable> tables;
-    sql.exec("BEGIN");
-    for (int table = 1; table <= TableNo::Count; ++table) {
-        const QString file = dir + "/" + TableFileName(kPrefix, table);
-        if (!QFileInfo::exists(file)) continue;
-        auto c = db::Cursor::open(file.toStdString(), db::AccessMode::ReadOnly);
-        if (!c) die(QString::fromStdString(c.status().message()));
-        db::Cursor& rows = **c;
-        SqlTable t;
-        t.name = "t" + std::to_string(table);
-        std::set<std::string> fields;
-        for (int i = 0; i < rows.fieldCount(); ++i) {
-            const db::FieldDef& f = rows.fieldDef(i);
-            t.columns.push_back(f.name);
-            fields.insert(f.name);
-            const bool number = isNumber(f.type) || f.type == db::FieldType::Date;
-            t.schema += (i ? ", \"" : "\"") + f.name + (number ? "\" REAL" : "\" TEXT");
-        }
-        sql.exec("CREATE TABLE " + t.name + " (" + t.schema + ")");
-        int n = 0;
-        for (const db::IndexTagInfo& tag : rows.table().indexTags()) {
-            const std::vector<std::string> cols = columnsOf(tag.expression, fields);
-            if (cols.empty()) continue;
-            std::string list;
-            for (const std::string& col : cols) list += (list.empty() ? "\"" : ", \"") + col + "\"";
-            t.indexes.push_back("CREATE INDEX " + t.name + "_" + std::to_string(++n) + " ON " +
-                                t.name + " (" + list + ")");
-        }
-        std::string marks;
-        for (size_t i = 0; i < t.columns.size(); ++i) marks += i ? ",?" : "?";
-        sqlite3_stmt* insert = nullptr;
-        if (sqlite3_prepare_v2(sql.db(),
-                               ("INSERT INTO " + t.name + " VALUES (" + marks + ")").c_str(), -1,
-                               &insert, nullptr) != SQLITE_OK)
-            die("sqlite insert");
-        for (db::Status s = rows.first(); s && !rows.eof(); s = rows.next()) {
-            for (int i = 0; i < rows.fieldCount(); ++i) {
-                const db::FieldDef& f = rows.fieldDef(i);
-                if (isNumber(f.type)) {
-                    sqlite3_bind_double(insert, i + 1, rows.asNumber(i));
-                } else if (f.type == db::FieldType::Date) {
-                    sqlite3_bind_double(insert, i + 1, rows.asDate(i));
-                } else if (f.type == db::FieldType::Memo) {
-                    auto text = rows.memoText(i);
-                    const std::string value = text ? *text : std::string();
-                    sqlite3_bind_text(insert, i + 1, value.data(), int(value.size()),
-                                      SQLITE_TRANSIENT);
-                } else {
-                    const std::string value = rows.asString(i);
-                    sqlite3_bind_text(insert, i + 1, value.data(), int(value.size()),
-                                      SQLITE_TRANSIENT);
-                }
-            }
-            if (sqlite3_step(insert) != SQLITE_DONE) die("sqlite insert");
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        for (const std::string& index : t.indexes) sql.exec(index);
-        tables.push_back(t);
-    }
-    sql.exec("COMMIT");
-    return tables;
-}
-
-long long pragma(Sql& sql, const char* text) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(sql.db(), text, -1, &s, nullptr) != SQLITE_OK) die("sqlite pragma");
-    const long long value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-    sqlite3_finalize(s);
-    return value;
-}
 
 std::string tableName(int table) {
     return "t" + std::to_string(table);
@@ -328,14 +324,16 @@ void resetBalancesSql(Sql& sql) {
              " WHERE s.INVOICE = " + bills + ".INVOICE), 0), TAXABLE = COALESCE("
              "(SELECT SUM(taxable) FROM sums s WHERE s.INVOICE = " + bills +
              ".INVOICE), 0)");
-    sql.exec("UPDATE " + bills + " SET BALANCE = CHARGES + TAX + PAYMENTS");
+    sql.exec("UPDATE " + bills + " SET TAX = round(TAX_RATE * TAXABLE / 100.0, 2)");
     sql.exec("UPDATE " + patients +
              " SET CHARGES = COALESCE((SELECT SUM(fee) FROM sums s WHERE s.PATIENT = " +
              patients + ".CODE), 0), PAYMENTS = COALESCE((SELECT SUM(pay) FROM sums s"
              " WHERE s.PATIENT = " + patients + ".CODE), 0)");
-    sql.exec("UPDATE " + patients + " SET BALANCE = CHARGES + PAYMENTS");
     sql.exec("UPDATE " + patients +
              " SET FAMILY_FEE = COALESCE((SELECT SUM(fee) FROM sums s WHERE"
+             " s.CLIENTTYPE = 'P' AND s.CLIENT = " + patients + ".CODE OR"
+             " s.CLIENTTYPE NOT IN ('P','G') AND s.PATIENT = " + patients +
+             ".CODE), 0), FAMILY_PAY = COALESCE((SELECT SUM(pay) FROM sums s WHERE"
              " s.CLIENTTYPE = 'P' AND s.CLIENT = " + patients + ".CODE OR"
              " s.CLIENTTYPE NOT IN ('P','G') AND s.PATIENT = " + patients +
              ".CODE), 0)");
@@ -348,15 +346,40 @@ void resetBalancesSql(Sql& sql) {
     sql.exec("COMMIT");
 }
 
-Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
+// SQLite's outcome: the rows of every table, the totals, and every index counted whole.
+Outcome sqliteOutcome(Sql& sql, const std::vector<SqlTable>& tables) {
+    Outcome out;
+    for (const SqlTable& t : tables) {
+        const int table = std::stoi(t.name.substr(1));
+        out.rows[table] = query(sql, "SELECT count(*) FROM " + t.name);
+        for (size_t i = 0; i < t.indexes.size(); ++i) {
+            const std::string index = t.name + "_" + std::to_string(i + 1);
+            const long long indexed =
+                query(sql, "SELECT count(*) FROM " + t.name + " INDEXED BY " + index);
+            if (indexed != out.rows[table])
+                die(QStringLiteral("SQLite's index %1 holds %2 of %3 rows")
+                        .arg(QString::fromStdString(index), QString::number(indexed),
+                             QString::number(out.rows[table])));
+        }
+        for (const ResetTotals& r : resetTotals())
+            if (r.table == table)
+                for (const std::string& column : r.columns)
+                    out.totals[totalName(table, column)] = query(
+                        sql, "SELECT CAST(round(total(\"" + column + "\") * 100) AS INTEGER) FROM " +
+                                 t.name);
+    }
+    return out;
+}
+
+Timing timeSqlite(const QString& pristine, const QString& work, Run run, Outcome* outcome) {
     QDir(work).removeRecursively();
     QDir().mkpath(work);
     Sql sql((work + "/bench.sqlite").toStdString());
-    const std::vector<SqlTable> tables = loadSql(sql, pristine);
+    const std::vector<SqlTable> tables = bench::loadSql(sql, pristine, kPrefix);
     // The memory ours has (see the top).
     sql.exec(kSqliteMemory);
-    sql.exec("PRAGMA cache_size=" + std::to_string(-(pragma(sql, "PRAGMA page_count") *
-                                                      pragma(sql, "PRAGMA page_size") / 1024 +
+    sql.exec("PRAGMA cache_size=" + std::to_string(-(query(sql, "PRAGMA page_count") *
+                                                      query(sql, "PRAGMA page_size") / 1024 +
                                                   1024)));
     // Every run of ours ends with its replaced files synced (see the top).
     sql.exec("PRAGMA synchronous=FULL");
@@ -368,10 +391,21 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
         sql.exec("DELETE FROM " + tableName(TableNo::Appt) + " WHERE rowid % 20 = 0");
         sql.exec("COMMIT");
     }
+    // The same wrong totals as ours start from.
+    if (run == Run::ResetBalances) {
+        sql.exec("BEGIN");
+        for (const ResetTotals& t : resetTotals()) {
+            std::string set;
+            for (const std::string& column : t.columns)
+                set += (set.empty() ? "\"" : ", \"") + column + "\" = 0";
+            sql.exec("UPDATE " + tableName(t.table) + " SET " + set);
+        }
+        sql.exec("COMMIT");
+    }
     // The log emptied first, so that the checkpoint inside the clock carries the run's own
     // pages only.
     sql.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    return timingOf([&] {
+    const Timing timing = timingOf([&] {
         switch (run) {
             case Run::RebuildIndexes: sql.exec("REINDEX"); break;
             case Run::Pack: sql.exec("VACUUM"); break;
@@ -394,60 +428,43 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run) {
         // The log's last pages into the database file, as ours are in its files.
         sql.exec("PRAGMA wal_checkpoint");
     });
+    *outcome = sqliteOutcome(sql, tables);
+    return timing;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    int patients = 100'000;
-    QString keep;
+    bench::hugePagesOffForBothSides();
+    bench::PracticeArgs args;
     QString only;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--smoke") {
-            patients = 300;
-        } else if (arg == "--patients" && i + 1 < argc) {
-            patients = std::atoi(argv[++i]);
-        } else if (arg == "--keep" && i + 1 < argc) {
-            keep = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--only" && i + 1 < argc) {
-            only = QString::fromLocal8Bit(argv[++i]);
-        } else {
-            die("usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]");
-        }
-    }
+    const bool read = bench::ReadPracticeArgs(argc, argv, args, [&](const std::string& arg, int& i) {
+        if (arg != "--only" || i + 1 >= argc) return false;
+        only = QString::fromLocal8Bit(argv[++i]);
+        return true;
+    });
+    if (!read) die("usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]");
     PrintedMessages messages;
     QTemporaryDir temp;
     if (!temp.isValid()) die("no temporary folder");
-    const QString pristine =
-        keep.isEmpty() ? temp.path() + "/practice" : QDir(keep).absolutePath();
-    // The master definitions the build writes beside the programs.
-    const QString programDir = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath();
-    SetProgramDir(programDir);
-    if (!QFileInfo::exists(pristine + "/" + TableFileName(kPrefix, TableNo::Firm))) {
-        QDir().mkpath(pristine);
-        QString summary;
-        const double ms = millisecondsOf([&] {
-            const QString error =
-                WriteSamplePractice(pristine, kPrefix, patients, 1, programDir, &summary);
-            if (!error.isEmpty()) die(error);
-        });
-        std::printf("GENERATED %s in %.0f ms\n", qPrintable(summary), ms);
-        std::fflush(stdout);
-    }
+    QString error;
+    const QString pristine = bench::PreparePractice(args, temp, kPrefix, &error);
+    if (pristine.isEmpty()) die(error);
+    const long patients = bench::PracticePatients(pristine, kPrefix);
     std::printf(
-        "maintenance_vs_sqlite: %d patients, SQLite %s. The clock covers the run alone: the copy,"
-        " the opening or loading and the pack's deletions (ours marked, SQLite's DELETE committed)"
-        " come before it. Durability alike: every run synchronous=FULL, as ours syncs its"
-        " replacements (the balance reset's rewrites too); SQLite's checkpoint of its log inside"
-        " its clock. Memory alike: SQLite maps its whole file (%s), its page cache holds"
-        " the whole file and it sorts in memory, as ours maps its files and sorts its keys in"
-        " memory (its key arrays on huge pages, as the program asks; SQLite has no such setting)."
-        " Each clock starts after a sync; the side that runs first alternates. Ours builds a"
-        " table's tags on a thread each, SQLite one index at a time on one thread: the wall ratio"
-        " shows that, the CPU ratio does not. Wall-clock and CPU time (every thread) of each"
-        " side; met needs both ratios within the target.\n",
+        "maintenance_vs_sqlite: %ld patients, SQLite %s. The clock covers the run alone: the copy,"
+        " the opening or loading, the pack's deletions (ours marked, SQLite's DELETE committed)"
+        " and the balance reset's wrong starting totals (zeroed on both sides) come before it."
+        " Durability alike: every run synchronous=FULL, as ours syncs its replacements (the"
+        " balance reset's rewrites too); SQLite's checkpoint of its log inside its clock. Memory"
+        " alike: SQLite maps its whole file (%s), its page cache holds the whole file and it sorts"
+        " in memory, as ours maps its files and sorts its keys in memory; huge pages off for the"
+        " whole process; SQLite's secure_delete off. Each clock starts after a sync; the side that"
+        " runs first alternates. Ours deals a table's tags out to a few threads, SQLite builds one"
+        " index at a time on one thread: the wall ratio shows that, the CPU ratio does not."
+        " Wall-clock and CPU time (every thread) of each side; met needs both ratios within the"
+        " target. Every run checks both sides' rows, totals and indexes.\n",
         patients, sqlite3_libversion(), kSqliteMemory);
     std::fflush(stdout);
     Messages::setPresenter(&messages);
@@ -455,19 +472,25 @@ int main(int argc, char** argv) {
         return DuplicateBillAnswer{true, true};
     });
     const QString work = temp.path() + "/work";
+    // The practice's own totals, which are right: every run leaves them so.
+    copyDir(pristine, work);
+    const Outcome right = ourOutcome(work);
     // The side that went second last time goes first now, so neither always meets the caches
     // the other warmed or the writes it left the system to do.
     bool oursFirst = true;
     for (Run run : {Run::RebuildIndexes, Run::Pack, Run::RebuildData, Run::ResetBalances}) {
         if (!only.isEmpty() && only != nameOf(run)) continue;
         Timing ours, sqlite;
+        Outcome ourResult, sqliteResult;
         if (oursFirst) {
-            ours = timeOurs(pristine, work, run, false);
-            sqlite = timeSqlite(pristine, work, run);
+            ours = timeOurs(pristine, work, run, false, &ourResult);
+            sqlite = timeSqlite(pristine, work, run, &sqliteResult);
         } else {
-            sqlite = timeSqlite(pristine, work, run);
-            ours = timeOurs(pristine, work, run, false);
+            sqlite = timeSqlite(pristine, work, run, &sqliteResult);
+            ours = timeOurs(pristine, work, run, false, &ourResult);
         }
+        sameOutcome(nameOf(run), ourResult, sqliteResult, "ours", "SQLite");
+        sameOutcome(nameOf(run), ourResult, right, "after the run", "the practice's own", false);
         constexpr double kTarget = 1.5;
         std::printf(
             "RESULT %s ours_ms=%.0f sqlite_ms=%.0f ratio=%.2f ours_cpu_ms=%.0f sqlite_cpu_ms=%.0f "
@@ -478,7 +501,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         oursFirst = !oursFirst;
         if (run == Run::ResetBalances) {
-            const Timing shown = timeOurs(pristine, work, run, true);
+            Outcome shownResult;
+            const Timing shown = timeOurs(pristine, work, run, true, &shownResult);
+            sameOutcome("the run window", shownResult, ourResult, "shown", "headless");
             std::printf(
                 "WINDOW %s window_ms=%.0f headless_ms=%.0f ratio=%.2f window_cpu_ms=%.0f "
                 "headless_cpu_ms=%.0f cpu_ratio=%.2f\n",

@@ -1,5 +1,6 @@
 // Two real processes sharing one compound index: the write lock keeps readers out while a
-// change is under way, and the change counter makes the reader drop its cached pages.
+// change is under way, and the change counter makes the reader drop its cached pages; a seek
+// served wholly from pages in memory, with nothing finished since, needs no lock.
 // Sequenced by pipes, never by sleeps.
 
 #include <gtest/gtest.h>
@@ -84,7 +85,8 @@ std::string reader(const std::string& path, Channel& toParent, Channel& fromPare
 
     if (fromParent.receive() != "writing") return "sequence";
     if (!lockListed(path, "WRITE")) return "exclusive lock not in /proc/locks";
-    auto blocked = it->seek(key(102));
+    // Pages not in memory (far from K000100) are read only under the lock.
+    auto blocked = it->seek(key(9000));
     if (blocked.ok() || blocked.status().kind() != ErrorKind::Locked)
         return "seek during the write was not refused";
     toParent.send("refused");
@@ -141,6 +143,90 @@ TEST(CdxLock, ReaderWaitsOutTheWriterAndThenSeesTheNewTree) {
 
     ASSERT_TRUE(cdx.lockWrite().ok());
     for (int n = 1; n < 6000; n += 2) ASSERT_TRUE(cdx.insertKey("K", key(n), 100000 + n).ok());
+    fromParent.send("writing");
+    ASSERT_EQ(toParent.receive(), "refused");
+    ASSERT_TRUE(cdx.unlock().ok());
+    fromParent.send("done");
+
+    EXPECT_EQ(toParent.receive(), "ok");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+}
+
+// The reader's side of a seek made while the writer holds the write lock; "ok" or what went
+// wrong.
+std::string readerFromMemory(const std::string& path, Channel& toParent, Channel& fromParent) {
+    auto opened = CdxFile::open(FileSystem::posix(), path, true);
+    if (!opened) return "open: " + opened.status().message();
+    CdxFile& cdx = **opened;
+    cdx.setLockWait(std::chrono::milliseconds(0));
+    auto it = cdx.iterate("K");
+    if (!it) return "iterate: " + it.status().message();
+    // Reads the pages down to K000100 under the lock.
+    auto found = it->seek(key(100));
+    if (!found || !*found) return "first seek failed";
+    toParent.send("read");
+
+    if (fromParent.receive() != "writing") return "sequence";
+    // Nothing finished since, and every page in memory: no lock, and the picture before the
+    // writer's change, which it has not finished (K000101 is not there yet).
+    found = it->seek(key(101));
+    if (!found) return "seek from memory: " + found.status().message();
+    if (*found || it->key() != key(102)) return "seek from memory found " + std::string(it->key());
+    // A page not in memory is read only under the lock, which the writer holds.
+    auto far = it->seek(key(9000));
+    if (far.ok() || far.status().kind() != ErrorKind::Locked)
+        return "a page not in memory was read without the lock";
+    // Steps go from memory as far as its pages go; the step that needs another page is refused
+    // the same way, and keeps the place.
+    if (!it->seek(key(101))) return "seek from memory again";
+    int at = 102;
+    Status s;
+    while ((s = it->next()) && it->onEntry()) {
+        at += 2;
+        if (it->key() != key(at)) return "step from memory gave " + std::string(it->key());
+    }
+    if (s.kind() != ErrorKind::Locked) return "a step onto a page not in memory took no lock";
+    toParent.send("refused");
+
+    if (fromParent.receive() != "done") return "sequence";
+    // The change is finished: the counter moved on, so moves take the lock and see it; the
+    // refused step goes on from where it stood.
+    if (!(s = it->next())) return "step after the change: " + s.message();
+    if (it->key() != key(at + 2)) return "the step after the change gave " + std::string(it->key());
+    found = it->seek(key(101));
+    if (!found) return "seek after the change: " + found.status().message();
+    if (!*found) return "the finished change is not seen";
+    return "ok";
+}
+
+TEST(CdxLock, SeekFromPagesInMemoryTakesNoLockUntilAChangeIsFinished) {
+    TempDir dir;
+    std::string path = dir.path("shared.cdx");
+    {
+        auto created = CdxFile::create(FileSystem::posix(), path);
+        ASSERT_TRUE(created.ok());
+        CdxKeySorter sorter(7);
+        for (int n = 0; n < 10000; n += 2) sorter.add(key(n), n + 1);
+        sorter.sort();
+        ASSERT_TRUE(
+            (*created)->addTag({"K", "CODE", "", false, 7, KeyType::Character}, sorter).ok());
+    }
+    Channel toParent, fromParent;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string result = readerFromMemory(path, toParent, fromParent);
+        toParent.send(result);
+        ::_exit(0);
+    }
+    auto opened = CdxFile::open(FileSystem::posix(), path, false);
+    ASSERT_TRUE(opened.ok());
+    CdxFile& cdx = **opened;
+    ASSERT_EQ(toParent.receive(), "read");
+    ASSERT_TRUE(cdx.lockWrite().ok());
+    ASSERT_TRUE(cdx.insertKey("K", key(101), 100101).ok());
     fromParent.send("writing");
     ASSERT_EQ(toParent.receive(), "refused");
     ASSERT_TRUE(cdx.unlock().ok());

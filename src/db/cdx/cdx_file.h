@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -139,6 +140,13 @@ public:
     // Without taking the lock, as above: the change counter the file holds now (every post of
     // a row of the table moves it on).
     Result<uint32_t> counterOnDisk();
+    // The same from the file's shared view alone, for the checks made for every row read: no
+    // system call and no status; nothing when the file has no view.
+    std::optional<uint32_t> counterInView() {
+        const uint8_t* view = m_pager.file().headView();
+        if (!view) return std::nullopt;
+        return viewedWord(view, kHeaderCounterOffset);
+    }
     // Without taking the lock, as above: whether the file carries a post's in-progress mark.
     Result<bool> postMarkOnDisk();
     // Under the write lock: a change to the table that touched no key (a deletion mark) still
@@ -188,6 +196,15 @@ private:
     };
 
     CdxFile(std::unique_ptr<File> file, std::string path, bool readOnly, size_t cachePages);
+    // A big-endian word of the header read from the file's shared view in one aligned load, so
+    // that a header another program is writing reads old or new.
+    static uint32_t viewedWord(const uint8_t* view, uint32_t at) {
+        const uint32_t word =
+            __atomic_load_n(reinterpret_cast<const uint32_t*>(view + at), __ATOMIC_ACQUIRE);
+        uint8_t b[4];
+        std::memcpy(b, &word, sizeof word);
+        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+    }
     Status acquire(LockMode mode);
     Status enterLock(LockMode mode);
     Status sync(bool* postMarked);

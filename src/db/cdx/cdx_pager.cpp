@@ -28,7 +28,11 @@ Result<size_t> CdxPager::readRaw(uint32_t offset, uint8_t* bytes, size_t pages) 
         return corrupt("page " + std::to_string(offset) + " lies outside the file");
     pages = std::min<uint64_t>(pages, (m_fileSize - offset) / kPageSize);
     size_t got = 0;
-    Status s = m_file->read(offset, bytes, pages * kPageSize, &got);
+    // A page on its own is one a seek comes back to (the tree's upper pages, a history's leaf):
+    // through the file's mapping, without a system call once it is there. Pages read ahead come
+    // once, in one call.
+    Status s = pages == 1 ? m_file->readAgain(offset, bytes, kPageSize, &got)
+                          : m_file->read(offset, bytes, pages * kPageSize, &got);
     if (!s) return s;
     if (got < kPageSize) return corrupt("page " + std::to_string(offset) + " is cut short");
     return got / kPageSize;
@@ -68,6 +72,8 @@ Status CdxPager::readAny(uint32_t offset, uint8_t* page) {
         m_lru.splice(m_lru.begin(), m_lru, it->second);
         return {};
     }
+    if (m_cachedOnly)
+        return {ErrorKind::NotFound, "Page " + std::to_string(offset) + " of " + m_path + " is not cached"};
     if (m_readAhead <= 1) {
         auto got = readRaw(offset, page, 1);
         if (!got) return got.status();

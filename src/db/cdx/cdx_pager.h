@@ -76,6 +76,20 @@ public:
 
     void dropCache();
 
+    // While held, a page that is neither held nor cached is not read from the file: the read
+    // fails (NotFound) instead. For reads made without the file's lock, from what was read
+    // under it.
+    class CachedOnly {
+    public:
+        explicit CachedOnly(CdxPager& pager) : m_pager(pager) { m_pager.m_cachedOnly = true; }
+        ~CachedOnly() { m_pager.m_cachedOnly = false; }
+        CachedOnly(const CachedOnly&) = delete;
+        CachedOnly& operator=(const CachedOnly&) = delete;
+
+    private:
+        CdxPager& m_pager;
+    };
+
 private:
     struct Cached {
         uint32_t offset;
@@ -101,6 +115,7 @@ private:
     uint64_t m_allocated = 0;  // end of the pages handed out, written or not
     PostJournal* m_journal = nullptr;
     bool m_holding = false;
+    bool m_cachedOnly = false;
     std::map<uint32_t, std::array<uint8_t, 512>> m_held;
     std::list<Cached> m_lru;  // most recently used first
     std::unordered_map<uint32_t, std::list<Cached>::iterator> m_index;

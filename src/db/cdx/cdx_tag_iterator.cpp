@@ -108,22 +108,56 @@ bool CdxTagIterator::entryCurrent() const {
     return m_state == State::OnEntry && m_generation == m_file->generation();
 }
 
-Status CdxTagIterator::first() {
+void CdxTagIterator::keepPlace() {
+    m_keptKey.assign(m_key);
+    m_keptRecno = m_recno;
+    m_keptState = m_state;
+}
+
+// The leaf in hand may be part read: on an entry, the place is found again from its key and
+// record number under the lock.
+void CdxTagIterator::backToKeptPlace() {
+    m_key.swap(m_keptKey);
+    m_recno = m_keptRecno;
+    m_state = m_keptState;
+    m_generation = kLeafLost;
+}
+
+template <class Work>
+Status CdxTagIterator::placeAfresh(Work&& work) {
+    if (m_file->m_lockDepth == 0) {
+        auto unchanged = m_file->unchangedSinceLock();
+        if (!unchanged) return unchanged.status();
+        if (*unchanged) {
+            keepPlace();
+            Status s;
+            {
+                CdxPager::CachedOnly cachedOnly(m_file->m_pager);
+                CdxTree* tree = nullptr;
+                s = begin(&tree);
+                if (s) s = work(*tree);
+            }
+            if (s) return s;
+            // A page not in memory (or a fault, which the read under the lock reports): the
+            // work is done again from the start under the lock, from the place kept, which
+            // stays if the lock is refused.
+            backToKeptPlace();
+        }
+    }
     CdxFile::Scope scope(*m_file);
     Status s = scope.acquire(LockMode::Shared);
     if (!s) return s;
     CdxTree* tree = nullptr;
     if (!(s = begin(&tree))) return scope.release(s);
-    return scope.release(edge(*tree, m_descending));
+    return scope.release(work(*tree));
+}
+
+Status CdxTagIterator::first() {
+    return placeAfresh([&](CdxTree& tree) { return edge(tree, m_descending); });
 }
 
 Status CdxTagIterator::last() {
-    CdxFile::Scope scope(*m_file);
-    Status s = scope.acquire(LockMode::Shared);
-    if (!s) return s;
-    CdxTree* tree = nullptr;
-    if (!(s = begin(&tree))) return scope.release(s);
-    return scope.release(edge(*tree, !m_descending));
+    return placeAfresh([&](CdxTree& tree) { return edge(tree, !m_descending); });
 }
 
 Status CdxTagIterator::next() {
@@ -135,14 +169,13 @@ Status CdxTagIterator::prior() {
 
 Status CdxTagIterator::move(bool logicalForward) {
     bool forward = logicalForward != m_descending;
-    // A step within the leaf in hand needs no lock while the file is as it was when the leaf
-    // was read: the leaf is a consistent picture of it, whatever a writer is doing meanwhile.
     if (m_state == State::OnEntry && m_file->m_lockDepth == 0 &&
-        m_generation == m_file->generation() &&
-        (forward ? m_index + 1 < m_leaf.count() : m_index > 0)) {
+        m_generation == m_file->generation()) {
         auto unchanged = m_file->unchangedSinceLock();
         if (!unchanged) return unchanged.status();
-        if (*unchanged) {
+        // A step within the leaf in hand needs no lock while the file is as it was when the leaf
+        // was read: the leaf is a consistent picture of it, whatever a writer is doing meanwhile.
+        if (*unchanged && (forward ? m_index + 1 < m_leaf.count() : m_index > 0)) {
             size_t was = m_index;
             m_index = forward ? m_index + 1 : m_index - 1;
             int c = compareEntries(m_leaf.key(m_index), m_leaf.recnos[m_index], m_leaf.key(was),
@@ -153,6 +186,20 @@ Status CdxTagIterator::move(bool logicalForward) {
                                                std::to_string(m_leaf.offset));
             takeEntry();
             return {};
+        }
+        // Onto a neighbouring leaf, the same, when it is in memory (see placeAfresh).
+        if (*unchanged) {
+            keepPlace();
+            Status s;
+            {
+                CdxPager::CachedOnly cachedOnly(m_file->m_pager);
+                CdxTree* tree = nullptr;
+                s = begin(&tree);
+                if (s) s = step(*tree, forward);
+            }
+            if (s) return s;
+            // A page not in memory, or a fault, which the step under the lock reports.
+            backToKeptPlace();
         }
     }
     CdxFile::Scope scope(*m_file);
@@ -194,37 +241,36 @@ Status CdxTagIterator::reposition(CdxTree& tree, bool forward) {
 }
 
 Result<bool> CdxTagIterator::seek(std::string_view key, std::optional<uint32_t> recno) {
-    CdxFile::Scope scope(*m_file);
-    Status s = scope.acquire(LockMode::Shared);
+    bool found = false;
+    Status s = placeAfresh([&](CdxTree& tree) {
+        SeekTarget target{reinterpret_cast<const uint8_t*>(key.data()),
+                          std::min<size_t>(key.size(), tree.shape().length), recno.has_value(),
+                          recno.value_or(0)};
+        m_state = State::Unpositioned;
+        Status sought = tree.seek(target, m_descending, &m_leaf, &m_index);
+        if (sought) sought = settleForward(tree);
+        if (sought && m_descending)
+            sought = m_state == State::OnEntry ? step(tree, false) : edge(tree, true);
+        found = sought && onEntry() &&
+                compareToTarget(reinterpret_cast<const uint8_t*>(m_key.data()), m_recno, target,
+                                tree.shape().length) == 0;
+        return sought;
+    });
     if (!s) return s;
-    CdxTree* tree = nullptr;
-    if (!(s = begin(&tree))) return scope.release(s);
-    SeekTarget target{reinterpret_cast<const uint8_t*>(key.data()),
-                      std::min<size_t>(key.size(), tree->shape().length), recno.has_value(),
-                      recno.value_or(0)};
-    m_state = State::Unpositioned;
-    s = tree->seek(target, m_descending, &m_leaf, &m_index);
-    if (s) s = settleForward(*tree);
-    if (s && m_descending) s = m_state == State::OnEntry ? step(*tree, false) : edge(*tree, true);
-    if (!(s = scope.release(s))) return s;
-    return onEntry() && compareToTarget(reinterpret_cast<const uint8_t*>(m_key.data()), m_recno,
-                                        target, tree->shape().length) == 0;
+    return found;
 }
 
 Status CdxTagIterator::seekBound(std::string_view key, Bound bound) {
-    CdxFile::Scope scope(*m_file);
-    Status s = scope.acquire(LockMode::Shared);
-    if (!s) return s;
-    CdxTree* tree = nullptr;
-    if (!(s = begin(&tree))) return scope.release(s);
-    SeekTarget target{reinterpret_cast<const uint8_t*>(key.data()),
-                      std::min<size_t>(key.size(), tree->shape().length), false, 0};
-    bool below = bound == Bound::AtOrBelow;
-    m_state = State::Unpositioned;
-    s = tree->seek(target, below, &m_leaf, &m_index);
-    if (s) s = settleForward(*tree);
-    if (s && below) s = m_state == State::OnEntry ? step(*tree, false) : edge(*tree, true);
-    return scope.release(s);
+    return placeAfresh([&](CdxTree& tree) {
+        SeekTarget target{reinterpret_cast<const uint8_t*>(key.data()),
+                          std::min<size_t>(key.size(), tree.shape().length), false, 0};
+        bool below = bound == Bound::AtOrBelow;
+        m_state = State::Unpositioned;
+        Status s = tree.seek(target, below, &m_leaf, &m_index);
+        if (s) s = settleForward(tree);
+        if (s && below) s = m_state == State::OnEntry ? step(tree, false) : edge(tree, true);
+        return s;
+    });
 }
 
 }  // namespace tolvenix::db::cdx

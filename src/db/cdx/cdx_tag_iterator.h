@@ -13,6 +13,9 @@ namespace tolvenix::db::cdx {
 // the same ascending order; only the walk differs). Each call takes the file's read lock
 // unless the caller holds a lock, and when the file changed since the last call (this
 // process or another), the iterator finds its place again by its current (key, recno).
+// A call needs no lock when no other program has finished a change since this one last held
+// it and every page the call reads is in memory from then: those pages are a consistent
+// picture of the file as it still stands, whatever a writer is doing meanwhile.
 class CdxTagIterator {
 public:
     Status first();
@@ -52,6 +55,13 @@ private:
     CdxTagIterator(CdxFile* file, std::string tag) : m_file(file), m_tag(std::move(tag)) {}
 
     Status begin(CdxTree** tree);
+    // Runs `work`, which places the iterator afresh, without the lock from the pages in memory
+    // when it can (see above), else under the read lock.
+    template <class Work>
+    Status placeAfresh(Work&& work);
+    // Around a read from memory that may stop part way: the place before it, and back to it.
+    void keepPlace();
+    void backToKeptPlace();
     Status edge(CdxTree& tree, bool last);
     Status step(CdxTree& tree, bool forward);
     Status settleForward(CdxTree& tree);
@@ -60,6 +70,9 @@ private:
     Status reposition(CdxTree& tree, bool forward);
     void takeEntry();
     void setPlace(Place place);
+
+    // A generation the file never reaches: the leaf in hand is not to be trusted.
+    static constexpr uint64_t kLeafLost = ~uint64_t{0};
 
     CdxFile* m_file;
     std::string m_tag;
@@ -71,6 +84,9 @@ private:
     uint64_t m_generation = 0;
     std::string m_key;
     uint32_t m_recno = 0;
+    std::string m_keptKey;
+    uint32_t m_keptRecno = 0;
+    State m_keptState = State::Unpositioned;
 };
 
 }  // namespace tolvenix::db::cdx

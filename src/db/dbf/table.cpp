@@ -318,18 +318,24 @@ Status Table::refresh() {
     return refreshRecordCount().status();
 }
 
+std::optional<uint32_t> Table::viewedChangeMarker() {
+    if (m_index) return m_index->file().counterInView();
+    const uint8_t* view = m_file->headView();
+    if (!view) return std::nullopt;
+    uint32_t word = __atomic_load_n(
+        reinterpret_cast<const uint32_t*>(view + dbf::kChangeCounterOffset), __ATOMIC_ACQUIRE);
+    uint8_t b[4];
+    std::memcpy(b, &word, sizeof word);
+    return le32(b);
+}
+
 Result<uint32_t> Table::changeMarker() {
     // Nobody else writes a table held exclusively (whose files a failed post may shorten
     // below the shared view).
     if (m_exclusive) return m_seenMarker;
+    if (auto viewed = viewedChangeMarker()) return *viewed;
     if (m_index) return m_index->file().counterOnDisk();
     uint8_t b[4];
-    if (const uint8_t* view = m_file->headView()) {
-        uint32_t word = __atomic_load_n(
-            reinterpret_cast<const uint32_t*>(view + dbf::kChangeCounterOffset), __ATOMIC_ACQUIRE);
-        std::memcpy(b, &word, sizeof word);
-        return le32(b);
-    }
     size_t got = 0;
     if (Status s = m_file->read(dbf::kChangeCounterOffset, b, 4, &got); !s) return s;
     if (got != 4) return Status(ErrorKind::Corrupt, "Table " + m_path + " is damaged: no header");
@@ -357,6 +363,9 @@ Status Table::bumpChangeMarker() {
 
 uint64_t Table::rowGeneration() {
     if (m_exclusive) return m_rowGeneration;
+    // Looked at for every row read: the shared view answers without building a status.
+    if (auto viewed = viewedChangeMarker(); viewed && *viewed == m_seenMarker)
+        return m_rowGeneration;
     auto marker = changeMarker();
     if (!marker || *marker != m_seenMarker) {
         if (marker) m_seenMarker = *marker;

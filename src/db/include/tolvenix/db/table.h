@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -282,6 +283,9 @@ private:
     void cacheClear();
     // The change counter other programs' posts move on, as the files hold it now.
     Result<uint32_t> changeMarker();
+    // The same from a shared view of the file alone, as every row read looks at it: no system
+    // call and no status; nothing when there is no view.
+    std::optional<uint32_t> viewedChangeMarker();
     // Under the post lock: a table without an index moves its header's change counter on.
     Status bumpChangeMarker();
     // Under the post lock: moves on whichever counter other programs check their rows against
