@@ -14,7 +14,8 @@ RunFiles::RunFiles(TFileForm& files, std::initializer_list<int> sharedClosed)
 
 RunFiles::~RunFiles() {
     m_cursors.clear();
-    for (int table : m_sharedClosed) (void)m_files.openTable(table);
+    // Left closed, the table would be missing for every later window.
+    for (int table : m_sharedClosed) ReportFailure(m_files.openTable(table));
 }
 
 db::Cursor* RunFiles::open(int table, db::AccessMode mode, const char* tag) {

@@ -19,6 +19,8 @@ std::string feeDetailKey(const std::string& billCode, const std::string& feeCode
 // Gives the code a row in every fee schedule; an existing row gets the code's fee only while
 // it has none, and its deductible flag only while that is empty.
 db::Status updateFeeSchedules(TFileForm& files, db::Cursor& code) {
+    for (int table : {TableNo::FeeSchedule, TableNo::FeeDetail})
+        if (db::Status s = rules_detail::OpenForRule(files, table); !s) return s;
     if (!files.FeeSchedule || !files.FeeDetail) return {};
     db::Cursor& schedules = *files.FeeSchedule;
     db::Cursor& details = *files.FeeDetail;
