@@ -36,13 +36,14 @@ void applyTimesAndAttributes(const QString& path, const ArchiveFileEntry& entry,
     const std::string local = LocalPath(path);
     const std::time_t when = timeOfDosDateTime(dosOfDateTime(entry.modified));
     const struct timespec times[2] = {{when, 0}, {when, 0}};
+    // Times and attributes are a courtesy: the restored content is the same without them.
     (void)::utimensat(AT_FDCWD, local.c_str(), times, 0);
     if (!attributes) return;
     struct stat st {};
     if (::stat(local.c_str(), &st) != 0) return;
     mode_t mode = st.st_mode & 07777;
     mode = (entry.attributes & kReadOnly) ? mode & ~mode_t(0222) : mode | S_IWUSR;
-    (void)::chmod(local.c_str(), mode);
+    (void)::chmod(local.c_str(), mode);  // a courtesy, as above
 }
 
 }  // namespace
@@ -404,6 +405,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         // The run ends here: the half-written file goes.
         if (file) {
             file.reset();
+            // A copy under its work name is never put in place: the run's error is the answer.
             (void)m_fs.remove(LocalPath(temp));
         }
         throw;
@@ -421,6 +423,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
             staged.push_back({temp, target, name, &entry});
         } else {
             file.reset();
+            // The fault is told with the file; its copy under a work name is never put in place.
             (void)m_fs.remove(LocalPath(temp));
         }
     }
@@ -531,14 +534,14 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
                                 : db::Status();
     if (swapped) swapped = db::swapInFiles(m_fs, set);
     if (swapped) {
-        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
+        if (marked) logMarksLeft(RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix));
         staged.clear();
         return;
     }
     const QString why = QString::fromStdString(swapped.message());
     if (m_fs.exists(set.moves.front().first)) {
         // Nothing was renamed.
-        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
+        if (marked) logMarksLeft(RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix));
         discard(staged);
         holdBack(QStringLiteral("Not restored: ") + why, true);
     } else {
@@ -550,7 +553,16 @@ void TUBackPro::commit(std::vector<StagedFile>& staged) {
     }
 }
 
+void TUBackPro::logMarksLeft(const db::Status& removed) {
+    if (removed) return;
+    m_log << QStringLiteral("WARNING :the restore's marks could not be removed (%1); the next "
+                            "opening of the practice may say that a restore was interrupted")
+                 .arg(QString::fromStdString(removed.message()));
+}
+
 void TUBackPro::discard(std::vector<StagedFile>& staged) {
+    // The staged copies are given up after a failure already told: their syncs and removal
+    // are clean-up, and a copy under its work name is never put in place.
     if (m_syncer) (void)m_syncer->finish();
     for (const StagedFile& file : staged) {
         if (!file.temp.isEmpty()) (void)m_fs.remove(LocalPath(file.temp));

@@ -263,6 +263,8 @@ private:
     void holdBack(const QString& why, bool stopsRestore);
     void commit(std::vector<StagedFile>& staged);
     void discard(std::vector<StagedFile>& staged);
+    // A line in the log when the restore marks would not go (their failure), nothing else.
+    void logMarksLeft(const db::Status& removed);
 
     db::FileSystem& m_fs;
     std::vector<ArchiveFileEntry> m_entries;

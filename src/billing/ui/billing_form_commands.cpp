@@ -93,6 +93,7 @@ void TBillingForm::DeleteLine() {
     }
     reloadLines();
     WriteBalances();
+    // A bill that will not close has told why and stays open, as after a refused New.
     if (const std::optional<bool> lines = m_session->hasLines(); lines && !*lines)
         (void)BitBtnNewClick();
 }
@@ -106,6 +107,7 @@ void TBillingForm::DeleteEntireBill() {
     DBGrid1->setEnabled(true);
     reloadLines();
     WriteBalances();
+    // A bill that will not close has told why and stays open, as after a refused New.
     if (deleted) (void)BitBtnNewClick();
 }
 

@@ -183,8 +183,9 @@ bool TFileForm::createTables() {
         db::Status s = CreateTableAndIndexes(tableFile(n), n);
         if (!existed && fileExists(tableFile(n))) made << n;
         if (!s) {
+            // Clean-up after the failure told below; a table left is only an empty one.
             for (int m : made)
-                DeleteTableFiles(QFileInfo(tableFile(m)).path() + '/' +
+                (void)DeleteTableFiles(QFileInfo(tableFile(m)).path() + '/' +
                                  QFileInfo(tableFile(m)).completeBaseName());
             showError(s);
             StartupFailed = true;

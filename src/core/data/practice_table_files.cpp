@@ -88,28 +88,30 @@ db::Status CreateTableAndIndexes(const QString& file, int table) {
             db::Status s = addTags(path, table, &missing);
             return s.kind() == db::ErrorKind::InUse ? db::Status() : s;
         }
-        DropProductionIndex(path);
+        if (db::Status s = DropProductionIndex(path); !s) return s;
     } else if (db::Status s = CreateTableFromDictionary(path, table); !s) {
         return s;
     }
     return addTags(path, table, nullptr);
 }
 
-void DropProductionIndex(const QString& file) {
+db::Status DropProductionIndex(const QString& file) {
     const QString path = ExistingFileCase(DataFilePath(file));
-    (void)db::writeTableFlags(local(path), 0);
+    if (db::Status s = db::writeTableFlags(local(path), 0); !s) return s;
     for (const char* extension : {".mdx", ".cdx"}) {
         const QString index = ExistingFileCase(baseOf(path) + extension);
-        if (QFileInfo::exists(index)) QFile::remove(index);
+        if (!QFileInfo::exists(index)) continue;
+        if (db::Status s = fs().remove(local(index)); !s) return s;
     }
+    return {};
 }
 
-void DeleteTableFiles(const QString& base) {
-    (void)db::deleteTableFiles(local(DataFilePath(base)));
+db::Status DeleteTableFiles(const QString& base) {
+    return db::deleteTableFiles(local(DataFilePath(base)));
 }
 
-void RenameTableFiles(const QString& oldBase, const QString& newBase) {
-    (void)db::renameTableFiles(local(DataFilePath(oldBase)), local(DataFilePath(newBase)));
+db::Status RenameTableFiles(const QString& oldBase, const QString& newBase) {
+    return db::renameTableFiles(local(DataFilePath(oldBase)), local(DataFilePath(newBase)));
 }
 
 }  // namespace tolvenix

@@ -161,6 +161,7 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
     // The new tags are proved against the rows' keys as they are built.
     if (s) s = m_tables.createTableAndIndexes(table);
     if (s && !cdx.empty()) s = WorkFiles::CompleteReplacement(work, path, fs);
+    // `s` is told below; what the undo cannot do now, the next opening does from the marker.
     if (!s && !cdx.empty()) (void)WorkFiles::UndoReplacement(work, path, fs);
     if (s && !cdx.empty()) s = WorkFiles::FinishReplacement(work, fs);
     m_progress.setBusy(false);

@@ -27,8 +27,9 @@ namespace RestoreMarks {
 // them is left.
 db::Status Add(db::FileSystem& fs, const QString& dataDir, const QString& prefix,
                db::SwapSet* set);
-// Removes the marks, after a swap that put the set in place or renamed nothing of it.
-void Remove(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
+// Removes the marks, after a swap that put the set in place or renamed nothing of it; the
+// first failure (the marks not removed stay).
+db::Status Remove(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
 // For the opening, once the interrupted swaps of the practice's tables are settled: the message
 // for a restore interrupted before or after its files were complete, empty when there was none;
 // the marks go. Nothing is touched while another program holds `firstTable` exclusively (a
