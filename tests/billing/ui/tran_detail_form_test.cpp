@@ -28,7 +28,9 @@ protected:
     }
     void TearDown() override {
         faults.clear();
-        if (s) EXPECT_TRUE(s->Close());
+        if (s) {
+            EXPECT_TRUE(s->Close());
+        }
         s.reset();
         practice.files.closeAll();
         practice.files.FileSystem = &db::FileSystem::posix();

@@ -1,6 +1,7 @@
 // The rule on post of billing codes: flags, a row in every fee schedule, and the categories.
 #include <cmath>
 
+#include "core/data/data_dictionary.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/rules/rules_on_post_seek.h"
 #include "core/text/money.h"

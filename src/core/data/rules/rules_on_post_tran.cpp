@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/data_dictionary.h"
 #include "core/data/field_copy.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
