@@ -155,6 +155,7 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
 
 db::Status DBaseConversion::copyRows(int table, db::Cursor& from, db::Cursor& to) {
     auto count = from.recordCount();
+    // Only the progress bar's length: a file that cannot be counted fails the walk below.
     const int rows = count.ok() ? int(*count) : 0;
     m_progress.setBarMaximum(rows);
     const RecordCopyPlan plan(from, to, {table, false, false, /*failedFieldStaysEmpty=*/true});
