@@ -8,6 +8,8 @@
 
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
+#include "billing/deposit/deposit_table.h"
+#include "billing/export/quickbooks_post.h"
 #include "billing/fees/fee_adjust.h"
 #include "billing/finance/run_files.h"
 #include "core/data/file_form_tables.h"
@@ -183,6 +185,32 @@ TEST_F(ToldFailures, ASharedTableNotOpenedAgainAfterARunIsTold) {
     EXPECT_NE(stored.message().find("fee schedule detail file is not open"), std::string::npos)
         << stored.message();
     EXPECT_EQ(code("NEWCODE", "CODE"), "<missing>");
+}
+
+// Settings a window keeps in the practice record (the bank, the posting accounts) that the file
+// will not take are told, and the record is as it was.
+TEST_F(ToldFailures, SettingsKeptInThePracticeRecordThatCannotBeStoredAreTold) {
+    struct Case {
+        const char* settings;
+        const char* field;
+        std::function<void()> store;
+    };
+    const Case cases[] = {
+        {"bank details", "BANK_NAME",
+         [&] { StoreBankDetails(practice.files, "First Harbor Bank", "0042-7731"); }},
+        {"posting accounts", "GL_AR",
+         [&] { StorePostingAccounts(practice.files, {"1201 AR", "4101", "1001"}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        failWrites(TableNo::Firm);
+        c.store();
+        EXPECT_TRUE(toldInjectedFailure()) << messages.lastText().toStdString();
+        auto firm = db::Cursor::open(practice.path(TableNo::Firm), db::AccessMode::ReadOnly);
+        ASSERT_TRUE(firm.ok() && (*firm)->first().ok());
+        EXPECT_TRUE((*firm)->isBlank(c.field));
+        faults.clear();
+    }
 }
 
 }  // namespace
