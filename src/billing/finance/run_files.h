@@ -24,7 +24,8 @@ public:
     RunFiles(const RunFiles&) = delete;
     RunFiles& operator=(const RunFiles&) = delete;
 
-    // The table on `tag`; nullptr when it cannot be opened (in use elsewhere, or not bound).
+    // The table on `tag`; nullptr when it cannot be opened (in use elsewhere, not bound, or
+    // after telling any other failure).
     db::Cursor* open(int table, db::AccessMode mode, const char* tag);
 
 private:
