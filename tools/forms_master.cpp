@@ -98,8 +98,9 @@ bool writeRow(db::Cursor& cursor, const Row& row, const QString& code, const QSt
 
 std::unique_ptr<db::Cursor> create(const QString& dir, const QString& name, int table) {
     const QString base = dir + '/' + name;
-    DeleteTableFiles(base);
-    if (db::Status s = CreateTableAndIndexes(base + ".dbf", table); !s) {
+    db::Status s = DeleteTableFiles(base);
+    if (s) s = CreateTableAndIndexes(base + ".dbf", table);
+    if (!s) {
         fail(QString::fromStdString(s.message()));
         return nullptr;
     }

@@ -11,6 +11,7 @@
 
 #include "billing/table_rewrite.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/field_copy.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
@@ -312,7 +313,7 @@ bool BalanceReset::openExclusive() {
             Messages::statusError(opened);
         for (int j = 0; j <= i; ++j) {
             m_tables.close(kHeld[j]);
-            if (m_wasOpen[j]) (void)m_tables.open(kHeld[j], {});
+            if (m_wasOpen[j]) reopenShared(kHeld[j]);
         }
         return false;
     }
@@ -324,8 +325,13 @@ void BalanceReset::restore() {
     if (!m_codeWasOpen) m_tables.close(TableNo::Code);
     for (int i = 0; i < 3; ++i) {
         m_tables.close(kHeld[i]);
-        if (m_wasOpen[i]) (void)m_tables.open(kHeld[i], {});
+        if (m_wasOpen[i]) reopenShared(kHeld[i]);
     }
+}
+
+void BalanceReset::reopenShared(int table) {
+    // Left closed, the table would be missing for every later window.
+    ReportFailure(m_tables.open(table, {}));
 }
 
 void BalanceReset::showCount(int position, int count) {

@@ -55,6 +55,8 @@ public:
 private:
     bool openExclusive();
     void restore();
+    // Opens a table shared again as it was before the reset; a failure is told.
+    void reopenShared(int table);
     void checkDuplicates();
     // Gives the lines of each moved bill its new number, in one pass over the lines.
     void moveLines();

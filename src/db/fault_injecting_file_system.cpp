@@ -59,7 +59,11 @@ public:
     Status unlockRange(uint64_t offset, uint64_t length) override {
         return m_real->unlockRange(offset, length);
     }
-    Status lockOpenMode(LockMode mode) override { return m_real->lockOpenMode(mode); }
+    Status lockOpenMode(LockMode mode) override {
+        if (mode == LockMode::Shared && m_fs.sharedOpenFails(m_path))
+            return {ErrorKind::Io, "Injected failure to open " + m_path};
+        return m_real->lockOpenMode(mode);
+    }
 
 private:
     // Keeps a write for the power cut, whatever it gave (a write that failed may have changed
@@ -73,7 +77,7 @@ private:
     template <class Write>
     Status faulty(size_t n, const Write& write) {
         const auto held = m_fs.holdForPowerCut();
-        const FaultInjectingFileSystem::Fault fault = m_fs.nextWrite();
+        const FaultInjectingFileSystem::Fault fault = m_fs.nextWrite(m_path);
         if (fault != FaultInjectingFileSystem::Fault::Fail &&
             fault != FaultInjectingFileSystem::Fault::DiskFull)
             m_fs.note(FileEvent::Kind::Write, m_path);
@@ -138,6 +142,8 @@ void FaultInjectingFileSystem::injectAt(int nth, Fault fault, bool sticky) {
 }
 
 void FaultInjectingFileSystem::clear() {
+    m_failingWrites.clear();
+    m_failingOpens.clear();
     m_fault = Fault::None;
     m_faultAt = 0;
     m_sticky = false;
@@ -162,9 +168,18 @@ void FaultInjectingFileSystem::change() {
     if (m_changes == m_stopAt) ::raise(SIGSTOP);
 }
 
-FaultInjectingFileSystem::Fault FaultInjectingFileSystem::nextWrite() {
+std::string FaultInjectingFileSystem::stemOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash)
+               ? path.substr(0, dot)
+               : path;
+}
+
+FaultInjectingFileSystem::Fault FaultInjectingFileSystem::nextWrite(const std::string& path) {
     change();
     ++m_writes;
+    if (!m_failingWrites.empty() && stemOf(path) == m_failingWrites) return Fault::Fail;
     if (m_fault == Fault::None) return Fault::None;
     if (m_writes == m_faultAt || (m_sticky && m_writes > m_faultAt)) return m_fault;
     return Fault::None;

@@ -16,7 +16,7 @@ namespace {
 thread_local sigjmp_buf* t_copyFailed = nullptr;
 struct sigaction g_previousBusAction;
 
-void onBusError(int signal, siginfo_t* info, void* context) {
+void onBusError(int signal, siginfo_t* info, void*) {
     if (sigjmp_buf* jump = t_copyFailed) {
         t_copyFailed = nullptr;
         siglongjmp(*jump, 1);
@@ -25,11 +25,11 @@ void onBusError(int signal, siginfo_t* info, void* context) {
     // the access is retried; a signal sent by a program is raised again.
     sigaction(SIGBUS, &g_previousBusAction, nullptr);
     if (info->si_code <= 0) raise(signal);
-    (void)context;
 }
 
 void catchBusErrors() {
-    static const bool installed = [] {
+    // Installed once; without it a read past a shrunken file's end ends the program as before.
+    [[maybe_unused]] static const bool installed = [] {
         struct sigaction action {};
         action.sa_sigaction = onBusError;
         // Not deferred: the handler leaves by a jump, which does not unblock the signal.
@@ -37,7 +37,6 @@ void catchBusErrors() {
         sigemptyset(&action.sa_mask);
         return sigaction(SIGBUS, &action, &g_previousBusAction) == 0;
     }();
-    (void)installed;
 }
 
 // Reads past the end of the mapping before the file is mapped again at its new size (files

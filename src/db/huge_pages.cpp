@@ -56,7 +56,8 @@ void* allocateHugePages(size_t bytes) {
         }
     }
     // Mapped one huge page larger, so that a huge-page boundary can start the block; the
-    // pieces before and after it go back at once.
+    // pieces before and after it go back at once. Unmapping what this file mapped fails only
+    // for bad arguments, a fault of this code that no caller could mend (here and below).
     void* mapped =
         mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -82,6 +83,7 @@ void freeHugePages(void* memory, size_t bytes) {
             return;
         }
     }
+    // As above: a range this file mapped.
     (void)munmap(memory, size);
 }
 
@@ -100,6 +102,7 @@ BulkMemoryHold::~BulkMemoryHold() {
         kept.swap(p.blocks);
         p.bytes = 0;
     }
+    // As above: ranges this file mapped.
     for (const auto& [size, block] : kept) (void)munmap(block, size);
 }
 

@@ -5,6 +5,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/reports/report_writer.h"
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "templates/report_tables.h"
 
@@ -258,9 +259,9 @@ std::optional<ReportDefinition> FindPrintableReport(TFileForm& files, const QStr
     auto header = db::Cursor::open(
         QFile::encodeName(files.tableFile(TableNo::ReportHeader)).toStdString(),
         db::AccessMode::Shared);
-    if (!header) return std::nullopt;
-    auto hit = FindReportDefinition(**header, code);
-    if (!hit.ok() || !*hit) return std::nullopt;
+    // A definition that cannot be read is told, not only taken for a missing one.
+    if (ReportFailure(header)) return std::nullopt;
+    if (!FoundOrReported(FindReportDefinition(**header, code))) return std::nullopt;
     ReportDefinition def = ReadReportDefinition(**header);
     if (def.Type == QLatin1String("S")) return std::nullopt;
     return def;

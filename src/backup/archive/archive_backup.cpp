@@ -129,6 +129,7 @@ void TUBackPro::openTape() {
 }
 
 void TUBackPro::ejectTape() {
+    // The backup is written whatever the drive does: a tape left in is only not ejected.
     if (m_tape && EjectTape) (void)m_tape->unload();
     m_tape.reset();
 }

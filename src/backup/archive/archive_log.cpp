@@ -1,4 +1,5 @@
 // The run's log file and the manifest that stands in for the archive attribute.
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
@@ -7,6 +8,7 @@
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/manifest_digest.h"
 #include "backup/archive/ubackpro.h"
+#include "core/shell/messages.h"
 
 namespace tolvenix::archive {
 
@@ -86,10 +88,15 @@ void TUBackPro::writeLog(bool backup, int code) {
     if (backup) lines << QString();
     lines << m_log;
     QSaveFile file(LogFileName);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(earlier);
-    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    (void)file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size() &&
+        file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) >= 0 &&
+        file.commit();
+    // The run itself stands; only its record is missing.
+    if (!written)
+        ::tolvenix::Messages::error(
+            QStringLiteral("The log file %1 could not be written: %2")
+                .arg(QDir::toNativeSeparators(LogFileName), file.errorString()));
 }
 
 QString TUBackPro::manifestPath(const QString& destination, const QString& baseName) {

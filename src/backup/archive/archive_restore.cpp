@@ -1,10 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
 
 #include "backup/archive/archive_cipher.h"
@@ -31,18 +31,18 @@ const QString kHeldBack =
     QStringLiteral("Not restored: other files of the restore could not be restored");
 const QString kPasswordTooShort = QStringLiteral("Password provided too short (<8 chars)");
 
-void applyTimesAndAttributes(const QString& path, const ArchiveFileEntry& entry,
-                             bool attributes) {
+void applyTimesAndAttributes(const QString& path, const ArchiveFileEntry& entry, bool attributes) {
     const std::string local = LocalPath(path);
     const std::time_t when = timeOfDosDateTime(dosOfDateTime(entry.modified));
     const struct timespec times[2] = {{when, 0}, {when, 0}};
+    // Times and attributes are a courtesy: the restored content is the same without them.
     (void)::utimensat(AT_FDCWD, local.c_str(), times, 0);
     if (!attributes) return;
     struct stat st {};
     if (::stat(local.c_str(), &st) != 0) return;
     mode_t mode = st.st_mode & 07777;
     mode = (entry.attributes & kReadOnly) ? mode & ~mode_t(0222) : mode | S_IWUSR;
-    (void)::chmod(local.c_str(), mode);
+    (void)::chmod(local.c_str(), mode);  // a courtesy, as above
 }
 
 }  // namespace
@@ -90,8 +90,9 @@ int TUBackPro::runRestore() {
         }
         if (!BackupToTape && !BackupToFTP && SpanDisks &&
             ArchiveBaseName.contains(QLatin1Char('.'))) {
-            throw ArchiveError{kParameterError,
-                               QStringLiteral("In multi disk spanning mode no extension must be given")};
+            throw ArchiveError{
+                kParameterError,
+                QStringLiteral("In multi disk spanning mode no extension must be given")};
         }
         if (EncryptData && EncryptKey.size() < 8) {
             throw ArchiveError{kWrongPassword, kPasswordTooShort};
@@ -161,7 +162,8 @@ int TUBackPro::runRestore() {
         } else {
             marksStay = commit(staged);
         }
-        if (marked && !marksStay) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
+        if (marked && !marksStay)
+            logMarksLeft(RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix));
         if (m_statistic.filesDone == 0) m_statistic.percentDone = 100;
         m_log << QString() << QStringLiteral("Restore ended at %1").arg(LogTime());
         return finish(kArchiveOk, {});
@@ -169,7 +171,7 @@ int TUBackPro::runRestore() {
         if (stream) stream->close(true);
         // A run that did not get through the archive replaces nothing.
         discard(staged);
-        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
+        if (marked) logMarksLeft(RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix));
         for (auto& row : m_restored) {
             if (row.error.isEmpty()) row.error = QStringLiteral("Not restored: ") + e.message;
         }
@@ -194,8 +196,10 @@ std::vector<ArchiveFileEntry> TUBackPro::readDirectory(ArchiveStream& stream) {
         stream.read(preamble, sizeof preamble, kDamaged);
         m_cipher = std::make_unique<ArchiveCipher>();
         switch (m_cipher->startOpening(EncryptKey, bytes, kHeaderSize, preamble)) {
-            case ArchiveCipher::Start::Ok: break;
-            case ArchiveCipher::Start::Damaged: throw ArchiveError{kBackupReadError, kDamaged};
+            case ArchiveCipher::Start::Ok:
+                break;
+            case ArchiveCipher::Start::Damaged:
+                throw ArchiveError{kBackupReadError, kDamaged};
             // A changed byte of what the key check covers cannot be told from a wrong password.
             case ArchiveCipher::Start::WrongKey:
                 throw ArchiveError{kWrongPassword,
@@ -272,8 +276,9 @@ int64_t TUBackPro::readBlocks(ArchiveStream& stream, const ArchiveFileEntry& ent
                     reg = crcUpdate(reg, m_writeBuffer.data(), m_writeBuffer.size());
                     written += int64_t(m_writeBuffer.size());
                 } else {
-                    *fault = QStringLiteral("Error writing data file couldn´´t write all bytes (%1)")
-                                 .arg(QString::fromStdString(wrote.message()));
+                    *fault =
+                        QStringLiteral("Error writing data file couldn´´t write all bytes (%1)")
+                            .arg(QString::fromStdString(wrote.message()));
                 }
             }
         }
@@ -346,13 +351,14 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
     bool stops = !fault.isEmpty();
     const QString folder = QDir::cleanPath(RestoreTo);
     const QString target =
-        name.isEmpty() ? QString()
-                       : QString::fromStdString(db::resolvePathCase(
-                             m_fs, LocalPath(folder), LocalPath(name)));
+        name.isEmpty()
+            ? QString()
+            : QString::fromStdString(db::resolvePathCase(m_fs, LocalPath(folder), LocalPath(name)));
     row.target = target;
     if (fault.isEmpty() && m_takenNames.contains(name.toLower())) {
-        fault = QStringLiteral("Left out: the backup holds this file twice in different letter "
-                               "case; its copy %1 was restored instead")
+        fault = QStringLiteral(
+                    "Left out: the backup holds this file twice in different letter "
+                    "case; its copy %1 was restored instead")
                     .arg(m_takenNames.value(name.toLower()));
     }
     if (fault.isEmpty()) fault = PracticeTargetRefusal(name, PracticePrefix, &stops);
@@ -379,8 +385,11 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         QString ignored;
         readBlocks(stream, entry, nullptr, &ignored);
         staged.push_back({QString(), target, name, &entry});
-        m_log << row.storedPath + QStringLiteral(" replaced by an index built from the restored "
-                                                 "rows at ") + target;
+        m_log << row.storedPath +
+                     QStringLiteral(
+                         " replaced by an index built from the restored "
+                         "rows at ") +
+                     target;
         m_restored << row;
         return;
     }
@@ -415,6 +424,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         // The run ends here: the half-written file goes.
         if (file) {
             file.reset();
+            // A copy under its work name is never put in place: the run's error is the answer.
             (void)m_fs.remove(LocalPath(temp));
         }
         throw;
@@ -423,8 +433,9 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         if (fault.isEmpty()) fault = checkRestored(entry, length, crc);
         if (fault.isEmpty() && CheckTableFiles) {
             if (const db::Status shape = db::checkFileShape(m_fs, LocalPath(temp)); !shape) {
-                fault = InBackupTerms(QString::fromStdString(shape.message()), {temp, target, name}) +
-                        kNothingRestored;
+                fault =
+                    InBackupTerms(QString::fromStdString(shape.message()), {temp, target, name}) +
+                    kNothingRestored;
             }
         }
         if (fault.isEmpty()) {
@@ -432,6 +443,7 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
             staged.push_back({temp, target, name, &entry});
         } else {
             file.reset();
+            // The fault is told with the file; its copy under a work name is never put in place.
             (void)m_fs.remove(LocalPath(temp));
         }
     }
@@ -441,7 +453,8 @@ void TUBackPro::restoreRow(ArchiveStream& stream, const ArchiveFileEntry& entry,
         m_log << row.storedPath + QStringLiteral(" successfully restored to ") + target;
     } else {
         ++m_errors;
-        m_log << QStringLiteral("Error (%1) occured during restore of %2").arg(fault, row.storedPath);
+        m_log
+            << QStringLiteral("Error (%1) occured during restore of %2").arg(fault, row.storedPath);
     }
     m_restored << row;
 }
@@ -547,7 +560,7 @@ bool TUBackPro::commit(std::vector<StagedFile>& staged) {
     if (swapped) swapped = db::swapInFiles(m_fs, set);
     if (swapped) {
         // While the new tables are still held: the marks go before any other program may look.
-        if (marked) RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix);
+        if (marked) logMarksLeft(RestoreMarks::Remove(m_fs, RestoreTo, PracticePrefix));
         staged.clear();
         return false;
     }
@@ -579,7 +592,17 @@ db::Status TUBackPro::holdNewTables(const db::SwapSet& set,
     return {};
 }
 
+void TUBackPro::logMarksLeft(const db::Status& removed) {
+    if (removed) return;
+    m_log << QStringLiteral(
+                 "WARNING :the restore's marks could not be removed (%1); the next "
+                 "opening of the practice may say that a restore was interrupted")
+                 .arg(QString::fromStdString(removed.message()));
+}
+
 void TUBackPro::discard(std::vector<StagedFile>& staged) {
+    // The staged copies are given up after a failure already told: their syncs and removal
+    // are clean-up, and a copy under its work name is never put in place.
     if (m_syncer) (void)m_syncer->finish();
     for (const StagedFile& file : staged) {
         if (!file.temp.isEmpty()) (void)m_fs.remove(LocalPath(file.temp));

@@ -68,6 +68,7 @@ void ArchiveStream::putVolumeInPlace() {
     if (s) s = m_fs.rename(pending, local(currentPath()));
     if (s) s = m_fs.syncDirectory(local(m_options.folder));
     if (!s) {
+        // Clean-up beside the error thrown below; a pending volume is never taken for a volume.
         (void)m_fs.remove(pending);
         throw ArchiveError{kBackupWriteError,
                            QStringLiteral("Error during writing data to the backup archive (%1)")
@@ -77,6 +78,8 @@ void ArchiveStream::putVolumeInPlace() {
 
 void ArchiveStream::removeLaterVolumes() {
     if (!m_options.span) return;
+    // Stale volumes of an earlier, longer archive: one left behind is never read, as a reader
+    // stops where this archive's entries end.
     for (int n = m_volume + 1; m_fs.exists(local(pathOf(n))); ++n)
         (void)m_fs.remove(local(pathOf(n)));
 }
@@ -84,6 +87,7 @@ void ArchiveStream::removeLaterVolumes() {
 void ArchiveStream::dropPending() {
     if (!m_file) return;
     m_file.reset();
+    // Only after a failure already thrown; a pending volume is never taken for a volume.
     (void)m_fs.remove(local(pendingPath(currentPath())));
 }
 
@@ -180,7 +184,11 @@ void ArchiveStream::writeRecord(const uint8_t* record) {
 void ArchiveStream::nextVolumeForWriting() {
     // The volume ends at its last whole record: a record is never split between two disks. It
     // takes its name before its disk is taken out.
-    (void)m_file->truncate(m_volumeOffset);
+    if (db::Status s = m_file->truncate(m_volumeOffset); !s) {
+        m_file.reset();
+        (void)m_fs.remove(local(pendingPath(currentPath())));  // clean-up beside the error
+        throw ArchiveError{kBackupWriteError, QString::fromStdString(s.message())};
+    }
     putVolumeInPlace();
     ++m_volume;
     const QString previous = pathOf(m_volume - 1);

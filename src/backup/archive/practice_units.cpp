@@ -111,7 +111,8 @@ db::Result<std::string> buildIndex(db::FileSystem& fs, const StagedRestoreFile& 
     }
     if (s) s = removeIfThere(fs, base + ".tjl");
     if (s) return tags.empty() ? std::string() : index;
-    // A half-built index goes with the rest of the restore's files.
+    // A half-built index goes with the rest of the restore's files, which the failure `s`
+    // (the answer) gives up as a whole.
     (void)removeIfThere(fs, index);
     (void)removeIfThere(fs, base + ".tjl");
     return s;

@@ -268,6 +268,8 @@ private:
     // Opens and locks alone each new table file of `set` (kept in *held).
     db::Status holdNewTables(const db::SwapSet& set, std::vector<std::unique_ptr<db::File>>* held);
     void discard(std::vector<StagedFile>& staged);
+    // A line in the log when the restore marks would not go (their failure), nothing else.
+    void logMarksLeft(const db::Status& removed);
 
     db::FileSystem& m_fs;
     std::vector<ArchiveFileEntry> m_entries;

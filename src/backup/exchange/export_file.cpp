@@ -42,6 +42,8 @@ public:
     ~ExportWriter() {
         if (m_part.empty()) return;
         m_file.reset();
+        // Only an export that failed (and said so) leaves its part file; a leftover is
+        // replaced by the next export to that file.
         (void)m_fs.remove(m_part);
     }
 

@@ -8,6 +8,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/field_copy.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/text/money.h"
@@ -44,6 +45,7 @@ db::Result<DepositTable> ClaimTable(const QString& dataDir) {
             if (InUse(path)) continue;
             QString base = path;
             base.chop(4);
+            // Files that will not go make the creation below fail, and the next number is tried.
             (void)db::deleteTableFiles(Local(base));
         }
         if (last = db::createTable(Local(path), *fields); !last) continue;
@@ -92,11 +94,11 @@ db::Status NewChequeRow(db::Cursor& out, db::Cursor& line, const QString& key, d
 }  // namespace
 
 void StoreBankDetails(TFileForm& files, const QString& bankName, const QString& account) {
-    db::Cursor* firm = files.Firm.get();
-    if (!firm || !firm->first() || firm->eof() || !firm->edit()) return;
-    const bool ok = firm->setString("BANK_NAME", bankName.toStdString()).ok() &&
-                    firm->setString("BANK_ACCT", account.toStdString()).ok();
-    if (!ok || !firm->post()) firm->cancel();
+    StoreFirmSettings(files, [&](db::Cursor& firm) {
+        db::Status s = firm.setString("BANK_NAME", bankName.toStdString());
+        if (s) s = firm.setString("BANK_ACCT", account.toStdString());
+        return s;
+    });
 }
 
 db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput& input) {

@@ -9,6 +9,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/data/row_text.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
@@ -71,12 +72,12 @@ PostingAccounts LoadPostingAccounts(TFileForm& files) {
 }
 
 void StorePostingAccounts(TFileForm& files, const PostingAccounts& accounts) {
-    db::Cursor* firm = files.Firm.get();
-    if (!firm || !firm->first() || firm->eof() || !firm->edit()) return;
-    const bool ok = firm->setString("GL_AR", accounts.receivable.toStdString()).ok() &&
-                    firm->setString("GL_INCOME", accounts.income.toStdString()).ok() &&
-                    firm->setString("GL_BANK", accounts.bank.toStdString()).ok();
-    if (!ok || !firm->post()) firm->cancel();
+    StoreFirmSettings(files, [&](db::Cursor& firm) {
+        db::Status s = firm.setString("GL_AR", accounts.receivable.toStdString());
+        if (s) s = firm.setString("GL_INCOME", accounts.income.toStdString());
+        if (s) s = firm.setString("GL_BANK", accounts.bank.toStdString());
+        return s;
+    });
 }
 
 QuickBooksPost::QuickBooksPost(TFileForm& files, RunProgress& progress)

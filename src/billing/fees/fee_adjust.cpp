@@ -8,6 +8,7 @@
 #include "billing/claims/record_fields.h"
 #include "billing/fees/fee_schedules.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 
@@ -68,7 +69,7 @@ db::Status FeeAdjustSession::open() {
         db::Cursor::open(QFile::encodeName(m_files.tableFile(TableNo::FeeDetail)).toStdString(),
                          db::AccessMode::Exclusive);
     if (!opened) {
-        (void)reopenShared();
+        reopenShared();
         return opened.status();
     }
     m_cursor = std::move(*opened);
@@ -80,11 +81,12 @@ void FeeAdjustSession::close() {
     if (!m_cursor) return;
     m_cursor->cancel();
     m_cursor.reset();
-    (void)reopenShared();
+    reopenShared();
 }
 
-db::Status FeeAdjustSession::reopenShared() {
-    return m_files.openTable(TableNo::FeeDetail);
+void FeeAdjustSession::reopenShared() {
+    // Left closed, every later window (and a new billing code's fee rows) would go without it.
+    ReportFailure(m_files.openTable(TableNo::FeeDetail));
 }
 
 db::Result<bool> FeeAdjustSession::showSchedule(const QString& feeCode) {

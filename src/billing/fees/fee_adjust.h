@@ -32,7 +32,7 @@ struct FeeAdjustment {
 double AdjustedFee(double current, const FeeAdjustment& adjustment);
 
 // The fee adjustment's hold on the fee-detail file: the shared component closed, a cursor of
-// its own opened exclusively; closing reopens the shared component. It remembers which rows
+// its own opened exclusively; closing reopens the shared component (a failure to is told). It remembers which rows
 // were calculated or typed in this session, and Save writes only those.
 class FeeAdjustSession {
 public:
@@ -60,7 +60,8 @@ public:
     db::Status save();
 
 private:
-    db::Status reopenShared();
+    // Opens the shared component again; a failure is told.
+    void reopenShared();
 
     TFileForm& m_files;
     std::unique_ptr<db::Cursor> m_cursor;

@@ -14,14 +14,21 @@ RunFiles::RunFiles(TFileForm& files, std::initializer_list<int> sharedClosed)
 
 RunFiles::~RunFiles() {
     m_cursors.clear();
-    for (int table : m_sharedClosed) (void)m_files.openTable(table);
+    // Left closed, the table would be missing for every later window.
+    for (int table : m_sharedClosed) ReportFailure(m_files.openTable(table));
 }
 
 db::Cursor* RunFiles::open(int table, db::AccessMode mode, const char* tag) {
     const QString path = AssignTableFile(m_files, table);
     if (path.isEmpty()) return nullptr;
-    auto opened = db::Cursor::open(path.toStdString(), mode);
-    if (!opened || !(*opened)->setIndex(tag)) return nullptr;
+    auto opened = db::Cursor::open(path.toStdString(), mode, *m_files.FileSystem);
+    const db::Status s = opened ? (*opened)->setIndex(tag) : opened.status();
+    if (!s) {
+        // Held elsewhere the caller's refusal says it; anything else is told as it is.
+        if (s.kind() != db::ErrorKind::InUse && s.kind() != db::ErrorKind::Locked)
+            ReportFailure(s);
+        return nullptr;
+    }
     m_cursors.push_back(std::move(*opened));
     return m_cursors.back().get();
 }

@@ -16,7 +16,7 @@ inline const QString InvalidBillingCodeText = QStringLiteral("Invalid billing co
 
 // The own cursors of a run over the practice files. The shared components of the files the run
 // holds exclusively are closed while it runs and opened again when it ends (after its own
-// cursors are closed), on every way out.
+// cursors are closed), on every way out; a table that will not open again is told.
 class RunFiles {
 public:
     RunFiles(TFileForm& files, std::initializer_list<int> sharedClosed);
@@ -24,7 +24,8 @@ public:
     RunFiles(const RunFiles&) = delete;
     RunFiles& operator=(const RunFiles&) = delete;
 
-    // The table on `tag`; nullptr when it cannot be opened (in use elsewhere, or not bound).
+    // The table on `tag`; nullptr when it cannot be opened (in use elsewhere, not bound, or
+    // after telling any other failure).
     db::Cursor* open(int table, db::AccessMode mode, const char* tag);
 
 private:

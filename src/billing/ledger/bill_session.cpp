@@ -304,9 +304,10 @@ db::Status BillSession::openNewBill() {
 
 BillSession::BillRows BillSession::OptionsRows() {
     BillRows rows;
-    if (!m_billRecord || !m_invoice->goTo(m_billRecord).ok()) return rows;
+    if (!m_billRecord || ReportFailure(m_invoice->goTo(m_billRecord))) return rows;
     rows.bill = m_invoice.get();
-    if (m_client && m_clientRecord && m_client->goTo(m_clientRecord).ok()) rows.party = m_client.get();
+    if (m_client && m_clientRecord && !ReportFailure(m_client->goTo(m_clientRecord)))
+        rows.party = m_client.get();
     if (FoundOrReported(SeekKey(*m_patient, "CODE", TextKey(m_patientCode))))
         rows.patient = m_patient.get();
     return rows;
@@ -506,15 +507,25 @@ bool BillSession::CalcBalances() {
     if (!rangeLines(c, "ITEM")) return false;
     // Lines of another patient are put right; lines without an item get the next numbers.
     // Totals of the lines read so far would be wrong: a walk that fails stops here.
+    // A line that could not be put right is told once the pass is done; the others go on.
+    FirstFailure unchanged;
+    const auto store = [&](const auto& change) {
+        db::Status s = c.edit();
+        if (s) s = change();
+        if (s) s = c.post();
+        if (!s) c.cancel();
+        return !unchanged.failed(s);
+    };
     db::Status walked;
     for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
         if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
-        if (Text(c, "PATIENT").toUpper() != m_patientCode && c.edit().ok()) {
-            const bool ok = c.setString("PATIENT", m_patientCode.toStdString()).ok() &&
-                            c.setString("CLIENT", m_clientCode.toStdString()).ok() &&
-                            c.setString("CLIENTTYPE", m_clientType.toStdString()).ok();
-            if (!ok || !c.post().ok()) c.cancel();
-        }
+        if (Text(c, "PATIENT").toUpper() == m_patientCode) continue;
+        store([&] {
+            db::Status s = c.setString("PATIENT", m_patientCode.toStdString());
+            if (s) s = c.setString("CLIENT", m_clientCode.toStdString());
+            if (s) s = c.setString("CLIENTTYPE", m_clientType.toStdString());
+            return s;
+        });
     }
     for (bool renumbered = walked.ok(); renumbered;) {
         renumbered = false;
@@ -525,18 +536,20 @@ bool BillSession::CalcBalances() {
         if (!walked) break;
         for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
             if (Text(c, "TAXFLAG") == QLatin1String("Y") || c.asNumber("ITEM") > 0) continue;
-            if (c.edit().ok() && c.setNumber("ITEM", largest + 1).ok() && c.post().ok()) {
+            if (store([&] { return c.setNumber("ITEM", largest + 1); })) {
                 renumbered = true;
                 break;
             }
-            c.cancel();
         }
     }
+    unchanged.report();
     if (ReportFailure(walked)) return false;
 
     double deductible = 0;
     bool insurerDue = false;
-    if (m_invoice->goTo(m_billRecord).ok()) {
+    // Without the bill's own deductible and insurers the totals would be wrong ones.
+    if (m_billRecord) {
+        if (ReportFailure(m_invoice->goTo(m_billRecord))) return false;
         deductible = m_invoice->asNumber("DEDUCTIBLE");
         m_values.taxRate = m_invoice->asNumber("TAX_RATE");
         for (int n = 1; n <= 3; ++n) {
@@ -563,9 +576,9 @@ bool BillSession::CalcBalances() {
             if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
             const double wanted = balances[i++];
             if (c.asNumber("ITEM_BAL") == wanted) continue;
-            if (!c.edit().ok()) continue;
-            if (!c.setNumber("ITEM_BAL", wanted).ok() || !c.post().ok()) c.cancel();
+            store([&] { return c.setNumber("ITEM_BAL", wanted); });
         }
+        unchanged.report();
         return !ReportFailure(walked);
     }
     return true;
@@ -573,7 +586,7 @@ bool BillSession::CalcBalances() {
 
 void BillSession::SetInvoicePaid() {
     const BillTotals& t = m_values.totals;
-    if (!m_open || !m_invoice->goTo(m_billRecord).ok()) return;
+    if (!m_open || !m_billRecord || ReportFailure(m_invoice->goTo(m_billRecord))) return;
     bool allPaid = true;
     for (int n = 0; n < 3; ++n) {
         const std::string ins = "INS" + std::to_string(n + 1);

@@ -173,6 +173,8 @@ private:
     void followPatient();
     bool takeStock(db::Cursor& row, PendingPost& pending);
     void releaseStock(PendingPost& pending);
+    // Adds `change` to ON_HAND of the code at `record` (locked by the caller); a failure is told.
+    void addStock(uint32_t record, double change);
     void writeAudit(const QString& kind);
     bool findCode(const QString& code);
     bool findFeeRow(const QString& code);

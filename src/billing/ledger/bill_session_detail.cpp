@@ -2,6 +2,7 @@
 
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "tolvenix/db/date.h"
 
@@ -10,10 +11,11 @@ namespace tolvenix::bill_detail {
 std::unique_ptr<db::Cursor> OpenOwn(TFileForm& files, int table, const char* tag) {
     const QString path = AssignTableFile(files, table);
     if (path.isEmpty()) return nullptr;
-    auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Shared);
-    if (!opened) return nullptr;
+    // Through the practice's own file system, as its shared cursors.
+    auto opened = db::Cursor::open(path.toStdString(), db::AccessMode::Shared, *files.FileSystem);
+    if (ReportFailure(opened)) return nullptr;
     // Rows sought on another tag would be other rows: a cursor without its order is none.
-    if (tag && !(*opened)->setIndex(tag)) return nullptr;
+    if (tag && ReportFailure((*opened)->setIndex(tag))) return nullptr;
     return std::move(*opened);
 }
 

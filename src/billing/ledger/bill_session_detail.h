@@ -13,7 +13,7 @@ class TFileForm;
 namespace tolvenix::bill_detail {
 
 // A cursor of the session's own on a practice table (shared), on the tag; nullptr when the
-// table will not open.
+// practice has no such table, or (after telling why) when it will not open.
 std::unique_ptr<db::Cursor> OpenOwn(TFileForm& files, int table, const char* tag);
 // xBase STR(n, 10): the number right-aligned in 10 characters.
 QString Str10(double number);

@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include "billing/ledger/bill_texts.h"
+#include "core/data/engine_failure.h"
+#include "core/data/row_post.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
@@ -73,15 +75,19 @@ bool BillingLock::Lock() {
         }
         m_cursor = std::move(*opened);
     }
-    if (db::Status s = m_cursor->first(); s.ok() && m_cursor->eof()) {
+    db::Status s = m_cursor->first();
+    if (s && m_cursor->eof()) {
         // The lock needs a row to lock: a new practice has none yet.
-        // Whether the row came or not, the lock below reads it and refuses without it.
-        if (m_cursor->append().ok() && m_cursor->setNumber("ID", 1).ok()) (void)m_cursor->post();
-        (void)m_cursor->first();
+        s = m_cursor->append();
+        if (s) s = m_cursor->setNumber("ID", 1);
+        if (s = PostOrCancel(*m_cursor, s); s) s = m_cursor->first();
     }
+    // A file that cannot be read or written is told as it is, not as a lock held elsewhere.
+    if (ReportFailure(s)) return false;
     QString holder;
     auto locked = BillingLockEdit(*m_cursor, kBillingLockTries, &holder, m_wait);
-    if (!locked || !*locked) {
+    if (ReportFailure(locked)) return false;
+    if (!*locked) {
         Messages::error(BillText::kBillingLocked + holder);
         return false;
     }
@@ -89,6 +95,7 @@ bool BillingLock::Lock() {
     QSaveFile file(HolderFile(m_path));
     if (file.open(QIODevice::WriteOnly)) {
         file.write(LockHolderName().toUtf8());
+        // Only the name shown to a workstation kept waiting; the lock holds without it.
         (void)file.commit();
     }
     return true;

@@ -114,7 +114,7 @@ void BillSession::newRecord(db::Cursor& row) {
 bool BillSession::NewLine() {
     if (!m_open) return false;
     if (m_tran->state() != db::CursorState::Browse && !SettleLine()) return false;
-    return m_tran->append().ok();
+    return !ReportFailure(m_tran->append());
 }
 
 void BillSession::writeAudit(const QString& kind) {
@@ -148,7 +148,7 @@ bool BillSession::EditLine() {
         return false;
     }
     writeAudit(BillText::kAuditEdited);
-    return m_tran->edit().ok();
+    return !ReportFailure(m_tran->edit());
 }
 
 void BillSession::CancelLine() { m_tran->cancel(); }
@@ -345,6 +345,14 @@ bool BillSession::takeStock(db::Cursor& row, PendingPost& pending) {
     return true;
 }
 
+void BillSession::addStock(uint32_t record, double change) {
+    db::Status s = m_codes->goTo(record);
+    if (s) s = m_codes->edit();
+    if (s) s = m_codes->setNumber("ON_HAND", m_codes->asNumber("ON_HAND") + change);
+    if (s) s = m_codes->post();
+    if (ReportFailure(s)) m_codes->cancel();
+}
+
 void BillSession::releaseStock(PendingPost& pending) {
     for (const auto& [record, change] : pending.stock) m_codes->table().unlockRecord(record);
     pending.stock.clear();
@@ -357,36 +365,34 @@ void BillSession::lineRulesAfterStore(const PendingPost& pending) {
         auto onFile = SeekKey(*m_codes, "CODE", TextKey(pending.code));
         return !ReportFailure(onFile) && !*onFile;
     };
-    if (pending.createTaxCode && missing() && m_files.Code &&
-        m_files.Code->append().ok()) {
+    // The line is stored whatever befalls these; each failure is told.
+    if (pending.createTaxCode && missing() && m_files.Code) {
         db::Cursor& code = *m_files.Code;
-        const bool ok = code.setString("CODE", BillText::kTaxCode.toStdString()).ok() &&
-                        code.setString("DESC", BillText::kTaxCodeDesc.toStdString()).ok() &&
-                        code.setString("CODE_TYPE", "PC").ok() &&
-                        code.setBool("TAXABLE", false).ok() &&
-                        code.setBool("INVENTORY", false).ok() &&
-                        code.setBool("RX_LABEL", false).ok() && code.setBool("RECALL", false).ok();
-        if (!ok || !code.post().ok()) code.cancel();
+        db::Status s = code.append();
+        if (s) s = code.setString("CODE", BillText::kTaxCode.toStdString());
+        if (s) s = code.setString("DESC", BillText::kTaxCodeDesc.toStdString());
+        if (s) s = code.setString("CODE_TYPE", "PC");
+        for (const char* flag : {"TAXABLE", "INVENTORY", "RX_LABEL", "RECALL"})
+            if (s) s = code.setBool(flag, false);
+        if (s) s = code.post();
+        if (ReportFailure(s)) code.cancel();
     }
     for (const auto& [record, change] : pending.stock) {
-        if (change != 0 && m_codes->goTo(record).ok() && m_codes->edit().ok()) {
-            if (!m_codes->setNumber("ON_HAND", m_codes->asNumber("ON_HAND") + change).ok() ||
-                !m_codes->post().ok())
-                m_codes->cancel();
-        }
+        if (change != 0) addStock(record, change);
         m_codes->table().unlockRecord(record);
     }
-    if (pending.recall && m_files.Recall && m_files.Recall->append().ok()) {
+    if (pending.recall && m_files.Recall) {
         db::Cursor& recall = *m_files.Recall;
-        bool ok = recall.setString("CLIENT", m_patientCode.toStdString()).ok() &&
-                  recall.setString("PATIENT", m_patientCode.toStdString()).ok() &&
-                  recall.setString("EMPLOYEE", pending.provider.toStdString()).ok() &&
-                  recall.setString("PROCEDURE", pending.recallCode.toStdString()).ok() &&
-                  recall.setString("RCL_TYPE", pending.recallType.toStdString()).ok() &&
-                  recall.setString("DESC", pending.recallDesc.toStdString()).ok();
-        if (ok && pending.recallDate.isValid())
-            ok = recall.setDate("DATE", JulianOf(pending.recallDate)).ok();
-        if (!ok || !recall.post().ok()) recall.cancel();
+        db::Status s = recall.append();
+        if (s) s = recall.setString("CLIENT", m_patientCode.toStdString());
+        if (s) s = recall.setString("PATIENT", m_patientCode.toStdString());
+        if (s) s = recall.setString("EMPLOYEE", pending.provider.toStdString());
+        if (s) s = recall.setString("PROCEDURE", pending.recallCode.toStdString());
+        if (s) s = recall.setString("RCL_TYPE", pending.recallType.toStdString());
+        if (s) s = recall.setString("DESC", pending.recallDesc.toStdString());
+        if (s && pending.recallDate.isValid()) s = recall.setDate("DATE", JulianOf(pending.recallDate));
+        if (s) s = recall.post();
+        if (ReportFailure(s)) recall.cancel();
     }
     if (pending.chartCode > 0 && !m_estimate)
         m_chartMarks.push_back({pending.tooth, pending.surface, pending.chartCode});
@@ -431,6 +437,7 @@ bool BillSession::PostLine(LineColumn* column) {
 
 void BillSession::afterPost(const PendingPost& pending) {
     m_lineDate = pending.date;
+    // A write-off not made has told why; the line it follows is stored either way.
     if (pending.isNew && !m_copyingEstimate && !m_inWriteOff)
         (void)autoWriteOff(pending.code, pending.extended);
     CalcBalances();
@@ -498,7 +505,7 @@ bool BillSession::expandCompound(const QString& code, int32_t date, const QStrin
 bool BillSession::SetCodeDefaults() {
     if (!m_open) return false;
     if (m_tran->state() == db::CursorState::Browse) {
-        if (m_tran->isEmpty() ? !m_tran->append().ok() : !EditLine()) return false;
+        if (m_tran->isEmpty() ? ReportFailure(m_tran->append()) : !EditLine()) return false;
     }
     const QString code = QString::fromStdString(m_tran->asString("CODE")).trimmed();
     if (!findCode(code)) return false;
@@ -544,11 +551,7 @@ bool BillSession::DeleteLine(LineColumn* column) {
     }
     const db::Status deleted = m_tran->deleteRecord();
     if (stockRow) {
-        if (deleted.ok() && m_codes->goTo(stockRow).ok() && m_codes->edit().ok()) {
-            if (!m_codes->setNumber("ON_HAND", m_codes->asNumber("ON_HAND") + inventory).ok() ||
-                !m_codes->post().ok())
-                m_codes->cancel();
-        }
+        if (deleted) addStock(stockRow, inventory);
         m_codes->table().unlockRecord(stockRow);
     }
     if (!deleted.ok()) {
@@ -628,8 +631,12 @@ bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbi
     }
     if (ReportFailure(walk)) return false;
     QStringList left;
+    // A line that cannot be read again is still left unbilled: the failure is told.
+    FirstFailure unread;
     auto leave = [&](uint32_t recno) {
-        if (estimate->goTo(recno).ok())
+        if (unread.failed(estimate->goTo(recno)))
+            left << QStringLiteral("row %1").arg(recno);
+        else
             left << QStringLiteral("item %1 (%2)")
                         .arg(estimate->asNumber("ITEM"), 0, 'f', 0)
                         .arg(Text(*estimate, "CODE"));
@@ -637,7 +644,7 @@ bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbi
     m_copyingEstimate = true;
     for (size_t i = 0; i < rows.size(); ++i) {
         const uint32_t recno = rows[i];
-        if (!estimate->goTo(recno).ok() || !NewLine()) {
+        if (ReportFailure(estimate->goTo(recno)) || !NewLine()) {
             // The bill cannot take more lines: every line from here on stays unbilled.
             for (size_t j = i; j < rows.size(); ++j) leave(rows[j]);
             break;
@@ -662,14 +669,18 @@ bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbi
             continue;
         }
         // Marked billed only once its copy is stored, so a stop leaves both sides consistent.
-        if (!estimate->goTo(recno).ok() || !estimate->edit().ok() ||
-            !estimate->setBool("EST_BILLED", true).ok() || !estimate->post().ok()) {
+        db::Status marked = estimate->goTo(recno);
+        if (marked) marked = estimate->edit();
+        if (marked) marked = estimate->setBool("EST_BILLED", true);
+        if (marked) marked = estimate->post();
+        if (ReportFailure(marked)) {
             estimate->cancel();
             for (size_t j = i; j < rows.size(); ++j) leave(rows[j]);
             break;
         }
     }
     m_copyingEstimate = false;
+    unread.report();
     CalcBalances();
     if (leftUnbilled) *leftUnbilled = left;
     return left.isEmpty();

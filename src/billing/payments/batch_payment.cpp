@@ -74,7 +74,7 @@ std::optional<BillOwner> BillOwnerOf(TFileForm& files, const QString& number) {
     if (!numeric || invoice <= 0) return std::nullopt;
     auto bill = bill_detail::OpenOwn(files, TableNo::Invoice, "INVOICE");
     auto found = bill ? bill->seek(db::IndexKey::number(std::floor(invoice))) : db::Result<bool>(false);
-    if (!found.ok() || !*found) return std::nullopt;
+    if (!FoundOrReported(found)) return std::nullopt;
     return BillOwner{Text(*bill, "PATIENT"), Text(*bill, "EMPLOYEE")};
 }
 
@@ -169,9 +169,11 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
     m_header = header;
     KeyBuilder party;
     party.code(m_clientCode.toStdString());
-    if (db::Status s = SetKeyRange(*m_c->bills, party); !s || !clearStaging()) {
+    db::Status cleared = SetKeyRange(*m_c->bills, party);
+    if (cleared) cleared = clearStaging();
+    if (!cleared) {
         ReleaseHold();
-        return refuse(QString::fromStdString(s.message()), BatchField::Patient, focus);
+        return failed(cleared, BatchField::Patient);
     }
     // The payment's flags decide what is marked paid: not guessed after a failed search.
     if (db::Status s = readPaymentFlags(); !s) {
@@ -488,7 +490,9 @@ db::Status BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, doub
 }
 
 void BatchPayment::Cancel() {
-    if (m_started) (void)clearStaging();
+    // Staged amounts left behind show on other workstations until the party's next payment
+    // starts: told.
+    if (m_started) ReportFailure(clearStaging());
     ReleaseHold();
     m_started = false;
     m_applied = 0;

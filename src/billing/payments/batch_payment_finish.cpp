@@ -7,6 +7,7 @@
 #include "billing/payments/batch_payment_cursors.h"
 #include "core/data/cursor_seek.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/data/money_field.h"
 #include "core/data/row_post.h"
 #include "core/data/row_text.h"
@@ -203,12 +204,11 @@ bool BatchPayment::Finish(double* remainder) {
         if (s) s = postBill();
     }
     m_c->finishing = false;
-    if (db::Cursor* firm = m_files.Firm.get();
-        firm && firm->first() && !firm->eof() && firm->edit()) {
-        const bool ok = firm->setString("APPLY_PMT", m_header.paymentCode.toStdString()).ok() &&
-                        firm->setString("APPLY_WO", m_header.writeOffCode.toStdString()).ok();
-        if (!ok || !firm->post()) firm->cancel();
-    }
+    StoreFirmSettings(m_files, [&](db::Cursor& firm) {
+        db::Status s = firm.setString("APPLY_PMT", m_header.paymentCode.toStdString());
+        if (s) s = firm.setString("APPLY_WO", m_header.writeOffCode.toStdString());
+        return s;
+    });
     ReleaseHold();
     m_started = false;
     if (remainder && !IsZeroMoney(left)) *remainder = RoundMoney(left);

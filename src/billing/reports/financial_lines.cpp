@@ -34,10 +34,10 @@ db::Result<std::unique_ptr<db::Cursor>> OpenOwn(TFileForm& files, int table, con
 
 }  // namespace
 
-QString TranLine::notes() const {
-    if (!cursor) return {};
-    auto text = cursor->memoText("NOTES");
-    return text.ok() ? QString::fromStdString(*text) : QString();
+QString FinancialLines::Notes(const TranLine& line) {
+    if (!line.cursor) return {};
+    auto text = line.cursor->memoText("NOTES");
+    return failed(text.status()) ? QString() : QString::fromStdString(*text);
 }
 
 bool InCodeRange(const QString& value, const CodeRange& range) {
@@ -170,7 +170,7 @@ bool FinancialLines::TranOK(TranLine& line, bool needBill) {
     if (!InCodeRange(QString::fromStdString(line.userCode), o.employees)) return false;
     if (!InCodeRange(QString::fromStdString(line.code), o.billingCodes)) return false;
     const QString notes = o.notes.trimmed().toUpper();
-    if (!notes.isEmpty() && !line.notes().trimmed().toUpper().contains(notes)) return false;
+    if (!notes.isEmpty() && !Notes(line).trimmed().toUpper().contains(notes)) return false;
     if (o.entryDates.from && line.userDate < o.entryDates.from) return false;
     if (o.entryDates.to && line.userDate > o.entryDates.to) return false;
     if (needBill || o.billDates.active()) {

@@ -38,8 +38,6 @@ struct TranLine {
     // The line's bill as TranOK found it; null when the walk did not look it up or the bill is
     // not on file.
     const BillInfo* bill = nullptr;
-
-    QString notes() const;
 };
 
 // Case-insensitive comparison of trimmed codes, as TranOK compares.
@@ -77,6 +75,8 @@ public:
     // ForEach answers it after the line that met it; a body that looks up after the walk
     // checks it before it ends.
     db::Status failure() const;
+    // The line's notes; notes that cannot be read read as none, kept as the failure above.
+    QString Notes(const TranLine& line);
     const TranJournalOptions& Options() const { return m_options; }
 
     // "CODE - LASTNAME, FIRSTNAME" of a patient, empty when the patient is not on file.

@@ -157,7 +157,7 @@ private:
         m_r.SetColumnPos(123, 60, QString::fromStdString(line.employee), kLeftAlign, kFontBody);
         bool printed = false;
         if (m_o.printNotes) {
-            for (const QString& note : WrapNotes(line.notes(), m_notesFont)) {
+            for (const QString& note : WrapNotes(m_run.lines.Notes(line), m_notesFont)) {
                 if (note.trimmed().isEmpty()) continue;
                 m_r.SetColumnPos(kNotesX, kNotesWidthInches * 72, note, kLeftAlign, kFontBody);
                 m_r.NewLine();

@@ -18,6 +18,7 @@
 #include "billing/ui/bill_grid_delegate.h"
 #include "billing/ui/bill_lines_model.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/practice_clearance.h"
 #include "core/shell/messages.h"
@@ -241,11 +242,9 @@ void TBillingForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (m_files.Firm && m_files.Firm->edit().ok()) {
-        if (!m_files.Firm->setBool("SHOW_ITEMS", CheckBoxItem->isChecked()).ok() ||
-            !m_files.Firm->post().ok())
-            m_files.Firm->cancel();
-    }
+    StoreFirmSettings(m_files, [this](db::Cursor& firm) {
+        return firm.setBool("SHOW_ITEMS", CheckBoxItem->isChecked());
+    });
     if (ReturnHandler) ReturnHandler();
     // A kept window keeps its settings but no table (the runs and backup take the tables
     // exclusively): the next set-up makes the session again.

@@ -222,6 +222,7 @@ void TBillingForm::lineChanged(const QModelIndex& now, const QModelIndex& before
         now.row() == before.row() && now.column() != before.column() &&
         m_session->lines().state() != db::CursorState::Browse &&
         m_session->lines().isBlank("AMOUNT")) {
+        // A code not on file is refused when the line is posted; any other failure was told.
         (void)m_session->SetCodeDefaults();
         reloadLines();
     }

@@ -217,6 +217,7 @@ QWidget* TBillingForm::buildButtons() {
     connect(BitBtnDelete, &QPushButton::clicked, this, [this] {
         m_deleteMenu->popup(BitBtnDelete->mapToGlobal(QPoint(0, -m_deleteMenu->sizeHint().height())));
     });
+    // A refusal has told why and leaves the bill open.
     connect(BitBtnNew, &QPushButton::clicked, this, [this] { (void)BitBtnNewClick(); });
     connect(BitBtnLineDetail, &QPushButton::clicked, this, &TBillingForm::LineDetail);
     connect(BitBtnPayItem, &QPushButton::clicked, this, &TBillingForm::PayItem);
@@ -238,6 +239,7 @@ QWidget* TBillingForm::buildButtons() {
     connect(close, &QPushButton::clicked, this, &TBillingForm::close);
     connect(CheckBoxItem, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_session) return;
+        // A line refused has told why and stays in edit; the balances are shown either way.
         (void)settleLine();
         m_session->setShowItemBalances(on);
         applyColumns();

@@ -96,6 +96,11 @@ QLineEdit* TTranDetailForm::lineEdit(const char* field, int width) {
 }
 
 void TTranDetailForm::accept() {
+    if (!storeLine() || !storeBillDiagnoses()) return;
+    QDialog::accept();
+}
+
+bool TTranDetailForm::storeLine() {
     db::Cursor& line = m_session.lines();
     bool changed = false;
     auto same = [&](const QString& field, const QString& text) {
@@ -108,29 +113,44 @@ void TTranDetailForm::accept() {
     }
     for (const auto& [box, field] : m_checks)
         changed = changed || line.asBool(field.toStdString()) != box->isChecked();
-    if (changed && (line.state() != db::CursorState::Browse || m_session.EditLine())) {
-        // A value the line does not take is reported, and the line is not stored without it.
-        db::Status s;
-        for (const auto& [edit, field] : m_lineEdits) {
-            QString text = edit->text().trimmed();
-            if (edit == EditDiag) text.remove(QLatin1Char('_'));
-            if (s) s = setFieldFromText(line, line.fieldIndex(field.toStdString()), text);
-        }
-        for (const auto& [box, field] : m_checks)
-            if (s) s = line.setBool(field.toStdString(), box->isChecked());
-        if (ReportFailure(s) || !m_session.PostLine()) m_session.CancelLine();
+    if (!changed) return true;
+    const bool editedHere = line.state() == db::CursorState::Browse;
+    if (editedHere && !m_session.EditLine()) return false;
+    // A value the line does not take is reported, and the line is not stored without it.
+    db::Status s;
+    for (const auto& [edit, field] : m_lineEdits) {
+        QString text = edit->text().trimmed();
+        if (edit == EditDiag) text.remove(QLatin1Char('_'));
+        if (s) s = setFieldFromText(line, line.fieldIndex(field.toStdString()), text);
     }
+    for (const auto& [box, field] : m_checks)
+        if (s) s = line.setBool(field.toStdString(), box->isChecked());
+    if (!ReportFailure(s) && m_session.PostLine()) return true;
+    // The typed values stay in the window for another OK; a line the grid had in edit before
+    // keeps that edit.
+    if (editedHere) m_session.CancelLine();
+    return false;
+}
+
+bool TTranDetailForm::storeBillDiagnoses() {
     db::Cursor& bill = m_session.bill();
-    if (FoundOrReported(SeekKey(bill, "INVOICE", db::IndexKey::number(m_session.billNumber()))) &&
-        bill.edit().ok()) {
-        bool ok = true;
-        for (int n = 0; n < 4; ++n)
-            ok = ok && bill.setString("DIAG" + std::to_string(n + 1),
-                                      m_billDiag[n]->text().trimmed().toStdString())
-                           .ok();
-        if (!ok || !bill.post().ok()) bill.cancel();
-    }
-    QDialog::accept();
+    auto onBill = SeekKey(bill, "INVOICE", db::IndexKey::number(m_session.billNumber()));
+    if (ReportFailure(onBill)) return false;
+    // A bill not yet on file has no row to take them.
+    if (!*onBill) return true;
+    bool changed = false;
+    for (int n = 0; n < 4; ++n)
+        changed = changed || Text(bill, ("DIAG" + std::to_string(n + 1)).c_str()) !=
+                                 m_billDiag[n]->text().trimmed();
+    if (!changed) return true;
+    db::Status s = bill.edit();
+    for (int n = 0; n < 4 && s; ++n)
+        s = bill.setString("DIAG" + std::to_string(n + 1),
+                           m_billDiag[n]->text().trimmed().toStdString());
+    if (s) s = bill.post();
+    if (!ReportFailure(s)) return true;
+    bill.cancel();
+    return false;
 }
 
 }  // namespace tolvenix::ui

@@ -14,8 +14,9 @@ namespace tolvenix::ui {
 inline const QString kTranDetailCaption = QStringLiteral("Item Detail Options");
 
 // "Item Detail Options": the claim details and billing flags of the current bill line and the
-// bill's diagnosis codes. OK posts the line under the line rules and closes in any case (a
-// refused line is cancelled after the rules' message); Cancel changes nothing.
+// bill's diagnosis codes. OK posts the line under the line rules and the bill's diagnoses, and
+// closes once both are stored: a refused or failed step is told and the window stays open with
+// what was typed; Cancel changes nothing.
 class TTranDetailForm : public ui::ResultDialog {
     Q_OBJECT
 public:
@@ -33,6 +34,9 @@ public:
 
 private:
     QLineEdit* lineEdit(const char* field, int width);
+    // Each true once its values are stored (or nothing changed); false after telling why.
+    bool storeLine();
+    bool storeBillDiagnoses();
 
     BillSession& m_session;
     QList<QPair<QLineEdit*, QString>> m_lineEdits;

@@ -203,10 +203,12 @@ bool TFileForm::settleInterruptedRuns() {
         }
     }
     // A restore among them says how its files were settled, as an interrupted run does.
-    const QString restore = RestoreMarks::SettleInterrupted(*FileSystem, DataDir(), DataPrefix());
-    if (!restore.isEmpty()) {
-        releaseSplash();
-        Messages::information(restore);
+    auto restore = RestoreMarks::SettleInterrupted(*FileSystem, DataDir(), DataPrefix());
+    if (!restore.ok() || !restore->isEmpty()) releaseSplash();
+    if (!restore.ok()) {
+        showError(restore.status());
+    } else if (!restore->isEmpty()) {
+        Messages::information(*restore);
     }
     return true;
 }
@@ -220,9 +222,10 @@ bool TFileForm::createTables() {
         db::Status s = CreateTableAndIndexes(tableFile(n), n);
         if (!existed && fileExists(tableFile(n))) made << n;
         if (!s) {
+            // Clean-up after the failure told below; a table left is only an empty one.
             for (int m : made)
-                DeleteTableFiles(QFileInfo(tableFile(m)).path() + '/' +
-                                 QFileInfo(tableFile(m)).completeBaseName());
+                (void)DeleteTableFiles(QFileInfo(tableFile(m)).path() + '/' +
+                                       QFileInfo(tableFile(m)).completeBaseName());
             showError(s);
             StartupFailed = true;
             return false;

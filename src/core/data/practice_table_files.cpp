@@ -59,11 +59,14 @@ db::Status addTags(const QString& path, int number, const std::set<std::string>*
     return (*table)->addIndexTags(tags);
 }
 
-void deleteIndexFiles(const QString& path, db::FileSystem& files) {
+// The first failure; the files not removed stay.
+db::Status deleteIndexFiles(const QString& path, db::FileSystem& files) {
     for (const char* extension : {".mdx", ".cdx"}) {
         const QString index = ExistingFileCase(baseOf(path) + extension);
-        if (QFileInfo::exists(index)) (void)files.remove(local(index));
+        if (!QFileInfo::exists(index)) continue;
+        if (db::Status s = files.remove(local(index)); !s) return s;
     }
+    return {};
 }
 
 }  // namespace
@@ -100,11 +103,8 @@ db::Status CreateTableAndIndexes(const QString& file, int table, db::FileSystem&
         // A table without tags must lose a stale mark to open. The others keep theirs while
         // the tags are built: a rebuild of the index killed on the way puts the old index back
         // under a header that still claims it.
-        if (TableTags(table).empty()) {
-            DropProductionIndex(path, files);
-            return {};
-        }
-        deleteIndexFiles(path, files);
+        if (TableTags(table).empty()) return DropProductionIndex(path, files);
+        if (db::Status s = deleteIndexFiles(path, files); !s) return s;
         return addTags(path, table, nullptr, files, db::IndexOpen::Ignore);
     } else if (db::Status s = CreateTableFromDictionary(path, table, files); !s) {
         return s;
@@ -112,18 +112,18 @@ db::Status CreateTableAndIndexes(const QString& file, int table, db::FileSystem&
     return addTags(path, table, nullptr, files);
 }
 
-void DropProductionIndex(const QString& file, db::FileSystem& files) {
+db::Status DropProductionIndex(const QString& file, db::FileSystem& files) {
     const QString path = ExistingFileCase(DataFilePath(file));
-    (void)db::writeTableFlags(local(path), 0, files);
-    deleteIndexFiles(path, files);
+    if (db::Status s = db::writeTableFlags(local(path), 0, files); !s) return s;
+    return deleteIndexFiles(path, files);
 }
 
-void DeleteTableFiles(const QString& base) {
-    (void)db::deleteTableFiles(local(DataFilePath(base)));
+db::Status DeleteTableFiles(const QString& base) {
+    return db::deleteTableFiles(local(DataFilePath(base)));
 }
 
-void RenameTableFiles(const QString& oldBase, const QString& newBase) {
-    (void)db::renameTableFiles(local(DataFilePath(oldBase)), local(DataFilePath(newBase)));
+db::Status RenameTableFiles(const QString& oldBase, const QString& newBase) {
+    return db::renameTableFiles(local(DataFilePath(oldBase)), local(DataFilePath(newBase)));
 }
 
 }  // namespace tolvenix

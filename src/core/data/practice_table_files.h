@@ -24,15 +24,16 @@ db::Status CreateTableFromDictionary(const QString& file, int table,
 db::Status CreateTableAndIndexes(const QString& file, int table,
                                  db::FileSystem& files = db::FileSystem::posix());
 
-// Clears the structural-index mark of the table (when it can be opened) and deletes its
-// ".mdx" and ".cdx" files.
-void DropProductionIndex(const QString& file, db::FileSystem& files = db::FileSystem::posix());
+// Clears the structural-index mark of the table and deletes its ".mdx" and ".cdx" files; the
+// first failure.
+db::Status DropProductionIndex(const QString& file,
+                               db::FileSystem& files = db::FileSystem::posix());
 
 // Deletes base + ".dbf", ".dbt", ".fpt", ".mdx" and ".cdx", each where it exists.
-void DeleteTableFiles(const QString& base);
+db::Status DeleteTableFiles(const QString& base);
 // Renames old + ".dbf", ".fpt" and ".cdx" to the new base, each where the old file exists and
 // the new one does not.
-void RenameTableFiles(const QString& oldBase, const QString& newBase);
+db::Status RenameTableFiles(const QString& oldBase, const QString& newBase);
 
 // A file name resolved against DataDir() (full paths stay as they are).
 QString DataFilePath(const QString& file);

@@ -4,6 +4,7 @@
 
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/row_post.h"
 #include "core/maintenance/maintenance_record_copy.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
@@ -49,16 +50,20 @@ bool DBaseConversion::Run() {
         if (!convertTable(table, dbase)) return false;
     }
     m_tables.close(TableNo::Firm);
-    if (!m_tables.open(TableNo::Firm, {db::AccessMode::Exclusive, false}).ok()) return false;
-    db::Cursor& firm = *m_tables.cursor(TableNo::Firm);
-    bool written = true;
-    if (firm.first().ok() && !firm.isEmpty()) {
-        written = firm.edit().ok() && firm.setNumber("VERSION", kConvertedVersion).ok() &&
-                  firm.post().ok();
-        if (!written) firm.cancel();
+    // Without the new version the next opening would offer the conversion again.
+    db::Status s = m_tables.open(TableNo::Firm, {db::AccessMode::Exclusive, false});
+    if (s) {
+        db::Cursor& firm = *m_tables.cursor(TableNo::Firm);
+        s = firm.first();
+        if (s && !firm.isEmpty()) {
+            s = firm.edit();
+            if (s) s = firm.setNumber("VERSION", kConvertedVersion);
+            s = PostOrCancel(firm, s);
+        }
     }
     m_tables.close(TableNo::Firm);
-    return written;
+    if (!s) Messages::statusError(s);
+    return s.ok();
 }
 
 bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
@@ -67,7 +72,12 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
     m_progress.setBarPosition(0);
     m_tables.close(table);
     const bool billsWereOpen = m_tables.isOpen(TableNo::Invoice);
-    if (table == TableNo::Tran && !billsWereOpen) (void)m_tables.open(TableNo::Invoice, {});
+    // The lines' aging dates come from their bills: without them nothing is converted.
+    if (table == TableNo::Tran && !billsWereOpen)
+        if (db::Status s = m_tables.open(TableNo::Invoice, {}); !s) {
+            Messages::statusError(s);
+            return false;
+        }
 
     const QString targetBase = WorkFiles::BaseOf(target);
     const QString dbaseBase = WorkFiles::BaseOf(dbasePath);
@@ -84,7 +94,11 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
     };
     QString kept, keptTarget;
     const auto putBackTarget = [&] {
-        if (!keptTarget.isEmpty()) (void)WorkFiles::RenameSet(keptTarget, targetBase);
+        if (keptTarget.isEmpty()) return;
+        // Left under the backup name, the table's rows would be missing from the practice.
+        if (db::Status s = WorkFiles::RenameSet(keptTarget, targetBase); !s)
+            Messages::error(MaintenanceText::RenameFailedMessage(
+                WorkFiles::FileNameOf(keptTarget), QString::fromStdString(s.message())));
     };
     // A target of another name that is already there (FORMSETUP's FORMS1/FORMS2) is kept aside
     // too, so the new table starts empty and nothing stored is lost.
@@ -101,6 +115,8 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
         if (s) {
             kept = *aside;
             s = WorkFiles::RenameSet(dbaseBase, kept);
+            // The failure is told below; a move not undone now is undone by the next opening
+            // from its marker.
             if (!s) (void)WorkFiles::UndoReplacement(kept, dbasePath);
         }
         if (!s) {
@@ -110,7 +126,8 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
             ok = false;
         }
     }
-    // Without a complete new table the original files come back in place.
+    // Without a complete new table the original files come back in place. `s` is told; what
+    // the clean-up cannot do now, the next opening does from the replacement's marker.
     const auto undo = [&](const db::Status& s) {
         if (targetBase.compare(dbaseBase, Qt::CaseInsensitive) != 0)
             (void)WorkFiles::DeleteSet(targetBase);
@@ -138,6 +155,7 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
 
 db::Status DBaseConversion::copyRows(int table, db::Cursor& from, db::Cursor& to) {
     auto count = from.recordCount();
+    // Only the progress bar's length: a file that cannot be counted fails the walk below.
     const int rows = count.ok() ? int(*count) : 0;
     m_progress.setBarMaximum(rows);
     const RecordCopyPlan plan(from, to, {table, false, false, /*failedFieldStaysEmpty=*/true});
@@ -153,7 +171,9 @@ db::Status DBaseConversion::copyRows(int table, db::Cursor& from, db::Cursor& to
             m_progress.pump();
         }
         if (db::Status s = to.append(); !s) return s;
+        // By this plan a field that cannot be copied stays empty: no row is refused.
         (void)plan.copy(from, to, nullptr);
+        // The row is in insert, and a date field takes any date: these cannot fail.
         if (table == TableNo::Tran) {
             if (to.asDate("USER_DATE") == 0) (void)to.setDate("USER_DATE", to.asDate("DATE"));
             if (to.asDate("AGE_DATE") == 0 && bills) {

@@ -261,6 +261,7 @@ bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* fa
                       pair.blankStays))
             continue;
         if (m_rules.failedFieldStaysEmpty) {
+            // The row is in insert: blanking a field of its own layout cannot fail.
             (void)to.setBlank(pair.dst);
             continue;
         }

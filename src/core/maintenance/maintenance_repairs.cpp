@@ -12,6 +12,9 @@ namespace {
 
 using db::Cursor;
 
+// The repairs set fields of a row in insert: a text or logical field takes any value (text is
+// cut to its width), and a field an older layout lacks is passed by, as the repair intends.
+// So the setters' answers below carry nothing to act on.
 void setText(Cursor& c, const char* field, const QString& value) {
     (void)c.setString(field, value.toStdString());
 }
@@ -66,15 +69,21 @@ void repairAppointment(Cursor& row, PracticeTables& tables) {
     if (desc.isEmpty() || !desc.contains(last)) setText(row, "DESC", Text(*patient, "FULLNAME"));
 }
 
-// Recreates a missing bill from its line and its patient; true when it is stored.
+// Recreates a missing bill from its line and its patient; true when it is stored. A bill not
+// made leaves its line as it was: the balance reset that follows a rebuild of the lines names
+// the lines whose bill is not available.
 bool createBill(Cursor& line, Cursor& bills, Cursor& patient) {
-    if (!bills.append().ok()) return false;
-    (void)CopyInsuranceFields(bills, patient);
-    (void)bills.setNumber("INVOICE", line.asNumber("INVOICE"));
+    db::Status s = bills.append();
+    if (s) s = CopyInsuranceFields(bills, patient);
+    if (s) s = bills.setNumber("INVOICE", line.asNumber("INVOICE"));
+    if (!s) {
+        bills.cancel();
+        return false;
+    }
     setText(bills, "PATIENT", Text(line, "PATIENT"));
     setText(bills, "CLIENT", Text(line, "CLIENT"));
     setText(bills, "CLIENTTYPE", Text(line, "CLIENTTYPE"));
-    (void)bills.setDate("DATE", line.asDate("DATE"));
+    (void)bills.setDate("DATE", line.asDate("DATE"));  // a date field takes any date
     setText(bills, "PENDING", "N");
     (void)bills.setBool("BILL_PAT", true);
     for (const char* field : {"INS1_BILL", "INS2_BILL", "INS3_BILL", "INS1_PAID", "INS2_PAID",
@@ -160,6 +169,7 @@ bool RecordRepairs::repairBillLine(Cursor& line) {
             setFalse(line, field);
         }
     }
+    // Dates of a row in insert: a date field takes any date.
     if (line.asDate("USER_DATE") == 0) (void)line.setDate("USER_DATE", line.asDate("DATE"));
     // With no bill found or made, the date of the row the bills stand on.
     if (line.asDate("AGE_DATE") == 0 && bills && !bills->isEmpty()) {
@@ -177,6 +187,7 @@ bool RecordRepairs::repair(Cursor& row) {
         case TableNo::Tran:
             return repairBillLine(row);
         case TableNo::Employee:
+            // As the setters above: a logical field of a row in insert.
             if (row.isBlank("SCHEDULE")) (void)row.setBool("SCHEDULE", true);
             return true;
         case TableNo::Recall:

@@ -72,6 +72,7 @@ QList<PracticeEntry> ListPractices(const QString& dataDir, bool demoMode) {
         const QString prefix = file.left(file.size() - 6).toUpper();
         if (skipped(prefix, demoMode)) continue;
         auto table = OpenWorkTable(dir.filePath(file), db::AccessMode::ReadOnly);
+        // Only practices are listed: a file of the name that is no readable table is none.
         if (!table.ok()) continue;
         db::Cursor& firm = **table;
         if (firm.isEmpty() || firm.asNumber("VERSION") <= 0) continue;

@@ -27,10 +27,13 @@ db::Status writeSynced(db::FileSystem& fs, const std::string& path) {
     return (*file)->sync();
 }
 
-void removeEach(db::FileSystem& fs, const Marks& marks) {
-    // The begun mark first: a kill on the way never leaves it to say "interrupted" alone.
+// The first failure; the begun mark goes first, so that a kill on the way never leaves it to
+// say "interrupted" alone, and a mark that will not go stops the rest for the same reason.
+db::Status removeEach(db::FileSystem& fs, const Marks& marks) {
     for (const std::string* path : {&marks.began, &marks.fresh, &marks.done})
-        if (fs.exists(*path)) (void)fs.remove(*path);
+        if (fs.exists(*path))
+            if (db::Status s = fs.remove(*path); !s) return s;
+    return {};
 }
 
 }  // namespace
@@ -56,7 +59,7 @@ db::Status Add(db::FileSystem& fs, const QString& dataDir, const QString& prefix
     if (s) s = writeSynced(fs, marks.fresh);
     if (s) s = fs.syncDirectory(QFile::encodeName(dataDir).toStdString());
     if (!s) {
-        removeEach(fs, marks);
+        (void)removeEach(fs, marks);  // clean-up after `s`, the answer
         return s;
     }
     set->moves.emplace_back(marks.fresh, marks.done);
@@ -64,8 +67,8 @@ db::Status Add(db::FileSystem& fs, const QString& dataDir, const QString& prefix
     return {};
 }
 
-void Remove(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
-    removeEach(fs, marksOf(dataDir, prefix));
+db::Status Remove(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
+    return removeEach(fs, marksOf(dataDir, prefix));
 }
 
 bool Left(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
@@ -73,12 +76,14 @@ bool Left(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
     return fs.exists(marks.began) || fs.exists(marks.fresh) || fs.exists(marks.done);
 }
 
-QString SettleInterrupted(db::FileSystem& fs, const QString& dataDir, const QString& prefix) {
+db::Result<QString> SettleInterrupted(db::FileSystem& fs, const QString& dataDir,
+                                      const QString& prefix) {
     const Marks marks = marksOf(dataDir, prefix);
     const QString message = fs.exists(marks.done)    ? kInterruptedRestoreFinishedMessage
                             : fs.exists(marks.began) ? kInterruptedRestoreUndoneMessage
                                                      : QString();
-    removeEach(fs, marks);
+    // Marks left would give the message again at every opening: the failure is the answer.
+    if (db::Status s = removeEach(fs, marks); !s) return s;
     return message;
 }
 

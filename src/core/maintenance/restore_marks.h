@@ -28,16 +28,18 @@ namespace RestoreMarks {
 db::Status Begin(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
 // Writes both marks (synced) in `dataDir` and adds them to the set; on a failure nothing of
 // them is left.
-db::Status Add(db::FileSystem& fs, const QString& dataDir, const QString& prefix,
-               db::SwapSet* set);
-// Removes the marks, after a swap that put the set in place or renamed nothing of it.
-void Remove(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
+db::Status Add(db::FileSystem& fs, const QString& dataDir, const QString& prefix, db::SwapSet* set);
+// Removes the marks, after a swap that put the set in place or renamed nothing of it; the
+// first failure (the marks not removed stay).
+db::Status Remove(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
 // Whether a restore left a mark in `dataDir`.
 bool Left(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
 // For the opening, under its SettlingHold (a restore running elsewhere holds the practice), once
 // the interrupted swaps of the practice's tables are settled: the message for a restore
 // interrupted before or after its files were complete, empty when there was none; the marks go.
-QString SettleInterrupted(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
+// A failure to remove the marks is the answer: left, they would give the message again.
+db::Result<QString> SettleInterrupted(db::FileSystem& fs, const QString& dataDir,
+                                      const QString& prefix);
 
 }  // namespace RestoreMarks
 }  // namespace tolvenix

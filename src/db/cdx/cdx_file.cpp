@@ -188,6 +188,7 @@ Status CdxFile::finishChanges() {
 }
 
 void CdxFile::abandonHeld() {
+    // Only the file's size is read again here; the next read of a page meets the same fault.
     (void)m_pager.dropHeld();
     m_loaded = false;
     ++m_generation;

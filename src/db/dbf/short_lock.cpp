@@ -15,6 +15,7 @@ Status lockBriefly(File& file, uint64_t offset, uint64_t length) {
 }
 
 void releaseLock(File& file, uint64_t offset, uint64_t length) {
+    // Releasing a range this descriptor holds cannot be refused; one not held is no matter.
     (void)file.unlockRange(offset, length);
 }
 

@@ -499,6 +499,8 @@ void Table::unlockRecordRange(uint32_t count) {
     // This program's own record locks in the range went with it: they are taken again.
     for (const auto& [recno, held] : m_recordLocks)
         if (recno <= count)
+            // Released a moment ago by this descriptor, so another program could only take it
+            // in between; then its own edit check refuses our later post of the row.
             (void)m_file->lockRange(dbf::kHeaderLock - recno, 1, LockMode::Exclusive);
 }
 

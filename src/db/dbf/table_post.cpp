@@ -156,6 +156,7 @@ Status Table::finishPost(Status result) {
         if (m_index) m_index->file().abandonHeld();
         m_journal->abandon();
         cacheClear();
+        // `result` is the answer; an undo the files refuse now is done by the next writer.
         (void)undoPendingPost(true);
     }
     return result;

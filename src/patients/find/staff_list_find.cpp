@@ -1,4 +1,6 @@
 // The employee and reminder lists' finds, and the sorts the practice record remembers.
+#include "core/data/engine_failure.h"
+#include "core/data/row_post.h"
 #include "patients/find/find_text.h"
 #include "patients/find/list_find.h"
 #include "patients/keys/key_builder.h"
@@ -113,8 +115,11 @@ int RememberedListSort(TFileForm& files, const char* listField) {
 void RememberListSort(TFileForm& files, const char* listField, int index) {
     db::Cursor* firm = files.Firm.get();
     if (!firm || firm->isEmpty()) return;
-    if (firm->state() == db::CursorState::Browse && !firm->edit()) return;
-    if (!firm->setNumber(listField, index) || !firm->post()) firm->cancel();
+    // Only remembered for the next list, but a failure to keep it is told.
+    db::Status s;
+    if (firm->state() == db::CursorState::Browse) s = firm->edit();
+    if (s) s = firm->setNumber(listField, index);
+    ReportFailure(PostOrCancel(*firm, s));
 }
 
 }  // namespace tolvenix

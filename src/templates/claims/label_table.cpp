@@ -51,6 +51,7 @@ InsuranceLabelTable::~InsuranceLabelTable() {
     m_cursor.reset();
     QString base = m_path;
     base.chop(4);
+    // A work table left behind costs nothing: the next run takes the next free number.
     (void)db::deleteTableFiles(local(base));
 }
 

@@ -56,8 +56,8 @@ db::Status SaveAgingOptions(db::Cursor& firm, const AgingOptions& options) {
     db::Status s = firm.setString("OPTIONS", flags.toStdString());
     if (s.ok())
         s = firm.setString(FormField(options.Report), options.FormCode.trimmed().toUpper().toStdString());
-    if (s.ok()) return firm.post();
-    firm.cancel();
+    if (s.ok()) s = firm.post();
+    if (!s.ok()) firm.cancel();
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "templates/statements/aging_print.h"
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
 #include "templates/statements/aging_run.h"
@@ -9,7 +10,9 @@ namespace tolvenix {
 
 StatementRunResult PrintAging(TFileForm& files, const AgingOptions& options, TReportForm& writer,
                               const StatementPrintSettings& settings) {
-    if (files.Firm) (void)SaveAgingOptions(*files.Firm, options);
+    // The choices are remembered for the next run; a failure to store them is told and stops
+    // nothing.
+    if (files.Firm) ReportFailure(SaveAgingOptions(*files.Firm, options));
     auto checked = CheckAgingOptions(options);
     if (!checked) {
         Messages::statusError(checked.status());

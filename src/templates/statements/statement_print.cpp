@@ -1,5 +1,6 @@
 #include "templates/statements/statement_print.h"
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/reports/report_writer.h"
 #include "core/shell/messages.h"
@@ -37,8 +38,9 @@ StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, T
     return printer.print(
         **form, settings,
         [&] {
-            // The choices are remembered for the next run; a failure to store them stops nothing.
-            if (files.Firm) (void)SaveStatementOptions(*files.Firm, options);
+            // The choices are remembered for the next run; a failure to store them is told and
+            // stops nothing.
+            if (files.Firm) ReportFailure(SaveStatementOptions(*files.Firm, options));
             return run.run(printer);
         },
         [&] { return run.cancelled(); });

@@ -57,6 +57,7 @@ TCustomPrintForm* OpenWorkTableReport(QMdiArea& area, TFileForm& files, const Wo
     form->Settings.*report.stands = table->get();
     form->DropWorkTable = [table, base] {
         table->reset();
+        // A work table left behind costs nothing: the next run clears it or takes another name.
         (void)db::deleteTableFiles(QFile::encodeName(base).toStdString());
     };
     form->SetReportCode(report.code);

@@ -190,8 +190,10 @@ protected:
                 EXPECT_TRUE(allNew);
             }
             // The practice's opening says which way an interrupted restore went.
-            const QString told =
+            auto settled =
                 RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(), "DEMO");
+            ASSERT_TRUE(settled.ok()) << settled.status().message();
+            const QString told = *settled;
             // A kill that left the old practice is told, however early it came.
             if (!finished && allOld) {
                 EXPECT_EQ(told, kInterruptedRestoreUndoneMessage);
@@ -268,7 +270,9 @@ TEST_F(PracticeRestore, APowerCutLeavesTheWholeOldOrTheWholeNewPractice) {
                 EXPECT_TRUE(allNew);
             }
             // The marks go, as the next opening takes them (its message is not what is tried).
-            RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(), "DEMO");
+            auto settled =
+                RestoreMarks::SettleInterrupted(db::FileSystem::posix(), restored(), "DEMO");
+            ASSERT_TRUE(settled.ok()) << settled.status().message();
         }
     }
 }

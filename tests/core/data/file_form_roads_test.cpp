@@ -123,8 +123,8 @@ TEST_F(OpeningRoads, CompletedRepairOpensEveryTableAgain) {
     QList<int> repaired;
     Maintenance().repairTable = [&](int table) {
         repaired << table;
-        DeleteTableFiles(dataFile("DATA12"));
-        return bool(CreateTableAndIndexes("DATA12.dbf", table));
+        return DeleteTableFiles(dataFile("DATA12")).ok() &&
+               bool(CreateTableAndIndexes("DATA12.dbf", table));
     };
     m_messages.answer(MessageAnswer::Ok);
     auto files = open();

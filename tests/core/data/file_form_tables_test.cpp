@@ -184,13 +184,13 @@ TEST_F(TableFiles, DropRenameAndDeleteWorkOnEveryFileOfATable) {
     QFile mdx(dataFile("DATA13.mdx"));
     ASSERT_TRUE(mdx.open(QIODevice::WriteOnly));
     mdx.close();
-    DropProductionIndex("DATA13.dbf");
+    ASSERT_TRUE(DropProductionIndex("DATA13.dbf"));
     EXPECT_EQ(headerFlags(tablePath(13)), 0);
     EXPECT_EQ(dataFiles(), QStringList({"DATA13.dbf", "DATA13.fpt"}));
     // Missing files are skipped quietly.
-    RenameTableFiles("DATA13", "REBUILD");
+    ASSERT_TRUE(RenameTableFiles("DATA13", "REBUILD"));
     EXPECT_EQ(dataFiles(), QStringList({"REBUILD.dbf", "REBUILD.fpt"}));
-    DeleteTableFiles("REBUILD");
+    ASSERT_TRUE(DeleteTableFiles("REBUILD"));
     EXPECT_TRUE(dataFiles().isEmpty());
 }
 

@@ -129,9 +129,15 @@ TEST_F(FeeSchedules, AnExistingRowGetsOnlyAMissingFeeAndAMissingDeductibleFlag) 
     EXPECT_EQ(rowCount(practice[TableNo::FeeDetail]), 2);
 }
 
-TEST_F(FeeSchedules, ACodeWithoutScheduleTablesStillPosts) {
+// With the fee schedule detail file on disk but its shared cursor closed, a new code would
+// get no fee rows: it is refused, saying which file is not open.
+TEST_F(FeeSchedules, ACodeWhileTheFeeDetailsAreClosedIsRefusedAndSaysSo) {
     practice.files.FeeDetail.reset();
-    EXPECT_TRUE(addRow(practice[TableNo::Code], {{"CODE", "EXAM"}, {"FEE", "85"}}).ok());
+    const db::Status stored = addRow(practice[TableNo::Code], {{"CODE", "EXAM"}, {"FEE", "85"}});
+    EXPECT_FALSE(stored);
+    EXPECT_NE(stored.message().find("fee schedule detail file is not open"), std::string::npos)
+        << stored.message();
+    EXPECT_EQ(rowCount(practice[TableNo::Code]), 0);
 }
 
 }  // namespace

@@ -348,13 +348,18 @@ TEST_F(TranRule, VisitAndPaymentDatesMoveOnlyOutward) {
     EXPECT_EQ(patient("SMITH00001", "LAST_DATE"), "20240309");
 }
 
-TEST_F(TranRule, WithoutTheSharedPatientsOnlyTheAmountIsRounded) {
+// With the patient file on disk but its shared cursor closed (not opened again after a run),
+// a line would miss every total: it is refused, saying which file is not open.
+TEST_F(TranRule, WhileTheSharedPatientsAreClosedALineIsRefusedAndSaysSo) {
     practice.files.Patient.reset();
-    ASSERT_TRUE(
-        postLine({{"INVOICE", "300"}, {"CODE", "EXAM"}, {"EXTENDED", "2.675"}, {"UNITS", "3"}})
-            .ok());
-    EXPECT_EQ(practice[TableNo::Tran].asString("EXTENDED"), "2.68");
-    EXPECT_TRUE(practice[TableNo::Tran].isBlank("INVENTORY"));
+    const int lines = rowCount(practice[TableNo::Tran]);
+    const db::Status posted =
+        postLine({{"INVOICE", "300"}, {"CODE", "EXAM"}, {"EXTENDED", "2.675"}, {"UNITS", "3"}});
+    EXPECT_FALSE(posted);
+    EXPECT_NE(posted.message().find("patients file is not open"), std::string::npos)
+        << posted.message();
+    practice[TableNo::Tran].cancel();
+    EXPECT_EQ(rowCount(practice[TableNo::Tran]), lines);
     EXPECT_EQ(bill("300", "INVOICE"), "<missing>");
 }
 

@@ -13,6 +13,7 @@
 #include "backup/archive/practice_hold.h"
 #include "backup/archive/ubackpro.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/data/paths.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/maintenance/maintenance_texts.h"
@@ -137,9 +138,10 @@ void TBackupForm::showEvent(QShowEvent* event) {
 void TBackupForm::storeLocation(const QString& typed) {
     db::Cursor* firm = m_files.Firm.get();
     if (m_tablesNotOpen || !firm || firm->isEmpty()) return;
-    // A failure to remember the location does not stop the run.
-    if (!firm->edit()) return;
-    if (!firm->setString("BACK_PATH", typed.toStdString()) || !firm->post()) firm->cancel();
+    // A failure to remember the location is told and does not stop the run.
+    StoreFirmSettings(m_files, [&typed](db::Cursor& row) {
+        return row.setString("BACK_PATH", typed.toStdString());
+    });
 }
 
 void TBackupForm::reopenTables() {

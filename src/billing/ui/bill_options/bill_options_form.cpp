@@ -213,6 +213,7 @@ void TBillOptionsForm::SelectPartyClick(int insurer) {
     const QString codeField = QStringLiteral("INS") + n + QStringLiteral("_GUAR");
     Messages::statusError(m_source->updateRecord());
     if (bill->state() == db::CursorState::Browse) Messages::statusError(m_source->edit());
+    // OK and Cancel alike leave the party in the row, which is read below.
     (void)dialog(PartyDialogUse{m_source, kindField, codeField, false, nullptr}, this);
     // A bill has no code of its own: a "Self" party, chosen or put back by a cancel, is the
     // bill's patient.

@@ -18,6 +18,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/kit/enter_key_rule.h"
 #include "billing/ui/codes/code_form.h"
 #include "core/shell/help.h"
@@ -235,10 +236,9 @@ void TCodeList::showEvent(QShowEvent* event) {
 
 void TCodeList::storeSort() {
     if (!StartText.trimmed().isEmpty() || !m_files.Firm) return;
-    db::Cursor& firm = *m_files.Firm;
-    // Errors while saving the sort are not worth a message.
-    if (firm.edit() && firm.setNumber("LIST4", ComboBoxSort->currentIndex()) && firm.post()) return;
-    firm.cancel();
+    StoreFirmSettings(m_files, [this](db::Cursor& firm) {
+        return firm.setNumber("LIST4", ComboBoxSort->currentIndex());
+    });
 }
 
 void TCodeList::done(int result) {

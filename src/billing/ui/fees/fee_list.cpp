@@ -16,6 +16,7 @@
 #include "billing/ui/fees/fee_form.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/cursor_table_model.h"
@@ -136,12 +137,9 @@ void TFeeList::DeleteClick() {
 }
 
 void TFeeList::done(int result) {
-    if (m_files.Firm) {
-        db::Cursor& firm = *m_files.Firm;
-        // Errors while saving the sort are not worth a message.
-        if (!(firm.edit() && firm.setNumber("LIST2", ComboBoxSort->currentIndex()) && firm.post()))
-            firm.cancel();
-    }
+    StoreFirmSettings(m_files, [this](db::Cursor& firm) {
+        return firm.setNumber("LIST2", ComboBoxSort->currentIndex());
+    });
     if (db::Cursor* schedules = m_files.FeeSchedule.get()) {
         RestoreOrder(*schedules, "CODE", schedules->recordNumber());
     }

@@ -87,6 +87,7 @@ void TItemListForm::Run(bool preview, TReportForm* writer) {
     }
     // Narrow screens start the report smaller.
     if (width() > 0 && screen() && screen()->size().width() < 700) w.FontScale = 0.9;
+    // A report that cannot be finished has shown its own error; the window closes either way.
     if (WriteItemListReport(w, rows, options) && !writer) (void)w.EndReport();
     accept();
 }

@@ -1,6 +1,7 @@
 // The rule on post of billing codes: flags, a row in every fee schedule, and the categories.
 #include <cmath>
 
+#include "core/data/data_dictionary.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/rules/rules_on_post_seek.h"
 #include "core/text/money.h"
@@ -19,6 +20,8 @@ std::string feeDetailKey(const std::string& billCode, const std::string& feeCode
 // Gives the code a row in every fee schedule; an existing row gets the code's fee only while
 // it has none, and its deductible flag only while that is empty.
 db::Status updateFeeSchedules(TFileForm& files, db::Cursor& code) {
+    for (int table : {TableNo::FeeSchedule, TableNo::FeeDetail})
+        if (db::Status s = rules_detail::OpenForRule(files, table); !s) return s;
     if (!files.FeeSchedule || !files.FeeDetail) return {};
     db::Cursor& schedules = *files.FeeSchedule;
     db::Cursor& details = *files.FeeDetail;

@@ -1,6 +1,22 @@
 #include "core/data/rules/rules_on_post_seek.h"
 
+#include <QFile>
+
+#include "core/data/data_dictionary.h"
+#include "core/data/file_form.h"
+
 namespace tolvenix::rules_detail {
+
+db::Status OpenForRule(const TFileForm& files, int table) {
+    if (files.isOpen(table)) return {};
+    const QString path = files.tableFile(table);
+    if (path.isEmpty() || !files.FileSystem->exists(QFile::encodeName(path).toStdString()))
+        return {};
+    return {db::ErrorKind::Invalid,
+            "The " + FileDescription(table).toLower().toStdString() +
+                " file is not open, so this cannot be saved now. Close the windows that use "
+                "it, or start the program again, and try once more."};
+}
 
 namespace {
 

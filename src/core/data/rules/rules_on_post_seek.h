@@ -5,7 +5,16 @@
 
 #include "tolvenix/db/cursor.h"
 
+namespace tolvenix {
+class TFileForm;
+}
+
 namespace tolvenix::rules_detail {
+
+// A failure when practice table `table` has its file but its shared cursor is closed (one that
+// could not be opened again after a run): a rule that must write to it says so instead of
+// passing it by. Success when it is open, or when the practice has no such file.
+db::Status OpenForRule(const TFileForm& files, int table);
 
 // Puts `cursor` on index tag `tag` and moves it to the visible row whose key is exactly the
 // given code (padded with blanks to the key's width) or number. Gives that row's record

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/data_dictionary.h"
 #include "core/data/field_copy.h"
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
@@ -240,6 +241,7 @@ TranLinesAddedInFull::~TranLinesAddedInFull() { --addedInFull; }
 db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
     if (db::Status s = SetMoney(row, "EXTENDED", RoundMoney(row.asNumber("EXTENDED"))); !s)
         return s;
+    if (db::Status s = rules_detail::OpenForRule(files, TableNo::Patient); !s) return s;
     if (!files.Patient) return {};
     if (db::Status s =
             CopyFieldValue(row, row.fieldIndex("INVENTORY"), row, row.fieldIndex("UNITS"));

@@ -23,7 +23,13 @@ int StyleOf(const QFont& font) {
 
 void PrintSqlResult(QTableView* grid, SqlResultModel& model, const QString& caption,
                     QWidget* parent) {
-    if (model.rowCount() == 0 && model.canFetchMore()) (void)model.fetchBatch();
+    // A failed read is not taken for an empty result.
+    if (model.rowCount() == 0 && model.canFetchMore()) {
+        if (db::Status s = model.fetchBatch(); !s) {
+            Messages::statusError(s);
+            return;
+        }
+    }
     if (model.rowCount() == 0) {
         Messages::error(kQueryResultEmptyMessage);
         return;

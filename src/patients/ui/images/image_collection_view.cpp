@@ -21,6 +21,7 @@
 #include "core/data/file_form.h"
 #include "core/data/paths.h"
 #include "core/kit/hourglass_cursor.h"
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/auto_fill.h"
@@ -269,9 +270,12 @@ void ImageCollectionView::refreshList() {
         const uint32_t current = cursor->recordNumber();
         const bool thumbnails = m_thumbnails->isChecked();
         int currentRow = -1;
+        // A picture whose notes or image cannot be read is listed without them; the first such
+        // failure is told once the list is filled.
+        FirstFailure unread;
         for (walked = cursor->first(); walked && !cursor->eof(); walked = cursor->next()) {
             const db::Result<std::string> memo = cursor->memoText("NOTES");
-            const QString notes = memo.ok() ? QString::fromStdString(*memo).section(QLatin1Char('\n'), 0, 1).trimmed() : QString();
+            const QString notes = unread.failed(memo.status()) ? QString() : QString::fromStdString(*memo).section(QLatin1Char('\n'), 0, 1).trimmed();
             const QString text = QStringLiteral("%1   %2   #%3\n%4")
                                      .arg(QString::fromStdString(cursor->asString("CATEGORY")), -10)
                                      .arg(dateText(cursor->asDate("DATE")))
@@ -282,7 +286,7 @@ void ImageCollectionView::refreshList() {
             item->setSizeHint(QSize(kPanelWidth, kPanelHeight));
             if (thumbnails) {
                 const db::Result<QByteArray> jpeg = m_collection.pictureBytes();
-                if (jpeg.ok() && !jpeg->isEmpty()) item->setIcon(thumbnail(*jpeg));
+                if (!unread.failed(jpeg.status()) && !jpeg->isEmpty()) item->setIcon(thumbnail(*jpeg));
             }
             if (cursor->recordNumber() == current) currentRow = m_list->count() - 1;
         }
@@ -291,6 +295,7 @@ void ImageCollectionView::refreshList() {
             walked = cursor->goTo(m_list->item(currentRow)->data(Qt::UserRole).toUInt());
             m_list->setCurrentRow(currentRow);
         }
+        unread.report();
     }
     m_filling = false;
     m_source->fieldWritten(-1, nullptr);
@@ -322,7 +327,7 @@ void ImageCollectionView::updateActions() {
 
 QImage ImageCollectionView::currentPicture() {
     const db::Result<QByteArray> bytes = m_collection.pictureBytes();
-    return bytes.ok() ? DecodePicture(*bytes) : QImage();
+    return ReportFailure(bytes) ? QImage() : DecodePicture(*bytes);
 }
 
 void ImageCollectionView::addPictures(const QList<QByteArray>& jpegs) {

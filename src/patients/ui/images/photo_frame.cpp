@@ -1,5 +1,6 @@
 #include "patients/ui/images/photo_frame.h"
 
+#include "core/data/engine_failure.h"
 #include "patients/images/picture_fit.h"
 #include "patients/images/picture_bytes.h"
 
@@ -16,7 +17,8 @@ public:
         db::Cursor* cursor = activeCursor();
         QByteArray bytes;
         if (cursor && !cursor->eof()) {
-            if (auto memo = cursor->memoBytes(fieldIndex()); memo.ok())
+            // A photo that cannot be read is told, and the frame shows none.
+            if (auto memo = cursor->memoBytes(fieldIndex()); !ReportFailure(memo))
                 bytes = QByteArray(memo->data(), qsizetype(memo->size()));
         }
         m_frame->showPhoto(bytes);

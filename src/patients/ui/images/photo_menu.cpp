@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "core/kit/hourglass_cursor.h"
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "patients/images/picture_bytes.h"
 #include "patients/images/picture_files.h"
@@ -74,7 +75,8 @@ QByteArray PhotoMenu::photoBytes() const {
     const int field = m_source ? m_source->fieldIndex(m_field) : -1;
     if (!cursor || field < 0 || cursor->eof()) return {};
     auto bytes = cursor->memoBytes(field);
-    return bytes.ok() ? QByteArray(bytes->data(), qsizetype(bytes->size())) : QByteArray();
+    // A photo that cannot be read is told, and counts as none.
+    return ReportFailure(bytes) ? QByteArray() : QByteArray(bytes->data(), qsizetype(bytes->size()));
 }
 
 bool PhotoMenu::hasPhoto() const { return !photoBytes().isEmpty(); }

@@ -205,7 +205,7 @@ void TPatientForm::pickInsured(int block) {
     PartyDialogUse use{m_dsPatient, field(block, "GTYPE"), field(block, "GUAR"), false, nullptr};
     if (dialog(use, this) == ResultDialog::kAccept && m_tablePatient &&
         m_tablePatient->state() != db::CursorState::Browse)
-        (void)ConfirmInsuredParty(*m_tablePatient, block);
+        Messages::statusError(ConfirmInsuredParty(*m_tablePatient, block));
     m_dsPatient->fieldWritten(-1, nullptr);
     DBEditInsCodeChange(block);
 }

@@ -61,6 +61,7 @@ void TPatientForm::buildNotesPage(QWidget* page) {
     });
     connect(dictation, &QPushButton::clicked, this, [this] {
         if (!m_factory) return;
+        // Whether text came is no matter here: the notes edit shows it, and a failure was told.
         (void)StartDictation(*m_factory, m_notes, m_status->text());
     });
 }

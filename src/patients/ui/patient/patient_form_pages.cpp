@@ -163,8 +163,7 @@ void TPatientForm::buildPageOne(QWidget* page) {
                   [this] { pickProvider(); });
     rows.edit(12, 0, QStringLiteral("Social Sec&urity"), QStringLiteral("SS"),
               QStringLiteral("###\\-##\\-####;1; "));
-    DateEdit* birth = rows.date(13, 0, QStringLiteral("Birth Date"), QStringLiteral("BIRTHDATE"));
-    (void)birth;
+    rows.date(13, 0, QStringLiteral("Birth Date"), QStringLiteral("BIRTHDATE"));
     m_labelAge = new QLabel(left);
     m_labelAge->setObjectName(QStringLiteral("LabelAge"));
     grid->addWidget(m_labelAge, 13, 2, 1, 2);

@@ -18,6 +18,7 @@
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/security/session.h"
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/links/memo_link.h"
@@ -43,8 +44,8 @@ Choices ReminderKinds() {
 
 QString PatientName(TFileForm& files, const QString& code) {
     if (!files.Patient || code.trimmed().isEmpty()) return QString();
-    auto found = FindCode(*files.Patient, "CODE", "CODE", code.trimmed().toUpper());
-    if (!found.ok() || !*found) return QString();
+    if (!FoundOrReported(FindCode(*files.Patient, "CODE", "CODE", code.trimmed().toUpper())))
+        return QString();
     db::Cursor& p = *files.Patient;
     return QString::fromStdString(p.asString("LASTNAME")) + QStringLiteral(", ") +
            QString::fromStdString(p.asString("FIRSTNAME")) + QLatin1Char(' ') +
@@ -221,8 +222,7 @@ void TRecallForm::pickProcedure() {
 void TRecallForm::procedureLeft() {
     const QString code = DBEditProcedure->text().trimmed();
     if (code.isEmpty() || !m_files.Code || !m_table || m_table->isEmpty()) return;
-    auto found = FindCode(*m_files.Code, "CODE", "CODE", code);
-    if (!found.ok() || !*found) return;
+    if (!FoundOrReported(FindCode(*m_files.Code, "CODE", "CODE", code))) return;
     showStatus(m_source->setFieldText(QStringLiteral("DESC"),
                                       QString::fromStdString(m_files.Code->asString("DESC"))));
 }

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QTableView>
 
+#include "core/data/firm_settings.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/shell/child_layout.h"
@@ -205,12 +206,10 @@ void TApptWeekForm::PrintWeek(bool preview) {
 
 void TApptWeekForm::closeView() {
     setTimerActive(false);
-    if (m_files.Firm && m_files.Firm->first() && m_files.Firm->asBool("WEEK5DAY") != m_fiveDay) {
-        db::Status s = m_files.Firm->edit();
-        if (s) s = m_files.Firm->setBool("WEEK5DAY", m_fiveDay);
-        if (s) s = m_files.Firm->post();
-        if (!s) m_files.Firm->cancel();  // the setting is not worth a message
-    }
+    if (m_files.Firm && m_files.Firm->first() && m_files.Firm->asBool("WEEK5DAY") != m_fiveDay)
+        StoreFirmSettings(m_files, [this](db::Cursor& firm) {
+            return firm.setBool("WEEK5DAY", m_fiveDay);
+        });
     m_view.ReleaseDay();
     hide();
 }

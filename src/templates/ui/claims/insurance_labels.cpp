@@ -5,6 +5,7 @@
 
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "templates/claims/label_table.h"
 #include "templates/ui/claims/claim_dialogs.h"
 #include "templates/ui/custom_print_form.h"
@@ -42,11 +43,10 @@ int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool ele
         chosen = cursor.clearFilter();
     if (ReportFailure(chosen)) return 0;
     const QString code = dialog.MaskEditLabel->text().trimmed();
-    if (files.Firm && !files.Firm->eof() && files.Firm->edit()) {
-        // Only remembered for the next run; a failure to store it stops nothing.
-        if (!files.Firm->setString("LBL_FORM", code.toStdString()) || !files.Firm->post())
-            files.Firm->cancel();
-    }
+    // Only remembered for the next run; a failure to store it is told and stops nothing.
+    StoreFirmSettings(files, [&code](db::Cursor& firm) {
+        return firm.setString("LBL_FORM", code.toStdString());
+    });
 
     auto* form = new TCustomPrintForm(files, parent);
     form->Settings.AskFirstLabel = false;

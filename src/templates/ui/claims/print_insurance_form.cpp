@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/data/paths.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/reports/report_text_file.h"
@@ -313,13 +314,14 @@ ClaimRunOptions TPrintInsuranceForm::options() const {
 }
 
 void TPrintInsuranceForm::saveOptions() {
-    db::Cursor* firm = m_files.Firm.get();
-    if (!firm || firm->eof() || !firm->edit()) return;
     const char* formField = ComboBoxType->currentIndex() == 2 ? "MED_FORM" : "INS_FORM";
-    bool ok = bool(firm->setString(formField, MaskEditForm->text().trimmed().toStdString()));
-    for (const auto& c : kFirmChecks) ok = ok && firm->setBool(c.field, (this->*c.box)->isChecked());
-    // The choices are only remembered; a failure to store them stops nothing.
-    if (!ok || !firm->post()) firm->cancel();
+    // The choices are only remembered; a failure to store them is told and stops nothing.
+    StoreFirmSettings(m_files, [&](db::Cursor& firm) {
+        db::Status s = firm.setString(formField, MaskEditForm->text().trimmed().toStdString());
+        for (const auto& c : kFirmChecks)
+            if (s) s = firm.setBool(c.field, (this->*c.box)->isChecked());
+        return s;
+    });
 }
 
 bool TPrintInsuranceForm::refuseForm() {

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/main_menu.h"
@@ -35,8 +36,7 @@ void openList(TMainForm& main, TFileForm& files, ReportListFilter filter) {
 void OpenDefinitionEditor(TMainForm& main, TFileForm& files, const ReportListOpening& opening) {
     db::Cursor* header = files.ReportHeader.get();
     if (!header) return;
-    auto found = FindReportDefinition(*header, opening.code);
-    if (!found.ok() || !*found) return;
+    if (!FoundOrReported(FindReportDefinition(*header, opening.code))) return;
     const QString type = QString::fromStdString(header->asString("TYPE")).trimmed().toUpper();
     if (type == QLatin1String("C")) {
         if (auto* form = qobject_cast<TCustomReportForm*>(main.EnsureForm(TCustomReportForm::FormNumber)))

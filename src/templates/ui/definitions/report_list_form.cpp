@@ -16,6 +16,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/cursor_table_model.h"
@@ -233,11 +234,9 @@ void TReportListForm::done(int result) {
         const uint32_t chosen = header->recordNumber();
         if (!ReportFailure(header->clearFilter())) RestoreOrder(*header, "CODE", chosen);
     }
-    if (m_files.Firm) {
-        db::Cursor& firm = *m_files.Firm;
-        // Errors while saving the sort are not worth a message.
-        if (!(firm.edit() && firm.setNumber("LIST5", ComboBoxSort->currentIndex()) && firm.post())) firm.cancel();
-    }
+    StoreFirmSettings(m_files, [this](db::Cursor& firm) {
+        return firm.setNumber("LIST5", ComboBoxSort->currentIndex());
+    });
     m_source->setCursor(nullptr);
     SetTrapEnter(m_files.Firm && m_files.Firm->asBool("TRAP_CR"));
     ResultDialog::done(result);

@@ -14,6 +14,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/shell/help.h"
+#include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/shell/main_form.h"
@@ -48,7 +49,7 @@ void OpenFormDesigner(QWidget* parent, TFileForm& files, const QString& code) {
     TMainForm* main = MainForm();
     db::Cursor* shared = files.ReportHeader.get();
     auto found = shared ? FindReportDefinition(*shared, code) : db::Result<bool>(false);
-    if (!main || !found.ok() || !*found) return;
+    if (!main || !FoundOrReported(found)) return;
     if (designer.design().kind() == DesignKind::Form) {
         if (auto* form = qobject_cast<TCustomFormForm*>(main->EnsureForm(TCustomFormForm::FormNumber))) {
             form->LineToSelect = designer.DetailLine;

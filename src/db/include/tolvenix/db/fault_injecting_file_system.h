@@ -46,6 +46,15 @@ public:
     // unless `sticky` (a full disk stays full).
     void injectAt(int nth, Fault fault, bool sticky = false);
     void clear();
+    // Every write to the files of table `path` (the .dbf and the files beside it of the same
+    // name) fails with an I/O error until cleared: one step that writes that table fails alone.
+    void failWritesTo(const std::string& path) { m_failingWrites = stemOf(path); }
+    // Every shared opening of table `path` fails with an I/O error until cleared; exclusive
+    // ones go on, so a run that holds the table alone works and its reopening fails.
+    void failSharedOpensOf(const std::string& path) { m_failingOpens = stemOf(path); }
+    bool sharedOpenFails(const std::string& path) const {
+        return !m_failingOpens.empty() && stemOf(path) == m_failingOpens;
+    }
     int writes() const { return m_writes; }
     // Changes to any file so far (writes, truncations, renames, deletions).
     int changes() const { return m_changes; }
@@ -84,8 +93,8 @@ public:
         return m_real.list(directory);
     }
 
-    // Decides the fate of the next write (used by the files it opened).
-    Fault nextWrite();
+    // Decides the fate of the next write to `path` (used by the files it opened).
+    Fault nextWrite(const std::string& path);
     // The power cut's record, while one is due (used by the files it opened).
     PowerCut* powerCut() { return m_powerCut.get(); }
     // While a power cut is due: held around each change and sync with its record, so that
@@ -94,6 +103,8 @@ public:
     std::unique_lock<std::recursive_mutex> holdForPowerCut();
 
 private:
+    static std::string stemOf(const std::string& path);
+
     FileSystem& m_real;
     int m_writes = 0;
     int m_faultAt = 0;
@@ -108,6 +119,8 @@ private:
     std::unique_ptr<PowerCut> m_powerCut;
     std::recursive_mutex m_powerCutLock;
     std::vector<FileEvent>* m_log = nullptr;
+    std::string m_failingWrites;
+    std::string m_failingOpens;
 };
 
 }  // namespace tolvenix::db
