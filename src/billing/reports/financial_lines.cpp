@@ -24,9 +24,10 @@ bool InStoredRange(const std::string& value, const CodeRange& range) {
     return true;
 }
 
-db::Result<std::unique_ptr<db::Cursor>> OpenOwn(TFileForm& files, int table, const char* tag) {
-    auto c = db::Cursor::open(AssignTableFile(files, table).toStdString(),
-                              db::AccessMode::ReadOnly);
+db::Result<std::unique_ptr<db::Cursor>> OpenLedgerCursor(TFileForm& files, int table,
+                                                         const char* tag) {
+    auto c =
+        db::Cursor::open(AssignTableFile(files, table).toStdString(), db::AccessMode::ReadOnly);
     if (!c.ok()) return c.status();
     if (db::Status s = (*c)->setIndex(tag); !s) return s;
     return std::move(*c);
@@ -44,8 +45,7 @@ bool InCodeRange(const QString& value, const CodeRange& range) {
     const QString v = value.trimmed();
     if (!range.from.isEmpty() && v.compare(range.from.trimmed(), Qt::CaseInsensitive) < 0)
         return false;
-    if (!range.to.isEmpty() && v.compare(range.to.trimmed(), Qt::CaseInsensitive) > 0)
-        return false;
+    if (!range.to.isEmpty() && v.compare(range.to.trimmed(), Qt::CaseInsensitive) > 0) return false;
     return true;
 }
 
@@ -75,16 +75,16 @@ db::Status FinancialLines::openCursors() {
                        {&m_employees, TableNo::Employee, "EMPLOYEE"},
                        {&codes, TableNo::Code, "CODE"}};
     for (const Own& o : own) {
-        auto c = OpenOwn(m_files, o.table, o.tag);
+        auto c = OpenLedgerCursor(m_files, o.table, o.tag);
         if (!c.ok()) return c.status();
         *o.cursor = std::move(*c);
     }
     m_codes = std::make_unique<CodeBook>(std::move(codes));
     db::Cursor& l = *m_lines;
-    m_f = {l.fieldIndex("CLIENT"),   l.fieldIndex("PATIENT"),   l.fieldIndex("EMPLOYEE"),
-           l.fieldIndex("CODE"),     l.fieldIndex("USER_CODE"), l.fieldIndex("INVOICE"),
-           l.fieldIndex("ITEM"),     l.fieldIndex("DATE"),      l.fieldIndex("USER_DATE"),
-           l.fieldIndex("UNITS"),    l.fieldIndex("EXTENDED")};
+    m_f = {l.fieldIndex("CLIENT"), l.fieldIndex("PATIENT"),   l.fieldIndex("EMPLOYEE"),
+           l.fieldIndex("CODE"),   l.fieldIndex("USER_CODE"), l.fieldIndex("INVOICE"),
+           l.fieldIndex("ITEM"),   l.fieldIndex("DATE"),      l.fieldIndex("USER_DATE"),
+           l.fieldIndex("UNITS"),  l.fieldIndex("EXTENDED")};
     // Every line of the last day is inside, whatever its responsible party: the high key is a
     // prefix bound.
     const DateRange& dates = m_options.serviceDates;
@@ -153,7 +153,8 @@ bool FinancialLines::patientSelected(const std::string& code) {
     auto known = m_patientSelected.find(code);
     if (known != m_patientSelected.end()) return known->second;
     bool in = false;
-    auto found = code.empty() ? db::Result<bool>(false) : m_patients->seek(db::IndexKey::text(code));
+    auto found =
+        code.empty() ? db::Result<bool>(false) : m_patients->seek(db::IndexKey::text(code));
     if (failed(found.status())) return false;
     if (*found) {
         db::Cursor& p = *m_patients;
@@ -210,7 +211,7 @@ const BillInfo* FinancialLines::bill(long long invoice) {
 }
 
 db::Result<double> FinancialLines::ReceivableTotal() {
-    auto patients = OpenOwn(m_files, TableNo::Patient, "BALANCE");
+    auto patients = OpenLedgerCursor(m_files, TableNo::Patient, "BALANCE");
     if (!patients.ok()) return patients.status();
     db::Cursor& p = **patients;
     if (db::Status s = p.setRange(db::IndexKey::logical(true), db::IndexKey::logical(true)); !s)
@@ -234,10 +235,10 @@ QString FinancialLines::PatientLabel(const std::string& code) {
     auto found = m_patients->seek(db::IndexKey::text(code));
     if (failed(found.status()) || !*found) return m_label;
     db::Cursor& p = *m_patients;
-    m_label = QStringLiteral("%1 - %2").arg(
-        QString::fromStdString(p.asString("CODE")),
-        QString::fromStdString(p.asString("LASTNAME")) + QStringLiteral(", ") +
-            QString::fromStdString(p.asString("FIRSTNAME")));
+    m_label = QStringLiteral("%1 - %2").arg(QString::fromStdString(p.asString("CODE")),
+                                            QString::fromStdString(p.asString("LASTNAME")) +
+                                                QStringLiteral(", ") +
+                                                QString::fromStdString(p.asString("FIRSTNAME")));
     return m_label;
 }
 
@@ -256,8 +257,7 @@ FinancialLines::EmployeeName FinancialLines::Employee(const std::string& code) {
 
 std::optional<std::pair<uint32_t, std::string>> FinancialLines::FirstLineOfItem(long long invoice,
                                                                                 long long item) {
-    const std::string key =
-        QStringLiteral("%1%2").arg(invoice, 10).arg(item, 10).toStdString();
+    const std::string key = QStringLiteral("%1%2").arg(invoice, 10).arg(item, 10).toStdString();
     auto found = m_items->seek(db::IndexKey::text(key), db::SeekMode::Partial);
     if (failed(found.status()) || !*found) return std::nullopt;
     return std::make_pair(m_items->recordNumber(), m_items->asString("CODE"));

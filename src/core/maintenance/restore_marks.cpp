@@ -46,7 +46,7 @@ db::Status Begin(db::FileSystem& fs, const QString& dataDir, const QString& pref
             if (db::Status s = fs.remove(*path); !s) return s;
     db::Status s = writeSynced(fs, marks.began);
     if (s) s = fs.syncDirectory(QFile::encodeName(dataDir).toStdString());
-    if (!s) removeEach(fs, marks);
+    if (!s) (void)removeEach(fs, marks);  // clean-up after `s`, the answer
     return s;
 }
 
