@@ -111,26 +111,42 @@ std::string reader(const std::string& path, Channel& toParent, Channel& fromPare
     return "ok";
 }
 
+// The index both programs share: one tag of the even keys.
+void CreateEvenKeys(const std::string& path) {
+    auto created = CdxFile::create(FileSystem::posix(), path);
+    ASSERT_TRUE(created.ok());
+    CdxKeySorter sorter(7);
+    for (int n = 0; n < 10000; n += 2) sorter.add(key(n), n + 1);
+    sorter.sort();
+    ASSERT_TRUE((*created)->addTag({"K", "CODE", "", false, 7, KeyType::Character}, sorter).ok());
+}
+
+// The reader's side runs in a program of its own; what it answers is its last line.
+using ReaderSide = std::string (*)(const std::string&, Channel&, Channel&);
+pid_t StartReader(ReaderSide side, const std::string& path, Channel& toParent,
+                  Channel& fromParent) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        toParent.send(side(path, toParent, fromParent));
+        ::_exit(0);
+    }
+    return child;
+}
+
+void ExpectReaderOk(pid_t child, Channel& toParent) {
+    EXPECT_EQ(toParent.receive(), "ok");
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+}
+
 TEST(CdxLock, ReaderWaitsOutTheWriterAndThenSeesTheNewTree) {
     TempDir dir;
     std::string path = dir.path("shared.cdx");
-    {
-        auto created = CdxFile::create(FileSystem::posix(), path);
-        ASSERT_TRUE(created.ok());
-        CdxKeySorter sorter(7);
-        for (int n = 0; n < 10000; n += 2) sorter.add(key(n), n + 1);
-        sorter.sort();
-        ASSERT_TRUE(
-            (*created)->addTag({"K", "CODE", "", false, 7, KeyType::Character}, sorter).ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateEvenKeys(path));
     Channel toParent, fromParent;
-    pid_t child = ::fork();
+    pid_t child = StartReader(reader, path, toParent, fromParent);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::string result = reader(path, toParent, fromParent);
-        toParent.send(result);
-        ::_exit(0);
-    }
     auto opened = CdxFile::open(FileSystem::posix(), path, false);
     ASSERT_TRUE(opened.ok());
     CdxFile& cdx = **opened;
@@ -148,10 +164,7 @@ TEST(CdxLock, ReaderWaitsOutTheWriterAndThenSeesTheNewTree) {
     ASSERT_TRUE(cdx.unlock().ok());
     fromParent.send("done");
 
-    EXPECT_EQ(toParent.receive(), "ok");
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
+    ExpectReaderOk(child, toParent);
 }
 
 // The reader's side of a seek made while the writer holds the write lock; "ok" or what went
@@ -204,23 +217,10 @@ std::string readerFromMemory(const std::string& path, Channel& toParent, Channel
 TEST(CdxLock, SeekFromPagesInMemoryTakesNoLockUntilAChangeIsFinished) {
     TempDir dir;
     std::string path = dir.path("shared.cdx");
-    {
-        auto created = CdxFile::create(FileSystem::posix(), path);
-        ASSERT_TRUE(created.ok());
-        CdxKeySorter sorter(7);
-        for (int n = 0; n < 10000; n += 2) sorter.add(key(n), n + 1);
-        sorter.sort();
-        ASSERT_TRUE(
-            (*created)->addTag({"K", "CODE", "", false, 7, KeyType::Character}, sorter).ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateEvenKeys(path));
     Channel toParent, fromParent;
-    pid_t child = ::fork();
+    pid_t child = StartReader(readerFromMemory, path, toParent, fromParent);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::string result = readerFromMemory(path, toParent, fromParent);
-        toParent.send(result);
-        ::_exit(0);
-    }
     auto opened = CdxFile::open(FileSystem::posix(), path, false);
     ASSERT_TRUE(opened.ok());
     CdxFile& cdx = **opened;
@@ -232,10 +232,7 @@ TEST(CdxLock, SeekFromPagesInMemoryTakesNoLockUntilAChangeIsFinished) {
     ASSERT_TRUE(cdx.unlock().ok());
     fromParent.send("done");
 
-    EXPECT_EQ(toParent.receive(), "ok");
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
+    ExpectReaderOk(child, toParent);
 }
 
 }  // namespace

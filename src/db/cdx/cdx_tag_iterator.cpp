@@ -124,25 +124,28 @@ void CdxTagIterator::backToKeptPlace() {
 }
 
 template <class Work>
+bool CdxTagIterator::doneFromMemory(Work& work) {
+    keepPlace();
+    Status s;
+    {
+        CdxPager::CachedOnly cachedOnly(m_file->m_pager);
+        CdxTree* tree = nullptr;
+        s = begin(&tree);
+        if (s) s = work(*tree);
+    }
+    if (s) return true;
+    backToKeptPlace();
+    return false;
+}
+
+template <class Work>
 Status CdxTagIterator::placeAfresh(Work&& work) {
     if (m_file->m_lockDepth == 0) {
         auto unchanged = m_file->unchangedSinceLock();
         if (!unchanged) return unchanged.status();
-        if (*unchanged) {
-            keepPlace();
-            Status s;
-            {
-                CdxPager::CachedOnly cachedOnly(m_file->m_pager);
-                CdxTree* tree = nullptr;
-                s = begin(&tree);
-                if (s) s = work(*tree);
-            }
-            if (s) return s;
-            // A page not in memory (or a fault, which the read under the lock reports): the
-            // work is done again from the start under the lock, from the place kept, which
-            // stays if the lock is refused.
-            backToKeptPlace();
-        }
+        // Otherwise the work is done again from the start under the lock, from the place
+        // kept, which stays if the lock is refused.
+        if (*unchanged && doneFromMemory(work)) return {};
     }
     CdxFile::Scope scope(*m_file);
     Status s = scope.acquire(LockMode::Shared);
@@ -188,19 +191,8 @@ Status CdxTagIterator::move(bool logicalForward) {
             return {};
         }
         // Onto a neighbouring leaf, the same, when it is in memory (see placeAfresh).
-        if (*unchanged) {
-            keepPlace();
-            Status s;
-            {
-                CdxPager::CachedOnly cachedOnly(m_file->m_pager);
-                CdxTree* tree = nullptr;
-                s = begin(&tree);
-                if (s) s = step(*tree, forward);
-            }
-            if (s) return s;
-            // A page not in memory, or a fault, which the step under the lock reports.
-            backToKeptPlace();
-        }
+        const auto stepOn = [&](CdxTree& tree) { return step(tree, forward); };
+        if (*unchanged && doneFromMemory(stepOn)) return {};
     }
     CdxFile::Scope scope(*m_file);
     Status s = scope.acquire(LockMode::Shared);

@@ -62,6 +62,10 @@ private:
     // Around a read from memory that may stop part way: the place before it, and back to it.
     void keepPlace();
     void backToKeptPlace();
+    // `work` done on the pages in memory alone, without the lock; false, with the place put
+    // back, when a page is not in memory or a fault came (the work under the lock reports it).
+    template <class Work>
+    bool doneFromMemory(Work& work);
     Status edge(CdxTree& tree, bool last);
     Status step(CdxTree& tree, bool forward);
     Status settleForward(CdxTree& tree);

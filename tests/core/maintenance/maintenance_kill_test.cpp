@@ -20,7 +20,24 @@
 namespace tolvenix::test {
 namespace {
 
-class RebuildKill : public StaleBillingPractice {};
+class RebuildKill : public StaleBillingPractice {
+protected:
+    // A program of its own that opens the practice and runs `run` until it is killed at change
+    // `killAt` (it exits 1 when the run finished first, 3 when it failed or did not open).
+    template <class Run>
+    pid_t startKilledAt(int killAt, const Run& run) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            InformationOnly quiet;
+            db::FaultInjectingFileSystem faults;
+            auto files = openPractice(faults);
+            if (files->StartupFailed) ::_exit(3);
+            faults.crashAtChange(killAt);
+            ::_exit(run(*files) ? 1 : 3);
+        }
+        return child;
+    }
+};
 
 TEST_F(RebuildKill, TheTotalsAreAllOldOrTheInterruptedRunIsReportedAndFinished) {
     const std::vector<QStringList> before = totals();
@@ -46,16 +63,9 @@ TEST_F(RebuildKill, TheTotalsAreAllOldOrTheInterruptedRunIsReportedAndFinished) 
         SCOPED_TRACE("killed at change " + std::to_string(killAt) + " of " +
                      std::to_string(changes));
         putPristineBack();
-        const pid_t child = ::fork();
+        const pid_t child =
+            startKilledAt(killAt, [this](TFileForm& files) { return rebuildBilling(files); });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            InformationOnly quiet;
-            db::FaultInjectingFileSystem faults;
-            auto files = openPractice(faults);
-            if (files->StartupFailed) ::_exit(3);
-            faults.crashAtChange(killAt);
-            ::_exit(rebuildBilling(*files) ? 1 : 3);
-        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1))
@@ -125,16 +135,10 @@ TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
         }
         ASSERT_GT(killAt, 0);
         putPristineBack();
-        const pid_t child = ::fork();
+        const pid_t child = startKilledAt(killAt, [&](TFileForm& files) {
+            return RunMaintenance(files, mode, ticks, m_windows);
+        });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            InformationOnly quiet;
-            db::FaultInjectingFileSystem faults;
-            auto files = openPractice(faults);
-            if (files->StartupFailed) ::_exit(3);
-            faults.crashAtChange(killAt);
-            ::_exit(RunMaintenance(*files, mode, ticks, m_windows) ? 1 : 3);
-        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed: " << status;
