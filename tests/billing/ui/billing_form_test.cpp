@@ -32,6 +32,7 @@
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/recorded_help.h"
+#include "core/text/date_helpers.h"
 #include "core/test_app.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/lookup/lookup_form.h"
@@ -291,6 +292,12 @@ TEST_F(BillingWindow, PlusAndMinusStepTheDateOnlyInTheDateColumn) {
     typeInto(BillLinesModel::Date, "++");
     EXPECT_EQ(form->session()->lines().asDate("DATE"), day + 1);
     EXPECT_DOUBLE_EQ(form->session()->lines().asNumber("AMOUNT"), -10.0);
+    // A step past the last date a line can hold is refused, and said so.
+    const auto lastDay = int32_t(QDate(9999, 12, 31).toJulianDay());
+    ASSERT_TRUE(form->session()->lines().setDate("DATE", lastDay).ok());
+    typeInto(BillLinesModel::Date, "+");
+    EXPECT_EQ(form->session()->lines().asDate("DATE"), lastDay);
+    EXPECT_EQ(messages.lastText(), InvalidDateEncodeText);
     form->session()->CancelLine();
 }
 
