@@ -63,13 +63,14 @@ void BillLinesModel::reload() {
         for (walked = c.first(); walked.ok() && !c.eof() && !c.isEmpty(); walked = c.next())
             m_rows.push_back(readRow());
         // Back on the row the user was on. A row another workstation has deleted meanwhile is
-        // no failure: the grid shows the lines as they are now, none of them current.
+        // no failure: the grid shows the lines as they are now.
         if (here != 0) back = c.goTo(here);
         if (back.kind() == db::ErrorKind::NotFound) back = {};
     }
     endResetModel();
-    // A walk that broke off shows the lines it read, and a line the cursor could not go back
-    // to leaves none current: either is said once the grid is built (no box amid a reload).
+    // A walk that broke off shows the lines it read, and a line the cursor could not be put
+    // back on leaves none current: either is said once the grid is built (no box amid a
+    // reload).
     ReportFailure(walked.ok() ? back : walked);
 }
 

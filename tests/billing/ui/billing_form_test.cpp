@@ -301,6 +301,29 @@ TEST_F(BillingWindow, PlusAndMinusStepTheDateOnlyInTheDateColumn) {
     form->session()->CancelLine();
 }
 
+// A line another workstation deleted while this one stood on it: the grid shows the lines the
+// file has and says nothing (the row is gone, not unreadable).
+TEST_F(BillingWindow, ALineDeletedElsewhereLeavesTheReloadQuiet) {
+    ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
+    auto* model = qobject_cast<BillLinesModel*>(grid());
+    ASSERT_NE(model, nullptr);
+    model->reload();
+    const uint32_t current = form->session()->lines().recordNumber();
+    ASSERT_NE(current, 0u);
+    {
+        auto other = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::Shared);
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE((*other)->goTo(current).ok());
+        ASSERT_TRUE((*other)->deleteRecord().ok());
+    }
+    const int before = model->rowCount();
+    const auto told = messages.shown().size();
+    model->reload();
+    QApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), before - 1);
+    EXPECT_EQ(messages.shown().size(), told) << messages.lastText().toStdString();
+}
+
 TEST_F(BillingWindow, DeletingTheEntireBillClosesAndRemovesIt) {
     ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
     messages.answer(MessageAnswer::Yes);
