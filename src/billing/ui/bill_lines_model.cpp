@@ -57,17 +57,21 @@ void BillLinesModel::reload() {
     m_rows.clear();
     m_newRow = false;
     db::Status walked;
+    db::Status back;
     if (m_session->isOpen()) {
         const uint32_t here = c.recordNumber();
         for (walked = c.first(); walked.ok() && !c.eof() && !c.isEmpty(); walked = c.next())
             m_rows.push_back(readRow());
-        // Back on the row just read while the grid is built (no box amid a reload): a
-        // failure leaves the cursor where the walk ended, and its next move reports.
-        if (here != 0) (void)c.goTo(here);
+        // Back on the row the user was on. A row another workstation has deleted meanwhile is
+        // no failure: the grid shows the lines as they are now.
+        if (here != 0) back = c.goTo(here);
+        if (back.kind() == db::ErrorKind::NotFound) back = {};
     }
     endResetModel();
-    // A walk that broke off shows the lines it read, and says so once the grid is built.
-    ReportFailure(walked);
+    // A walk that broke off shows the lines it read, and a line the cursor could not be put
+    // back on leaves none current: either is said once the grid is built (no box amid a
+    // reload).
+    ReportFailure(walked.ok() ? back : walked);
 }
 
 void BillLinesModel::refreshCurrent() {

@@ -238,6 +238,7 @@ void TBillingForm::closeEvent(QCloseEvent* event) {
         m_returnToEstimate = false;
         EstimateMode = true;
         m_session.reset();
+        // Without a session there is no bill to close: the set-up is never refused.
         FormSetup();
         event->ignore();
         return;

@@ -53,7 +53,13 @@ void TBillingForm::WriteBalances() {
 
 void TBillingForm::SetBillingDescriptions() {
     db::Cursor& bill = m_session->bill();
-    if (!bill.goTo(bill.recordNumber()).ok() && bill.isEmpty()) return;
+    // The row read again as the file has it. On no row there is nothing to describe; a read
+    // that failed (which leaves the cursor on none) says why.
+    const db::Status reread = bill.goTo(bill.recordNumber());
+    if (bill.isEmpty()) {
+        if (reread.kind() != db::ErrorKind::NotFound) ReportFailure(reread);
+        return;
+    }
     // Only this bill's choices: none shown when its row cannot be read.
     const bool onBill =
         FoundOrReported(SeekKey(bill, "INVOICE", db::IndexKey::number(m_session->billNumber())));

@@ -137,7 +137,9 @@ bool TBillingForm::gridKey(QKeyEvent* event) {
             if (lines.isEmpty() ? !m_model->newLine() : !m_session->EditLine()) return true;
         }
         auto moved = stepDateText(dateText(lines.asDate("DATE")), step);
-        if (moved.ok()) Messages::statusError(setFieldFromText(lines, lines.fieldIndex("DATE"), *moved));
+        // A step past the dates a line can hold is refused, and said so.
+        Messages::statusError(moved.ok() ? setFieldFromText(lines, lines.fieldIndex("DATE"), *moved)
+                                         : moved.status());
         reloadLines();
         return true;
     }

@@ -223,6 +223,7 @@ void TBillingForm::refreshList() {
 void TBillingForm::billEstimate(double estimate, const QString& patient, const QString& provider) {
     EstimateMode = false;
     m_session.reset();
+    // Without a session there is no bill to close: the set-up is never refused.
     FormSetup();
     m_returnToEstimate = true;
     MaskEditPatient->setText(patient);

@@ -32,10 +32,13 @@ QString completeMarkerOf(const QString& work) {
     return work + kCompleteSuffix;
 }
 
+db::Status removeIfThere(db::FileSystem& fs, const QString& path) {
+    return QFile::exists(path) ? fs.remove(path.toStdString()) : db::Status();
+}
+
 db::Status removeMarkers(db::FileSystem& fs, const QString& work) {
     for (const QString& path : {completeMarkerOf(work), markerOf(work)})
-        if (QFile::exists(path))
-            if (db::Status s = fs.remove(path.toStdString()); !s) return s;
+        if (db::Status s = removeIfThere(fs, path); !s) return s;
     return {};
 }
 
@@ -67,6 +70,8 @@ db::Status writeMarker(db::FileSystem& fs, const QString& work, const Marker& ma
          marker.extensions.join(QLatin1Char(' ')) + QLatin1Char('\n') +
          QString::fromLatin1(marker.keepOld ? kKeepOld : kDeleteOld) + QLatin1Char('\n'))
             .toUtf8();
+    // A leftover of a write cut short; one that will not go makes the creation below fail, and
+    // that answer is returned.
     (void)fs.remove(fresh.toStdString());
     auto file = fs.open(fresh.toStdString(), db::OpenMode::CreateNew);
     if (!file.ok()) return file.status();
@@ -75,6 +80,7 @@ db::Status writeMarker(db::FileSystem& fs, const QString& work, const Marker& ma
     file->reset();
     if (s) s = fs.rename(fresh.toStdString(), path.toStdString());
     if (s) s = fs.syncDirectory(folderOf(path).toStdString());
+    // Clean-up after the failure returned; the next write of the marker removes a leftover.
     if (!s) (void)fs.remove(fresh.toStdString());
     return s;
 }
@@ -214,7 +220,9 @@ db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& 
         if (!settled.ok()) return settled.status();
         if (!settled->isEmpty()) messages << *settled;
     }
-    (void)fs.remove(tornMarkerOf(dir, prefix).toStdString());
+    // A torn marker that stayed would keep every later opening from sharing the practice: it
+    // would find something left to settle each time.
+    if (db::Status s = removeIfThere(fs, tornMarkerOf(dir, prefix)); !s) return s;
     return messages.join(QStringLiteral("\n\n"));
 }
 
@@ -222,7 +230,7 @@ db::Result<QString> SettleWorkSet(const QString& work, db::FileSystem& fs) {
     const QString dir = folderOf(work) + QLatin1Char('/');
     Marker marker;
     if (!readMarker(work, &marker)) {
-        (void)fs.remove((markerOf(work) + QStringLiteral(".new")).toStdString());
+        if (db::Status s = removeIfThere(fs, markerOf(work) + QStringLiteral(".new")); !s) return s;
         return QString();
     }
     const QString tablePath = dir + marker.tableFile;
@@ -299,6 +307,8 @@ db::Status RenameSet(const QString& base, const QString& newBase, db::FileSystem
     }
     for (size_t i = 0; i < moves.size(); ++i) {
         if (db::Status s = fs.rename(moves[i].first, moves[i].second); !s) {
+            // Back as far as it goes: clean-up after the failure that stopped the moves, which is
+            // the answer its caller tells.
             while (i-- > 0) (void)fs.rename(moves[i].second, moves[i].first);
             return s;
         }

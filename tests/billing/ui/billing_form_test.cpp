@@ -32,6 +32,7 @@
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/recorded_help.h"
+#include "core/text/date_helpers.h"
 #include "core/test_app.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/lookup/lookup_form.h"
@@ -291,7 +292,36 @@ TEST_F(BillingWindow, PlusAndMinusStepTheDateOnlyInTheDateColumn) {
     typeInto(BillLinesModel::Date, "++");
     EXPECT_EQ(form->session()->lines().asDate("DATE"), day + 1);
     EXPECT_DOUBLE_EQ(form->session()->lines().asNumber("AMOUNT"), -10.0);
+    // A step past the last date a line can hold is refused, and said so.
+    const auto lastDay = int32_t(QDate(9999, 12, 31).toJulianDay());
+    ASSERT_TRUE(form->session()->lines().setDate("DATE", lastDay).ok());
+    typeInto(BillLinesModel::Date, "+");
+    EXPECT_EQ(form->session()->lines().asDate("DATE"), lastDay);
+    EXPECT_EQ(messages.lastText(), InvalidDateEncodeText);
     form->session()->CancelLine();
+}
+
+// A line another workstation deleted while this one stood on it: the grid shows the lines the
+// file has and says nothing (the row is gone, not unreadable).
+TEST_F(BillingWindow, ALineDeletedElsewhereLeavesTheReloadQuiet) {
+    ASSERT_NO_FATAL_FAILURE(openWithChargeAndPayment());
+    auto* model = qobject_cast<BillLinesModel*>(grid());
+    ASSERT_NE(model, nullptr);
+    model->reload();
+    const uint32_t current = form->session()->lines().recordNumber();
+    ASSERT_NE(current, 0u);
+    {
+        auto other = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::Shared);
+        ASSERT_TRUE(other.ok());
+        ASSERT_TRUE((*other)->goTo(current).ok());
+        ASSERT_TRUE((*other)->deleteRecord().ok());
+    }
+    const int before = model->rowCount();
+    const auto told = messages.shown().size();
+    model->reload();
+    QApplication::processEvents();
+    EXPECT_EQ(model->rowCount(), before - 1);
+    EXPECT_EQ(messages.shown().size(), told) << messages.lastText().toStdString();
 }
 
 TEST_F(BillingWindow, DeletingTheEntireBillClosesAndRemovesIt) {

@@ -203,6 +203,48 @@ TEST(InterruptedRun, APracticeNeverTouchesAnotherPracticesWorkFiles) {
     EXPECT_EQ(setOf(other), otherSet);
 }
 
+// The leftovers of a marker torn as it was written go with the settling, and one that cannot
+// go is the settling's answer: left, every opening would find something to settle.
+TEST(InterruptedRun, ATornMarkerThatCannotGoIsTheAnswer) {
+    struct Case {
+        const char* name;
+        bool runMarker;   // a marker too short to read beside the torn one
+        bool cannotGo;    // the torn one is a folder with a file in it
+    };
+    const Case cases[] = {
+        {"run torn before its marker", false, false},
+        {"run torn before its marker, leftover stuck", false, true},
+        {"unreadable marker", true, false},
+        {"unreadable marker, leftover stuck", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPractice practice;
+        practice.createAll();
+        const QString work =
+            c.runMarker ? WorkFiles::WorkBase(practice.tableFile(TableNo::Recall))
+                        : QDir(practice.dir()).filePath("DATA" + MaintenanceText::kRebuildWorkName);
+        const QString torn = work + ".run.new";
+        if (c.runMarker) {
+            QFile marker(work + ".run");
+            ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+            marker.write("DATA17.dbf\n");
+        }
+        if (c.cannotGo) {
+            ASSERT_TRUE(QDir().mkpath(torn));
+            QFile inside(torn + "/kept");
+            ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+        } else {
+            QFile file(torn);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("DATA17");
+        }
+        auto settled = WorkFiles::SettleInterruptedRun(practice.dir(), "DATA");
+        EXPECT_EQ(settled.ok(), !c.cannotGo) << settled.status().message();
+        EXPECT_EQ(QFileInfo::exists(torn), c.cannotGo);
+    }
+}
+
 // A file-size limit stands in for a disk that fills up while the new table is written: the run
 // stops, says so, and the table is exactly as it was, index and all.
 TEST(InterruptedRun, ADiskThatFillsDuringTheCopyLeavesTheOldTableAndSaysSo) {
