@@ -174,6 +174,11 @@ bool TFileForm::settleInterruptedRuns() {
         return false;
     }
     if (!hold.settles()) return true;
+    const auto tell = [this](const QString& message) {
+        if (message.isEmpty()) return;
+        releaseSplash();
+        Messages::information(message);
+    };
 
     // A maintenance run first: its old set may be all there is of a table.
     auto settled = WorkFiles::SettleInterruptedRun(DataDir(), DataPrefix());
@@ -182,16 +187,9 @@ bool TFileForm::settleInterruptedRuns() {
         showError(settled.status());
         return false;
     }
-    if (!settled->isEmpty()) {
-        releaseSplash();
-        Messages::information(*settled);
-    }
+    tell(*settled);
     // A run over several tables says how far it got, also when it was killed between two.
-    if (const QString part = MaintenanceRunRecord::Settle(*FileSystem, DataDir(), DataPrefix());
-        !part.isEmpty()) {
-        releaseSplash();
-        Messages::information(part);
-    }
+    tell(MaintenanceRunRecord::Settle(*FileSystem, DataDir(), DataPrefix()));
     // Then what a killed pack, rewrite or restore left beside each table; the practice record
     // is held here already.
     for (int n = 1; n <= TableNo::Count; ++n) {
@@ -204,11 +202,11 @@ bool TFileForm::settleInterruptedRuns() {
     }
     // A restore among them says how its files were settled, as an interrupted run does.
     auto restore = RestoreMarks::SettleInterrupted(*FileSystem, DataDir(), DataPrefix());
-    if (!restore.ok() || !restore->isEmpty()) releaseSplash();
-    if (!restore.ok()) {
+    if (restore.ok()) {
+        tell(*restore);
+    } else {
+        releaseSplash();
         showError(restore.status());
-    } else if (!restore->isEmpty()) {
-        Messages::information(*restore);
     }
     return true;
 }
