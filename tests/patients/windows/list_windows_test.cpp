@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
@@ -175,6 +176,49 @@ TEST_F(ListWindows, EnterOnAnEmptyViewOpensNoBlankRecord) {
 
 // The sized columns end at the grid's right edge: the next column starts past it (reached by
 // scrolling), never showing a cut sliver such as "(5" of a phone number.
+// A key of a name reads the rows the grid shows, however many patients share the name, and a
+// key that keeps the rows shown (a comma, the further letters of a first name) resets nothing:
+// the view keeps its rows, chosen row and (with a screen reader on) what it has announced.
+TEST_F(ListWindows, AKeyOfANameReadsOnlyWhatTheGridShows) {
+    for (int i = 0; i < 150; ++i) {
+        const QString code = QStringLiteral("REE%1").arg(i, 3, 10, QChar('0'));
+        add(TableNo::Patient, {{"CODE", code},
+                               {"LASTNAME", "Reed"},
+                               {"FIRSTNAME", i < 50 ? "Adam" : "Chloe"},
+                               {"CLIENTTYPE", "S"},
+                               {"CLIENT", code}});
+    }
+    QString resetBy;  // outlives the list, whose closing resets the model
+    ui::TPatientList list(files, nullptr);
+    list.show();
+    list.sortBox()->setCurrentIndex(int(PatientListSort::Name));
+    QApplication::processEvents();
+    QTableView* grid = list.grid();
+    ui::ListGridModel* model = list.model();
+    const int shown = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+    // A page and two rows after the row found, at least half a batch; never a batch each way.
+    const int window = qMax(shown + 2, ui::CursorTableModel::kFetchBatch / 2);
+    ASSERT_GT(shown, 5);
+    ASSERT_LT(window, ui::CursorTableModel::kFetchBatch);
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { resetBy += QChar('*'); });
+    list.findEdit()->setFocus();
+    for (QChar key : QStringLiteral("Reed, Chloe")) {
+        const qint64 read = model->rowsRead();
+        resetBy += key;
+        QTest::keyClick(list.findEdit(), key.toLatin1());
+        QApplication::processEvents();
+        EXPECT_LE(model->rowsRead() - read, window) << "key " << key.toLatin1();
+        EXPECT_EQ(grid->currentIndex().row(), model->currentRow()) << "key " << key.toLatin1();
+    }
+    // The rows change at "R" (from every patient to the Reeds) and "C" (Adam to Chloe) only.
+    EXPECT_EQ(resetBy, "R*eed, C*hloe");
+    EXPECT_EQ(list.cursor()->asString("CODE"), "REE050");
+    EXPECT_EQ(model->currentRow(), 0);
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(0));
+    EXPECT_EQ(cell(list, 0, 1), "Reed, Chloe ");
+    EXPECT_EQ(cell(list, shown, 1), "Reed, Chloe ");
+}
+
 TEST_F(ListWindows, TheSizedColumnsEndAtTheGridsEdge) {
     ui::WindowFactory factory(nullptr);
     ui::TPatientList patients(files, nullptr);

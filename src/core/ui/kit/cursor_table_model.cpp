@@ -139,22 +139,39 @@ int CursorTableModel::fetchBefore() {
     return count;
 }
 
-void CursorTableModel::fillAround(uint32_t recno) {
-    if (!browseCursor()) return;
+void CursorTableModel::setShownRows(int rows) {
+    // Two pages before the row keep the view from fetching before at once (it does within a
+    // page of the window's top); a page and two rows after fill it when the row shows first
+    // without its last row showing, which would fetch more. A short grid still gets half a
+    // batch, so a small table's rows are all there at once.
+    m_rowsBefore = qMax(2 * rows, kFetchBatch / 2);
+    m_rowsAfter = qMax(rows + 2, kFetchBatch / 2);
+}
+
+CursorTableModel::Window CursorTableModel::windowAround(uint32_t recno) {
+    Window out;
+    if (!browseCursor()) return out;
     Walk after;
-    if (recno != 0) after = walk(recno, true, true, kFetchBatch + 1);
+    if (recno != 0) after = walk(recno, true, true, m_rowsAfter);
     if (recno == 0 || after.lost) {
-        after = walk(0, true, true, kFetchBatch);
-        m_atStart = true;
+        after = walk(0, true, true, m_rowsAfter);
+        out.atStart = true;
     } else {
-        Walk before = walk(recno, false, false, kFetchBatch);
-        m_atStart = before.ended || before.lost;
-        m_rows.assign(std::make_move_iterator(before.rows.rbegin()),
-                      std::make_move_iterator(before.rows.rend()));
+        Walk before = walk(recno, false, false, m_rowsBefore);
+        out.atStart = before.ended || before.lost;
+        out.rows.assign(std::make_move_iterator(before.rows.rbegin()),
+                        std::make_move_iterator(before.rows.rend()));
     }
-    m_atEnd = after.ended || after.lost;
-    for (Row& row : after.rows) m_rows.push_back(std::move(row));
-    reindex();
+    out.atEnd = after.ended || after.lost;
+    for (Row& row : after.rows) out.rows.push_back(std::move(row));
+    return out;
+}
+
+bool CursorTableModel::sameRows(const std::vector<Row>& rows) const {
+    if (rows.size() != m_rows.size()) return false;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].recno != m_rows[i].recno) return false;
+    return true;
 }
 
 bool CursorTableModel::nextTo(uint32_t recno, bool forward, uint32_t neighbour) {
@@ -164,17 +181,38 @@ bool CursorTableModel::nextTo(uint32_t recno, bool forward, uint32_t neighbour) 
 
 void CursorTableModel::refresh() {
     const ChangingRows changing(this);
-    beginResetModel();
-    m_rows.clear();
-    m_rowOf.clear();
-    m_fields.clear();
+    QList<int> fields;
     for (const GridColumn& column : m_columns)
-        m_fields.append(m_source ? m_source->fieldIndex(column.field) : -1);
-    m_atStart = m_atEnd = false;
+        fields.append(m_source ? m_source->fieldIndex(column.field) : -1);
+    const bool newRow = m_source && m_source->state() == DataSetState::Insert &&
+                        m_source->isActive();
+    const bool sameColumns = fields == m_fields && newRow == m_newRow;
+    m_fields = fields;  // the walks read these (no view asks for data until the change is told)
+    Window fresh;
+    if (db::Cursor* cursor = browseCursor()) fresh = windowAround(cursor->recordNumber());
+    if (sameColumns && sameRows(fresh.rows)) {
+        // The same rows (a find that stays on them, as most keys of a name do): only what
+        // changed in them is told, so the view neither lays out nor repaints the grid and
+        // the accessibility bridge keeps its cells.
+        m_atStart = fresh.atStart;
+        m_atEnd = fresh.atEnd;
+        for (size_t i = 0; i < fresh.rows.size(); ++i) {
+            if (fresh.rows[i].values == m_rows[i].values) continue;
+            m_rows[i].values = std::move(fresh.rows[i].values);
+            emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
+        }
+    } else {
+        beginResetModel();
+        m_rows = std::move(fresh.rows);
+        m_atStart = fresh.atStart;
+        m_atEnd = fresh.atEnd;
+        m_newRow = newRow;
+        m_current = -1;
+        reindex();
+        endResetModel();
+    }
+    // Told again even when it stays: whoever shows the row (the grid's selection) follows.
     m_current = -1;
-    m_newRow = m_source && m_source->state() == DataSetState::Insert && m_source->isActive();
-    if (db::Cursor* cursor = browseCursor()) fillAround(cursor->recordNumber());
-    endResetModel();
     m_refreshing = true;
     locateCurrent();
     m_refreshing = false;
@@ -231,7 +269,9 @@ void CursorTableModel::onRecordChanged(int) {
         if (m_newRow) row = newRowIndex();
     } else if (auto it = m_rowOf.constFind(cursor->recordNumber()); it != m_rowOf.constEnd()) {
         row = *it;
-        m_rows[size_t(row)].values = readValues(*cursor);
+        QStringList values = readValues(*cursor);
+        if (values == m_rows[size_t(row)].values) return;  // nothing to draw again
+        m_rows[size_t(row)].values = std::move(values);
     }
     if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }

@@ -29,7 +29,9 @@ struct GridColumn {
 // cursor. A move of the cursor next to the window grows it by a batch; a move further away
 // (a find, the last row) builds a new window around the cursor's row. A new row being
 // inserted shows as an extra last row. Refresh (or any change of the source's rows) builds
-// the window again around the cursor's row; a cursor that keeps a failed move shows no rows
+// the window again around the cursor's row, sized to what the view shows, and resets the model
+// only when the rows differ, so a find that keeps the rows shown costs the view nothing (with a
+// screen reader on, nothing announced either); a cursor that keeps a failed move shows no rows
 // until it is placed again. A fetch whose read fails (a damaged index page) is told to the user
 // once the event that fetched is over, and the window does not end there: the grid does not
 // show itself complete, and the next fetch at that edge reads (and tells) again.
@@ -68,8 +70,12 @@ public:
     db::Status moveToRow(int row);
     // Physical record number of a row, 0 for the new row (or no such row).
     uint32_t recordNumberAt(int row) const;
-    // Builds the window again around the cursor's row.
+    // Builds the window again around the cursor's row; when it holds the same rows as before,
+    // only the values that changed are told (no reset).
     void refresh();
+    // Rows the view shows at once: a window built anew holds about three pages of them
+    // (kFetchBatch before the row and after it until told).
+    void setShownRows(int rows);
     // Rows read from the table so far (every fetched row counts once per fetch).
     qint64 rowsRead() const { return m_rowsRead; }
     // Rows are being added or removed: a view moving its current row now is not the user.
@@ -109,9 +115,15 @@ private:
     // Reports a failed walk once the event now handled is over (ReportFailure), once an event.
     void tellFailure(const db::Status& failure);
     void fetch(int count);
-    // Fills the empty window with the rows around `recno` (the first rows when 0); called
-    // inside a model reset.
-    void fillAround(uint32_t recno);
+    // The rows of a window around `recno` (the first rows when 0), with where it stands.
+    struct Window {
+        std::vector<Row> rows;
+        bool atStart = false;
+        bool atEnd = false;
+    };
+    Window windowAround(uint32_t recno);
+    // Whether `rows` are the window's rows, in its order.
+    bool sameRows(const std::vector<Row>& rows) const;
     // Whether the row one step from `recno` (forwards or backwards) is `neighbour`.
     bool nextTo(uint32_t recno, bool forward, uint32_t neighbour);
     void locateCurrent();
@@ -134,6 +146,8 @@ private:
     bool m_refreshing = false;
     int m_changingRows = 0;
     int m_current = -1;
+    int m_rowsBefore = kFetchBatch;
+    int m_rowsAfter = kFetchBatch + 1;
     qint64 m_rowsRead = 0;
     db::Status m_untold;  // a failed walk whose report is on its way
 };

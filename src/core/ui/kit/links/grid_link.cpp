@@ -38,10 +38,17 @@ GridLink::GridLink(QTableView* view, CursorTableModel* model)
         QMetaObject::invokeMethod(this, &GridLink::fetchBeforeIfNear, Qt::QueuedConnection);
     });
     m_view->installEventFilter(this);
+    // A window built anew reads what the view shows once it shows (a hidden view's size says
+    // nothing of what it will show), not batches.
+    m_view->viewport()->installEventFilter(this);
+    if (m_view->viewport()->isVisible()) m_model->setShownRows(pageRows());
     showCursorRow(m_model->currentRow());
 }
 
 bool GridLink::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_model &&
+        m_view->viewport()->isVisible())
+        m_model->setShownRows(pageRows());
     if (watched == m_view && event->type() == QEvent::KeyPress && m_model) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Moving up within a page of the window's top: the rows before it come first.
