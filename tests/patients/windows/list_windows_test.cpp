@@ -1,6 +1,8 @@
 // The four pick lists over a practice: finds by each sort, the remembered sort, caller modes.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -217,6 +219,72 @@ TEST_F(ListWindows, AKeyOfANameReadsOnlyWhatTheGridShows) {
     EXPECT_TRUE(grid->selectionModel()->isRowSelected(0));
     EXPECT_EQ(cell(list, 0, 1), "Reed, Chloe ");
     EXPECT_EQ(cell(list, shown, 1), "Reed, Chloe ");
+}
+
+// The accessibility events that say a cell of `grid` took the focus.
+QObject* g_grid = nullptr;
+int g_gridFocusEvents = 0;
+void countGridFocus(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Focus && event->object() == g_grid) ++g_gridFocusEvents;
+}
+
+// Switches the platform's accessibility on (or off) as the bridge does when a screen reader
+// registers: the offscreen platform has no bridge, and Qt no public call for it, so its own
+// switch is called through the library's exported symbols. False when they are not there.
+bool SetAccessibilityActive(bool active) {
+    void* gui = dlopen("libQt6Gui.so.6", RTLD_NOLOAD | RTLD_LAZY);
+    auto** integration = static_cast<void**>(
+        gui ? dlsym(gui, "_ZN22QGuiApplicationPrivate20platform_integrationE") : nullptr);
+    auto* platformOf = reinterpret_cast<void* (*)(const void*)>(
+        gui ? dlsym(gui, "_ZNK20QPlatformIntegration13accessibilityEv") : nullptr);
+    auto* setActive = reinterpret_cast<void (*)(void*, bool)>(
+        gui ? dlsym(gui, "_ZN22QPlatformAccessibility9setActiveEb") : nullptr);
+    void* platform = integration && *integration && platformOf ? platformOf(*integration) : nullptr;
+    if (!platform || !setActive) return false;
+    setActive(platform, active);
+    return QAccessible::isActive() == active;
+}
+
+// Counts the focus events of a grid with accessibility on for its lifetime.
+struct GridFocusEvents {
+    explicit GridFocusEvents(QObject* grid) {
+        g_grid = grid;
+        g_gridFocusEvents = 0;
+        QAccessible::installUpdateHandler(countGridFocus);
+        on = SetAccessibilityActive(true);
+    }
+    ~GridFocusEvents() {
+        SetAccessibilityActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        g_grid = nullptr;
+    }
+    int count() const { return g_gridFocusEvents; }
+    bool on = false;
+};
+
+// Typing in the find box moves the grid's row but not the focus: a screen reader is told of no
+// move into the grid (it would read the row out at every key), and is once the grid has focus.
+TEST_F(ListWindows, TypingInTheFindBoxTellsAScreenReaderOfNoMoveIntoTheGrid) {
+    ui::TPatientList list(files, nullptr);
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.sortBox()->setCurrentIndex(int(PatientListSort::Name));
+    const GridFocusEvents focusEvents(list.grid());
+    ASSERT_TRUE(focusEvents.on);
+    type(list, "baker b");
+    EXPECT_TRUE(list.findEdit()->hasFocus());
+    EXPECT_EQ(list.cursor()->asString("CODE"), "BAK02");
+    EXPECT_EQ(list.grid()->currentIndex().row(), 0);
+    EXPECT_EQ(focusEvents.count(), 0);
+
+    type(list, "b");
+    list.grid()->setFocus();
+    ASSERT_TRUE(list.grid()->hasFocus());
+    const int focused = focusEvents.count();  // the grid's own
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    EXPECT_EQ(list.cursor()->asString("CODE"), "BAK02");
+    EXPECT_EQ(focusEvents.count(), focused + 1);  // its new current cell
 }
 
 TEST_F(ListWindows, TheSizedColumnsEndAtTheGridsEdge) {

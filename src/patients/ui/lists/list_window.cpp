@@ -18,6 +18,7 @@
 #include "core/text/edit_masks.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/find_sort_boxes.h"
+#include "core/ui/kit/grid_view.h"
 #include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/row_button.h"
@@ -52,7 +53,7 @@ TListWindow::TListWindow(TFileForm& files, WindowFactory* factory, const QString
     m_findEdit = boxes.find;
     setTabOrder(m_sortBox, m_findEdit);  // the sort choice comes first, as it stands above
 
-    m_grid = new QTableView(this);
+    m_grid = new GridView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(caption);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTableView>
+
+namespace tolvenix::ui {
+
+// A table view that tells assistive technology its current cell has the focus only while the
+// view has it. A plain table view tells it at every move of its current cell, so while a find
+// box moves the grid's row as the user types, a screen reader would take each key for a move
+// into the grid and read the row out over the typing.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+};
+
+}  // namespace tolvenix::ui
