@@ -10,13 +10,16 @@ build/tolvenix on it under a private Xvfb with openbox, a session bus and the ac
 (AT-SPI) bus, signs on, registers for the events a screen reader listens to, opens Lists >
 Patients, chooses the sort "Name" and types into the find box, one X key event (XTest) at a
 time, the most common last name of the largest practice asked for and the commonest first name
-among its patients (the same text at every size). Each key
-is measured from the moment the key is sent until the program's CPU has stayed still for
-80 ms: the program's CPU time over that span (every thread, from /proc/PID/task/*/schedstat,
-nanoseconds; /proc/PID/stat counts only in 10 ms ticks), the wall time to its last busy moment,
-and the accessibility events the program sent. After the last key the grid's chosen row is read
-back through AT-SPI and must be a patient of the name typed. The load average is printed with
-each typing, since the machine may be shared.
+among its patients (the same text at every size). Each key is measured from the moment it is
+sent until the program's CPU has stayed still for 80 ms: the program's CPU time over that span
+(every thread, from /proc/PID/task/*/schedstat in nanoseconds; /proc/PID/stat counts 10 ms
+ticks), the wall time to the end of its work (the first run of activity without a 30 ms gap:
+the text cursor's blink comes later) and the accessibility events the program sent. On each
+focus event it reads what a screen reader speaks (role, name, states; for a grid's cell the
+whole row and its column titles), and that reading counts in the key's cost. After the
+last key the grid's chosen row is read back through AT-SPI: a patient of the name typed, or
+none in a practice without one. The load average is printed with each typing, since the
+machine may be shared.
 
 --perf FILE records `perf record` (with call graphs) of the program while the keys are typed,
 into FILE.N for N patients.
@@ -38,6 +41,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 QUIET_S = 0.08
+GAP_S = 0.03
 KEY_TIMEOUT_S = 10.0
 
 
@@ -163,6 +167,8 @@ class Typist:
         self.keys = XKeys()
         self.events = 0
         self.kinds = collections.Counter()
+        self.announced = 0
+        self.announced_at = 0.0
         Atspi, GLib = tv._Atspi, tv._GLib
         self.ctx = GLib.MainContext.default()
         self.listener = Atspi.EventListener.new(self._on_event)
@@ -180,26 +186,56 @@ class Typist:
             if event.source and event.source.get_process_id() == self.pid:
                 self.events += 1
                 self.kinds[event.type] += 1
+                if event.type == "focus:":
+                    self.announce(event.source)
         except Exception:  # a source gone already still counts as sent
             self.events += 1
+
+    def announce(self, node):
+        """Reads what a screen reader speaks for a newly focused object: its role, name and
+        states, and for a grid's cell the whole row (with the column titles)."""
+        Atspi = self.tv._Atspi
+        node.get_role_name()
+        node.get_name()
+        node.get_state_set()
+        if node.get_role() != Atspi.Role.TABLE_CELL:
+            return
+        table = node.get_parent()
+        row = Atspi.TableCell.get_position(node)[1]
+        for column in range(Atspi.Table.get_n_columns(table)):
+            cell = Atspi.Table.get_accessible_at(table, row, column)
+            header = Atspi.Table.get_column_header(table, column)
+            if cell:
+                cell.get_name()
+            if header:
+                header.get_name()
+        self.announced += 1
+        self.announced_at = time.monotonic()
 
     def pump(self):
         while self.ctx.pending():
             self.ctx.iteration(False)
 
     def settle(self):
-        """Waits until the program's CPU has not moved for QUIET_S; the moment it last moved."""
+        """Waits until the program's CPU has not moved for QUIET_S. Gives the end of the first
+        run of activity (no gap of GAP_S in it): later bursts are timers (the text cursor's
+        blink), whose CPU counts but whose moment is not the key's."""
         last, last_at = cpu_ns(self.pid), time.monotonic()
+        chain_end = None
         deadline = last_at + KEY_TIMEOUT_S
         while time.monotonic() < deadline:
             self.pump()
             time.sleep(0.002)
             now = cpu_ns(self.pid)
+            at = time.monotonic()
             if now != last:
-                last, last_at = now, time.monotonic()
-            elif time.monotonic() - last_at >= QUIET_S:
-                return last_at
-        return last_at
+                # A screen reader's reading (done inside pump) belongs to the key's work.
+                if chain_end is None or at - last_at < GAP_S or self.announced_at > last_at:
+                    chain_end = at
+                last, last_at = now, at
+            elif at - last_at >= QUIET_S:
+                break
+        return chain_end if chain_end is not None else last_at
 
     def key(self, char):
         self.settle()
@@ -293,8 +329,8 @@ def run_size(a, tv, tvsession, patients, practice, logs):
                   for r in dbf_rows(patient_table(practice), ["LASTNAME", "FIRSTNAME"]))
     ok = typed.upper() == text.upper() and \
         (chosen.upper().find("%s, %s" % (last, first)) >= 0 if on_file else not chosen)
-    print("  accessibility events by kind: %s" % ", ".join(
-        "%s %d" % kv for kv in sorted(typist.kinds.items())))
+    print("  accessibility events by kind: %s; grid rows announced: %d" % (", ".join(
+        "%s %d" % kv for kv in sorted(typist.kinds.items())), typist.announced))
     print("  find box %r, chosen row: %s -> %s" % (typed, chosen or "(none)",
                                                   "ok" if ok else "WRONG"))
     return ok
@@ -319,6 +355,7 @@ def main():
     ap.add_argument("--perf", help="perf record of the program while typing, into PERF.N")
     ap.add_argument("--driver", help="the gui-driver folder")
     a = ap.parse_args()
+    a.build = os.path.abspath(a.build)  # the program starts in the practice's folder
     sys.path.insert(0, find_driver(a.driver))
     import tvsession  # noqa: E402
     tvsession.ensure_system_python()
