@@ -201,18 +201,19 @@ void CursorTableModel::refresh() {
             m_rows[i].values = std::move(fresh.rows[i].values);
             emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
         }
+        // Told again even when it stays: the grid's selection, cleared by a find that chose
+        // no row, comes back with it.
+        m_current = -1;
     } else {
         beginResetModel();
         m_rows = std::move(fresh.rows);
         m_atStart = fresh.atStart;
         m_atEnd = fresh.atEnd;
         m_newRow = newRow;
-        m_current = -1;
+        m_current = -1;  // no row of the old window while the view takes the new one
         reindex();
         endResetModel();
     }
-    // Told again even when it stays: whoever shows the row (the grid's selection) follows.
-    m_current = -1;
     m_refreshing = true;
     locateCurrent();
     m_refreshing = false;

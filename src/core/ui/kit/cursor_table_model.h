@@ -73,8 +73,8 @@ public:
     // Builds the window again around the cursor's row; when it holds the same rows as before,
     // only the values that changed are told (no reset).
     void refresh();
-    // Rows the view shows at once: a window built anew holds about three pages of them
-    // (kFetchBatch before the row and after it until told).
+    // Rows the view shows at once: a window built anew holds two pages before the row and a
+    // page after it, half a batch each way at least (a batch each way until told).
     void setShownRows(int rows);
     // Rows read from the table so far (every fetched row counts once per fetch).
     qint64 rowsRead() const { return m_rowsRead; }
