@@ -37,7 +37,7 @@ Status Cursor::syncIndex() {
     if (!index || !index->find(name)) return {};
     auto order = IndexOrder::open(*m_table, index, name);
     if (!order) return order.status();
-    // The same tag has the same key length: the part still fits.
+    // A tag rebuilt with a shorter key may no longer hold the part: told, not dropped.
     if (Status s = (*order)->setRange(std::move(low), std::move(high), partAt, std::move(part));
         !s)
         return s;

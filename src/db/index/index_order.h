@@ -46,8 +46,8 @@ public:
     const std::string& high() const { return m_high; }
     size_t partAt() const { return m_partAt; }
     const std::string& part() const { return m_part; }
-    // The record of the first entry, in the order, that does not come before `key` and lies in
-    // the range; 0 when none.
+    // The record of the first entry, in the order, that does not come before `key`, lies in the
+    // range and holds the part; 0 when none.
     Result<uint32_t> seek(std::string_view key);
     // The key of the entry the order last gave.
     std::string_view currentKey() const { return m_it.key(); }
