@@ -171,39 +171,37 @@ Status IndexOrder::noteForeignChanges() {
 
 Result<uint32_t> IndexOrder::current(const Status& moved, bool forward) {
     if (!moved) return moved;
-    bool on = true;
-    if (!m_part.empty()) [[unlikely]] {
-        auto skipped = skipToPart(forward);
-        if (!skipped) return skipped.status();
-        on = *skipped;
-    }
+    if (!m_part.empty()) [[unlikely]]
+        if (Status s = skipToPart(forward); !s) return s;
     if (Status s = noteForeignChanges(); !s) return s;
-    if (!on || !m_it.onEntry() || !afterStart(m_it.key()) || !beforeEnd(m_it.key()))
-        return uint32_t(0);
+    if (!m_it.onEntry() || !afterStart(m_it.key()) || !beforeEnd(m_it.key())) return uint32_t(0);
     return m_it.recno();
 }
 
 // The keys with the part lie in runs, one for each head (the key's bytes before the part). A key
 // before its head's run leads to the run's start; a key past it (or the run's end) leads to the
 // next head. So a walk costs a seek or two each head, however many keys each holds.
-Result<bool> IndexOrder::skipToPart(bool forward) {
+Status IndexOrder::skipToPart(bool forward) {
     using Bound = cdx::CdxTagIterator::Bound;
     const bool up = forward != m_tag->descending;
     std::string target;
     while (m_it.onEntry() && afterStart(m_it.key()) && beforeEnd(m_it.key())) {
         const std::string_view key = m_it.key();
         const int c = comparePrefix(key.substr(m_partAt), m_part);
-        if (c == 0) return true;
+        if (c == 0) return {};
         target.assign(key.substr(0, m_partAt));
-        if ((c < 0) == up)
+        if ((c < 0) == up) {
             target += m_part;
-        else if (!stepHead(target, up))
-            return false;
+        } else if (!stepHead(target, up)) {
+            // No head beyond this one: off the entries at the end the move goes to.
+            if (Status s = forward ? m_it.last() : m_it.first(); !s) return s;
+            if (Status s = forward ? m_it.next() : m_it.prior(); !s) return s;
+            continue;
+        }
         if (Status s = m_it.seekBound(target, up ? Bound::AtOrAbove : Bound::AtOrBelow); !s)
             return s;
     }
-    // Off the entries or outside the range: current() tells.
-    return true;
+    return {};
 }
 
 Result<uint32_t> IndexOrder::first() {

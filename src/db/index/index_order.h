@@ -61,8 +61,8 @@ private:
     // on that holds the part.
     Result<uint32_t> current(const Status& moved, bool forward);
     // From a key inside the range without the part on to the next one, in the direction of the
-    // move, that has it; whether it stands on one.
-    Result<bool> skipToPart(bool forward);
+    // move, that has it (or past the range, or off the entries).
+    Status skipToPart(bool forward);
     // Whether the iterator stands on (the record's key, recno); moves it to that place if not.
     // *exact tells whether the entry itself was found there.
     Status placeOn(uint32_t recno, const uint8_t* record, bool* exact);
