@@ -193,6 +193,26 @@ void run(int size, const bench::PracticeArgs& given) {
         typeInto(list, size, what, typed.person.last + ", " + typed.person.first, typed.matches);
         checkAnswer(list, typed);
     }
+    {
+        // The common surname's first three letters, then the first name: the patients of that
+        // first name among every last name the letters begin. Counted before the clock.
+        TypedName begun{{common.person.code, common.person.last.left(3), common.person.first}, 0};
+        const QString first = SplitFindName(", " + begun.person.first).first;
+        auto opened = OpenPatientListCursor(files);
+        if (!opened) bench::die(QString::fromStdString(opened.status().message()));
+        db::Cursor& c = **opened;
+        bench::check(c.setIndex("NAME"));
+        const db::IndexKey prefix = db::IndexKey::text(begun.person.last.toStdString());
+        bench::check(c.setRange(prefix, prefix));
+        for (db::Status s = c.first(); !c.eof(); s = c.next()) {
+            bench::check(s);
+            begun.matches +=
+                QString::fromStdString(c.asString("FIRSTNAME")).trimmed().toUpper().startsWith(first);
+        }
+        typeInto(list, size, "common begun", begun.person.last + ", " + begun.person.first,
+                 begun.matches);
+        checkAnswer(list, begun);
+    }
     const Timing back = timedStep([&] { list.findEdit()->clear(); });
     const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);

@@ -167,6 +167,20 @@ TEST(CursorDamage, AFailedMoveLeavesNoRowAndKeepsTheFailureUntilPlacedAgain) {
              SETUP(c.last());
              return walkBackward(c);
          }},
+        // Keys ending in 1: the walk seeks from key to key, one of them on the damaged leaf.
+        {"next under a key part", 301,
+         [](Cursor& c) {
+             SETUP(c.setIndex("NAME"));
+             SETUP(c.setRange(IndexKey::text(""), IndexKey::text(""), 6, IndexKey::text("1")));
+             return walkForward(c);
+         }},
+        {"prior under a key part", 301,
+         [](Cursor& c) {
+             SETUP(c.setIndex("NAME"));
+             SETUP(c.setRange(IndexKey::text(""), IndexKey::text(""), 6, IndexKey::text("1")));
+             SETUP(c.last());
+             return walkBackward(c);
+         }},
         {"clear range", 300,
          [&](Cursor& c) {
              SETUP(c.setFilter(hideBefore300, "from ROW0300"));

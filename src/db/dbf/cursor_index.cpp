@@ -29,13 +29,18 @@ Status Cursor::syncIndex() {
     std::string name = m_index->tag().name;
     std::string low = m_index->low();
     std::string high = m_index->high();
+    const size_t partAt = m_index->partAt();
+    std::string part = m_index->part();
     m_order.reset();
     m_index = nullptr;
     const auto& index = m_table->structuralIndex();
     if (!index || !index->find(name)) return {};
     auto order = IndexOrder::open(*m_table, index, name);
     if (!order) return order.status();
-    (*order)->setRange(std::move(low), std::move(high));
+    // A tag rebuilt with a shorter key may no longer hold the part: told, not dropped.
+    if (Status s = (*order)->setRange(std::move(low), std::move(high), partAt, std::move(part));
+        !s)
+        return s;
     m_index = order->get();
     m_order = std::move(*order);
     return {};
@@ -112,6 +117,16 @@ Result<bool> Cursor::seek(const IndexKey& key, SeekMode mode) {
 }
 
 Status Cursor::setRange(const IndexKey& low, const IndexKey& high) {
+    return placeRange(low, high, 0, nullptr);
+}
+
+Status Cursor::setRange(const IndexKey& low, const IndexKey& high, size_t partAt,
+                        const IndexKey& part) {
+    return placeRange(low, high, partAt, &part);
+}
+
+Status Cursor::placeRange(const IndexKey& low, const IndexKey& high, size_t partAt,
+                          const IndexKey* part) {
     if (Status s = checkBrowseMode(); !s) return s;
     if (Status s = syncIndex(); !s) return fail(s);
     if (!m_index) return {ErrorKind::Invalid, "No index order is active"};
@@ -119,7 +134,14 @@ Status Cursor::setRange(const IndexKey& low, const IndexKey& high) {
     if (!lo) return lo.status();
     auto hi = m_index->encode(high, false);
     if (!hi) return hi.status();
-    m_index->setRange(std::move(*lo), std::move(*hi));
+    std::string bytes;
+    if (part) {
+        auto encoded = m_index->encode(*part, false);
+        if (!encoded) return encoded.status();
+        bytes = std::move(*encoded);
+    }
+    if (Status s = m_index->setRange(std::move(*lo), std::move(*hi), partAt, std::move(bytes)); !s)
+        return s;
     return moveFirst();
 }
 

@@ -15,6 +15,21 @@ int comparePrefix(std::string_view key, std::string_view bound) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// The key head (bytes of a fixed width) just above `head` (up) or just below it; false when
+// there is none.
+bool stepHead(std::string& head, bool up) {
+    const unsigned char edge = up ? 0xFF : 0x00;
+    for (size_t i = head.size(); i-- > 0;) {
+        auto& byte = reinterpret_cast<unsigned char&>(head[i]);
+        if (byte != edge) {
+            byte = up ? byte + 1 : byte - 1;
+            return true;
+        }
+        byte = up ? 0x00 : 0xFF;
+    }
+    return false;
+}
+
 }  // namespace
 
 IndexKey IndexKey::text(std::string_view utf8) {
@@ -116,14 +131,21 @@ Result<std::string> IndexOrder::encode(const IndexKey& key, bool pad) const {
     return mismatch();
 }
 
-void IndexOrder::setRange(std::string low, std::string high) {
+Status IndexOrder::setRange(std::string low, std::string high, size_t partAt, std::string part) {
+    if (!part.empty() && partAt + part.size() > m_tag->keyLength)
+        return {ErrorKind::Invalid, "The key part reaches past the key of tag " + m_tag->name};
     m_low = std::move(low);
     m_high = std::move(high);
+    m_partAt = part.empty() ? 0 : partAt;
+    m_part = std::move(part);
+    return {};
 }
 
 void IndexOrder::clearRange() {
     m_low.clear();
     m_high.clear();
+    m_partAt = 0;
+    m_part.clear();
 }
 
 // In the order's direction: the start is the low bound ascending, the high bound descending.
@@ -147,27 +169,57 @@ Status IndexOrder::noteForeignChanges() {
     return {};
 }
 
-Result<uint32_t> IndexOrder::current(const Status& moved) {
+Result<uint32_t> IndexOrder::current(const Status& moved, bool forward) {
     if (!moved) return moved;
+    if (!m_part.empty()) [[unlikely]]
+        if (Status s = skipToPart(forward); !s) return s;
     if (Status s = noteForeignChanges(); !s) return s;
     if (!m_it.onEntry() || !afterStart(m_it.key()) || !beforeEnd(m_it.key())) return uint32_t(0);
     return m_it.recno();
+}
+
+// The keys with the part lie in runs, one for each head (the key's bytes before the part). A key
+// before its head's run leads to the run's start; a key past it (or the run's end) leads to the
+// next head. So a walk costs a seek or two each head, however many keys each holds.
+Status IndexOrder::skipToPart(bool forward) {
+    using Bound = cdx::CdxTagIterator::Bound;
+    const bool up = forward != m_tag->descending;
+    std::string target;
+    while (m_it.onEntry() && afterStart(m_it.key()) && beforeEnd(m_it.key())) {
+        const std::string_view key = m_it.key();
+        const int c = comparePrefix(key.substr(m_partAt), m_part);
+        if (c == 0) return {};
+        target.assign(key.substr(0, m_partAt));
+        if ((c < 0) == up) {
+            target += m_part;
+        } else if (!stepHead(target, up)) {
+            // No head beyond this one: off the entries at the end the move goes to.
+            if (Status s = forward ? m_it.last() : m_it.first(); !s) return s;
+            if (Status s = forward ? m_it.next() : m_it.prior(); !s) return s;
+            continue;
+        }
+        if (Status s = m_it.seekBound(target, up ? Bound::AtOrAbove : Bound::AtOrBelow); !s)
+            return s;
+    }
+    return {};
 }
 
 Result<uint32_t> IndexOrder::first() {
     if (Status s = m_table.flushBulk(); !s) return s;
     using Bound = cdx::CdxTagIterator::Bound;
     const std::string& start = m_tag->descending ? m_high : m_low;
-    if (start.empty()) return current(m_it.first());
-    return current(m_it.seekBound(start, m_tag->descending ? Bound::AtOrBelow : Bound::AtOrAbove));
+    if (start.empty()) return current(m_it.first(), true);
+    return current(m_it.seekBound(start, m_tag->descending ? Bound::AtOrBelow : Bound::AtOrAbove),
+                   true);
 }
 
 Result<uint32_t> IndexOrder::last() {
     if (Status s = m_table.flushBulk(); !s) return s;
     using Bound = cdx::CdxTagIterator::Bound;
     const std::string& end = m_tag->descending ? m_low : m_high;
-    if (end.empty()) return current(m_it.last());
-    return current(m_it.seekBound(end, m_tag->descending ? Bound::AtOrAbove : Bound::AtOrBelow));
+    if (end.empty()) return current(m_it.last(), false);
+    return current(m_it.seekBound(end, m_tag->descending ? Bound::AtOrAbove : Bound::AtOrBelow),
+                   false);
 }
 
 Status IndexOrder::placeOn(uint32_t recno, const uint8_t* record, bool* exact) {
@@ -193,32 +245,30 @@ Result<uint32_t> IndexOrder::next(uint32_t recno, const uint8_t* record) {
     bool exact = false;
     if (Status s = placeOn(recno, record, &exact); !s) return s;
     // Not there any more: the entry the seek found is the one after its place.
-    if (!exact) return current({});
-    return current(m_it.next());
+    if (!exact) return current({}, true);
+    return current(m_it.next(), true);
 }
 
 Result<uint32_t> IndexOrder::prior(uint32_t recno, const uint8_t* record) {
     bool exact = false;
     if (Status s = placeOn(recno, record, &exact); !s) return s;
-    return current(m_it.prior());
+    return current(m_it.prior(), false);
 }
 
 bool IndexOrder::contains(uint32_t /*recno*/, const uint8_t* record) {
     if (!m_tag->holds(record)) return false;
     m_tag->keyOf(record, m_key.data());
     std::string_view key(reinterpret_cast<const char*>(m_key.data()), m_key.size());
-    return afterStart(key) && beforeEnd(key);
+    return afterStart(key) && beforeEnd(key) &&
+           (m_part.empty() || comparePrefix(key.substr(m_partAt), m_part) == 0);
 }
 
 Result<uint32_t> IndexOrder::seek(std::string_view key) {
     if (Status s = m_table.flushBulk(); !s) return s;
     auto found = m_it.seek(key);
     if (!found) return found.status();
-    if (Status s = noteForeignChanges(); !s) return s;
-    if (!m_it.onEntry()) return uint32_t(0);
-    if (!afterStart(m_it.key())) return first();
-    if (!beforeEnd(m_it.key())) return uint32_t(0);
-    return m_it.recno();
+    if (m_it.onEntry() && !afterStart(m_it.key())) return first();
+    return current({}, true);
 }
 
 }  // namespace tolvenix::db

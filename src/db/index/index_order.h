@@ -14,8 +14,9 @@
 namespace tolvenix::db {
 
 // A cursor's order along one tag of the structural index, optionally limited to a range of
-// keys. Keeps one tag iterator; when asked to move from a row it is not on (the row's key
-// changed, or it was never there), it finds the row's place by (key, record number) again.
+// keys, and within it to the keys that hold a given part at a given offset. Keeps one tag
+// iterator; when asked to move from a row it is not on (the row's key changed, or it was never
+// there), it finds the row's place by (key, record number) again.
 class IndexOrder : public RecordOrder {
 public:
     static Result<std::unique_ptr<IndexOrder>> open(Table& table,
@@ -31,18 +32,22 @@ public:
     Result<uint32_t> prior(uint32_t recno, const uint8_t* record) override;
     // The record of the entry after the one the order last gave, that row unread (a walk of the
     // order alone); 0 at the end of the range.
-    Result<uint32_t> nextEntry() { return current(m_it.next()); }
+    Result<uint32_t> nextEntry() { return current(m_it.next(), true); }
     bool contains(uint32_t recno, const uint8_t* record) override;
 
     // The key bytes of `key` for this tag; `pad` fills a character key up to the key length.
     Result<std::string> encode(const IndexKey& key, bool pad) const;
-    // Bounds as key bytes (a shorter character bound is a prefix; empty = none).
-    void setRange(std::string low, std::string high);
+    // Bounds as key bytes (a shorter character bound is a prefix; empty = none), and of the
+    // keys between them only those whose bytes from `partAt` on begin with `part` (empty = all).
+    // Invalid when the part reaches past the key.
+    Status setRange(std::string low, std::string high, size_t partAt = 0, std::string part = {});
     void clearRange();
     const std::string& low() const { return m_low; }
     const std::string& high() const { return m_high; }
-    // The record of the first entry, in the order, that does not come before `key` and lies in
-    // the range; 0 when none.
+    size_t partAt() const { return m_partAt; }
+    const std::string& part() const { return m_part; }
+    // The record of the first entry, in the order, that does not come before `key`, lies in the
+    // range and holds the part; 0 when none.
     Result<uint32_t> seek(std::string_view key);
     // The key of the entry the order last gave.
     std::string_view currentKey() const { return m_it.key(); }
@@ -52,7 +57,12 @@ private:
                std::shared_ptr<const IndexTag> tag, cdx::CdxTagIterator it);
     bool afterStart(std::string_view key) const;
     bool beforeEnd(std::string_view key) const;
-    Result<uint32_t> current(const Status& moved);
+    // The entry the iterator reached by a move (forward or back in the order), or one further
+    // on that holds the part.
+    Result<uint32_t> current(const Status& moved, bool forward);
+    // From a key inside the range without the part on to the next one, in the direction of the
+    // move, that has it (or past the range, or off the entries).
+    Status skipToPart(bool forward);
     // Whether the iterator stands on (the record's key, recno); moves it to that place if not.
     // *exact tells whether the entry itself was found there.
     Status placeOn(uint32_t recno, const uint8_t* record, bool* exact);
@@ -65,6 +75,8 @@ private:
     cdx::CdxTagIterator m_it;
     std::string m_low;
     std::string m_high;
+    size_t m_partAt = 0;
+    std::string m_part;
     std::vector<uint8_t> m_key;
     uint64_t m_foreign = 0;
 };

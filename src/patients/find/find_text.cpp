@@ -12,11 +12,4 @@ FindName SplitFindName(const QString& text, int lastWidth, int firstWidth) {
     return name;
 }
 
-QString XbaseLiteral(const QString& text) {
-    if (!text.contains(u'\'')) return u'\'' + text + u'\'';
-    if (!text.contains(u'"')) return u'"' + text + u'"';
-    if (!text.contains(u']')) return u'[' + text + u']';
-    return {};
-}
-
 }  // namespace tolvenix

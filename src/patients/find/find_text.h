@@ -15,8 +15,4 @@ struct FindName {
 inline constexpr int kFindLastNameWidth = 10;
 FindName SplitFindName(const QString& text, int lastWidth = kFindLastNameWidth, int firstWidth = 5);
 
-// A text as an xBase string literal, in a delimiter it does not contain ('...', "..." or [...]),
-// so typed text never changes the expression it goes into; empty when no delimiter fits.
-QString XbaseLiteral(const QString& text);
-
 }  // namespace tolvenix

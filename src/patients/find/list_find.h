@@ -39,15 +39,9 @@ public:
     static QString findMask(PatientListSort sort);
 
 private:
-    db::Status changeFilter(const std::string& filter, const std::string& at);
-    db::Status openProbe();
     db::Status findName(const QString& text);
-    db::Result<bool> lastNameAlone(const QString& last);
-    static std::string nameFilter(const FindName& name);
 
     db::Cursor& m_list;
-    // A cursor of its own on the name tag, to look at a last name's rows without moving the list.
-    std::unique_ptr<db::Cursor> m_probe;
     PatientListSort m_sort = PatientListSort::Code;
 };
 

@@ -1,4 +1,4 @@
-// The patient list's find: seeks, name and birth-date ranges, the first-name filter.
+// The patient list's find: seeks, and name, birth-date and prefix ranges.
 #include <QFile>
 
 #include "core/data/data_dictionary.h"
@@ -64,98 +64,24 @@ db::Result<std::unique_ptr<db::Cursor>> OpenPatientListCursor(TFileForm& files) 
 
 db::Status PatientListFind::setSort(PatientListSort sort) {
     m_sort = sort;
-    // A first-name filter goes before the new tag's first row is looked for under it.
-    if (db::Status s = changeFilter(kListFilter, {}); !s) return s;
     if (db::Status s = m_list.setIndex(tagOf(sort)); !s) return s;
-    // The name find's own cursor opens with the sort, not at a typed key.
-    if (sort == PatientListSort::Name)
-        if (db::Status s = openProbe(); !s) return s;
     return find(QString());
-}
-
-// Setting a filter moves to the first row it lets through. Over a range that holds no key (at
-// `at`, where the next range begins) that move reads no row, so the range before is not read
-// again and the filter before is not walked for.
-db::Status PatientListFind::changeFilter(const std::string& filter, const std::string& at) {
-    if (m_list.filter() == filter) return {};
-    KeyBuilder none;
-    none.text(at + '\x01');
-    if (db::Status s = SetKeyRange(m_list, none); !s) return s;
-    return m_list.setFilter(filter);
-}
-
-db::Status PatientListFind::openProbe() {
-    if (m_probe) return {};
-    auto opened = db::Cursor::open(m_list.table().path(), m_list.accessMode());
-    if (!opened) return opened.status();
-    if (db::Status s = (*opened)->setIndex("NAME"); !s) return s;
-    if (db::Status s = (*opened)->setFilter(kListFilter); !s) return s;
-    m_probe = std::move(*opened);
-    return {};
-}
-
-// Whether every visible row whose name key begins with `last` has exactly that last name (the
-// key's other last-name letters blank), read from the first and the last such row.
-db::Result<bool> PatientListFind::lastNameAlone(const QString& last) {
-    if (db::Status s = openProbe(); !s) return s;
-    db::Cursor& probe = *m_probe;
-    KeyBuilder prefix;
-    prefix.text(last.toStdString());
-    if (db::Status s = SetKeyRange(probe, prefix); !s) return s;
-    const auto alone = [&] {
-        const QString name = QString::fromStdString(probe.asString("LASTNAME"));
-        return name.mid(last.size(), kFindLastNameWidth - last.size()).trimmed().isEmpty();
-    };
-    if (probe.eof() || probe.isEmpty()) return true;
-    if (!alone()) return false;
-    if (db::Status s = probe.last(); !s) return s;
-    return alone();
-}
-
-// The list's filter for a name whose first-name part the range does not hold.
-std::string PatientListFind::nameFilter(const FindName& name) {
-    if (name.first.isEmpty()) return kListFilter;
-    const QString firstLiteral = XbaseLiteral(name.first);
-    const QString lastLiteral = XbaseLiteral(name.last);
-    // A name with every kind of quote in it matches no row.
-    if (firstLiteral.isEmpty() || lastLiteral.isEmpty()) return ".F.";
-    return (QString::fromLatin1(kListFilter) +
-            QStringLiteral(" AND LEFT(UPPER(ALLTRIM(FIRSTNAME)), %1) = %2")
-                .arg(name.first.size())
-                .arg(firstLiteral) +
-            QStringLiteral(" AND LEFT(UPPER(ALLTRIM(LASTNAME)), %1) = %2")
-                .arg(name.last.size())
-                .arg(lastLiteral))
-        .toStdString();
 }
 
 // Each find sets its own range before it reads, so no find reads under the range of the one
 // before (a range over a damaged page would fail every later find). A "Last, First" look-up
 // matches the rows of each last name beginning with the typed one whose first name begins with
-// the typed first name. When the typed last name is the only one (it is typed whole), those rows
-// lie together in the name tag (its first name's letters follow the last name's ten) and a range
-// of them is the whole answer, read no further than the grid shows. Otherwise the range runs
-// from that first name within the typed last name to the end of the longer last names, and the
-// first-name filter picks the rows among them.
+// the typed first name. The name tag holds the first name's letters after the last name's ten,
+// so those rows are the keys of the last-name range with the first name at that offset: the
+// cursor seeks from one last name's run of them to the next, reading no other row.
 db::Status PatientListFind::findName(const QString& text) {
-    FindName name = SplitFindName(text);
-    KeyBuilder low;
-    KeyBuilder high;
-    high.text(name.last.toStdString());
-    if (name.last.isEmpty() || name.first.isEmpty()) {
-        low = high;
-    } else {
-        auto alone = lastNameAlone(name.last);
-        if (!alone) return alone.status();
-        low.code(name.last.toStdString(), kFindLastNameWidth).text(name.first.toStdString());
-        if (*alone) {
-            high = low;
-            name.first.clear();  // the range holds it
-        }
-    }
-    if (db::Status s = changeFilter(nameFilter(name), low.key()); !s) return s;
-    if (low.key().empty()) return m_list.clearRange();
-    return SetKeyRange(m_list, low, high);
+    const FindName name = SplitFindName(text);
+    KeyBuilder last;
+    last.text(name.last.toStdString());
+    KeyBuilder first;
+    first.text(name.first.toStdString());
+    return m_list.setRange(last.indexKey(), last.indexKey(), kFindLastNameWidth,
+                           first.indexKey());
 }
 
 db::Status PatientListFind::find(const QString& text) {

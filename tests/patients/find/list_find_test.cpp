@@ -1,6 +1,8 @@
 // The find engines of the four lists over a small sample practice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "patients/find/find_text.h"
@@ -20,15 +22,12 @@ Codes shown(db::Cursor& c, const char* field = "CODE") {
     return codes;
 }
 
-TEST(FindText, NamePartsAndSafeLiterals) {
+TEST(FindText, NameParts) {
     const FindName name = SplitFindName("van der berg, johannes");
     EXPECT_EQ(name.last, "VAN");
     EXPECT_EQ(name.first, "DER");
     EXPECT_EQ(SplitFindName("\"abcdefghijklm\" johannes").last, "ABCDEFGHIJ");
     EXPECT_EQ(SplitFindName("x johannes").first, "JOHAN");
-    EXPECT_EQ(XbaseLiteral("O'BRIEN"), "\"O'BRIEN\"");
-    EXPECT_EQ(XbaseLiteral("A'B\"C"), "[A'B\"C]");
-    EXPECT_EQ(XbaseLiteral("A'B\"C]"), "");
 }
 
 class ListFind : public PatientsPractice {
@@ -148,6 +147,87 @@ TEST_F(ListFind, PatientListNamesTypedOneAfterAnother) {
     }
     ASSERT_TRUE(find.setSort(PatientListSort::Code).ok());
     EXPECT_EQ(shown(list), (Codes{"A1", "A2", "A3", "B1", "C1"}));
+}
+
+// Many patients of last names that share their first letters, first names from A to Z. A name
+// with a first-name part shows exactly its patients in the list's order, and the list looks at
+// no other row to find them: not the rows of the first names before the typed one within each
+// last name, nor those of the last names without it.
+TEST_F(ListFind, PatientListNameWithAFirstNameReadsOnlyItsRows) {
+    static const char* lasts[] = {"Fosse", "Foster", "Fostermann", "Fox"};
+    static const char* firsts[] = {"Abe",  "Bea",   "Cy",   "Dot",   "Eve",   "Flo",  "Gus",
+                                   "Hal",  "Helen", "Helga", "Hel",  "Ida",   "Jo",   "Kim",
+                                   "Lu",   "Max",   "Ned",  "Olga",  "Pia",   "Quin", "Rex",
+                                   "Sue",  "Tom",   "Uma",  "Vic",   "Walt",  "Xia",  "Yves",
+                                   "Zoe",  "Mary Ann"};
+    struct Person {
+        std::string key;  // the name tag's key
+        std::string code;
+    };
+    std::vector<Person> people;
+    auto patients = own(TableNo::Patient);
+    ASSERT_NE(patients, nullptr);
+    const auto keyPart = [](QString name, int width) {
+        return name.toUpper().leftJustified(width, u' ', true).toStdString();
+    };
+    for (int i = 0; i < 600; ++i) {
+        const char* last = lasts[i % 4];
+        const char* first = firsts[(i * 7) % 30];
+        const std::string code = "F" + std::to_string(i);
+        ASSERT_TRUE(addRow(*patients, {{"CODE", QString::fromStdString(code)},
+                                       {"LASTNAME", last},
+                                       {"FIRSTNAME", first}})
+                        .ok());
+        people.push_back({keyPart(last, 10) + keyPart(first, 5), code});
+    }
+    // In the name tag's order: by key, then as added.
+    std::stable_sort(people.begin(), people.end(),
+                     [](const Person& a, const Person& b) { return a.key < b.key; });
+
+    auto opened = OpenPatientListCursor(files);
+    ASSERT_TRUE(opened.ok());
+    db::Cursor& list = **opened;
+    PatientListFind find(list);
+    ASSERT_TRUE(find.setSort(PatientListSort::Name).ok());
+    // The list's own filter, counting the rows the cursor looks at.
+    int looked = 0;
+    const int codeField = list.fieldIndex("CODE");
+    const size_t codeAt = list.layout().offsets[size_t(codeField)];
+    ASSERT_TRUE(list.setFilter(
+                        [&](const uint8_t* record) {
+                            ++looked;
+                            return std::memcmp(record + codeAt, "0 ", 2) != 0;
+                        },
+                        "CODE <> '0'")
+                    .ok());
+    const struct {
+        const char* text;
+        std::string last, first;
+    } typed[] = {
+        {"fos, hel", "FOS", "HEL"},   {"fos, z", "FOS", "Z"},     {"foster, he", "FOSTER", "HE"},
+        {", helg", "", "HELG"},       {"fostermann, a", "FOSTERMANN", "A"},
+        {"fos, mary", "FOS", "MARY"}, {"fos, qq", "FOS", "QQ"}, {"fox, zoe", "FOX", "ZOE"},
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        Codes want;
+        for (const Person& p : people)
+            if (p.key.compare(0, t.last.size(), t.last) == 0 &&
+                p.key.compare(10, t.first.size(), t.first) == 0)
+                want.push_back(p.code);
+        looked = 0;
+        ASSERT_TRUE(find.find(t.text).ok());
+        EXPECT_EQ(looked, want.empty() ? 0 : 1);
+        // The first rows as a grid reads them: one row looked at for each row shown.
+        Codes firstRows;
+        for (int row = 0; row < 5 && !list.eof(); ++row) {
+            firstRows.push_back(list.asString("CODE"));
+            ASSERT_TRUE(list.next().ok());
+        }
+        EXPECT_LE(looked, int(firstRows.size()) + 1);
+        EXPECT_EQ(firstRows, Codes(want.begin(), want.begin() + std::min<size_t>(5, want.size())));
+        EXPECT_EQ(shown(list), want);
+    }
 }
 
 TEST_F(ListFind, PatientListStartText) {

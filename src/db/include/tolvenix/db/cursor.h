@@ -162,6 +162,11 @@ public:
     // index clears the range. Clearing it moves to the first row too (nothing without an
     // active tag).
     Status setRange(const IndexKey& low, const IndexKey& high);
+    // The same, and of those keys only the ones whose bytes from offset `partAt` on begin with
+    // `part` (encoded as the bounds are; empty = all). A move passes over the other keys by
+    // seeks of the tag, a seek or two for each run of keys alike in their bytes before the part,
+    // not by reading their rows. Invalid when the part reaches past the key.
+    Status setRange(const IndexKey& low, const IndexKey& high, size_t partAt, const IndexKey& part);
     Status clearRange();
 
     // Field values of the current row (or the edit buffer). asString gives UTF-8 text: Char
@@ -236,6 +241,8 @@ private:
     Status syncIndex();
     // first() without dropping the cached rows (a new order or range over the same rows).
     Status moveFirst();
+    Status placeRange(const IndexKey& low, const IndexKey& high, size_t partAt,
+                      const IndexKey* part);
     void setEmpty();
     Status writable(int field, const FieldDef** def);
     Status fieldByName(std::string_view name, int* index) const;
