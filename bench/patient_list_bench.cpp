@@ -4,11 +4,12 @@
 // list has answered (the find run, the grid's rows read and the window painted: every event the
 // key caused is processed before the clock stops). The names are the practice's own: its most
 // common surname followed by the first name of one of its patients, and its least common surname
-// with a first name of its own. Then opening the list, going to the last row (Ctrl+End) and
-// paging up from there. Offscreen platform.
+// with a first name of its own, and the common surname's first three letters with the first
+// name typed after it (a last name that longer ones begin with). Then opening the list, going
+// to the last row (Ctrl+End) and paging up from there. Offscreen platform.
 // One line per size and typing, wall-clock and CPU time (every thread) of the keys:
-//   KEYS <patients> <code|common name|rare name> keys=<n> mean_ms=<n> max_ms=<n>
-//        mean_cpu_ms=<n> max_cpu_ms=<n> target=16 met=<yes|no> rows=<n>
+//   KEYS <patients> <code|common name|rare name|common begun> keys=<n> mean_ms=<n>
+//        max_ms=<n> mean_cpu_ms=<n> max_cpu_ms=<n> target=16 met=<yes|no> rows=<n>
 //        ("<text typed>", ms: <each key's wall/CPU time>)
 // met: the mean and the slowest key both under the target, in wall-clock and in CPU time; rows:
 // the patients the typed name matches. After each typing the bench checks the list's answer: the
