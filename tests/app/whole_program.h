@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +15,7 @@
 
 #include "app/app_setup.h"
 #include "tolvenix/db/table.h"
+#include "core/accessibility_switch.h"
 #include "core/file_form_test_util.h"
 #include "core/test_app.h"
 #include "core/ui/maintenance/maintenance_commands.h"
@@ -64,10 +63,6 @@ inline const std::set<ui::Command> kMenuItemsNotOpened = {
 // The accessibility bridge switched on as a screen reader has it: Qt builds the accessible
 // interface of every window and sends every change, and the reader reads the name and state
 // of each as it comes. Returns the count of changes read.
-//
-// The offscreen platform has the platform layer's accessibility object but no bridge to switch
-// it on, and Qt offers no public call for it: its own switch is called through the library's
-// exported symbols, as the bridge calls it when a screen reader registers.
 inline const int& SwitchOnAccessibility() {
     static int read = 0;
     qputenv("QT_ACCESSIBILITY", "1");
@@ -80,17 +75,9 @@ inline const int& SwitchOnAccessibility() {
             if (QAccessibleInterface* focus = shown->focusChild()) (void)focus->text(QAccessible::Name);
         }
     });
-    if (!QAccessible::isActive()) {
-        void* gui = dlopen("libQt6Gui.so.6", RTLD_NOLOAD | RTLD_LAZY);
-        auto** integration = static_cast<void**>(
-            gui ? dlsym(gui, "_ZN22QGuiApplicationPrivate20platform_integrationE") : nullptr);
-        auto* platformOf = reinterpret_cast<void* (*)(const void*)>(
-            gui ? dlsym(gui, "_ZNK20QPlatformIntegration13accessibilityEv") : nullptr);
-        auto* setActive = reinterpret_cast<void (*)(void*, bool)>(
-            gui ? dlsym(gui, "_ZN22QPlatformAccessibility9setActiveEb") : nullptr);
-        if (integration && *integration && platformOf && setActive)
-            if (void* platform = platformOf(*integration)) setActive(platform, true);
-    }
+    // The offscreen platform has no bridge to switch it on; where the switch cannot be reached
+    // the count stays 0, which the tests that read it take for a failure.
+    if (!QAccessible::isActive()) (void)SetAccessibilityActive(true);
     return read;
 }
 

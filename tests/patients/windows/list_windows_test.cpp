@@ -1,5 +1,4 @@
 // The four pick lists over a practice: finds by each sort, the remembered sort, caller modes.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -13,6 +12,7 @@
 #include <QTest>
 
 #include "core/shell/messages.h"
+#include "core/accessibility_switch.h"
 #include "core/test_app.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/shell/window_factory.h"
@@ -226,23 +226,6 @@ QObject* g_grid = nullptr;
 int g_gridFocusEvents = 0;
 void countGridFocus(QAccessibleEvent* event) {
     if (event->type() == QAccessible::Focus && event->object() == g_grid) ++g_gridFocusEvents;
-}
-
-// Switches the platform's accessibility on (or off) as the bridge does when a screen reader
-// registers: the offscreen platform has no bridge, and Qt no public call for it, so its own
-// switch is called through the library's exported symbols. False when they are not there.
-bool SetAccessibilityActive(bool active) {
-    void* gui = dlopen("libQt6Gui.so.6", RTLD_NOLOAD | RTLD_LAZY);
-    auto** integration = static_cast<void**>(
-        gui ? dlsym(gui, "_ZN22QGuiApplicationPrivate20platform_integrationE") : nullptr);
-    auto* platformOf = reinterpret_cast<void* (*)(const void*)>(
-        gui ? dlsym(gui, "_ZNK20QPlatformIntegration13accessibilityEv") : nullptr);
-    auto* setActive = reinterpret_cast<void (*)(void*, bool)>(
-        gui ? dlsym(gui, "_ZN22QPlatformAccessibility9setActiveEb") : nullptr);
-    void* platform = integration && *integration && platformOf ? platformOf(*integration) : nullptr;
-    if (!platform || !setActive) return false;
-    setActive(platform, active);
-    return QAccessible::isActive() == active;
 }
 
 // Counts the focus events of a grid with accessibility on for its lifetime.
