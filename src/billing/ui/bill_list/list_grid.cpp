@@ -13,6 +13,7 @@
 #include "core/ui/kit/links/check_box_link.h"
 #include "core/ui/kit/links/combo_box_link.h"
 #include "core/ui/kit/cursor_table_model.h"
+#include "core/ui/kit/grid_view.h"
 #include "core/ui/kit/links/grid_link.h"
 #include "core/ui/kit/links/line_edit_link.h"
 
@@ -35,7 +36,9 @@ QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> left,
 
 QTableView* NewRowGrid(QWidget* parent, CursorTableModel* model, const char* objectName,
                        bool editable) {
-    auto* grid = new QTableView(parent);
+    // A find box moves the row as the user types: the grid tells a screen reader only of the
+    // moves made in it.
+    auto* grid = new GridView(parent);
     grid->setObjectName(objectName);
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -146,7 +146,7 @@ TBillStatusForm::TBillStatusForm(TFileForm& files, BillOpener openBill, QWidget*
     filters->setColumnStretch(5, 1);
 
     m_source = new DataSource(this);
-    m_model = new CodeNameModel(
+    auto* model = new CodeNameModel(
         m_source,
         {{"PATIENT", "Chart No.", true},
          {"PatientName", "Patient Name", true},
@@ -158,7 +158,7 @@ TBillStatusForm::TBillStatusForm(TFileForm& files, BillOpener openBill, QWidget*
          {"INS3_DATE", "Tertiary Ins.", true},
          {"BALANCE", "Balance", true}},
         0, 1, [this](const QString& code) { return patientName(code); }, this);
-    DBGrid1 = NewRowGrid(content, m_model, "DBGrid1");
+    DBGrid1 = NewRowGrid(content, model, "DBGrid1");
 
     BitBtnEdit = new QPushButton(QStringLiteral("&Edit Bill..."), content);
     BitBtnClose = NewRowButton(RowButton::Close, content);
@@ -245,7 +245,6 @@ void TBillStatusForm::SetData(DateEdit* fromDate) {
         Messages::statusError(s);
     m_source->setCursor(m_invoices.get());
     m_source->resync();
-    m_model->refresh();
     BitBtnEdit->setEnabled(m_openBill && !m_invoices->isEmpty() && !m_invoices->eof());
 }
 

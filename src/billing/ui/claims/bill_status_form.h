@@ -19,7 +19,6 @@ namespace tolvenix::ui {
 
 class DataSource;
 class DateEdit;
-class CodeNameModel;
 
 inline const QString kClaimsManagementCaption = QStringLiteral("Claims Management");
 inline const QString kInvalidDateCaption = QStringLiteral("Invalid Date");
@@ -66,7 +65,6 @@ private:
     std::unique_ptr<db::Cursor> m_invoices;
     std::unique_ptr<db::Cursor> m_patients;
     DataSource* m_source = nullptr;
-    CodeNameModel* m_model = nullptr;
 };
 
 }  // namespace tolvenix::ui

@@ -165,7 +165,6 @@ void TCodeList::find() {
 void TCodeList::shown(const db::Status& found) {
     const bool onRow = found.ok() && !m_codes->isEmpty() && !m_codes->eof();
     m_source->resync();
-    m_model->refresh();
     m_find->shown(onRow);
     ReportFailure(found);
 }

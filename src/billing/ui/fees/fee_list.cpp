@@ -96,7 +96,6 @@ void TFeeList::resort() {
     RestoreOrder(*schedules, ComboBoxSort->currentIndex() == 1 ? "DESC" : "CODE",
                  schedules->recordNumber());
     m_source->resync();
-    m_model->refresh();
 }
 
 void TFeeList::find() {
@@ -105,7 +104,6 @@ void TFeeList::find() {
     const db::Status answer = SeekNearestText(*schedules, EditFind->text());
     const bool found = answer.ok() && !schedules->eof();
     m_source->resync();
-    m_model->refresh();
     m_find->shown(found);
     ReportFailure(answer);
 }

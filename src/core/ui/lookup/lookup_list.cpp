@@ -80,7 +80,6 @@ void TLookupList::showEvent(QShowEvent* event) {
     }
     m_source->setCursor(lookup);
     m_source->resync();
-    m_model->refresh();
     setWindowTitle(LookupListTitle(m_type));
     SetTrapEnter(false);
     for (QPushButton* b : {BitBtnNew, BitBtnEdit, BitBtnDelete}) b->setEnabled(lookup != nullptr);
@@ -150,7 +149,6 @@ void TLookupList::editCode(bool isNew) {
         Messages::error(FailureText(s));
     }
     m_source->resync();
-    m_model->refresh();
 }
 
 void TLookupList::DeleteClick() {

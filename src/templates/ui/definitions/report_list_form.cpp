@@ -52,8 +52,8 @@ TReportListForm::TReportListForm(TFileForm& files, ReportListFilter filter, QWid
     ComboBoxSort = boxes.sort;
 
     m_source = new DataSource(this);
-    m_model = new CursorTableModel(m_source, {{"CODE", "Code", true}, {"DESC", "Description", true}}, this);
-    DBGrid1 = NewRowGrid(this, m_model, "DBGrid1");
+    auto* model = new CursorTableModel(m_source, {{"CODE", "Code", true}, {"DESC", "Description", true}}, this);
+    DBGrid1 = NewRowGrid(this, model, "DBGrid1");
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 100);
     DBGrid1->installEventFilter(this);
@@ -152,7 +152,6 @@ void TReportListForm::resort() {
 
 void TReportListForm::reload() {
     m_source->resync();
-    m_model->refresh();
 }
 
 void TReportListForm::find() {

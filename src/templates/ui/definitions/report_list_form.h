@@ -15,7 +15,6 @@ class TFileForm;
 
 namespace tolvenix::ui {
 
-class CursorTableModel;
 class NearestFind;
 class DataSource;
 
@@ -77,7 +76,6 @@ private:
     TFileForm& m_files;
     ReportListFilter m_filter;
     DataSource* m_source = nullptr;
-    CursorTableModel* m_model = nullptr;
     NearestFind* m_find = nullptr;
     std::optional<ReportListOpening> m_opening;
 };
