@@ -406,6 +406,14 @@ TEST(EditCommands, FollowWhatTheFocusedControlCanDo) {
     button->setFocus();
     EXPECT_EQ(state(), "000");
     EXPECT_FALSE(s.main->speedButton("Paste")->isEnabled());
+    // The clipboard is read when it changes, not at each key: a change with the focus staying
+    // is followed.
+    text->setFocus();
+    text->deselect();
+    QGuiApplication::clipboard()->clear();
+    EXPECT_EQ(state(), "000") << "the clipboard emptied";
+    QGuiApplication::clipboard()->setText("Canine");
+    EXPECT_EQ(state(), "001") << "text on the clipboard again";
 }
 
 // QTest's key clicks ask the focused control whether it claims a key before the shortcuts run,

@@ -1,27 +1,17 @@
 #include "core/ui/shell/edit_command_state.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace tolvenix::ui {
 
-namespace {
-
-bool clipboardHasText() {
-    return !QGuiApplication::clipboard()->text().isEmpty();
-}
-
-}  // namespace
-
-EditCommands EditCommandState(const QWidget* control) {
+EditCommands EditCommandState(const QWidget* control, bool clipboardHasText) {
     if (const auto* line = qobject_cast<const QLineEdit*>(control)) {
         const bool readable = line->echoMode() == QLineEdit::Normal;
         const bool selected = line->hasSelectedText() && readable;
         return {selected && !line->isReadOnly(), selected,
-                !line->isReadOnly() && clipboardHasText()};
+                !line->isReadOnly() && clipboardHasText};
     }
     if (const auto* text = qobject_cast<const QTextEdit*>(control)) {
         const bool selected = text->textCursor().hasSelection();

@@ -99,8 +99,8 @@ TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { followFocus(now); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &TMainForm::updateEditCommands);
-    updateEditCommands();
+            &TMainForm::readClipboard);
+    readClipboard();
 }
 
 TMainForm::~TMainForm() {
@@ -262,8 +262,13 @@ void TMainForm::yieldKeysTo(QWidget* child) {
     }
 }
 
+void TMainForm::readClipboard() {
+    m_clipboardHasText = !QGuiApplication::clipboard()->text().isEmpty();
+    updateEditCommands();
+}
+
 void TMainForm::updateEditCommands() {
-    m_editState = EditCommandState(QApplication::focusWidget());
+    m_editState = EditCommandState(QApplication::focusWidget(), m_clipboardHasText);
     for (Command c : {Command::Cut, Command::Copy, Command::Paste}) updateEnabled(c);
 }
 

@@ -124,6 +124,8 @@ private:
     // The active child window's own keys win: a main item whose key one of the child's
     // actions holds gives it up while that child is active (nullptr: every item has its own).
     void yieldKeysTo(QWidget* child);
+    // Whether the clipboard holds text, read again only when it changes.
+    void readClipboard();
     void updateEditCommands();
     void clipboardAction(const char* slot);
     void showAbout();
@@ -148,6 +150,7 @@ private:
     QList<QPair<Command, QToolButton*>> m_buttons;
     QList<QMenu*> m_submenus;  // below the bar, in menu order
     EditCommands m_editState;
+    bool m_clipboardHasText = false;
     QList<QMetaObject::Connection> m_focusConnections;
 };
 
