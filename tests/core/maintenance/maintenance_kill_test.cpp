@@ -42,17 +42,8 @@ protected:
 TEST_F(RebuildKill, TheTotalsAreAllOldOrTheInterruptedRunIsReportedAndFinished) {
     const std::vector<QStringList> before = totals();
     // A finished run, through a file system that counts its changes.
-    int changes = 0;
-    {
-        InformationOnly messages;
-        db::FaultInjectingFileSystem counting;
-        auto files = openPractice(counting);
-        ASSERT_FALSE(files->StartupFailed);
-        const int opened = counting.changes();
-        ASSERT_TRUE(rebuildBilling(*files));
-        changes = counting.changes() - opened;
-        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
-    }
+    const int changes = changesOf([this](TFileForm& files) { return rebuildBilling(files); });
+    ASSERT_FALSE(HasFailure());
     const std::vector<QStringList> after = totals();
     ASSERT_EQ(after.size(), 4u);
     for (size_t i = 0; i < after.size(); ++i) ASSERT_NE(before[i], after[i]) << i;

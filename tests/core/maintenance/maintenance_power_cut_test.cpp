@@ -80,18 +80,6 @@ protected:
         return agree;
     }
 
-    // The number of changes `run` makes to files once the practice is open.
-    int changesOf(const Run& run) {
-        InformationOnly messages;
-        db::FaultInjectingFileSystem counting;
-        auto files = openPractice(counting);
-        EXPECT_FALSE(files->StartupFailed);
-        const int opened = counting.changes();
-        EXPECT_TRUE(run(*files));
-        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
-        return counting.changes() - opened;
-    }
-
     // Runs `run` on the pristine practice in a child whose power is cut at change `cutAt`
     // (one past the run's last: right after it ended); gives the child's exit status.
     int cutAt(int cutAt, Loss loss, uint64_t seed, const Run& run) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/data/rules/rules_on_post_install.h"
 #include "core/maintenance/maintenance_roads.h"
 #include "file_form_test_util.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix::test {
@@ -151,6 +153,21 @@ protected:
         InstallMaintenanceSeams(*form, m_windows);
         form->FileFormCreate(OpeningSender::Startup);
         return form;
+    }
+    // The number of changes `run` makes to files once the practice is open; the run must
+    // succeed without a message.
+    int changesOf(const std::function<bool(TFileForm&)>& run) {
+        InformationOnly messages;
+        db::FaultInjectingFileSystem counting;
+        auto files = openPractice(counting);
+        if (files->StartupFailed) {
+            ADD_FAILURE() << "the practice did not open";
+            return 0;
+        }
+        const int opened = counting.changes();
+        EXPECT_TRUE(run(*files));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+        return counting.changes() - opened;
     }
     // The tables the totals are made of (every table would add only copies of empty ones,
     // each synced, to the time of every kill).
