@@ -17,16 +17,25 @@ namespace tolvenix::db::testing {
 // Runs `work` in a child process that ends at its `crashAt`-th change to a file: 1 when the
 // work finished first, 0 when the crash came, 3 when the work failed by itself, -1 when the
 // child ended some other way.
-inline int runCrashing(int crashAt, const std::function<bool(FileSystem&)>& work) {
+inline int runCrashing(int crashAt, const std::function<bool(FileSystem&)>& work,
+                       bool renamesOnly = false) {
     pid_t pid = ::fork();
     if (pid == 0) {
         FaultInjectingFileSystem fs;
-        fs.crashAtChange(crashAt);
+        if (renamesOnly)
+            fs.crashAtRename(crashAt);
+        else
+            fs.crashAtChange(crashAt);
         ::_exit(work(fs) ? 1 : 3);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same, ending at the `renameAt`-th rename (a step of a swap of whole files).
+inline int runCrashingAtRename(int renameAt, const std::function<bool(FileSystem&)>& work) {
+    return runCrashing(renameAt, work, true);
 }
 
 // Opens `path` in `mode` after a crashed child: the dead child's hold on its files may outlive

@@ -119,10 +119,37 @@ TEST(SwapSetCrash, TablesRewrittenAsOneSetAreAllOldOrAllNewAfterACrash) {
     }
 }
 
-// A journal as earlier versions wrote it (paths as they are, no first line), left by a killed
-// run before an upgrade, is still settled.
-TEST(SwapSetCrash, AJournalOfTheEarlierFormatIsStillSettled) {
-    TempDir dir;
+// A set whose journals were complete when its run was killed, met from the practice's folder
+// under another path (moved, or mounted elsewhere by another workstation): the opening there
+// finishes it, and nothing of it is left beside the tables.
+TEST(SwapSetCrash, ASetIsSettledFromItsFolderUnderAnotherPath) {
+    for (int renameAt : {1, 4}) {
+        SCOPED_TRACE("killed at rename " + std::to_string(renameAt));
+        TempDir dir;
+        const std::vector<std::string> paths = makeTables(dir);
+        const std::vector<std::string> oldNames = names(paths.front());
+        const int outcome = runCrashingAtRename(
+            renameAt, [&](FileSystem& fs) { return rewriteAsOneSet(fs, paths); });
+        ASSERT_EQ(outcome, 0) << "the run was not killed";
+        ASSERT_TRUE(std::filesystem::exists(journalOf(paths.back())));
+        std::filesystem::rename(dir.path(kFolder), dir.path("elsewhere"));
+
+        for (const char* table : kTables) {
+            const std::vector<std::string> seen = names(dir.path("elsewhere/") + table);
+            EXPECT_NE(seen, oldNames) << table;
+            EXPECT_EQ(seen.size(), oldNames.size()) << table;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path("elsewhere"))) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find("~pack"), std::string::npos) << name << " left behind";
+        }
+    }
+}
+
+// A journal as earlier versions wrote it (whole paths, encoded or as they are without a first
+// line), left by a killed run before an upgrade, is still settled: in its own folder, and when
+// that folder has since been moved or is mounted at another path.
+TEST(SwapSetCrash, AJournalOfAnEarlierFormatIsStillSettled) {
     auto write = [](const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     };
@@ -130,19 +157,29 @@ TEST(SwapSetCrash, AJournalOfTheEarlierFormatIsStillSettled) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const std::string journal = journalOf(dir.path("t.dbf"));
-    write(dir.path("t.dbf"), "old");
-    write(dir.path("t~pack.dbf"), "new");
-    write(dir.path("t.tjl"), "posts of the old table");
-    write(journal, "journal\t" + journal + "\nremove\t" + dir.path("t.tjl") + "\nrename\t" +
-                       dir.path("t~pack.dbf") + "\t" + dir.path("t.dbf") + "\nEND\n");
-    bool finished = false;
-    const Status settled = finishInterruptedSwap(FileSystem::posix(), journal, &finished);
-    ASSERT_TRUE(settled.ok()) << settled.message();
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(read(dir.path("t.dbf")), "new");
-    for (const std::string& gone : {dir.path("t~pack.dbf"), dir.path("t.tjl"), journal})
-        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+    for (const std::string first : {"", "swap\t2\n"}) {
+        for (bool moved : {false, true}) {
+            SCOPED_TRACE((first.empty() ? "unmarked" : "encoded") +
+                         std::string(moved ? ", folder moved" : ""));
+            TempDir dir;
+            const std::string written = moved ? "/mnt/another workstation/practice" : dir.dir();
+            const auto then = [&](const std::string& name) { return written + "/" + name; };
+            const std::string journal = journalOf(dir.path("t.dbf"));
+            write(dir.path("t.dbf"), "old");
+            write(dir.path("t~pack.dbf"), "new");
+            write(dir.path("t.tjl"), "posts of the old table");
+            write(journal, first + "journal\t" + then("t~pack.swp") + "\nremove\t" + then("t.tjl") +
+                               "\nrename\t" + then("t~pack.dbf") + "\t" + then("t.dbf") +
+                               "\nEND\n");
+            bool finished = false;
+            const Status settled = finishInterruptedSwap(FileSystem::posix(), journal, &finished);
+            ASSERT_TRUE(settled.ok()) << settled.message();
+            EXPECT_TRUE(finished);
+            EXPECT_EQ(read(dir.path("t.dbf")), "new");
+            for (const std::string& gone : {dir.path("t~pack.dbf"), dir.path("t.tjl"), journal})
+                EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+        }
+    }
 }
 
 }  // namespace

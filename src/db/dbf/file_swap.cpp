@@ -2,22 +2,27 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
 // The journal, one entry a line, fields split by tabs:
-//   swap 2                first: paths are written with "%", tab, CR and newline as %XX
+//   swap 3                first: paths are written with "%", tab, CR and newline as %XX, and
+//                         relative to the journal's own folder
 //   journal <path>        each copy of the journal
 //   remove <path>         a file of the old set
 //   rename <from> <to>
 //   END                   last: a journal cut short by a crash lacks it
-// Journals without the first line (written by earlier versions, met after a killed run) hold
-// their paths as they are. A line of two fields alone is a rename, as journals of one table
-// were written before that.
+// Relative paths let any workstation settle a set, wherever it mounts the practice's folder.
+// Journals of earlier versions (met after a killed run) hold whole paths: "swap 2" encoded as
+// above, without the first line as they are (and there a line of two fields alone is a rename,
+// as journals of one table were written before that). Their paths in the folder the journal
+// was written in are taken in the folder it lies in now.
 namespace tolvenix::db {
 namespace {
 
 constexpr char kEnd[] = "END\n";
+constexpr char kRelativeMark[] = "swap\t3";
 constexpr char kEncodedMark[] = "swap\t2";
 
 // A path with the bytes the journal's framing uses written out, so any path the file system
@@ -65,6 +70,50 @@ std::string folderOf(const std::string& path) {
     return std::filesystem::path(path).parent_path().string();
 }
 
+// A path made whole (from the working folder) and without "." and ".." steps.
+std::filesystem::path wholePath(const std::string& path) {
+    std::error_code failed;
+    std::filesystem::path whole = std::filesystem::absolute(path.empty() ? "." : path, failed);
+    return (failed ? std::filesystem::path(path) : whole).lexically_normal();
+}
+
+// How a journal in `folder` names `path`.
+std::string relativeTo(const std::string& path, const std::string& folder) {
+    const std::filesystem::path whole = wholePath(path);
+    const std::filesystem::path relative = whole.lexically_relative(wholePath(folder));
+    return relative.empty() ? whole.string() : relative.string();
+}
+
+// The path a journal in `folder` means by `name` (relative to it).
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return (std::filesystem::path(folder) / name).lexically_normal().string();
+}
+
+// An earlier version's whole paths: those in the folder the journal was written in are taken
+// in the folder it lies in now (the practice's folder moved, or mounted at another path by
+// another workstation). That folder is the journal's own entry's, else the first rename's
+// target's (a table's journal lies beside it).
+void rebase(SwapSet& set, const std::string& journal) {
+    const std::filesystem::path name = std::filesystem::path(journal).filename();
+    std::filesystem::path was;
+    for (const auto& path : set.journals)
+        if (std::filesystem::path(path).filename() == name) was = std::filesystem::path(path);
+    if (was.empty() && !set.moves.empty()) was = std::filesystem::path(set.moves.front().second);
+    was = was.parent_path();
+    if (was.empty()) return;
+    const std::string now = folderOf(journal);
+    const auto move = [&](std::string& path) {
+        const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(was);
+        if (!relative.empty() && *relative.begin() != "..") path = inFolder(now, relative.string());
+    };
+    for (auto& [from, to] : set.moves) {
+        move(from);
+        move(to);
+    }
+    for (auto& path : set.removals) move(path);
+    for (auto& path : set.journals) move(path);
+}
+
 struct Journal {
     bool whole = false;
     SwapSet set;
@@ -87,9 +136,13 @@ Result<Journal> readJournal(FileSystem& fs, const std::string& path) {
         text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     if (!journal.whole) return journal;
     text.resize(text.size() - end.size());
-    const std::string mark = std::string(kEncodedMark) + '\n';
-    const bool encoded = text.compare(0, mark.size(), mark) == 0;
-    for (size_t at = encoded ? mark.size() : 0; at < text.size();) {
+    const auto marked = [&](const char* mark) {
+        return text.compare(0, std::strlen(mark), mark) == 0 && text.size() > std::strlen(mark) &&
+               text[std::strlen(mark)] == '\n';
+    };
+    const bool relative = marked(kRelativeMark);
+    const bool encoded = relative || marked(kEncodedMark);
+    for (size_t at = encoded ? std::strlen(kEncodedMark) + 1 : 0; at < text.size();) {
         size_t line = text.find('\n', at);
         if (line == std::string::npos) line = text.size();
         std::vector<std::string> fields;
@@ -121,6 +174,17 @@ Result<Journal> readJournal(FileSystem& fs, const std::string& path) {
             journal.set.moves.emplace_back(fields[0], fields[1]);
         at = line + 1;
     }
+    if (!relative) {
+        rebase(journal.set, path);
+        return journal;
+    }
+    const std::string folder = folderOf(path);
+    for (auto& [from, to] : journal.set.moves) {
+        from = inFolder(folder, from);
+        to = inFolder(folder, to);
+    }
+    for (auto& each : journal.set.removals) each = inFolder(folder, each);
+    for (auto& each : journal.set.journals) each = inFolder(folder, each);
     return journal;
 }
 
@@ -166,12 +230,17 @@ Status putInPlace(FileSystem& fs, const SwapSet& set) {
     return syncFolders(fs, set);
 }
 
-std::string journalText(const SwapSet& set) {
-    std::string text = std::string(kEncodedMark) + '\n';
-    for (const auto& path : set.journals) text += "journal\t" + encodePath(path) + '\n';
-    for (const auto& path : set.removals) text += "remove\t" + encodePath(path) + '\n';
+// The journal's text for its copy at `journal`.
+std::string journalText(const SwapSet& set, const std::string& journal) {
+    const std::string folder = folderOf(journal);
+    const auto named = [&](const std::string& path) {
+        return encodePath(relativeTo(path, folder));
+    };
+    std::string text = std::string(kRelativeMark) + '\n';
+    for (const auto& path : set.journals) text += "journal\t" + named(path) + '\n';
+    for (const auto& path : set.removals) text += "remove\t" + named(path) + '\n';
     for (const auto& [from, to] : set.moves)
-        text += "rename\t" + encodePath(from) + '\t' + encodePath(to) + '\n';
+        text += "rename\t" + named(from) + '\t' + named(to) + '\n';
     return text + kEnd;
 }
 
@@ -207,10 +276,9 @@ Status syncPath(FileSystem& fs, const std::string& path) {
 
 Status swapInFiles(FileSystem& fs, const SwapSet& set) {
     if (set.journals.empty()) return Status(ErrorKind::Invalid, "A swap of files needs a journal");
-    const std::string text = journalText(set);
     Status written;
     for (const auto& path : set.journals)
-        if (!(written = writeJournal(fs, path, text))) break;
+        if (!(written = writeJournal(fs, path, journalText(set, path)))) break;
     if (written) written = syncFolders(fs, set);
     if (!written) {
         // Nothing is renamed yet: the set stays old.
@@ -227,11 +295,13 @@ Status finishInterruptedSwap(FileSystem& fs, const std::string& journal, bool* f
     if (!own) return own.status();
     if (!own->whole) return removeIfThere(fs, journal);  // none, or cut short before any rename
     SwapSet& set = own->set;
-    if (std::find(set.journals.begin(), set.journals.end(), journal) == set.journals.end())
-        set.journals.push_back(journal);
+    // The journal's paths come without "." and ".." steps; so does its own, to be found there.
+    const std::string self = std::filesystem::path(journal).lexically_normal().string();
+    if (std::find(set.journals.begin(), set.journals.end(), self) == set.journals.end())
+        set.journals.push_back(self);
     bool everyCopyWhole = true;
     for (const auto& path : set.journals) {
-        if (path == journal) continue;
+        if (path == self) continue;
         auto copy = readJournal(fs, path);
         if (!copy) return copy.status();
         everyCopyWhole = everyCopyWhole && copy->whole;
@@ -243,7 +313,7 @@ Status finishInterruptedSwap(FileSystem& fs, const std::string& journal, bool* f
         for (const auto& [from, to] : set.moves)
             if (Status s = removeIfThere(fs, from); !s) return s;
     }
-    return removeJournals(fs, set, journal);
+    return removeJournals(fs, set, self);
 }
 
 }  // namespace tolvenix::db

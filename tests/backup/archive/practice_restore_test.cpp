@@ -226,6 +226,27 @@ TEST_F(PracticeRestore, AKilledRestoreThatBuildsAnIndexOpensAsTheWholeOldOrTheWh
     killAtEveryChange(archiveWithoutAnIndex());
 }
 
+// A restore killed once its journals were complete, met from the practice's folder under
+// another path (as another workstation mounts the share): the opening there finishes it and
+// says so, and nothing of it is left.
+TEST_F(PracticeRestore, AKilledRestoreIsFinishedFromItsFolderUnderAnotherPath) {
+    putOldPracticeBack();
+    const int outcome = db::testing::runCrashingAtRename(
+        1, [&](db::FileSystem& fs) { return restoreThrough(fs) == archive::kArchiveOk; });
+    ASSERT_EQ(outcome, 0) << "the restore was not killed";
+    ASSERT_FALSE(QDir(restored()).entryList({"*~pack.swp"}, QDir::Files).isEmpty());
+    const QString moved = path("moved", {});
+    ASSERT_TRUE(QDir().rename(restored(), moved));
+
+    for (int n = 1; n <= kTables; ++n)
+        EXPECT_EQ(rowsOf(moved + '/' + table(n)), m_newRows[size_t(n - 1)]);
+    auto settled = RestoreMarks::SettleInterrupted(db::FileSystem::posix(), moved, "DEMO");
+    ASSERT_TRUE(settled.ok()) << settled.status().message();
+    EXPECT_EQ(*settled, kInterruptedRestoreFinishedMessage);
+    EXPECT_EQ(QDir(moved).entryList({"*~pack*", "*.restoring", "*RESTORE.*"}, QDir::Files),
+              QStringList());
+}
+
 // A restore cut by a power cut (simulated: what no sync made lasting is undone, see
 // FaultInjectingFileSystem::powerCutAtChange) at a sample of its changes and right after it
 // ended: the next opening finds the whole old or the whole new practice, the new one after the

@@ -15,12 +15,13 @@ using FileMoves = std::vector<std::pair<std::string, std::string>>;  // from, to
 // A set of complete new files that take the place of old ones all together or not at all, over
 // one table or several (a restore, a pass over several tables).
 //
-// The journal (every rename, and every file of the old set that goes with it) is written and
-// synced to each of `journals` before the first rename; the renames follow, the journals go
-// last. Whoever next finds a journal settles the set: when every copy is whole, no rename can
-// be missing from a copy and the renames are finished (each is done or still to do); when a
-// copy is missing or cut short, either the writer died before its first rename or the set was
-// finished and its copies were being removed, and the new files still beside are deleted. So
+// The journal (every rename, and every file of the old set that goes with it, each named
+// relative to the journal's own folder, so any workstation settles it wherever it mounts that
+// folder) is written and synced to each of `journals` before the first rename; the renames follow,
+// the journals go last. Whoever next finds a journal settles the set: when every copy is whole, no
+// rename can be missing from a copy and the renames are finished (each is done or still to do);
+// when a copy is missing or cut short, either the writer died before its first rename or the set
+// was finished and its copies were being removed, and the new files still beside are deleted. So
 // every crash point leaves the complete old set or the complete new one.
 //
 // Each journal lies where an opening looks for it: a table's own (journalOf) for each table the
