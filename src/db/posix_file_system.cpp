@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -236,6 +237,31 @@ public:
         ::close(fd);
         if (r != 0) return errnoStatus("Cannot sync " + directory, err);
         return {};
+    }
+
+    // By the file system's type, from a list of those known to be local: NFS, SMB, FUSE and
+    // any type not listed count as shared over a network.
+    bool localFolder(const std::string& directory) override {
+        struct statfs info {};
+        if (::statfs(directory.empty() ? "." : directory.c_str(), &info) != 0) return false;
+        static constexpr unsigned long kLocal[] = {
+            0xEF53,      // ext2, ext3, ext4
+            0x58465342,  // xfs
+            0x9123683E,  // btrfs
+            0x01021994,  // tmpfs
+            0x858458F6,  // ramfs
+            0xF2F52010,  // f2fs
+            0x2FC12FC1,  // zfs
+            0xCA451A4E,  // bcachefs
+            0x3153464A,  // jfs
+            0x52654973,  // reiserfs
+            0x794C7630,  // overlayfs (containers)
+            0x4D44,      // vfat
+            0x2011BAB0,  // exfat
+            0x7366746E,  // ntfs3
+        };
+        const auto type = static_cast<unsigned long>(info.f_type);
+        return std::find(std::begin(kLocal), std::end(kLocal), type) != std::end(kLocal);
     }
 
     Result<std::vector<std::string>> list(const std::string& directory) override {

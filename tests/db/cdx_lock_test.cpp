@@ -10,10 +10,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "db/cdx/cdx_tag_iterator.h"
 #include "db/cdx_test_support.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::db::cdx {
 namespace {
@@ -167,24 +170,39 @@ TEST(CdxLock, ReaderWaitsOutTheWriterAndThenSeesTheNewTree) {
     ExpectReaderOk(child, toParent);
 }
 
+// A reader's start: the index opened through `fs`, never waiting for the lock, and the pages
+// down to K000100 read (under the lock) by a seek; `failed` says what went wrong, if anything.
+struct ReaderStart {
+    std::unique_ptr<CdxFile> cdx;
+    std::optional<CdxTagIterator> it;
+    std::string failed;
+};
+ReaderStart StartReading(FileSystem& fs, const std::string& path) {
+    ReaderStart start;
+    auto opened = CdxFile::open(fs, path, true);
+    if (!opened) return {nullptr, std::nullopt, "open: " + opened.status().message()};
+    start.cdx = std::move(*opened);
+    start.cdx->setLockWait(std::chrono::milliseconds(0));
+    auto it = start.cdx->iterate("K");
+    if (!it) return {nullptr, std::nullopt, "iterate: " + it.status().message()};
+    start.it.emplace(std::move(*it));
+    auto found = start.it->seek(key(100));
+    if (!found || !*found) start.failed = "first seek failed";
+    return start;
+}
+
 // The reader's side of a seek made while the writer holds the write lock; "ok" or what went
 // wrong.
 std::string readerFromMemory(const std::string& path, Channel& toParent, Channel& fromParent) {
-    auto opened = CdxFile::open(FileSystem::posix(), path, true);
-    if (!opened) return "open: " + opened.status().message();
-    CdxFile& cdx = **opened;
-    cdx.setLockWait(std::chrono::milliseconds(0));
-    auto it = cdx.iterate("K");
-    if (!it) return "iterate: " + it.status().message();
-    // Reads the pages down to K000100 under the lock.
-    auto found = it->seek(key(100));
-    if (!found || !*found) return "first seek failed";
+    ReaderStart start = StartReading(FileSystem::posix(), path);
+    if (!start.failed.empty()) return start.failed;
+    CdxTagIterator* it = &*start.it;
     toParent.send("read");
 
     if (fromParent.receive() != "writing") return "sequence";
     // Nothing finished since, and every page in memory: no lock, and the picture before the
     // writer's change, which it has not finished (K000101 is not there yet).
-    found = it->seek(key(101));
+    auto found = it->seek(key(101));
     if (!found) return "seek from memory: " + found.status().message();
     if (*found || it->key() != key(102)) return "seek from memory found " + std::string(it->key());
     // A page not in memory is read only under the lock, which the writer holds.
@@ -214,12 +232,14 @@ std::string readerFromMemory(const std::string& path, Channel& toParent, Channel
     return "ok";
 }
 
-TEST(CdxLock, SeekFromPagesInMemoryTakesNoLockUntilAChangeIsFinished) {
+// The writer's side: once the reader has read, it adds K000101 under the write lock, which it
+// holds while the reader reads again, and lets go.
+void AddKeyWhileReaderReads(ReaderSide side) {
     TempDir dir;
     std::string path = dir.path("shared.cdx");
     ASSERT_NO_FATAL_FAILURE(CreateEvenKeys(path));
     Channel toParent, fromParent;
-    pid_t child = StartReader(readerFromMemory, path, toParent, fromParent);
+    pid_t child = StartReader(side, path, toParent, fromParent);
     ASSERT_GE(child, 0);
     auto opened = CdxFile::open(FileSystem::posix(), path, false);
     ASSERT_TRUE(opened.ok());
@@ -233,6 +253,43 @@ TEST(CdxLock, SeekFromPagesInMemoryTakesNoLockUntilAChangeIsFinished) {
     fromParent.send("done");
 
     ExpectReaderOk(child, toParent);
+}
+
+TEST(CdxLock, SeekFromPagesInMemoryTakesNoLockUntilAChangeIsFinished) {
+    AddKeyWhileReaderReads(readerFromMemory);
+}
+
+// The reader's side of reads made while the writer holds the write lock, on a folder the file
+// system calls remote; "ok" or what went wrong.
+std::string readerOnARemoteFolder(const std::string& path, Channel& toParent, Channel& fromParent) {
+    FaultInjectingFileSystem fs;
+    fs.treatFoldersAsRemote();
+    ReaderStart start = StartReading(fs, path);
+    if (!start.failed.empty()) return start.failed;
+    CdxTagIterator* it = &*start.it;
+    toParent.send("read");
+
+    if (fromParent.receive() != "writing") return "sequence";
+    // Every page is in memory and nothing is finished since, yet each read takes the lock:
+    // another machine's writes show only then.
+    const std::pair<const char*, std::function<Status()>> reads[] = {
+        {"seek", [&] { return it->seek(key(100)).status(); }},
+        {"step", [&] { return it->next(); }},
+        {"step back", [&] { return it->prior(); }},
+    };
+    for (const auto& [what, read] : reads)
+        if (read().kind() != ErrorKind::Locked) return std::string(what) + " took no lock";
+    toParent.send("refused");
+
+    if (fromParent.receive() != "done") return "sequence";
+    auto found = it->seek(key(101));
+    if (!found) return "seek after the change: " + found.status().message();
+    if (!*found) return "the finished change is not seen";
+    return "ok";
+}
+
+TEST(CdxLock, OnARemoteFolderEveryReadTakesTheLock) {
+    AddKeyWhileReaderReads(readerOnARemoteFolder);
 }
 
 }  // namespace

@@ -163,3 +163,22 @@ TEST(PosixFileSystem, SmallReadsFollowWritesGrowthAndAFileCutShort) {
     EXPECT_EQ(readAt(4090, 10), data.substr(4090, 6));
     std::filesystem::remove_all(dir);
 }
+
+// Reads without a lock only where the folder's file system is known to be local: types not on
+// the list (here the kernel's own, standing in for a network mount) and folders that cannot be
+// looked at take the lock.
+TEST(PosixFileSystem, OnlyKnownLocalFileSystemsCountAsLocal) {
+    FileSystem& fs = FileSystem::posix();
+    const struct {
+        std::string folder;
+        bool local;
+    } cases[] = {
+        {std::filesystem::temp_directory_path().string(), true},
+        {"/dev/shm", true},
+        {"/proc", false},
+        {"/sys", false},
+        {"/no/such/folder", false},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(fs.localFolder(each.folder), each.local) << each.folder;
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "cdx_check.h"
@@ -36,8 +37,11 @@ bool validTagName(const std::string& name) {
 
 }  // namespace
 
-CdxFile::CdxFile(std::unique_ptr<File> file, std::string path, bool readOnly, size_t cachePages)
-    : m_pager(std::move(file), std::move(path), cachePages), m_readOnly(readOnly) {}
+CdxFile::CdxFile(FileSystem& fs, std::unique_ptr<File> file, std::string path, bool readOnly,
+                 size_t cachePages)
+    : m_pager(std::move(file), path, cachePages),
+      m_readOnly(readOnly),
+      m_readsWithoutLock(fs.localFolder(std::filesystem::path(path).parent_path().string())) {}
 
 CdxFile::~CdxFile() {
     // Nobody is left to tell; closing the file lets the kernel drop the lock in any case.
@@ -48,7 +52,7 @@ Result<std::unique_ptr<CdxFile>> CdxFile::create(FileSystem& fs, const std::stri
                                                  size_t cachePages) {
     auto file = fs.open(path, OpenMode::CreateNew);
     if (!file) return file.status();
-    std::unique_ptr<CdxFile> cdx(new CdxFile(std::move(*file), path, false, cachePages));
+    std::unique_ptr<CdxFile> cdx(new CdxFile(fs, std::move(*file), path, false, cachePages));
     TagHeader header;
     header.root = kHeaderSize;
     header.keyLength = kDirectoryKeyLength;
@@ -73,7 +77,7 @@ Result<std::unique_ptr<CdxFile>> CdxFile::open(FileSystem& fs, const std::string
         return Status(ErrorKind::IndexMissing, "Index file " + path + " is missing");
     auto file = fs.open(path, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
     if (!file) return file.status();
-    std::unique_ptr<CdxFile> cdx(new CdxFile(std::move(*file), path, readOnly, cachePages));
+    std::unique_ptr<CdxFile> cdx(new CdxFile(fs, std::move(*file), path, readOnly, cachePages));
     Status s = cdx->lockRead();
     if (!s) return s;
     // A damaged root shows on open rather than on the first seek. Not while the file carries a
@@ -255,7 +259,7 @@ Result<bool> CdxFile::readHeaderWords(uint8_t head[16]) {
 }
 
 Result<bool> CdxFile::unchangedSinceLock() {
-    if (!m_loaded) return false;
+    if (!m_loaded || !m_readsWithoutLock) return false;
     uint8_t head[16] = {};
     auto complete = readHeaderWords(head);
     if (!complete || !*complete) return complete;

@@ -135,14 +135,17 @@ public:
     // Without taking the lock (a look at the header through the file's shared view, else one
     // read): whether no other program has finished a change since this one last held the lock,
     // so what it holds in memory from then is still a consistent picture of the file. False
-    // when nothing is loaded yet.
+    // when nothing is loaded yet, and always on a network file system, where another machine's
+    // change shows only once the lock is taken.
     Result<bool> unchangedSinceLock();
     // Without taking the lock, as above: the change counter the file holds now (every post of
     // a row of the table moves it on).
     Result<uint32_t> counterOnDisk();
     // The same from the file's shared view alone, for the checks made for every row read: no
-    // system call and no status; nothing when the file has no view.
+    // system call and no status; nothing when the file has no view, or lies on a network file
+    // system (where the view may lag until a lock is taken).
     std::optional<uint32_t> counterInView() {
+        if (!m_readsWithoutLock) return std::nullopt;
         const uint8_t* view = m_pager.file().headView();
         if (!view) return std::nullopt;
         return viewedWord(view, kHeaderCounterOffset);
@@ -195,7 +198,8 @@ private:
         bool m_held = false;
     };
 
-    CdxFile(std::unique_ptr<File> file, std::string path, bool readOnly, size_t cachePages);
+    CdxFile(FileSystem& fs, std::unique_ptr<File> file, std::string path, bool readOnly,
+            size_t cachePages);
     // A big-endian word of the header read from the file's shared view in one aligned load, so
     // that a header another program is writing reads old or new.
     static uint32_t viewedWord(const uint8_t* view, uint32_t at) {
@@ -226,6 +230,8 @@ private:
 
     CdxPager m_pager;
     bool m_readOnly;
+    // Reads may go without the lock (see unchangedSinceLock): only on a local file system.
+    bool m_readsWithoutLock;
     std::vector<CdxTagInfo> m_tags;
     std::map<std::string, KeyType> m_keyTypes;  // stated by setKeyType, kept across reloads
     bool m_loaded = false;

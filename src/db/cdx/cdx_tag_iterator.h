@@ -15,7 +15,8 @@ namespace tolvenix::db::cdx {
 // process or another), the iterator finds its place again by its current (key, recno).
 // A call needs no lock when no other program has finished a change since this one last held
 // it and every page the call reads is in memory from then: those pages are a consistent
-// picture of the file as it still stands, whatever a writer is doing meanwhile.
+// picture of the file as it still stands, whatever a writer is doing meanwhile. On a network
+// file system every call takes the lock (see CdxFile::unchangedSinceLock).
 class CdxTagIterator {
 public:
     Status first();

@@ -92,6 +92,11 @@ public:
     Result<std::vector<std::string>> list(const std::string& directory) override {
         return m_real.list(directory);
     }
+    // As the real file system says, unless told that every folder is on a network file system.
+    bool localFolder(const std::string& directory) override {
+        return !m_remote && m_real.localFolder(directory);
+    }
+    void treatFoldersAsRemote() { m_remote = true; }
 
     // Decides the fate of the next write to `path` (used by the files it opened).
     Fault nextWrite(const std::string& path);
@@ -121,6 +126,7 @@ private:
     std::vector<FileEvent>* m_log = nullptr;
     std::string m_failingWrites;
     std::string m_failingOpens;
+    bool m_remote = false;
 };
 
 }  // namespace tolvenix::db

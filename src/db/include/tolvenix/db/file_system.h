@@ -76,6 +76,11 @@ public:
     virtual Status syncDirectory(const std::string& /*directory*/) { return {}; }
     // Names (not paths) of the entries of a directory.
     virtual Result<std::vector<std::string>> list(const std::string& directory) = 0;
+    // Whether the files of `directory` lie on a file system of this machine, where a shared
+    // view of a file shows every program's writes as they land, so reads may go without a
+    // lock. Not on a network file system (nor one that cannot tell): there another machine's
+    // writes are seen only once a lock on the file is taken.
+    virtual bool localFolder(const std::string& /*directory*/) { return false; }
 
     // The real POSIX file system (process-wide instance).
     static FileSystem& posix();
