@@ -8,6 +8,7 @@
 #include "dbf/field_codec.h"
 #include "dbf/record_cache.h"
 #include "dbf/record_filter.h"
+#include "index/index_order.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix::db {
@@ -90,21 +91,32 @@ Result<uint32_t> Cursor::scanBackward(uint32_t from) {
     return uint32_t(0);
 }
 
-Result<uint32_t> Cursor::walk(Result<uint32_t> start, bool forward) {
+Result<uint32_t> Cursor::walk(Result<uint32_t> start, bool forward, const uint8_t** row,
+                              bool* agrees) {
     Result<uint32_t> r = std::move(start);
     while (r && *r != 0) {
         auto rec = peek(*r);
         if (!rec) return rec.status();
-        if (visible(*rec)) return r;
+        if (agrees && m_index && !m_index->agrees(*rec)) {
+            *agrees = false;
+            return r;
+        }
+        if (visible(*rec)) {
+            *row = *rec;
+            return r;
+        }
         r = forward ? m_order->next(*r, *rec) : m_order->prior(*r, *rec);
     }
     return r;
 }
 
-Status Cursor::settle(uint32_t recno) {
-    auto rec = peek(recno);
-    if (!rec) return fail(rec.status());
-    std::memcpy(m_record.data(), *rec, m_record.size());
+Status Cursor::settle(uint32_t recno, const uint8_t* row) {
+    if (!row) {
+        auto rec = peek(recno);
+        if (!rec) return fail(rec.status());
+        row = *rec;
+    }
+    std::memcpy(m_record.data(), row, m_record.size());
     m_rowGeneration = m_table->rowGeneration();
     m_recno = recno;
     m_eof = m_bof = false;
@@ -165,26 +177,29 @@ Status Cursor::first() {
 
 Status Cursor::moveFirst() {
     if (Status s = syncIndex(); !s) return fail(s);
-    auto r = m_order ? walk(m_order->first(), true) : scanForward(1);
+    const uint8_t* row = nullptr;
+    auto r = m_order ? walkAlong([&] { return m_order->first(); }, true, &row) : scanForward(1);
     if (!r) return fail(r.status());
     if (*r == 0) {
         setEmpty();
         return {};
     }
-    return settle(*r);
+    return settle(*r, row);
 }
 
 Status Cursor::last() {
     if (Status s = checkBrowseMode(); !s) return s;
     if (Status s = m_table->refresh(); !s) return fail(s);
     if (Status s = syncIndex(); !s) return fail(s);
-    auto r = m_order ? walk(m_order->last(), false) : scanBackward(m_table->recordCount());
+    const uint8_t* row = nullptr;
+    auto r = m_order ? walkAlong([&] { return m_order->last(); }, false, &row)
+                     : scanBackward(m_table->recordCount());
     if (!r) return fail(r.status());
     if (*r == 0) {
         setEmpty();
         return {};
     }
-    return settle(*r);
+    return settle(*r, row);
 }
 
 Status Cursor::next() {
@@ -194,13 +209,15 @@ Status Cursor::next() {
         m_eof = true;
         return {};
     }
-    auto r = m_order ? walk(m_order->next(m_recno, row()), true) : scanForward(m_recno + 1);
+    const uint8_t* landedRow = nullptr;
+    auto r = m_order ? walkAlong([&] { return m_order->next(m_recno, row()); }, true, &landedRow)
+                     : scanForward(m_recno + 1);
     if (!r) return fail(r.status());
     if (*r == 0) {
         m_eof = true;
         return {};
     }
-    return settle(*r);
+    return settle(*r, landedRow);
 }
 
 Status Cursor::prior() {
@@ -210,13 +227,15 @@ Status Cursor::prior() {
         m_bof = true;
         return {};
     }
-    auto r = m_order ? walk(m_order->prior(m_recno, row()), false) : scanBackward(m_recno - 1);
+    const uint8_t* landedRow = nullptr;
+    auto r = m_order ? walkAlong([&] { return m_order->prior(m_recno, row()); }, false, &landedRow)
+                     : scanBackward(m_recno - 1);
     if (!r) return fail(r.status());
     if (*r == 0) {
         m_bof = true;
         return {};
     }
-    return settle(*r);
+    return settle(*r, landedRow);
 }
 
 Status Cursor::goTo(uint32_t recno) {
@@ -241,14 +260,23 @@ Status Cursor::moveToOrderPosition(uint32_t recno) {
         m_failure = {};
         return {};
     }
-    auto r = m_order ? walk(recno, true) : scanForward(recno);
+    const uint8_t* row = nullptr;
+    const auto fromRow = [&](const uint8_t** landed, bool* agrees) -> Result<uint32_t> {
+        // The row itself first: no entry gave it.
+        auto rec = peek(recno);
+        if (!rec) return rec.status();
+        if (!visible(*rec)) return walk(m_order->next(recno, *rec), true, landed, agrees);
+        *landed = *rec;
+        return recno;
+    };
+    auto r = m_order ? alongIndex(fromRow, &row) : scanForward(recno);
     if (!r) return fail(r.status());
     if (*r == 0) {
         m_eof = true;
         m_failure = {};
         return {};
     }
-    return settle(*r);
+    return settle(*r, row);
 }
 
 Status Cursor::refresh() {

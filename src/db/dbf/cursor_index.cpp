@@ -92,17 +92,27 @@ Result<bool> Cursor::seek(const IndexKey& key, SeekMode mode) {
     const std::string& bytes = *wanted;
     auto matches = [&] { return m_index->currentKey().substr(0, bytes.size()) == bytes; };
     bool mustMatch = mode != SeekMode::Nearest;
-    auto r = m_index->seek(bytes);
-    while (r && *r != 0) {
-        if (mustMatch && !matches()) {
-            r = uint32_t(0);
-            break;
-        }
-        auto rec = peek(*r);
-        if (!rec) return fail(rec.status());
-        if (visible(*rec)) break;
-        r = m_index->next(*r, *rec);
-    }
+    const uint8_t* row = nullptr;
+    auto r = alongIndex(
+        [&](const uint8_t** landed, bool* agrees) -> Result<uint32_t> {
+            auto r = m_index->seek(bytes);
+            while (r && *r != 0) {
+                if (mustMatch && !matches()) return uint32_t(0);
+                auto rec = peek(*r);
+                if (!rec) return rec.status();
+                if (agrees && !m_index->agrees(*rec)) {
+                    *agrees = false;
+                    return r;
+                }
+                if (visible(*rec)) {
+                    *landed = *rec;
+                    return r;
+                }
+                r = m_index->next(*r, *rec);
+            }
+            return r;
+        },
+        &row);
     if (!r) return fail(r.status());
     if (*r == 0) {
         // Exact and Partial keep the position (and a kept failure); Nearest is placed at EOF.
@@ -112,8 +122,16 @@ Result<bool> Cursor::seek(const IndexKey& key, SeekMode mode) {
         return false;
     }
     bool found = matches();
-    if (Status s = settle(*r); !s) return s;
+    if (Status s = settle(*r, row); !s) return s;
     return found;
+}
+
+Status Cursor::lockIndex() {
+    return m_index ? m_index->lockRead() : Status();
+}
+
+Status Cursor::unlockIndex() {
+    return m_index ? m_index->unlock() : Status();
 }
 
 Status Cursor::setRange(const IndexKey& low, const IndexKey& high) {

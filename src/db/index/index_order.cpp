@@ -175,7 +175,17 @@ Result<uint32_t> IndexOrder::current(const Status& moved, bool forward) {
         if (Status s = skipToPart(forward); !s) return s;
     if (Status s = noteForeignChanges(); !s) return s;
     if (!m_it.onEntry() || !afterStart(m_it.key()) || !beforeEnd(m_it.key())) return uint32_t(0);
+    m_entryCounter = m_index->file().changeCounter();
     return m_it.recno();
+}
+
+bool IndexOrder::agrees(const uint8_t* record) {
+    // A post moves the counter on before it writes a row: unmoved, the row is as the entry saw
+    // it (without a view of the header, the keys alone tell).
+    if (auto now = m_index->file().counterInView(); now && *now == m_entryCounter) return true;
+    if (!m_tag->holds(record)) return false;
+    m_tag->keyOf(record, m_key.data());
+    return std::memcmp(m_key.data(), m_it.key().data(), m_key.size()) == 0;
 }
 
 // The keys with the part lie in runs, one for each head (the key's bytes before the part). A key

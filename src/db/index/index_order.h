@@ -51,6 +51,13 @@ public:
     Result<uint32_t> seek(std::string_view key);
     // The key of the entry the order last gave.
     std::string_view currentKey() const { return m_it.key(); }
+    // Whether `record`, the row of the entry the order last gave, read after it, still stands at
+    // that entry: nothing was begun on the index since the entry was read, or the row carries
+    // the entry's key. Not when another program's post changed the row in between.
+    bool agrees(const uint8_t* record);
+    // The index's read lock, under which no post comes between an entry and its row.
+    Status lockRead() { return m_index->file().lockRead(); }
+    Status unlock() { return m_index->file().unlock(); }
 
 private:
     IndexOrder(Table& table, std::shared_ptr<StructuralIndex> index,
@@ -79,6 +86,7 @@ private:
     std::string m_part;
     std::vector<uint8_t> m_key;
     uint64_t m_foreign = 0;
+    uint32_t m_entryCounter = 0;  // the index's change counter the last entry was read at
 };
 
 }  // namespace tolvenix::db

@@ -234,8 +234,34 @@ private:
     Result<const uint8_t*> peek(uint32_t recno, bool point = false);
     Result<uint32_t> scanForward(uint32_t from);
     Result<uint32_t> scanBackward(uint32_t from);
-    Result<uint32_t> walk(Result<uint32_t> start, bool forward);
-    Status settle(uint32_t recno);
+    // From `start` on in the order, the first visible row (0: none); *row receives its bytes.
+    // With `agrees`, a row read for an index entry that no longer stands there (another
+    // program's post changed it after the entry was read) stops the walk and clears *agrees.
+    Result<uint32_t> walk(Result<uint32_t> start, bool forward, const uint8_t** row, bool* agrees);
+    // A move along the index order, `move(row, agrees)` as walk(): when a row it read was
+    // changed after its entry was read, the move is made again under the index's read lock,
+    // where no post comes between the two.
+    template <class Move>
+    Result<uint32_t> alongIndex(const Move& move, const uint8_t** row) {
+        bool agrees = true;
+        Result<uint32_t> r = move(row, &agrees);
+        if (agrees) return r;
+        if (Status s = lockIndex(); !s) return s;
+        r = move(row, nullptr);
+        Status s = unlockIndex();
+        return r && !s ? Result<uint32_t>(s) : r;
+    }
+    // walk() from the row `start()` gives, as a move along the index order.
+    template <class Start>
+    Result<uint32_t> walkAlong(const Start& start, bool forward, const uint8_t** row) {
+        return alongIndex([&](const uint8_t** landed,
+                              bool* agrees) { return walk(start(), forward, landed, agrees); },
+                          row);
+    }
+    Status lockIndex();
+    Status unlockIndex();
+    // Places the cursor on `recno`, whose bytes are `row` when given (else read).
+    Status settle(uint32_t recno, const uint8_t* row = nullptr);
     // A move ended on an engine error: off any row, the failure kept for next() and prior().
     Status fail(Status failure);
     Status syncIndex();
