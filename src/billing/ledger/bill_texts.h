@@ -53,8 +53,8 @@ inline QString StockOf(const QString& code) {
 inline QString RecallFor(const QString& code) {
     return QStringLiteral("the recall for %1").arg(code);
 }
-inline const QString kUnmarkFailed = QStringLiteral(
-    "The line still says its stock was taken, though it was not: %1");
+inline const QString kUnmarkFailed =
+    QStringLiteral("The line still says its stock was taken, though it was not: %1");
 
 inline const QString kTaxCode = QStringLiteral("TAX");
 inline const QString kTaxCodeDesc = QStringLiteral("State Sales Tax");

@@ -376,8 +376,7 @@ void BillSession::unmarkStockTaken(uint32_t line) {
 }
 
 void BillSession::releaseStock(PendingPost& pending) {
-    for (const PendingPost::Stock& each : pending.stock)
-        m_codes->table().unlockRecord(each.record);
+    for (const PendingPost::Stock& each : pending.stock) m_codes->table().unlockRecord(each.record);
     pending.stock.clear();
 }
 
@@ -427,8 +426,8 @@ void BillSession::lineRulesAfterStore(PendingPost& pending) {
         if (s) s = recall.post();
         if (!s) {
             recall.cancel();
-            Messages::error(BillText::NotSavedMessage(BillText::RecallFor(pending.code),
-                                                      FailureText(s)));
+            Messages::error(
+                BillText::NotSavedMessage(BillText::RecallFor(pending.code), FailureText(s)));
         }
     }
     if (pending.chartCode > 0 && !m_estimate)
@@ -579,8 +578,7 @@ bool BillSession::DeleteLine(LineColumn* column) {
     uint32_t stockRow = 0;
     const double inventory = m_tran->asNumber("INVENTORY");
     const QString lineCode = QString::fromStdString(m_tran->asString("CODE")).trimmed();
-    if (!m_estimate && findCode(lineCode) &&
-        m_codes->asBool("INVENTORY")) {
+    if (!m_estimate && findCode(lineCode) && m_codes->asBool("INVENTORY")) {
         stockRow = m_codes->recordNumber();
         if (!m_codes->table().lockRecord(stockRow).ok()) {
             Messages::error(BillText::kCodeLocked);
@@ -592,8 +590,8 @@ bool BillSession::DeleteLine(LineColumn* column) {
     if (stockRow) {
         if (deleted)
             if (db::Status s = addStock(stockRow, inventory); !s)
-                Messages::error(BillText::NotGivenBackMessage(
-                    BillText::StockOf(lineCode), FailureText(s)));
+                Messages::error(
+                    BillText::NotGivenBackMessage(BillText::StockOf(lineCode), FailureText(s)));
         m_codes->table().unlockRecord(stockRow);
     }
     if (!deleted.ok()) {

@@ -183,11 +183,10 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
         // others from holding it alone (as an opening that would settle must).
         const bool firm = table == TableNo::Firm && m_held;
         db::Status shared = firm ? m_held->lockOpenMode(db::LockMode::Shared) : db::Status();
-        auto from = shared ? OpenWorkTable(kept + ".dbf",
-                                           firm ? db::AccessMode::ReadOnly
-                                                : db::AccessMode::Exclusive,
-                                           fs)
-                           : db::Result<std::unique_ptr<db::Cursor>>(shared);
+        auto from =
+            shared ? OpenWorkTable(kept + ".dbf",
+                                   firm ? db::AccessMode::ReadOnly : db::AccessMode::Exclusive, fs)
+                   : db::Result<std::unique_ptr<db::Cursor>>(shared);
         auto to = db::Cursor::open(target.toStdString(), db::AccessMode::Exclusive, fs);
         db::Status s = !from.ok() ? from.status() : !to.ok() ? to.status() : db::Status();
         if (s) s = copyRows(table, **from, **to);

@@ -81,10 +81,9 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     m_tables.close(TableNo::Firm);
     if (db::Status s = m_tables.open(TableNo::Firm, {db::AccessMode::Exclusive}); !s) {
         const QString practiceFile = fileNameOf(m_tables, TableNo::Firm);
-        Messages::error(refusedAsInUse(s)
-                            ? MaintenanceText::InUseElsewhereMessage(practiceFile)
-                            : MaintenanceText::CouldNotOpenExclusively(practiceFile) + ' ' +
-                                  QString::fromStdString(s.message()));
+        Messages::error(refusedAsInUse(s) ? MaintenanceText::InUseElsewhereMessage(practiceFile)
+                                          : MaintenanceText::CouldNotOpenExclusively(practiceFile) +
+                                                ' ' + QString::fromStdString(s.message()));
         failed = true;
     }
     // A rebuild of the bill lines ends with the balance reset, and the tables copied before it
@@ -144,7 +143,8 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
             Messages::statusError(s);
     }
     if (m_billLinesCutShort && m_hooks.resetBalances)
-        Messages::warning(MaintenanceText::ResetSkippedForCutLinesMessage(fileNameOf(m_tables, TableNo::Tran)));
+        Messages::warning(
+            MaintenanceText::ResetSkippedForCutLinesMessage(fileNameOf(m_tables, TableNo::Tran)));
     // Without a rebuild of the lines the totals are as the copies left them; a reset that
     // failed stays owed.
     if (resetDue && !m_billLinesRebuilt) {
@@ -199,8 +199,8 @@ MaintenanceRun::Outcome MaintenanceRun::processTable(int table) {
         m_tables.close(table);
         // A read the system refused says nothing of the table's bytes: nothing is touched.
         if (RefusedBySystem(read)) {
-            Messages::error(
-                MaintenanceText::CopyFailedMessage(fileName, QString::fromStdString(read.message())));
+            Messages::error(MaintenanceText::CopyFailedMessage(
+                fileName, QString::fromStdString(read.message())));
             restoreTable(table, wasOpen, filter);
             return Outcome::Failed;
         }

@@ -181,8 +181,8 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     old->reset();
     m_tables.close(table);
     if (!m_stopFailure.ok())
-        return undo(InTableFileNames(QString::fromStdString(m_stopFailure.message()),
-                                     work + ".dbf", path));
+        return undo(
+            InTableFileNames(QString::fromStdString(m_stopFailure.message()), work + ".dbf", path));
     // The reindex proved the new index against the new rows' keys. The rules on post of a
     // rebuild may have written the tables they read: those changes last with the new set.
     QStringList helperFiles;

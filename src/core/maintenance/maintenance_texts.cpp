@@ -8,8 +8,9 @@ QString CouldNotOpenExclusively(const QString& fileName) {
 
 QString InUseElsewhereMessage(const QString& fileName) {
     return CouldNotOpenExclusively(fileName) +
-           QStringLiteral(" The practice is open on another workstation; close it there, then "
-                          "try again.");
+           QStringLiteral(
+               " The practice is open on another workstation; close it there, then "
+               "try again.");
 }
 
 QString FileLineCaption(const QString& runCaption) {

@@ -63,7 +63,7 @@ protected:
 std::string lastLine(BillPractice& practice, const char* field) {
     auto lines = db::Cursor::open(practice.practice.path(TableNo::Tran), db::AccessMode::ReadOnly);
     return lines && (*lines)->last().ok() && !(*lines)->eof() ? (*lines)->asString(field)
-                                                               : "<missing>";
+                                                              : "<missing>";
 }
 
 // After a line is stored or deleted, its stock, its reminder and the tax code each fail alone:

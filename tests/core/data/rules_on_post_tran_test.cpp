@@ -367,8 +367,7 @@ TEST_F(TranRule, WhileATableTheTotalsNeedIsClosedALineIsRefusedAndSaysSo) {
         const db::Status posted =
             postLine({{"INVOICE", "300"}, {"CODE", "PAY"}, {"EXTENDED", "-2.675"}, {"UNITS", "3"}});
         EXPECT_FALSE(posted);
-        EXPECT_NE(posted.message().find("file is not open"), std::string::npos)
-            << posted.message();
+        EXPECT_NE(posted.message().find("file is not open"), std::string::npos) << posted.message();
         practice[TableNo::Tran].cancel();
         *closed = std::move(kept);
         EXPECT_EQ(rowCount(practice[TableNo::Tran]), lines);

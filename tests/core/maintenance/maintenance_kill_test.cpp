@@ -126,63 +126,65 @@ TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
     const std::string firstDone =
         (WorkFiles::WorkBase(tablePath(TableNo::Patient)) + ".done").toStdString();
     for (const auto& [mode, name] : runs)
-    for (const bool afterRecord : {true, false}) {
-        SCOPED_TRACE(name.toStdString() + (afterRecord ? " after the record" : " after the table"));
-        int killAt = 0;
-        {
-            InformationOnly messages;
-            db::FaultInjectingFileSystem counting;
-            std::vector<db::FileEvent> log;
-            auto files = openPractice(counting);
-            ASSERT_FALSE(files->StartupFailed);
-            counting.record(&log);
-            ASSERT_TRUE(RunMaintenance(*files, mode, ticks, m_windows));
-            counting.record(nullptr);
-            int changes = 0;
-            int recorded = 0;
-            for (const db::FileEvent& e : log) {
-                if (e.kind == db::FileEvent::Kind::Sync ||
-                    e.kind == db::FileEvent::Kind::SyncFolder)
-                    continue;
-                ++changes;
-                // The record's second write (the first says none is done yet), or the end of
-                // the first table's replacement: its marker goes.
-                const bool recordDone = e.kind == db::FileEvent::Kind::Write &&
-                                        e.path.ends_with(".progress") && ++recorded == 2;
-                const bool tableDone = e.kind == db::FileEvent::Kind::Remove && e.path == firstDone;
-                if (afterRecord ? recordDone : tableDone) {
-                    killAt = changes + 1;
-                    break;
+        for (const bool afterRecord : {true, false}) {
+            SCOPED_TRACE(name.toStdString() +
+                         (afterRecord ? " after the record" : " after the table"));
+            int killAt = 0;
+            {
+                InformationOnly messages;
+                db::FaultInjectingFileSystem counting;
+                std::vector<db::FileEvent> log;
+                auto files = openPractice(counting);
+                ASSERT_FALSE(files->StartupFailed);
+                counting.record(&log);
+                ASSERT_TRUE(RunMaintenance(*files, mode, ticks, m_windows));
+                counting.record(nullptr);
+                int changes = 0;
+                int recorded = 0;
+                for (const db::FileEvent& e : log) {
+                    if (e.kind == db::FileEvent::Kind::Sync ||
+                        e.kind == db::FileEvent::Kind::SyncFolder)
+                        continue;
+                    ++changes;
+                    // The record's second write (the first says none is done yet), or the end of
+                    // the first table's replacement: its marker goes.
+                    const bool recordDone = e.kind == db::FileEvent::Kind::Write &&
+                                            e.path.ends_with(".progress") && ++recorded == 2;
+                    const bool tableDone =
+                        e.kind == db::FileEvent::Kind::Remove && e.path == firstDone;
+                    if (afterRecord ? recordDone : tableDone) {
+                        killAt = changes + 1;
+                        break;
+                    }
                 }
             }
-        }
-        ASSERT_GT(killAt, 0);
-        putPristineBack();
-        const pid_t child = startKilledAt(killAt, [&](TFileForm& files) {
-            return RunMaintenance(files, mode, ticks, m_windows);
-        });
-        ASSERT_GE(child, 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed: " << status;
-        // Killed at the table's end, nothing of it is left to settle; once the record counts
-        // it, its complete set may still wait to be finished.
-        if (!afterRecord)
-            EXPECT_TRUE(
-                QDir(m_data.path()).entryList({"*.run", "*.done"}, QDir::Files).isEmpty());
-        for (int table = 1; table <= TableNo::Count; ++table)
-            (void)db::testing::openOnceLetGo(QFile::encodeName(tablePath(table)).toStdString(),
-                                             db::AccessMode::Exclusive, 500);
+            ASSERT_GT(killAt, 0);
+            putPristineBack();
+            const pid_t child = startKilledAt(killAt, [&](TFileForm& files) {
+                return RunMaintenance(files, mode, ticks, m_windows);
+            });
+            ASSERT_GE(child, 0);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed: " << status;
+            // Killed at the table's end, nothing of it is left to settle; once the record counts
+            // it, its complete set may still wait to be finished.
+            if (!afterRecord)
+                EXPECT_TRUE(
+                    QDir(m_data.path()).entryList({"*.run", "*.done"}, QDir::Files).isEmpty());
+            for (int table = 1; table <= TableNo::Count; ++table)
+                (void)db::testing::openOnceLetGo(QFile::encodeName(tablePath(table)).toStdString(),
+                                                 db::AccessMode::Exclusive, 500);
 
-        InformationOnly messages;
-        ASSERT_FALSE(openPractice()->StartupFailed);
-        // Before it, the first table's replacement may be said to have been finished.
-        ASSERT_FALSE(messages.texts().isEmpty());
-        EXPECT_EQ(messages.texts().last(),
-                  MaintenanceText::RunInterruptedBetweenTablesMessage(name, 1, 3))
-            << messages.texts().join('\n').toStdString();
-        putPristineBack();
-    }
+            InformationOnly messages;
+            ASSERT_FALSE(openPractice()->StartupFailed);
+            // Before it, the first table's replacement may be said to have been finished.
+            ASSERT_FALSE(messages.texts().isEmpty());
+            EXPECT_EQ(messages.texts().last(),
+                      MaintenanceText::RunInterruptedBetweenTablesMessage(name, 1, 3))
+                << messages.texts().join('\n').toStdString();
+            putPristineBack();
+        }
 }
 
 }  // namespace

@@ -150,7 +150,8 @@ protected:
                     return converted;
                 };
             });
-            return !files->StartupFailed && !DBaseConversion::Pending(m_data.path() + '/', DataPrefix());
+            return !files->StartupFailed &&
+                   !DBaseConversion::Pending(m_data.path() + '/', DataPrefix());
         };
     }
     std::function<bool(db::FaultInjectingFileSystem&)> reset() {

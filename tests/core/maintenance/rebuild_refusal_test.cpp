@@ -23,9 +23,12 @@ void addLines(TestPractice& practice, int count) {
     ASSERT_TRUE(lines.ok());
     for (int i = 1; i <= count; ++i) {
         ASSERT_TRUE((*lines)->append().ok());
-        for (const auto& [field, value] :
-             {std::pair{"INVOICE", "1"}, {"PATIENT", "P1"}, {"CLIENT", "P1"},
-              {"CLIENTTYPE", "S"}, {"CODE", "EXAM"}, {"EXTENDED", "1"}})
+        for (const auto& [field, value] : {std::pair{"INVOICE", "1"},
+                                           {"PATIENT", "P1"},
+                                           {"CLIENT", "P1"},
+                                           {"CLIENTTYPE", "S"},
+                                           {"CODE", "EXAM"},
+                                           {"EXTENDED", "1"}})
             ASSERT_TRUE((*lines)->setString(field, value).ok());
         ASSERT_TRUE((*lines)->setDate("DATE", db::julianDay(2026, 1, 1 + i % 28)).ok());
         ASSERT_TRUE((*lines)->post().ok());
@@ -57,8 +60,9 @@ TEST(RebuildRefusal, AHelperTableThatCannotBeOpenedLeavesTheTableAsItWas) {
         int rebuilt;
         int refused;
     };
-    for (const Case c : {Case{TableNo::Code, TableNo::FeeDetail}, Case{TableNo::Tran, TableNo::Patient},
-                         Case{TableNo::Invoice, TableNo::Patient}}) {
+    for (const Case c :
+         {Case{TableNo::Code, TableNo::FeeDetail}, Case{TableNo::Tran, TableNo::Patient},
+          Case{TableNo::Invoice, TableNo::Patient}}) {
         SCOPED_TRACE(::testing::Message() << c.rebuilt << " without " << c.refused);
         TestPractice practice(QStringLiteral("DATA"), /*withRules=*/true);
         practice.createAll();
@@ -83,8 +87,8 @@ TEST(RebuildRefusal, AHelperTableThatCannotBeOpenedLeavesTheTableAsItWas) {
         const QString fileName = WorkFiles::FileNameOf(practice.tableFile(c.rebuilt));
         EXPECT_TRUE(messages.lastText().startsWith(fileName + " could not be rebuilt: "))
             << messages.lastText().toStdString();
-        EXPECT_TRUE(messages.lastText().contains(
-            WorkFiles::FileNameOf(practice.tableFile(c.refused))))
+        EXPECT_TRUE(
+            messages.lastText().contains(WorkFiles::FileNameOf(practice.tableFile(c.refused))))
             << messages.lastText().toStdString();
         practice.closeAll();
         EXPECT_EQ(practice.rows(c.rebuilt), rows);
@@ -131,8 +135,7 @@ TEST_F(RebuildLines, AReadRefusedBySystemLeavesTheLinesAndTotalsAsTheyWere) {
     EXPECT_TRUE(messages.lastText().startsWith("DATA12.dbf could not be rebuilt: "))
         << messages.lastText().toStdString();
     EXPECT_FALSE(messages.lastText().contains("REBUILD")) << messages.lastText().toStdString();
-    EXPECT_TRUE(
-        messages.lastText().endsWith("The table has been left as it was before the run."));
+    EXPECT_TRUE(messages.lastText().endsWith("The table has been left as it was before the run."));
     practice.closeAll();
     EXPECT_EQ(practice.rows(TableNo::Tran), lines);
     EXPECT_EQ(practice.snapshot(), before);

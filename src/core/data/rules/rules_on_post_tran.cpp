@@ -243,8 +243,8 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
         return s;
     // Every table the totals are read from or written to: one closed would leave the line's
     // amount out of a total, or take a payment for a charge.
-    for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Code, TableNo::Contact,
-                      TableNo::Firm})
+    for (int table :
+         {TableNo::Patient, TableNo::Invoice, TableNo::Code, TableNo::Contact, TableNo::Firm})
         if (db::Status s = rules_detail::OpenForRule(files, table); !s) return s;
     if (!files.Patient) return {};
     if (db::Status s =
