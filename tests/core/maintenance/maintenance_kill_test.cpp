@@ -169,9 +169,10 @@ TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed: " << status;
             // Killed at the table's end, nothing of it is left to settle; once the record counts
             // it, its complete set may still wait to be finished.
-            if (!afterRecord)
+            if (!afterRecord) {
                 EXPECT_TRUE(
                     QDir(m_data.path()).entryList({"*.run", "*.done"}, QDir::Files).isEmpty());
+            }
             for (int table = 1; table <= TableNo::Count; ++table)
                 (void)db::testing::openOnceLetGo(QFile::encodeName(tablePath(table)).toStdString(),
                                                  db::AccessMode::Exclusive, 500);

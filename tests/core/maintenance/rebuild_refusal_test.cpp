@@ -117,47 +117,49 @@ protected:
     int resets = 0;
 };
 
-// One block of the old lines refused by the disk: not damage. The lines stay as they were,
-// whole, and so do the totals; the run says why it failed.
+// One block of the lines refused by the disk, as the run reads the table through or copies its
+// old data: not damage. The lines stay as they were, whole, and so do the totals; the run says
+// why it failed, by the table's own name, and asks nothing about damage.
 TEST_F(RebuildLines, AReadRefusedBySystemLeavesTheLinesAndTotalsAsTheyWere) {
     const auto lines = practice.rows(TableNo::Tran);
-    const auto before = practice.snapshot();
-    const QString work = practice.path("DATAREBUILD.dbf");
-    db::FaultInjectingFileSystem fs;
-    practice.module().FileSystem = &fs;
-    fs.failReadsOf(work.toStdString(), QFile(practice.tableFile(TableNo::Tran)).size() * 2 / 3);
-    MaintenanceRun run(practice, progress, hooks);
-    EXPECT_FALSE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Tran)));
-    fs.clear();
-    practice.module().FileSystem = &db::FileSystem::posix();
+    const QString table = practice.tableFile(TableNo::Tran);
+    // The last row: the reading through meets it as well as the copy.
+    const qint64 lastRow = QFile(table).size() - 10;
+    for (const QString& refused : {practice.path("DATAREBUILD.dbf"), table}) {
+        SCOPED_TRACE(refused.toStdString());
+        practice.openAll();
+        messages.clear();
+        const auto before = practice.snapshot();
+        db::FaultInjectingFileSystem fs;
+        practice.module().FileSystem = &fs;
+        fs.failReadsOf(refused.toStdString(), uint64_t(lastRow));
+        MaintenanceRun run(practice, progress, hooks);
+        EXPECT_FALSE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Tran)));
+        fs.clear();
+        practice.module().FileSystem = &db::FileSystem::posix();
 
-    EXPECT_EQ(resets, 0);
-    EXPECT_TRUE(messages.lastText().startsWith("DATA12.dbf could not be rebuilt: "))
-        << messages.lastText().toStdString();
-    EXPECT_FALSE(messages.lastText().contains("REBUILD")) << messages.lastText().toStdString();
-    EXPECT_TRUE(messages.lastText().endsWith("The table has been left as it was before the run."));
-    practice.closeAll();
-    EXPECT_EQ(practice.rows(TableNo::Tran), lines);
-    EXPECT_EQ(practice.snapshot(), before);
-    EXPECT_FALSE(WorkFiles::ResetOwed(practice.tableFile(TableNo::Tran)));
+        EXPECT_EQ(resets, 0);
+        EXPECT_FALSE(anyDamageWarning(messages));
+        EXPECT_TRUE(messages.lastText().startsWith("DATA12.dbf could not be rebuilt: "))
+            << messages.lastText().toStdString();
+        EXPECT_FALSE(messages.lastText().contains("REBUILD")) << messages.lastText().toStdString();
+        EXPECT_TRUE(
+            messages.lastText().endsWith("The table has been left as it was before the run."));
+        practice.closeAll();
+        EXPECT_EQ(practice.rows(TableNo::Tran), lines);
+        EXPECT_EQ(practice.snapshot(), before);
+        EXPECT_FALSE(WorkFiles::ResetOwed(table));
+    }
 }
 
 // Lines truly unreadable (the old data cut short under the copy): the copy stops at them as
 // promised and keeps the old data, but the totals are not rebuilt from the part copied; the
 // user is told so.
 TEST_F(RebuildLines, LinesCutShortAreNotResetFromThePartCopied) {
-    struct CuttingProgress : MaintenanceProgress {
-        QString oldData;
-        bool cut = false;
-        void pump() override {
-            if (cut || !QFile::exists(oldData)) return;
-            cut = true;
-            EXPECT_TRUE(QFile(oldData).resize(4096));
-        }
-    } cutting;
+    CuttingProgress cutting;
     cutting.oldData = practice.path("DATAREBUILD.dbf");
     MaintenanceRun run(practice, cutting, hooks);
-    run.Process(MaintenanceMode::Rebuild, only(TableNo::Tran));
+    EXPECT_TRUE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Tran)));
     ASSERT_TRUE(cutting.cut);
 
     const int copied = int(practice.rows(TableNo::Tran).size());
