@@ -136,18 +136,24 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     // Closing steps, whichever way the run ended.
     if (bookSuspended && m_hooks.resumeAppointmentBook) m_hooks.resumeAppointmentBook();
     // Rebuilt bill lines carry no totals of their own: the balances follow them even when a
-    // later table failed.
-    if (m_billLinesRebuilt && m_hooks.resetBalances && !m_hooks.resetBalances()) {
+    // later table failed. Lines cut short by unreadable rows are not all there are: the user
+    // decides whether the totals follow the lines copied.
+    bool resetFromLines = m_billLinesRebuilt;
+    if (m_billLinesCutShort && m_hooks.resetBalances) {
+        const QString linesFile = fileNameOf(m_tables, TableNo::Tran);
+        resetFromLines = Messages::confirm(MaintenanceText::ResetFromCutLinesQuestion(linesFile),
+                                           MessageButtons::OkCancel) == MessageAnswer::Ok;
+        if (!resetFromLines)
+            Messages::warning(MaintenanceText::ResetSkippedForCutLinesMessage(linesFile));
+    }
+    if (resetFromLines && m_hooks.resetBalances && !m_hooks.resetBalances()) {
         failed = true;
         if (db::Status s = WorkFiles::NoteResetUnfinished(lines, m_tables.fileSystem()); !s)
             Messages::statusError(s);
     }
-    if (m_billLinesCutShort && m_hooks.resetBalances)
-        Messages::warning(
-            MaintenanceText::ResetSkippedForCutLinesMessage(fileNameOf(m_tables, TableNo::Tran)));
-    // Without a rebuild of the lines the totals are as the copies left them; a reset that
+    // Without a reset from the lines the totals are as the copies left them; a reset that
     // failed stays owed.
-    if (resetDue && !m_billLinesRebuilt) {
+    if (resetDue && !resetFromLines) {
         if (db::Status s = WorkFiles::ClearResetOwed(lines, m_tables.fileSystem()); !s) {
             Messages::error(QString::fromStdString(s.message()));
             failed = true;

@@ -93,6 +93,14 @@ QString CopyStoppedMessage(const QString& fileName, int record, int count,
         .arg(keptBase);
 }
 
+QString ResetFromCutLinesQuestion(const QString& fileName) {
+    return QStringLiteral(
+               "The rebuild of %1 could not read all of its lines. Reset the patient and bill "
+               "balances from the lines copied? Lines that could not be read will then be left "
+               "out of every balance.\n\nChoose Cancel to keep the balances as they are.")
+        .arg(fileName);
+}
+
 QString ResetSkippedForCutLinesMessage(const QString& fileName) {
     return QStringLiteral(
                "The patient and bill balances have not been reset: the rebuild of %1 could not "

@@ -60,8 +60,9 @@ QString RunInterruptedBetweenTablesMessage(const QString& runName, int done, int
 inline const QString kUnfinishedResetMessage = QStringLiteral(
     "A reset of the patient and bill balances could not be finished the last time it ran, and "
     "is still owed. The balances are reset now.");
-// The rebuild of the bill lines stopped at unreadable rows: the balances were not reset from
-// the lines copied.
+// The rebuild of the bill lines stopped at unreadable rows: the question (OK, Cancel) whether
+// the balances are reset from the lines copied, and what is said when they are not.
+QString ResetFromCutLinesQuestion(const QString& fileName);
 QString ResetSkippedForCutLinesMessage(const QString& fileName);
 // A run that owed the practice a balance reset was killed before the reset was done.
 inline const QString kInterruptedResetMessage = QStringLiteral(

@@ -153,9 +153,11 @@ TEST_F(RebuildLines, AReadRefusedBySystemLeavesTheLinesAndTotalsAsTheyWere) {
 }
 
 // Lines truly unreadable (the old data cut short under the copy): the copy stops at them as
-// promised and keeps the old data, but the totals are not rebuilt from the part copied; the
-// user is told so.
+// promised and keeps the old data, but the totals are not rebuilt from the part copied unless
+// the user agrees; refused, the user is told so.
 TEST_F(RebuildLines, LinesCutShortAreNotResetFromThePartCopied) {
+    messages.answer(MessageAnswer::Ok);      // where the copy stopped
+    messages.answer(MessageAnswer::Cancel);  // no reset from the lines copied
     CuttingProgress cutting;
     cutting.oldData = practice.path("DATAREBUILD.dbf");
     MaintenanceRun run(practice, cutting, hooks);
@@ -172,6 +174,8 @@ TEST_F(RebuildLines, LinesCutShortAreNotResetFromThePartCopied) {
     EXPECT_TRUE(texts.contains(MaintenanceText::CopyStoppedMessage(
         "DATA12.dbf", copied + 1, kLines, practice.path("DATAREBUILD.OLD"))))
         << texts.join("\n").toStdString();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[texts.size() - 2], MaintenanceText::ResetFromCutLinesQuestion("DATA12.dbf"));
     EXPECT_EQ(texts.last(), MaintenanceText::ResetSkippedForCutLinesMessage("DATA12.dbf"));
     EXPECT_FALSE(WorkFiles::ResetOwed(practice.tableFile(TableNo::Tran)));
 }
