@@ -217,6 +217,17 @@ bool BalanceReset::Confirm() {
 
 bool BalanceReset::Run(bool ask) {
     if (ask && !Confirm()) return false;
+    if (reset()) return true;
+    // A reset owed that did not get done stays owed; the next opening says so, not that it
+    // was interrupted.
+    if (db::Status s = WorkFiles::NoteResetUnfinished(m_tables.tableFile(TableNo::Tran),
+                                                      m_tables.fileSystem());
+        !s)
+        Messages::statusError(s);
+    return false;
+}
+
+bool BalanceReset::reset() {
     if (!openExclusive()) return false;
     // Without its lines or codes the reset would write every total as nothing.
     m_codeWasOpen = m_tables.isOpen(TableNo::Code);
@@ -307,7 +318,7 @@ bool BalanceReset::openExclusive() {
         if (opened) continue;
         // Only a table another workstation holds is "in use"; damage is told as damage.
         if (opened.kind() == db::ErrorKind::InUse || opened.kind() == db::ErrorKind::Locked)
-            Messages::error(MaintenanceText::CouldNotOpenExclusively(
+            Messages::error(MaintenanceText::InUseElsewhereMessage(
                 WorkFiles::FileNameOf(m_tables.tableFile(table))));
         else
             Messages::statusError(opened);

@@ -53,6 +53,8 @@ public:
     static bool Confirm();
 
 private:
+    // The reset itself, after the question.
+    bool reset();
     bool openExclusive();
     void restore();
     // Opens a table shared again as it was before the reset; a failure is told.

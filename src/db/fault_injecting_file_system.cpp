@@ -19,9 +19,11 @@ public:
     }
 
     Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+        if (m_fs.readFails(m_path, offset, n)) return refusedRead();
         return m_real->read(offset, buffer, n, got);
     }
     Status readAgain(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+        if (m_fs.readFails(m_path, offset, n)) return refusedRead();
         return m_real->readAgain(offset, buffer, n, got);
     }
     Status write(uint64_t offset, const void* data, size_t n) override {
@@ -66,6 +68,8 @@ public:
     }
 
 private:
+    Status refusedRead() const { return {ErrorKind::Io, "Injected read failure in " + m_path}; }
+
     // Keeps a write for the power cut, whatever it gave (a write that failed may have changed
     // some of the bytes).
     Status recorded(uint64_t offset, const void* data, size_t n, Status s) {
@@ -144,6 +148,7 @@ void FaultInjectingFileSystem::injectAt(int nth, Fault fault, bool sticky) {
 void FaultInjectingFileSystem::clear() {
     m_failingWrites.clear();
     m_failingOpens.clear();
+    m_failingReads.clear();
     m_fault = Fault::None;
     m_faultAt = 0;
     m_sticky = false;

@@ -120,6 +120,18 @@ private:
     QString m_prefix;
 };
 
+// Cuts the old data of a run after its header at the copy's first progress, when the first
+// rows are already read: rows past the cut can no longer be read.
+struct CuttingProgress : MaintenanceProgress {
+    QString oldData;
+    bool cut = false;
+    void pump() override {
+        if (cut || !QFile::exists(oldData)) return;
+        cut = true;
+        EXPECT_TRUE(QFile(oldData).resize(4096));
+    }
+};
+
 inline QString dbfDate(int y, int m, int d) {
     char out[9] = {};
     db::julianToDbf(db::julianDay(y, m, d), out);

@@ -165,7 +165,7 @@ private:
     struct PendingPost;
     db::Status beforePostHook(db::Cursor& row);
     bool lineRulesBeforePost(db::Cursor& row, PendingPost& pending, LineColumn* column);
-    void lineRulesAfterStore(const PendingPost& pending);
+    void lineRulesAfterStore(PendingPost& pending);
     void afterPost(const PendingPost& pending);
     void newRecord(db::Cursor& row);
     bool expandCompound(const QString& code, int32_t date, const QString& provider);
@@ -173,8 +173,11 @@ private:
     void followPatient();
     bool takeStock(db::Cursor& row, PendingPost& pending);
     void releaseStock(PendingPost& pending);
-    // Adds `change` to ON_HAND of the code at `record` (locked by the caller); a failure is told.
-    void addStock(uint32_t record, double change);
+    // Adds `change` to ON_HAND of the code at `record` (locked by the caller).
+    db::Status addStock(uint32_t record, double change);
+    // The stored line at `line` no longer says its stock was taken (its code's stock could not
+    // be changed); a failure is told.
+    void unmarkStockTaken(uint32_t line);
     void writeAudit(const QString& kind);
     bool findCode(const QString& code);
     bool findFeeRow(const QString& code);

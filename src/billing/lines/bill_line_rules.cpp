@@ -47,7 +47,16 @@ struct BillSession::PendingPost {
     double extended = 0;
     bool payment = false;
     bool createTaxCode = false;
-    std::vector<std::pair<uint32_t, double>> stock;  // code rows held, and the change of ON_HAND
+    // A code row held, the change of its ON_HAND, its code, and whether it is the line's own
+    // code (whose units the line says were taken).
+    struct Stock {
+        uint32_t record;
+        double change;
+        QString code;
+        bool lineOwn;
+    };
+    std::vector<Stock> stock;
+    bool stockNotTaken = false;  // the line's own stock could not be changed
     bool recall = false;
     QString recallCode, recallType, recallDesc;
     QDate recallDate;
@@ -320,45 +329,58 @@ bool BillSession::takeStock(db::Cursor& row, PendingPost& pending) {
         const QString before = Text(*m_tran1, "CODE");
         if (before.compare(pending.code, Qt::CaseInsensitive) != 0) {
             if (findCode(before) && m_codes->asBool("INVENTORY"))
-                pending.stock.emplace_back(m_codes->recordNumber(), m_tran1->asNumber("INVENTORY"));
+                pending.stock.push_back(
+                    {m_codes->recordNumber(), m_tran1->asNumber("INVENTORY"), before, false});
             stored = 0;
         }
     }
     if (findCode(pending.code) && m_codes->asBool("INVENTORY")) {
-        pending.stock.emplace_back(m_codes->recordNumber(), stored - row.asNumber("UNITS"));
+        pending.stock.push_back(
+            {m_codes->recordNumber(), stored - row.asNumber("UNITS"), pending.code, true});
         // The rules run inside the line's post, so the row is in edit and a logical field
         // takes any value; a row not in edit would fail that post, which is reported.
         (void)row.setBool("INV_POSTED", true);
     }
-    std::vector<std::pair<uint32_t, double>> held;
-    for (const auto& [record, change] : pending.stock) {
+    std::vector<PendingPost::Stock> held;
+    for (const PendingPost::Stock& each : pending.stock) {
         bool locked = false;
         for (int attempt = 0; attempt < kStockTries && !locked; ++attempt)
-            locked = m_codes->table().lockRecord(record).ok();
+            locked = m_codes->table().lockRecord(each.record).ok();
         if (!locked) {
             pending.stock = held;
             releaseStock(pending);
             return false;
         }
-        held.emplace_back(record, change);
+        held.push_back(each);
     }
     return true;
 }
 
-void BillSession::addStock(uint32_t record, double change) {
+db::Status BillSession::addStock(uint32_t record, double change) {
     db::Status s = m_codes->goTo(record);
     if (s) s = m_codes->edit();
     if (s) s = m_codes->setNumber("ON_HAND", m_codes->asNumber("ON_HAND") + change);
     if (s) s = m_codes->post();
-    if (ReportFailure(s)) m_codes->cancel();
+    if (!s) m_codes->cancel();
+    return s;
+}
+
+void BillSession::unmarkStockTaken(uint32_t line) {
+    auto own = db::Cursor::open(m_tran->table().path(), db::AccessMode::Shared,
+                                m_tran->table().fileSystem());
+    db::Status s = own.ok() ? (*own)->goTo(line) : own.status();
+    if (s) s = (*own)->edit();
+    if (s) s = (*own)->setBool("INV_POSTED", false);
+    if (s) s = (*own)->post();
+    if (!s) Messages::error(BillText::kUnmarkFailed.arg(FailureText(s)));
 }
 
 void BillSession::releaseStock(PendingPost& pending) {
-    for (const auto& [record, change] : pending.stock) m_codes->table().unlockRecord(record);
+    for (const PendingPost::Stock& each : pending.stock) m_codes->table().unlockRecord(each.record);
     pending.stock.clear();
 }
 
-void BillSession::lineRulesAfterStore(const PendingPost& pending) {
+void BillSession::lineRulesAfterStore(PendingPost& pending) {
     // The tax code is made only when it is surely missing, never after a failed search.
     auto missing = [&] {
         if (!m_codes) return true;
@@ -375,11 +397,21 @@ void BillSession::lineRulesAfterStore(const PendingPost& pending) {
         for (const char* flag : {"TAXABLE", "INVENTORY", "RX_LABEL", "RECALL"})
             if (s) s = code.setBool(flag, false);
         if (s) s = code.post();
-        if (ReportFailure(s)) code.cancel();
+        if (!s) {
+            code.cancel();
+            Messages::error(BillText::NotSavedMessage(
+                QStringLiteral("the tax code %1").arg(BillText::kTaxCode), FailureText(s)));
+        }
     }
-    for (const auto& [record, change] : pending.stock) {
-        if (change != 0) addStock(record, change);
-        m_codes->table().unlockRecord(record);
+    for (const PendingPost::Stock& each : pending.stock) {
+        if (each.change != 0) {
+            if (db::Status s = addStock(each.record, each.change); !s) {
+                Messages::error(
+                    BillText::NotSavedMessage(BillText::StockOf(each.code), FailureText(s)));
+                if (each.lineOwn) pending.stockNotTaken = true;
+            }
+        }
+        m_codes->table().unlockRecord(each.record);
     }
     if (pending.recall && m_files.Recall) {
         db::Cursor& recall = *m_files.Recall;
@@ -392,7 +424,11 @@ void BillSession::lineRulesAfterStore(const PendingPost& pending) {
         if (s) s = recall.setString("DESC", pending.recallDesc.toStdString());
         if (s && pending.recallDate.isValid()) s = recall.setDate("DATE", JulianOf(pending.recallDate));
         if (s) s = recall.post();
-        if (ReportFailure(s)) recall.cancel();
+        if (!s) {
+            recall.cancel();
+            Messages::error(
+                BillText::NotSavedMessage(BillText::RecallFor(pending.code), FailureText(s)));
+        }
     }
     if (pending.chartCode > 0 && !m_estimate)
         m_chartMarks.push_back({pending.tooth, pending.surface, pending.chartCode});
@@ -437,6 +473,7 @@ bool BillSession::PostLine(LineColumn* column) {
 
 void BillSession::afterPost(const PendingPost& pending) {
     m_lineDate = pending.date;
+    if (pending.stockNotTaken) unmarkStockTaken(m_tran->recordNumber());
     // A write-off not made has told why; the line it follows is stored either way.
     if (pending.isNew && !m_copyingEstimate && !m_inWriteOff)
         (void)autoWriteOff(pending.code, pending.extended);
@@ -540,8 +577,8 @@ bool BillSession::DeleteLine(LineColumn* column) {
     // Stock comes back once the line is gone; its code row is taken first, in one attempt.
     uint32_t stockRow = 0;
     const double inventory = m_tran->asNumber("INVENTORY");
-    if (!m_estimate && findCode(QString::fromStdString(m_tran->asString("CODE"))) &&
-        m_codes->asBool("INVENTORY")) {
+    const QString lineCode = QString::fromStdString(m_tran->asString("CODE")).trimmed();
+    if (!m_estimate && findCode(lineCode) && m_codes->asBool("INVENTORY")) {
         stockRow = m_codes->recordNumber();
         if (!m_codes->table().lockRecord(stockRow).ok()) {
             Messages::error(BillText::kCodeLocked);
@@ -551,7 +588,10 @@ bool BillSession::DeleteLine(LineColumn* column) {
     }
     const db::Status deleted = m_tran->deleteRecord();
     if (stockRow) {
-        if (deleted) addStock(stockRow, inventory);
+        if (deleted)
+            if (db::Status s = addStock(stockRow, inventory); !s)
+                Messages::error(
+                    BillText::NotGivenBackMessage(BillText::StockOf(lineCode), FailureText(s)));
         m_codes->table().unlockRecord(stockRow);
     }
     if (!deleted.ok()) {

@@ -165,7 +165,13 @@ bool TFileForm::settleInterruptedRuns() {
         return false;
     };
     SettlingHold hold;
-    if (db::Status held = hold.take(*FileSystem, tableFile(TableNo::Firm), leftToSettle); !held) {
+    const auto movedAside = [this] {
+        return WorkFiles::MovedAsideTables(DataDir(), DataPrefix(),
+                                           WorkFiles::FileNameOf(tableFile(TableNo::Firm)));
+    };
+    if (db::Status held =
+            hold.take(*FileSystem, tableFile(TableNo::Firm), leftToSettle, movedAside);
+        !held) {
         releaseSplash();
         if (held.kind() == db::ErrorKind::InUse || held.kind() == db::ErrorKind::Locked)
             Messages::error(kFilesInUseMessage);
@@ -297,7 +303,9 @@ void TFileForm::finishOwedReset() {
         Messages::error(kBalanceResetUnavailableMessage);
         return;
     }
-    Messages::information(MaintenanceText::kInterruptedResetMessage);
+    Messages::information(WorkFiles::ResetLeftUnfinished(tableFile(TableNo::Tran))
+                              ? MaintenanceText::kUnfinishedResetMessage
+                              : MaintenanceText::kInterruptedResetMessage);
     // As from the menu: a reset that was refused or failed is said to be unfinished.
     if (!Maintenance().finishOwedReset())
         Messages::warning(MaintenanceText::RunNotFinishedMessage(MaintenanceText::kResetBalances));

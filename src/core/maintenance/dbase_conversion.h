@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/maintenance/maintenance_progress.h"
 #include "core/maintenance/maintenance_tables.h"
 
@@ -24,6 +26,11 @@ public:
     static bool Pending(const QString& dataDir, const QString& dataPrefix);
 
 private:
+    // The dBase file of a table, empty when it has none.
+    QString dbaseFile(int table) const;
+    // Holds the practice record alone: through its shared component when it is of the
+    // current kind, else as a file (m_held).
+    db::Status holdPractice();
     bool convertTable(int table, const QString& dbasePath);
     db::Status copyRows(int table, db::Cursor& from, db::Cursor& to);
 
@@ -31,6 +38,7 @@ private:
     MaintenanceProgress& m_progress;
     QString m_dataDir;
     QString m_dataPrefix;
+    std::unique_ptr<db::File> m_held;
 };
 
 }  // namespace tolvenix

@@ -52,9 +52,10 @@ bool isAssignmentFlag(int table, const std::string& name) {
            field.endsWith(QLatin1String("_ASSGN")) && field[3] >= u'1' && field[3] <= u'3';
 }
 
-// One field; false when it cannot be copied.
+// One field; false when it cannot be copied, with `refused` set when the cause lies outside
+// the row (a memo read the system refused).
 bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating,
-               bool hugeAmountFails, bool blankStays) {
+               bool hugeAmountFails, bool blankStays, db::Status* refused) {
     const db::FieldDef& in = from.fieldDef(src);
     const db::FieldDef& out = to.fieldDef(dst);
     if (from.isBlank(src) && in.type != FieldType::Logical) return to.setBlank(dst).ok();
@@ -89,9 +90,12 @@ bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating
         if (in.length == 8 && !db::isCalendarDate(stored)) return to.setBlank(dst).ok();
         return to.setDate(dst, from.asDate(src)).ok();
     }
-    // A value the damaged memo file no longer holds is lost, not the row around it.
+    // A value the damaged memo file no longer holds is lost, not the row around it; a read
+    // the system refused says nothing of the value.
     const auto unreadable = [&](const db::Status& read) {
-        return read.kind() == db::ErrorKind::Corrupt && to.setBlank(dst).ok();
+        if (read.kind() == db::ErrorKind::Corrupt) return to.setBlank(dst).ok();
+        *refused = read;
+        return false;
     };
     if ((out.isMemo() && in.isMemo()) || (isBlob(out.type) && isBlob(in.type))) {
         auto bytes = from.memoBytes(src);
@@ -257,9 +261,14 @@ bool RecordCopyPlan::copy(db::Cursor& from, db::Cursor& to, FieldCopyFailure* fa
                 continue;
             }
         }
+        db::Status refused;
         if (copyField(from, pair.src, to, pair.dst, pair.floating, m_rules.hugeAmountFails,
-                      pair.blankStays))
+                      pair.blankStays, &refused))
             continue;
+        if (!refused) {
+            if (failure) failure->refused = refused;
+            return false;
+        }
         if (m_rules.failedFieldStaysEmpty) {
             // The row is in insert: blanking a field of its own layout cannot fail.
             (void)to.setBlank(pair.dst);

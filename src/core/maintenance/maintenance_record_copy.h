@@ -7,9 +7,11 @@
 
 namespace tolvenix {
 
-// Where a record copy failed: the field that could not be copied or held a damaged value.
+// Where a record copy failed: the field that could not be copied or held a damaged value, or
+// a read refused for a reason outside the row (the copy cannot go on; the row is not damaged).
 struct FieldCopyFailure {
     QString field;
+    db::Status refused;
 };
 
 // The largest magnitude a floating-point amount may have; larger values are damage.
@@ -35,7 +37,8 @@ struct CopyRules {
 // insert) has under the same name into it, converting between the old and the current field
 // types. A floating-point value that is too large or too small to be sound is cleared; in a
 // table whose records must not lose an amount (`hugeAmountFails`) a value too large fails the
-// record. Gives false with the failing field when the record is to be dropped.
+// record. Gives false with the failing field when the record is to be dropped, or with the
+// refused read (whatever the rules) when it could not be read.
 class RecordCopyPlan {
 public:
     RecordCopyPlan(db::Cursor& from, db::Cursor& to, const CopyRules& rules);

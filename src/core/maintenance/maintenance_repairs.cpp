@@ -4,7 +4,6 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/invoice_status.h"
 #include "core/data/row_text.h"
-#include "core/maintenance/maintenance_lookup.h"
 
 namespace tolvenix {
 
@@ -30,17 +29,24 @@ void setFalse(Cursor& c, const char* field) {
     }
 }
 
-Cursor* findPatient(PracticeTables& tables, const QString& code) {
+// The patient of code `code`, nullptr when none is on file (or the code is blank). A search
+// that fails is no missing patient: it stops the copy.
+db::Result<Cursor*> findPatient(PracticeTables& tables, const QString& code) {
     Cursor* patient = tables.cursor(TableNo::Patient);
-    if (!patient || code.isEmpty() || !FindText(*patient, "CODE", code)) return nullptr;
-    return patient;
+    if (!patient || code.isEmpty()) return nullptr;
+    auto found = SeekKey(*patient, "CODE", TextKey(code));
+    if (!found) return found.status();
+    return *found ? patient : nullptr;
 }
 
-void clientFromPatient(Cursor& row, PracticeTables& tables) {
-    if (Cursor* patient = findPatient(tables, Text(row, "PATIENT"))) {
-        setText(row, "CLIENT", Text(*patient, "CLIENT"));
-        setText(row, "CLIENTTYPE", Text(*patient, "CLIENTTYPE"));
+db::Status clientFromPatient(Cursor& row, PracticeTables& tables) {
+    auto patient = findPatient(tables, Text(row, "PATIENT"));
+    if (!patient) return patient.status();
+    if (*patient) {
+        setText(row, "CLIENT", Text(**patient, "CLIENT"));
+        setText(row, "CLIENTTYPE", Text(**patient, "CLIENTTYPE"));
     }
+    return {};
 }
 
 // Assignment, guarantor type and guarantor of insurers 1 to 3; a self-guaranteed insurer's
@@ -59,26 +65,25 @@ void repairInsurers(Cursor& row, const QString& self) {
     }
 }
 
-void repairAppointment(Cursor& row, PracticeTables& tables) {
-    const QString code = Text(row, "PATIENT");
-    if (code.isEmpty()) return;
-    Cursor* patient = findPatient(tables, code);
-    if (!patient) return;
+db::Status repairAppointment(Cursor& row, PracticeTables& tables) {
+    auto patient = findPatient(tables, Text(row, "PATIENT"));
+    if (!patient) return patient.status();
+    if (!*patient) return {};
     const QString desc = Text(row, "DESC").toUpper();
-    const QString last = Text(*patient, "LASTNAME").toUpper();
-    if (desc.isEmpty() || !desc.contains(last)) setText(row, "DESC", Text(*patient, "FULLNAME"));
+    const QString last = Text(**patient, "LASTNAME").toUpper();
+    if (desc.isEmpty() || !desc.contains(last)) setText(row, "DESC", Text(**patient, "FULLNAME"));
+    return {};
 }
 
-// Recreates a missing bill from its line and its patient; true when it is stored. A bill not
-// made leaves its line as it was: the balance reset that follows a rebuild of the lines names
-// the lines whose bill is not available.
-bool createBill(Cursor& line, Cursor& bills, Cursor& patient) {
+// Recreates a missing bill from its line and its patient. A bill that cannot be stored stops
+// the copy: the line would go on naming a bill that is not there.
+db::Status createBill(Cursor& line, Cursor& bills, Cursor& patient) {
     db::Status s = bills.append();
     if (s) s = CopyInsuranceFields(bills, patient);
     if (s) s = bills.setNumber("INVOICE", line.asNumber("INVOICE"));
     if (!s) {
         bills.cancel();
-        return false;
+        return s;
     }
     setText(bills, "PATIENT", Text(line, "PATIENT"));
     setText(bills, "CLIENT", Text(line, "CLIENT"));
@@ -90,9 +95,9 @@ bool createBill(Cursor& line, Cursor& bills, Cursor& patient) {
                               "INS3_PAID", "INS1_RESUB", "INS2_RESUB", "INS3_RESUB"}) {
         (void)bills.setBool(field, false);
     }
-    if (bills.post().ok()) return true;
-    bills.cancel();
-    return false;
+    s = bills.post();
+    if (!s) bills.cancel();
+    return s;
 }
 
 }  // namespace
@@ -133,18 +138,21 @@ db::Result<std::optional<int32_t>> RecordRepairs::seekBill(Cursor& bills, double
     return std::optional<int32_t>(m_standingDate);
 }
 
-bool RecordRepairs::repairBillLine(Cursor& line) {
+db::Result<bool> RecordRepairs::repairBillLine(Cursor& line) {
     if (line.asDate("DATE") == 0) return false;
     Cursor* bills = m_tables.cursor(TableNo::Invoice);
     const double invoice = line.asNumber("INVOICE");
-    // A bill that could not be read is not missing: none is made beside it.
     if (bills) {
         const db::Result<std::optional<int32_t>> bill = findBill(*bills, invoice);
-        Cursor* patient =
-            bill.ok() && !*bill ? findPatient(m_tables, Text(line, "PATIENT")) : nullptr;
-        if (patient && createBill(line, *bills, *patient)) {
-            m_bills.emplace(invoice, bills->asDate("DATE"));
-            m_standingDate = bills->asDate("DATE");
+        if (!bill) return bill.status();
+        if (!*bill) {
+            auto patient = findPatient(m_tables, Text(line, "PATIENT"));
+            if (!patient) return patient.status();
+            if (*patient) {
+                if (db::Status s = createBill(line, *bills, **patient); !s) return s;
+                m_bills.emplace(invoice, bills->asDate("DATE"));
+                m_standingDate = bills->asDate("DATE");
+            }
         }
     }
     if (Cursor* codes = m_tables.cursor(TableNo::Code)) {
@@ -152,7 +160,9 @@ bool RecordRepairs::repairBillLine(Cursor& line) {
         auto known = m_codes.find(code);
         if (known == m_codes.end()) {
             std::optional<std::pair<QString, QString>> found;
-            if (FindText(*codes, "CODE", QString::fromStdString(code)))
+            auto onFile = SeekKey(*codes, "CODE", TextKey(QString::fromStdString(code)));
+            if (!onFile) return onFile.status();
+            if (*onFile)
                 found.emplace(Text(*codes, "CODE_TYPE"),
                               QString::fromStdString(codes->asString("DESC")));
             known = m_codes.emplace(code, std::move(found)).first;
@@ -163,7 +173,7 @@ bool RecordRepairs::repairBillLine(Cursor& line) {
         }
     }
     if (Text(line, "CLIENT").isEmpty()) {
-        clientFromPatient(line, m_tables);
+        if (db::Status s = clientFromPatient(line, m_tables); !s) return s;
         for (const char* field :
              {"BILL_INS", "BILL_PAT", "TAXFLAG", "EST_DONE", "EST_BILLED", "INV_POSTED"}) {
             setFalse(line, field);
@@ -178,12 +188,16 @@ bool RecordRepairs::repairBillLine(Cursor& line) {
     return true;
 }
 
-bool RecordRepairs::repair(Cursor& row) {
+db::Result<bool> RecordRepairs::repair(Cursor& row) {
     PracticeTables& tables = m_tables;
+    // Each look-up's failure ends the repair with it, never a row taken as missing.
+    const auto kept = [](const db::Status& s) -> db::Result<bool> {
+        if (!s) return s;
+        return true;
+    };
     switch (m_table) {
         case TableNo::Appt:
-            repairAppointment(row, tables);
-            return true;
+            return kept(repairAppointment(row, tables));
         case TableNo::Tran:
             return repairBillLine(row);
         case TableNo::Employee:
@@ -191,11 +205,11 @@ bool RecordRepairs::repair(Cursor& row) {
             if (row.isBlank("SCHEDULE")) (void)row.setBool("SCHEDULE", true);
             return true;
         case TableNo::Recall:
-            clientFromPatient(row, tables);
-            return true;
+            return kept(clientFromPatient(row, tables));
         case TableNo::Invoice:
             setText(row, "PRINT_FLAG", "N");
-            if (Text(row, "CLIENT").isEmpty()) clientFromPatient(row, tables);
+            if (Text(row, "CLIENT").isEmpty())
+                if (db::Status s = clientFromPatient(row, tables); !s) return s;
             repairInsurers(row, Text(row, "PATIENT"));
             return true;
         case TableNo::Patient:

@@ -19,11 +19,12 @@ namespace tolvenix {
 class RecordRepairs {
 public:
     RecordRepairs(int table, PracticeTables& tables) : m_table(table), m_tables(tables) {}
-    // False when the record is to be dropped.
-    bool repair(db::Cursor& row);
+    // False when the record is to be dropped; a look-up that failed is the failure (the copy
+    // stops: the row itself is sound).
+    db::Result<bool> repair(db::Cursor& row);
 
 private:
-    bool repairBillLine(db::Cursor& line);
+    db::Result<bool> repairBillLine(db::Cursor& line);
     // The date of the bill numbered `invoice`, none when it is not on file (as the bills'
     // component shows them), or the failure of a search that could not tell. The bills are
     // read once, in file order, not sought per line.

@@ -31,6 +31,23 @@ QString runName(MaintenanceMode mode) {
     return MaintenanceText::kRebuildIndexes;
 }
 
+}  // namespace
+
+bool MaintenanceRun::RefusedBySystem(const db::Status& status) {
+    switch (status.kind()) {
+        case db::ErrorKind::Io:
+        case db::ErrorKind::DiskFull:
+        case db::ErrorKind::Locked:
+        case db::ErrorKind::InUse:
+        case db::ErrorKind::ReadOnly:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
 bool refusedAsInUse(const db::Status& status) {
     return status.kind() == db::ErrorKind::InUse || status.kind() == db::ErrorKind::Locked;
 }
@@ -46,6 +63,7 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     if (!guard.active()) return false;
     m_mode = mode;
     m_billLinesRebuilt = false;
+    m_billLinesCutShort = false;
 
     const bool logOffWasActive = m_hooks.logOffTimerActive && m_hooks.logOffTimerActive();
     if (m_hooks.setLogOffTimerActive) m_hooks.setLogOffTimerActive(false);
@@ -62,7 +80,10 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     // The practice record's table held exclusively keeps every other workstation out.
     m_tables.close(TableNo::Firm);
     if (db::Status s = m_tables.open(TableNo::Firm, {db::AccessMode::Exclusive}); !s) {
-        Messages::error(MaintenanceText::CouldNotOpenExclusively(fileNameOf(m_tables, 1)));
+        const QString practiceFile = fileNameOf(m_tables, TableNo::Firm);
+        Messages::error(refusedAsInUse(s) ? MaintenanceText::InUseElsewhereMessage(practiceFile)
+                                          : MaintenanceText::CouldNotOpenExclusively(practiceFile) +
+                                                ' ' + QString::fromStdString(s.message()));
         failed = true;
     }
     // A rebuild of the bill lines ends with the balance reset, and the tables copied before it
@@ -94,11 +115,17 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     const bool held = !failed;
     if (held) noted(progress.begin());
     for (int i = 0; !failed && i < tables.size(); ++i) {
+        m_record = &progress;
+        m_recordDone = i + 1;
+        m_recordNoted = false;
+        m_recordFailure = {};
         if (processTable(tables[i]) == Outcome::Failed)
             failed = true;
         else
-            noted(progress.finished(i + 1));
+            noteTableComplete();
+        noted(m_recordFailure);
     }
+    m_record = nullptr;
     if (held) noted(progress.end());
     // The replacements' finishes made without a sync last from here on.
     if (db::Status s = WorkFiles::SyncFolder(practiceFile, m_tables.fileSystem()); !s) {
@@ -109,11 +136,24 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     // Closing steps, whichever way the run ended.
     if (bookSuspended && m_hooks.resumeAppointmentBook) m_hooks.resumeAppointmentBook();
     // Rebuilt bill lines carry no totals of their own: the balances follow them even when a
-    // later table failed.
-    if (m_billLinesRebuilt && m_hooks.resetBalances && !m_hooks.resetBalances()) failed = true;
-    // Without a rebuild of the lines the totals are as the copies left them; a reset that
+    // later table failed. Lines cut short by unreadable rows are not all there are: the user
+    // decides whether the totals follow the lines copied.
+    bool resetFromLines = m_billLinesRebuilt;
+    if (m_billLinesCutShort && m_hooks.resetBalances) {
+        const QString linesFile = fileNameOf(m_tables, TableNo::Tran);
+        resetFromLines = Messages::confirm(MaintenanceText::ResetFromCutLinesQuestion(linesFile),
+                                           MessageButtons::OkCancel) == MessageAnswer::Ok;
+        if (!resetFromLines)
+            Messages::warning(MaintenanceText::ResetSkippedForCutLinesMessage(linesFile));
+    }
+    if (resetFromLines && m_hooks.resetBalances && !m_hooks.resetBalances()) {
+        failed = true;
+        if (db::Status s = WorkFiles::NoteResetUnfinished(lines, m_tables.fileSystem()); !s)
+            Messages::statusError(s);
+    }
+    // Without a reset from the lines the totals are as the copies left them; a reset that
     // failed stays owed.
-    if (resetDue && !m_billLinesRebuilt) {
+    if (resetDue && !resetFromLines) {
         if (db::Status s = WorkFiles::ClearResetOwed(lines, m_tables.fileSystem()); !s) {
             Messages::error(QString::fromStdString(s.message()));
             failed = true;
@@ -153,14 +193,24 @@ MaintenanceRun::Outcome MaintenanceRun::processTable(int table) {
         outcome = reindexTable(table);
     } else {
         // Reading the table through tells whether it is damaged.
-        bool readable = opened.ok();
+        db::Status read = opened;
         int rowCount = 0;
-        if (readable) {
+        if (read) {
             db::Cursor* cursor = m_tables.cursor(table);
-            readable = cursor->last().ok() && cursor->first().ok();
-            if (auto count = cursor->recordCount(); readable && count.ok()) rowCount = int(*count);
+            read = cursor->last();
+            if (read) read = cursor->first();
+            // Only the progress bar's length: the copy counts the rows it reads itself.
+            if (auto count = cursor->recordCount(); read && count.ok()) rowCount = int(*count);
         }
         m_tables.close(table);
+        // A read the system refused says nothing of the table's bytes: nothing is touched.
+        if (RefusedBySystem(read)) {
+            Messages::error(MaintenanceText::CopyFailedMessage(
+                fileName, QString::fromStdString(read.message())));
+            restoreTable(table, wasOpen, filter);
+            return Outcome::Failed;
+        }
+        const bool readable = read.ok();
         if (!readable && table != m_hooks.repairAccepted) {
             if (Messages::show({MessageKind::Warning,
                                 MaintenanceText::DamagedFileWarning(FileDescription(table)),
@@ -200,6 +250,7 @@ MaintenanceRun::Outcome MaintenanceRun::reindexTable(int table) {
     // The new tags are proved against the rows' keys as they are built.
     if (s) s = m_tables.createTableAndIndexes(table);
     if (s && replaces) s = WorkFiles::CompleteReplacement(work, path, fs);
+    if (s && replaces) noteTableComplete();
     if (!s && !replaces) return stop(s);
     if (!s) {
         m_progress.setBusy(false);
@@ -232,6 +283,12 @@ bool MaintenanceRun::restoreTable(int table, bool wasOpen, const std::string& fi
         s = filter.empty() ? cursor->clearFilter() : cursor->setFilter(filter);
     if (!s) Messages::error(QString::fromStdString(s.message()));
     return s.ok();
+}
+
+void MaintenanceRun::noteTableComplete() {
+    if (!m_record || m_recordNoted) return;
+    m_recordNoted = true;
+    m_recordFailure = m_record->finished(m_recordDone);
 }
 
 QString MaintenanceRun::workBase(int table) const {

@@ -9,6 +9,7 @@
 
 namespace tolvenix {
 
+class MaintenanceRunRecord;
 class RecordCopyPlan;
 class RecordRepairs;
 
@@ -32,6 +33,10 @@ public:
     // The bill lines were rebuilt in the last run (so their totals were reset).
     bool billLinesRebuilt() const { return m_billLinesRebuilt; }
 
+    // A failure that says nothing of a table's bytes (the system refused a read or write, or
+    // another program holds the file): never taken for damage.
+    static bool RefusedBySystem(const db::Status& status);
+
 private:
     enum class Outcome { Done, Failed };
 
@@ -47,8 +52,8 @@ private:
     // Builds every tag of a new table from its rows.
     db::Status reindexNewTable(const QString& path);
     // Opens the shared components the rules on post and the repairs of a table read; gives
-    // the ones it opened.
-    QList<int> openHelperTables(int table);
+    // the ones it opened, or the failure of one (the others are closed again).
+    db::Result<QList<int>> openHelperTables(int table);
     // Opens the table again as it was before the run (with its filter); a failure is told
     // here, and gives false.
     bool restoreTable(int table, bool wasOpen, const std::string& filter);
@@ -56,6 +61,10 @@ private:
     // and says so.
     Outcome undoReplacement(int table, const QString& work, const QString& reason);
     QString workBase(int table) const;
+    // The table under way is complete (its new set is in place, or will be put in place by the
+    // next opening): the run's record counts it from here, so a kill before the record is
+    // written again never counts one table fewer than were done.
+    void noteTableComplete();
     // A work set an earlier run left: settled by its marker (with a message), else moved aside.
     db::Status settleLeftoverWorkSet(const QString& work);
 
@@ -64,8 +73,18 @@ private:
     MaintenanceHooks m_hooks;
     MaintenanceMode m_mode = MaintenanceMode::Reindex;
     bool m_barVisible = false;
+    MaintenanceRunRecord* m_record = nullptr;  // the run's record while a table is under way
+    int m_recordDone = 0;                      // the count the table under way makes
+    bool m_recordNoted = false;
+    db::Status m_recordFailure;  // the record could not be written
     bool m_billLinesRebuilt = false;
-    db::Status m_writeFailure;  // the new table could not be written: the copy stops
+    // The rebuild of the bill lines stopped at unreadable rows: the rest are only in the old
+    // data, so the totals are not reset from the part copied.
+    bool m_billLinesCutShort = false;
+    // A failure outside the rows being copied (the new table could not be written, a read
+    // refused by the system, a table the rules read not there): the copy stops and the table
+    // is left as it was.
+    db::Status m_stopFailure;
 };
 
 }  // namespace tolvenix

@@ -2,7 +2,6 @@
 // (rebuild) or the live records as they are (pack).
 #include <QFile>
 
-#include "core/data/engine_failure.h"
 #include "core/maintenance/maintenance_record_copy.h"
 #include "core/maintenance/maintenance_repairs.h"
 #include "core/maintenance/maintenance_run.h"
@@ -37,12 +36,16 @@ QList<int> helperTables(int table) {
 
 }  // namespace
 
-QList<int> MaintenanceRun::openHelperTables(int table) {
+db::Result<QList<int>> MaintenanceRun::openHelperTables(int table) {
     QList<int> opened;
     for (int helper : helperTables(table)) {
         if (m_tables.isOpen(helper)) continue;
-        // The copy goes on without it (the rules that read it find nothing); the user is told.
-        if (ReportFailure(m_tables.open(helper, {}))) continue;
+        // The rules on post and the repairs read it for every row: without it they would
+        // refuse each row or find nothing, and the copy would lose or misfile the rows.
+        if (db::Status s = m_tables.open(helper, {}); !s) {
+            for (int each : opened) m_tables.close(each);
+            return s;
+        }
         opened << helper;
     }
     return opened;
@@ -105,7 +108,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
 
     uint32_t declared = 0;
     QStringList repairs;
-    auto old = OpenDamagedWorkTable(work + ".dbf", &declared, &repairs);
+    auto old = OpenDamagedWorkTable(work + ".dbf", &declared, &repairs, fs);
     if (!old.ok())
         return undo(
             InTableFileNames(QString::fromStdString(old.status().message()), work + ".dbf", path));
@@ -132,7 +135,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     if (rowCount == 0) rowCount = countDamaged ? held : int(declared);
     bool complete = false;
     uint32_t lastRead = 0;
-    m_writeFailure = {};
+    m_stopFailure = {};
     if (rebuild) {
         // As for a pack, the rows go in large blocks and the tags are built at the end: the
         // rules on post and the repairs seek other tables only.
@@ -140,7 +143,12 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
             old->reset();
             return undo(QString::fromStdString(s.message()));
         }
-        const QList<int> helpers = openHelperTables(table);
+        const auto helpers = openHelperTables(table);
+        if (!helpers.ok()) {
+            old->reset();
+            m_tables.close(table);
+            return undo(QString::fromStdString(helpers.status().message()));
+        }
         db::Cursor& fresh = *m_tables.cursor(table);
         // The balance reset that ends the run adds every line into the totals afresh (and
         // makes the bills they name): adding each one as it is copied would do it twice.
@@ -148,10 +156,10 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         db::Status bulk = fresh.table().beginBulkAppend();
         complete = copyRecords(table, **old, fresh, damaged, rowCount, &lastRead) && !cutShort;
         if (bulk) bulk = fresh.table().endBulkAppend();
-        for (int helper : helpers) m_tables.close(helper);
+        for (int helper : *helpers) m_tables.close(helper);
         m_tables.close(table);
-        if (bulk && m_writeFailure.ok()) bulk = reindexNewTable(path);
-        if (!bulk && m_writeFailure.ok()) m_writeFailure = bulk;
+        if (bulk && m_stopFailure.ok()) bulk = reindexNewTable(path);
+        if (!bulk && m_stopFailure.ok()) m_stopFailure = bulk;
     } else {
         // The rows go in large blocks without their keys; the tags are built from the sorted
         // keys once every row is written.
@@ -165,14 +173,16 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         complete = copyRecords(table, **old, **fresh, damaged, rowCount, &lastRead) && !cutShort;
         if (bulk) bulk = (*fresh)->table().endBulkAppend();
         fresh->reset();
-        if (bulk && m_writeFailure.ok()) bulk = reindexNewTable(path);
-        if (!bulk && m_writeFailure.ok()) m_writeFailure = bulk;
+        if (bulk && m_stopFailure.ok()) bulk = reindexNewTable(path);
+        if (!bulk && m_stopFailure.ok()) m_stopFailure = bulk;
     }
     // A cursor whose read failed stands on no row: the copy stopped after the last row read.
     const int stoppedAt = cutShort ? held + 1 : int(lastRead) + 1;
     old->reset();
     m_tables.close(table);
-    if (!m_writeFailure.ok()) return undo(QString::fromStdString(m_writeFailure.message()));
+    if (!m_stopFailure.ok())
+        return undo(
+            InTableFileNames(QString::fromStdString(m_stopFailure.message()), work + ".dbf", path));
     // The reindex proved the new index against the new rows' keys. The rules on post of a
     // rebuild may have written the tables they read: those changes last with the new set.
     QStringList helperFiles;
@@ -180,7 +190,15 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
         for (int helper : helperTables(table)) helperFiles << m_tables.tableFile(helper);
     if (db::Status s = WorkFiles::CompleteReplacement(work, path, fs, helperFiles); !s)
         return undo(QString::fromStdString(s.message()));
-    if (rebuild && table == TableNo::Tran) m_billLinesRebuilt = true;
+    noteTableComplete();
+    // Lines cut short by unreadable rows are not all the lines there are: totals rebuilt from
+    // them would drop the rest. A damaged count alone lost no row.
+    if (rebuild && table == TableNo::Tran) {
+        if (complete || countDamaged)
+            m_billLinesRebuilt = true;
+        else
+            m_billLinesCutShort = true;
+    }
 
     if (!complete) {
         // The rows after the unreadable one exist only in the old data: keep it aside.
@@ -239,41 +257,47 @@ bool MaintenanceRun::copyRecords(int table, db::Cursor& old, db::Cursor& fresh, 
         }
         *lastRead = old.recordNumber();
         copyOneRecord(plan, repairs, table, old, fresh, &reported);
-        if (!m_writeFailure.ok()) return false;
+        if (!m_stopFailure.ok()) return false;
         moved = old.next();
     }
+    // Only bytes that cannot be read as rows are damage, which the copy stops at as promised;
+    // a read the system refused says nothing of the rows after it.
+    if (RefusedBySystem(moved)) m_stopFailure = moved;
     return moved.ok();
 }
 
 void MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
                                    db::Cursor& old, db::Cursor& fresh, bool* reported) {
     const bool rebuild = m_mode == MaintenanceMode::Rebuild;
-    // A row the new table cannot take for want of space or a failed write stops the copy; a row
-    // the rules refuse is only skipped.
-    const auto writeFailed = [this](const db::Status& s) {
-        if (s.kind() != db::ErrorKind::DiskFull && s.kind() != db::ErrorKind::Io) return false;
-        m_writeFailure = s;
-        return true;
+    // Only a row whose own values cannot be stored is skipped as damaged; any other failure
+    // (a write, a lock, a table the rules read, the engine) stops the copy, and the table is
+    // left as it was.
+    const auto stops = [this, &fresh](const db::Status& s) {
+        fresh.cancel();
+        m_stopFailure = s;
     };
     // A new row that cannot even be begun stops the copy whatever the cause: no later row
     // would go in either.
     if (db::Status s = fresh.append(); !s) {
-        m_writeFailure = s;
+        m_stopFailure = s;
         return;
     }
     FieldCopyFailure failure;
     bool ok = plan.copy(old, fresh, &failure);
-    if (ok && rebuild && !repairs.repair(fresh)) {
-        fresh.cancel();
-        return;
+    if (!failure.refused.ok()) return stops(failure.refused);
+    if (ok && rebuild) {
+        const db::Result<bool> kept = repairs.repair(fresh);
+        if (!kept) return stops(kept.status());
+        if (!*kept) {
+            fresh.cancel();
+            return;
+        }
     }
     if (ok) {
         const db::Status posted = fresh.post();
         if (posted.ok()) return;
-        if (writeFailed(posted)) {
-            fresh.cancel();
-            return;
-        }
+        // A value the row's field or a total it feeds cannot hold is the row's own damage.
+        if (posted.kind() != db::ErrorKind::Overflow) return stops(posted);
         failure.field.clear();
         ok = false;
     }

@@ -6,6 +6,13 @@ QString CouldNotOpenExclusively(const QString& fileName) {
     return QStringLiteral("Could not open %1 exclusively.").arg(fileName);
 }
 
+QString InUseElsewhereMessage(const QString& fileName) {
+    return CouldNotOpenExclusively(fileName) +
+           QStringLiteral(
+               " The practice is open on another workstation; close it there, then "
+               "try again.");
+}
+
 QString FileLineCaption(const QString& runCaption) {
     if (runCaption == kPackData || runCaption == kPackingFiles)
         return QStringLiteral("Packing File:");
@@ -84,6 +91,23 @@ QString CopyStoppedMessage(const QString& fileName, int record, int count,
         .arg(record)
         .arg(count)
         .arg(keptBase);
+}
+
+QString ResetFromCutLinesQuestion(const QString& fileName) {
+    return QStringLiteral(
+               "The rebuild of %1 could not read all of its lines. Reset the patient and bill "
+               "balances from the lines copied? Lines that could not be read will then be left "
+               "out of every balance.\n\nChoose Cancel to keep the balances as they are.")
+        .arg(fileName);
+}
+
+QString ResetSkippedForCutLinesMessage(const QString& fileName) {
+    return QStringLiteral(
+               "The patient and bill balances have not been reset: the rebuild of %1 could not "
+               "read all of its lines, and balances made from the lines copied would leave out "
+               "the rest. The balances are as they were before the run. Recover the lines from "
+               "the old data, then choose Reset Balances.")
+        .arg(fileName);
 }
 
 QString CountDamagedMessage(const QString& fileName, int held, const QString& keptBase) {

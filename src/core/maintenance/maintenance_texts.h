@@ -28,6 +28,8 @@ QString RunNotFinishedMessage(const QString& runName);
 
 // "Could not open " + file name + " exclusively."
 QString CouldNotOpenExclusively(const QString& fileName);
+// The same when another program holds the file: says what keeps it and what to do.
+QString InUseElsewhereMessage(const QString& fileName);
 // The warning (OK, Cancel) when a table cannot be read through.
 QString DamagedFileWarning(const QString& description);
 // The warning (OK) when one record cannot be copied.
@@ -54,6 +56,14 @@ QString InterruptedRunUndoneMessage(const QString& fileName);
 QString InterruptedRunFinishedMessage(const QString& fileName);
 // The opening found a run over several tables interrupted after `done` of its `total` tables.
 QString RunInterruptedBetweenTablesMessage(const QString& runName, int done, int total);
+// A balance reset owed from an earlier run that ended without doing it (refused, a full disk).
+inline const QString kUnfinishedResetMessage = QStringLiteral(
+    "A reset of the patient and bill balances could not be finished the last time it ran, and "
+    "is still owed. The balances are reset now.");
+// The rebuild of the bill lines stopped at unreadable rows: the question (OK, Cancel) whether
+// the balances are reset from the lines copied, and what is said when they are not.
+QString ResetFromCutLinesQuestion(const QString& fileName);
+QString ResetSkippedForCutLinesMessage(const QString& fileName);
 // A run that owed the practice a balance reset was killed before the reset was done.
 inline const QString kInterruptedResetMessage = QStringLiteral(
     "A rebuild of the data files or a reset of the balances was interrupted before the patient "

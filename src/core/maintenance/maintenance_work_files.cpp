@@ -211,6 +211,21 @@ bool InterruptedRunLeft(const QString& dataDir, const QString& prefix) {
     return !interruptedWorks(dir, prefix).isEmpty() || QFile::exists(tornMarkerOf(dir, prefix));
 }
 
+QStringList MovedAsideTables(const QString& dataDir, const QString& prefix,
+                             const QString& tableFileName) {
+    QStringList tables;
+    for (const QString& work : interruptedWorks(folderWithSlash(dataDir), prefix)) {
+        Marker marker;
+        if (!readMarker(work, &marker) ||
+            marker.tableFile.compare(tableFileName, Qt::CaseInsensitive) != 0)
+            continue;
+        const std::string old =
+            db::findTableFile(db::FileSystem::posix(), work.toStdString(), "dbf");
+        if (!old.empty()) tables << QString::fromStdString(old);
+    }
+    return tables;
+}
+
 db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix) {
     db::FileSystem& fs = db::FileSystem::posix();
     const QString dir = folderWithSlash(dataDir);
@@ -248,11 +263,17 @@ QString owedResetMarker(const QString& tablePath) {
     return WorkBase(tablePath) + QStringLiteral(".bal");
 }
 
+// The same marker under the name that says a reset ended without being done. A rename, so
+// that even a full disk can say it.
+QString unfinishedResetMarker(const QString& tablePath) {
+    return WorkBase(tablePath) + QStringLiteral(".owe");
+}
+
 }  // namespace
 
 db::Status MarkResetOwed(const QString& tablePath, db::FileSystem& fs) {
+    if (ResetOwed(tablePath)) return {};
     const QString path = owedResetMarker(tablePath);
-    if (QFile::exists(path)) return {};
     auto file = fs.open(path.toStdString(), db::OpenMode::CreateNew);
     if (!file.ok()) return file.status();
     db::Status s = (*file)->sync();
@@ -262,11 +283,10 @@ db::Status MarkResetOwed(const QString& tablePath, db::FileSystem& fs) {
 }
 
 db::Status ClearResetOwed(const QString& tablePath, db::FileSystem& fs) {
-    const QString path = owedResetMarker(tablePath);
-    if (!QFile::exists(path)) return {};
-    db::Status s = fs.remove(path.toStdString());
-    if (s) s = fs.syncDirectory(folderOf(path).toStdString());
-    return s;
+    if (!ResetOwed(tablePath)) return {};
+    for (const QString& path : {owedResetMarker(tablePath), unfinishedResetMarker(tablePath)})
+        if (db::Status s = removeIfThere(fs, path); !s) return s;
+    return fs.syncDirectory(folderOf(tablePath).toStdString());
 }
 
 db::Status SyncTables(const QStringList& tablePaths, db::FileSystem& fs) {
@@ -277,7 +297,18 @@ db::Status SyncTables(const QStringList& tablePaths, db::FileSystem& fs) {
 }
 
 bool ResetOwed(const QString& tablePath) {
-    return QFile::exists(owedResetMarker(tablePath));
+    return QFile::exists(owedResetMarker(tablePath)) ||
+           QFile::exists(unfinishedResetMarker(tablePath));
+}
+
+db::Status NoteResetUnfinished(const QString& tablePath, db::FileSystem& fs) {
+    const QString path = owedResetMarker(tablePath);
+    if (!QFile::exists(path)) return {};
+    return fs.rename(path.toStdString(), unfinishedResetMarker(tablePath).toStdString());
+}
+
+bool ResetLeftUnfinished(const QString& tablePath) {
+    return QFile::exists(unfinishedResetMarker(tablePath));
 }
 
 const QStringList& TableExtensions() {

@@ -51,6 +51,10 @@ db::Status SyncFolder(const QString& tablePath, db::FileSystem& fs = db::FileSys
 db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix);
 // Whether a run of that practice left a marker for SettleInterruptedRun.
 bool InterruptedRunLeft(const QString& dataDir, const QString& prefix);
+// The old data files of table `tableFileName` that runs of that practice moved aside under a
+// marker: where a live run that moves the table holds it.
+QStringList MovedAsideTables(const QString& dataDir, const QString& prefix,
+                             const QString& tableFileName);
 // The same for one work base.
 db::Result<QString> SettleWorkSet(const QString& work,
                                   db::FileSystem& fs = db::FileSystem::posix());
@@ -65,6 +69,12 @@ db::Status ClearResetOwed(const QString& tablePath, db::FileSystem& fs = db::Fil
 // Syncs every file of the tables at `tablePaths`, so that their changes in place last.
 db::Status SyncTables(const QStringList& tablePaths, db::FileSystem& fs = db::FileSystem::posix());
 bool ResetOwed(const QString& tablePath);
+// A reset owed that ended without being done (refused, failed) stays owed, and its marker says
+// so: the next opening tells a reset still owed from one a kill interrupted. Nothing to do
+// when no reset is owed.
+db::Status NoteResetUnfinished(const QString& tablePath,
+                               db::FileSystem& fs = db::FileSystem::posix());
+bool ResetLeftUnfinished(const QString& tablePath);
 
 // Every extension a table of ours or of the older dBase set may have.
 const QStringList& TableExtensions();

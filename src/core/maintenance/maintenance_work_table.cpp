@@ -20,15 +20,16 @@ uint32_t headerCount(const QString& dbfPath) {
 
 }  // namespace
 
-db::Result<std::unique_ptr<db::Cursor>> OpenWorkTable(const QString& dbfPath, db::AccessMode mode) {
-    return db::Cursor::open(dbfPath.toStdString(), mode, db::FileSystem::posix(),
-                            db::IndexOpen::Ignore);
+db::Result<std::unique_ptr<db::Cursor>> OpenWorkTable(const QString& dbfPath, db::AccessMode mode,
+                                                      db::FileSystem& fs) {
+    return db::Cursor::open(dbfPath.toStdString(), mode, fs, db::IndexOpen::Ignore);
 }
 
 db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfPath,
                                                              uint32_t* declaredCount,
-                                                             QStringList* repairs) {
-    auto opened = OpenWorkTable(dbfPath);
+                                                             QStringList* repairs,
+                                                             db::FileSystem& fs) {
+    auto opened = OpenWorkTable(dbfPath, db::AccessMode::Exclusive, fs);
     if (opened.ok()) {
         auto count = (*opened)->recordCount();
         *declaredCount = count.ok() ? *count : 0;
@@ -37,7 +38,7 @@ db::Result<std::unique_ptr<db::Cursor>> OpenDamagedWorkTable(const QString& dbfP
     if (opened.status().kind() != db::ErrorKind::Corrupt) return opened;
     *declaredCount = headerCount(dbfPath);
     std::vector<std::string> notes;
-    auto salvaged = db::Table::openSalvaged(dbfPath.toStdString(), db::FileSystem::posix(), &notes);
+    auto salvaged = db::Table::openSalvaged(dbfPath.toStdString(), fs, &notes);
     if (!salvaged.ok()) return salvaged.status();
     for (const std::string& note : notes) *repairs << QString::fromStdString(note);
     auto cursor = std::make_unique<db::Cursor>(*salvaged, db::AccessMode::ReadOnly);

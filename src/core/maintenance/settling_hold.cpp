@@ -6,7 +6,8 @@
 namespace tolvenix {
 
 db::Status SettlingHold::take(db::FileSystem& fs, const QString& practiceFile,
-                              const std::function<bool()>& leftToSettle) {
+                              const std::function<bool()>& leftToSettle,
+                              const std::function<QStringList()>& movedAside) {
     release();
     const std::string path = QFile::encodeName(practiceFile).toStdString();
     // A practice without its record yet has had no run.
@@ -21,7 +22,17 @@ db::Status SettlingHold::take(db::FileSystem& fs, const QString& practiceFile,
         }
     }
     m_settles = leftToSettle();
-    if (!m_settles || !m_file) return {};
+    if (!m_settles) return {};
+    for (const QString& moved : movedAside ? movedAside() : QStringList()) {
+        auto file = fs.open(QFile::encodeName(moved).toStdString(), db::OpenMode::ReadOnly);
+        db::Status s = file ? (*file)->lockOpenMode(db::LockMode::Exclusive) : file.status();
+        if (!s) {
+            release();
+            return s;
+        }
+        m_moved.push_back(std::move(*file));
+    }
+    if (!m_file) return {};
     // Settling needs the practice alone; a refusal let go of the shared hold as well.
     if (db::Status s = m_file->lockOpenMode(db::LockMode::Exclusive); !s) {
         release();
@@ -31,6 +42,7 @@ db::Status SettlingHold::take(db::FileSystem& fs, const QString& practiceFile,
 }
 
 void SettlingHold::release() {
+    m_moved.clear();
     m_file.reset();
     m_settles = false;
 }

@@ -59,8 +59,16 @@ protected:
     db::FaultInjectingFileSystem faults;
 };
 
+// The last bill line on file, one of its fields.
+std::string lastLine(BillPractice& practice, const char* field) {
+    auto lines = db::Cursor::open(practice.practice.path(TableNo::Tran), db::AccessMode::ReadOnly);
+    return lines && (*lines)->last().ok() && !(*lines)->eof() ? (*lines)->asString(field)
+                                                              : "<missing>";
+}
+
 // After a line is stored or deleted, its stock, its reminder and the tax code each fail alone:
-// the failure is told, and the line itself is stored (or gone) as the user asked.
+// the failure is told, saying what was not saved, and the line itself is stored (or gone) as
+// the user asked; a line whose stock was not taken does not say it was.
 TEST_F(ToldFailures, StepsAfterALineIsStoredOrDeletedAreTold) {
     struct Case {
         const char* step;
@@ -68,16 +76,24 @@ TEST_F(ToldFailures, StepsAfterALineIsStoredOrDeletedAreTold) {
         int failing;           // the table whose writes fail
         bool deleteLine;       // the line is stored first, then deleted under the fault
         int linesAfter;        // the bill lines on file afterwards
+        const char* told;      // the start of the message that says what was not saved
         std::function<void()> unchanged;
     };
     const Case cases[] = {
         {"stock of a stored line", "STOCK", TableNo::Code, false, 1,
-         [&] { EXPECT_EQ(code("STOCK", "ON_HAND"), "10.00000"); }},
+         "The line is stored, but the stock of STOCK could not be saved: ",
+         [&] {
+             EXPECT_EQ(code("STOCK", "ON_HAND"), "10.00000");
+             EXPECT_EQ(lastLine(*this, "INV_POSTED"), "F");
+         }},
         {"reminder of a stored line", "CLEAN", TableNo::Recall, false, 1,
+         "The line is stored, but the recall for CLEAN could not be saved: ",
          [&] { EXPECT_EQ(rows(TableNo::Recall), 0); }},
         {"tax code of a stored line", "TAX", TableNo::Code, false, 1,
+         "The line is stored, but the tax code TAX could not be saved: ",
          [&] { EXPECT_EQ(code("TAX", "CODE"), "<missing>"); }},
         {"stock of a deleted line", "STOCK", TableNo::Code, true, 0,
+         "The line is deleted, but the stock of STOCK could not be given back: ",
          [&] { EXPECT_EQ(code("STOCK", "ON_HAND"), "9.00000"); }},
     };
     for (const Case& c : cases) {
@@ -95,8 +111,11 @@ TEST_F(ToldFailures, StepsAfterALineIsStoredOrDeletedAreTold) {
             EXPECT_TRUE(line(*s, c.code, {{"AMOUNT", "5"}}));
         }
         EXPECT_TRUE(toldInjectedFailure()) << messages.lastText().toStdString();
-        c.unchanged();
+        bool toldWhat = false;
+        for (const auto& shown : messages.shown()) toldWhat |= shown.text.startsWith(c.told);
+        EXPECT_TRUE(toldWhat) << messages.lastText().toStdString();
         faults.clear();
+        c.unchanged();
         EXPECT_EQ(rows(TableNo::Tran), linesBefore + c.linesAfter);
         ASSERT_TRUE(s->Close()) << messages.lastText().toStdString();
     }

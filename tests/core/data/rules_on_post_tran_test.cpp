@@ -1,6 +1,8 @@
 // The bill-line rule: totals of the bill, the patient and the responsible party.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "core/data/money_field.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/rules/rules_on_post_messages.h"
@@ -348,19 +350,30 @@ TEST_F(TranRule, VisitAndPaymentDatesMoveOnlyOutward) {
     EXPECT_EQ(patient("SMITH00001", "LAST_DATE"), "20240309");
 }
 
-// With the patient file on disk but its shared cursor closed (not opened again after a run),
-// a line would miss every total: it is refused, saying which file is not open.
-TEST_F(TranRule, WhileTheSharedPatientsAreClosedALineIsRefusedAndSaysSo) {
-    practice.files.Patient.reset();
-    const int lines = rowCount(practice[TableNo::Tran]);
-    const db::Status posted =
-        postLine({{"INVOICE", "300"}, {"CODE", "EXAM"}, {"EXTENDED", "2.675"}, {"UNITS", "3"}});
-    EXPECT_FALSE(posted);
-    EXPECT_NE(posted.message().find("patients file is not open"), std::string::npos)
-        << posted.message();
-    practice[TableNo::Tran].cancel();
-    EXPECT_EQ(rowCount(practice[TableNo::Tran]), lines);
-    EXPECT_EQ(bill("300", "INVOICE"), "<missing>");
+// With a table the totals need on disk but its shared cursor closed (not opened again after a
+// run), a line would miss a total or take a payment for a charge: it is refused, saying which
+// file is not open, and nothing is written.
+TEST_F(TranRule, WhileATableTheTotalsNeedIsClosedALineIsRefusedAndSaysSo) {
+    TFileForm& files = practice.files;
+    for (std::unique_ptr<db::Cursor>* closed :
+         {&files.Patient, &files.Invoice, &files.Code, &files.Contact, &files.Firm}) {
+        const std::string name = QFileInfo(QString::fromStdString((*closed)->table().path()))
+                                     .completeBaseName()
+                                     .toStdString();
+        SCOPED_TRACE(name);
+        const int lines = rowCount(practice[TableNo::Tran]);
+        const std::string paid = patient("SMITH00001", "PAYMENTS");
+        std::unique_ptr<db::Cursor> kept = std::move(*closed);
+        const db::Status posted =
+            postLine({{"INVOICE", "300"}, {"CODE", "PAY"}, {"EXTENDED", "-2.675"}, {"UNITS", "3"}});
+        EXPECT_FALSE(posted);
+        EXPECT_NE(posted.message().find("file is not open"), std::string::npos) << posted.message();
+        practice[TableNo::Tran].cancel();
+        *closed = std::move(kept);
+        EXPECT_EQ(rowCount(practice[TableNo::Tran]), lines);
+        EXPECT_EQ(bill("300", "INVOICE"), "<missing>");
+        EXPECT_EQ(patient("SMITH00001", "PAYMENTS"), paid);
+    }
 }
 
 // Parties that cannot be found: the line posts, their totals are left out, nothing lands on

@@ -59,14 +59,21 @@ private:
 
 struct Case {
     int held;
-    const char* fileName;
+    QString refusal;
 };
 
+// A table held while the run holds the practice is this program's own; the practice record
+// held means another workstation is in the practice, and the message says so.
 TEST(MaintenanceExclusive, ATableHeldByAnotherProgramIsRefusedAndNothingIsTouched) {
-    for (const Case c : {Case{TableNo::Patient, "DATA04.dbf"}, Case{TableNo::Firm, "DATA01.dbf"}}) {
+    const Case cases[] = {
+        {TableNo::Patient, MaintenanceText::CouldNotOpenExclusively("DATA04.dbf")},
+        {TableNo::Firm,
+         "Could not open DATA01.dbf exclusively. The practice is open on another workstation; "
+         "close it there, then try again."}};
+    for (const Case& c : cases) {
         for (MaintenanceMode mode :
              {MaintenanceMode::Reindex, MaintenanceMode::Rebuild, MaintenanceMode::Pack}) {
-            SCOPED_TRACE(::testing::Message() << c.fileName << " mode " << int(mode));
+            SCOPED_TRACE(::testing::Message() << c.held << " mode " << int(mode));
             TestPractice practice;
             practice.createAll();
             practice.addRow(TableNo::Patient, {{"CODE", "P1"}, {"NOTES", "note"}});
@@ -82,8 +89,7 @@ TEST(MaintenanceExclusive, ATableHeldByAnotherProgramIsRefusedAndNothingIsTouche
             ticks[TableNo::Patient - 1] = true;
             EXPECT_FALSE(run.Process(mode, ticks));
             ASSERT_EQ(messages.shown().size(), 1);
-            EXPECT_EQ(messages.lastText(),
-                      QStringLiteral("Could not open %1 exclusively.").arg(c.fileName));
+            EXPECT_EQ(messages.lastText(), c.refusal);
             EXPECT_EQ(practice.snapshot(), before);
             // The shared components are open again.
             EXPECT_TRUE(practice.isOpen(TableNo::Firm));
@@ -103,7 +109,7 @@ TEST(MaintenanceExclusive, TheBalanceResetRefusesAndReturnsTheOpenedFilesToShare
     MaintenanceProgress progress;
     BalanceReset reset(practice, progress, {});
     EXPECT_FALSE(reset.Run(false));
-    EXPECT_EQ(messages.lastText(), "Could not open DATA04.dbf exclusively.");
+    EXPECT_EQ(messages.lastText(), MaintenanceText::InUseElsewhereMessage("DATA04.dbf"));
     EXPECT_EQ(practice.snapshot(), before);
     ASSERT_TRUE(practice.isOpen(TableNo::Contact));
     EXPECT_EQ(practice.cursor(TableNo::Contact)->accessMode(), db::AccessMode::Shared);

@@ -87,8 +87,35 @@ TEST_F(RebuildKill, TheTotalsAreAllOldOrTheInterruptedRunIsReportedAndFinished) 
     EXPECT_TRUE(finished) << "the last change did not end the run";
 }
 
+// A reset that ended on a full disk was not interrupted: it is owed, and the next opening says
+// it is still owed (not that a run was interrupted) before it resets the balances.
+TEST_F(RebuildKill, AResetRefusedByAFullDiskIsSaidToBeStillOwed) {
+    {
+        ScriptedMessages told;
+        db::FaultInjectingFileSystem full;
+        auto files = openPractice(full);
+        ASSERT_FALSE(files->StartupFailed);
+        full.injectAt(1, db::FaultInjectingFileSystem::Fault::DiskFull, /*sticky=*/true);
+        EXPECT_FALSE(RunBalanceReset(*files, false, m_windows));
+        full.clear();
+        EXPECT_TRUE(told.lastText().contains("disk")) << told.lastText().toStdString();
+    }
+    ASSERT_TRUE(WorkFiles::ResetOwed(tablePath(TableNo::Tran)));
+    const std::vector<QStringList> stale = totals();
+
+    InformationOnly messages;
+    ASSERT_FALSE(openPractice()->StartupFailed);
+    EXPECT_TRUE(messages.texts().contains(MaintenanceText::kUnfinishedResetMessage))
+        << messages.texts().join('\n').toStdString();
+    EXPECT_FALSE(messages.texts().contains(MaintenanceText::kInterruptedResetMessage));
+    EXPECT_FALSE(WorkFiles::ResetOwed(tablePath(TableNo::Tran)));
+    EXPECT_NE(totals(), stale);
+}
+
 // Killed between two tables, a run leaves no marker of a table (the first is done, the second
-// not begun), yet the opening says how far it got.
+// not begun), yet the opening says how far it got: killed once the run's record says the first
+// table is done, and killed the moment the first table's work files are gone, before anything
+// else is written (the first table counts as done either way).
 TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
     const std::pair<MaintenanceMode, QString> runs[] = {
         {MaintenanceMode::Pack, MaintenanceText::kPackData},
@@ -96,54 +123,69 @@ TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
     TableTicks ticks{};
     for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Tran})
         ticks[size_t(table - 1)] = true;
-    for (const auto& [mode, name] : runs) {
-        SCOPED_TRACE(name.toStdString());
-        // The change after the run's record says its first table is done.
-        int killAt = 0;
-        {
-            InformationOnly messages;
-            db::FaultInjectingFileSystem counting;
-            std::vector<db::FileEvent> log;
-            auto files = openPractice(counting);
-            ASSERT_FALSE(files->StartupFailed);
-            counting.record(&log);
-            ASSERT_TRUE(RunMaintenance(*files, mode, ticks, m_windows));
-            counting.record(nullptr);
-            int changes = 0;
-            int recorded = 0;
-            for (const db::FileEvent& e : log) {
-                if (e.kind == db::FileEvent::Kind::Sync ||
-                    e.kind == db::FileEvent::Kind::SyncFolder)
-                    continue;
-                ++changes;
-                // Its second write: the first says none is done yet.
-                if (e.kind == db::FileEvent::Kind::Write && e.path.ends_with(".progress") &&
-                    ++recorded == 2) {
-                    killAt = changes + 1;
-                    break;
+    const std::string firstDone =
+        (WorkFiles::WorkBase(tablePath(TableNo::Patient)) + ".done").toStdString();
+    for (const auto& [mode, name] : runs)
+        for (const bool afterRecord : {true, false}) {
+            SCOPED_TRACE(name.toStdString() +
+                         (afterRecord ? " after the record" : " after the table"));
+            int killAt = 0;
+            {
+                InformationOnly messages;
+                db::FaultInjectingFileSystem counting;
+                std::vector<db::FileEvent> log;
+                auto files = openPractice(counting);
+                ASSERT_FALSE(files->StartupFailed);
+                counting.record(&log);
+                ASSERT_TRUE(RunMaintenance(*files, mode, ticks, m_windows));
+                counting.record(nullptr);
+                int changes = 0;
+                int recorded = 0;
+                for (const db::FileEvent& e : log) {
+                    if (e.kind == db::FileEvent::Kind::Sync ||
+                        e.kind == db::FileEvent::Kind::SyncFolder)
+                        continue;
+                    ++changes;
+                    // The record's second write (the first says none is done yet), or the end of
+                    // the first table's replacement: its marker goes.
+                    const bool recordDone = e.kind == db::FileEvent::Kind::Write &&
+                                            e.path.ends_with(".progress") && ++recorded == 2;
+                    const bool tableDone =
+                        e.kind == db::FileEvent::Kind::Remove && e.path == firstDone;
+                    if (afterRecord ? recordDone : tableDone) {
+                        killAt = changes + 1;
+                        break;
+                    }
                 }
             }
-        }
-        ASSERT_GT(killAt, 0);
-        putPristineBack();
-        const pid_t child = startKilledAt(killAt, [&](TFileForm& files) {
-            return RunMaintenance(files, mode, ticks, m_windows);
-        });
-        ASSERT_GE(child, 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed: " << status;
-        EXPECT_TRUE(QDir(m_data.path()).entryList({"*.run", "*.done"}, QDir::Files).isEmpty());
-        for (int table = 1; table <= TableNo::Count; ++table)
-            (void)db::testing::openOnceLetGo(QFile::encodeName(tablePath(table)).toStdString(),
-                                             db::AccessMode::Exclusive, 500);
+            ASSERT_GT(killAt, 0);
+            putPristineBack();
+            const pid_t child = startKilledAt(killAt, [&](TFileForm& files) {
+                return RunMaintenance(files, mode, ticks, m_windows);
+            });
+            ASSERT_GE(child, 0);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed: " << status;
+            // Killed at the table's end, nothing of it is left to settle; once the record counts
+            // it, its complete set may still wait to be finished.
+            if (!afterRecord) {
+                EXPECT_TRUE(
+                    QDir(m_data.path()).entryList({"*.run", "*.done"}, QDir::Files).isEmpty());
+            }
+            for (int table = 1; table <= TableNo::Count; ++table)
+                (void)db::testing::openOnceLetGo(QFile::encodeName(tablePath(table)).toStdString(),
+                                                 db::AccessMode::Exclusive, 500);
 
-        InformationOnly messages;
-        ASSERT_FALSE(openPractice()->StartupFailed);
-        EXPECT_EQ(messages.texts(),
-                  QStringList{MaintenanceText::RunInterruptedBetweenTablesMessage(name, 1, 3)});
-        putPristineBack();
-    }
+            InformationOnly messages;
+            ASSERT_FALSE(openPractice()->StartupFailed);
+            // Before it, the first table's replacement may be said to have been finished.
+            ASSERT_FALSE(messages.texts().isEmpty());
+            EXPECT_EQ(messages.texts().last(),
+                      MaintenanceText::RunInterruptedBetweenTablesMessage(name, 1, 3))
+                << messages.texts().join('\n').toStdString();
+            putPristineBack();
+        }
 }
 
 }  // namespace

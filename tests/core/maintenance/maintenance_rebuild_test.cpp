@@ -367,17 +367,7 @@ TEST(RebuildDamage, AReadThatFailsInTheMiddleSaysWhereTheCopyStopped) {
         }
     }
     practice.openAll();
-    // Cuts the old data after its header at the copy's first progress, when the first rows
-    // are already read.
-    struct CuttingProgress : MaintenanceProgress {
-        QString oldData;
-        bool cut = false;
-        void pump() override {
-            if (cut || !QFile::exists(oldData)) return;
-            cut = true;
-            EXPECT_TRUE(QFile(oldData).resize(4096));
-        }
-    } progress;
+    CuttingProgress progress;
     progress.oldData = practice.path("DATAREBUILD.dbf");
 
     ScriptedMessages messages;

@@ -83,7 +83,8 @@ protected:
 };
 
 // A table that will not open: the prompt, the rebuild list with only that table, the rebuild,
-// and the practice opens with the rows that could be read, their totals reset.
+// the question whether the totals follow the rows that could be read (they do, on OK), and the
+// practice opens with those rows.
 TEST_F(MaintenanceRoads, ADamagedTableIsRepairedAndThePracticeOpens) {
     createPractice();
     {
@@ -111,6 +112,8 @@ TEST_F(MaintenanceRoads, ADamagedTableIsRepairedAndThePracticeOpens) {
         return true;
     };
     m_messages.answer(MessageAnswer::Ok);  // the opening's prompt, asked once
+    m_messages.answer(MessageAnswer::Ok);  // where the copy stopped
+    m_messages.answer(MessageAnswer::Ok);  // the totals from the lines copied
     auto files = openWithSeams(OpeningSender::OpenPractice);
     ASSERT_FALSE(files->StartupFailed);
 
@@ -118,10 +121,12 @@ TEST_F(MaintenanceRoads, ADamagedTableIsRepairedAndThePracticeOpens) {
     expected[TableNo::Tran - 1] = true;
     EXPECT_EQ(chosen, expected);
     // The run does not ask again about the damage the opening asked about.
-    ASSERT_EQ(m_messages.shown().size(), 2);
+    ASSERT_EQ(m_messages.shown().size(), 3);
     EXPECT_EQ(m_messages.shown()[0].text, DataCorruptionMessage(TableNo::Tran));
     EXPECT_EQ(m_messages.shown()[1].text,
               MaintenanceText::CopyStoppedMessage("DATA12.dbf", 4, 5, dataFile("DATAREBUILD.OLD")));
+    EXPECT_EQ(m_messages.shown()[2].text,
+              MaintenanceText::ResetFromCutLinesQuestion("DATA12.dbf"));
     EXPECT_EQ(rows(*files->Tran), 3);
     ASSERT_TRUE(files->Patient->seek(db::IndexKey::text("P1")).value());
     EXPECT_EQ(files->Patient->asNumber("CHARGES"), 60) << "the totals follow the kept lines";

@@ -16,6 +16,7 @@
 #include "backup/archive/ubackpro.h"
 #include "billing/balance_reset.h"
 #include "core/data/rules/rules_on_post_install.h"
+#include "core/maintenance/dbase_conversion.h"
 #include "core/maintenance/maintenance_roads.h"
 #include "db/crash_steps.h"
 #include "file_form_test_util.h"
@@ -103,13 +104,16 @@ protected:
         }
     }
 
-    // The practice opened as the program does, through `fs`, its runs' seams in place.
-    std::unique_ptr<TFileForm> openPractice(db::FileSystem& fs) {
+    // The practice opened as the program does, through `fs`, its runs' seams in place (and
+    // then changed by `seamsSet`).
+    std::unique_ptr<TFileForm> openPractice(db::FileSystem& fs,
+                                            const std::function<void()>& seamsSet = {}) {
         auto form = std::make_unique<TFileForm>();
         form->FileSystem = &fs;
         form->InstallRules = [](TFileForm& f) { InstallRulesOnPost(f); };
         InstallBalanceReset([](const QString&, const QString&) { return DuplicateBillAnswer{}; });
         InstallMaintenanceSeams(*form, m_windows);
+        if (seamsSet) seamsSet();
         form->FileFormCreate(OpeningSender::Startup);
         return form;
     }
@@ -130,6 +134,24 @@ protected:
                 ticks[size_t(table - 1)] = true;
             arm(fs);
             return RunMaintenance(*files, mode, ticks, m_windows);
+        };
+    }
+    // The conversion of a practice waiting for it, which its opening runs; its changes count
+    // until the conversion ends (the opening's own come after).
+    std::function<bool(db::FaultInjectingFileSystem&)> conversion() {
+        return [this](db::FaultInjectingFileSystem& fs) {
+            m_windows.confirmUpdate = [] { return true; };
+            auto files = openPractice(fs, [this, &fs] {
+                auto convert = Maintenance().convertFromDBase;
+                Maintenance().convertFromDBase = [this, &fs, convert] {
+                    arm(fs);
+                    const bool converted = convert();
+                    m_endedAt = fs.changes();
+                    return converted;
+                };
+            });
+            return !files->StartupFailed &&
+                   !DBaseConversion::Pending(m_data.path() + '/', DataPrefix());
         };
     }
     std::function<bool(db::FaultInjectingFileSystem&)> reset() {
@@ -168,8 +190,9 @@ protected:
             quiet.closeUnansweredQuestions();
             db::FaultInjectingFileSystem counting;
             m_stopAt = 0;
+            m_endedAt = 0;
             ASSERT_TRUE(work(counting));
-            changes = counting.changes() - m_armedAt;
+            changes = (m_endedAt > 0 ? m_endedAt : counting.changes()) - m_armedAt;
             // Their seams name the practice just closed.
             Maintenance() = MaintenanceSeams{};
         }
@@ -216,6 +239,7 @@ protected:
     MaintenanceWindows m_windows;
     int m_stopAt = 0;
     int m_armedAt = 0;
+    int m_endedAt = 0;  // where a run inside the opening ended, 0 when it is the whole work
 };
 
 TEST_F(OpeningBesideRun, PackData) {
@@ -236,6 +260,16 @@ TEST_F(OpeningBesideRun, ResetBalances) {
 
 TEST_F(OpeningBesideRun, Restore) {
     openBeside(restore());
+}
+
+// A practice whose employee index gave way to a dBase one waits for the conversion.
+TEST_F(OpeningBesideRun, DBaseConversion) {
+    ASSERT_TRUE(QFile::remove(dataFile(DataPrefix() + "02.cdx")));
+    QFile mdx(dataFile(DataPrefix() + "02.MDX"));
+    ASSERT_TRUE(mdx.open(QIODevice::WriteOnly));
+    mdx.close();
+    m_pristine = folderBytes();
+    openBeside(conversion());
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ bool TBackupForm::run(const QString& location) {
             reopenTables();
             Messages::error(held.kind() == db::ErrorKind::InUse ||
                                     held.kind() == db::ErrorKind::Locked
-                                ? MaintenanceText::CouldNotOpenExclusively(refused)
+                                ? MaintenanceText::InUseElsewhereMessage(refused)
                                 : QString::fromStdString(held.message()));
             return false;
         }

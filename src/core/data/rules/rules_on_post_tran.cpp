@@ -241,7 +241,11 @@ TranLinesAddedInFull::~TranLinesAddedInFull() { --addedInFull; }
 db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
     if (db::Status s = SetMoney(row, "EXTENDED", RoundMoney(row.asNumber("EXTENDED"))); !s)
         return s;
-    if (db::Status s = rules_detail::OpenForRule(files, TableNo::Patient); !s) return s;
+    // Every table the totals are read from or written to: one closed would leave the line's
+    // amount out of a total, or take a payment for a charge.
+    for (int table :
+         {TableNo::Patient, TableNo::Invoice, TableNo::Code, TableNo::Contact, TableNo::Firm})
+        if (db::Status s = rules_detail::OpenForRule(files, table); !s) return s;
     if (!files.Patient) return {};
     if (db::Status s =
             CopyFieldValue(row, row.fieldIndex("INVENTORY"), row, row.fieldIndex("UNITS"));

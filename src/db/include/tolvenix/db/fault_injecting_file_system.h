@@ -55,6 +55,16 @@ public:
     bool sharedOpenFails(const std::string& path) const {
         return !m_failingOpens.empty() && stemOf(path) == m_failingOpens;
     }
+    // Every read of file `path` (that file alone) that covers byte `offset` fails with an I/O
+    // error until cleared, as a failing disk refuses one block.
+    void failReadsOf(const std::string& path, uint64_t offset) {
+        m_failingReads = path;
+        m_failingReadAt = offset;
+    }
+    bool readFails(const std::string& path, uint64_t offset, size_t n) const {
+        return !m_failingReads.empty() && path == m_failingReads && offset <= m_failingReadAt &&
+               m_failingReadAt < offset + n;
+    }
     int writes() const { return m_writes; }
     // Changes to any file so far (writes, truncations, renames, deletions).
     int changes() const { return m_changes; }
@@ -127,6 +137,8 @@ private:
     std::string m_failingWrites;
     std::string m_failingOpens;
     bool m_remote = false;
+    std::string m_failingReads;
+    uint64_t m_failingReadAt = 0;
 };
 
 }  // namespace tolvenix::db
