@@ -367,6 +367,32 @@ TEST_F(TaskFormsTest, TasksAreTypedIntoTheDayViewsPane) {
     EXPECT_EQ(pane->model()->rowCount(), 2);
 }
 
+// A task's text still being typed in the day view's pane is kept when Insert starts another.
+TEST_F(TaskFormsTest, InsertInThePaneKeepsTheTaskTypedIntoItsOpenCell) {
+    const uint32_t recno =
+        addTask({{"TASK", "Call lab"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/7/2026"}, {"DONE", "N"}});
+    setUp(20260107);
+    showActive();
+    QTableView* pane = form().taskGrid();
+    ASSERT_EQ(pane->model()->rowCount(), 1);
+    pane->setFocus();
+    pane->setCurrentIndex(pane->model()->index(0, 0));
+    QTest::keyClick(pane, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, pane);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral(" today"));
+    QTest::keyClick(editor, Qt::Key_Insert);
+    ASSERT_TRUE(m_task->refresh().ok());
+    ASSERT_TRUE(m_task->goTo(recno).ok());
+    EXPECT_EQ(QString::fromStdString(m_task->asString("TASK")).trimmed(), "Call lab today");
+    // The new task is left untyped: leaving the pane drops it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    form().grid()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->model()->rowCount(), 1);
+}
+
 TEST_F(TaskFormsTest, EditTaskDetailOnAnEmptyPaneFilesTheTaskOnTheShownDay) {
     setUp(20260107);
     onNextModal<ui::TTaskDetailForm>([](ui::TTaskDetailForm* d) {

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTableView>
 
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
@@ -16,7 +15,6 @@
 #include "core/shell/file_dialogs.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/data_source.h"
-#include "core/ui/kit/open_cell.h"
 #include "core/ui/practice/practice_form.h"
 #include "core/ui/shell/child_layout.h"
 #include "platform/line_devices.h"
@@ -181,8 +179,6 @@ void TPracticeForm::afterCustomPost() {
 }
 
 bool TPracticeForm::postPending() {
-    // A field typed into an open cell is in no edit yet: its text comes first.
-    for (QTableView* grid : m_customGrids) TakeOpenCell(*grid);
     for (DataSource* source : {m_firmSource, m_customSource}) {
         if (!source->isEditing()) continue;
         if (db::Status s = source->post(); !s) {
