@@ -41,6 +41,7 @@ class OpenCell : public BillingMainWindow {
 protected:
     void SetUp() override {
         BillingMainWindow::SetUp();
+        if (HasFatalFailure()) return;
         QApplication::setActiveWindow(main.get());
         form->MaskEditPatient->setText("SMITH1");
         form->MaskEditProvider->setText("DDS");
