@@ -8,9 +8,6 @@
 
 namespace tolvenix {
 
-inline const QString kDictationMissingMessage =
-    QStringLiteral("Dragon NaturallySpeaking(r) not installed.");
-
 // Whether the provider is an employee on file (a blank code never is), or the failure of its
 // search.
 db::Result<bool> ProviderOnFile(TFileForm& files, const QString& provider);

@@ -69,6 +69,7 @@ void BillGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && m_hint && m_hint->isVisible())
         AcceptAutoFill(edit, m_hint);
     QStyledItemDelegate::setModelData(editor, model, index);
+    if (index.column() == BillLinesModel::Code) emit const_cast<BillGridDelegate*>(this)->codeStored();
 }
 
 // The typed text goes into the line and the editor closes before the list opens, so that the

@@ -27,6 +27,9 @@ public:
 signals:
     // The list of the column's cell is wanted; the cell editor is already closed.
     void listRequested(int column);
+    // The text of a "Billing Code" cell editor was given to the line (or refused, and told).
+    // It comes amid the view's commit: nothing may read the grid again then.
+    void codeStored();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

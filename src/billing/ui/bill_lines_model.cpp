@@ -178,6 +178,11 @@ Qt::ItemFlags BillLinesModel::flags(const QModelIndex& index) const {
 
 bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid()) return false;
+    m_editRefused = !storeEdit(index, value);
+    return !m_editRefused;
+}
+
+bool BillLinesModel::storeEdit(const QModelIndex& index, const QVariant& value) {
     db::Cursor& c = m_session->lines();
     if (index.row() != currentRow()) {
         LineColumn refused = LineColumn::None;

@@ -54,6 +54,9 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Whether the last text given to a cell was refused (the refusal told): a cell editor's
+    // text reaches the model through its delegate, which does not hand on the answer.
+    bool lastEditRefused() const { return m_editRefused; }
 
 private:
     struct Row {
@@ -63,10 +66,12 @@ private:
     };
     Row readRow();
     void refreshCurrent();
+    bool storeEdit(const QModelIndex& index, const QVariant& value);
 
     BillSession* m_session;
     std::vector<Row> m_rows;
     bool m_newRow = false;
+    bool m_editRefused = false;
 };
 
 // An amount in the system's currency format.

@@ -150,6 +150,8 @@ bool TBillingForm::FormSetup() {
         DBGrid1->setItemDelegate(cells);
         delete before;
         connect(cells, &BillGridDelegate::listRequested, this, &TBillingForm::chooseInCell);
+        connect(cells, &BillGridDelegate::codeStored, this,
+                [this] { m_codeTyped = !m_model->lastEditRefused(); });
         connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &TBillingForm::lineChanged);
         MaskEditPatient->clear();

@@ -146,6 +146,11 @@ private:
     void listBills();
     void billEstimate(double estimate, const QString& patient, const QString& provider);
     // The lines grid (billing_form_grid.cpp).
+    // The cell being typed in gives its text to the line, with what leaving the cell does (a
+    // code's defaults); false when the line refused the text (told), with the cell selected.
+    bool takeOpenCell();
+    // Leaving the "Billing Code" cell of a line without an amount fills the code's defaults.
+    void codeLeft();
     bool settleLine();
     bool requireLines();
     // The lines read again, the grid on the cursor's line in `column` (-1: the column current
@@ -179,6 +184,9 @@ private:
     BillLinesModel* m_model = nullptr;
     Phase m_phase = Phase::HeaderEntry;
     bool m_returnToEstimate = false;
+    // A code typed into its cell reached the line while the cell was not left (Enter, or the
+    // focus taken by a button or a dialog): whatever posts the line leaves the cell first.
+    bool m_codeTyped = false;
     QWidget* m_headerEdits = nullptr;
     QWidget* m_headerOpen = nullptr;
     QLabel* m_headerLabel = nullptr;

@@ -16,14 +16,38 @@
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/text/field_text.h"
+#include "core/ui/kit/open_cell.h"
 #include "core/ui/shell/main_form.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/ui/record/record_links.h"
 
 namespace tolvenix::ui {
 
+bool TBillingForm::takeOpenCell() {
+    const QModelIndex cell = TakeOpenCell(*DBGrid1);
+    if (cell.isValid() && m_model->lastEditRefused()) {
+        DBGrid1->setCurrentIndex(cell);
+        DBGrid1->setFocus();
+        return false;
+    }
+    if (m_codeTyped) codeLeft();
+    return true;
+}
+
+void TBillingForm::codeLeft() {
+    m_codeTyped = false;
+    db::Cursor& lines = m_session->lines();
+    if (lines.state() == db::CursorState::Browse || !lines.isBlank("AMOUNT")) return;
+    // A code not on file is refused when the line is posted; any other failure was told.
+    (void)m_session->SetCodeDefaults();
+    reloadLines();
+}
+
+// Whatever posts the line (a key, a button, a menu, the window's close, an accessibility
+// action) takes the open cell's text first.
 bool TBillingForm::settleLine() {
     if (!m_session || !m_session->isOpen()) return true;
+    if (!takeOpenCell()) return false;
     saveNotes();
     LineColumn refused = LineColumn::None;
     db::Cursor& lines = m_session->lines();
@@ -148,14 +172,17 @@ bool TBillingForm::gridKey(QKeyEvent* event) {
         chooseInCell(at.column());
         return true;
     }
-    if (event->key() == Qt::Key_Insert ||
-        (event->key() == Qt::Key_Down && at.row() == m_model->rowCount() - 1 &&
-         m_session->lines().state() == db::CursorState::Browse)) {
-        // A cell being typed in gives its text to the line first, and its editor never holds
-        // the focus as the grid is read again: the grid takes it back, which ends the editing.
-        if (const QWidget* focused = QApplication::focusWidget();
-            focused && DBGrid1->viewport()->isAncestorOf(focused))
-            DBGrid1->setFocus(Qt::OtherFocusReason);
+    // Down on the last line moves on to a new line, once the line has a code: a code still
+    // being typed in its cell counts.
+    const bool downFromLast = event->key() == Qt::Key_Down && at.row() == m_model->rowCount() - 1;
+    if (downFromLast) {
+        if (!takeOpenCell()) return true;
+        db::Cursor& lines = m_session->lines();
+        if (lines.state() == db::CursorState::Insert &&
+            QString::fromStdString(lines.asString("CODE")).trimmed().isEmpty())
+            return false;
+    }
+    if (event->key() == Qt::Key_Insert || downFromLast) {
         if (!settleLine()) return event->key() == Qt::Key_Insert;
         if (m_model->newLine()) {
             DBGrid1->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
@@ -221,17 +248,14 @@ void TBillingForm::chooseInCell(int column) {
 void TBillingForm::lineChanged(const QModelIndex& now, const QModelIndex& before) {
     if (!now.isValid() || m_phase != Phase::BillOpen) return;
     if (before.isValid() && before.column() == BillLinesModel::Code &&
-        now.row() == before.row() && now.column() != before.column() &&
-        m_session->lines().state() != db::CursorState::Browse &&
-        m_session->lines().isBlank("AMOUNT")) {
-        // A code not on file is refused when the line is posted; any other failure was told.
-        (void)m_session->SetCodeDefaults();
-        reloadLines();
-    }
+        now.row() == before.row() && now.column() != before.column())
+        codeLeft();
     if (now.row() == m_model->currentRow()) {
         showLine();
         return;
     }
+    // Another line: the one left is posted as it stands.
+    m_codeTyped = false;
     LineColumn refused = LineColumn::None;
     if (!m_model->moveTo(now.row(), &refused)) {
         selectColumn(refused);

@@ -139,15 +139,6 @@ bool DayGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     return true;
 }
 
-void DayGridView::finishEditing() {
-    if (!isEditing()) return;
-    QWidget* editor = QApplication::focusWidget();
-    if (editor && viewport()->isAncestorOf(editor)) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
 void DayTimeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
     const auto* model = qobject_cast<const DayGridModel*>(index.model());

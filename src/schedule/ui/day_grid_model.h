@@ -53,15 +53,13 @@ private:
     QList<Extra> m_extra;
 };
 
-// The day view's grids: the in-place editor's text can be handed over before the row is written.
+// The day view's grids, which tell whether a cell is being typed in.
 class DayGridView : public QTableView {
     Q_OBJECT
 
 public:
     using QTableView::QTableView;
     bool isEditing() const { return state() == EditingState; }
-    // Hands the open editor's text to the model and closes the editor.
-    void finishEditing();
 };
 
 // Draws the time column: the time right-aligned, am/pm on the hour, the bell of an alarm.

@@ -29,6 +29,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
+#include "core/ui/kit/open_cell.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/window_links.h"
@@ -219,7 +220,7 @@ void TScheduleForm::LoadRepeatAppts() {
 }
 
 void TScheduleForm::ReadAppts() {
-    m_grid->finishEditing();
+    TakeOpenCell(*m_grid);
     const int row = currentRow();
     setTaskRange();
     auto found = m_resource ? m_resource->seek(db::IndexKey::text(m_book.employee.toStdString()))
@@ -243,7 +244,7 @@ void TScheduleForm::ReadAppts() {
 
 void TScheduleForm::WriteAppts() {
     // Leaving the in-place editor hands its text to the model first.
-    m_grid->finishEditing();
+    TakeOpenCell(*m_grid);
     if (db::Status s = m_book.WriteAppts(); !s)
         Messages::error(s.kind() == db::ErrorKind::Locked ? kApptRecordInUseMessage
                                                           : QString::fromStdString(s.message()));

@@ -29,6 +29,7 @@
 #include "core/ui/kit/cursor_table_model.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/links/grid_link.h"
+#include "core/ui/kit/open_cell.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "schedule/appt_rows.h"
@@ -111,8 +112,9 @@ db::Status TScheduleForm::taskBeforePost(db::Cursor& task) {
 }
 
 bool TScheduleForm::postTask() {
+    // A task typed into its open cell is in no edit yet: its text comes first.
+    TakeOpenCell(*m_taskGrid);
     if (!m_tasks || m_tasks->state() == db::CursorState::Browse) return true;
-    m_taskGrid->finishEditing();
     if (db::Status s = m_taskSource->post(); !s) {
         if (m_dropBlankTask) {
             dropBlankTask();

@@ -5,20 +5,12 @@
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QPushButton>
 #include <QTableView>
 
-#include "bill_session_fixture.h"
+#include "billing_main_window.h"
 #include "billing/ledger/bill_texts.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/billing_form.h"
-#include "billing/ui/billing_windows.h"
-#include "core/data/file_form.h"
-#include "core/shell/program_end.h"
-#include "core/test_app.h"
-#include "core/ui/shell/default_form.h"
-#include "core/ui/shell/exit_form.h"
 #include "core/ui/shell/main_form.h"
 
 namespace tolvenix::test {
@@ -27,30 +19,8 @@ namespace {
 using ui::BillLinesModel;
 using ui::TBillingForm;
 
-class BillEnding : public ::testing::Test, public BillPractice {
+class BillEnding : public BillingMainWindow {
 protected:
-    void SetUp() override {
-        EnsureTestApplication();
-        ResetProgramEnd();
-        m_previousFiles = FileForm;
-        FileForm = &practice.files;
-        main = std::make_unique<ui::TMainForm>(ui::MainFormSeams{});
-        new ui::TDefaultForm(main->mdiArea());
-        main->resize(1100, 800);
-        main->show();
-        ui::InstallBillingWindows(practice.files);
-        main->runCommand(ui::Command::TransactionEntry);
-        form = qobject_cast<TBillingForm*>(main->factory().form(ui::kBillingWindowNumber));
-        ASSERT_NE(form, nullptr);
-    }
-    void TearDown() override {
-        if (form && form->session()) {
-            form->session()->CancelLine();
-            (void)form->BitBtnNewClick();
-        }
-        main.reset();
-        FileForm = m_previousFiles;
-    }
     QAbstractItemModel* grid() { return form->DBGrid1->model(); }
     // A bill (or estimate) of SMITH1 with a stored EXAM of 55.00 and, on a new line, the code
     // NOPE, which the rules refuse.
@@ -64,15 +34,6 @@ protected:
         ASSERT_TRUE(form->session()->NewLine());
         ASSERT_TRUE(form->session()->lines().setString("CODE", "NOPE").ok());
     }
-    // Answers the exit dialog with Exit and closes the main window; whether it closed.
-    bool exitProgram() {
-        onNextModal<ui::TExitForm>([](ui::TExitForm* exit) { exit->BitBtnExit()->click(); });
-        return main->close();
-    }
-
-    std::unique_ptr<ui::TMainForm> main;
-    TBillingForm* form = nullptr;
-    TFileForm* m_previousFiles = nullptr;
 };
 
 // The switch to the other mode closes the bill as New does: a line the rules refuse keeps the

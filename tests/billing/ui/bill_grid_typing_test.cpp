@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "bill_session_fixture.h"
+#include "clerk_keys.h"
 #include "billing/ui/bill_lines_model.h"
 #include "billing/ui/billing_form.h"
 #include "core/data/file_form.h"
@@ -43,15 +44,8 @@ protected:
     }
     QTableView* grid() { return form->DBGrid1; }
     QAbstractItemModel* model() { return grid()->model(); }
-    // Keys to whatever has the keyboard, as a clerk types them.
-    QWidget* keyboard() {
-        QWidget* focused = QApplication::focusWidget();
-        return focused ? focused : form;
-    }
-    void keys(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(keyboard(), c.toLatin1());
-    }
-    void key(Qt::Key k) { QTest::keyClick(keyboard(), k); }
+    void keys(const QString& text) { typeKeys(form, text); }
+    void key(Qt::Key k) { pressKey(form, k); }
     void click(int row, int column) {
         const QRect cell = grid()->visualRect(model()->index(row, column));
         ASSERT_TRUE(cell.isValid());

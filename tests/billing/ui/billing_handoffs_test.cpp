@@ -1,7 +1,9 @@
 // The billing window's hand-offs to the patients' windows: the patient and employee lists of
-// the header, the bill list, the bill options, the code list of the lines, the billing alerts of a new bill, "&Recall..." and the line notes' dictation.
+// the header, the bill list, the bill options, the code list of the lines, the billing alerts of
+// a new bill, "&Recall..." and the dictation of the line's and the bill's notes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <QAction>
@@ -581,33 +583,60 @@ TEST_F(BillingHandoffs, ANewPatientBegunWhileTheBillIsOpenIsLeftAloneWhenTheBill
     EXPECT_EQ(patient.TablePatient()->state(), db::CursorState::Insert);
 }
 
-TEST_F(BillingHandoffs, DictationAddsToTheLineNotesOrSaysTheEngineIsMissing) {
+// The billing window's two "Voice Dictation" buttons, the line notes' and the bill options'
+// notes': a missing engine is told and changes nothing; with the engine, what the dictation
+// window holds on OK goes into the notes.
+TEST_F(BillingHandoffs, DictationAddsToTheNotesOrSaysTheEngineIsMissing) {
     ui::InstallDictationWindow(main->factory(), main.get());
     form->MaskEditPatient->setText("SMITH1");
     form->MaskEditProvider->setText("DDS");
     ASSERT_TRUE(form->OpenBill());
     ASSERT_TRUE(line(*form->session(), "EXAM"));
-    QPushButton* dictation = dictationButton();
-    ASSERT_NE(dictation, nullptr);
-
+    QPushButton* lineDictation = dictationButton();
+    ASSERT_NE(lineDictation, nullptr);
+    const auto optionsDictation = [this] {
+        onNextModal<ui::TBillOptionsForm>([](ui::TBillOptionsForm* options) {
+            for (QPushButton* b : options->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("&Voice Dictation")) b->click();
+            options->OKClick();
+        });
+        form->BitBtnBilling->click();
+    };
+    db::Cursor& bill = form->session()->bill();
+    struct Caller {
+        const char* name;
+        std::function<void()> press;
+        std::function<std::string()> notes;
+    };
+    const Caller callers[] = {
+        {"line notes", [lineDictation] { lineDictation->click(); },
+         [this] { return form->session()->lines().asString("NOTES"); }},
+        {"bill options", optionsDictation, [&bill] {
+             EXPECT_TRUE(bill.goTo(bill.recordNumber()).ok());
+             return bill.asString("NOTES");
+         }}};
     QTemporaryDir dir;
     PocketSphinxEngine absent(dir.filePath("no-model"), {});
-    SpeechEngine::install(&absent);
-    dictation->click();
-    EXPECT_EQ(messages.lastText(), ui::kDictationNotInstalledMessage);
-    EXPECT_EQ(form->session()->lines().asString("NOTES"), "");
-
-    // With the engine: what the window holds on OK goes into the line's notes.
     PocketSphinxEngine engine(kSpeechModelDir, {}, dir.filePath("speaker.txt"));
-    SpeechEngine::install(&engine);
-    onNextModal<ui::TDictationForm>([](ui::TDictationForm* window) {
-        window->memo()->setPlainText("Sealant advised");
-        for (QPushButton* b : window->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String("&OK")) b->click();
-    });
-    dictation->click();
-    EXPECT_EQ(form->session()->lines().asString("NOTES"), "Sealant advised");
-    delete main->factory().form(ui::TDictationForm::FormNumber);
+    for (const Caller& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        messages.clear();
+        SpeechEngine::install(&absent);
+        caller.press();
+        EXPECT_EQ(messages.lastText(), ui::kDictationNotInstalledMessage);
+        EXPECT_EQ(caller.notes(), "");
+
+        SpeechEngine::install(&engine);
+        onNextModal<ui::TDictationForm>([](ui::TDictationForm* window) {
+            window->memo()->setPlainText("Sealant advised");
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("&OK")) b->click();
+        });
+        caller.press();
+        EXPECT_EQ(caller.notes(), "Sealant advised");
+        EXPECT_EQ(messages.shown().size(), 1) << messages.lastText().toStdString();
+        delete main->factory().form(ui::TDictationForm::FormNumber);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "bill_session_fixture.h"
 #include "billing/deposit/deposit_table.h"
@@ -22,6 +23,7 @@
 #include "billing/ui/inventory/receive_inventory_form.h"
 #include "billing/ui/payments/apply_payments_form.h"
 #include "billing/ui/payments/payment_windows.h"
+#include "core/accessible_actions.h"
 #include "core/data/paths.h"
 #include "core/reports/report_writer.h"
 #include "core/test_app.h"
@@ -40,6 +42,16 @@ protected:
         ASSERT_TRUE(open(*s, "SMITH1"));
         ASSERT_TRUE(line(*s, "EXAM", {{"DATE", "1/10/2024"}, {"AMOUNT", "100"}}));
         ASSERT_TRUE(s->Close());
+    }
+    // SMITH1 pays 40 with PAY (write-offs WO): the window shown and in front, the bills listed.
+    static void startPayment(ui::TApplyPaymentsForm& form) {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.EditPatient->setText("SMITH1");
+        form.EditPaymentCode->setText("PAY");
+        form.EditWriteOffCode->setText("WO");
+        form.EditAmount->setText("40");
+        ASSERT_TRUE(form.SetData());
     }
     int linesOf(const char* code) {
         int n = 0;
@@ -71,17 +83,29 @@ TEST_F(PaymentWindows, BatchPaymentStartsInTheGridAndWritesOnNew) {
     EXPECT_TRUE(form.EditAmount->text().isEmpty());  // nothing left to carry
 }
 
+// An amount still being typed into its cell when New is pressed through the accessibility
+// interface (which leaves the editor open) is applied.
+TEST_F(PaymentWindows, NewPressedAccessiblyAppliesTheAmountInItsOpenCell) {
+    ui::TApplyPaymentsForm form(practice.files);
+    ASSERT_NO_FATAL_FAILURE(startPayment(form));
+    const QModelIndex payment = form.GridBills->model()->index(0, 5);
+    form.GridBills->setCurrentIndex(payment);
+    form.GridBills->edit(payment);
+    auto* editor = qobject_cast<QLineEdit*>(form.GridBills->indexWidget(payment));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("40");
+    doAccessibleAction(form.BitBtnNew, QAccessibleActionInterface::pressAction());
+    QTest::qWait(300);  // the press is animated: the button clicks a moment later
+    EXPECT_FALSE(form.started());
+    EXPECT_EQ(linesOf("PAY"), 1);
+    EXPECT_EQ(bill("1", "BALANCE"), "60.00");
+}
+
 // A payment applied by line with View Detail, New pressed with the focus in the lines: it is
 // written once, and the window waits for the next patient without starting a payment for none.
 TEST_F(PaymentWindows, NewAfterApplyingByLineStartsNoPaymentWithoutAPatient) {
     ui::TApplyPaymentsForm form(practice.files);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    form.EditPatient->setText("SMITH1");
-    form.EditPaymentCode->setText("PAY");
-    form.EditWriteOffCode->setText("WO");
-    form.EditAmount->setText("40");
-    ASSERT_TRUE(form.SetData());
+    ASSERT_NO_FATAL_FAILURE(startPayment(form));
     form.CheckBoxDetail->setChecked(true);
     ASSERT_EQ(form.GridLines->rowCount(), 1);
     form.GridLines->setFocus();

@@ -110,7 +110,8 @@ TEST_F(Dictation, MissingEngineShowsNotInstalledAndTheNextPressTriesAgain) {
 }
 
 // The sound server is looked for where none runs: the microphone button says what is missing,
-// not the library's "Connection refused", and the window stays for Cancel.
+// not the library's "Connection refused", whole in a box (the status line keeps the caller's
+// text), and the window stays for Cancel.
 TEST_F(Dictation, WithoutASoundServerTheWindowSaysSo) {
     const QByteArray kept = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath("no-sound-server")));
@@ -127,9 +128,10 @@ TEST_F(Dictation, WithoutASoundServerTheWindowSaysSo) {
         stayed = form->isVisible() && !form->micButton()->isChecked();
         form->reject();
     });
-    EXPECT_FALSE(ui::StartDictation(factory, &notes, ""));
+    EXPECT_FALSE(ui::StartDictation(factory, &notes, "Patient: Archer, Ann"));
     kept.isNull() ? qunsetenv("PULSE_SERVER") : qputenv("PULSE_SERVER", kept);
-    EXPECT_EQ(said, kNoSoundServerMessage);
+    EXPECT_EQ(messages.lastText(), kNoSoundServerMessage);
+    EXPECT_EQ(said, "Patient: Archer, Ann");
     EXPECT_TRUE(stayed);
     EXPECT_EQ(notes.toPlainText(), "");
     delete factory.form(TDictationForm::FormNumber);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -96,6 +97,26 @@ TEST_F(EmployeeWindow, ProviderIdsOfTheEmployeeOnlyPostedAndCancelledWithIt) {
     EXPECT_EQ(count(TableNo::InsuranceID), 3);
     EXPECT_EQ(valueOf(TableNo::Employee, "EMPLOYEE", "DOC", "CITY"), "Reno");
     EXPECT_EQ(valueOf(TableNo::InsuranceID, "PROV_ID", "X-9", "PROV_CODE"), "DOC");
+}
+
+// An identifier still being typed into its cell is posted when the window moves to the next
+// employee (Alt+Page Down or the navigator), which reads the grid again.
+TEST_F(EmployeeWindow, AProviderIdInItsOpenCellIsPostedByAMoveToAnotherEmployee) {
+    add(TableNo::Employee, {{"EMPLOYEE", "HYG"}, {"LASTNAME", "Lee"}});
+    TEmployeeForm* form = open<TEmployeeForm>();
+    ASSERT_NE(form, nullptr);
+    form->PageControl1->setCurrentIndex(TEmployeeForm::PageIds);
+    auto* grid = form->findChild<QTableView*>("DBGridIds");
+    ASSERT_NE(grid, nullptr);
+    const QModelIndex id = form->IdModel->index(0, ui::ProviderIdModel::ColumnId);
+    grid->setCurrentIndex(id);
+    grid->edit(id);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(id));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("A-7"));
+    form->navigate(2);
+    EXPECT_EQ(form->table()->asString("EMPLOYEE"), "HYG");
+    EXPECT_EQ(valueOf(TableNo::InsuranceID, "PROV_CODE", "DOC", "PROV_ID"), "A-7");
 }
 
 // Every column of the provider-ID grid is wide enough for its title.

@@ -278,6 +278,37 @@ TEST_F(TaskFormsTest, ListTypesADueDateAndTitlesTheCompletedColumnWithItsMark) {
     EXPECT_EQ(YmdOfJulian(m_task->asDate("DATE")), 20260120);
 }
 
+// A description still being typed into its cell is kept by the roads that post the task
+// without leaving the cell: Insert, which starts another task, and the window's close.
+TEST_F(TaskFormsTest, ListKeepsTheTaskTypedIntoItsOpenCell) {
+    const uint32_t recno =
+        addTask({{"TASK", "Call lab"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/5/2026"}, {"DONE", "N"}});
+    for (const bool insert : {true, false}) {
+        SCOPED_TRACE(insert ? "Insert" : "close");
+        const QString typed = insert ? QStringLiteral("Call the lab") : QStringLiteral("Ring lab");
+        ui::TTaskForm list(*m_files, {});
+        list.FormSetup();
+        list.show();
+        QApplication::setActiveWindow(&list);
+        QTableView* grid = list.grid();
+        const QModelIndex description = list.model()->index(0, ui::TaskText);
+        grid->setCurrentIndex(description);
+        grid->edit(description);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(description));
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (insert)
+            QTest::keyClick(editor, Qt::Key_Insert);
+        else
+            EXPECT_TRUE(list.close());
+        ASSERT_TRUE(m_task->refresh().ok());
+        ASSERT_TRUE(m_task->goTo(recno).ok());
+        EXPECT_EQ(QString::fromStdString(m_task->asString("TASK")).trimmed(), typed);
+    }
+}
+
 TEST_F(TaskFormsTest, TasksAreTypedIntoTheDayViewsPane) {
     setUp(20260107);  // not the day the book was made: the pane shows that day's tasks only
     showActive();
@@ -334,6 +365,32 @@ TEST_F(TaskFormsTest, TasksAreTypedIntoTheDayViewsPane) {
     ASSERT_TRUE(task.refresh().ok());
     EXPECT_TRUE(moveTo(task, "TASK", (first + QStringLiteral(" today")).toStdString()));
     EXPECT_EQ(pane->model()->rowCount(), 2);
+}
+
+// A task's text still being typed in the day view's pane is kept when Insert starts another.
+TEST_F(TaskFormsTest, InsertInThePaneKeepsTheTaskTypedIntoItsOpenCell) {
+    const uint32_t recno =
+        addTask({{"TASK", "Call lab"}, {"EMPLOYEE", "DR1"}, {"DATE", "1/7/2026"}, {"DONE", "N"}});
+    setUp(20260107);
+    showActive();
+    QTableView* pane = form().taskGrid();
+    ASSERT_EQ(pane->model()->rowCount(), 1);
+    pane->setFocus();
+    pane->setCurrentIndex(pane->model()->index(0, 0));
+    QTest::keyClick(pane, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, pane);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral(" today"));
+    QTest::keyClick(editor, Qt::Key_Insert);
+    ASSERT_TRUE(m_task->refresh().ok());
+    ASSERT_TRUE(m_task->goTo(recno).ok());
+    EXPECT_EQ(QString::fromStdString(m_task->asString("TASK")).trimmed(), "Call lab today");
+    // The new task is left untyped: leaving the pane drops it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    form().grid()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->model()->rowCount(), 1);
 }
 
 TEST_F(TaskFormsTest, EditTaskDetailOnAnEmptyPaneFilesTheTaskOnTheShownDay) {

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -23,6 +24,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/row_button.h"
 #include "patients/patient/patient_texts.h"
+#include "patients/ui/dictation/dictation_start.h"
 #include "patients/ui/patient/patient_form.h"
 
 namespace tolvenix::ui {
@@ -195,8 +197,9 @@ void TBillOptionsForm::BillingHistoryClick() {
 }
 
 void TBillOptionsForm::VoiceDictationClick() {
-    // No speech engine exists on this platform.
-    Messages::error(kDictationMissingMessage);
+    // On OK the text goes into the notes memo, whose link puts the bill in edit; nothing is
+    // posted here. A missing engine is told by the dictation's start.
+    (void)StartDictation(qobject_cast<QPlainTextEdit*>(control(QStringLiteral("NOTES"))));
 }
 
 QString TBillOptionsForm::ownPatientCode() const {

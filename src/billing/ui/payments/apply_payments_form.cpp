@@ -38,6 +38,7 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/open_cell.h"
 #include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
@@ -245,8 +246,12 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     connect(BitBtnNext, &QPushButton::clicked, this, &TApplyPaymentsForm::BitBtnNextClick);
     connect(BitBtnCancel, &QPushButton::clicked, this, &TApplyPaymentsForm::BitBtnCancelClick);
     connect(BitBtnClose, &QPushButton::clicked, this, &TApplyPaymentsForm::BitBtnCloseClick);
-    connect(CheckBoxPaid, &QCheckBox::toggled, this, [this] { refreshBills(); });
+    connect(CheckBoxPaid, &QCheckBox::toggled, this, [this] {
+        takeOpenCells();
+        refreshBills();
+    });
     connect(CheckBoxDetail, &QCheckBox::toggled, this, [this](bool on) {
+        takeOpenCells();
         CheckBoxPaid->setEnabled(!on);
         if (on) refreshLines();
         m_grids->setCurrentWidget(on ? GridLines : GridBills);
@@ -254,6 +259,7 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     });
     connect(BitBtnDetail, &QPushButton::clicked, this, [this] {
         if (!started()) return;
+        takeOpenCells();
         const uint32_t bill = currentBill();
         double number = 0;
         for (const BatchBill& b : m_batch->bills(true))
@@ -355,6 +361,7 @@ bool TApplyPaymentsForm::SetData() {
 
 void TApplyPaymentsForm::BitBtnOptionsClick() {
     if (!started()) return;
+    takeOpenCells();
     keepNotes();
     const BatchPayment::OptionRows rows = m_batch->BillOptionRows(currentBill());
     if (!rows.bill) return;
@@ -383,6 +390,12 @@ void TApplyPaymentsForm::showCurrentRow() {
     const QTableWidget* grid = line ? GridLines : GridBills;
     if (const QTableWidgetItem* bill = grid->item(std::max(0, grid->currentRow()), 0))
         EditBill->setText(bill->text());
+}
+
+// A shortcut or an accessibility action leaves the amount's editor open.
+void TApplyPaymentsForm::takeOpenCells() {
+    TakeOpenCell(*GridBills);
+    TakeOpenCell(*GridLines);
 }
 
 void TApplyPaymentsForm::keepNotes() {
@@ -643,6 +656,7 @@ void TApplyPaymentsForm::fillReferences() {
 }
 
 void TApplyPaymentsForm::finish(bool keepReference) {
+    takeOpenCells();
     const QString reference = ComboReference->currentText();
     keepNotes();
     double remainder = 0;
@@ -674,6 +688,7 @@ void TApplyPaymentsForm::BitBtnCancelClick() {
 }
 
 void TApplyPaymentsForm::BitBtnCloseClick() {
+    if (started()) takeOpenCells();
     const double open = started() ? m_batch->unapplied() : m_lastUnapplied;
     if (!IsZeroMoney(open) &&
         Messages::confirm(NotFullyAppliedText, MessageButtons::YesNoCancel) != MessageAnswer::Yes)

@@ -110,6 +110,8 @@ private:
     // The notes memo, the patient text and the bill text follow the current bill, or the
     // current line in the detail view; the notes shown are kept first.
     void showCurrentRow();
+    // The amount being typed into a grid's cell is staged.
+    void takeOpenCells();
     // Writes the memo into the row it shows when it was changed.
     void keepNotes();
     void selectDate();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/shell/messages.h"
 #include "core/ui/kit/row_button.h"
 #include "patients/ui/dictation/update_speech_form.h"
 #include "platform/dictation/speech_engine.h"
@@ -117,9 +118,11 @@ void TDictationForm::addWords(const QString& words) {
 void TDictationForm::micToggled(bool on) {
     QString error;
     if (on && !m_engine.setEnabled(true, &error)) {
-        m_statusBar->showMessage(error);
         const QSignalBlocker quiet(DgnMicBtn1);
         DgnMicBtn1->setChecked(false);
+        // In a box, whole: the status line would cut a reason of a sentence or two off, and
+        // keeps the caller's text.
+        Messages::error(error);
         return;
     }
     if (!on) m_engine.setEnabled(false, nullptr);

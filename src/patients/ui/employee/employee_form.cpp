@@ -22,6 +22,7 @@
 #include "core/text/text_helpers.h"
 #include "core/ui/kit/links/check_box_link.h"
 #include "core/ui/kit/links/grid_link.h"
+#include "core/ui/kit/open_cell.h"
 #include "core/ui/shell/child_layout.h"
 #include "patients/records/employee_record.h"
 #include "patients/ui/custom/custom_field_grid.h"
@@ -188,9 +189,10 @@ void TEmployeeForm::refreshShared() {
 
 bool TEmployeeForm::postPending() {
     if (!TRecordForm::postPending()) return false;
+    // An identifier typed into its open cell is in no edit yet: its text comes first (a code
+    // typed while the hint shows takes the hint's proposal).
+    TakeOpenCell(*DBGridIds);
     if (!m_ids || !m_idSource->isEditing()) return true;
-    // A code typed while the hint shows takes the hint's proposal.
-    DBGridIds->setCurrentIndex(DBGridIds->currentIndex());
     const db::Status s = m_idSource->post();
     if (!s) {
         showStatus(s);

@@ -24,6 +24,7 @@
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/links/grid_link.h"
+#include "core/ui/kit/open_cell.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/row_button.h"
@@ -269,6 +270,8 @@ void TTaskForm::SetData() {
 }
 
 bool TTaskForm::postPending() {
+    // A task typed into its open cell is in no edit yet: its text comes first.
+    TakeOpenCell(*m_grid);
     if (!m_table || m_table->state() == db::CursorState::Browse) return true;
     if (db::Status s = m_source->post(); !s) {
         if (m_dropBlank) {
