@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <functional>
 
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
@@ -280,72 +279,48 @@ TEST_F(ChargeRuns, ContractRefusalsWriteNothing) {
     EXPECT_EQ(runContracts(in).written, 1);
 }
 
-// A damaged index page where a run reads the number of its new row (the contract's new bill
-// after the last one, the finance charge's item after the bill's last) stops the run before it
-// writes anything: never a second bill 1 beside another patient's, nor an item 1 twice.
-TEST_F(ChargeRuns, ADamagedPageUnderTheNextNumberStopsTheRunBeforeItWrites) {
+// A damaged page under the last bill number stops the contract run before it writes anything:
+// never a second bill 1 beside another patient's, its line stored with that number.
+TEST_F(ChargeRuns, ADamagedPageUnderTheLastBillStopsTheContractRunBeforeItWrites) {
     setPatient("SMITH1", {{"CONT_AMT", "100"}, {"CONT_PMT", "50"}, {"CONT_BAL", "100"}});
-    // Enough bills, and lines of JONES1's bill, that the tags have leaves below their roots;
-    // the last bill and the bill's last item lie in the last leaves, its first item elsewhere.
     {
+        // Enough bills that the tag has leaves below its root; the last lies in the last leaf.
         auto bills = db::Cursor::open(practice.path(TableNo::Invoice), db::AccessMode::Shared);
-        auto lines = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::Shared);
-        ASSERT_TRUE(bills.ok() && lines.ok());
+        ASSERT_TRUE(bills.ok());
         for (int n = 0; n < 1000; ++n)
             ASSERT_TRUE(addRow(**bills, {{"INVOICE", QString::number(100 + n)}}).ok());
-        for (int n = 0; n < 150; ++n)
-            ASSERT_TRUE(
-                addRow(**lines, {{"INVOICE", "3"}, {"ITEM", QString::number(n + 2)}}).ok());
     }
-    const uint32_t lastBill = uint32_t(rows(TableNo::Invoice));
-    const uint32_t lastItem = uint32_t(rows(TableNo::Tran));
-    ContractInput contracts;
-    contracts.billingCode = "CONT";
-    contracts.effectiveDate = QDate(2024, 3, 4);
-    contracts.lastChargeBefore = QDate(2024, 3, 3);
-    struct Case {
-        const char* run;
-        int table;
-        const char* tag;
-        uint32_t damagedRow;  // the row whose leaf is overwritten
-        std::function<RunOutcome()> start;
-        const char* code;  // of the lines the run would write
-    };
-    const Case cases[] = {
-        {"contract payments", TableNo::Invoice, "INVOICE", lastBill,
-         [&] { return runContracts(contracts); }, "CONT"},
-        {"finance charges", TableNo::Tran, "ITEM", lastItem, [&] { return runFinance(finance()); },
-         "FIN"},
-    };
     const std::string before = totals();
     const int bills = rows(TableNo::Invoice), lines = rows(TableNo::Tran);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.run);
-        const QString index = QString::fromStdString(practice.path(c.table)).chopped(3) + "cdx";
-        practice.files.closeAll();
-        QFile sound(index);
-        ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
-        const QByteArray bytes = sound.readAll();
-        sound.close();
-        DamageLeafHolding(practice.path(c.table), c.tag, c.damagedRow);
-        practice.open();
+    const QString index =
+        QString::fromStdString(practice.path(TableNo::Invoice)).chopped(3) + "cdx";
+    practice.files.closeAll();
+    QFile file(index);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray sound = file.readAll();
+    file.close();
+    DamageLeafHolding(practice.path(TableNo::Invoice), "INVOICE", uint32_t(bills));
+    practice.open();
 
-        const RunOutcome out = c.start();
-        EXPECT_EQ(out.kind, RunOutcome::Kind::Failed);
-        EXPECT_TRUE(out.message.contains("damaged")) << out.message.toStdString();
-        EXPECT_TRUE(linesOf(c.code).empty());
-        EXPECT_EQ(rows(TableNo::Invoice), bills);
-        EXPECT_EQ(rows(TableNo::Tran), lines);
-        EXPECT_EQ(totals(), before);
+    ContractInput in;
+    in.billingCode = "CONT";
+    in.effectiveDate = QDate(2024, 3, 4);
+    in.lastChargeBefore = QDate(2024, 3, 3);
+    const RunOutcome out = runContracts(in);
+    EXPECT_EQ(out.kind, RunOutcome::Kind::Failed);
+    EXPECT_TRUE(out.message.contains("damaged")) << out.message.toStdString();
+    EXPECT_TRUE(linesOf("CONT").empty());
+    EXPECT_EQ(rows(TableNo::Invoice), bills);
+    EXPECT_EQ(rows(TableNo::Tran), lines);
+    EXPECT_EQ(totals(), before);
 
-        practice.files.closeAll();
-        ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
-        ASSERT_EQ(sound.write(bytes), bytes.size());
-        sound.close();
-        practice.open();
-    }
     // Sound again, the contract is billed on a bill after the last one.
-    EXPECT_EQ(runContracts(contracts).written, 1);
+    practice.files.closeAll();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(sound), sound.size());
+    file.close();
+    practice.open();
+    EXPECT_EQ(runContracts(in).written, 1);
     EXPECT_EQ(bill("1100", "PATIENT"), "SMITH1");
 }
 

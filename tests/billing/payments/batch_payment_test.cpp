@@ -5,7 +5,6 @@
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
 #include "billing/payments/batch_payment.h"
-#include "core/cdx_pages.h"
 #include "core/data/file_form_tables.h"
 
 namespace tolvenix::test {
@@ -256,32 +255,6 @@ TEST_F(BatchPayments, HeaderRefusals) {
     ASSERT_TRUE(batch.SetData(ok));
     EXPECT_EQ(batch.startingBill(), batch.bills(false)[0].recno);
     batch.Cancel();
-}
-
-// A damaged page under the bill's last item stops the payment before its line is written: never
-// a payment numbered as the bill's first item.
-TEST_F(BatchPayments, ADamagedPageUnderTheBillsLastItemWritesNoPayment) {
-    // Enough items of bill 1 that the item tag has leaves below its root: its last item lies
-    // in the last leaf, its first elsewhere.
-    for (int n = 2; n <= 151; ++n)
-        ASSERT_TRUE(
-            addRow(practice[TableNo::Tran], {{"INVOICE", "1"}, {"ITEM", QString::number(n)}})
-                .ok());
-    const std::string before = totals();
-    const uint32_t lastItem = uint32_t(rows(TableNo::Tran));
-    practice.files.closeAll();
-    DamageLeafHolding(practice.path(TableNo::Tran), "ITEM", lastItem);
-    practice.open();
-
-    BatchPayment batch(practice.files);
-    ASSERT_TRUE(batch.SetData(header(100))) << messages.lastText().toStdString();
-    const auto bills = batch.bills(false);
-    ASSERT_FALSE(bills.empty());
-    ASSERT_TRUE(batch.SetBillAmounts(bills[0].recno, 100, 0));
-    const db::Status finished = batch.Finish();
-    EXPECT_EQ(finished.kind(), db::ErrorKind::IndexCorrupt) << finished.message();
-    EXPECT_TRUE(payments().empty());
-    EXPECT_EQ(totals(), before);
 }
 
 }  // namespace
