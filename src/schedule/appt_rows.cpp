@@ -151,8 +151,10 @@ db::Result<QString> ReadExceptions(db::Cursor& appt, uint32_t recno) {
     } else {
         text = QString::fromStdString(*memo);
     }
-    // Back where the caller stood; a failure is the caller's next read's to report.
-    if (back != 0) (void)appt.goTo(back);
+    // Back where the caller stood; failing that (its row gone from the order too), the caller
+    // is told rather than read on from another row.
+    if (back == 0) return text;
+    if (db::Status s = appt.goTo(back); !s && text) return s;
     return text;
 }
 

@@ -45,7 +45,8 @@ db::Result<QList<ApptSlot>> ReadDaySingles(db::Cursor& appt, db::Cursor* code,
 // Every series of the employee (no cap: the buffer grows with them).
 db::Result<QList<RepeatAppt>> LoadSeries(db::Cursor& appt, const QString& employee);
 // EXCEPTIONS of the row with the record number, the cursor going back to its row afterwards:
-// "" when the row is gone (it has no dates to leave out), the failure of the read otherwise.
+// "" when the row is gone (it has no dates to leave out), the failure of the read otherwise, or
+// of the way back to the cursor's row.
 db::Result<QString> ReadExceptions(db::Cursor& appt, uint32_t recno);
 
 // Deletes the current row, or marks it PILOT_STAT 2 when PILOT_ID is not 0.

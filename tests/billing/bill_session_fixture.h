@@ -125,7 +125,8 @@ public:
                            TableNo::FeeSchedule,    TableNo::FeeDetail,   TableNo::Code,
                            TableNo::Invoice,        TableNo::Tran,        TableNo::Contact,
                            TableNo::Recall,         TableNo::Estimate,    TableNo::EstimateDetail,
-                           TableNo::MultiUserLocks, TableNo::Audit,       TableNo::Lookup};
+                           TableNo::MultiUserLocks, TableNo::Audit,       TableNo::Lookup,
+                           TableNo::Appt,           TableNo::Images};
     ScriptedMessages messages;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cdx_pages.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/security/logon_data.h"
@@ -89,6 +90,15 @@ public:
         ASSERT_TRUE(employees->setString("ADMIN", admin.toStdString()).ok());
         if (fill) fill(*employees);
         ASSERT_TRUE(employees->post().ok());
+    }
+    // Appends an employee behind enough others that the EMPLOYEE tag has leaves below its root,
+    // then overwrites the leaf that holds it: its row cannot be found through the tag.
+    void addEmployeeOnDamagedPage(const QString& code, const QString& admin) {
+        for (int i = 0; i < 150; ++i)
+            addEmployee(QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0')), admin);
+        addEmployee(code, admin);
+        const uint32_t recno = employeeRow(code)->recordNumber();
+        DamageLeafHolding(path(TableNo::Employee), "EMPLOYEE", recno);
     }
 
     // ADMIN of a code with the given rights, password and default provider.

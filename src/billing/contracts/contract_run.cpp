@@ -6,6 +6,7 @@
 #include "billing/finance/charge_posting.h"
 #include "billing/finance/run_files.h"
 #include "billing/ledger/bill_session_detail.h"
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
@@ -25,9 +26,9 @@ using bill_detail::JulianOf;
 // The new bill of an instalment, numbered after the highest bill of the file.
 db::Result<double> AppendContractBill(db::Cursor& bills, db::Cursor& patient,
                                       const QString& provider, int32_t date, double amount) {
-    double number = 1;
-    if (db::Status s = bills.last(); s && !bills.eof() && !bills.isEmpty())
-        number = bills.asNumber("INVOICE") + 1;
+    auto next = NumberAfterLast(bills, "INVOICE");
+    if (!next) return next.status();
+    const double number = *next;
     if (db::Status s = bills.append(); !s) return s;
     db::Status s = CopyInsuranceFields(bills, patient);
     if (s) s = PutRowText(bills, "CLIENT", Text(patient, "CLIENT"));
@@ -74,9 +75,10 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
     const int32_t lastBefore = JulianOf(input.lastChargeBefore);
     // The provider of patients without one: the first employee in the shared list's order.
     QString firstEmployee;
-    if (db::Cursor* employees = m_files.Employee.get();
-        employees && employees->first() && !employees->eof())
-        firstEmployee = Text(*employees, "EMPLOYEE");
+    if (db::Cursor* employees = m_files.Employee.get()) {
+        if (db::Status s = employees->first(); !s) return FailedRun(s);
+        if (!employees->eof()) firstEmployee = Text(*employees, "EMPLOYEE");
+    }
 
     RunFiles run(m_files, {TableNo::Patient, TableNo::Invoice, TableNo::Tran});
     db::Cursor* patients = run.open(TableNo::Patient, db::AccessMode::Exclusive, "CODE");

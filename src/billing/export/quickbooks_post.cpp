@@ -61,13 +61,14 @@ QString Trimmed(const QString& text) {
 
 }  // namespace
 
-PostingAccounts LoadPostingAccounts(TFileForm& files) {
+db::Result<PostingAccounts> LoadPostingAccounts(TFileForm& files) {
+    auto firm = PracticeRecord(files);
+    if (!firm) return firm.status();
     PostingAccounts out;
-    db::Cursor* firm = files.Firm.get();
-    if (!firm || !firm->first() || firm->eof()) return out;
-    out.receivable = Text(*firm, "GL_AR");
-    out.income = Text(*firm, "GL_INCOME");
-    out.bank = Text(*firm, "GL_BANK");
+    if (!*firm) return out;
+    out.receivable = Text(**firm, "GL_AR");
+    out.income = Text(**firm, "GL_INCOME");
+    out.bank = Text(**firm, "GL_BANK");
     return out;
 }
 
@@ -92,9 +93,12 @@ RunOutcome QuickBooksPost::Run(const QuickBooksInput& input) {
     };
     const PostingAccounts accounts{Trimmed(input.accounts.receivable),
                                    Trimmed(input.accounts.income), Trimmed(input.accounts.bank)};
-    bool averageCost = false;
-    if (db::Cursor* firm = m_files.Firm.get(); firm && firm->first() && !firm->eof())
-        averageCost = Text(*firm, "INV_COST").startsWith(QLatin1Char('A'), Qt::CaseInsensitive);
+    // The cost method of the practice: a record that cannot be read stops the run before it
+    // writes anything, rather than posting standard costs for average ones.
+    auto firm = PracticeRecord(m_files);
+    if (!firm) return fail(QString::fromStdString(firm.status().message()));
+    const bool averageCost =
+        *firm && Text(**firm, "INV_COST").startsWith(QLatin1Char('A'), Qt::CaseInsensitive);
 
     auto lines = bill_detail::OpenOwn(m_files, TableNo::Tran, "DATE");
     auto codes = bill_detail::OpenOwn(m_files, TableNo::Code, "CODE");

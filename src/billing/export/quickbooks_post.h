@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "billing/finance/run_progress.h"
+#include "tolvenix/db/status.h"
 
 namespace tolvenix {
 
@@ -23,8 +24,9 @@ struct QuickBooksInput {
     QString fileName;
 };
 
-// The accounts stored in the practice record, and storing them back as typed.
-PostingAccounts LoadPostingAccounts(TFileForm& files);
+// The accounts stored in the practice record (none when it has no row), or the failure of its
+// read; and storing them back as typed.
+db::Result<PostingAccounts> LoadPostingAccounts(TFileForm& files);
 void StorePostingAccounts(TFileForm& files, const PostingAccounts& accounts);
 
 // `TQuickBooksPostForm` "&OK" minus the window: writes every unposted bill line dated in the

@@ -57,13 +57,13 @@ db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double
 
 db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const ChargeLine& line) {
     // The next item number of the bill: one past the last on tag ITEM.
-    double item = 1;
     if (db::Status s = lines.setIndex("ITEM"); !s) return s;
     KeyBuilder bill;
     bill.number(line.invoice);
     if (db::Status s = SetKeyRange(lines, bill); !s) return s;
-    if (db::Status s = lines.last(); s && !lines.eof() && !lines.isEmpty())
-        item = lines.asNumber("ITEM") + 1;
+    auto next = NumberAfterLast(lines, "ITEM");
+    if (!next) return next.status();
+    const double item = *next;
     if (db::Status cleared = lines.clearRange(); !cleared) return cleared;
 
     const QDateTime now = Clock::instance().now();

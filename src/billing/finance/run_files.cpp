@@ -51,4 +51,11 @@ RunOutcome RefusedRun(const QString& message) {
     return outcome;
 }
 
+RunOutcome FailedRun(const db::Status& failure) {
+    RunOutcome outcome;
+    outcome.kind = RunOutcome::Kind::Failed;
+    outcome.message = QString::fromStdString(failure.message());
+    return outcome;
+}
+
 }  // namespace tolvenix

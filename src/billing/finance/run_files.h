@@ -40,5 +40,7 @@ bool ReadChargeCode(TFileForm& files, const QString& typed, ChargeLine& line);
 
 // A run that refused to start, with the message to show.
 RunOutcome RefusedRun(const QString& message);
+// A run stopped by a failed step before it wrote anything, with the engine's message.
+RunOutcome FailedRun(const db::Status& failure);
 
 }  // namespace tolvenix

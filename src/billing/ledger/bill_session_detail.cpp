@@ -35,9 +35,12 @@ QDate DateOf(int32_t julian) {
 }
 
 db::Result<bool> FeeScheduleExists(TFileForm& files, const QString& code) {
-    auto c = OpenOwn(files, TableNo::FeeSchedule, "CODE");
-    if (!c) return false;
-    return SeekKey(*c, "CODE", TextKey(code));
+    // A file that will not open is the failure, never a schedule that is missing (which would
+    // price the bill on the default one).
+    auto opened = db::Cursor::open(AssignTableFile(files, TableNo::FeeSchedule).toStdString(),
+                                   db::AccessMode::Shared, *files.FileSystem);
+    if (!opened) return opened.status();
+    return SeekKey(**opened, "CODE", TextKey(code));
 }
 
 QString ClockText(const QTime& time) {

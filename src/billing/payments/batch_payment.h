@@ -115,8 +115,9 @@ public:
 
     // `BitBtnNewClick`: writes the staged amounts as lines, clears them, recomputes every bill
     // of the party, remembers the codes in the practice record and releases the hold. The
-    // remainder to carry into the next payment (0 when IsZeroMoney).
-    bool Finish(double* remainder = nullptr);
+    // remainder to carry into the next payment (0 when IsZeroMoney). The failure of the step
+    // that stopped it, if any (nothing is written for that bill after it).
+    db::Status Finish(double* remainder = nullptr);
     // "&Cancel" (after its question): nothing is written, the staged amounts are cleared and
     // the hold released.
     void Cancel();

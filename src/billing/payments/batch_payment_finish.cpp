@@ -141,9 +141,9 @@ db::Status BatchPayment::addPayment(double item, double payment, double writeOff
     return chargeParty(payments, others);
 }
 
-bool BatchPayment::Finish(double* remainder) {
+db::Status BatchPayment::Finish(double* remainder) {
     if (remainder) *remainder = 0;
-    if (!m_started) return false;
+    if (!m_started) return {db::ErrorKind::Invalid, "No payment has been started."};
     const double left = m_paymentAmount - m_applied;
     m_c->finishing = true;
     db::Cursor& bill = *m_c->bills;
@@ -156,11 +156,11 @@ bool BatchPayment::Finish(double* remainder) {
         const double invoice = bill.asNumber("INVOICE");
         if (IsZeroMoney(bill.asNumber("VALUE5")) && IsZeroMoney(bill.asNumber("VALUE6"))) {
             // Applied as a whole: a new item after the bill's last one.
-            double item = 1;
             db::Cursor& items = *m_c->items;
-            if (RangeBill(items, invoice) && items.last() && !items.eof() && !items.isEmpty())
-                item = items.asNumber("ITEM") + 1;
-            s = addPayment(item, v1, v2);
+            if (!(s = RangeBill(items, invoice))) break;
+            auto item = NumberAfterLast(items, "ITEM");
+            if (!(s = item.status())) break;
+            s = addPayment(*item, v1, v2);
             if (s) s = gotoBill(recno);
             if (s) s = bill.edit();
             if (s) s = ClearStaged(bill, 6);
@@ -212,7 +212,7 @@ bool BatchPayment::Finish(double* remainder) {
     ReleaseHold();
     m_started = false;
     if (remainder && !IsZeroMoney(left)) *remainder = RoundMoney(left);
-    return s.ok();
+    return s;
 }
 
 }  // namespace tolvenix

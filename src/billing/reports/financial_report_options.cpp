@@ -5,6 +5,7 @@
 
 #include "billing/reports/report_formats.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/shell/clock.h"
 #include "core/text/field_text.h"
 
@@ -46,11 +47,13 @@ bool IsGraph(FinancialReport report) {
            report == FinancialReport::GraphPracticeAnalysis;
 }
 
-PracticeReportSettings PracticeReportSettings::FromFirm(TFileForm& files) {
+db::Result<PracticeReportSettings> PracticeReportSettings::FromFirm(TFileForm& files) {
     PracticeReportSettings s;
     s.costMethod = QStringLiteral("S");
-    db::Cursor* firm = files.Firm.get();
-    if (!firm || !firm->first().ok() || firm->eof()) return s;
+    auto record = PracticeRecord(files);
+    if (!record) return record.status();
+    if (!*record) return s;
+    db::Cursor* firm = *record;
     s.name = QString::fromStdString(firm->asString("NAME")).trimmed();
     s.footerText = QString::fromStdString(firm->asString("OPTIONS1")).left(40).trimmed();
     const QString cost = QString::fromStdString(firm->asString("INV_COST")).trimmed().toUpper();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "tolvenix/db/status.h"
+
 namespace tolvenix {
 
 class TFileForm;
@@ -84,7 +86,9 @@ struct PracticeReportSettings {
     QString costMethod;  // first letter of INV_COST, "S" when blank
     QStringList graphCategories;  // GRAPH1 to GRAPH20
 
-    static PracticeReportSettings FromFirm(TFileForm& files);
+    // The settings of the practice record (the defaults when it has no row), or the failure of
+    // its read.
+    static db::Result<PracticeReportSettings> FromFirm(TFileForm& files);
 };
 
 // "Print Date: " line and the ranges line of the report footer.

@@ -14,7 +14,12 @@ FinancialRunResult RunFinancialReport(TFileForm& files, const TranJournalOptions
         result.status = lines.status();
         return result;
     }
-    const PracticeReportSettings practice = PracticeReportSettings::FromFirm(files);
+    const auto settings = PracticeReportSettings::FromFirm(files);
+    if (!settings) {
+        result.status = settings.status();
+        return result;
+    }
+    const PracticeReportSettings& practice = *settings;
     FinancialRunContext run{**lines, options, practice, progress};
     if (options.accountsReceivable) {
         auto receivable = (*lines)->ReceivableTotal();

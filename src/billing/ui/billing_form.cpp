@@ -187,9 +187,9 @@ bool TBillingForm::FormSetup() {
         SizeChildForm(this, widget(), m_status);
         MaskEditPatient->setFocus();
     }
-    m_session->setRights(PracticeHasPasswordClearance(m_files, kRightEditPosted),
-                         PracticeHasPasswordClearance(m_files, kRightDeletePosted),
-                         PracticeHasPasswordClearance(m_files, kRightAudit));
+    m_session->setRights(PracticeHasPasswordClearance(m_files, kRightEditPosted).granted,
+                         PracticeHasPasswordClearance(m_files, kRightDeletePosted).granted,
+                         PracticeHasPasswordClearance(m_files, kRightAudit).granted);
     m_returnToEstimate = false;
     m_refreshList = nullptr;
     m_listOwner = nullptr;

@@ -180,10 +180,7 @@ void TBillingForm::NewRecall() {
 void TBillingForm::OpenPatientWindow() {
     const RecordWindowLinks& links = recordWindowLinks();
     if (m_phase != Phase::BillOpen || !links.openPatient) return;
-    if (!PracticeHasPasswordClearance(m_files, kRightPatients)) {
-        Messages::error(kNoClearanceMessage);
-        return;
-    }
+    if (!ClearedOrTold(PracticeHasPasswordClearance(m_files, kRightPatients))) return;
     HourglassCursor hourglass;
     db::Cursor* patients = m_files.Patient.get();
     if (!patients ||
@@ -224,10 +221,7 @@ void TBillingForm::PrintMenu() {
 void TBillingForm::PrintInsurance() {
     if (!windowLinks().printClaim || m_phase != Phase::BillOpen) return;
     // The claim window asks the right its menu item asks.
-    if (!PracticeHasPasswordClearance(m_files, kRightInsuranceForms)) {
-        Messages::error(kNoClearanceMessage);
-        return;
-    }
+    if (!ClearedOrTold(PracticeHasPasswordClearance(m_files, kRightInsuranceForms))) return;
     const double bill = m_session->billNumber();
     // The header keeps the bill, so entering the grid again reopens it.
     if (!closeKeepingHeader()) return;
@@ -240,10 +234,9 @@ void TBillingForm::PrintBill(PrintChoice choice) {
     const bool ledger = choice == PrintChoice::Ledger;
     if (ledger && EstimateMode) return;
     // The printers ask the rights the menu asks for them.
-    if (!PracticeHasPasswordClearance(m_files, ledger ? kRightLedger : kRightStatements)) {
-        Messages::error(kNoClearanceMessage);
+    if (!ClearedOrTold(
+            PracticeHasPasswordClearance(m_files, ledger ? kRightLedger : kRightStatements)))
         return;
-    }
     const QString client = m_session->clientCode();
     const QString patient = m_session->patientCode();
     if (!closeKeepingHeader()) return;

@@ -77,7 +77,7 @@ public:
         while (onRowOfType()) {
             if (!matches(last, value(m_plan.nameField))) return false;
             if (matches(first, value("FIRSTNAME"))) return true;
-            if (!m_table.next()) return false;
+            if (!keep(m_table.next())) return false;
         }
         return false;
     }
@@ -91,31 +91,40 @@ public:
     // Back in the home order (which drops any range) on the row the search reached.
     void finish() {
         const uint32_t reached = m_table.eof() ? 0 : m_table.recordNumber();
-        if (!m_table.setIndex(m_plan.homeTag)) return;
-        // The match was read before this: a failure leaves the cursor on the order's first row,
-        // as a search that found nothing does.
-        if (reached != 0) (void)m_table.goTo(reached);
+        if (!keep(m_table.setIndex(m_plan.homeTag))) return;
+        if (reached != 0) keep(m_table.goTo(reached));
     }
+
+    // The first step that failed for a reason outside the search (a damaged page, a refused
+    // read): no match is proposed over it, and the caller tells it.
+    const db::Status& failure() const { return m_failure; }
 
     QString value(const char* field) { return fieldValue(m_table, field); }
     int32_t date(const char* field) const { return m_table.asDate(m_table.fieldIndex(field)); }
 
 private:
-    // A table in edit, or without the tag, gives no order and so no row.
-    void order(const char* tag) { m_ordered = bool(m_table.setIndex(tag)); }
+    // Whether a step went through. A table in edit or without the tag (Invalid, NotFound) gives
+    // no order and so no row; any other failure is kept.
+    bool keep(const db::Status& s) {
+        if (!s && m_failure && s.kind() != db::ErrorKind::Invalid &&
+            s.kind() != db::ErrorKind::NotFound)
+            m_failure = s;
+        return s.ok();
+    }
 
-    // A failed move is no match: every answer is checked against the row's own values below.
+    void order(const char* tag) { m_ordered = keep(m_table.setIndex(tag)); }
+
     void seekNearest(const QString& key) {
         if (m_ordered)
-            (void)m_table.seek(db::IndexKey::text(key.toStdString()), db::SeekMode::Nearest);
+            keep(m_table.seek(db::IndexKey::text(key.toStdString()), db::SeekMode::Nearest)
+                     .status());
     }
 
     void firstInRange(const QString& name) {
         const QString from = typePrefix(m_plan.nameTypeWidth) + name.left(kNameKeyChars);
         if (!m_ordered) return;
-        // Moves to the range's first row (a failure, like a miss, matches no value below).
-        (void)m_table.setRange(db::IndexKey::text(from.toStdString()),
-                               db::IndexKey::text((from + kRangeEnd).toStdString()));
+        keep(m_table.setRange(db::IndexKey::text(from.toStdString()),
+                              db::IndexKey::text((from + kRangeEnd).toStdString())));
     }
 
     QString typePrefix(int width) const {
@@ -135,6 +144,7 @@ private:
     const AutoFillPlan& m_plan;
     QString m_type;
     bool m_ordered = false;
+    db::Status m_failure;
 };
 
 QString foundText(Search& row, int tableNumber, const AutoFillPlan& plan, bool byCompany,
@@ -214,6 +224,7 @@ AutoFillMatch FindAutoFill(db::Cursor& table, int tableNumber, const QString& te
         match.text = foundText(search, tableNumber, plan, byCompany, match.code);
     }
     search.finish();
+    if (!search.failure()) return {false, {}, {}, search.failure()};
     return match;
 }
 

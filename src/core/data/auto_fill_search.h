@@ -28,18 +28,20 @@ struct AutoFillPlan {
 // definitions and any other table search "CODE" and "DESC".
 const AutoFillPlan& AutoFillPlanFor(int tableNumber);
 
-// What the hint proposes.
+// What the hint proposes; nothing, with the failure, when a step of the search failed.
 struct AutoFillMatch {
     bool found = false;
     QString code;  // the value accepted on leaving the edit
     QString text;  // code, " - " and the name, as the panel shows it
+    db::Status failure;
 };
 
 // Seeks the typed text in the table (the shared component's cursor of that table number),
 // within the record type typeFilter (a contact or look-up type; empty: any). The cursor stays
 // on the row the search reached, its range dropped and ordered again by the plan's home tag.
 // A found row is always of the wanted type; a last name typed with a first name finds only a
-// row whose first name also matches.
+// row whose first name also matches. A failed step (the order not put back included) proposes
+// nothing and is the match's failure, never taken for text that matches no row.
 AutoFillMatch FindAutoFill(db::Cursor& table, int tableNumber, const QString& text,
                            const QString& typeFilter);
 

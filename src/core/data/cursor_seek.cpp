@@ -68,4 +68,10 @@ std::string PaddedField(db::Cursor& cursor, std::string_view field, std::string_
     return padded;
 }
 
+db::Result<double> NumberAfterLast(db::Cursor& cursor, std::string_view field) {
+    if (db::Status s = cursor.last(); !s) return s;
+    if (cursor.eof() || cursor.isEmpty()) return 1.0;
+    return cursor.asNumber(field) + 1;
+}
+
 }  // namespace tolvenix

@@ -22,6 +22,11 @@ db::Result<bool> SeekKey(db::Cursor& cursor, std::string_view tag, const db::Ind
                          OrderAfterSeek after = OrderAfterSeek::Sought,
                          db::SeekMode mode = db::SeekMode::Exact);
 
+// One past the numeric `field` of the last row in the cursor's order (its range included): the
+// next bill or item number, 1 when there is no row. A failed read is the failure, never 1 (a
+// number in use).
+db::Result<double> NumberAfterLast(db::Cursor& cursor, std::string_view field);
+
 // A typed or stored value as a text key, without the blanks around it.
 db::IndexKey TextKey(const QString& value);
 

@@ -14,7 +14,8 @@ LogonData::LogonData(TableFile tableFile) : m_tableFile(std::move(tableFile)) {}
 std::optional<QString> LogonData::firmOptions() const {
     auto firm = db::Cursor::open(QFile::encodeName(tableFile(TableNo::Firm)).toStdString(),
                                  db::AccessMode::ReadOnly);
-    if (!firm || !(*firm)->first()) return std::nullopt;
+    // Unread, the logon asks for a password (the safe side), and the failure is told.
+    if (ReportFailure(firm) || ReportFailure((*firm)->first())) return std::nullopt;
     return QString::fromStdString((*firm)->asString("OPTIONS"));
 }
 
@@ -39,9 +40,10 @@ std::vector<uint32_t> LogonData::dueTaskReminders(const QString& employeeCode,
                                                   const QDateTime& now) const {
     auto tasks = db::Cursor::open(QFile::encodeName(tableFile(TableNo::Task)).toStdString(),
                                   db::AccessMode::ReadOnly);
-    if (!tasks) return {};
+    if (ReportFailure(tasks)) return {};
     auto due = DueTaskReminders(**tasks, employeeCode, now);
-    return due ? *due : std::vector<uint32_t>{};
+    if (ReportFailure(due)) return {};
+    return *due;
 }
 
 void AcceptLogon(const LogonResult& result) {

@@ -25,7 +25,7 @@ public:
     QString tableFile(int table) const { return m_tableFile ? m_tableFile(table) : QString(); }
 
     // Firm.OPTIONS of the practice row ("" when the table has no row); nullopt when the
-    // practice table cannot be read.
+    // practice table cannot be read (the failure told).
     std::optional<QString> firmOptions() const;
 
     // The visible Employee row of a code; nullopt when there is none or the table cannot be read.
@@ -37,7 +37,7 @@ public:
                         bool askPassword) const;
 
     // Record numbers of the employee's due task reminders, in reminder order (none when the
-    // task table cannot be read).
+    // task table cannot be read, the failure told).
     std::vector<uint32_t> dueTaskReminders(const QString& employeeCode, const QDateTime& now) const;
 
 private:

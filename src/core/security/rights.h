@@ -10,6 +10,21 @@ namespace tolvenix {
 inline constexpr char kClearanceRefusedMessage[] =
     "Password clearance does not allow access to this feature.";
 
+// The rights test's answer for the logged-on employee. Refused because the employee's row could
+// not be read, the failure has been told and no refusal message follows it (the employee may
+// hold every right).
+struct Clearance {
+    Clearance(bool granted = false) : granted(granted) {}  // a plain answer, granted or refused
+    static Clearance unread() {
+        Clearance c;
+        c.failureTold = true;
+        return c;
+    }
+    explicit operator bool() const { return granted; }
+    bool granted = false;
+    bool failureTold = false;
+};
+
 // The rights test. firmOptions is Firm.OPTIONS as stored; logonEmployee the code of the
 // logged-on employee (empty when the logon was skipped); logonEmployeeAdmin that employee's
 // ADMIN, or nullopt when the row is no longer in the employee table.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "patients/keys/key_builder.h"
 #include "tolvenix/db/cursor.h"
@@ -15,9 +16,9 @@ public:
     explicit KeptOrder(db::Cursor* cursor)
         : m_cursor(cursor), m_tag(cursor ? cursor->indexName() : std::string()) {}
     ~KeptOrder() {
-        // Nothing to tell here: a failure leaves the look-up's order, and the window's next
-        // read of the cursor meets (and reports) the same fault.
-        if (m_cursor && m_cursor->indexName() != m_tag) (void)m_cursor->setIndex(m_tag);
+        // A failure leaves the cursor on the look-up's tag, where its next reads would succeed
+        // in the wrong order: it is told.
+        if (m_cursor && m_cursor->indexName() != m_tag) ReportFailure(m_cursor->setIndex(m_tag));
     }
     KeptOrder(const KeptOrder&) = delete;
     KeptOrder& operator=(const KeptOrder&) = delete;

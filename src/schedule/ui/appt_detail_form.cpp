@@ -20,6 +20,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
+#include "core/security/practice_clearance.h"
 #include "core/security/rights.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
@@ -560,10 +561,7 @@ bool TApptDetailForm::BitBtnOKClick(int resultWord) {
 
 bool TApptDetailForm::cleared(const QList<int>& rights) {
     for (int right : rights) {
-        if (HasClearance && !HasClearance(right)) {
-            Messages::error(QString::fromLatin1(kClearanceRefusedMessage));
-            return false;
-        }
+        if (HasClearance && !ClearedOrTold(HasClearance(right))) return false;
     }
     return true;
 }

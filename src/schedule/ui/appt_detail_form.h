@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/data/file_form.h"
+#include "core/security/rights.h"
 #include "core/ui/kit/result_dialog.h"
 #include "schedule/appt_detail_save.h"
 #include "schedule/repeat_rule.h"
@@ -55,7 +56,7 @@ public:
     std::function<QWidget*(int)> EnsureWindow;
     // The pick lists, the record windows and billing; the rights test (empty: all allowed).
     ApptPickLinks Links;
-    std::function<bool(int right)> HasClearance;
+    std::function<Clearance(int right)> HasClearance;
     // The target a record window opened from a pick list delivers its code to, armed by the
     // caller for the saved appointment's record number.
     std::function<TCallBack(ApptPick pick, uint32_t apptRecNo)> ArmReturn;

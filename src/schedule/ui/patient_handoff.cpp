@@ -5,6 +5,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
+#include "core/security/practice_clearance.h"
 #include "core/security/rights.h"
 #include "core/shell/messages.h"
 #include "patients/ui/record_window.h"
@@ -14,13 +15,10 @@
 namespace tolvenix::ui {
 
 bool OpenAppointmentPatient(TFileForm& files, const QString& patient,
-                            const std::function<bool(int right)>& hasClearance,
+                            const std::function<Clearance(int right)>& hasClearance,
                             const std::function<QWidget*(int)>& ensureForm) {
     if (!ensureForm) return false;
-    if (hasClearance && !hasClearance(kBookPatientsRight)) {
-        Messages::error(QString::fromLatin1(kClearanceRefusedMessage));
-        return false;
-    }
+    if (hasClearance && !ClearedOrTold(hasClearance(kBookPatientsRight))) return false;
     db::Cursor* patients = files.Patient.get();
     auto found = patients ? SeekKey(*patients, "CODE", TextKey(patient), OrderAfterSeek::Kept)
                           : db::Result<bool>(false);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/security/rights.h"
+
 class QWidget;
 
 namespace tolvenix {
@@ -19,7 +21,7 @@ inline constexpr int kBookPatientFormNumber = 69;
 // up on file, then the patient window made through `ensureForm` and set up on that patient.
 // Refusals are reported through the message facade; whether the window was opened.
 bool OpenAppointmentPatient(TFileForm& files, const QString& patient,
-                            const std::function<bool(int right)>& hasClearance,
+                            const std::function<Clearance(int right)>& hasClearance,
                             const std::function<QWidget*(int)>& ensureForm);
 
 }  // namespace tolvenix::ui

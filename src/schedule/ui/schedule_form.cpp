@@ -74,8 +74,8 @@ TScheduleForm::TScheduleForm(TFileForm& files, Seams seams, QWidget* parent)
             paste->close();
     };
 
-    openResource(DefaultProvider());
-    if (m_resource) m_book.employee = QString::fromStdString(m_resource->asString("EMPLOYEE"));
+    if (openResource(DefaultProvider()))
+        m_book.employee = QString::fromStdString(m_resource->asString("EMPLOYEE"));
     m_files.ScheduleResource = [this] { return m_resource.get(); };
     m_creationDate = BookToday();
     m_book.date = DateToYmd(m_creationDate);
@@ -119,16 +119,19 @@ void TScheduleForm::focusMoved(QWidget* old, QWidget* now) {
         Qt::QueuedConnection);
 }
 
-void TScheduleForm::openResource(const QString& employee) {
+bool TScheduleForm::openResource(const QString& employee) {
     // The window's own employee cursor, on the employee (the first one when not found).
     auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Employee)).toStdString(),
                                    db::AccessMode::Shared);
-    if (!opened) return;
+    if (ReportFailure(opened)) return false;
+    db::Cursor& resource = **opened;
+    db::Status s = resource.setIndex("EMPLOYEE");
+    if (s) s = resource.setFilter("PILOT_STAT <> 2");
+    if (ReportFailure(s)) return false;
     m_resource = std::move(*opened);
-    Messages::statusError(m_resource->setIndex("EMPLOYEE"));
-    Messages::statusError(m_resource->setFilter("PILOT_STAT <> 2"));
     auto found = m_resource->seek(db::IndexKey::text(employee.toStdString()));
     if (ReportFailure(found) || !*found) Messages::statusError(m_resource->first());
+    return true;
 }
 
 void TScheduleForm::releaseTables() {
@@ -147,12 +150,15 @@ bool TScheduleForm::SuspendForMaintenance() {
 }
 
 void TScheduleForm::ResumeAfterMaintenance() {
-    if (std::exchange(m_resourceSuspended, false)) openResource(m_book.employee);
-    if (isVisible()) {
-        openTasks();
-        ReadAppts();
-    }
     m_timer.start(1000);
+    const bool opened = !std::exchange(m_resourceSuspended, false) || openResource(m_book.employee);
+    if (!isVisible()) return;
+    // A shown book whose own tables will not open again (told) closes rather than stand empty.
+    if (!opened || !openTasks()) {
+        close();
+        return;
+    }
+    ReadAppts();
 }
 
 QWidget* TScheduleForm::ensure(int number) {
@@ -165,19 +171,25 @@ QDate TScheduleForm::shownDate() const {
     return dateOf(m_book.date);
 }
 
-void TScheduleForm::FormSetup() {
+bool TScheduleForm::FormSetup() {
     if (m_files.Appt) Messages::statusError(m_files.Appt->setIndex("MASTER"));
+    // Without its own tables (told) the book is not shown as an empty one: a shown book closes.
+    const auto unopened = [this] {
+        releaseTables();
+        if (isVisible()) close();
+        return false;
+    };
     if (!m_resource) {
-        openResource(m_book.employee);
-        if (m_resource && m_book.employee.isEmpty())
+        if (!openResource(m_book.employee)) return unopened();
+        if (m_book.employee.isEmpty())
             m_book.employee = QString::fromStdString(m_resource->asString("EMPLOYEE"));
     }
+    if (!openTasks()) return unopened();
     m_book.takesHold = true;
     m_statusFilter->setCurrentIndex(0);
     m_book.statusFilter = 0;
     m_book.dayLocking =
         !m_files.Firm || DayLockingOf(QString::fromStdString(m_files.Firm->asString("OPTIONS")));
-    openTasks();
     LoadRepeatAppts();
     ReadAppts();
     DrawMonth();
@@ -188,6 +200,7 @@ void TScheduleForm::FormSetup() {
     SizeChildForm(this, nullptr, m_status);
     layoutColumns();
     m_grid->setFocus();
+    return true;
 }
 
 void TScheduleForm::SetEmployee() {
@@ -469,12 +482,12 @@ void TScheduleForm::LocationCallback() {
 void TScheduleForm::returnFromPick(ApptPick pick) {
     db::Cursor* appt = m_files.Appt.get();
     const uint32_t recno = std::exchange(m_returnRecNo, 0);
-    if (!appt || recno == 0 || !appt->goTo(recno)) return;
+    if (!appt || recno == 0 || ReportFailure(appt->goTo(recno))) return;
     SaveData();
     m_book.ReleaseDay();
     m_book.date = YmdOfJulian(appt->asDate("DATE"));
     m_book.employee = QString::fromStdString(appt->asString("EMPLOYEE")).trimmed();
-    FormSetup();
+    if (!FormSetup()) return;
     show();
     raise();
     if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
@@ -567,9 +580,9 @@ void TScheduleForm::showEmployee(const QString& employee) {
     if (!m_seams.showTaskReminder) return;
     auto tasks = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Task)).toStdString(),
                                   db::AccessMode::ReadOnly);
-    if (!tasks) return;
+    if (ReportFailure(tasks)) return;
     auto due = DueTaskReminders(**tasks, employee, Clock::instance().now());
-    if (!due) return;
+    if (ReportFailure(due)) return;
     for (uint32_t task : *due) m_seams.showTaskReminder(task);
 }
 

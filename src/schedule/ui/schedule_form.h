@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/security/rights.h"
 #include "core/ui/shell/child_form.h"
 #include "schedule/appt_book.h"
 #include "schedule/book_alarms.h"
@@ -52,7 +53,7 @@ public:
     struct Seams {
         std::function<QWidget*(int)> ensureForm;        // the window factory
         std::function<QWidget*(int)> existingForm;      // a numbered window when made
-        std::function<bool(int right)> hasClearance;     // the rights test
+        std::function<Clearance(int right)> hasClearance;  // the rights test
         std::function<void()> showMainWindow;            // an alarm brings the program up
         std::function<bool()> isActiveWindow;            // the book is the active child
         std::function<void(const QString&)> dial;        // the practice's dialer
@@ -66,7 +67,10 @@ public:
     ApptBook& book() { return m_book; }
     db::Cursor* Resource() { return m_resource.get(); }
 
-    void FormSetup();
+    // False (the failure told) when the book's own employee or task cursor cannot be opened:
+    // the book is then not to be shown (a shown one closes), as it would show no employee and
+    // no tasks.
+    bool FormSetup();
     void DrawMonth();
     void ReadAppts();
     void LoadRepeatAppts();
@@ -158,12 +162,14 @@ private:
     void buildMenus();
     QMenu* buildGridPopup();
     QWidget* ensure(int number);
-    void openResource(const QString& employee);
+    // The book's own cursors; false, the failure told and the cursor left closed, when one
+    // cannot be opened and ordered.
+    bool openResource(const QString& employee);
     // A hidden book holds no table (the runs and backup take them exclusively); the set-up
     // opens them again.
     void releaseTables();
     void focusMoved(QWidget* old, QWidget* now);
-    void openTasks();
+    bool openTasks();
     void setTaskRange();
     // The task pane's own keys (Insert, F2 or typing on an empty pane) and its status text.
     bool taskKey(QEvent* event);

@@ -1,4 +1,5 @@
 // The day view's task pane: the employee's open tasks of the shown day.
+#include "core/data/engine_failure.h"
 #include "schedule/ui/schedule_form.h"
 
 #include <QApplication>
@@ -44,14 +45,15 @@
 
 namespace tolvenix::ui {
 
-void TScheduleForm::openTasks() {
-    if (m_tasks) return;
+bool TScheduleForm::openTasks() {
+    if (m_tasks) return true;
     auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(m_files, TableNo::Task)).toStdString(),
                                    db::AccessMode::Shared);
-    if (!opened) return;
+    if (ReportFailure(opened)) return false;
+    db::Status s = (*opened)->setIndex("EMPLOYEE");
+    if (s) s = (*opened)->setFilter("DONE <> 'Y' .AND. PILOT_STAT <> 2");
+    if (ReportFailure(s)) return false;
     m_tasks = std::move(*opened);
-    Messages::statusError(m_tasks->setIndex("EMPLOYEE"));
-    Messages::statusError(m_tasks->setFilter("DONE <> 'Y' .AND. PILOT_STAT <> 2"));
     m_tasks->setBeforePost([this](db::Cursor& task) { return taskBeforePost(task); });
     // A task typed into the pane is the shown employee's, due on the shown day.
     m_tasks->setOnNewRecord([this](db::Cursor& task) {
@@ -74,6 +76,7 @@ void TScheduleForm::openTasks() {
         m_taskSource->setCursor(m_tasks.get());
     }
     setTaskRange();
+    return true;
 }
 
 void TScheduleForm::setTaskRange() {
@@ -220,8 +223,7 @@ void TScheduleForm::PasteTask() {
 
 void TScheduleForm::EditTaskDetail() {
     SaveData();
-    openTasks();
-    if (!m_tasks || !postTask()) return;
+    if (!openTasks() || !postTask()) return;
     auto* detail = qobject_cast<TTaskDetailForm*>(ensure(TTaskDetailForm::FormNumber));
     std::unique_ptr<TTaskDetailForm> own;
     if (!detail) {

@@ -144,7 +144,8 @@ void OpenAppointmentBook(TMainForm& main, TFileForm& files) {
     book->SaveData();
     book->book().employee = **employee;
     book->book().date = DateToYmd(BookToday());
-    book->FormSetup();
+    // A book without its own tables (told) is not shown as an empty one.
+    if (!book->FormSetup()) return;
     book->show();
     book->raise();
     main.mdiArea()->setActiveSubWindow(book);
@@ -169,7 +170,7 @@ void LinkAppointmentBook() {
         book->SaveData();
         book->book().date = DateToYmd(day);
         book->book().employee = employee;
-        book->FormSetup();
+        if (!book->FormSetup()) return false;
         // Every row of the day is searched for the appointment, however long the day.
         for (int slot = 0; slot < book->book().rowCount(); ++slot)
             if (book->book().rows()[slot].recno == record) {

@@ -62,7 +62,8 @@ protected:
                         .ok());
     }
     QuickBooksInput input(const QString& file) {
-        return {LoadPostingAccounts(practice.files), QDate(2003, 12, 1), QDate(2003, 12, 31), file};
+        return {*LoadPostingAccounts(practice.files), QDate(2003, 12, 1), QDate(2003, 12, 31),
+                file};
     }
     RunOutcome post(const QString& file) {
         RunProgress quiet;
@@ -129,7 +130,7 @@ TEST(IifFormat, AmountsFieldsAndNames) {
 
 TEST_F(QuickBooksPosting, AccountsAreStoredAsTyped) {
     StorePostingAccounts(practice.files, {"1201 AR", "4101", "1001"});
-    const PostingAccounts back = LoadPostingAccounts(practice.files);
+    const PostingAccounts back = *LoadPostingAccounts(practice.files);
     EXPECT_EQ(back.receivable, "1201 AR");
     EXPECT_EQ(back.income, "4101");
     EXPECT_EQ(back.bank, "1001");

@@ -2,10 +2,13 @@
 // bill session; afterwards the balance reset must rebuild exactly the totals the runs wrote.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
 #include "billing/contracts/contract_run.h"
 #include "billing/finance/finance_charge_run.h"
+#include "core/cdx_pages.h"
 #include "core/data/file_form_tables.h"
 
 namespace tolvenix::test {
@@ -274,6 +277,51 @@ TEST_F(ChargeRuns, ContractRefusalsWriteNothing) {
     EXPECT_TRUE(linesOf("CONT").empty());
     EXPECT_NE(practice.files.Patient, nullptr);
     EXPECT_EQ(runContracts(in).written, 1);
+}
+
+// A damaged page under the last bill number stops the contract run before it writes anything:
+// never a second bill 1 beside another patient's, its line stored with that number.
+TEST_F(ChargeRuns, ADamagedPageUnderTheLastBillStopsTheContractRunBeforeItWrites) {
+    setPatient("SMITH1", {{"CONT_AMT", "100"}, {"CONT_PMT", "50"}, {"CONT_BAL", "100"}});
+    {
+        // Enough bills that the tag has leaves below its root; the last lies in the last leaf.
+        auto bills = db::Cursor::open(practice.path(TableNo::Invoice), db::AccessMode::Shared);
+        ASSERT_TRUE(bills.ok());
+        for (int n = 0; n < 1000; ++n)
+            ASSERT_TRUE(addRow(**bills, {{"INVOICE", QString::number(100 + n)}}).ok());
+    }
+    const std::string before = totals();
+    const int bills = rows(TableNo::Invoice), lines = rows(TableNo::Tran);
+    const QString index =
+        QString::fromStdString(practice.path(TableNo::Invoice)).chopped(3) + "cdx";
+    practice.files.closeAll();
+    QFile file(index);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray sound = file.readAll();
+    file.close();
+    DamageLeafHolding(practice.path(TableNo::Invoice), "INVOICE", uint32_t(bills));
+    practice.open();
+
+    ContractInput in;
+    in.billingCode = "CONT";
+    in.effectiveDate = QDate(2024, 3, 4);
+    in.lastChargeBefore = QDate(2024, 3, 3);
+    const RunOutcome out = runContracts(in);
+    EXPECT_EQ(out.kind, RunOutcome::Kind::Failed);
+    EXPECT_TRUE(out.message.contains("damaged")) << out.message.toStdString();
+    EXPECT_TRUE(linesOf("CONT").empty());
+    EXPECT_EQ(rows(TableNo::Invoice), bills);
+    EXPECT_EQ(rows(TableNo::Tran), lines);
+    EXPECT_EQ(totals(), before);
+
+    // Sound again, the contract is billed on a bill after the last one.
+    practice.files.closeAll();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(sound), sound.size());
+    file.close();
+    practice.open();
+    EXPECT_EQ(runContracts(in).written, 1);
+    EXPECT_EQ(bill("1100", "PATIENT"), "SMITH1");
 }
 
 }  // namespace

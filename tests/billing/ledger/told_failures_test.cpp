@@ -206,6 +206,19 @@ TEST_F(ToldFailures, ASharedTableNotOpenedAgainAfterARunIsTold) {
     EXPECT_EQ(code("NEWCODE", "CODE"), "<missing>");
 }
 
+// The patient's fee schedule file that will not open stops the bill before it opens: never a
+// bill priced on the standard schedule for a patient of another.
+TEST_F(ToldFailures, AFeeScheduleFileThatWillNotOpenStopsTheBill) {
+    messages.clear();
+    practice.files.closeTable(TableNo::FeeSchedule);  // no open of this program to share
+    faults.failSharedOpensOf(practice.path(TableNo::FeeSchedule));
+    auto s = session();
+    EXPECT_FALSE(open(*s, "SMITH2"));  // on schedule PPO
+    EXPECT_TRUE(toldInjectedFailure()) << messages.lastText().toStdString();
+    faults.clear();
+    EXPECT_TRUE(open(*s, "SMITH2")) << messages.lastText().toStdString();
+}
+
 // Settings a window keeps in the practice record (the bank, the posting accounts) that the file
 // will not take are told, and the record is as it was.
 TEST_F(ToldFailures, SettingsKeptInThePracticeRecordThatCannotBeStoredAreTold) {

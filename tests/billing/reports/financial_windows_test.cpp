@@ -196,7 +196,8 @@ TEST_F(FinancialWindowsTest, PracticeGraphGroupsByCategoryAndZeroTotalsGetNoLabe
     o.serviceDates = {Day(2026, 3, 1), Day(2026, 3, 9)};
     auto lines = FinancialLines::Open(files, o);
     ASSERT_TRUE(lines.ok());
-    GraphOutcome graph = CalculateGraphData(**lines, PracticeReportSettings::FromFirm(files), nullptr);
+    GraphOutcome graph =
+        CalculateGraphData(**lines, *PracticeReportSettings::FromFirm(files), nullptr);
     ASSERT_EQ(graph.data.points.size(), 3u);
     EXPECT_EQ(graph.data.points[0].label, "Diagnostic 10%");  // EXAM: 55 + 55 + 20
     EXPECT_EQ(graph.data.points[1].label, "Restorative 83%");  // CROWN
@@ -215,7 +216,7 @@ TEST_F(FinancialWindowsTest, PracticeGraphGroupsByCategoryAndZeroTotalsGetNoLabe
     o.serviceDates = {Day(2026, 4, 2), Day(2026, 4, 2)};
     auto zero = FinancialLines::Open(files, o);
     ASSERT_TRUE(zero.ok());
-    graph = CalculateGraphData(**zero, PracticeReportSettings::FromFirm(files), nullptr);
+    graph = CalculateGraphData(**zero, *PracticeReportSettings::FromFirm(files), nullptr);
     ASSERT_EQ(graph.data.points.size(), 1u);
     EXPECT_TRUE(graph.data.points[0].label.isEmpty());
 }

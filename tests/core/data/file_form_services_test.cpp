@@ -158,7 +158,7 @@ TEST_F(FileFormServices, RightsTestReadsTheEmployeeWithoutMovingTheSharedCursor)
     };
     for (const auto& [logon, right, granted] : cases) {
         SetLogonEmployee(logon);
-        EXPECT_EQ(PracticeHasPasswordClearance(*m_files, uint16_t(right)), granted)
+        EXPECT_EQ(PracticeHasPasswordClearance(*m_files, uint16_t(right)).granted, granted)
             << logon << " " << right;
     }
     EXPECT_EQ(employees.recordNumber(), position);

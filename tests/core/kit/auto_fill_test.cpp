@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "cdx_pages.h"
 #include "core/data/data_dictionary.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/qt_printing.h"
@@ -189,6 +190,34 @@ TEST_F(AutoFillTest, KeysLineSaysTabWhenEnterDoesNotMoveToTheNextField) {
                                                         : "Press: [Tab] to accept, [F5] for more.");
         m_plainEdit->clear();
     }
+}
+
+// Text sought over a damaged index page proposes nothing and says why: it is never taken for
+// text that matches no row.
+TEST_F(AutoFillTest, TextSoughtOverADamagedPageIsToldNotTakenForNoMatch) {
+    db::testing::TempDir dir;
+    const std::string path = dir.path(TableFileName("DATA", TableNo::Patient).toStdString());
+    const auto codeOf = [](int i) {
+        return QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0'));
+    };
+    {
+        auto patients = createPracticeTable(dir, TableNo::Patient, {});
+        ASSERT_NE(patients, nullptr);
+        for (int i = 0; i < 400; ++i) {
+            ASSERT_TRUE(patients->append().ok());
+            ASSERT_TRUE(patients->setString("CODE", codeOf(i).toStdString()).ok());
+            ASSERT_TRUE(patients->post().ok());
+        }
+    }
+    test::DamageLeafHolding(path, "CODE", 201);
+    auto damaged = db::Cursor::open(path, db::AccessMode::Shared);
+    ASSERT_TRUE(damaged.ok()) << damaged.status().message();
+    m_plainEdit->setText(codeOf(200));
+    m_messages.clear();
+    ShowAutoFill(m_plainEdit, damaged->get(), TableNo::Patient, "", AutoFillRight, m_panel);
+    EXPECT_TRUE(m_panel->isHidden());
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(m_messages.lastText().contains("damaged")) << m_messages.lastText().toStdString();
 }
 
 }  // namespace

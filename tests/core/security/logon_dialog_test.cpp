@@ -322,4 +322,28 @@ TEST(LogonShell, SeamsAskThePracticeAndTheSecurityWindowSwitchesSecurityAtOnce) 
     EXPECT_FALSE(ProgramEndRequested());
 }
 
+// The logged-on employee lies on a damaged page of the EMPLOYEE tag: a command that needs a
+// right tells the damage alone, never that an employee who holds the right has no clearance.
+TEST(LogonShell, AnEmployeeRowThatCannotBeReadIsToldAloneNotAsNoClearance) {
+    ScriptedMessages messages;
+    LogonPractice practice;
+    practice.addEmployeeOnDamagedPage(
+        "DOC", LogonPractice::admin({Right::Patients, Right::PasswordSettings}));
+    practice.setSecurity(true);
+    auto files = practice.fileForm();
+    LogonShell shell(*files);
+    MainFormSeams seams;
+    shell.fillSeams(seams);
+    TMainForm main(seams);
+    int opened = 0;
+    main.setCommandHandler(Command::ListPatients, [&opened] { ++opened; });
+    SetLogonEmployee("DOC");
+    messages.clear();
+    main.runCommand(Command::ListPatients);
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(messages.shown().size(), 1) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
+    SetLogonEmployee("");
+}
+
 }  // namespace

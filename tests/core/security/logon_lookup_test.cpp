@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <cstdio>
+#include <functional>
 
 #include "cdx_pages.h"
 #include "core/security/logon_data.h"
@@ -45,13 +47,8 @@ TEST(LogonData, FindsOnlyVisibleEmployeesWithOrWithoutTheIndex) {
 TEST(LogonData, AFailedEmployeeSearchRefusesAndSaysSo) {
     ScriptedMessages messages;
     LogonPractice practice;
-    for (int i = 0; i < 150; ++i)
-        practice.addEmployee(QStringLiteral("A%1").arg(i * 7919 % 1000, 7, 10, QLatin1Char('0')),
-                             LogonPractice::admin({Right::Patients}));
-    practice.addEmployee("DOC", LogonPractice::admin({Right::Patients}));
-    const uint32_t doc = practice.employeeRow("DOC")->recordNumber();
+    practice.addEmployeeOnDamagedPage("DOC", LogonPractice::admin({Right::Patients}));
     practice.setSecurity(true);
-    test::DamageLeafHolding(practice.path(TableNo::Employee), "EMPLOYEE", doc);
 
     EXPECT_FALSE(practice.data().findEmployee("DOC"));
     ASSERT_EQ(messages.shown().size(), 1);
@@ -102,6 +99,36 @@ TEST(TaskReminders, DueRemindersOfOneEmployeeInReminderOrder) {
     EXPECT_EQ(practice.data().dueTaskReminders("DOC", morning), (std::vector<uint32_t>{5, 2, 7}));
     EXPECT_EQ(practice.data().dueTaskReminders("NURSE", morning), (std::vector<uint32_t>{4}));
     EXPECT_TRUE(practice.data().dueTaskReminders("NOBODY", morning).empty());
+}
+
+// The logon's own reads of the practice record and the task file that fail (a table whose
+// header was damaged since) are told: the password is asked for and no reminder is shown, but
+// never in silence, as for a practice without security or an employee without tasks.
+TEST(LogonData, ReadsThatFailAreTold) {
+    struct Case {
+        const char* read;
+        int table;
+        std::function<bool(const LogonData&)> answeredAsFailed;
+    };
+    const QDateTime morning(QDate(2026, 3, 10), QTime(8, 0));
+    const Case cases[] = {
+        {"practice options", TableNo::Firm,
+         [](const LogonData& data) { return !data.firmOptions(); }},
+        {"due task reminders", TableNo::Task,
+         [&](const LogonData& data) { return data.dueTaskReminders("DOC", morning).empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        ScriptedMessages messages;
+        LogonPractice practice;
+        QFile file(QString::fromStdString(practice.path(c.table)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(32));
+        ASSERT_EQ(file.write(QByteArray(1, '\x01')), 1);  // a field without a readable name
+        file.close();
+        EXPECT_TRUE(c.answeredAsFailed(practice.data()));
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
+    }
 }
 
 TEST(ScheduleEmployee, TheDefaultProviderWhenMarkedElseTheFirstMarkedElseNone) {

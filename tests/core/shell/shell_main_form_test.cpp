@@ -338,7 +338,8 @@ TEST(MainForm, AnItemWithoutEveryRightItAsksOpensNothing) {
         shell.countRuns(c.command, ran);
         shell.main->runCommand(c.command);
         EXPECT_EQ(ran, 0) << int(c.command);
-        EXPECT_EQ(messages.lastText(), kNoClearanceMessage) << int(c.command);
+        EXPECT_EQ(messages.lastText(), QString::fromLatin1(kClearanceRefusedMessage))
+            << int(c.command);
     }
 }
 

@@ -231,7 +231,7 @@ TEST_F(MailWindows, MainWindowActionsOpenTheWindowsAfterTheirRights) {
     EXPECT_TRUE(main.factory().hasWindow(ui::TDictationForm::FormNumber));
 
     main.runCommand(ui::Command::EmailReminders);
-    EXPECT_EQ(messages.lastText(), ui::kNoClearanceMessage);
+    EXPECT_EQ(messages.lastText(), QString::fromLatin1(kClearanceRefusedMessage));
     EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
     clearance = true;
     main.runCommand(ui::Command::EmailReminders);

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <functional>
 #include <random>
+#include <string_view>
 
 #include "core/accessible_actions.h"
 #include "core/cdx_pages.h"
@@ -604,10 +606,10 @@ TEST_F(ListDamage, ANameTypedOverADamagedPagePromptsAndTheGridStops) {
     }
 }
 
-
 // The patient list in name order over each kind of damage to a leaf two thirds down the order,
 // scrolled a page at a time: the fetch that meets the damage prompts, once for the key that
-// scrolled, and the grid does not end there (Ctrl+End still reaches the last name); scrolled
+// scrolled and again for each key down at that edge, and the grid does not end there (Ctrl+End
+// still reaches the last name); scrolled
 // back up from the end after the prompt was refused, the damage prompts once again. No row is
 // written.
 TEST_F(ListDamage, AListScrolledOverADamagedPagePromptsOnceAnActionAndDoesNotEndThere) {
@@ -680,6 +682,31 @@ TEST_F(ListDamage, AListScrolledOverADamagedPagePromptsOnceAnActionAndDoesNotEnd
         for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
         EXPECT_EQ(window.model()->rowsRead(), read);
         EXPECT_EQ(messages.shown().size(), 1);
+        // Down to the last rows read; each further press there cannot go on either, and says
+        // so again. (A page that is its own child is answered, past the rows read, as the end
+        // of the order rather than as damage: that list ends there, so it is left out.)
+        if (std::string_view(damage.name) != "its own child") {
+            QScrollBar* bar = grid->verticalScrollBar();
+            for (int press = 0; press < kPatients && bar->value() < bar->maximum(); ++press) {
+                messages.answer(MessageAnswer::Cancel);
+                QTest::keyClick(grid, Qt::Key_PageDown);
+                QCoreApplication::processEvents();
+            }
+            ASSERT_EQ(bar->value(), bar->maximum());
+            // The reports, and the watch for the next action that a refusal sets up.
+            const auto settle = [] {
+                for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+            };
+            settle();
+            const qsizetype atEdge = messages.shown().size();
+            for (int press = 1; press <= 2; ++press) {
+                messages.answer(MessageAnswer::Cancel);
+                QTest::keyClick(grid, Qt::Key_PageDown);
+                settle();
+                EXPECT_EQ(messages.shown().size(), atEdge + press);
+                EXPECT_EQ(messages.lastText(), DataCorruptionMessage(TableNo::Patient));
+            }
+        }
 
         // The last name is still there to be reached.
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);

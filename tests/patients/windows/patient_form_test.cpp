@@ -4,8 +4,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,6 +102,36 @@ protected:
     TestClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0))};
     ScriptedMessages messages;
 };
+
+// One of the window's own files that will not open (its header damaged, no other open of it in
+// the program) is told, and the window is not shown as a patient without lines, bills,
+// reminders, appointments or images.
+TEST_F(PatientWindow, AnOwnFileThatWillNotOpenIsToldAndTheWindowNotShown) {
+    for (int table : {TableNo::Tran, TableNo::Invoice, TableNo::Recall, TableNo::Appt,
+                      TableNo::Images}) {
+        SCOPED_TRACE(table);
+        const bool shared = files.isOpen(table);
+        files.closeTable(table);
+        QFile file(QString::fromStdString(practice.path(table)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray sound = file.readAll();
+        ASSERT_TRUE(file.seek(32) && file.write(QByteArray(1, '\x01')) == 1);  // no field name
+        file.flush();
+        messages.clear();
+        {
+            auto form = openWindow();
+            EXPECT_EQ(messages.shown().size(), 1);
+            EXPECT_TRUE(messages.lastText().contains("damaged"))
+                << messages.lastText().toStdString();
+            EXPECT_FALSE(form->isVisible());
+        }
+        ASSERT_TRUE(file.seek(0) && file.write(sound) == sound.size());
+        file.close();
+        if (shared) {
+            ASSERT_TRUE(files.openTable(table).ok());
+        }
+    }
+}
 
 TEST_F(PatientWindow, ANewPatientIsPostedWhenPageTwoIsChosen) {
     auto form = openWindow();

@@ -19,6 +19,7 @@
 #include "core/other_workstation.h"
 #include "schedule/day_print_table.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include "core/ui/shell/main_form.h"
 #include "core/ui/shell/window_links.h"
@@ -545,6 +546,54 @@ TEST(BringUpMainWindow, AnAlarmRestoresOnlyAMinimisedWindow) {
     ui::BringUpMainWindow(main);
     EXPECT_FALSE(main.isMinimized());
     EXPECT_FALSE(main.isMaximized());
+}
+
+// The book's own employee or task file that will not open (its header damaged, no other open
+// of it in the program) is told, and the book is not set up as one with no employee or no
+// tasks; a book shown when a run ends closes rather than stand empty.
+TEST_F(ScheduleFormTest, OwnTablesThatWillNotOpenAreToldAndTheBookNotShownEmpty) {
+    for (int table : {TableNo::Employee, TableNo::Task}) {
+        SCOPED_TRACE(table);
+        form();  // made while the files are sound, as at the program's start
+        const bool shared = m_files->isOpen(table);
+        m_files->closeTable(table);
+        QFile file(m_files->tableFile(table));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray sound = file.readAll();
+        // A field without a readable name: the table no longer opens.
+        const auto damage = [&] {
+            ASSERT_TRUE(file.seek(32) && file.write(QByteArray(1, '\x01')) == 1);
+            file.flush();
+        };
+        const auto mend = [&] {
+            ASSERT_TRUE(file.seek(0) && file.write(sound) == sound.size());
+            file.flush();
+        };
+        damage();
+        m_messages.clear();
+        form().book().employee = QStringLiteral("DR1");
+        EXPECT_FALSE(form().FormSetup());
+        EXPECT_EQ(m_messages.shown().size(), 1);
+        EXPECT_TRUE(m_messages.lastText().contains("damaged"))
+            << m_messages.lastText().toStdString();
+        EXPECT_EQ(form().Resource(), nullptr);
+
+        mend();
+        ASSERT_TRUE(form().FormSetup());
+        form().show();
+        ASSERT_TRUE(form().SuspendForMaintenance());
+        damage();
+        m_messages.clear();
+        form().ResumeAfterMaintenance();
+        EXPECT_TRUE(m_messages.lastText().contains("damaged"))
+            << m_messages.lastText().toStdString();
+        EXPECT_FALSE(form().isVisible());
+        mend();
+        m_form.reset();
+        if (shared) {
+            ASSERT_TRUE(m_files->openTable(table).ok());
+        }
+    }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "billing/deposit/deposit_table.h"
 #include "billing/ui/finance/charge_run_fields.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/data/paths.h"
 #include "core/data/row_text.h"
 #include "core/shell/clock.h"
@@ -47,9 +49,9 @@ TBankDepositForm::TBankDepositForm(TFileForm& files, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &TBankDepositForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TBankDepositForm::reject);
     layout->addWidget(buttons);
-    if (db::Cursor* firm = files.Firm.get(); firm && firm->first() && !firm->eof()) {
-        EditBankName->setText(Text(*firm, "BANK_NAME"));
-        EditAccount->setText(Text(*firm, "BANK_ACCT"));
+    if (auto firm = PracticeRecord(files); !ReportFailure(firm) && *firm) {
+        EditBankName->setText(Text(**firm, "BANK_NAME"));
+        EditAccount->setText(Text(**firm, "BANK_ACCT"));
     }
     EditDate->setDateText(shortDateText(Clock::instance().now().date()));
     EditCash->setFocus();

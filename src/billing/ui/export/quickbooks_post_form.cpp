@@ -13,6 +13,7 @@
 #include "billing/export/quickbooks_post.h"
 #include "billing/ui/finance/charge_run_fields.h"
 #include "billing/ui/finance/run_progress_dialog.h"
+#include "core/data/engine_failure.h"
 #include "core/data/paths.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
@@ -71,10 +72,13 @@ TQuickBooksPostForm::TQuickBooksPostForm(TFileForm& files, QWidget* parent)
 }
 
 void TQuickBooksPostForm::FormSetup() {
-    const PostingAccounts accounts = LoadPostingAccounts(m_files);
-    EditReceivable->setText(accounts.receivable);
-    EditIncome->setText(accounts.income);
-    EditBank->setText(accounts.bank);
+    // Accounts that could not be read are told, not shown as blank ones to be typed again.
+    const auto accounts = LoadPostingAccounts(m_files);
+    ReportFailure(accounts);
+    const PostingAccounts shown = accounts ? *accounts : PostingAccounts{};
+    EditReceivable->setText(shown.receivable);
+    EditIncome->setText(shown.income);
+    EditBank->setText(shown.bank);
     const QDate today = Clock::instance().now().date();
     EditFile->setText(iif::DefaultFileName(today));
     EditFrom->setDateText(shortDateText(QDate(today.year(), today.month(), 1)));

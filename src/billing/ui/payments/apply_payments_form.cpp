@@ -27,6 +27,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/data/row_text.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/session.h"
@@ -289,9 +290,9 @@ void TApplyPaymentsForm::FormSetup() {
     EditPatient->clear();
     EditBill->clear();
     EditDate->setDateText(shortDateText(SystemDate().date()));
-    if (db::Cursor* firm = m_files.Firm.get(); firm && firm->first() && !firm->eof()) {
-        EditPaymentCode->setText(Text(*firm, "APPLY_PMT"));
-        EditWriteOffCode->setText(Text(*firm, "APPLY_WO"));
+    if (auto firm = PracticeRecord(m_files); !ReportFailure(firm) && *firm) {
+        EditPaymentCode->setText(Text(**firm, "APPLY_PMT"));
+        EditWriteOffCode->setText(Text(**firm, "APPLY_WO"));
     }
     EditProvider->setText(DefaultProvider());
     ComboReference->clear();
@@ -660,8 +661,10 @@ void TApplyPaymentsForm::finish(bool keepReference) {
     const QString reference = ComboReference->currentText();
     keepNotes();
     double remainder = 0;
-    if (!m_batch->Finish(&remainder))
+    if (db::Status s = m_batch->Finish(&remainder); !s) {
+        Messages::statusError(s);
         Messages::error(QStringLiteral("The payment could not be written completely."));
+    }
     m_batch.reset();
     AccountNotices::totalsChanged();
     m_lastUnapplied = remainder;

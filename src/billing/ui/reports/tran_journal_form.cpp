@@ -19,6 +19,7 @@
 #include "billing/reports/graph_data.h"
 #include "billing/ui/reports/graph_form.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/reports/report_writer.h"
@@ -446,12 +447,13 @@ void TTranJournalForm::runGraph(const TranJournalOptions& options, bool preview)
         Messages::statusError(lines.status());
         return;
     }
+    const auto practice = PracticeReportSettings::FromFirm(m_files);
+    if (ReportFailure(practice)) return;
     TReportProcessForm progress(parentWidget());
     progress.setWindowTitle(ReportInfo(options.report).progressCaption);
     progress.Started();
     ThrottledProgress polls(progress);
-    const GraphOutcome outcome =
-        CalculateGraphData(**lines, PracticeReportSettings::FromFirm(m_files), &polls);
+    const GraphOutcome outcome = CalculateGraphData(**lines, *practice, &polls);
     progress.close();
     if (!outcome.status.ok()) {
         Messages::statusError(outcome.status);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/data/auto_fill_search.h"
+#include "core/data/engine_failure.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/links/field_link.h"
@@ -87,6 +88,7 @@ void ShowAutoFill(QLineEdit* edit, db::Cursor* table, int tableNumber, const QSt
         table ? FindAutoFill(*table, tableNumber, edit->text(), typeFilter) : AutoFillMatch{};
     if (!match.found) {
         panel->hide();
+        ReportFailure(match.failure);
         return;
     }
     foundLabel->setText(match.text);

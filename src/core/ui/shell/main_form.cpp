@@ -18,6 +18,7 @@
 
 #include "core/kit/enter_key_rule.h"
 #include "core/reports/report_writer.h"
+#include "core/security/practice_clearance.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
 #include "core/ui/kit/help_context.h"
@@ -293,10 +294,8 @@ void TMainForm::runCommand(Command command) {
         return;
     }
     for (int right : CommandRights(command)) {
-        if (m_seams.hasPasswordClearance && !m_seams.hasPasswordClearance(right)) {
-            Messages::error(kNoClearanceMessage);
+        if (m_seams.hasPasswordClearance && !ClearedOrTold(m_seams.hasPasswordClearance(right)))
             return;
-        }
     }
     if (command == Command::Appointments && !employees) {
         Messages::error(kNoEmployeesForSchedulerMessage);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/security/idle_log_off.h"
+#include "core/security/rights.h"
 #include "core/ui/shell/edit_command_state.h"
 #include "core/ui/shell/main_menu.h"
 #include "core/ui/shell/window_factory.h"
@@ -21,8 +22,6 @@ class AppMessageHook;
 class TExitForm;
 
 inline const QString kMainCaption = QStringLiteral("Tolvenix Dental Practice Management");
-inline const QString kNoClearanceMessage =
-    QStringLiteral("Password clearance does not allow access to this feature.");
 inline const QString kCloseAllFormsMessage =
     QStringLiteral("Please close all forms prior to performing this operation.");
 inline const QString kNoEmployeesForPasswordsMessage =
@@ -56,7 +55,7 @@ inline const QString kNoNewCodesMessage = QStringLiteral(
 // What the main window asks of the open practice and of the logon. The data module and the
 // logon windows fill these in; an empty function means the piece is not there.
 struct MainFormSeams {
-    std::function<bool(int right)> hasPasswordClearance;  // the rights test
+    std::function<Clearance(int right)> hasPasswordClearance;  // the rights test
     std::function<bool()> hasEmployees;                   // the Employee table has rows
     std::function<bool()> startupFailed;                  // the practice could not be opened
     std::function<void()> signOn;                         // the sign-on window, shown modally

@@ -178,7 +178,7 @@ QWidget* TMailForm::buildConnectionPage() {
     EditFromAddress = ConnectionEdit(page, QStringLiteral("EMAIL"));
     EditPort = ConnectionEdit(page, QStringLiteral("EMAIL_PORT"));
     // The practice's settings are practice information: only right 1 changes them.
-    const bool mayEdit = PracticeHasPasswordClearance(m_files, kPracticeInformationRight);
+    const bool mayEdit = PracticeHasPasswordClearance(m_files, kPracticeInformationRight).granted;
     for (QLineEdit* e : {EditHost, EditUserId, EditFromAddress, EditPort}) e->setReadOnly(!mayEdit);
     return page;
 }

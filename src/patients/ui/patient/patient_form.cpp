@@ -51,11 +51,13 @@ QString rowTextOrBlank(db::Cursor* row, const char* field) {
     return row ? QString::fromStdString(row->asString(field)) : QString();
 }
 
-std::unique_ptr<db::Cursor> openOwn(TFileForm& files, int table, const char* tag) {
+// One of the window's own cursors, on `tag`; the failure when it cannot be opened or ordered
+// (a page would otherwise show a patient with no lines, bills or reminders).
+db::Result<std::unique_ptr<db::Cursor>> openOwn(TFileForm& files, int table, const char* tag) {
     auto opened = db::Cursor::open(QFile::encodeName(AssignTableFile(files, table)).toStdString(),
                                    db::AccessMode::Shared);
-    if (!opened) return nullptr;
-    Messages::statusError((*opened)->setIndex(tag));
+    if (!opened) return opened.status();
+    if (db::Status s = (*opened)->setIndex(tag); !s) return s;
     return std::move(*opened);
 }
 
@@ -226,10 +228,15 @@ void TPatientForm::buildButtons() {
 
 db::Status TPatientForm::openTables() {
     if (m_opened) return {};
-    openImages();
-    m_tablePatient = openOwn(m_files, TableNo::Patient, "CODE");
-    reopenPageTables();
-    if (!m_tablePatient) return {db::ErrorKind::NotFound, "The patient file could not be opened."};
+    auto patients = openOwn(m_files, TableNo::Patient, "CODE");
+    db::Status s = patients.status();
+    if (s) s = openImages();
+    if (s) s = reopenPageTables();
+    if (!s) {
+        closeTables();
+        return s;
+    }
+    m_tablePatient = std::move(*patients);
     // Every post of the window's row runs the patient rules, then writes the chart back.
     m_tablePatient->setBeforePost([this](db::Cursor& row) -> db::Status {
         m_refusal = PatientPostRules(m_files, row, m_defaultSettings);
@@ -243,30 +250,41 @@ db::Status TPatientForm::openTables() {
     return {};
 }
 
-void TPatientForm::openImages() {
+db::Status TPatientForm::openImages() {
     // The image collection works on one cursor for its whole life: it is made with the cursor
     // when the window opens its tables, again for another practice's file.
     const QString path = AssignTableFile(m_files, TableNo::Images);
-    if (m_tableImage && m_imagesPath == path) return;
+    if (m_tableImage && m_imagesPath == path) return {};
     delete m_images;
     m_images = nullptr;
     m_dsImage->setCursor(nullptr);
-    m_tableImage = openOwn(m_files, TableNo::Images, "KEY");
+    m_tableImage.reset();
+    auto opened = openOwn(m_files, TableNo::Images, "KEY");
+    if (!opened) return opened.status();
+    m_tableImage = std::move(*opened);
     m_imagesPath = path;
     m_dsImage->setCursor(m_tableImage.get());
-    if (!m_tableImage) return;
     QWidget* imagesPage = page(QStringLiteral("TabSheetImages"));
     m_images = new patients::ImageCollectionView(m_dsImage, imagesPage);
     m_images->setFiles(&m_files);
     imagesPage->layout()->addWidget(m_images);
+    return {};
 }
 
-void TPatientForm::reopenPageTables() {
+db::Status TPatientForm::reopenPageTables() {
     const bool estimates = m_estimates && m_estimates->isChecked();
-    m_tableTran = openOwn(m_files, estimates ? TableNo::EstimateDetail : TableNo::Tran, "PATIENT");
-    m_tableInvoice = openOwn(m_files, estimates ? TableNo::Estimate : TableNo::Invoice, "PATIENT");
-    m_tableRecall = openOwn(m_files, TableNo::Recall, "PATIENT");
-    m_tableAppt = openOwn(m_files, TableNo::Appt, "PATIENT");
+    const std::pair<std::unique_ptr<db::Cursor>*, int> pages[] = {
+        {&m_tableTran, estimates ? TableNo::EstimateDetail : TableNo::Tran},
+        {&m_tableInvoice, estimates ? TableNo::Estimate : TableNo::Invoice},
+        {&m_tableRecall, TableNo::Recall},
+        {&m_tableAppt, TableNo::Appt}};
+    db::Status first;
+    for (const auto& [cursor, table] : pages) {
+        auto opened = openOwn(m_files, table, "PATIENT");
+        if (!opened && first) first = opened.status();
+        *cursor = opened ? std::move(*opened) : nullptr;
+    }
+    return first;
 }
 
 void TPatientForm::closeTables() {

@@ -177,7 +177,7 @@ private:
     // State
     db::Status openTables();
     void closeTables();
-    void openImages();
+    db::Status openImages();
     void setPagesShown();
     void InsertMode();
     void EditMode();
@@ -189,8 +189,9 @@ private:
     void refreshInsuranceNames(FirstFailure* failures = nullptr);
     void DBEditInsCodeChange(int block);
 
-    // Opens the line, bill, reminder and appointment cursors (lines and bills of the view).
-    void reopenPageTables();
+    // Opens the line, bill, reminder and appointment cursors (lines and bills of the view); the
+    // first failure (a page whose cursor would not open shows nothing).
+    db::Status reopenPageTables();
 
     // Pickers (patient_form_billing.cpp)
     void pickContact(int view, const QString& field);

@@ -254,7 +254,7 @@ void TPatientForm::SpeedButtonClientClick() {
             Messages::error(RuleOutcome::failed(s).message);
         m_dsPatient->fieldWritten(-1, nullptr);
     }
-    reopenPageTables();
+    ReportFailure(reopenPageTables());
     TablePatientAfterScroll();
 }
 

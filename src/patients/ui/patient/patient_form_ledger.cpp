@@ -228,7 +228,7 @@ void TPatientForm::CheckBoxEstimateClick() {
     const bool estimates = m_estimates->isChecked();
     m_tableTran.reset();
     m_tableInvoice.reset();
-    reopenPageTables();
+    ReportFailure(reopenPageTables());
     m_paymentsOnly->setEnabled(!estimates && !m_summary->isChecked());
     if (estimates) {
         const QSignalBlocker quiet(m_paymentsOnly);

@@ -19,6 +19,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/data/paths.h"
 #include "core/shell/help.h"
 #include "core/text/date_helpers.h"
@@ -378,8 +379,9 @@ void TApptMonthForm::MoveYears(int years) {
 }
 
 void TApptMonthForm::Print() {
-    const bool half = m_files.Firm && m_files.Firm->first() &&
-                      MonthHalfSheet(QString::fromStdString(m_files.Firm->asString("OPTIONS")));
+    auto firm = PracticeRecord(m_files);
+    if (ReportFailure(firm)) return;  // not printed on a sheet the practice did not choose
+    const bool half = *firm && MonthHalfSheet(QString::fromStdString((*firm)->asString("OPTIONS")));
     PrintMonthCalendar(m_layout, m_lines, half);
 }
 

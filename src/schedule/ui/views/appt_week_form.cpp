@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QTableView>
 
+#include "core/data/engine_failure.h"
 #include "core/data/firm_settings.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/select_date_form.h"
@@ -99,9 +100,9 @@ void TApptWeekForm::FormSetUp() {
     SetEmployee();
     SetDates();
     m_view.dayLocking = true;
-    if (m_files.Firm && m_files.Firm->first()) {
-        m_view.dayLocking = DayLockingOf(QString::fromStdString(m_files.Firm->asString("OPTIONS")));
-        m_fiveDay = m_files.Firm->asBool("WEEK5DAY");
+    if (auto firm = PracticeRecord(m_files); !ReportFailure(firm) && *firm) {
+        m_view.dayLocking = DayLockingOf(QString::fromStdString((*firm)->asString("OPTIONS")));
+        m_fiveDay = (*firm)->asBool("WEEK5DAY");
     }
     loadSeries();
     ReadAppts();
@@ -206,7 +207,8 @@ void TApptWeekForm::PrintWeek(bool preview) {
 
 void TApptWeekForm::closeView() {
     setTimerActive(false);
-    if (m_files.Firm && m_files.Firm->first() && m_files.Firm->asBool("WEEK5DAY") != m_fiveDay)
+    if (auto firm = PracticeRecord(m_files);
+        !ReportFailure(firm) && *firm && (*firm)->asBool("WEEK5DAY") != m_fiveDay)
         StoreFirmSettings(m_files, [this](db::Cursor& firm) {
             return firm.setBool("WEEK5DAY", m_fiveDay);
         });

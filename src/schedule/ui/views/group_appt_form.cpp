@@ -14,7 +14,9 @@
 #include <QTableView>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
+#include "core/data/firm_settings.h"
 #include "core/data/paths.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
@@ -134,8 +136,8 @@ void TGroupApptForm::FormSetup(bool reset) {
     for (const GroupColumn& c : m_employees)
         if (c.width > 0) m_customWidths = true;
     m_view.dayLocking = true;
-    if (m_files.Firm && m_files.Firm->first())
-        m_view.dayLocking = DayLockingOf(QString::fromStdString(m_files.Firm->asString("OPTIONS")));
+    if (auto firm = PracticeRecord(m_files); !ReportFailure(firm) && *firm)
+        m_view.dayLocking = DayLockingOf(QString::fromStdString((*firm)->asString("OPTIONS")));
     m_view.options.descWidth = 60;
     m_view.options.earlyRow = true;
     m_dateEdit->setText(shortDateText(DateOfYmd(m_date)));

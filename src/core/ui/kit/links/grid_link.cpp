@@ -55,6 +55,14 @@ bool GridLink::eventFilter(QObject* watched, QEvent* event) {
         if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp) &&
             key->modifiers() == Qt::NoModifier && m_view->currentIndex().row() <= pageRows())
             fetchBefore();
+        // Moving down while the view shows the window's last rows: the rows after it come
+        // first. The view fetches only when its scroll bar moves, which it no longer does there,
+        // so a window stopped by a failed read would read (and tell) nothing more.
+        const QScrollBar* bar = m_view->verticalScrollBar();
+        if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown) &&
+            key->modifiers() == Qt::NoModifier && bar->value() == bar->maximum() &&
+            m_model->canFetchMore())
+            m_model->fetchMore();
         const bool home = key->key() == Qt::Key_Home, end = key->key() == Qt::Key_End;
         // The view knows only the window's rows; the ends of the order are the cursor's.
         if ((home || end) && key->modifiers() == Qt::ControlModifier &&

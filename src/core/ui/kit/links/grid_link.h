@@ -13,7 +13,8 @@ class CursorTableModel;
 // cursor's row in step: choosing a row moves the cursor (posting a pending edit of the row
 // left; a refused post is shown and the view returns to the cursor's row), and a move of the
 // cursor makes its row current and scrolls to it. The model holds a window of rows: scrolling
-// near its top fetches the rows before it, and Ctrl+Home and Ctrl+End move the cursor to the
+// near its top fetches the rows before it, a key down while its last rows show the rows after
+// it (each press again when a read there failed), and Ctrl+Home and Ctrl+End move the cursor to the
 // first and last row of the whole order. Owned by the view.
 class GridLink : public QObject {
     Q_OBJECT
