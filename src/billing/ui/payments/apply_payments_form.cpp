@@ -31,6 +31,7 @@
 #include "core/maintenance/practice_selection.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
+#include "core/shell/program_end.h"
 #include "core/text/date_helpers.h"
 #include "core/text/money.h"
 #include "core/text/text_helpers.h"
@@ -268,9 +269,9 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     resize(900, 600);
 }
 
-TApplyPaymentsForm::~TApplyPaymentsForm() {
-    if (started()) m_batch->Cancel();
-}
+// A batch left started (the window destroyed unclosed) keeps its staged amounts, as after a kill:
+// the party's next payment clears them.
+TApplyPaymentsForm::~TApplyPaymentsForm() = default;
 
 bool TApplyPaymentsForm::started() const {
     return m_batch && m_batch->started();
@@ -705,8 +706,10 @@ bool TApplyPaymentsForm::event(QEvent* event) {
 
 void TApplyPaymentsForm::closeEvent(QCloseEvent* event) {
     if (started()) {
-        if (Messages::confirm(CancelPaymentsText, MessageButtons::YesNoCancel) !=
-            MessageAnswer::Yes) {
+        // At the program's end nothing can keep the batch: it is cancelled unasked.
+        if (!ProgramEndRequested() &&
+            Messages::confirm(CancelPaymentsText, MessageButtons::YesNoCancel) !=
+                MessageAnswer::Yes) {
             event->ignore();
             return;
         }
