@@ -257,12 +257,12 @@ bool TBillingForm::closeBillForProgramEnd() {
             return false;
         // The line the rules refused (told) is left out, so that the stored lines keep their
         // totals.
-        Messages::error(kLineLeftOutMessage
-                            .arg(m_session->estimateMode() ? QStringLiteral("estimate")
-                                                           : QStringLiteral("bill"))
+        const QString kind =
+            m_session->estimateMode() ? QStringLiteral("estimate") : QStringLiteral("bill");
+        const QString code = QString::fromStdString(m_session->lines().asString("CODE"));
+        Messages::error(kLineLeftOutMessage.arg(kind)
                             .arg(m_session->billNumber(), 0, 'f', 0)
-                            .arg(QString::fromStdString(m_session->lines().asString("CODE"))
-                                     .trimmed()));
+                            .arg(code.trimmed()));
         m_session->CancelLine();
         if (!BitBtnNewClick()) return false;
     }

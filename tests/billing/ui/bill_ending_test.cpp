@@ -231,33 +231,37 @@ TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
     const EndRoad road = GetParam();
     ASSERT_NO_FATAL_FAILURE(openWithRefusedLine());
     if (!road.refused) {
-        ASSERT_TRUE(
-            setValues(form->session()->lines(), {{"CODE", "EXAM"}, {"AMOUNT", "45"}}).ok());
+        ASSERT_TRUE(setValues(form->session()->lines(), {{"CODE", "EXAM"}, {"AMOUNT", "45"}}).ok());
     }
     TestClock clock(QDateTime(QDate(2024, 3, 4), QTime(9, 0)));
     main->applyPracticeSettings({"", false, 1});
     main->recordActivity();
     messages.clear();
 
-    if (road.ask != Ask::None) onNextModal<ui::TLogonForm>([answer = road.answer](ui::TLogonForm* signOn) {
-        if (answer == Answer::Cancel) {
-            signOn->BitBtnCancel->click();
-            return;
-        }
-        for (int attempt = 0; attempt < 3 && signOn->isVisible(); ++attempt) {
-            signOn->MaskEditCode->setText("DDS");
-            signOn->MaskEditPassword->setText("WRONG");
-            signOn->BitBtnOK->click();
-        }
-    });
+    if (road.ask != Ask::None)
+        onNextModal<ui::TLogonForm>([answer = road.answer](ui::TLogonForm* signOn) {
+            if (answer == Answer::Cancel) {
+                signOn->BitBtnCancel->click();
+                return;
+            }
+            for (int attempt = 0; attempt < 3 && signOn->isVisible(); ++attempt) {
+                signOn->MaskEditCode->setText("DDS");
+                signOn->MaskEditPassword->setText("WRONG");
+                signOn->BitBtnOK->click();
+            }
+        });
     const int status = runProgram([this, &clock, ask = road.ask] {
         switch (ask) {
-            case Ask::LogOff: main->runCommand(ui::Command::LogOff); break;
+            case Ask::LogOff:
+                main->runCommand(ui::Command::LogOff);
+                break;
             case Ask::Idle:
                 clock.advanceMs(61'000);
                 main->LogOffTimerTimer();
                 break;
-            case Ask::None: QCoreApplication::exit(0); break;
+            case Ask::None:
+                QCoreApplication::exit(0);
+                break;
         }
     });
     // What main() does once the loop is over, whatever ended it.
@@ -272,8 +276,9 @@ TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
     EXPECT_EQ(rows(TableNo::Tran), road.refused ? 1 : 2);
     QStringList told;
     for (const Message& m : messages.shown()) told << m.text;
-    if (road.answer == Answer::WrongPasswords && road.ask != Ask::None)
+    if (road.answer == Answer::WrongPasswords && road.ask != Ask::None) {
         EXPECT_EQ(told.count(QString::fromLatin1(kInvalidPasswordMessage)), 3);
+    }
     const QString leftOut = ui::kLineLeftOutMessage.arg("bill", "1", "NOPE");
     if (road.refused) {
         EXPECT_TRUE(told.contains(BillText::kInvalidBillingCode)) << told.join('|').toStdString();
@@ -285,16 +290,17 @@ TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, ProgramEnd,
-    ::testing::Values(EndRoad{"LogOffCancelRefused", Ask::LogOff, Answer::Cancel, true},
-                      EndRoad{"LogOffCancelRight", Ask::LogOff, Answer::Cancel, false},
-                      EndRoad{"LogOffWrongPasswordsRefused", Ask::LogOff, Answer::WrongPasswords, true},
-                      EndRoad{"LogOffWrongPasswordsRight", Ask::LogOff, Answer::WrongPasswords, false},
-                      EndRoad{"IdleCancelRefused", Ask::Idle, Answer::Cancel, true},
-                      EndRoad{"IdleCancelRight", Ask::Idle, Answer::Cancel, false},
-                      EndRoad{"IdleWrongPasswordsRefused", Ask::Idle, Answer::WrongPasswords, true},
-                      EndRoad{"IdleWrongPasswordsRight", Ask::Idle, Answer::WrongPasswords, false},
-                      EndRoad{"LoopEndedRefused", Ask::None, Answer::Cancel, true},
-                      EndRoad{"LoopEndedRight", Ask::None, Answer::Cancel, false}),
+    ::testing::Values(
+        EndRoad{"LogOffCancelRefused", Ask::LogOff, Answer::Cancel, true},
+        EndRoad{"LogOffCancelRight", Ask::LogOff, Answer::Cancel, false},
+        EndRoad{"LogOffWrongPasswordsRefused", Ask::LogOff, Answer::WrongPasswords, true},
+        EndRoad{"LogOffWrongPasswordsRight", Ask::LogOff, Answer::WrongPasswords, false},
+        EndRoad{"IdleCancelRefused", Ask::Idle, Answer::Cancel, true},
+        EndRoad{"IdleCancelRight", Ask::Idle, Answer::Cancel, false},
+        EndRoad{"IdleWrongPasswordsRefused", Ask::Idle, Answer::WrongPasswords, true},
+        EndRoad{"IdleWrongPasswordsRight", Ask::Idle, Answer::WrongPasswords, false},
+        EndRoad{"LoopEndedRefused", Ask::None, Answer::Cancel, true},
+        EndRoad{"LoopEndedRight", Ask::None, Answer::Cancel, false}),
     [](const ::testing::TestParamInfo<EndRoad>& info) { return std::string(info.param.name); });
 
 }  // namespace
