@@ -216,7 +216,7 @@ TEST_F(BillEnding, OpenPracticeClosesTheBillOrIsRefused) {
 // of main). The billing window is closed while the main window and the loop still stand: the
 // program ends normally, and the bill keeps the totals of its stored lines. A line the rules
 // refuse is told, left out and named; a right one is stored with the rest.
-enum class Ask { LogOff, Idle, None };
+enum class Ask { LogOff, Idle, IdleOverADialog, None };
 enum class Answer { Cancel, WrongPasswords };
 struct EndRoad {
     const char* name;
@@ -259,6 +259,15 @@ TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
                 clock.advanceMs(61'000);
                 main->LogOffTimerTimer();
                 break;
+            case Ask::IdleOverADialog:
+                // The tick comes while the About box is up: the box is left before the
+                // windows close.
+                QTimer::singleShot(50, main.get(), [this, &clock] {
+                    clock.advanceMs(61'000);
+                    main->LogOffTimerTimer();
+                });
+                main->runCommand(ui::Command::DisplayVersion);
+                break;
             case Ask::None:
                 QCoreApplication::exit(0);
                 break;
@@ -299,6 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndRoad{"IdleCancelRight", Ask::Idle, Answer::Cancel, false},
         EndRoad{"IdleWrongPasswordsRefused", Ask::Idle, Answer::WrongPasswords, true},
         EndRoad{"IdleWrongPasswordsRight", Ask::Idle, Answer::WrongPasswords, false},
+        EndRoad{"IdleOverADialogCancelRefused", Ask::IdleOverADialog, Answer::Cancel, true},
         EndRoad{"LoopEndedRefused", Ask::None, Answer::Cancel, true},
         EndRoad{"LoopEndedRight", Ask::None, Answer::Cancel, false}),
     [](const ::testing::TestParamInfo<EndRoad>& info) { return std::string(info.param.name); });

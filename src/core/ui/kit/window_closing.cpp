@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include "core/ui/kit/row_button.h"
@@ -49,12 +50,14 @@ void CloseOnceNoModalIsLeft(const QPointer<QWidget>& window, std::shared_ptr<boo
     });
 }
 
-void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()> call,
-                           int delayMs) {
-    QTimer::singleShot(delayMs, owner, [owner, call = std::move(call)] {
+// `level` is the depth of the loop that asked: a timer served in a deeper one (a box's loop that
+// is ending, its box already hidden) is still inside the asking handler.
+void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()> call, int delayMs,
+                           int level) {
+    QTimer::singleShot(delayMs, owner, [owner, call = std::move(call), level] {
         if (!owner) return;
-        if (QApplication::activeModalWidget()) {
-            callOnceNoModalIsLeft(owner, call, kCloseRetryMs);
+        if (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > level) {
+            callOnceNoModalIsLeft(owner, call, kCloseRetryMs, level);
             return;
         }
         call();
@@ -68,7 +71,9 @@ public:
     CallAfterHandler(QObject* owner, std::function<void()> call)
         : m_owner(owner), m_call(std::move(call)) {}
     ~CallAfterHandler() override {
-        if (m_owner) callOnceNoModalIsLeft(m_owner, std::move(m_call), 0);
+        if (m_owner)
+            callOnceNoModalIsLeft(m_owner, std::move(m_call), 0,
+                                  QThread::currentThread()->loopLevel());
     }
 
 private:
