@@ -65,20 +65,21 @@ void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()>
 }
 
 // Hands its call on when it is deleted. Deleted by deleteLater(), that is once control is back
-// in the event loop that asked: never in the loop of a box the asking handler shows.
+// in the event loop that asked: never in the loop of a box the asking handler shows. A handler
+// run outside any loop (before it starts) has its deletion served by the first loop that runs,
+// a box's: the depth it asked at still holds the call back.
 class CallAfterHandler : public QObject {
 public:
     CallAfterHandler(QObject* owner, std::function<void()> call)
-        : m_owner(owner), m_call(std::move(call)) {}
+        : m_owner(owner), m_call(std::move(call)), m_level(QThread::currentThread()->loopLevel()) {}
     ~CallAfterHandler() override {
-        if (m_owner)
-            callOnceNoModalIsLeft(m_owner, std::move(m_call), 0,
-                                  QThread::currentThread()->loopLevel());
+        if (m_owner) callOnceNoModalIsLeft(m_owner, std::move(m_call), 0, m_level);
     }
 
 private:
     QPointer<QObject> m_owner;
     std::function<void()> m_call;
+    int m_level;
 };
 
 }  // namespace
