@@ -25,6 +25,7 @@
 #include "core/test_app.h"
 #include "core/ui/security/logon_form.h"
 #include "core/ui/security/logon_shell.h"
+#include "core/ui/shell/about_form.h"
 #include "core/ui/shell/default_form.h"
 #include "core/ui/shell/exit_form.h"
 #include "core/ui/shell/main_form.h"
@@ -250,7 +251,8 @@ TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
                 signOn->BitBtnOK->click();
             }
         });
-    const int status = runProgram([this, &clock, ask = road.ask] {
+    bool overTheBox = false;
+    const int status = runProgram([this, &clock, &overTheBox, ask = road.ask] {
         switch (ask) {
             case Ask::LogOff:
                 main->runCommand(ui::Command::LogOff);
@@ -262,7 +264,8 @@ TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
             case Ask::IdleOverADialog:
                 // The tick comes while the About box is up: the box is left before the
                 // windows close.
-                QTimer::singleShot(50, main.get(), [this, &clock] {
+                QTimer::singleShot(50, main.get(), [this, &clock, &overTheBox] {
+                    overTheBox = qobject_cast<ui::TAboutForm*>(QApplication::activeModalWidget());
                     clock.advanceMs(61'000);
                     main->LogOffTimerTimer();
                 });
@@ -277,6 +280,9 @@ TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
     main->closeForProgramEnd();
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(ProgramEndRequested());
+    if (road.ask == Ask::IdleOverADialog) {
+        EXPECT_TRUE(overTheBox) << "the tick came over the About box";
+    }
 
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
