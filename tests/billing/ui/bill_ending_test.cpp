@@ -276,7 +276,11 @@ TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
                 break;
         }
     });
-    // What main() does once the loop is over, whatever ended it.
+    // A failed sign-on closed the window while the loop still ran; after any end main() closes
+    // what is still open.
+    if (road.ask != Ask::None) {
+        EXPECT_FALSE(form->isVisible()) << "closed inside the loop";
+    }
     main->closeForProgramEnd();
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(ProgramEndRequested());
