@@ -110,5 +110,8 @@ int main(int argc, char* argv[]) {
     mainForm.showMaximized();
     if (ProgramEndRequested()) return endStatus;
     const int status = app.exec();
+    // However the loop ended, the windows close while the main window still stands: what they
+    // hold is saved by their own close, never by their destruction.
+    mainForm.closeForProgramEnd();
     return endStatus != 0 ? endStatus : status;
 }

@@ -14,6 +14,7 @@
 #include "core/shell/program_end.h"
 #include "core/test_app.h"
 #include "core/ui/shell/default_form.h"
+#include "core/ui/security/logon_shell.h"
 #include "core/ui/shell/exit_form.h"
 #include "core/ui/shell/main_form.h"
 
@@ -28,7 +29,13 @@ protected:
         ResetProgramEnd();
         m_previousFiles = FileForm;
         FileForm = &practice.files;
-        main = std::make_unique<ui::TMainForm>(ui::MainFormSeams{});
+        // The sign-on after a log-off, over the practice's employees.
+        logon = std::make_unique<ui::LogonShell>(practice.files);
+        ui::MainFormSeams filled;
+        logon->fillSeams(filled);
+        ui::MainFormSeams seams;
+        seams.signOn = filled.signOn;
+        main = std::make_unique<ui::TMainForm>(seams);
         new ui::TDefaultForm(main->mdiArea());
         main->resize(1100, 800);
         main->show();
@@ -43,7 +50,9 @@ protected:
             (void)form->BitBtnNewClick();
         }
         main.reset();
+        logon.reset();
         FileForm = m_previousFiles;
+        ResetProgramEnd();
     }
     // Answers the exit dialog with Exit and closes the main window; whether it closed.
     bool exitProgram() {
@@ -51,6 +60,7 @@ protected:
         return main->close();
     }
 
+    std::unique_ptr<ui::LogonShell> logon;
     std::unique_ptr<ui::TMainForm> main;
     ui::TBillingForm* form = nullptr;
     TFileForm* m_previousFiles = nullptr;

@@ -22,6 +22,7 @@
 #include "core/maintenance/practice_selection.h"
 #include "core/security/practice_clearance.h"
 #include "core/shell/messages.h"
+#include "core/shell/program_end.h"
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
@@ -102,21 +103,7 @@ TBillingForm::TBillingForm(TFileForm& files, Lifetime lifetime, QWidget* parent)
     showPhase();
 }
 
-TBillingForm::~TBillingForm() {
-    // A window destroyed with its bill open (the program ended by a failed sign-on) still writes
-    // the bill's totals: a line the rules refuse is left out, and the user told so.
-    if (!m_session || !m_session->isOpen() || m_session->Close()) return;
-    // Any other failure to close was told by the session; nothing is left to try.
-    if (m_session->lines().state() == db::CursorState::Browse) return;
-    const double bill = m_session->billNumber();
-    m_session->CancelLine();
-    Messages::error(kLineLeftOutMessage
-                        .arg(m_session->estimateMode() ? QStringLiteral("estimate")
-                                                       : QStringLiteral("bill"))
-                        .arg(bill, 0, 'f', 0));
-    // A failure to write the totals now is told by the session.
-    m_session->Close();
-}
+TBillingForm::~TBillingForm() = default;
 
 bool TBillingForm::FormSetup() {
     if (m_session && m_session->estimateMode() != EstimateMode) {
@@ -229,13 +216,17 @@ void TBillingForm::showPhase() {
 }
 
 void TBillingForm::closeEvent(QCloseEvent* event) {
+    // The program's end (a failed sign-on, the end of main) cannot be refused: the bill closes
+    // whatever it holds, and no estimate entry comes back.
+    const bool ending = ProgramEndRequested();
     const bool estimateBefore = EstimateMode;
-    if (m_phase == Phase::Closing || !BitBtnNewClick() || EstimateMode != estimateBefore) {
+    if (m_phase == Phase::Closing || !(ending ? closeBillForProgramEnd() : BitBtnNewClick()) ||
+        (!ending && EstimateMode != estimateBefore)) {
         // A refused close, or an estimate just turned into a bill: the window stays.
         event->ignore();
         return;
     }
-    if (m_returnToEstimate && !EstimateMode) {
+    if (m_returnToEstimate && !EstimateMode && !ending) {
         // The bill made from an estimate is done: back to estimate entry.
         m_returnToEstimate = false;
         EstimateMode = true;
@@ -256,6 +247,28 @@ void TBillingForm::closeEvent(QCloseEvent* event) {
     m_model = nullptr;
     m_session.reset();
     TChildForm::closeEvent(event);
+}
+
+bool TBillingForm::closeBillForProgramEnd() {
+    // A bill made on the way from an estimate's done items is closed the same way.
+    for (int bill = 0; bill < 2 && m_phase == Phase::BillOpen; ++bill) {
+        if (BitBtnNewClick()) continue;
+        // Any other failure to close was told by the session; nothing is left to try.
+        if (!m_session || !m_session->isOpen() ||
+            m_session->lines().state() == db::CursorState::Browse)
+            return false;
+        // The line the rules refused (told) is left out, so that the stored lines keep their
+        // totals.
+        const QString kind =
+            m_session->estimateMode() ? QStringLiteral("estimate") : QStringLiteral("bill");
+        const QString code = QString::fromStdString(m_session->lines().asString("CODE"));
+        Messages::error(kLineLeftOutMessage.arg(kind)
+                            .arg(m_session->billNumber(), 0, 'f', 0)
+                            .arg(code.trimmed()));
+        m_session->CancelLine();
+        if (!BitBtnNewClick()) return false;
+    }
+    return m_phase != Phase::BillOpen;
 }
 
 }  // namespace tolvenix::ui

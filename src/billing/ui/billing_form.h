@@ -38,7 +38,7 @@ inline const QString kBillEstimateQuestion =
     QStringLiteral("Bill completed items from estimate?");
 // The program ending with a refused line on the open bill: the rest is saved.
 inline const QString kLineLeftOutMessage = QStringLiteral(
-    "The program is closing. The line being entered on %1 %2 could not be saved and was left "
+    "The program is closing. The line %3 being entered on %1 %2 could not be saved and was left "
     "out; the other lines are saved with their totals.");
 inline constexpr int kBillingWindowNumber = 91;
 inline constexpr int kBillingHelpContext = 9;
@@ -135,6 +135,9 @@ private:
     void patientLeft();
     // Closes the open bill with its header kept, so that entering the grid opens it again.
     bool closeKeepingHeader();
+    // The close at the program's end: a line the rules refuse is left out (told), and the bill
+    // closed with its stored lines; false when the bill could still not be closed.
+    bool closeBillForProgramEnd();
     void billLeft();
     void dateEntered();
     void writeHeaderLabel();

@@ -3,14 +3,20 @@
 #include <utility>
 #include "core/data/damage_repair.h"
 #include "core/data/engine_failure.h"
+#include "core/shell/scripted_box_loop.h"
 
 namespace tolvenix {
 namespace {
 
 MessagePresenter* g_presenter = nullptr;
 ScriptedMessages::UnansweredHandler g_unanswered = nullptr;
+ScriptedBoxLoop g_boxLoop = nullptr;
 
 }  // namespace
+
+ScriptedBoxLoop SetScriptedBoxLoop(ScriptedBoxLoop loop) {
+    return std::exchange(g_boxLoop, loop);
+}
 
 MessageAnswer ClosedAnswer(MessageButtons buttons) {
     switch (buttons) {
@@ -62,14 +68,16 @@ ScriptedMessages::UnansweredHandler ScriptedMessages::setUnansweredHandler(Unans
 
 MessageAnswer ScriptedMessages::present(const Message& message) {
     m_shown.append(message);
-    if (m_answers.empty()) {
-        if (message.buttons != MessageButtons::Ok && !m_closeUnanswered && g_unanswered)
-            g_unanswered(message);
-        return ClosedAnswer(message.buttons);
+    // The answer is taken before the box's loop: a box shown inside it takes the next one.
+    MessageAnswer answer = ClosedAnswer(message.buttons);
+    if (!m_answers.empty()) {
+        answer = m_answers.front();
+        m_answers.pop_front();
+    } else if (message.buttons != MessageButtons::Ok && !m_closeUnanswered && g_unanswered) {
+        g_unanswered(message);
     }
-    MessageAnswer a = m_answers.front();
-    m_answers.pop_front();
-    return a;
+    if (g_boxLoop) g_boxLoop(message);
+    return answer;
 }
 
 }  // namespace tolvenix

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include "billing/billing_practice.h"
@@ -45,14 +46,16 @@ TEST(ClaimsManagementWindow, ListFollowsTheEntriesAndKeepsItOnABadDate) {
     EXPECT_EQ(model->index(0, 3).data().toString().trimmed(), "1");
 
     form.ComboBoxStatus[1]->setCurrentIndex(0);
+    // The date is left as a user leaves it, with Enter: the box's taking the keyboard then
+    // finishes no edit again.
     form.DateEditFrom->setDateText("13/45/2026");
-    form.SetData(form.DateEditFrom);
+    QTest::keyClick(form.DateEditFrom, Qt::Key_Return);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().first().title, ui::kInvalidDateCaption);
     EXPECT_EQ(model->rowCount(), 2);
 
     form.DateEditFrom->setDateText("3/2/2026");
-    form.SetData(form.DateEditFrom);
+    QTest::keyClick(form.DateEditFrom, Qt::Key_Return);
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 3).data().toString().trimmed(), "2");
 }

@@ -26,6 +26,7 @@
 #include "core/accessible_actions.h"
 #include "core/data/paths.h"
 #include "core/reports/report_writer.h"
+#include "core/shell/program_end.h"
 #include "core/test_app.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/main_form.h"
@@ -159,6 +160,29 @@ TEST_F(PaymentWindows, BatchPaymentCancelAsksAndWritesNothing) {
     EXPECT_FALSE(form.started());
     EXPECT_EQ(linesOf("PAY"), 0);
     EXPECT_EQ(bill("1", "VALUE1"), "0.00");
+}
+
+// The program's end closes the batch payment window as its own close does, while the main
+// window still stands: a started payment is cancelled (nothing can keep the program for it, so
+// nothing is asked) and its staged amounts are cleared, never left to the window's destruction.
+TEST_F(PaymentWindows, TheProgramsEndCancelsAStartedBatchPayment) {
+    ResetProgramEnd();
+    ui::TMainForm main{ui::MainFormSeams{}};
+    main.show();
+    auto* form = new ui::TApplyPaymentsForm(practice.files, &main);
+    form->show();
+    form->EditPatient->setText("SMITH1");
+    form->EditPaymentCode->setText("PAY");
+    ASSERT_TRUE(form->SetData());
+    form->GridBills->item(0, 5)->setText("10");
+    ASSERT_EQ(bill("1", "VALUE1"), "10.00");
+
+    main.closeForProgramEnd();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->started());
+    EXPECT_EQ(bill("1", "VALUE1"), "0.00");
+    EXPECT_EQ(linesOf("PAY"), 0);
+    ResetProgramEnd();
 }
 
 TEST_F(PaymentWindows, FinanceChargeRunsFromOk) {

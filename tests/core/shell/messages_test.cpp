@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QStringList>
 
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
+#include "core/test_app.h"
 
 using namespace tolvenix;
 
@@ -37,6 +39,32 @@ TEST(Messages, AQuestionNobodyAnsweredIsReportedAndLeftAsAClosedBox) {
     EXPECT_EQ(Messages::confirm("Delete?"), MessageAnswer::No);
     EXPECT_EQ(reported, QStringList({"Delete?"}));
     ScriptedMessages::setUnansweredHandler(previous);
+}
+
+// In the window test programs a scripted box runs a real modal loop, as a user's box does: a
+// call queued before it came up runs inside it, while the box is the modal window, and a box
+// shown from there takes the next answer.
+TEST(Messages, AScriptedBoxRunsAModalLoop) {
+    test::EnsureTestApplication();
+    ScriptedMessages script;
+    script.answer(MessageAnswer::Yes);
+    script.answer(MessageAnswer::No);
+    bool returned = false;
+    bool ranInside = false;
+    MessageAnswer inner = MessageAnswer::Ok;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            ranInside = !returned && QApplication::activeModalWidget() != nullptr;
+            inner = Messages::confirm("Inner?");
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(Messages::confirm("Outer?"), MessageAnswer::Yes);
+    returned = true;
+    EXPECT_TRUE(ranInside);
+    EXPECT_EQ(inner, MessageAnswer::No);
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[1].text, "Inner?");
 }
 
 TEST(Clock, TestClockMovesBothClocks) {

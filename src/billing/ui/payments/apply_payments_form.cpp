@@ -32,6 +32,7 @@
 #include "core/maintenance/practice_selection.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
+#include "core/shell/program_end.h"
 #include "core/text/date_helpers.h"
 #include "core/text/money.h"
 #include "core/text/text_helpers.h"
@@ -275,9 +276,9 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
     resize(900, 600);
 }
 
-TApplyPaymentsForm::~TApplyPaymentsForm() {
-    if (started()) m_batch->Cancel();
-}
+// A batch left started (the window destroyed unclosed) keeps its staged amounts, as after a kill:
+// the party's next payment clears them.
+TApplyPaymentsForm::~TApplyPaymentsForm() = default;
 
 bool TApplyPaymentsForm::started() const {
     return m_batch && m_batch->started();
@@ -723,8 +724,10 @@ bool TApplyPaymentsForm::event(QEvent* event) {
 
 void TApplyPaymentsForm::closeEvent(QCloseEvent* event) {
     if (started()) {
-        if (Messages::confirm(CancelPaymentsText, MessageButtons::YesNoCancel) !=
-            MessageAnswer::Yes) {
+        // At the program's end nothing can keep the batch: it is cancelled unasked.
+        if (!ProgramEndRequested() &&
+            Messages::confirm(CancelPaymentsText, MessageButtons::YesNoCancel) !=
+                MessageAnswer::Yes) {
             event->ignore();
             return;
         }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include "core/ui/kit/row_button.h"
@@ -49,12 +50,14 @@ void CloseOnceNoModalIsLeft(const QPointer<QWidget>& window, std::shared_ptr<boo
     });
 }
 
-void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()> call,
-                           int delayMs) {
-    QTimer::singleShot(delayMs, owner, [owner, call = std::move(call)] {
+// `level` is the depth of the loop that asked: a timer served in a deeper one (a box's loop that
+// is ending, its box already hidden) is still inside the asking handler.
+void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()> call, int delayMs,
+                           int level) {
+    QTimer::singleShot(delayMs, owner, [owner, call = std::move(call), level] {
         if (!owner) return;
-        if (QApplication::activeModalWidget()) {
-            callOnceNoModalIsLeft(owner, call, kCloseRetryMs);
+        if (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > level) {
+            callOnceNoModalIsLeft(owner, call, kCloseRetryMs, level);
             return;
         }
         call();
@@ -62,18 +65,21 @@ void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()>
 }
 
 // Hands its call on when it is deleted. Deleted by deleteLater(), that is once control is back
-// in the event loop that asked: never in the loop of a box the asking handler shows.
+// in the event loop that asked: never in the loop of a box the asking handler shows. A handler
+// run outside any loop (before it starts) has its deletion served by the first loop that runs,
+// a box's: the depth it asked at still holds the call back.
 class CallAfterHandler : public QObject {
 public:
     CallAfterHandler(QObject* owner, std::function<void()> call)
-        : m_owner(owner), m_call(std::move(call)) {}
+        : m_owner(owner), m_call(std::move(call)), m_level(QThread::currentThread()->loopLevel()) {}
     ~CallAfterHandler() override {
-        if (m_owner) callOnceNoModalIsLeft(m_owner, std::move(m_call), 0);
+        if (m_owner) callOnceNoModalIsLeft(m_owner, std::move(m_call), 0, m_level);
     }
 
 private:
     QPointer<QObject> m_owner;
     std::function<void()> m_call;
+    int m_level;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -38,6 +39,8 @@ TMainForm* g_mainForm = nullptr;
 constexpr int kBarHeight = 35;
 constexpr int kButtonSize = 25;
 constexpr int kIconSize = 20;
+// The pause before the program's end looks again whether a modal window is still up.
+constexpr int kEndRetryMs = 20;
 
 }  // namespace
 
@@ -102,6 +105,18 @@ TMainForm::TMainForm(MainFormSeams seams, QWidget* parent)
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TMainForm::readClipboard);
     readClipboard();
+
+    // A failed sign-on ends the program through this window, which closes the others first.
+    // Before it is shown (the sign-on at start) nothing is open: the loop ends at once.
+    SetProgramEndRoad([this] {
+        if (!isVisible()) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        if (m_endQueued) return;
+        m_endQueued = true;
+        QTimer::singleShot(0, this, &TMainForm::endProgram);
+    });
 }
 
 TMainForm::~TMainForm() {
@@ -112,7 +127,12 @@ TMainForm::~TMainForm() {
     // Nor does a child window that clears its focused edit while it is destroyed.
     for (const QMetaObject::Connection& c : m_focusConnections) disconnect(c);
     if (m_hook) qApp->removeEventFilter(m_hook);
-    if (g_mainForm == this) g_mainForm = nullptr;
+    // A call already queued (the keys of the focused child) would run on a window half gone.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    if (g_mainForm == this) {
+        g_mainForm = nullptr;
+        SetProgramEndRoad({});
+    }
 }
 
 void TMainForm::buildMenu() {
@@ -339,18 +359,55 @@ bool TMainForm::maintenanceGuard(Command command) {
     return false;
 }
 
-bool TMainForm::closeChildForms() {
-    CloseRequest request;
+void TMainForm::closeOpenChildForms() {
     // A window already closed (a kept one is only hidden) has saved what it held.
     QList<QPointer<QMdiSubWindow>> open;
     for (QMdiSubWindow* child : m_mdiArea->subWindowList())
         if (IsChildFormOpen(child)) open.append(child);
     for (const QPointer<QMdiSubWindow>& child : open)
         if (child) child->close();
+}
+
+bool TMainForm::closeChildForms() {
+    CloseRequest request;
+    closeOpenChildForms();
     if (!anyChildFormOpen()) return true;
     // The closes put off under a modal window are dropped with the exit.
     request.giveUp();
     return false;
+}
+
+void TMainForm::closeForProgramEnd() {
+    // The windows' closes read it: nothing of theirs may keep the program.
+    if (!ProgramEndRequested()) RequestProgramEnd();
+    CloseRequest request;
+    closeOpenChildForms();
+    // The windows of their own (batch payments, help) close the same way.
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible()) shown.append(window);
+    for (const QPointer<QWidget>& window : shown)
+        if (window && window->isVisible()) window->close();
+    // A window that refused even now goes with the program; no close of it is left pending.
+    request.giveUp();
+}
+
+void TMainForm::endProgram() {
+    // A modal window still up (a dialog the idle log-off came over) is left first: the windows
+    // close once every dialog has returned to the handler that opened it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+            // A dialog whose Cancel refuses is left all the same.
+            if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+        } else {
+            modal->close();
+        }
+        QTimer::singleShot(kEndRetryMs, this, &TMainForm::endProgram);
+        return;
+    }
+    closeForProgramEnd();
+    QCoreApplication::exit(0);
 }
 
 bool TMainForm::anyChildFormOpen() const {
@@ -373,7 +430,8 @@ void TMainForm::logOff() {
     m_logOffTimer.stop();
     m_seams.signOn();
     m_idle.recordActivity();
-    if (wasActive) m_logOffTimer.start();
+    // A failed sign-on ends the program: no later tick asks again.
+    if (wasActive && !ProgramEndRequested()) m_logOffTimer.start();
 }
 
 void TMainForm::applyPracticeSettings(const PracticeShellSettings& settings) {
@@ -416,7 +474,7 @@ void TMainForm::LogOffTimerTimer() {
         // Signing on is activity; the idle time starts again from here.
         m_idle.recordActivity();
     }
-    m_logOffTimer.start();
+    if (!ProgramEndRequested()) m_logOffTimer.start();
 }
 
 void TMainForm::setLogOffTimerActive(bool on) {

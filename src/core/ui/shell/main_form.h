@@ -104,6 +104,12 @@ public:
 
     bool anyChildFormOpen() const;
 
+    // The program's end without the exit question (a failed sign-on, a practice that could not
+    // be opened, the end of main): every child window is closed as its own close does while
+    // this window still stands, each knowing that the program ends (an open bill leaves out a
+    // line its rules refuse). A window that still refuses is left to go with the program.
+    void closeForProgramEnd();
+
     QMdiArea* mdiArea() const { return m_mdiArea; }
     QWidget* speedBar() const { return m_panel1; }
     QWidget* clientArea() const { return centralWidget(); }
@@ -132,12 +138,17 @@ private:
     bool maintenanceGuard(Command command);
     // Closes every child window as its own close does; false when one stays open.
     bool closeChildForms();
+    void closeOpenChildForms();
+    // The end road of a request made while the loop runs: once the asking handler is done, the
+    // modal windows are left, the child windows closed, and then the loop ends.
+    void endProgram();
 
     MainFormSeams m_seams;
     WindowFactory m_factory;
     IdleLogOff m_idle;
     QTimer m_logOffTimer;
     bool m_shown = false;
+    bool m_endQueued = false;
     QMdiArea* m_mdiArea = nullptr;
     QWidget* m_panel1 = nullptr;
     TExitForm* m_exitForm = nullptr;
