@@ -17,22 +17,11 @@
 namespace tolvenix::ui {
 namespace {
 
-// A window that puts its close off under a modal dialog, as the program's windows do.
-class Window : public QWidget {
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::Close && PutOffCloseUnderModal(this)) {
-            event->ignore();
-            return true;
-        }
-        return QWidget::event(event);
-    }
-};
-
-// A dialog that puts its close off under a modal dialog of its own, as the program's dialogs do.
-class PuttingOffDialog : public QDialog {
+// A window (or dialog) that puts its close off under a modal dialog, as the program's do.
+template <class Base>
+class PuttingOff : public Base {
 public:
-    using QDialog::QDialog;
+    using Base::Base;
 
 protected:
     bool event(QEvent* event) override {
@@ -40,9 +29,12 @@ protected:
             event->ignore();
             return true;
         }
-        return QDialog::event(event);
+        return Base::event(event);
     }
 };
+
+using Window = PuttingOff<QWidget>;
+using PuttingOffDialog = PuttingOff<QDialog>;
 
 // A dialog whose Cancel can refuse, as a detail window refuses a record its rules refuse.
 class RefusingDialog : public QDialog {
