@@ -122,6 +122,22 @@ const ModalRun kModalRuns[] = {
          QTimer::singleShot(0, menu, inside);
          menu->exec(window->mapToGlobal(QPoint(5, 5)));
      }},
+    {"a dialog of a popup menu's item",
+     [](QWidget* window, const std::function<void()>& inside) {
+         // A chosen item's handler runs in the menu's loop, the menu already gone.
+         auto* menu = new QMenu(window);
+         QAction* item = menu->addAction("Edit");
+         QObject::connect(item, &QAction::triggered, window, [window, inside] {
+             auto* dialog = new QDialog(window);
+             QTimer::singleShot(0, dialog, inside);
+             dialog->exec();
+         });
+         QTimer::singleShot(0, menu, [menu, item] {
+             menu->hide();
+             item->trigger();
+         });
+         menu->exec(window->mapToGlobal(QPoint(5, 5)));
+     }},
 };
 
 // A window freed on its close, closed while a handler of it has a dialog, box or popup up. The
