@@ -124,13 +124,15 @@ const ModalRun kModalRuns[] = {
      }},
     {"a dialog of a popup menu's item",
      [](QWidget* window, const std::function<void()>& inside) {
-         // A chosen item's handler runs in the menu's loop, the menu already gone.
+         // A chosen item's handler runs in the menu's loop, the menu already gone; that loop
+         // too serves events before its exec() returns.
          auto* menu = new QMenu(window);
          QAction* item = menu->addAction("Edit");
          QObject::connect(item, &QAction::triggered, window, [window, inside] {
              auto* dialog = new QDialog(window);
              QTimer::singleShot(0, dialog, inside);
              dialog->exec();
+             QTest::qWait(200);
          });
          QTimer::singleShot(0, menu, [menu, item] {
              menu->hide();
