@@ -171,8 +171,8 @@ TEST(PutOffClose, AWindowIsNeverFreedUnderTheHandlerThatOpenedItsDialog) {
 }
 
 // The close waits for no loop that never comes back: a window-modal dialog opened without a loop
-// of its own, and a modal window (as a detail window) that puts off its own close while its box
-// is up, whose own loop the close ends.
+// of its own, and a modal window (as a detail window opened from a dialog) that puts off its own
+// close while its box is up, whose own loop the close ends.
 TEST(PutOffClose, AWindowWaitsForNoLoopThatIsNotItsHandlers) {
     test::EnsureTestApplication();
     {
@@ -189,21 +189,26 @@ TEST(PutOffClose, AWindowWaitsForNoLoopThatIsNotItsHandlers) {
         if (window) delete window.data();
     }
     {
-        SCOPED_TRACE("a modal window closed under its own box");
-        Window opener;
-        opener.show();
-        auto* modalWindow = new PuttingOffDialog(&opener);
-        QTimer::singleShot(0, modalWindow, [modalWindow] {
-            QMessageBox box(QMessageBox::Question, "Question", "Sure?",
-                            QMessageBox::Yes | QMessageBox::No, modalWindow);
-            QTimer::singleShot(0, &box, [modalWindow] { modalWindow->close(); });
-            box.exec();
+        SCOPED_TRACE("a modal window of a modal window, closed under its own box");
+        Window owner;
+        owner.show();
+        auto* opener = new PuttingOffDialog(&owner);
+        QTimer::singleShot(0, opener, [opener] {
+            auto* modalWindow = new PuttingOffDialog(opener);
+            QTimer::singleShot(0, modalWindow, [modalWindow] {
+                QMessageBox box(QMessageBox::Question, "Question", "Sure?",
+                                QMessageBox::Yes | QMessageBox::No, modalWindow);
+                QTimer::singleShot(0, &box, [modalWindow] { modalWindow->close(); });
+                box.exec();
+            });
+            QTimer::singleShot(5000, modalWindow, [modalWindow] {
+                ADD_FAILURE() << "the modal window waits for its own loop";
+                modalWindow->done(QDialog::Rejected);
+            });
+            modalWindow->exec();  // ends with the close
+            opener->accept();
         });
-        QTimer::singleShot(5000, modalWindow, [modalWindow] {
-            ADD_FAILURE() << "the modal window waits for its own loop";
-            modalWindow->done(QDialog::Rejected);
-        });
-        modalWindow->exec();  // ends with the close
+        opener->exec();
     }
 }
 
