@@ -213,6 +213,9 @@ TEST_P(WindowClosingByMenu, EveryMenuWindowLivesThroughEveryWayOfClosing) {
     EXPECT_GE(closed, 2 * int(opened.size()));
 }
 
+// Several times the pause after which a put-off close is asked again.
+constexpr int kLongerThanTheClosesPause = 60;
+
 // Each button of each child window that brings up a modal dialog: the window is closed while
 // the dialog is up (from its title bar, as the accessibility interface or the window manager
 // can), the dialog goes, and the window closes once it has, holding no table.
@@ -252,7 +255,10 @@ TEST_P(WindowClosingByHalfMenu, WindowsClosedUnderTheirModalDialogs) {
                     ++dialogs;
                     m_messages.clear();
                     if (window) window->close();
-                    QApplication::processEvents();
+                    // Events served in the dialog's loop well past the close's pause, as a busy
+                    // machine serves them before exec() returns: the close still waits for the
+                    // handler that opened the dialog.
+                    QTest::qWait(kLongerThanTheClosesPause);
                 });
                 if (QPointer<QAbstractButton> button = buttons[index]) button->click();
                 QApplication::processEvents();

@@ -127,7 +127,7 @@ void TScheduleForm::buildWindow() {
     if (m_seams.dial) {
         dialMenu = [this] {
             QToolButton* dial = button(QStringLiteral("Dial client"));
-            QMenu menu;
+            QMenu menu(this);  // the window's: closing the window closes it first
             menu.addAction(QStringLiteral("Dial &Work Phone"), this, [this] { DialClient("PHONE"); });
             menu.addAction(QStringLiteral("Dial &Home Phone"), this,
                            [this] { DialClient("PHONE_HOME"); });
@@ -231,7 +231,7 @@ void TScheduleForm::buildWindow() {
     m_taskGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_taskGrid->installEventFilter(this);
     connect(m_taskGrid, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu popup;
+        QMenu popup(this);  // the window's: closing the window closes it first
         popup.addAction(QStringLiteral("Cu&t Task"), QKeySequence(QStringLiteral("Shift+Ctrl+X")),
                         this, [this] { CutTask(); });
         popup.addAction(QStringLiteral("&Copy Task"), QKeySequence(QStringLiteral("Shift+Ctrl+C")))

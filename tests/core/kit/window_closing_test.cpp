@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "core/ui/kit/window_closing.h"
 #include "test_app.h"
@@ -13,17 +17,24 @@
 namespace tolvenix::ui {
 namespace {
 
-// A window that puts its close off under a modal dialog, as the program's windows do.
-class Window : public QWidget {
+// A window (or dialog) that puts its close off under a modal dialog, as the program's do.
+template <class Base>
+class PuttingOff : public Base {
+public:
+    using Base::Base;
+
 protected:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::Close && PutOffCloseUnderModal(this)) {
             event->ignore();
             return true;
         }
-        return QWidget::event(event);
+        return Base::event(event);
     }
 };
+
+using Window = PuttingOff<QWidget>;
+using PuttingOffDialog = PuttingOff<QDialog>;
 
 // A dialog whose Cancel can refuse, as a detail window refuses a record its rules refuse.
 class RefusingDialog : public QDialog {
@@ -59,26 +70,145 @@ TEST(PutOffClose, ADialogIsCancelledOnceAndTheWindowClosesOnceNoDialogIsLeft) {
         window.show();
         auto* dialog = new RefusingDialog(&window);
         dialog->refuses = refuses;
-        bool openAfterTheClose = false;
+        bool openInTheDialogsLoop = false;
         QTimer::singleShot(0, dialog, [&] {
             ShotCounter looks;
             qApp->installEventFilter(&looks);
             window.close();
             // A refusal is told by the dialog; asking again would repeat it. The put-off close
-            // has looked again a few times, or closed the window once the dialog went.
-            if (refuses)
-                EXPECT_TRUE(QTest::qWaitFor([&looks] { return looks.shots >= 3; }, 30000));
-            else
-                EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 30000));
+            // has looked again a few times, and waits for the dialog's exec() to return.
+            EXPECT_TRUE(QTest::qWaitFor([&looks] { return looks.shots >= 3; }, 30000));
             qApp->removeEventFilter(&looks);
             EXPECT_EQ(dialog->asked, 1);
-            openAfterTheClose = window.isVisible();
+            EXPECT_EQ(dialog->isVisible(), refuses);
+            openInTheDialogsLoop = window.isVisible();
             if (dialog->isVisible()) dialog->accept();  // the user answers the dialog
         });
         dialog->exec();
-        // A refusing dialog keeps the window until the user has answered it.
-        EXPECT_EQ(openAfterTheClose, refuses);
+        EXPECT_TRUE(openInTheDialogsLoop);
         EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); }, 30000));
+    }
+}
+
+// What a window's handler has up when its window is closed: each runs a loop of its own, and
+// calls `inside` in its innermost one.
+struct ModalRun {
+    const char* name;
+    std::function<void(QWidget* window, const std::function<void()>& inside)> run;
+};
+
+const ModalRun kModalRuns[] = {
+    {"a dialog",
+     [](QWidget* window, const std::function<void()>& inside) {
+         auto* dialog = new QDialog(window);
+         QTimer::singleShot(0, dialog, inside);
+         dialog->exec();
+     }},
+    {"a box over a dialog",
+     [](QWidget* window, const std::function<void()>& inside) {
+         auto* dialog = new QDialog(window);
+         QTimer::singleShot(0, dialog, [dialog, inside] {
+             auto* box = new QMessageBox(QMessageBox::Question, "Question", "Sure?",
+                                         QMessageBox::Yes | QMessageBox::No, dialog);
+             QTimer::singleShot(0, box, inside);
+             box->exec();
+         });
+         dialog->exec();
+     }},
+    {"a popup menu",
+     [](QWidget* window, const std::function<void()>& inside) {
+         auto* menu = new QMenu(window);
+         menu->addAction("Copy");
+         QTimer::singleShot(0, menu, inside);
+         menu->exec(window->mapToGlobal(QPoint(5, 5)));
+     }},
+    {"a dialog of a popup menu's item",
+     [](QWidget* window, const std::function<void()>& inside) {
+         // A chosen item's handler runs in the menu's loop, the menu already gone; that loop
+         // too serves events before its exec() returns.
+         auto* menu = new QMenu(window);
+         QAction* item = menu->addAction("Edit");
+         QObject::connect(item, &QAction::triggered, window, [window, inside] {
+             auto* dialog = new QDialog(window);
+             QTimer::singleShot(0, dialog, inside);
+             dialog->exec();
+             QTest::qWait(200);
+         });
+         QTimer::singleShot(0, menu, [menu, item] {
+             menu->hide();
+             item->trigger();
+         });
+         menu->exec(window->mapToGlobal(QPoint(5, 5)));
+     }},
+};
+
+// A window freed on its close, closed while a handler of it has a dialog, box or popup up. The
+// close waits until the handler has returned, however long the loops go on serving events after
+// it was asked (a busy machine serves the close's retry before exec() returns): the handler
+// never runs on in a freed window.
+TEST(PutOffClose, AWindowIsNeverFreedUnderTheHandlerThatOpenedItsDialog) {
+    test::EnsureTestApplication();
+    for (const ModalRun& modal : kModalRuns) {
+        SCOPED_TRACE(modal.name);
+        QPointer<QWidget> window = new Window;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        bool upInTheLoop = false, standsAfterExec = false;
+        modal.run(window, [&] {
+            window->close();
+            QTest::qWait(200);  // ten times the close's pause
+            upInTheLoop = window && window->isVisible();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog was cancelled";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the popup was closed";
+        });
+        standsAfterExec = window && window->isVisible();
+        EXPECT_TRUE(upInTheLoop);
+        EXPECT_TRUE(standsAfterExec) << "freed under its handler";
+        // Back in the test's loop: the close comes.
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 2000));
+        if (window) delete window.data();
+    }
+}
+
+// The close waits for no loop that never comes back: a window-modal dialog opened without a loop
+// of its own, and a modal window (as a detail window opened from a dialog) that puts off its own
+// close while its box is up, whose own loop the close ends.
+TEST(PutOffClose, AWindowWaitsForNoLoopThatIsNotItsHandlers) {
+    test::EnsureTestApplication();
+    {
+        SCOPED_TRACE("a dialog opened without a loop");
+        QPointer<QWidget> window = new Window;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        auto* dialog = new QDialog(window);
+        dialog->open();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeModalWidget(), dialog);
+        window->close();
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 2000));
+        if (window) delete window.data();
+    }
+    {
+        SCOPED_TRACE("a modal window of a modal window, closed under its own box");
+        Window owner;
+        owner.show();
+        auto* opener = new PuttingOffDialog(&owner);
+        QTimer::singleShot(0, opener, [opener] {
+            auto* modalWindow = new PuttingOffDialog(opener);
+            QTimer::singleShot(0, modalWindow, [modalWindow] {
+                QMessageBox box(QMessageBox::Question, "Question", "Sure?",
+                                QMessageBox::Yes | QMessageBox::No, modalWindow);
+                QTimer::singleShot(0, &box, [modalWindow] { modalWindow->close(); });
+                box.exec();
+            });
+            QTimer::singleShot(5000, modalWindow, [modalWindow] {
+                ADD_FAILURE() << "the modal window waits for its own loop";
+                modalWindow->done(QDialog::Rejected);
+            });
+            modalWindow->exec();  // ends with the close
+            opener->accept();
+        });
+        opener->exec();
     }
 }
 

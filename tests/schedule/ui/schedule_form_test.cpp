@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include "book_fixture.h"
@@ -168,6 +169,28 @@ TEST_F(ScheduleFormTest, ClosingReleasesTheDayForGoodAndEmptiesTheClipboard) {
     ASSERT_EQ(other.release(), 'k');
     setUp();
     EXPECT_TRUE(form().book().dayHeld());
+}
+
+// The book closed while its task grid's pop-up menu is up (by the window manager or the
+// accessibility bus): the menu goes first, and the book closes once the menu's handler has
+// returned, never leaving a menu whose items act on a closed book.
+TEST_F(ScheduleFormTest, ClosingUnderTheTaskMenuClosesTheMenuFirst) {
+    setUp();
+    showActive();
+    bool menuUp = false, menuGone = false, bookUpInTheMenusLoop = false;
+    QTimer::singleShot(0, &form(), [&] {
+        menuUp = QApplication::activePopupWidget() != nullptr;
+        form().close();
+        QTest::qWait(100);
+        menuGone = QApplication::activePopupWidget() == nullptr;
+        bookUpInTheMenusLoop = form().isVisible();
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    emit form().taskGrid()->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(menuUp);
+    EXPECT_TRUE(menuGone);
+    EXPECT_TRUE(bookUpInTheMenusLoop);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form().isVisible(); }, 2000));
 }
 
 // The book made hidden at start, and the book shown and closed, hold no table: the runs and

@@ -108,6 +108,8 @@ void TBillHistoryForm::DeleteClick() {
     if (!m_history || m_history->isEmpty()) return;
     if (Messages::confirm(kDeleteRecordQuestion, MessageButtons::YesNoCancel) != MessageAnswer::Yes)
         return;
+    // Closed while the question was up: its table went with it.
+    if (!m_history) return;
     if (m_history->state() == db::CursorState::Insert) {
         m_source->cancel();
         return;

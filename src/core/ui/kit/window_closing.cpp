@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
+#include "core/ui/kit/modal_loops.h"
 #include "core/ui/kit/row_button.h"
 
 namespace tolvenix::ui {
@@ -35,28 +35,36 @@ QAbstractButton* shownButton(QWidget* window, RowButton role) {
     return nullptr;
 }
 
-// The close is asked again once no modal window is left. A dialog that refused its Cancel (a
-// record its rules refuse, a scan still stopping) is waited for, never asked again: asking it
-// again would repeat its refusal every few milliseconds.
-void CloseOnceNoModalIsLeft(const QPointer<QWidget>& window, std::shared_ptr<bool> request) {
-    QTimer::singleShot(kCloseRetryMs, window, [window, request] {
+// A modal window is still up (other than `except`), or a loop above `level` still runs: a
+// dialog gone from the screen whose exec() has not yet returned to the handler that opened it.
+bool modalLoopLeft(int level, const QWidget* except = nullptr) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return (modal && modal != except) || LoopLevel() > level;
+}
+
+// The close is asked again once no modal window is left and the handlers that opened them have
+// returned to the loop at `level`: never while one of them is still on the stack, which the
+// window's close would free under it. A dialog that refused its Cancel (a record its rules
+// refuse, a scan still stopping) is waited for, never asked again: asking it again would repeat
+// its refusal every few milliseconds.
+void CloseOnceNoModalIsLeft(const QPointer<QWidget>& window, std::shared_ptr<bool> request,
+                            int level) {
+    QTimer::singleShot(kCloseRetryMs, window, [window, request, level] {
         if (!window || !window->isVisible()) return;
         if (request && !*request) return;  // the request that closed it gave up
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
-            CloseOnceNoModalIsLeft(window, request);
+        if (modalLoopLeft(level, window)) {
+            CloseOnceNoModalIsLeft(window, request, level);
             return;
         }
         window->close();
     });
 }
 
-// `level` is the depth of the loop that asked: a timer served in a deeper one (a box's loop that
-// is ending, its box already hidden) is still inside the asking handler.
-void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()> call, int delayMs,
-                           int level) {
+void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()> call,
+                           int delayMs, int level) {
     QTimer::singleShot(delayMs, owner, [owner, call = std::move(call), level] {
         if (!owner) return;
-        if (QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > level) {
+        if (modalLoopLeft(level)) {
             callOnceNoModalIsLeft(owner, call, kCloseRetryMs, level);
             return;
         }
@@ -71,7 +79,7 @@ void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()>
 class CallAfterHandler : public QObject {
 public:
     CallAfterHandler(QObject* owner, std::function<void()> call)
-        : m_owner(owner), m_call(std::move(call)), m_level(QThread::currentThread()->loopLevel()) {}
+        : m_owner(owner), m_call(std::move(call)), m_level(LoopLevel()) {}
     ~CallAfterHandler() override {
         if (m_owner) callOnceNoModalIsLeft(m_owner, std::move(m_call), 0, m_level);
     }
@@ -102,11 +110,16 @@ void RunOnceNoModalIsLeft(QObject* owner, std::function<void()> call) {
 }
 
 bool PutOffCloseUnderModal(QWidget* window) {
+    if (!window) return false;
     QWidget* modal = QApplication::activeModalWidget();
-    if (!window || !modal || modal == window) return false;
+    QWidget* popup = QApplication::activePopupWidget();
+    const bool ownPopup = popup && ownedBy(popup, window);
+    if ((!modal || modal == window) && !ownPopup) return false;
+    // Read before the dialogs go: the loop their openers return to.
+    const int level = OpenerLoopLevel(window);
     QList<QPointer<QWidget>> owned;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != window && top->isVisible() && top->isModal() && ownedBy(top, window))
+        if (top != window && top->isVisible() && IsModalOrPopup(top) && ownedBy(top, window))
             owned << top;
     // Cancelling one dialog can free another: each is held weakly.
     for (const QPointer<QWidget>& top : owned) {
@@ -117,7 +130,7 @@ bool PutOffCloseUnderModal(QWidget* window) {
             top->close();
         }
     }
-    CloseOnceNoModalIsLeft(window, currentRequest());
+    CloseOnceNoModalIsLeft(window, currentRequest(), level);
     return true;
 }
 

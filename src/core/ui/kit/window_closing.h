@@ -11,11 +11,13 @@ namespace tolvenix::ui {
 
 // How a window of the program is closed, the same for every window.
 
-// A window closed while a modal window is up (through the accessibility interface, the window
-// manager or a timer) waits for it: its own modal dialogs are cancelled once, and the close is
-// asked again once no modal window is left (a dialog that refused its Cancel is answered by the
-// user first), so no dialog's exec() returns into a freed window and no dialog on the stack is
-// freed with its parent. True when the close was put off.
+// A window closed while a modal window (or a popup menu of its own) is up, through the
+// accessibility interface, the window manager or a timer, waits for it: its own modal dialogs
+// and popups are cancelled once, and the close is asked again once no modal window is left and
+// the handlers that opened them have returned to their event loop (a dialog that refused its
+// Cancel is answered by the user first). So no dialog's exec() returns into a freed window, no
+// handler of the window runs on after it is freed, and no dialog on the stack is freed with its
+// parent. True when the close was put off.
 bool PutOffCloseUnderModal(QWidget* window);
 
 // A closing of windows the program asks for (every window closed for a repair). The closes
@@ -37,8 +39,8 @@ private:
 };
 
 // Runs `call` once the handler that asks for it has returned to its event loop (never in the
-// loop of a box or dialog that handler shows) and no modal window is up. Nothing runs once
-// `owner` is gone.
+// loop of a box or dialog that handler shows) and no modal window is up, nor a loop of one that
+// has gone from the screen. Nothing runs once `owner` is gone.
 void RunOnceNoModalIsLeft(QObject* owner, std::function<void()> call);
 
 // The window's own Close button, or else its Cancel button, as Escape presses it; nullptr when
