@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         FinancialPracticeTest::SetUp();
         SetSystemDate(QDate(2026, 3, 9));
-        ASSERT_TRUE(files.openTable(TableNo::Lookup).ok() || true);
+        ASSERT_TRUE(files.Lookup) << "the patient-type hints read the look-up table";
         m_graph = new TGraphForm;
         m_form = new TTranJournalForm(files, {}, [this] { return m_graph.data(); });
     }
