@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""What a key typed into the patient list's find box costs in the real window.
+"""What the logon and a key typed into the patient list's find box cost in the real window.
 
     bench/patient_list_window.py [--build DIR] [--patients N ...] [--keep DIR]
                                  [--text "Last, First"] [--perf FILE] [--driver DIR]
@@ -7,8 +7,12 @@
 For each size (300 and 100,000 patients unless --patients says otherwise) it makes the sample
 practice with build/make-sample-practice (kept in --keep DIR and reused when given), starts
 build/tolvenix on it under a private Xvfb with openbox, a session bus and the accessibility
-(AT-SPI) bus, signs on, registers for the events a screen reader listens to, opens Lists >
-Patients, chooses the sort "Name" and types into the find box, one X key event (XTest) at a
+(AT-SPI) bus, registers for the events a screen reader listens to and signs on: the employee
+code and password typed in, the logon is measured from an X click of OK (XTest, the pointer
+already on the button) until the main window is on screen, the logon gone and the program's CPU
+has stayed still for 200 ms: the program's CPU time over that span and the wall time to the end
+of its last activity before the stillness (the main window is looked for only then, so the
+driver's questions do not count). Then it opens Lists > Patients, chooses the sort "Name" and types into the find box, one X key event (XTest) at a
 time, the most common last name of the largest practice asked for and the commonest first name
 among its patients (the same text at every size). Each key is measured from the moment it is
 sent until the program's CPU has stayed still for 80 ms: the program's CPU time over that span
@@ -43,6 +47,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 QUIET_S = 0.08
 GAP_S = 0.03
 KEY_TIMEOUT_S = 10.0
+# The logon's work has waits of its own (the window manager maps the main window): it ends only
+# after a longer stillness, still shorter than the text cursor's blink (500 ms).
+LOGON_QUIET_S = 0.2
+LOGON_TIMEOUT_S = 60.0
 
 
 def find_driver(given):
@@ -137,6 +145,10 @@ class XKeys:
         self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                                 ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
         self.display = self.x.XOpenDisplay(os.environ["DISPLAY"].encode())
         if not self.display:
             sys.exit("patient_list_window: cannot open the display %s" % os.environ["DISPLAY"])
@@ -156,6 +168,17 @@ class XKeys:
         fake(self.display, code, 0, 0)
         if shifted:
             fake(self.display, self.shift, 0, 0)
+        self.x.XFlush(self.display)
+
+    def move(self, x, y):
+        """Puts the pointer at (x, y) of the screen, and waits until the server has it."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x.XSync(self.display, 0)
+
+    def click(self):
+        """Presses and releases the first pointer button where the pointer is."""
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
         self.x.XFlush(self.display)
 
 
@@ -216,13 +239,14 @@ class Typist:
         while self.ctx.pending():
             self.ctx.iteration(False)
 
-    def settle(self):
-        """Waits until the program's CPU has not moved for QUIET_S. Gives the end of the first
-        run of activity (no gap of GAP_S in it): later bursts are timers (the text cursor's
-        blink), whose CPU counts but whose moment is not the key's."""
+    def settle(self, quiet=QUIET_S, whole=False, timeout=KEY_TIMEOUT_S):
+        """Waits until the program's CPU has not moved for `quiet` seconds. Gives the end of the
+        first run of activity (no gap of GAP_S in it): later bursts are timers (the text
+        cursor's blink), whose CPU counts but whose moment is not the key's. `whole`: the end of
+        the last activity instead, gaps and all."""
         last, last_at = cpu_ns(self.pid), time.monotonic()
         chain_end = None
-        deadline = last_at + KEY_TIMEOUT_S
+        deadline = last_at + timeout
         while time.monotonic() < deadline:
             self.pump()
             time.sleep(0.002)
@@ -233,9 +257,9 @@ class Typist:
                 if chain_end is None or at - last_at < GAP_S or self.announced_at > last_at:
                     chain_end = at
                 last, last_at = now, at
-            elif at - last_at >= QUIET_S:
+            elif at - last_at >= quiet:
                 break
-        return chain_end if chain_end is not None else last_at
+        return last_at if whole or chain_end is None else chain_end
 
     def key(self, char):
         self.settle()
@@ -246,6 +270,42 @@ class Typist:
         busy_until = self.settle()
         cpu1 = cpu_ns(self.pid)
         return (cpu1 - cpu0) / 1e6, max(0.0, busy_until - t0) * 1e3, self.events - events
+
+    def logon(self, ok_button, ready):
+        """Clicks OK and measures until `ready()` holds with the program still: gives the CPU
+        and wall milliseconds, the accessibility events and how many times `ready` was asked.
+        It is asked only once the program is still, so its own questions to the program are not
+        measured unless the program was still before it was ready (then the wait goes on, and
+        counts them)."""
+        x, y, w, h = ok_button.extents
+        self.keys.move(x + w // 2, y + h // 2)
+        self.settle()
+        self.pump()
+        events = self.events
+        cpu0, t0 = cpu_ns(self.pid), time.monotonic()
+        self.keys.click()
+        deadline = t0 + LOGON_TIMEOUT_S
+        asked = 0
+        while True:
+            busy_until = self.settle(LOGON_QUIET_S, whole=True, timeout=LOGON_TIMEOUT_S)
+            cpu1 = cpu_ns(self.pid)
+            asked += 1
+            if ready():
+                break
+            if time.monotonic() > deadline:
+                sys.exit("patient_list_window: the main window was not ready %d s after the "
+                         "logon's OK" % LOGON_TIMEOUT_S)
+        return (cpu1 - cpu0) / 1e6, max(0.0, busy_until - t0) * 1e3, self.events - events, asked
+
+
+def main_window_ready(tv, logon):
+    """The main window is on screen and the logon gone."""
+    try:
+        if logon.showing:
+            return False
+    except tv.StaleNode:
+        pass
+    return any(w.name.startswith("Tolvenix") for w in tv.windows(showing=True, roles=("frame",)))
 
 
 def chosen_row(tv, grid):
@@ -274,9 +334,12 @@ def run_size(a, tv, tvsession, patients, practice, logs):
         tv.connect(session=s)
         tv.set_app(app.pid)
         logon = tv.wait_for_window(r"Logon", timeout=60)
+        typist = Typist(tv, app.pid)
         tv.set_text(tv.find_field(r"^Employee Code", logon), "DRADAMS")
         tv.set_text(tv.find_field(r"^Pass ?[Ww]ord", logon), "DEMO")
-        tv.click(tv.get("push button", r"^OK$", logon))
+        load_logon = loadavg()
+        signed_on = typist.logon(tv.get("push button", r"^OK$", logon),
+                                 lambda: main_window_ready(tv, logon))
         tv.wait_for_window(r"^Tolvenix", timeout=60, roles=("frame",))
         tv.wait_gone(logon, 20)
         tv.activate_menu("Lists > Patients")
@@ -290,7 +353,6 @@ def run_size(a, tv, tvsession, patients, practice, logs):
         tv.press_key("alt+f")  # back to the find box ("&Find ...")
         tv.wait_until(lambda: "focused" in find.states, 10, 0.05, "the find box's focus")
         grid = tv.get("table", None, window)
-        typist = Typist(tv, app.pid)
         typist.settle()
         if a.perf:
             perf = subprocess.Popen(["perf", "record", "-F", "5000", "--call-graph",
@@ -299,6 +361,8 @@ def run_size(a, tv, tvsession, patients, practice, logs):
                                     stderr=subprocess.DEVNULL, start_new_session=True)
             time.sleep(0.5)
         load = loadavg()
+        typist.kinds.clear()  # the typing's own events from here on
+        typist.announced = 0
         keys = [(char, *typist.key(char)) for char in text]
         if perf:
             perf.send_signal(signal.SIGINT)
@@ -313,6 +377,9 @@ def run_size(a, tv, tvsession, patients, practice, logs):
             perf.send_signal(signal.SIGINT)
             perf.wait(60)
         s.stop()
+    print("%d patients, logon: cpu %.2f ms, wall %.2f ms, %d a11y events, load %s%s" % (
+        patients, *signed_on[:3], load_logon, "" if signed_on[3] == 1 else
+        " (the main window looked for %d times: the driver's questions count)" % signed_on[3]))
     print("%d patients, typing %r%s, load %s (after: %s)" % (
         patients, text, (" (%d of that last name, %d of the name)" % (with_last, with_both))
         if with_last else "", load, load_after))

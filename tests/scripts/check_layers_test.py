@@ -8,6 +8,10 @@ import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layers"
 
+# A header that holds a listed crossing, and what it crosses to.
+CARRIER = {"core/data/file_form_tables.h": '#include "core/maintenance/maintenance_tables.h"\n',
+           "core/maintenance/maintenance_tables.h": ""}
+
 # (case, {file under src/: its text}, whether the check fails)
 CASES = [
     ("a folder includes the layers below it, in every form",
@@ -46,6 +50,22 @@ CASES = [
      False),
     ("a listed crossing that is gone",
      {"core/shell/messages.cpp": '#include "core/data/engine_failure.h"\n'}, True),
+    ("a file of the engine in a sub-folder reaches core through the engine's own folder",
+     {"db/cdx/a.cpp": '#include "../core/text/money.h"\n', "core/text/money.h": ""}, True),
+    ("a file of the engine reaches its own folder from a sub-folder, as the compiler does",
+     {"db/cdx/a.cpp": '#include "../huge_pages.h"\n#include "cdx/b.h"\n',
+      "db/cdx/b.h": "", "db/huge_pages.h": ""},
+     False),
+    ("a core/data file includes a header holding a listed crossing",
+     {**CARRIER, "core/data/a.cpp": '#include "core/data/file_form_tables.h"\n'}, True),
+    ("a core/data file takes that header in through another header",
+     {**CARRIER, "core/data/a.cpp": '#include "core/data/b.h"\n',
+      "core/data/b.h": '#include "core/data/file_form_tables.h"\n'},
+     True),
+    ("the header's crossing is listed for its own source, and its folder takes it in freely",
+     {**CARRIER, "core/data/file_form_tables.cpp": '#include "core/data/file_form_tables.h"\n',
+      "core/maintenance/a.cpp": '#include "core/data/file_form_tables.h"\n'},
+     False),
 ]
 
 

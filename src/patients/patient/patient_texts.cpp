@@ -5,6 +5,7 @@
 
 #include "core/data/row_text.h"
 #include "core/text/date_helpers.h"
+#include "core/text/money.h"
 #include "core/text/text_helpers.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
@@ -26,10 +27,9 @@ db::Result<bool> findParty(db::Cursor* cursor, const QString& code) {
 
 QString CurrencyText(double amount) {
     const QLocale c(QLocale::English, QLocale::UnitedStates);
-    const double rounded = std::round(std::fabs(amount) * 100.0) / 100.0;
-    const QString digits = QStringLiteral("$") + c.toString(rounded, 'f', 2);
-    return amount < 0 && rounded != 0.0 ? QStringLiteral("(") + digits + QStringLiteral(")")
-                                         : digits;
+    const double rounded = RoundMoney(amount);  // never a negative zero
+    const QString digits = QStringLiteral("$") + c.toString(std::fabs(rounded), 'f', 2);
+    return rounded < 0 ? QStringLiteral("(") + digits + QStringLiteral(")") : digits;
 }
 
 QString PatientAgeText(const QDate& birth, const QDateTime& now) {

@@ -73,8 +73,9 @@ inline double AmountAfter(const QString& text, const QString& label, int from = 
 class FinancialPracticeTest : public ReportTest {
 protected:
     FinancialPracticeTest()
+        // The look-up table for the options window's patient-type hints; the reports read none.
         : practice({TableNo::Firm, TableNo::Employee, TableNo::Patient, TableNo::Code,
-                    TableNo::Invoice, TableNo::Tran, TableNo::Contact}),
+                    TableNo::Invoice, TableNo::Tran, TableNo::Contact, TableNo::Lookup}),
           files(practice.files) {}
 
     void SetUp() override {

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         FinancialPracticeTest::SetUp();
         SetSystemDate(QDate(2026, 3, 9));
-        ASSERT_TRUE(files.openTable(TableNo::Lookup).ok() || true);
+        ASSERT_TRUE(files.Lookup) << "the patient-type hints read the look-up table";
         m_graph = new TGraphForm;
         m_form = new TTranJournalForm(files, {}, [this] { return m_graph.data(); });
     }
@@ -139,7 +139,8 @@ TEST_F(FinancialWindowsTest, ADateThatIsNoDateIsRefusedAndNothingRuns) {
     EXPECT_TRUE(text.isEmpty());
     EXPECT_TRUE(m_messages.lastText().contains("is not a valid date")) << m_messages.lastText();
     ASSERT_FALSE(m_form.isNull());
-    EXPECT_TRUE(m_form->MaskEditDate2->hasFocus() || !m_form->isActiveWindow());
+    // The window is not shown here: the edit its focus goes to is the one it would have.
+    EXPECT_EQ(m_form->focusWidget(), m_form->MaskEditDate2);
 }
 
 TEST_F(FinancialWindowsTest, ReceiptsGraphShowsPaymentsAsPositiveSlices) {

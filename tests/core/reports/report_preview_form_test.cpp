@@ -58,7 +58,7 @@ TEST_F(ReportPreviewFormTest, OpensOnPageOneAndPagesWithButtonsAndKeys) {
     EXPECT_EQ(form->PageLabelText(), "Page: 1 of 3");
     double d = form->ScreenDpi();
     EXPECT_EQ(form->PageImage().size(), QSize(std::lround(d * 8.5), std::lround(d * 11)));
-    EXPECT_TRUE(form->ZoomInButton()->hasFocus() || !form->isActiveWindow());
+    EXPECT_EQ(form->focusWidget(), form->ZoomInButton());
 
     QWidget* focus = form->ZoomInButton();  // keys reach the preview from its buttons
     Key(focus, Qt::Key_PageDown, Qt::ControlModifier);

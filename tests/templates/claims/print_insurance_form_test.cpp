@@ -159,6 +159,7 @@ TEST_F(PrintInsuranceFormTest, RunsToPrinterAndElectronicFileMarkTheBillsAndCoun
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText();  // printed claims need no count
     EXPECT_EQ(p.field(7, "PENDING"), "N");
+    EXPECT_EQ(p.field(7, "INS1_DATE"), "20260309");  // the program's clock, not the machine's
     EXPECT_TRUE(p.practice.files.Firm->asBool("INS_LOG"));
 
     // The same bill again, electronically, to a facility of this workstation.

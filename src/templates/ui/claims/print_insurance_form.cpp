@@ -370,7 +370,7 @@ void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
     settings.PlainPaper = CheckBoxPlain->isChecked();
     settings.ConfirmFile = AskFileName;
     settings.ConfirmMarking = [] { return Messages::confirm(kConfirmClaimMarking) == MessageAnswer::Yes; };
-    settings.Today = int32_t(QDate::currentDate().toJulianDay());  // the computer's clock
+    settings.Today = int32_t(Clock::instance().now().date().toJulianDay());  // the computer's date, not the working date
     settings.Labels = labels.get();
     hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
