@@ -27,6 +27,7 @@
 #include "templates/ui/definitions/definition_editor_parts.h"
 #include "templates/ui/definitions/report_list_form.h"
 #include "templates/ui/label_options_form.h"
+#include "core/ui/kit/window_closing.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -255,9 +256,12 @@ void TCustomPrintForm::BitBtnPrintClick(bool preview) {
     // The window stays while the run asks its questions and goes when the records are read.
     connect(&progress, &TReportProcessForm::runStarted, this, &QWidget::hide);
     int badFilter = -1;
-    const CustomRunResult result =
-        RunCustomReport(m_files, MaskEditReport->text(), filters(), Settings, writer, &progress,
-                        [&progress] { progress.close(); }, &badFilter);
+    const CustomRunResult result = [&] {
+        // Held only while the run pumps: the close below is this handler's own.
+        BusyHandler busy(this);
+        return RunCustomReport(m_files, MaskEditReport->text(), filters(), Settings, writer,
+                               &progress, [&progress] { progress.close(); }, &badFilter);
+    }();
     progress.close();
     // A filter to mend keeps the window, with the row's operator or value to change.
     if (result == CustomRunResult::BadFilter && badFilter >= 0) {

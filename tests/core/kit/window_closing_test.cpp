@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -166,6 +167,52 @@ TEST(PutOffClose, AWindowIsNeverFreedUnderTheHandlerThatOpenedItsDialog) {
         EXPECT_TRUE(standsAfterExec) << "freed under its handler";
         // Back in the test's loop: the close comes.
         EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 2000));
+        if (window) delete window.data();
+    }
+}
+
+// A window freed on its close, closed while its handler keeps the program answering with
+// processEvents() (a progress window up) instead of a loop of its own: the close, asked from
+// inside the pump, waits until the handler has returned, and then comes.
+TEST(PutOffClose, AWindowIsNeverFreedUnderAHandlerThatPumpsEvents) {
+    test::EnsureTestApplication();
+    struct Case {
+        const char* name;
+        bool progressUp;      // a window-modal progress dialog is up: the close cancels it
+        bool markedInside;    // the handler marks a widget inside the window, not the window
+    };
+    for (const Case& c : {Case{"closed with no modal up", false, false},
+                          Case{"closed under its progress dialog", true, false},
+                          Case{"a widget inside it held busy", false, true}}) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new Window;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* inside = new QWidget(window);
+        window->show();
+        bool standsInThePump = true, cancelled = false;
+        QTimer::singleShot(0, window, [&] {
+            BusyHandler busy(c.markedInside ? inside : window.data());
+            QDialog* progress = nullptr;
+            if (c.progressUp) {
+                progress = new QDialog(window);
+                progress->setWindowModality(Qt::WindowModal);
+                progress->show();
+            }
+            QTimer::singleShot(0, window, [&window] { window->close(); });
+            QElapsedTimer pumping;
+            pumping.start();
+            while (pumping.elapsed() < 200) {  // ten times the close's pause
+                QCoreApplication::processEvents();
+                standsInThePump = standsInThePump && window && window->isVisible();
+                if (!window) return;
+            }
+            cancelled = progress && !progress->isVisible();
+            window->setWindowTitle("done");  // what the handler does after its run
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 2000))
+            << "the close never came";
+        EXPECT_TRUE(standsInThePump) << "freed under its handler";
+        EXPECT_EQ(cancelled, c.progressUp);
         if (window) delete window.data();
     }
 }

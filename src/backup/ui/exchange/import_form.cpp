@@ -11,6 +11,7 @@
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/window_closing.h"
 
 namespace tolvenix::ui {
 
@@ -37,6 +38,7 @@ void TImportForm::setOwnTable(db::Cursor* cursor, int table, QStringList compute
 }
 
 void TImportForm::OKClick() {
+    BusyHandler busy(this);
     ImportRequest request;
     request.table = m_own ? m_ownTable : chosenTable();
     request.importName = EditText->text().trimmed();

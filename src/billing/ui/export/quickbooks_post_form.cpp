@@ -20,6 +20,7 @@
 #include "core/text/date_helpers.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/window_closing.h"
 
 namespace tolvenix::ui {
 
@@ -103,6 +104,7 @@ void TQuickBooksPostForm::accept() {
         question.buttons = MessageButtons::OkCancel;
         if (Messages::show(question) != MessageAnswer::Ok) return;
     }
+    BusyHandler busy(this);
     RunProgressDialog progress(this, kQuickBooksCaption);
     const RunOutcome outcome = QuickBooksPost(m_files, progress).Run(input);
     if (outcome.kind == RunOutcome::Kind::Cancelled) return;

@@ -17,6 +17,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/kit/row_button.h"
 #include "core/ui/maintenance/reindex_form.h"
+#include "core/ui/kit/window_closing.h"
 
 namespace tolvenix::ui {
 
@@ -90,6 +91,7 @@ void TFeeForm::CopyFromListClick() {
 }
 
 void TFeeForm::OKClick() {
+    BusyHandler busy(this);
     TReindexForm progress(this);
     bool shown = false;
     RuleOutcome o = CreateFeeSchedule(

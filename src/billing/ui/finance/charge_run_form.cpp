@@ -25,6 +25,7 @@
 #include "core/ui/lookup/lookup_list.h"
 #include "core/ui/shell/main_form.h"
 #include "patients/ui/record/record_links.h"
+#include "core/ui/kit/window_closing.h"
 
 namespace tolvenix::ui {
 
@@ -195,6 +196,7 @@ void ChargeRunForm::finishLayout() {
 }
 
 void ChargeRunForm::run(const std::function<RunOutcome(RunProgress&)>& process) {
+    BusyHandler busy(this);
     RunProgressDialog progress(this, m_caption);
     if (ReportRunOutcome(process(progress), Fields.EditCode)) QDialog::accept();
 }

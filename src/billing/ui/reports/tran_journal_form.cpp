@@ -34,6 +34,7 @@
 #include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "core/ui/kit/window_closing.h"
 #include "core/ui/reports/report_process_form.h"
 #include "core/ui/shell/child_layout.h"
 
@@ -429,6 +430,7 @@ void TTranJournalForm::BitBtnPrintClick(bool preview) {
 }
 
 void TTranJournalForm::runReport(const TranJournalOptions& options, bool preview) {
+    BusyHandler busy(this);
     TReportProcessForm progress(parentWidget());
     progress.setWindowTitle(ReportInfo(options.report).progressCaption);
     ThrottledProgress polls(progress);
@@ -449,6 +451,7 @@ void TTranJournalForm::runGraph(const TranJournalOptions& options, bool preview)
     }
     const auto practice = PracticeReportSettings::FromFirm(m_files);
     if (ReportFailure(practice)) return;
+    BusyHandler busy(this);
     TReportProcessForm progress(parentWidget());
     progress.setWindowTitle(ReportInfo(options.report).progressCaption);
     progress.Started();

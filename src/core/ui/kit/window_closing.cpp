@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "core/ui/kit/modal_loops.h"
 #include "core/ui/kit/row_button.h"
@@ -25,6 +27,19 @@ bool ownedBy(const QWidget* widget, const QWidget* window) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (w == window) return true;
     return false;
+}
+
+// The widgets whose handlers pump events now, once for each handler.
+std::vector<QPointer<QWidget>>& busyWidgets() {
+    static std::vector<QPointer<QWidget>> widgets;
+    return widgets;
+}
+
+// A handler of the window, or of a widget inside it, is still on the stack pumping events.
+bool heldBusy(const QWidget* window) {
+    return std::ranges::any_of(busyWidgets(), [window](const QPointer<QWidget>& busy) {
+        return busy && ownedBy(busy, window);
+    });
 }
 
 QAbstractButton* shownButton(QWidget* window, RowButton role) {
@@ -52,7 +67,7 @@ void CloseOnceNoModalIsLeft(const QPointer<QWidget>& window, std::shared_ptr<boo
     QTimer::singleShot(kCloseRetryMs, window, [window, request, level] {
         if (!window || !window->isVisible()) return;
         if (request && !*request) return;  // the request that closed it gave up
-        if (modalLoopLeft(level, window)) {
+        if (modalLoopLeft(level, window) || heldBusy(window)) {
             CloseOnceNoModalIsLeft(window, request, level);
             return;
         }
@@ -114,7 +129,7 @@ bool PutOffCloseUnderModal(QWidget* window) {
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* popup = QApplication::activePopupWidget();
     const bool ownPopup = popup && ownedBy(popup, window);
-    if ((!modal || modal == window) && !ownPopup) return false;
+    if ((!modal || modal == window) && !ownPopup && !heldBusy(window)) return false;
     // Read before the dialogs go: the loop their openers return to.
     const int level = OpenerLoopLevel(window);
     QList<QPointer<QWidget>> owned;
@@ -132,6 +147,16 @@ bool PutOffCloseUnderModal(QWidget* window) {
     }
     CloseOnceNoModalIsLeft(window, currentRequest(), level);
     return true;
+}
+
+BusyHandler::BusyHandler(QWidget* window) : m_window(window) {
+    busyWidgets().push_back(m_window);
+}
+
+BusyHandler::~BusyHandler() {
+    auto& widgets = busyWidgets();
+    if (const auto held = std::ranges::find(widgets, m_window); held != widgets.end())
+        widgets.erase(held);
 }
 
 QAbstractButton* CloseOrCancelButton(QWidget* window) {

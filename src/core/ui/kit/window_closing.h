@@ -3,9 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include <QPointer>
+#include <QWidget>
+
 class QAbstractButton;
 class QObject;
-class QWidget;
 
 namespace tolvenix::ui {
 
@@ -19,6 +21,21 @@ namespace tolvenix::ui {
 // handler of the window runs on after it is freed, and no dialog on the stack is freed with its
 // parent. True when the close was put off.
 bool PutOffCloseUnderModal(QWidget* window);
+
+// Held by a handler of `window` that keeps the program answering with processEvents() (a
+// progress window it shows) instead of an event loop of its own: a close asked meanwhile, the
+// progress window's cancel among them, is put off as under a modal window and asked again once
+// no handler holds the window busy, so the window is never freed under its handler.
+class BusyHandler {
+public:
+    explicit BusyHandler(QWidget* window);
+    ~BusyHandler();
+    BusyHandler(const BusyHandler&) = delete;
+    BusyHandler& operator=(const BusyHandler&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 // A closing of windows the program asks for (every window closed for a repair). The closes
 // windows put off while it asks belong to it: when it gives up (a window would not close), they

@@ -7,6 +7,7 @@
 #include "core/shell/messages.h"
 #include "core/ui/reports/report_process_form.h"
 #include "core/ui/sql/sql_result_model.h"
+#include "core/ui/kit/window_closing.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -54,6 +55,7 @@ void PrintSqlResult(QTableView* grid, SqlResultModel& model, const QString& capt
     for (int c = 0; c < columns; ++c) report.SetHeading(1, c, 0, QStringLiteral("\\-"), justify[c], 0);
     report.HeadingNewLine();
 
+    BusyHandler busy(parent);
     TReportProcessForm progress(parent);
     progress.setWindowTitle(caption);
     progress.Started();

@@ -18,6 +18,7 @@
 #include "schedule/search/text_search.h"
 #include "schedule/ui/search/appt_search_pause_form.h"
 #include "schedule/ui/book_fields.h"
+#include "core/ui/kit/window_closing.h"
 
 namespace tolvenix::ui {
 
@@ -115,6 +116,7 @@ void TApptSearchForm::BitBtnOKClick() {
         return;
     }
     if (!Book) return;
+    BusyHandler busy(this);
     std::unique_ptr<TReportProcessForm> progress = makeProgress(this, kApptSearchWaitLabel);
     m_outcome = RunTextSearch(
         *Book, m_search->text(), *from, *to,

@@ -27,6 +27,7 @@
 #include "core/ui/reports/report_process_form.h"
 #include "templates/statements/statement_firm_options.h"
 #include "templates/statements/statement_print.h"
+#include "core/ui/kit/window_closing.h"
 
 namespace tolvenix::ui {
 
@@ -333,7 +334,11 @@ StatementRunResult RunFromWindow(TChildForm& window, QTabWidget& tabs, const QSt
         window.hide();
         progress.Started();
     };
-    const StatementRunResult result = run(writer, settings);
+    const StatementRunResult result = [&] {
+        // Held only while the run pumps: the close below is this run's own.
+        BusyHandler busy(&window);
+        return run(writer, settings);
+    }();
     progress.close();
     if (result == StatementRunResult::Invalid || result == StatementRunResult::BadDate) {
         // The user corrects the form code or the date and tries again.
