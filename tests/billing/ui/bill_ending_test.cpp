@@ -178,7 +178,22 @@ struct EndRoad {
     bool refused;  // the line being entered is one the rules refuse
 };
 
-class ProgramEnd : public BillEnding, public ::testing::WithParamInterface<EndRoad> {};
+class ProgramEnd : public BillEnding, public ::testing::WithParamInterface<EndRoad> {
+protected:
+    // The idle tick, once the About box is the modal window (looked for every 10 ms, `tries`
+    // times at most; after that the tick comes anyway and the test says it missed the box).
+    void tickOverTheBox(TestClock& clock, bool& overTheBox, int tries) {
+        QTimer::singleShot(10, main.get(), [this, &clock, &overTheBox, tries] {
+            overTheBox = qobject_cast<ui::TAboutForm*>(QApplication::activeModalWidget());
+            if (!overTheBox && tries > 0) {
+                tickOverTheBox(clock, overTheBox, tries - 1);
+                return;
+            }
+            clock.advanceMs(61'000);
+            main->LogOffTimerTimer();
+        });
+    }
+};
 
 TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
     const EndRoad road = GetParam();
@@ -215,12 +230,9 @@ TEST_P(ProgramEnd, ClosesTheBillWithItsStoredLines) {
                 break;
             case Ask::IdleOverADialog:
                 // The tick comes while the About box is up: the box is left before the
-                // windows close.
-                QTimer::singleShot(50, main.get(), [this, &clock, &overTheBox] {
-                    overTheBox = qobject_cast<ui::TAboutForm*>(QApplication::activeModalWidget());
-                    clock.advanceMs(61'000);
-                    main->LogOffTimerTimer();
-                });
+                // windows close. It waits for the box, however long a busy machine takes to
+                // show it.
+                tickOverTheBox(clock, overTheBox, 200);
                 main->runCommand(ui::Command::DisplayVersion);
                 break;
             case Ask::None:
