@@ -33,9 +33,9 @@
 // Every round checks each side's answer outside the clock and stops with an error when one is
 // wrong: the restored files are the files the backup read (the tables and memo files byte for
 // byte, each index, which the restore builds anew, with the same tags and proved against the
-// restored rows); gunzip's output is the
-// files gzip was given, one after another; SQLite holds every table of the practice, each with
-// every index, counting its rows; every command ends with exit status 0.
+// restored rows); gunzip's output is the files gzip was given, one after another; SQLite holds
+// every table of the practice, each with every index, counting its rows; every command ends with
+// exit status 0.
 // --plant KIND: a fault put in on purpose, which those checks must stop at: ours-not-run (our
 // restore left out), sqlite-not-run (SQLite's indexes left out), failed-command (gunzip given a
 // file that is not there).
@@ -188,7 +188,8 @@ Timing sqliteIndexes(const QString& dir, const QString& prefix, const QString& f
                 sql, "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = '" +
                          index + "'");
             const long long indexed =
-                exists ? bench::query(sql, "SELECT count(*) FROM " + t.name + " INDEXED BY " + index)
+                exists ? bench::query(sql, "SELECT count(*) FROM " + t.name + " INDEXED BY " +
+                                               index)
                        : -1;
             if (indexed != rows)
                 bench::die(QStringLiteral("SQLite's index %1 holds %2 of %3 rows (-1: none)")
@@ -309,7 +310,8 @@ int main(int argc, char* argv[]) {
                 " and CPU time (every thread, and the programs run); met needs both ratios; two"
                 " rounds, each side first in one; restore_fair: gunzip plus SQLite %s building the"
                 " same indexes from the same rows (synchronous=FULL); huge pages off for the whole"
-                " process\n",
+                " process; every round checks the restored files, gunzip's output, SQLite's"
+                " indexes and every command's exit status\n",
                 sqlite3_libversion());
     Seconds t;
     ours(t);

@@ -9,7 +9,7 @@
 // SQLite's own time.
 // Every line checks that both sides gave the same answer and stops with an error when they did
 // not: the seeks, histories and scan the same rows in the same order (their count, their record
-// numbers, the sum of their amounts); the updates as many rows written, every row holding its
+// numbers, the sum of their amounts, equal to the last bit); the updates as many rows written, every row holding its
 // last code afterwards and the code index finding them all. SQLite's name index has our key,
 // the last name padded to its width before the first name.
 // The exclusive seeks' line checks besides, outside the clock, that neither side takes a lock
@@ -75,6 +75,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "engine_bench_data.h"
 #include "lock_counts.h"
 #include "sqlite_sorter.h"
 #include "tolvenix/db/cursor.h"
@@ -82,19 +83,17 @@
 #include "tolvenix/db/table_files.h"
 
 using namespace tolvenix::db;
+using tolvenix::bench::Generator;
+using tolvenix::bench::lastName;
+using tolvenix::bench::Line;
+using tolvenix::bench::Patient;
+using tolvenix::bench::patientCode;
+using tolvenix::bench::Sizes;
 using tolvenix::bench::targetMet;
 using tolvenix::bench::Timing;
 using tolvenix::bench::timingOf;
 
 namespace {
-
-struct Sizes {
-    int patients = 100'000;
-    int lines = 2'000'000;
-    int seeks = 200'000;
-    int histories = 20'000;
-    int updates = 20'000;
-};
 
 [[noreturn]] void die(const std::string& what) {
     std::fprintf(stderr, "engine_vs_sqlite: %s\n", what.c_str());
@@ -110,77 +109,6 @@ T must(Result<T> r) {
     if (!r) die(r.status().message());
     return std::move(r).value();
 }
-
-// ---- the data, generated the same for both engines ----
-
-struct Patient {
-    std::string code, last, first;
-    int32_t birth;
-    std::string zip;
-    double balance;
-};
-
-struct Line {
-    int item;
-    std::string patient;
-    int32_t date;
-    std::string code;
-    int stat;
-    double amount;
-    int invoice;
-    std::string desc;
-};
-
-const char* kSyllables[] = {"AN",  "BER", "CO", "DE",  "EL",  "FI", "GA", "HOL", "IN",
-                            "JO",  "KA",  "LA", "MIL", "NO",  "OR", "PE", "QUI", "RO",
-                            "SON", "TER", "UL", "VAN", "WER", "XO", "YA", "ZIM"};
-const char* kFirst[] = {"ANNA", "BEN",   "CARLA", "DAVID", "EMMA",  "FRANK", "GINA", "HUGO",
-                        "IRIS", "JONAS", "KAREN", "LEO",   "MARIA", "NILS",  "OLGA", "PAUL"};
-
-std::string lastName(std::mt19937& rng) {
-    std::string s;
-    int n = 2 + int(rng() % 3);
-    for (int i = 0; i < n; ++i) s += kSyllables[rng() % 26];
-    return s;
-}
-
-std::string patientCode(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "P%07d", i + 1);
-    return text;
-}
-
-class Generator {
-public:
-    explicit Generator(const Sizes& sizes) : m_sizes(sizes) {}
-    void patients(const std::function<void(const Patient&)>& use) const {
-        std::mt19937 rng(1);
-        const int32_t from = julianDay(1930, 1, 1);
-        for (int i = 0; i < m_sizes.patients; ++i) {
-            char zip[8];
-            std::snprintf(zip, sizeof zip, "%05u", unsigned(rng() % 100000));
-            use({patientCode(i), lastName(rng), kFirst[rng() % 16], from + int32_t(rng() % 32000),
-                 zip, double(int(rng() % 100000)) / 100});
-        }
-    }
-    void lines(const std::function<void(const Line&)>& use) const {
-        std::mt19937 rng(2);
-        const int32_t from = julianDay(2015, 1, 1);
-        for (int i = 0; i < m_sizes.lines; ++i) {
-            char code[12];
-            if (rng() % 10 == 0)
-                std::strcpy(code, "0");
-            else
-                std::snprintf(code, sizeof code, "D%04u", unsigned(rng() % 300) * 10);
-            use({i + 1, patientCode(int(rng() % unsigned(m_sizes.patients))),
-                 from + int32_t(rng() % 3650), code, int(rng() % 4),
-                 double(int(rng() % 50000)) / 100, i / 3 + 1, "TREATMENT LINE"});
-        }
-    }
-
-private:
-    Sizes m_sizes;
-};
 
 // ---- SQLite ----
 
@@ -734,7 +662,10 @@ int main(int argc, char** argv) {
         " index file; SQLite maps its whole file (%s) with a 40 MB page cache. Ours sorts each"
         " index's keys in memory, SQLite's sorter holds up to 512 MB before it spills. Huge pages"
         " off for the whole process (both sides); SQLite's secure_delete off. SQLite's name index"
-        " on our padded key. Every line checks that both sides found, or wrote, the same rows.\n"
+        " on our padded key. Every line checks that both sides found, or wrote, the same rows"
+        " (sums of amounts exactly equal). seeks_exclusive: our exclusive open against SQLite's"
+        " locking_mode=EXCLUSIVE set before its first read; both checked to take no lock a"
+        " seek.\n"
         "The clock covers the load with every index, and otherwise the reads or updates alone on"
         " a connection or cursor opened before it, with the query compiled inside it (our tag or"
         " filter, SQLite's statement), and SQLite's checkpoint of its log after the updates;"

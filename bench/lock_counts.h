@@ -21,7 +21,8 @@ class LockCountingFileSystem : public db::FileSystem {
 public:
     long locks = 0;
 
-    db::Result<std::unique_ptr<db::File>> open(const std::string& path, db::OpenMode mode) override {
+    db::Result<std::unique_ptr<db::File>> open(const std::string& path,
+                                               db::OpenMode mode) override {
         auto inner = db::FileSystem::posix().open(path, mode);
         if (!inner) return inner.status();
         return std::unique_ptr<db::File>(new Counted(std::move(inner).value(), locks));
@@ -167,10 +168,25 @@ private:
         return of(f)->xUnfetch(in(f), at, p);
     }
 
-    static constexpr sqlite3_io_methods kMethods = {
-        3,        &close,      &read,         &write,          &truncate,   &sync,
-        &fileSize, &lock,      &unlock,       &checkReserved,  &control,    &sectorSize,
-        &characteristics, &shmMap, &shmLock, &shmBarrier, &shmUnmap, &fetch, &unfetch};
+    static constexpr sqlite3_io_methods kMethods = {3,
+                                                    &close,
+                                                    &read,
+                                                    &write,
+                                                    &truncate,
+                                                    &sync,
+                                                    &fileSize,
+                                                    &lock,
+                                                    &unlock,
+                                                    &checkReserved,
+                                                    &control,
+                                                    &sectorSize,
+                                                    &characteristics,
+                                                    &shmMap,
+                                                    &shmLock,
+                                                    &shmBarrier,
+                                                    &shmUnmap,
+                                                    &fetch,
+                                                    &unfetch};
 };
 
 }  // namespace tolvenix::bench

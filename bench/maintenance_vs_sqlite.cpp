@@ -267,7 +267,15 @@ void zeroOurTotals(const QString& dir) {
     }
 }
 
-const char* nameOf(Run run);
+const char* nameOf(Run run) {
+    switch (run) {
+        case Run::RebuildIndexes: return "rebuild_indexes";
+        case Run::Pack: return "pack";
+        case Run::RebuildData: return "rebuild_data";
+        case Run::ResetBalances: return "reset_balances";
+    }
+    return "";
+}
 
 // Each file of a practice by the identity of its inode, to tell the files a run replaced: a
 // replacement is written beside the old file, so it never has the old one's inode.
@@ -288,9 +296,9 @@ std::map<QString, ino_t> fileIds(const QString& dir) {
 bool replaces(Run run, const QString& name) {
     const QFileInfo file(name);
     const QString suffix = file.suffix().toLower();
-    const bool practice =
-        file.completeBaseName().compare(QFileInfo(TableFileName(kPrefix, TableNo::Firm)).completeBaseName(),
-                                        Qt::CaseInsensitive) == 0;
+    const QString practiceBase =
+        QFileInfo(TableFileName(kPrefix, TableNo::Firm)).completeBaseName();
+    const bool practice = file.completeBaseName().compare(practiceBase, Qt::CaseInsensitive) == 0;
     switch (run) {
         case Run::RebuildIndexes: return suffix == "cdx";
         case Run::Pack: return suffix == "dbf" && !practice;
@@ -325,15 +333,6 @@ void proveOurWork(Run run, const std::map<QString, ino_t>& before,
                         .arg(QString::number(table), QString::number(hidden)));
 }
 
-const char* nameOf(Run run) {
-    switch (run) {
-        case Run::RebuildIndexes: return "rebuild_indexes";
-        case Run::Pack: return "pack";
-        case Run::RebuildData: return "rebuild_data";
-        case Run::ResetBalances: return "reset_balances";
-    }
-    return "";
-}
 
 // Times one run on a fresh copy of the practice; `window` shows the run window. Its outcome goes
 // to `outcome`.
@@ -458,7 +457,8 @@ Column sqliteColumn(Sql& sql, const std::string& table, const std::string& colum
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.add(cents(sqlite3_column_double(s, 0)));
     sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) die(QStringLiteral("sqlite: %1 failed").arg(QString::fromStdString(text)));
+    if (rc != SQLITE_DONE)
+        die(QStringLiteral("sqlite: %1 failed").arg(QString::fromStdString(text)));
     return out;
 }
 
