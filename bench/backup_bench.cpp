@@ -231,6 +231,7 @@ int main(int argc, char* argv[]) {
     }
     QTemporaryDir work;
     if (!work.isValid()) return fail("no temporary folder");
+    bench::scratchFolders().push_back(work.path());
     QString dir = work.filePath("practice");
     QString prefix = "DEMO";
     if (int at = int(args.indexOf("--practice")); at > 0 && at + 2 < args.size()) {

@@ -95,8 +95,15 @@ using tolvenix::bench::timingOf;
 
 namespace {
 
+// The folder of the run's files, removed when the run stops on an error.
+std::string g_dir;
+
 [[noreturn]] void die(const std::string& what) {
     std::fprintf(stderr, "engine_vs_sqlite: %s\n", what.c_str());
+    std::error_code error;
+    if (!g_dir.empty() && std::filesystem::remove_all(g_dir, error) == std::uintmax_t(-1))
+        std::fprintf(stderr, "engine_vs_sqlite: %s is left: %s\n", g_dir.c_str(),
+                     error.message().c_str());
     std::exit(1);
 }
 
@@ -650,6 +657,7 @@ int main(int argc, char** argv) {
                   .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    g_dir = dir;
     Paths p{dir + "/PATIENTS.dbf", dir + "/LINES.dbf", dir + "/practice.sqlite"};
     std::printf(
         "engine_vs_sqlite: %d patients, %d bill lines in %s\n"
