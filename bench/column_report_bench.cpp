@@ -167,7 +167,8 @@ private:
     }
     long long count(const char* sql) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(m_sql, sql, -1, &s, nullptr) != SQLITE_OK) die(sqlite3_errmsg(m_sql));
+        if (sqlite3_prepare_v2(m_sql, sql, -1, &s, nullptr) != SQLITE_OK)
+            die(sqlite3_errmsg(m_sql));
         const int rc = sqlite3_step(s);
         const long long n = sqlite3_column_int64(s, 0);
         sqlite3_finalize(s);

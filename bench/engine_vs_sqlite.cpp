@@ -9,9 +9,9 @@
 // SQLite's own time.
 // Every line checks that both sides gave the same answer and stops with an error when they did
 // not: the seeks, histories and scan the same rows in the same order (their count, their record
-// numbers, the sum of their amounts, equal to the last bit); the updates as many rows written, every row holding its
-// last code afterwards and the code index finding them all. SQLite's name index has our key,
-// the last name padded to its width before the first name.
+// numbers, the sum of their amounts, equal to the last bit); the updates as many rows written,
+// every row holding its last code afterwards and the code index finding them all. SQLite's name
+// index has our key, the last name padded to its width before the first name.
 // The exclusive seeks' line checks besides, outside the clock, that neither side takes a lock
 // for a seek once its first seeks have taken theirs.
 // Usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR] [--plant KIND]
