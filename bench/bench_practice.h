@@ -44,6 +44,7 @@ inline bool ReadPracticeArgs(int argc, char** argv, PracticeArgs& args,
 // of the program; the folder, or an error text in `error`.
 inline QString PreparePractice(const PracticeArgs& args, const QTemporaryDir& temp, const QString& prefix,
                                QString* error) {
+    if (args.keep.isEmpty()) scratchFolders().push_back(temp.path());
     const QString dir = args.keep.isEmpty() ? temp.path() + "/practice" : QDir(args.keep).absolutePath();
     const QString programDir = QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath();
     SetProgramDir(programDir);

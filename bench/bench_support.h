@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QString>
 #include <cerrno>
 #include <chrono>
@@ -14,15 +15,27 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include "core/shell/messages.h"
 #include "tolvenix/db/status.h"
 
 namespace tolvenix::bench {
 
+// The folders a timed program made for its run: an error removes them, as std::exit skips the
+// destructors that would.
+inline std::vector<QString>& scratchFolders() {
+    static std::vector<QString> folders;
+    return folders;
+}
+
 // Ends a timed program on an error it cannot go past, under the program's name.
 [[noreturn]] inline void die(const QString& what) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, qPrintable(what));
+    for (const QString& folder : scratchFolders())
+        if (!QDir(folder).removeRecursively())
+            std::fprintf(stderr, "%s: %s is left\n", program_invocation_short_name,
+                         qPrintable(folder));
     std::exit(1);
 }
 

@@ -21,7 +21,12 @@
 // starts after a sync; the two are timed in turn over several rounds, each round in the other
 // order, and each one's best round counts. peak_kb is the process's peak resident memory during
 // the text run alone (the peak is reset before it).
-// Usage: column_report_bench [--smoke] [--patients N] [--keep DIR]
+// Every round checks both sides' answer outside the clock and stops with an error when one is
+// wrong: our sort order holds every row the cursor shows, in the order of their keys, and
+// SQLite's index exists and holds every row of its table.
+// Usage: column_report_bench [--smoke] [--patients N] [--keep DIR] [--plant KIND]
+//   --plant: a fault put in on purpose, which those checks must stop at: ours-not-run (our sort
+//   file left out) or sqlite-not-run (SQLite's index left out).
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -66,6 +71,10 @@ namespace {
 
 const QString kPrefix = QStringLiteral("BENCH");
 const QString kSortKey = QStringLiteral("CITY+FIRSTNAME");
+
+// A fault planted on purpose (--plant), to show that the checks catch it.
+enum class Plant { None, OursNotRun, SqliteNotRun };
+Plant g_plant = Plant::None;
 
 void addRow(db::Cursor& c, const std::vector<std::pair<const char*, QString>>& values) {
     check(c.append());
@@ -139,8 +148,15 @@ public:
         QFile::remove(m_file);
     }
 
-    Timing index() {
-        const Timing t = timingOf([&] { exec("CREATE INDEX i ON p(CITY, FIRSTNAME)"); });
+    // The index built, timed; `rows` the rows it must hold (checked outside the clock).
+    Timing index(long long rows) {
+        const Timing t = timingOf([&] {
+            if (g_plant != Plant::SqliteNotRun) exec("CREATE INDEX i ON p(CITY, FIRSTNAME)");
+        });
+        if (count("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = 'i'") != 1)
+            die("SQLite built no index");
+        if (const long long held = count("SELECT count(*) FROM p INDEXED BY i"); held != rows)
+            die(QStringLiteral("SQLite's index holds %1 of %2 rows").arg(held).arg(rows));
         exec("DROP INDEX i");
         return t;
     }
@@ -149,9 +165,59 @@ private:
     void exec(const char* sql) {
         if (sqlite3_exec(m_sql, sql, nullptr, nullptr, nullptr) != SQLITE_OK) die(sqlite3_errmsg(m_sql));
     }
+    long long count(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_sql, sql, -1, &s, nullptr) != SQLITE_OK)
+            die(sqlite3_errmsg(m_sql));
+        const int rc = sqlite3_step(s);
+        const long long n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) die(sqlite3_errmsg(m_sql));
+        return n;
+    }
     sqlite3* m_sql = nullptr;
     QString m_file;
 };
+
+// The sort key of the cursor's row as the order compares it: the two fields' stored bytes.
+std::string sortKeyOf(db::Cursor& c, int city, int first) {
+    const db::RecordLayout& layout = c.layout();
+    const auto bytes = [&](int f) {
+        return std::string(reinterpret_cast<const char*>(c.recordBytes() + layout.offsets[f]),
+                           layout.fields[size_t(f)].length);
+    };
+    return bytes(city) + bytes(first);
+}
+
+// The rows the cursor shows.
+long long visibleRows(db::Cursor& c) {
+    long long rows = 0;
+    db::Status s;
+    for (s = c.first(); s && !c.eof(); s = c.next()) ++rows;
+    check(s);
+    return rows;
+}
+
+// Stops the program unless our sort order holds `rows` rows in the order of their keys; leaves
+// the cursor in its file order again.
+void proveOurOrder(db::Cursor& c, std::unique_ptr<TempSortOrder> order, long long rows) {
+    if (!order) die("our sort order was not built");
+    check(c.setOrder(std::move(order)));
+    const int city = c.fieldIndex("CITY"), first = c.fieldIndex("FIRSTNAME");
+    long long held = 0;
+    std::string before;
+    db::Status s;
+    for (s = c.first(); s && !c.eof(); s = c.next()) {
+        std::string key = sortKeyOf(c, city, first);
+        if (key < before)
+            die(QStringLiteral("our sort order holds row %1 out of order").arg(c.recordNumber()));
+        before = std::move(key);
+        ++held;
+    }
+    check(s);
+    if (held != rows) die(QStringLiteral("our sort order holds %1 of %2 rows").arg(held).arg(rows));
+    check(c.setOrder(nullptr));
+}
 
 // The peak resident memory of the process in KB since it was last reset.
 long peakKb() {
@@ -171,7 +237,16 @@ void resetPeak() {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     PracticeArgs args;
-    if (!ReadPracticeArgs(argc, argv, args)) die("usage: column_report_bench [--smoke] [--patients N] [--keep DIR]");
+    const bool read = ReadPracticeArgs(argc, argv, args, [&](const std::string& arg, int& i) {
+        if (arg != "--plant" || i + 1 >= argc) return false;
+        const std::string kind = argv[++i];
+        g_plant = kind == "ours-not-run"     ? Plant::OursNotRun
+                  : kind == "sqlite-not-run" ? Plant::SqliteNotRun
+                                             : Plant::None;
+        return g_plant != Plant::None;
+    });
+    if (!read)
+        die("usage: column_report_bench [--smoke] [--patients N] [--keep DIR] [--plant KIND]");
     BenchPractice practice;
     if (const QString error = practice.open(args, kPrefix); !error.isEmpty()) die(error);
     TFileForm& files = practice.files;
@@ -188,17 +263,20 @@ int main(int argc, char** argv) {
                 sqlite3_libversion(), kSqliteMemory.c_str(), kRounds);
     std::vector<Timing> ours, rows;
     {
+        const long long patients = visibleRows(**own);
         SqliteTable patientRows(**own, dir + "/benchsort.sqlite");
         const std::function<void()> sides[] = {
             [&] {
                 std::unique_ptr<TempSortOrder> kept;  // its files go after the timing
                 ours.push_back(timingOf([&] {
+                    if (g_plant == Plant::OursNotRun) return;
                     auto order = TempSortOrder::build(**own, kSortKey, dir);
                     if (!order) die(QString::fromStdString(order.status().message()));
                     kept = std::move(*order);
                 }));
+                proveOurOrder(**own, std::move(kept), patients);
             },
-            [&] { rows.push_back(patientRows.index()); }};
+            [&] { rows.push_back(patientRows.index(patients)); }};
         for (int round = 0; round < kRounds; ++round)
             for (int side = 0; side < 2; ++side) sides[(round + side) % 2]();
     }

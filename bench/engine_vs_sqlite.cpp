@@ -9,11 +9,16 @@
 // SQLite's own time.
 // Every line checks that both sides gave the same answer and stops with an error when they did
 // not: the seeks, histories and scan the same rows in the same order (their count, their record
-// numbers, the sum of their amounts); the updates as many rows written, every row holding its
-// last code afterwards and the code index finding them all. SQLite's name index has our key,
-// the last name padded to its width before the first name.
-// Usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR]
-//   (--smoke: a small size that runs in seconds; --patients: 20 bill lines a patient)
+// numbers, the sum of their amounts, equal to the last bit); the updates as many rows written,
+// every row holding its last code afterwards and the code index finding them all. SQLite's name
+// index has our key, the last name padded to its width before the first name.
+// The exclusive seeks' line checks besides, outside the clock, that neither side takes a lock
+// for a seek once its first seeks have taken theirs.
+// Usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR] [--plant KIND]
+//   (--smoke: a small size that runs in seconds; --patients: 20 bill lines a patient; --plant:
+//   a fault put in on purpose, which the checks must stop at: ours-not-run or sqlite-not-run
+//   (the seeks left out on that side), cent-off (one scanned line's amount a cent higher in
+//   SQLite), late-exclusive (SQLite's exclusive locking asked for after its log mode))
 //
 // What the clock covers, on both sides alike: load_and_index, creating both tables, every row
 // and every index (ours a bulk append on the exclusive tables, SQLite's one transaction, then
@@ -70,28 +75,35 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "engine_bench_data.h"
+#include "lock_counts.h"
 #include "sqlite_sorter.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/date.h"
 #include "tolvenix/db/table_files.h"
 
 using namespace tolvenix::db;
+using tolvenix::bench::Generator;
+using tolvenix::bench::lastName;
+using tolvenix::bench::Line;
+using tolvenix::bench::Patient;
+using tolvenix::bench::patientCode;
+using tolvenix::bench::Sizes;
 using tolvenix::bench::targetMet;
 using tolvenix::bench::Timing;
 using tolvenix::bench::timingOf;
 
 namespace {
 
-struct Sizes {
-    int patients = 100'000;
-    int lines = 2'000'000;
-    int seeks = 200'000;
-    int histories = 20'000;
-    int updates = 20'000;
-};
+// The folder of the run's files, removed when the run stops on an error.
+std::string g_dir;
 
 [[noreturn]] void die(const std::string& what) {
     std::fprintf(stderr, "engine_vs_sqlite: %s\n", what.c_str());
+    std::error_code error;
+    if (!g_dir.empty() && std::filesystem::remove_all(g_dir, error) == std::uintmax_t(-1))
+        std::fprintf(stderr, "engine_vs_sqlite: %s is left: %s\n", g_dir.c_str(),
+                     error.message().c_str());
     std::exit(1);
 }
 
@@ -105,77 +117,6 @@ T must(Result<T> r) {
     return std::move(r).value();
 }
 
-// ---- the data, generated the same for both engines ----
-
-struct Patient {
-    std::string code, last, first;
-    int32_t birth;
-    std::string zip;
-    double balance;
-};
-
-struct Line {
-    int item;
-    std::string patient;
-    int32_t date;
-    std::string code;
-    int stat;
-    double amount;
-    int invoice;
-    std::string desc;
-};
-
-const char* kSyllables[] = {"AN",  "BER", "CO", "DE",  "EL",  "FI", "GA", "HOL", "IN",
-                            "JO",  "KA",  "LA", "MIL", "NO",  "OR", "PE", "QUI", "RO",
-                            "SON", "TER", "UL", "VAN", "WER", "XO", "YA", "ZIM"};
-const char* kFirst[] = {"ANNA", "BEN",   "CARLA", "DAVID", "EMMA",  "FRANK", "GINA", "HUGO",
-                        "IRIS", "JONAS", "KAREN", "LEO",   "MARIA", "NILS",  "OLGA", "PAUL"};
-
-std::string lastName(std::mt19937& rng) {
-    std::string s;
-    int n = 2 + int(rng() % 3);
-    for (int i = 0; i < n; ++i) s += kSyllables[rng() % 26];
-    return s;
-}
-
-std::string patientCode(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "P%07d", i + 1);
-    return text;
-}
-
-class Generator {
-public:
-    explicit Generator(const Sizes& sizes) : m_sizes(sizes) {}
-    void patients(const std::function<void(const Patient&)>& use) const {
-        std::mt19937 rng(1);
-        const int32_t from = julianDay(1930, 1, 1);
-        for (int i = 0; i < m_sizes.patients; ++i) {
-            char zip[8];
-            std::snprintf(zip, sizeof zip, "%05u", unsigned(rng() % 100000));
-            use({patientCode(i), lastName(rng), kFirst[rng() % 16], from + int32_t(rng() % 32000),
-                 zip, double(int(rng() % 100000)) / 100});
-        }
-    }
-    void lines(const std::function<void(const Line&)>& use) const {
-        std::mt19937 rng(2);
-        const int32_t from = julianDay(2015, 1, 1);
-        for (int i = 0; i < m_sizes.lines; ++i) {
-            char code[12];
-            if (rng() % 10 == 0)
-                std::strcpy(code, "0");
-            else
-                std::snprintf(code, sizeof code, "D%04u", unsigned(rng() % 300) * 10);
-            use({i + 1, patientCode(int(rng() % unsigned(m_sizes.patients))),
-                 from + int32_t(rng() % 3650), code, int(rng() % 4),
-                 double(int(rng() % 50000)) / 100, i / 3 + 1, "TREATMENT LINE"});
-        }
-    }
-
-private:
-    Sizes m_sizes;
-};
-
 // ---- SQLite ----
 
 enum class Durability {
@@ -188,10 +129,24 @@ enum class Durability {
 // the header); the cache in KiB.
 constexpr char kSqliteMemory[] = "PRAGMA mmap_size=1099511627776; PRAGMA cache_size=-40960";
 
+// A fault planted on purpose (--plant), to show that the checks catch it.
+enum class Plant { None, OursNotRun, SqliteNotRun, CentOff, LateExclusive };
+Plant g_plant = Plant::None;
+
+enum class Locking { Normal, Exclusive };
+
 class Sql {
 public:
-    explicit Sql(const std::string& path, Durability durability = Durability::WalOff) {
-        if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("sqlite open " + path);
+    // `vfs`: SQLite's default one unless named.
+    explicit Sql(const std::string& path, Durability durability = Durability::WalOff,
+                 Locking locking = Locking::Normal, const char* vfs = nullptr) {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            vfs) != SQLITE_OK)
+            die("sqlite open " + path);
+        // Before anything reads the file, so that the first read takes the lock for good;
+        // set after the log mode (which reads), every query would take and drop a read lock.
+        const bool exclusive = locking == Locking::Exclusive;
+        if (exclusive && g_plant != Plant::LateExclusive) exec("PRAGMA locking_mode=EXCLUSIVE");
         // The memory our engine has (see the top): a map of the whole file, a 40 MB cache.
         exec(kSqliteMemory);
         // Freed pages are left as they are, as ours leaves them.
@@ -206,6 +161,7 @@ public:
                 exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
                 break;
         }
+        if (exclusive && g_plant == Plant::LateExclusive) exec("PRAGMA locking_mode=EXCLUSIVE");
     }
     ~Sql() {
         for (auto* s : m_statements) sqlite3_finalize(s);
@@ -264,8 +220,8 @@ struct Found {
 
 // Stops the program when the two sides did not find the same rows.
 void sameFound(const char* workload, const Found& ours, const Found& theirs) {
-    const bool sums = std::abs(ours.sum - theirs.sum) <= 1e-9 * std::max(1.0, std::abs(theirs.sum));
-    if (ours.rows == theirs.rows && ours.order == theirs.order && sums) return;
+    // Both sides add the same values in the same order, so the sums are equal to the last bit.
+    if (ours.rows == theirs.rows && ours.order == theirs.order && ours.sum == theirs.sum) return;
     char text[256];
     std::snprintf(text, sizeof text,
                   "%s: the sides differ: ours %llu rows (order %016llx, sum %.2f), SQLite %llu rows"
@@ -395,50 +351,94 @@ SeekKeys seekKeys(const Sizes& sizes) {
     return keys;
 }
 
+// The seeks on our side: by name (nearest) and by code (exact).
+void seekOurKeys(Cursor& c, const SeekKeys& keys, Found* found) {
+    const int balance = c.fieldIndex("BALANCE");
+    must(c.setIndex("NAME"));
+    for (const std::string& k : keys.names) {
+        must(c.seek(IndexKey::text(k), SeekMode::Nearest).status());
+        if (c.eof())
+            found->add(0, 0);
+        else
+            found->add(c.recordNumber(), c.asNumber(balance));
+    }
+    must(c.setIndex("CODE"));
+    for (const std::string& k : keys.codes) {
+        if (!must(c.seek(IndexKey::text(k)))) die("code " + k + " not found");
+        found->add(c.recordNumber(), c.asNumber(balance));
+    }
+}
+
 Timing seekOurs(const Paths& p, const SeekKeys& keys, AccessMode mode, Found* found) {
     auto c = must(Cursor::open(p.patients, mode));
-    const int balance = c->fieldIndex("BALANCE");
     return timingOf([&] {
-        must(c->setIndex("NAME"));
-        for (const std::string& k : keys.names) {
-            must(c->seek(IndexKey::text(k), SeekMode::Nearest).status());
-            if (c->eof())
-                found->add(0, 0);
-            else
-                found->add(c->recordNumber(), c->asNumber(balance));
-        }
-        must(c->setIndex("CODE"));
-        for (const std::string& k : keys.codes) {
-            if (!must(c->seek(IndexKey::text(k)))) die("code " + k + " not found");
-            found->add(c->recordNumber(), c->asNumber(balance));
-        }
+        if (g_plant != Plant::OursNotRun) seekOurKeys(*c, keys, found);
     });
 }
 
-Timing seekSqlite(const Paths& p, const SeekKeys& keys, bool exclusive, Found* found) {
-    Sql db(p.sqlite);
-    if (exclusive) db.exec("PRAGMA locking_mode=EXCLUSIVE");
+// The same seeks on SQLite's side, each statement prepared on the first use.
+void seekSqliteKeys(Sql& db, const SeekKeys& keys, Found* found) {
+    // Equal keys in record order, as our index holds them.
+    auto* byName = db.prepare("SELECT rowid, balance FROM patients WHERE " NAME_KEY
+                              " >= ? ORDER BY " NAME_KEY ", rowid LIMIT 1");
+    for (const std::string& k : keys.names) {
+        text(byName, 1, k);
+        if (sqlite3_step(byName) == SQLITE_ROW)
+            found->add(uint32_t(sqlite3_column_int64(byName, 0)), sqlite3_column_double(byName, 1));
+        else
+            found->add(0, 0);
+        sqlite3_reset(byName);
+    }
+    auto* byCode = db.prepare("SELECT rowid, balance FROM patients WHERE code = ?");
+    for (const std::string& k : keys.codes) {
+        text(byCode, 1, k);
+        if (sqlite3_step(byCode) != SQLITE_ROW) die("code " + k + " not found");
+        found->add(uint32_t(sqlite3_column_int64(byCode, 0)), sqlite3_column_double(byCode, 1));
+        sqlite3_reset(byCode);
+    }
+}
+
+Locking lockingOf(AccessMode mode) {
+    return mode == AccessMode::Exclusive ? Locking::Exclusive : Locking::Normal;
+}
+
+Timing seekSqlite(const Paths& p, const SeekKeys& keys, AccessMode mode, Found* found) {
+    Sql db(p.sqlite, Durability::WalOff, lockingOf(mode));
     return timingOf([&] {
-        // Equal keys in record order, as our index holds them.
-        auto* byName = db.prepare("SELECT rowid, balance FROM patients WHERE " NAME_KEY
-                                  " >= ? ORDER BY " NAME_KEY ", rowid LIMIT 1");
-        for (const std::string& k : keys.names) {
-            text(byName, 1, k);
-            if (sqlite3_step(byName) == SQLITE_ROW)
-                found->add(uint32_t(sqlite3_column_int64(byName, 0)),
-                           sqlite3_column_double(byName, 1));
-            else
-                found->add(0, 0);
-            sqlite3_reset(byName);
-        }
-        auto* byCode = db.prepare("SELECT rowid, balance FROM patients WHERE code = ?");
-        for (const std::string& k : keys.codes) {
-            text(byCode, 1, k);
-            if (sqlite3_step(byCode) != SQLITE_ROW) die("code " + k + " not found");
-            found->add(uint32_t(sqlite3_column_int64(byCode, 0)), sqlite3_column_double(byCode, 1));
-            sqlite3_reset(byCode);
-        }
+        if (g_plant != Plant::SqliteNotRun) seekSqliteKeys(db, keys, found);
     });
+}
+
+// Outside the clock: a cursor and a connection opened as a seek line opens them take no lock
+// for a seek once the first seeks have taken theirs (an exclusive open holds its locks), counted
+// at the file system's lock calls on our side and at the VFS's on SQLite's.
+void checkSeekLocks(const char* workload, const Paths& p, const SeekKeys& keys, AccessMode mode) {
+    const auto some = [&](size_t from, size_t n) {
+        SeekKeys part;
+        part.names.assign(keys.names.begin() + long(from), keys.names.begin() + long(from + n));
+        part.codes.assign(keys.codes.begin() + long(from), keys.codes.begin() + long(from + n));
+        return part;
+    };
+    constexpr size_t kMore = 50;
+    if (keys.names.size() < 1 + kMore) die(std::string(workload) + ": too few keys to check");
+    const SeekKeys first = some(0, 1), more = some(1, kMore);
+    Found unused;
+    tolvenix::bench::LockCountingFileSystem fs;
+    auto c = must(Cursor::open(p.patients, mode, fs));
+    seekOurKeys(*c, first, &unused);
+    const long ours = fs.locks;
+    seekOurKeys(*c, more, &unused);
+    tolvenix::bench::LockCountingVfs::install();
+    long& sqliteLocks = tolvenix::bench::LockCountingVfs::locks();
+    Sql db(p.sqlite, Durability::WalOff, lockingOf(mode), tolvenix::bench::LockCountingVfs::kName);
+    seekSqliteKeys(db, first, &unused);
+    const long theirs = sqliteLocks;
+    // Prepared again, as each timed pass prepares its statements.
+    seekSqliteKeys(db, more, &unused);
+    if (fs.locks != ours || sqliteLocks != theirs)
+        die(std::string(workload) + ": " + std::to_string(2 * kMore) + " seeks took " +
+            std::to_string(fs.locks - ours) + " lock calls (ours) and " +
+            std::to_string(sqliteLocks - theirs) + " (SQLite); an exclusive open takes none");
 }
 
 std::vector<std::string> historyPatients(const Sizes& sizes) {
@@ -636,8 +636,18 @@ int main(int argc, char** argv) {
             sizes.lines = sizes.patients * 20;
         } else if (arg == "--dir" && i + 1 < argc) {
             dir = argv[++i];
+        } else if (arg == "--plant" && i + 1 < argc) {
+            const std::map<std::string, Plant> plants = {{"ours-not-run", Plant::OursNotRun},
+                                                         {"sqlite-not-run", Plant::SqliteNotRun},
+                                                         {"cent-off", Plant::CentOff},
+                                                         {"late-exclusive", Plant::LateExclusive}};
+            const auto plant = plants.find(argv[++i]);
+            if (plant == plants.end()) die(std::string("no plant ") + argv[i]);
+            g_plant = plant->second;
         } else {
-            std::fprintf(stderr, "usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR]\n");
+            std::fprintf(stderr,
+                         "usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR]"
+                         " [--plant KIND]\n");
             return 2;
         }
     }
@@ -647,6 +657,7 @@ int main(int argc, char** argv) {
                   .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    g_dir = dir;
     Paths p{dir + "/PATIENTS.dbf", dir + "/LINES.dbf", dir + "/practice.sqlite"};
     std::printf(
         "engine_vs_sqlite: %d patients, %d bill lines in %s\n"
@@ -659,7 +670,10 @@ int main(int argc, char** argv) {
         " index file; SQLite maps its whole file (%s) with a 40 MB page cache. Ours sorts each"
         " index's keys in memory, SQLite's sorter holds up to 512 MB before it spills. Huge pages"
         " off for the whole process (both sides); SQLite's secure_delete off. SQLite's name index"
-        " on our padded key. Every line checks that both sides found, or wrote, the same rows.\n"
+        " on our padded key. Every line checks that both sides found, or wrote, the same rows"
+        " (sums of amounts exactly equal). seeks_exclusive: our exclusive open against SQLite's"
+        " locking_mode=EXCLUSIVE set before its first read; both checked to take no lock a"
+        " seek.\n"
         "The clock covers the load with every index, and otherwise the reads or updates alone on"
         " a connection or cursor opened before it, with the query compiled inside it (our tag or"
         " filter, SQLite's statement), and SQLite's checkpoint of its log after the updates;"
@@ -680,21 +694,30 @@ int main(int argc, char** argv) {
                     -db.pragma("PRAGMA cache_size"));
     }
 
+    if (g_plant == Plant::CentOff) {
+        Sql db(p.sqlite);
+        db.exec("UPDATE lines SET amount = amount + 0.01 WHERE rowid = (SELECT min(rowid) FROM"
+                " lines WHERE code <> '0' AND stat <> 2)");
+    }
+
     // The lines that only read run in two rounds (see Comparison::line).
     constexpr int kReadRounds = 2;
     SeekKeys keys = seekKeys(sizes);
     {
         Found ours, theirs;
         compare.line("seeks_shared", [&] { return seekOurs(p, keys, AccessMode::Shared, &ours); },
-                     [&] { return seekSqlite(p, keys, false, &theirs); }, 1.0, kReadRounds);
+                     [&] { return seekSqlite(p, keys, AccessMode::Shared, &theirs); }, 1.0,
+                     kReadRounds);
         sameFound("seeks_shared", ours, theirs);
     }
     {
         Found ours, theirs;
         compare.line("seeks_exclusive",
                      [&] { return seekOurs(p, keys, AccessMode::Exclusive, &ours); },
-                     [&] { return seekSqlite(p, keys, true, &theirs); }, 1.0, kReadRounds);
+                     [&] { return seekSqlite(p, keys, AccessMode::Exclusive, &theirs); }, 1.0,
+                     kReadRounds);
         sameFound("seeks_exclusive", ours, theirs);
+        checkSeekLocks("seeks_exclusive", p, keys, AccessMode::Exclusive);
     }
     {
         auto who = historyPatients(sizes);

@@ -45,9 +45,18 @@
 // met: both ratios at most the target (1.5 for every run). And for the window:
 //   WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless> window_cpu_ms=<n>
 //          headless_cpu_ms=<n> cpu_ratio=<window/headless>
-// Usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]
-//   --smoke: a small practice that runs in seconds; --keep: reuse/keep the generated practice.
+// Every run proves besides that each side did its work, as a run that does nothing may leave
+// the same rows, totals and indexes: ours replaced every file the run replaces (a new inode) and
+// a pack left no deleted row; SQLite wrote at least every page its run rewrites (counted by the
+// connection), and a VACUUM left no free page.
+// Usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN] [--plant KIND]
+//   --smoke: a small practice that runs in seconds; --keep: reuse/keep the generated practice;
+//   --plant: a fault put in on purpose, which the checks must stop at: ours-not-run or
+//   sqlite-not-run (that side's run left out), wrong-row (SQLite's balance reset moves 1.00 of
+//   charges from one patient to another), cent-off (and adds a cent to one patient's charges).
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -91,6 +100,10 @@ using bench::timingOf;
 namespace {
 
 const QString kPrefix = QStringLiteral("BENCH");
+
+// A fault planted on purpose (--plant), to show that the checks catch it.
+enum class Plant { None, OursNotRun, SqliteNotRun, WrongRow, CentOff };
+Plant g_plant = Plant::None;
 
 void copyDir(const QString& from, const QString& to) {
     QDir().mkpath(to);
@@ -140,11 +153,25 @@ const std::vector<ResetTotals>& resetTotals() {
     return totals;
 }
 
+// A column of totals, in cents: their sum, and a digest of every row's value in record order,
+// so that a total on the wrong row shows though the sum is right.
+struct Column {
+    long long sum = 0;
+    uint64_t digest = 0;
+    void add(long long cents) {
+        sum += cents;
+        digest = digest * 1'000'003 + uint64_t(cents);
+    }
+    bool operator==(const Column&) const = default;
+};
+
 // What a run leaves, the same on both sides: the rows of every table (those it shows) and the
-// sums of the totals a balance reset writes, in cents.
+// totals a balance reset writes.
 struct Outcome {
     std::map<int, long long> rows;
-    std::map<std::string, long long> totals;  // "<table>.<column>"
+    std::map<std::string, Column> totals;  // "<table>.<column>"
+    // Ours only: the rows a table holds but does not show (deleted), by table.
+    std::map<int, long long> hidden;
 };
 
 std::string totalName(int table, const std::string& column) {
@@ -174,11 +201,12 @@ void sameOutcome(const QString& what, const Outcome& ours, const Outcome& theirs
                      QString::number(theirs.rows.size())));
     for (const auto& [name, total] : ours.totals) {
         const auto other = theirs.totals.find(name);
-        const long long theirTotal = other == theirs.totals.end() ? -1 : other->second;
+        const Column theirTotal = other == theirs.totals.end() ? Column{-1, 0} : other->second;
         if (total != theirTotal)
-            die(QStringLiteral("%1: the total %2 is %3 (%4) and %5 (%6), in cents")
-                    .arg(what, QString::fromStdString(name), QString::number(total), oursName,
-                         QString::number(theirTotal), theirsName));
+            die(QStringLiteral("%1: the total %2 differs row by row: %3 in all (%4) and %5 (%6),"
+                               " in cents")
+                    .arg(what, QString::fromStdString(name), QString::number(total.sum), oursName,
+                         QString::number(theirTotal.sum), theirsName));
     }
 }
 
@@ -203,15 +231,19 @@ Outcome ourOutcome(const QString& dir) {
                     columns.emplace_back(totalName(table, column), field);
                 }
         long long count = 0;
-        std::vector<double> sums(columns.size());
+        std::vector<Column> totals(columns.size());
         db::Status s;
         for (s = rows.first(); s && !rows.eof(); s = rows.next()) {
             ++count;
-            for (size_t i = 0; i < columns.size(); ++i) sums[i] += rows.asNumber(columns[i].second);
+            for (size_t i = 0; i < columns.size(); ++i)
+                totals[i].add(cents(rows.asNumber(columns[i].second)));
         }
         if (!s) die(QString::fromStdString(s.message()));
+        auto held = rows.recordCount();
+        if (!held) die(QString::fromStdString(held.status().message()));
         out.rows[table] = count;
-        for (size_t i = 0; i < columns.size(); ++i) out.totals[columns[i].first] = cents(sums[i]);
+        out.hidden[table] = *held - count;
+        for (size_t i = 0; i < columns.size(); ++i) out.totals[columns[i].first] = totals[i];
     }
     return out;
 }
@@ -245,6 +277,63 @@ const char* nameOf(Run run) {
     return "";
 }
 
+// Each file of a practice by the identity of its inode, to tell the files a run replaced: a
+// replacement is written beside the old file, so it never has the old one's inode.
+std::map<QString, ino_t> fileIds(const QString& dir) {
+    std::map<QString, ino_t> ids;
+    for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(f.filePath()).constData(), &st) != 0)
+            die("cannot read " + f.filePath());
+        ids[f.fileName()] = st.st_ino;
+    }
+    return ids;
+}
+
+// Whether `run` must replace the file `name`: every index for Rebuild Indexes; every table, and
+// for Rebuild Data its memo file and index too, but the practice's own (held open through the
+// run, which copies every other table); the tables the balance reset rewrites.
+bool replaces(Run run, const QString& name) {
+    const QFileInfo file(name);
+    const QString suffix = file.suffix().toLower();
+    const QString practiceBase =
+        QFileInfo(TableFileName(kPrefix, TableNo::Firm)).completeBaseName();
+    const bool practice = file.completeBaseName().compare(practiceBase, Qt::CaseInsensitive) == 0;
+    switch (run) {
+        case Run::RebuildIndexes: return suffix == "cdx";
+        case Run::Pack: return suffix == "dbf" && !practice;
+        case Run::RebuildData:
+            return !practice && (suffix == "dbf" || suffix == "fpt" || suffix == "cdx");
+        case Run::ResetBalances:
+            for (const ResetTotals& t : resetTotals())
+                if (name.compare(TableFileName(kPrefix, t.table), Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+    }
+    return false;
+}
+
+// Stops the program unless our run did its work: it replaced every file it must, and a pack left
+// no deleted row behind.
+void proveOurWork(Run run, const std::map<QString, ino_t>& before,
+                  const std::map<QString, ino_t>& after, const Outcome& outcome) {
+    int replaced = 0;
+    for (const auto& [name, id] : before) {
+        if (!replaces(run, name)) continue;
+        const auto now = after.find(name);
+        if (now == after.end() || now->second == id)
+            die(QStringLiteral("%1: our run left %2 as it was").arg(nameOf(run), name));
+        ++replaced;
+    }
+    if (replaced == 0) die(QStringLiteral("%1: our run had no file to replace").arg(nameOf(run)));
+    if (run == Run::Pack)
+        for (const auto& [table, hidden] : outcome.hidden)
+            if (hidden != 0)
+                die(QStringLiteral("pack: table %1 still holds %2 deleted rows")
+                        .arg(QString::number(table), QString::number(hidden)));
+}
+
+
 // Times one run on a fresh copy of the practice; `window` shows the run window. Its outcome goes
 // to `outcome`.
 Timing timeOurs(const QString& pristine, const QString& work, Run run, bool window,
@@ -253,6 +342,7 @@ Timing timeOurs(const QString& pristine, const QString& work, Run run, bool wind
     copyDir(pristine, work);
     if (run == Run::Pack) deleteEveryTwentieth(work);
     if (run == Run::ResetBalances) zeroOurTotals(work);
+    const std::map<QString, ino_t> before = fileIds(work);
     auto files = openPractice(work);
     MaintenanceWindows windows;
     std::unique_ptr<ui::TReindexForm> form;
@@ -268,6 +358,10 @@ Timing timeOurs(const QString& pristine, const QString& work, Run run, bool wind
     all.fill(true);
     bool ok = false;
     const Timing timing = timingOf([&] {
+        if (g_plant == Plant::OursNotRun) {
+            ok = true;
+            return;
+        }
         switch (run) {
             case Run::RebuildIndexes:
                 ok = RunMaintenance(*files, MaintenanceMode::Reindex, all, windows);
@@ -283,6 +377,7 @@ Timing timeOurs(const QString& pristine, const QString& work, Run run, bool wind
     form.reset();
     files.reset();
     *outcome = ourOutcome(work);
+    proveOurWork(run, before, fileIds(work), *outcome);
     return timing;
 }
 
@@ -343,7 +438,28 @@ void resetBalancesSql(Sql& sql) {
              " FAMILY_PAY = COALESCE((SELECT SUM(pay) FROM sums s WHERE"
              " s.CLIENTTYPE = 'G' AND s.CLIENT = " + parties + ".CODE), 0)");
     sql.exec("DROP TABLE sums");
+    if (g_plant == Plant::WrongRow)
+        sql.exec("UPDATE " + patients + " SET CHARGES = CHARGES + CASE rowid WHEN 1 THEN -1 ELSE 1"
+                 " END WHERE rowid IN (1, 2)");
+    if (g_plant == Plant::CentOff)
+        sql.exec("UPDATE " + patients + " SET CHARGES = CHARGES + 0.01 WHERE rowid = 1");
     sql.exec("COMMIT");
+}
+
+// A column of SQLite's totals, in cents, in record order.
+Column sqliteColumn(Sql& sql, const std::string& table, const std::string& column) {
+    const std::string text = "SELECT \"" + column + "\" FROM " + table + " ORDER BY rowid";
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(sql.db(), text.c_str(), -1, &s, nullptr) != SQLITE_OK)
+        die(QStringLiteral("sqlite: %1 in %2")
+                .arg(sqlite3_errmsg(sql.db()), QString::fromStdString(text)));
+    Column out;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.add(cents(sqlite3_column_double(s, 0)));
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE)
+        die(QStringLiteral("sqlite: %1 failed").arg(QString::fromStdString(text)));
+    return out;
 }
 
 // SQLite's outcome: the rows of every table, the totals, and every index counted whole.
@@ -364,11 +480,53 @@ Outcome sqliteOutcome(Sql& sql, const std::vector<SqlTable>& tables) {
         for (const ResetTotals& r : resetTotals())
             if (r.table == table)
                 for (const std::string& column : r.columns)
-                    out.totals[totalName(table, column)] = query(
-                        sql, "SELECT CAST(round(total(\"" + column + "\") * 100) AS INTEGER) FROM " +
-                                 t.name);
+                    out.totals[totalName(table, column)] = sqliteColumn(sql, t.name, column);
     }
     return out;
+}
+
+// The pages SQLite's connection has written so far (to its log).
+long long pagesWritten(Sql& sql) {
+    int now = 0, highest = 0;
+    if (sqlite3_db_status(sql.db(), SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0) != SQLITE_OK)
+        die("SQLite does not count its writes");
+    return now;
+}
+
+// The pages of the tables or indexes of SQLite's schema `which` picks, of every kind or the
+// leaves only (which hold the rows).
+long long pagesOf(Sql& sql, const std::string& which, bool leaves = false) {
+    return query(sql, "SELECT count(*) FROM dbstat WHERE name IN (SELECT name FROM sqlite_schema"
+                      " WHERE " + which + ")" + (leaves ? " AND pagetype = 'leaf'" : ""));
+}
+
+// Stops the program unless SQLite's run did its work: it wrote every page the run must rewrite
+// (every index's for REINDEX, the whole file's for VACUUM, after which no page is free, every
+// page in use for the rebuild, the leaves of the updated tables for the balance reset, which
+// rewrites every row of them).
+void proveSqliteWork(Run run, Sql& sql, long long written) {
+    long long must = 0;
+    switch (run) {
+        case Run::RebuildIndexes: must = pagesOf(sql, "type = 'index'"); break;
+        case Run::Pack:
+            if (const long long free = query(sql, "PRAGMA freelist_count"); free != 0)
+                die(QStringLiteral("pack: SQLite's file has %1 free pages").arg(free));
+            must = query(sql, "PRAGMA page_count");
+            break;
+        case Run::RebuildData:
+            must = query(sql, "PRAGMA page_count") - query(sql, "PRAGMA freelist_count");
+            break;
+        case Run::ResetBalances: {
+            std::string names;
+            for (const ResetTotals& t : resetTotals())
+                names += (names.empty() ? "'" : ", '") + tableName(t.table) + "'";
+            must = pagesOf(sql, "name IN (" + names + ")", true);
+            break;
+        }
+    }
+    if (must == 0 || written < must)
+        die(QStringLiteral("%1: SQLite wrote %2 pages of the %3 its run rewrites")
+                .arg(nameOf(run), QString::number(written), QString::number(must)));
 }
 
 Timing timeSqlite(const QString& pristine, const QString& work, Run run, Outcome* outcome) {
@@ -405,7 +563,9 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run, Outcome
     // The log emptied first, so that the checkpoint inside the clock carries the run's own
     // pages only.
     sql.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const long long writtenBefore = pagesWritten(sql);
     const Timing timing = timingOf([&] {
+        if (g_plant == Plant::SqliteNotRun) return;
         switch (run) {
             case Run::RebuildIndexes: sql.exec("REINDEX"); break;
             case Run::Pack: sql.exec("VACUUM"); break;
@@ -428,7 +588,9 @@ Timing timeSqlite(const QString& pristine, const QString& work, Run run, Outcome
         // The log's last pages into the database file, as ours are in its files.
         sql.exec("PRAGMA wal_checkpoint");
     });
+    const long long written = pagesWritten(sql) - writtenBefore;
     *outcome = sqliteOutcome(sql, tables);
+    proveSqliteWork(run, sql, written);
     return timing;
 }
 
@@ -440,11 +602,24 @@ int main(int argc, char** argv) {
     bench::PracticeArgs args;
     QString only;
     const bool read = bench::ReadPracticeArgs(argc, argv, args, [&](const std::string& arg, int& i) {
-        if (arg != "--only" || i + 1 >= argc) return false;
-        only = QString::fromLocal8Bit(argv[++i]);
+        if (i + 1 >= argc) return false;
+        if (arg == "--only") {
+            only = QString::fromLocal8Bit(argv[++i]);
+            return true;
+        }
+        if (arg != "--plant") return false;
+        const std::map<std::string, Plant> plants = {{"ours-not-run", Plant::OursNotRun},
+                                                     {"sqlite-not-run", Plant::SqliteNotRun},
+                                                     {"wrong-row", Plant::WrongRow},
+                                                     {"cent-off", Plant::CentOff}};
+        const auto plant = plants.find(argv[++i]);
+        if (plant == plants.end()) return false;
+        g_plant = plant->second;
         return true;
     });
-    if (!read) die("usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]");
+    if (!read)
+        die("usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN]"
+            " [--plant KIND]");
     PrintedMessages messages;
     QTemporaryDir temp;
     if (!temp.isValid()) die("no temporary folder");
@@ -464,7 +639,8 @@ int main(int argc, char** argv) {
         " runs first alternates. Ours deals a table's tags out to a few threads, SQLite builds one"
         " index at a time on one thread: the wall ratio shows that, the CPU ratio does not."
         " Wall-clock and CPU time (every thread) of each side; met needs both ratios within the"
-        " target. Every run checks both sides' rows, totals and indexes.\n",
+        " target. Every run checks both sides' rows, totals (row by row) and indexes, and proves"
+        " each side's work (our replaced files new, SQLite's pages written).\n",
         patients, sqlite3_libversion(), kSqliteMemory);
     std::fflush(stdout);
     Messages::setPresenter(&messages);

@@ -381,9 +381,16 @@ Result<std::shared_ptr<const RecordBlock>> Table::block(uint32_t recno, RowAcces
     if (auto b = m_cache->find(recno); b && b->holds(recno))
         return std::shared_ptr<const RecordBlock>(b);
     const bool point = access != RowAccess::FileOrder;
-    RecordCache& cache = !point                      ? *m_cache
-                         : access == RowAccess::Single ? *m_rowCache
-                                                       : *m_pointCache;
+    // An index walk that follows the file (rows written in its order) reads its neighbours next:
+    // a small block serves them. One that jumps all over the file (a patient's lines) reads its
+    // rows alone, as a block would be copied for one row.
+    bool alone = access == RowAccess::Single;
+    if (access == RowAccess::IndexOrder) {
+        const uint32_t near = 2 * m_pointCache->recordsPerBlock();
+        alone = recno + near < m_lastIndexRead || recno > m_lastIndexRead + near;
+        m_lastIndexRead = recno;
+    }
+    RecordCache& cache = !point ? *m_cache : alone ? *m_rowCache : *m_pointCache;
     if (point)
         for (RecordCache* c : {m_pointCache.get(), m_rowCache.get()})
             if (auto b = c->find(recno); b && b->holds(recno))

@@ -316,6 +316,7 @@ private:
     std::unique_ptr<RecordCache> m_cache;
     std::unique_ptr<RecordCache> m_pointCache;
     std::unique_ptr<RecordCache> m_rowCache;  // rows reached by number, one to a block
+    uint32_t m_lastIndexRead = 0;  // the row an index walk last read from the file
     std::array<RecordCache*, 3> caches() const {
         return {m_cache.get(), m_pointCache.get(), m_rowCache.get()};
     }
