@@ -119,16 +119,14 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
             // The next number after the last bill: one not read would give a number in use.
             db::Status s = m_invoice->setIndex("INVOICE");
             if (s) s = m_invoice->table().refresh();
-            if (s) s = m_invoice->last();
-            if (!s) {
+            auto next = s ? NumberAfterLast(*m_invoice, "INVOICE") : db::Result<double>(s);
+            if (!next) {
                 m_lock.Unlock();
-                Messages::statusError(s);
+                Messages::statusError(next.status());
                 if (focus) *focus = HeaderField::Bill;
                 return false;
             }
-            number = m_invoice->eof() || m_invoice->isEmpty()
-                         ? 1
-                         : m_invoice->asNumber("INVOICE") + 1;
+            number = *next;
             header.bill = QString::number(number, 'f', 0);
         } else {
             header.bill.clear();

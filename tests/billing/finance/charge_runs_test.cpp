@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
@@ -10,6 +11,7 @@
 #include "billing/finance/finance_charge_run.h"
 #include "core/cdx_pages.h"
 #include "core/data/file_form_tables.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::test {
 namespace {
@@ -322,6 +324,52 @@ TEST_F(ChargeRuns, ADamagedPageUnderTheLastBillStopsTheContractRunBeforeItWrites
     practice.open();
     EXPECT_EQ(runContracts(in).written, 1);
     EXPECT_EQ(bill("1100", "PATIENT"), "SMITH1");
+}
+
+// The charge line's item is one past the last of its bill. With the read of the bill's last
+// line by item refused by the disk, the run stops before it writes anything and says why: never
+// an item 1 beside the bill's own first line.
+TEST_F(ChargeRuns, ARefusedReadOfTheLastItemStopsTheFinanceRunBeforeItWrites) {
+    {
+        // JONES1's bill, the first charged, with enough lines that its first and last items
+        // lie in different leaves of the tag: placing on the bill reads the first, only the
+        // look for the last item reads the other.
+        auto more = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::Shared);
+        ASSERT_TRUE(more.ok());
+        for (int item = 2; item <= 401; ++item)
+            ASSERT_TRUE(addRow(**more, {{"INVOICE", "3"},
+                                        {"ITEM", QString::number(item)},
+                                        {"PATIENT", "JONES1"}})
+                            .ok());
+    }
+    const QString index = QString::fromStdString(practice.path(TableNo::Tran)).chopped(3) + "cdx";
+    const uint32_t leaf = LeafHolding(index.toStdString(), "ITEM", 404).page;
+    ASSERT_NE(leaf, 0u);
+    ASSERT_NE(leaf, LeafHolding(index.toStdString(), "ITEM", 4).page);
+    const std::string before = totals();
+    const int lines = rows(TableNo::Tran);
+    {
+        db::FaultInjectingFileSystem fs;
+        practice.files.FileSystem = &fs;
+        fs.failReadsOf(index.toStdString(), leaf + 1, 1);
+        const RunOutcome out = runFinance(finance());
+        fs.clear();
+        practice.files.closeAll();
+        practice.files.FileSystem = &db::FileSystem::posix();
+        EXPECT_EQ(out.kind, RunOutcome::Kind::Failed) << out.message.toStdString();
+        EXPECT_TRUE(out.message.contains(QFileInfo(index).fileName()))
+            << out.message.toStdString();
+        EXPECT_EQ(out.written, 0);
+    }
+    practice.open();
+    EXPECT_TRUE(linesOf("FIN").empty());
+    EXPECT_EQ(rows(TableNo::Tran), lines);
+    EXPECT_EQ(totals(), before);
+
+    // Read again, each charge takes the item after its bill's last.
+    EXPECT_EQ(runFinance(finance()).written, 2);
+    EXPECT_EQ(linesOf("FIN"),
+              (std::vector<std::string>{"JONES1 3 402 1.20 CH DDS", "SMITH1 1 3 1.05 CH DDS"}));
 }
 
 }  // namespace

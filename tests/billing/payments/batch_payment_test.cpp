@@ -2,10 +2,13 @@
 // afterwards, and totals the balance reset agrees with.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
 #include "billing/payments/batch_payment.h"
 #include "core/data/file_form_tables.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::test {
 namespace {
@@ -50,6 +53,10 @@ protected:
                           *(*c)->memoText("NOTES") + " " + (*c)->asString("USER_CODE"));
         }
         return out;
+    }
+    static QByteArray fileBytes(const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // The reset writes 0.00 where nothing was ever written.
     static std::string blankAsZero(const std::string& text) { return text.empty() ? "0.00" : text; }
@@ -255,6 +262,50 @@ TEST_F(BatchPayments, HeaderRefusals) {
     ASSERT_TRUE(batch.SetData(ok));
     EXPECT_EQ(batch.startingBill(), batch.bills(false)[0].recno);
     batch.Cancel();
+}
+
+// The new item of a bill paid as a whole is one past its last line. With the read of that line
+// refused by the disk, the payment stops before it writes anything and says why: never an item
+// 1 beside the bill's own first line.
+TEST_F(BatchPayments, ARefusedReadOfTheLastLineStopsTheWholeBillPayment) {
+    const std::string table = practice.path(TableNo::Tran);
+    {
+        // Bill 2's last line far from its first, in another block of rows: the range on the
+        // bill reads its first, the last is read alone.
+        auto lines = db::Cursor::open(table, db::AccessMode::Shared);
+        ASSERT_TRUE(lines.ok());
+        for (int n = 0; n < 1000; ++n)
+            ASSERT_TRUE(addRow(**lines, {{"INVOICE", QString::number(100 + n)}}).ok());
+        ASSERT_TRUE(addRow(**lines, {{"INVOICE", "2"}, {"ITEM", "3"}, {"PATIENT", "SMITH2"}}).ok());
+    }
+    const QByteArray sound = fileBytes(table);
+    const uint64_t headerLength = uint8_t(sound[8]) | uint8_t(sound[9]) << 8;
+    const uint64_t rowLength = uint8_t(sound[10]) | uint8_t(sound[11]) << 8;
+    const uint64_t lastLine = headerLength + 1003 * rowLength;
+    const std::string before = totals();
+    db::FaultInjectingFileSystem fs;
+    practice.files.FileSystem = &fs;
+    {
+        BatchPayment batch(practice.files);
+        ASSERT_TRUE(batch.SetData(header(100))) << messages.lastText().toStdString();
+        ASSERT_TRUE(batch.SetBillAmounts(batch.bills(false)[1].recno, 100, 0));
+        fs.failReadsOf(table, lastLine + 1, 1);
+        const db::Status s = batch.Finish();
+        fs.clear();
+        EXPECT_EQ(s.kind(), db::ErrorKind::Io) << s.message();
+        EXPECT_NE(s.message().find(table), std::string::npos) << s.message();
+        EXPECT_TRUE(payments().empty());
+        EXPECT_EQ(fileBytes(table), sound);
+        EXPECT_EQ(totals(), before);
+    }
+    practice.files.FileSystem = &db::FileSystem::posix();
+
+    // Read again, the payment takes the item after the bill's last.
+    BatchPayment batch(practice.files);
+    ASSERT_TRUE(batch.SetData(header(100))) << messages.lastText().toStdString();
+    ASSERT_TRUE(batch.SetBillAmounts(batch.bills(false)[1].recno, 100, 0));
+    ASSERT_TRUE(batch.Finish());
+    EXPECT_EQ(payments(), std::vector<std::string>{"2 4 PAY -100.00 100.00 Check 123 DDS"});
 }
 
 }  // namespace

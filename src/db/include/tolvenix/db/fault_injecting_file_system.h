@@ -57,13 +57,19 @@ public:
     }
     // Every read of file `path` (that file alone) that covers byte `offset` fails with an I/O
     // error until cleared, as a failing disk refuses one block.
-    void failReadsOf(const std::string& path, uint64_t offset) {
+    // With `times` above 0, only that many such reads fail and the later ones go through, as a
+    // read that succeeds when tried again.
+    void failReadsOf(const std::string& path, uint64_t offset, int times = 0) {
         m_failingReads = path;
         m_failingReadAt = offset;
+        m_failingReadsLeft = times;
     }
-    bool readFails(const std::string& path, uint64_t offset, size_t n) const {
-        return !m_failingReads.empty() && path == m_failingReads && offset <= m_failingReadAt &&
-               m_failingReadAt < offset + n;
+    bool readFails(const std::string& path, uint64_t offset, size_t n) {
+        if (m_failingReads.empty() || path != m_failingReads || offset > m_failingReadAt ||
+            m_failingReadAt >= offset + n)
+            return false;
+        if (m_failingReadsLeft > 0 && --m_failingReadsLeft == 0) m_failingReads.clear();
+        return true;
     }
     int writes() const { return m_writes; }
     // Changes to any file so far (writes, truncations, renames, deletions).
@@ -139,6 +145,7 @@ private:
     bool m_remote = false;
     std::string m_failingReads;
     uint64_t m_failingReadAt = 0;
+    int m_failingReadsLeft = 0;
 };
 
 }  // namespace tolvenix::db
