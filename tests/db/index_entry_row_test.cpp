@@ -1,9 +1,12 @@
 // A row read for an index entry after the index answered: another program's post may land in
 // between and change the row's key. The seek or step must not answer with that row as if it
-// stood at the entry. The other program posts at a pause the reader's file system makes
-// before it reads the row, sequenced by pipes.
+// stood at the entry, and a row that carries another key than its entry with no post in
+// between is damage, told as such. The other program posts at a pause the reader's file system
+// makes, sequenced by pipes.
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <span>
 
 #include "index_test_support.h"
 #include "two_programs.h"
@@ -11,17 +14,20 @@
 namespace tolvenix::db::testing {
 namespace {
 
-// The real file system, with a pause before the first read of rows of one table after it is
-// armed. `views`: the files' shared views of their headers are passed on (as in production),
-// or not (the engine then reads the headers).
+// The real file system, with one pause armed at a time: before a read or a write of one file
+// at or past an offset, or before a lock or after an unlock of a byte range of it. `views`: the
+// files' shared views of their headers are passed on (as in production), or not (the engine
+// then reads the headers).
 class PausingFileSystem : public FileSystem {
 public:
+    enum class At { Read, Write, Lock, Unlock };
+
     explicit PausingFileSystem(bool views) : m_views(views) {}
 
-    void pauseBeforeRowRead(const std::string& table, uint64_t rowsFrom,
-                            std::function<void()> pause) {
-        m_table = table;
-        m_rowsFrom = rowsFrom;
+    void pause(At at, const std::string& path, uint64_t from, std::function<void()> pause) {
+        m_at = at;
+        m_path = path;
+        m_from = from;
         m_pause = std::move(pause);
     }
     bool paused() const { return m_paused; }
@@ -49,27 +55,32 @@ private:
         PausingFile(std::unique_ptr<File> real, PausingFileSystem& fs, std::string path)
             : m_real(std::move(real)), m_fs(fs), m_path(std::move(path)) {}
         Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
-            m_fs.beforeRead(m_path, offset);
+            m_fs.reach(At::Read, m_path, offset);
             return m_real->read(offset, buffer, n, got);
         }
         Status readAgain(uint64_t offset, void* buffer, size_t n, size_t* got) override {
-            m_fs.beforeRead(m_path, offset);
+            m_fs.reach(At::Read, m_path, offset);
             return m_real->readAgain(offset, buffer, n, got);
         }
         Status write(uint64_t offset, const void* data, size_t n) override {
+            m_fs.reach(At::Write, m_path, offset);
             return m_real->write(offset, data, n);
         }
         Status writeHead(uint64_t offset, const void* data, size_t n) override {
+            m_fs.reach(At::Write, m_path, offset);
             return m_real->writeHead(offset, data, n);
         }
         Result<uint64_t> size() override { return m_real->size(); }
         Status truncate(uint64_t length) override { return m_real->truncate(length); }
         Status sync() override { return m_real->sync(); }
         Status lockRange(uint64_t offset, uint64_t length, LockMode mode) override {
+            m_fs.reach(At::Lock, m_path, offset);
             return m_real->lockRange(offset, length, mode);
         }
         Status unlockRange(uint64_t offset, uint64_t length) override {
-            return m_real->unlockRange(offset, length);
+            Status s = m_real->unlockRange(offset, length);
+            m_fs.reach(At::Unlock, m_path, offset);
+            return s;
         }
         Status lockOpenMode(LockMode mode) override { return m_real->lockOpenMode(mode); }
         const uint8_t* headView() override { return m_fs.m_views ? m_real->headView() : nullptr; }
@@ -80,8 +91,8 @@ private:
         std::string m_path;
     };
 
-    void beforeRead(const std::string& path, uint64_t offset) {
-        if (!m_pause || path != m_table || offset < m_rowsFrom) return;
+    void reach(At at, const std::string& path, uint64_t offset) {
+        if (!m_pause || at != m_at || path != m_path || offset < m_from) return;
         const std::function<void()> pause = std::move(m_pause);
         m_pause = nullptr;
         m_paused = true;
@@ -89,8 +100,9 @@ private:
     }
 
     bool m_views;
-    std::string m_table;
-    uint64_t m_rowsFrom = 0;
+    At m_at = At::Read;
+    std::string m_path;
+    uint64_t m_from = 0;
     std::function<void()> m_pause;
     bool m_paused = false;
 };
@@ -155,7 +167,7 @@ TEST(IndexEntryRow, ARowRenamedAfterItsEntryWasReadIsNotTakenForIt) {
             }
             // Past the header: its descriptors and terminator after the first 32 bytes.
             const uint64_t rowsFrom = 32 + 32 * uint64_t(c.fieldCount()) + 1;
-            fs.pauseBeforeRowRead(path, rowsFrom, [&] {
+            fs.pause(PausingFileSystem::At::Read, path, rowsFrom, [&] {
                 channel.tellChild('g');
                 EXPECT_EQ(channel.fromChild(), 'k');
             });
@@ -174,6 +186,108 @@ TEST(IndexEntryRow, ARowRenamedAfterItsEntryWasReadIsNotTakenForIt) {
             EXPECT_TRUE(fs.paused()) << "the other program never posted";
             if (!fs.paused()) channel.tellChild('g');
             EXPECT_EQ(exitCode(other), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvenix::db::testing
+
+namespace tolvenix::db::testing {
+namespace {
+
+// Overwrites bytes of a file in place, as damage (or another program) would.
+void overwrite(const std::string& path, uint64_t offset, const std::string& bytes) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(offset));
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(f.good()) << path;
+}
+
+// The index's change counter moved on by one, as another workstation's post moves it.
+void bumpIndexCounter(const std::string& cdxPath) {
+    std::ifstream in(cdxPath, std::ios::binary);
+    uint8_t b[4] = {};
+    in.seekg(8);
+    in.read(reinterpret_cast<char*>(b), 4);
+    const uint32_t next =
+        (uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]) + 1;
+    overwrite(cdxPath, 8,
+              std::string{char(next >> 24), char(next >> 16), char(next >> 8), char(next)});
+}
+
+struct EntryDamageCase {
+    const char* what;
+    std::function<Status(Cursor&)> move;
+};
+
+// The sample patients by UPPER(NAME): ADAMS 4, BAKER 6, JONES 2, SMITH 1, SMITH 5, SMITHERS 3,
+// ZIMMER 7. Row 2's name is changed in the table alone: its entry JONES now points at a row
+// that holds another key. Or row 7 is taken off the count: its entry names no row. Either
+// with the index's counter as it was or moved on (the move is then made again under the lock).
+TEST(IndexEntryRow, ARowThatDoesNotCarryItsEntrysKeyIsToldAsDamageOnEveryMove) {
+    const auto seek = [](const char* key, SeekMode mode) {
+        return [=](Cursor& c) { return c.seek(IndexKey::text(key), mode).status(); };
+    };
+    const auto steps = [](bool forward, int count) {
+        return [=](Cursor& c) {
+            Status s = forward ? c.first() : c.last();
+            for (int i = 0; s && i < count; ++i) s = forward ? c.next() : c.prior();
+            return s;
+        };
+    };
+    const EntryDamageCase wrongRow[] = {
+        {"an exact seek", seek("JONES", SeekMode::Exact)},
+        {"a partial seek", seek("JO", SeekMode::Partial)},
+        {"a nearest seek", seek("J", SeekMode::Nearest)},
+        {"steps forward", steps(true, 2)},
+        {"steps back", steps(false, 4)},
+        {"a range", [](Cursor& c) { return c.setRange(IndexKey::text("J"), IndexKey::text("K")); }},
+        {"the last row of a range",
+         [](Cursor& c) {
+             Status s = c.setRange(IndexKey::text("A"), IndexKey::text("JZ"));
+             return s ? c.last() : s;
+         }},
+    };
+    const EntryDamageCase noRow[] = {
+        {"last", [](Cursor& c) { return c.last(); }},
+        {"steps forward", steps(true, 6)},
+    };
+    for (bool counterMoved : {false, true}) {
+        for (bool views : {true, false}) {
+            for (bool rowGone : {false, true}) {
+                for (const EntryDamageCase& each : rowGone ? std::span<const EntryDamageCase>(noRow)
+                                                               : std::span<const EntryDamageCase>(wrongRow)) {
+                    SCOPED_TRACE(std::string(each.what) +
+                                 (rowGone ? ", entry beyond the rows" : ", entry on another row") +
+                                 (counterMoved ? ", counter moved" : "") +
+                                 (views ? "" : ", without shared views"));
+                    TempDir dir;
+                    const std::string path = createPatients(dir);
+                    const std::string cdx = dir.path("PATIENTS.cdx");
+                    uint64_t nameOfRow2 = 0;
+                    {
+                        auto layout = openCursor(path, AccessMode::ReadOnly);
+                        ASSERT_TRUE(layout);
+                        nameOfRow2 = 32 + 32 * uint64_t(layout->fieldCount()) + 1 +
+                                     layout->layout().recordLength + layout->layout().offsets[1];
+                    }
+                    if (!rowGone) overwrite(path, nameOfRow2, "Quinn");
+                    PausingFileSystem fs(views);
+                    auto opened = Cursor::open(path, AccessMode::Shared, fs);
+                    ASSERT_TRUE(opened.ok()) << opened.status().message();
+                    Cursor& c = **opened;
+                    ASSERT_TRUE(c.setIndex("NAME").ok());
+                    // Found on opening otherwise; the moves here read the count again.
+                    if (rowGone) overwrite(path, 4, std::string{6, 0, 0, 0});
+                    if (counterMoved) bumpIndexCounter(cdx);
+
+                    const Status s = each.move(c);
+                    EXPECT_EQ(s.kind(), ErrorKind::IndexCorrupt) << s.message();
+                    EXPECT_NE(s.message().find(cdx), std::string::npos) << s.message();
+                    EXPECT_EQ(c.recordNumber(), 0u) << "landed on " << c.asString("NAME");
+                }
+            }
         }
     }
 }

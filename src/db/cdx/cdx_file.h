@@ -127,6 +127,8 @@ public:
     Status lockRead();
     Status lockWrite();
     Status unlock();
+    // Whether this program holds the read or the write lock now.
+    bool locked() const { return m_lockDepth > 0; }
     // How long lockRead/lockWrite retry before reporting Locked (default 2 s).
     void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
     // Whole-file open mode (shared or exclusive open) for the cursor.

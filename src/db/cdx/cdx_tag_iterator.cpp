@@ -22,6 +22,7 @@ void CdxTagIterator::takeEntry() {
     m_recno = m_leaf.recnos[m_index];
     m_state = State::OnEntry;
     m_generation = m_file->generation();
+    m_counter = m_file->changeCounter();
 }
 
 void CdxTagIterator::setPlace(Place place) {

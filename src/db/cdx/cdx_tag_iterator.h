@@ -42,6 +42,9 @@ public:
     // The current entry's key bytes (the tag's key length) and record number.
     std::string_view key() const { return m_key; }
     uint32_t recno() const { return m_recno; }
+    // The file's change counter the current entry was read at: the pages it came from were the
+    // file as it stood then.
+    uint32_t counter() const { return m_counter; }
     const std::string& tagName() const { return m_tag; }
     // Whether nothing has been written to the file (by this process) since the current entry
     // was read, so it still stands where it was.
@@ -89,6 +92,7 @@ private:
     uint64_t m_generation = 0;
     std::string m_key;
     uint32_t m_recno = 0;
+    uint32_t m_counter = 0;
     std::string m_keptKey;
     uint32_t m_keptRecno = 0;
     State m_keptState = State::Unpositioned;

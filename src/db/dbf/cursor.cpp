@@ -91,16 +91,25 @@ Result<uint32_t> Cursor::scanBackward(uint32_t from) {
     return uint32_t(0);
 }
 
+Result<const uint8_t*> Cursor::entryRow(uint32_t recno, bool* agrees) {
+    auto rec = peek(recno);
+    if (!m_index) return rec;
+    // An entry beyond the rows the file holds is checked as one whose row differs.
+    if (!rec && rec.status().kind() != ErrorKind::NotFound) return rec;
+    auto agreed = m_index->rowAgrees(rec ? *rec : nullptr);
+    if (!agreed) return agreed.status();
+    if (*agreed) return rec;
+    *agrees = false;
+    return nullptr;
+}
+
 Result<uint32_t> Cursor::walk(Result<uint32_t> start, bool forward, const uint8_t** row,
                               bool* agrees) {
     Result<uint32_t> r = std::move(start);
     while (r && *r != 0) {
-        auto rec = peek(*r);
+        auto rec = entryRow(*r, agrees);
         if (!rec) return rec.status();
-        if (agrees && m_index && !m_index->agrees(*rec)) {
-            *agrees = false;
-            return r;
-        }
+        if (!*rec) return r;
         if (visible(*rec)) {
             *row = *rec;
             return r;

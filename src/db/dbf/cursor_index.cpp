@@ -98,12 +98,9 @@ Result<bool> Cursor::seek(const IndexKey& key, SeekMode mode) {
             auto r = m_index->seek(bytes);
             while (r && *r != 0) {
                 if (mustMatch && !matches()) return uint32_t(0);
-                auto rec = peek(*r);
+                auto rec = entryRow(*r, agrees);
                 if (!rec) return rec.status();
-                if (agrees && !m_index->agrees(*rec)) {
-                    *agrees = false;
-                    return r;
-                }
+                if (!*rec) return r;
                 if (visible(*rec)) {
                     *landed = *rec;
                     return r;

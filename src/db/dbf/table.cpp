@@ -66,8 +66,8 @@ void Table::setCacheBudget(size_t bytes) {
 Table::Table(FileSystem& fs, std::string path) : m_fs(fs), m_path(std::move(path)) {}
 
 Table::~Table() {
-    // Nobody is left to tell: a bulk append that must be known stored ends with endBulkAppend.
-    (void)flushBulk();
+    // Rows of a bulk load that endBulkAppend never wrote are dropped, as a killed program would
+    // lose them: nothing is written here, where a failure would be told to nobody.
     Registry& r = registry();
     auto it = r.tables.find({&m_fs, canonicalPath(m_path)});
     if (it != r.tables.end() && it->second.expired()) r.tables.erase(it);

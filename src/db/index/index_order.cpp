@@ -175,17 +175,22 @@ Result<uint32_t> IndexOrder::current(const Status& moved, bool forward) {
         if (Status s = skipToPart(forward); !s) return s;
     if (Status s = noteForeignChanges(); !s) return s;
     if (!m_it.onEntry() || !afterStart(m_it.key()) || !beforeEnd(m_it.key())) return uint32_t(0);
-    m_entryCounter = m_index->file().changeCounter();
     return m_it.recno();
 }
 
-bool IndexOrder::agrees(const uint8_t* record) {
-    // A post moves the counter on before it writes a row: unmoved, the row is as the entry saw
-    // it (without a view of the header, the keys alone tell).
-    if (auto now = m_index->file().counterInView(); now && *now == m_entryCounter) return true;
-    if (!m_tag->holds(record)) return false;
-    m_tag->keyOf(record, m_key.data());
-    return std::memcmp(m_key.data(), m_it.key().data(), m_key.size()) == 0;
+Result<bool> IndexOrder::rowAgrees(const uint8_t* record) {
+    if (record && m_tag->holds(record)) {
+        m_tag->keyOf(record, m_key.data());
+        if (std::memcmp(m_key.data(), m_it.key().data(), m_key.size()) == 0) return true;
+    }
+    // A post moves the counter on before it writes a row, and none runs while the lock is held.
+    cdx::CdxFile& file = m_index->file();
+    const auto now = file.counterInView();
+    if (!file.locked() && (!now || *now != m_it.counter())) return false;
+    return Status(ErrorKind::IndexCorrupt,
+                  "Index file " + m_index->path() + " is damaged: the entry of tag " +
+                      m_tag->name + " for record " + std::to_string(m_it.recno()) +
+                      (record ? " does not hold that record's key" : " names no record"));
 }
 
 // The keys with the part lie in runs, one for each head (the key's bytes before the part). A key

@@ -51,10 +51,13 @@ public:
     Result<uint32_t> seek(std::string_view key);
     // The key of the entry the order last gave.
     std::string_view currentKey() const { return m_it.key(); }
-    // Whether `record`, the row of the entry the order last gave, read after it, still stands at
-    // that entry: nothing was begun on the index since the entry was read, or the row carries
-    // the entry's key. Not when another program's post changed the row in between.
-    bool agrees(const uint8_t* record);
+    // Whether `record`, the row of the entry the order last gave (read after it; nullptr when
+    // the file holds no such row), carries that entry's key. False when it does not and another
+    // program's post may have changed the row after the entry was read: the move is to be made
+    // again under the read lock. IndexCorrupt, naming the index file, when nothing explains the
+    // difference (no post has begun since the entry was read, or the lock is held): the entry
+    // points at a row that is not its own.
+    Result<bool> rowAgrees(const uint8_t* record);
     // The index's read lock, under which no post comes between an entry and its row.
     Status lockRead() { return m_index->file().lockRead(); }
     Status unlock() { return m_index->file().unlock(); }
@@ -86,7 +89,6 @@ private:
     std::string m_part;
     std::vector<uint8_t> m_key;
     uint64_t m_foreign = 0;
-    uint32_t m_entryCounter = 0;  // the index's change counter the last entry was read at
 };
 
 }  // namespace tolvenix::db

@@ -234,20 +234,25 @@ private:
     Result<const uint8_t*> peek(uint32_t recno, bool point = false);
     Result<uint32_t> scanForward(uint32_t from);
     Result<uint32_t> scanBackward(uint32_t from);
+    // The row `recno` that the order gave. Through an index: IndexCorrupt when it does not
+    // carry its entry's key, or nullptr with *agrees cleared when another program's post may
+    // have changed it after the entry was read (see IndexOrder::rowAgrees).
+    Result<const uint8_t*> entryRow(uint32_t recno, bool* agrees);
     // From `start` on in the order, the first visible row (0: none); *row receives its bytes.
-    // With `agrees`, a row read for an index entry that no longer stands there (another
-    // program's post changed it after the entry was read) stops the walk and clears *agrees.
+    // A row read for an index entry that may have changed since stops the walk and clears
+    // *agrees.
     Result<uint32_t> walk(Result<uint32_t> start, bool forward, const uint8_t** row, bool* agrees);
-    // A move along the index order, `move(row, agrees)` as walk(): when a row it read was
+    // A move along the index order, `move(row, agrees)` as walk(): when a row it read may have
     // changed after its entry was read, the move is made again under the index's read lock,
-    // where no post comes between the two.
+    // where no post comes between the two and a row that does not carry its entry's key is
+    // damage.
     template <class Move>
     Result<uint32_t> alongIndex(const Move& move, const uint8_t** row) {
         bool agrees = true;
         Result<uint32_t> r = move(row, &agrees);
         if (agrees) return r;
         if (Status s = lockIndex(); !s) return s;
-        r = move(row, nullptr);
+        r = move(row, &agrees);
         Status s = unlockIndex();
         return r && !s ? Result<uint32_t>(s) : r;
     }

@@ -149,8 +149,8 @@ public:
     // A bulk load (an import into a table opened exclusively): from here until
     // endBulkAppend the appended rows are gathered and written, with their keys, in large
     // pieces (and before anything reads the table), not one by one. Until they are written a
-    // killed program loses them, as it would an unfinished transaction. Invalid unless
-    // exclusive.
+    // killed program loses them, as it would an unfinished transaction, and so does a table
+    // closed before endBulkAppend. Invalid unless exclusive.
     Status beginBulkAppend();
     // Writes what is gathered and ends the bulk load.
     Status endBulkAppend();
