@@ -294,3 +294,69 @@ TEST(IndexEntryRow, ARowThatDoesNotCarryItsEntrysKeyIsToldAsDamageOnEveryMove) {
 
 }  // namespace
 }  // namespace tolvenix::db::testing
+
+namespace tolvenix::db::testing {
+namespace {
+
+// The reader's seek reads the entry of RABRO under the index's lock and lets the lock go. Before
+// it reads the row, the other program begins renaming RABRO (its post's mark is on the index)
+// and stops part way; the reader, re-reading the rows after an earlier change of the other
+// program, meets the mark and waits on the lock for the post to end, which sees the counter
+// after the rename. The row it then reads holds the new name: the entry was read before that.
+TEST(IndexEntryRow, TheCounterAMoveComparesIsTheOneItsEntryWasReadAt) {
+    TempDir dir;
+    const std::string path = createSpreadPatients(dir);
+    const std::string cdx = dir.path("PATIENTS.cdx");
+    uint64_t rowsFrom = 0;
+    {
+        auto layout = openCursor(path, AccessMode::ReadOnly);
+        ASSERT_TRUE(layout);
+        rowsFrom = 32 + 32 * uint64_t(layout->fieldCount()) + 1;
+    }
+    Channel channel;
+    const pid_t other = spawn([&] {
+        PausingFileSystem fs(true);
+        auto opened = Cursor::open(path, AccessMode::Shared, fs);
+        if (!opened) return 2;
+        Cursor& c = **opened;
+        const auto rename = [&](uint32_t recno, const std::string& to) {
+            return c.goTo(recno) && c.edit() && c.setString("NAME", to) && c.post();
+        };
+        if (channel.fromParent() != 'a' || !rename(1, "F00001, RENAMED")) return 3;
+        channel.tellParent('k');
+        if (channel.fromParent() != 'g') return 4;
+        // Stopped with the post's mark on the index, before the row is written.
+        fs.pause(PausingFileSystem::At::Write, path, rowsFrom, [&] {
+            channel.tellParent('m');
+            (void)channel.fromParent();
+        });
+        const bool posted = rename(kRabro, "ZEBRA, HEATHER");
+        channel.tellParent(posted ? 'k' : 'f');
+        return posted ? 0 : 5;
+    });
+
+    PausingFileSystem fs(true);
+    auto opened = Cursor::open(path, AccessMode::Shared, fs);
+    ASSERT_TRUE(opened.ok()) << opened.status().message();
+    Cursor& c = **opened;
+    ASSERT_TRUE(c.setIndex("NAME").ok());
+    channel.tellChild('a');
+    ASSERT_EQ(channel.fromChild(), 'k');
+    bool renamedMeanwhile = false;
+    fs.pause(PausingFileSystem::At::Unlock, cdx, 0, [&] {
+        channel.tellChild('g');
+        if (channel.fromChild() != 'm') return;
+        fs.pause(PausingFileSystem::At::Lock, cdx, 0, [&] {
+            channel.tellChild('c');
+            renamedMeanwhile = channel.fromChild() == 'k';
+        });
+    });
+    auto found = c.seek(IndexKey::text("RABRO, HEATHER"));
+    ASSERT_TRUE(found.ok()) << found.status().message();
+    EXPECT_TRUE(renamedMeanwhile) << "the other program's post did not come between";
+    EXPECT_FALSE(*found) << "found on " << c.asString("NAME");
+    EXPECT_EQ(exitCode(other), 0);
+}
+
+}  // namespace
+}  // namespace tolvenix::db::testing
