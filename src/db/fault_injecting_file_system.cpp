@@ -66,6 +66,7 @@ public:
             return {ErrorKind::Io, "Injected failure to open " + m_path};
         return m_real->lockOpenMode(mode);
     }
+    Status dropCachedPages() override { return m_real->dropCachedPages(); }
 
 private:
     Status refusedRead() const { return {ErrorKind::Io, "Injected read failure in " + m_path}; }

@@ -17,6 +17,30 @@
 namespace tolvenix::db {
 namespace {
 
+constexpr unsigned long kOverlayFs = 0x794C7630;
+
+// File system types whose files lie on this machine, where every program reads one page cache.
+// NFS, SMB, FUSE and any type not listed count as shared over a network.
+bool localType(unsigned long type) {
+    static constexpr unsigned long kLocal[] = {
+        0xEF53,      // ext2, ext3, ext4
+        0x58465342,  // xfs
+        0x9123683E,  // btrfs
+        0x01021994,  // tmpfs
+        0x858458F6,  // ramfs
+        0xF2F52010,  // f2fs
+        0x2FC12FC1,  // zfs
+        0xCA451A4E,  // bcachefs
+        0x3153464A,  // jfs
+        0x52654973,  // reiserfs
+        kOverlayFs,  // overlayfs (containers)
+        0x4D44,      // vfat
+        0x2011BAB0,  // exfat
+        0x7366746E,  // ntfs3
+    };
+    return std::find(std::begin(kLocal), std::end(kLocal), type) != std::end(kLocal);
+}
+
 Status errnoStatus(const std::string& what, int err) {
     ErrorKind kind = ErrorKind::Io;
     if (err == ENOSPC || err == EDQUOT) kind = ErrorKind::DiskFull;
@@ -29,7 +53,15 @@ Status errnoStatus(const std::string& what, int err) {
 class PosixFile : public File {
 public:
     PosixFile(int fd, std::string path, bool writable)
-        : m_fd(fd), m_path(std::move(path)), m_writable(writable), m_view(fd) {}
+        : m_fd(fd), m_path(std::move(path)), m_writable(writable), m_view(fd) {
+        struct statfs info {};
+        const bool known = ::fstatfs(fd, &info) == 0;
+        const auto type = static_cast<unsigned long>(info.f_type);
+        m_remote = !known || !localType(type);
+        // A mapping of a file opened read-only on an overlay stays on the lower layer's file
+        // when another program's write copies it up; reads follow the copy.
+        m_unmapped = known && type == kOverlayFs && !writable;
+    }
     ~PosixFile() override {
         if (m_head) ::munmap(m_head, kHeadViewBytes);
         if (m_window) ::munmap(m_window, m_windowBytes);
@@ -37,6 +69,7 @@ public:
     }
 
     Status readAgain(uint64_t offset, void* buffer, size_t n, size_t* got) override {
+        if (m_unmapped) return read(offset, buffer, n, got);
         if (m_view.copy(offset, buffer, n)) {
             *got = n;
             return {};
@@ -117,6 +150,25 @@ public:
                 return {ErrorKind::Locked, m_path + " is locked by another workstation"};
             return errnoStatus("Cannot lock " + m_path, errno);
         }
+        if (Status s = dropCachedPages(); !s) {
+            (void)unlockRange(offset, length);  // the failure to read afresh is the answer
+            return s;
+        }
+        return {};
+    }
+
+    // A network file system's client does not refresh its cache when a lock is taken (a FUSE
+    // client keeps its pages, and advice to drop them passes over pages that are mapped), but
+    // an open of the file checks it against the server, and a FUSE client drops every page
+    // of the file then (unless the file system asks it to keep them). The file is opened again
+    // through this descriptor's own entry, so it is this very file, whatever its name now
+    // names; closing that descriptor leaves this one's locks held (they belong to this open).
+    Status dropCachedPages() override {
+        if (!m_remote) return {};
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        const int again = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+        if (again < 0) return errnoStatus("Cannot read " + m_path + " afresh", errno);
+        ::close(again);
         return {};
     }
 
@@ -141,7 +193,7 @@ public:
 
     // A shared mapping sees other programs' pwrite()s as they land (one page cache), and its
     // stores are theirs to read the same way.
-    const uint8_t* headView() override { return mapHead(); }
+    const uint8_t* headView() override { return m_unmapped ? nullptr : mapHead(); }
 
     Status writeHead(uint64_t offset, const void* data, size_t n) override {
         uint8_t* head = m_writable ? writableHead(offset + n) : nullptr;
@@ -185,6 +237,8 @@ private:
     int m_fd;
     std::string m_path;
     bool m_writable;
+    bool m_remote;    // on a network file system (or one that cannot be told)
+    bool m_unmapped;  // read only through the system, never a mapping
     uint8_t* m_head = nullptr;
     uint8_t* m_window = nullptr;  // writes past the head view
     size_t m_windowBytes = 0;
@@ -239,29 +293,10 @@ public:
         return {};
     }
 
-    // By the file system's type, from a list of those known to be local: NFS, SMB, FUSE and
-    // any type not listed count as shared over a network.
     bool localFolder(const std::string& directory) override {
         struct statfs info {};
         if (::statfs(directory.empty() ? "." : directory.c_str(), &info) != 0) return false;
-        static constexpr unsigned long kLocal[] = {
-            0xEF53,      // ext2, ext3, ext4
-            0x58465342,  // xfs
-            0x9123683E,  // btrfs
-            0x01021994,  // tmpfs
-            0x858458F6,  // ramfs
-            0xF2F52010,  // f2fs
-            0x2FC12FC1,  // zfs
-            0xCA451A4E,  // bcachefs
-            0x3153464A,  // jfs
-            0x52654973,  // reiserfs
-            0x794C7630,  // overlayfs (containers)
-            0x4D44,      // vfat
-            0x2011BAB0,  // exfat
-            0x7366746E,  // ntfs3
-        };
-        const auto type = static_cast<unsigned long>(info.f_type);
-        return std::find(std::begin(kLocal), std::end(kLocal), type) != std::end(kLocal);
+        return localType(static_cast<unsigned long>(info.f_type));
     }
 
     Result<std::vector<std::string>> list(const std::string& directory) override {

@@ -313,6 +313,10 @@ Result<uint32_t> Table::refreshRecordCount() {
 }
 
 Status Table::refresh() {
+    // On a network file system this machine may keep rows older than the file's.
+    if (Status s = m_file->dropCachedPages(); !s) return s;
+    if (m_memo)
+        if (Status s = m_memo->file().dropCachedPages(); !s) return s;
     if (auto marker = changeMarker()) m_seenMarker = *marker;
     cacheClear();
     return refreshRecordCount().status();

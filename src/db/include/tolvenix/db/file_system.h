@@ -40,11 +40,16 @@ public:
     // Forces what was written to the disk (whole-file replacements, before their renames).
     virtual Status sync() { return {}; }
 
-    // Byte-range lock, never waiting; Locked when another open holds a conflicting lock.
+    // Byte-range lock, never waiting; Locked when another open holds a conflicting lock. Once
+    // taken, what is read is what the file holds (see dropCachedPages).
     virtual Status lockRange(uint64_t offset, uint64_t length, LockMode mode) = 0;
     virtual Status unlockRange(uint64_t offset, uint64_t length) = 0;
     // Whole-file open-mode lock (shared open / exclusive open); InUse when refused.
     virtual Status lockOpenMode(LockMode mode) = 0;
+    // Forgets what this machine keeps of the file where it may differ from what the file holds
+    // (the client's cache of a network file system, which taking a lock does not refresh), so
+    // that what is read next is read from the file. Nothing to do on a local file system.
+    virtual Status dropCachedPages() { return {}; }
 
     // The first kHeadViewBytes of the file as a read-only view that follows every program's
     // writes without a system call, for change counters looked at on every cursor step; the
