@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 
+#include "cdx_leaf.h"
 #include "index_test_support.h"
 #include "two_programs.h"
 
@@ -256,8 +257,9 @@ TEST(IndexEntryRow, ARowThatDoesNotCarryItsEntrysKeyIsToldAsDamageOnEveryMove) {
     for (bool counterMoved : {false, true}) {
         for (bool views : {true, false}) {
             for (bool rowGone : {false, true}) {
-                for (const EntryDamageCase& each : rowGone ? std::span<const EntryDamageCase>(noRow)
-                                                               : std::span<const EntryDamageCase>(wrongRow)) {
+                for (const EntryDamageCase& each :
+                     rowGone ? std::span<const EntryDamageCase>(noRow)
+                             : std::span<const EntryDamageCase>(wrongRow)) {
                     SCOPED_TRACE(std::string(each.what) +
                                  (rowGone ? ", entry beyond the rows" : ", entry on another row") +
                                  (counterMoved ? ", counter moved" : "") +
@@ -356,6 +358,51 @@ TEST(IndexEntryRow, TheCounterAMoveComparesIsTheOneItsEntryWasReadAt) {
     EXPECT_TRUE(renamedMeanwhile) << "the other program's post did not come between";
     EXPECT_FALSE(*found) << "found on " << c.asString("NAME");
     EXPECT_EQ(exitCode(other), 0);
+}
+
+}  // namespace
+}  // namespace tolvenix::db::testing
+
+namespace tolvenix::db::testing {
+namespace {
+
+// Points the entry of `recno` in tag `tag` at record `other` instead (a flipped bit, a torn
+// write), every user of the file closed.
+void pointEntryAt(const std::string& cdxPath, const char* tag, uint32_t recno, uint32_t other) {
+    const test::Leaf leaf = test::LeafHolding(cdxPath, tag, recno);
+    ASSERT_NE(leaf.page, 0u);
+    auto file = FileSystem::posix().open(cdxPath, OpenMode::ReadWrite);
+    ASSERT_TRUE(file.ok());
+    cdx::CdxPager pager(std::move(*file), cdxPath, 16);
+    ASSERT_TRUE(pager.refreshSize().ok());
+    const cdx::KeyShape shape{uint16_t(leaf.keyLength), 0x20};
+    cdx::CdxTree tree(pager, 0, shape);
+    cdx::Node node;
+    ASSERT_TRUE(tree.load(leaf.page, &node).ok());
+    for (uint32_t& r : node.recnos)
+        if (r == recno) r = other;
+    uint8_t page[cdx::kPageSize] = {};
+    ASSERT_TRUE(cdx::encodeNode(node, shape, page));
+    ASSERT_TRUE(pager.file().write(leaf.page, page, sizeof page).ok());
+}
+
+// JONES's entry points at row 5 (SMITH), which has its own entry too: a seek for JONES must not
+// answer with SMITH, and the order's record numbers, read from the tag alone, must not give
+// row 5 twice and row 2 never.
+TEST(IndexEntryRow, AnEntryPointingAtAnotherRowIsDamageToSeeksAndToTheOrdersRecordNumbers) {
+    TempDir dir;
+    const std::string path = createPatients(dir);
+    const std::string cdx = dir.path("PATIENTS.cdx");
+    pointEntryAt(cdx, "NAME", 2, 5);
+    auto c = openCursor(path, AccessMode::Shared);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->setIndex("NAME").ok());
+    const auto seek = c->seek(IndexKey::text("JONES"));
+    EXPECT_EQ(seek.status().kind(), ErrorKind::IndexCorrupt)
+        << (seek.ok() ? "landed on " + c->asString("NAME") : seek.status().message());
+    const auto rows = c->orderRecordNumbers();
+    EXPECT_EQ(rows.status().kind(), ErrorKind::IndexCorrupt);
+    EXPECT_NE(rows.status().message().find(cdx), std::string::npos) << rows.status().message();
 }
 
 }  // namespace

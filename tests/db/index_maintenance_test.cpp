@@ -150,6 +150,12 @@ TEST(IndexMaintenance, ABulkLoadWritesRowsAndKeysBeforeAnythingReadsThem) {
     EXPECT_TRUE(c->setString("CODE", "LAST").ok());
     ASSERT_TRUE(c->post().ok());
     ASSERT_TRUE(c->table().endBulkAppend().ok());
+    // Rows gathered that endBulkAppend never wrote: closing the table writes nothing (a failure
+    // there would be told to nobody); they are lost as to a killed program.
+    ASSERT_TRUE(c->table().beginBulkAppend().ok());
+    ASSERT_TRUE(c->append().ok());
+    EXPECT_TRUE(c->setString("CODE", "UNENDED").ok());
+    ASSERT_TRUE(c->post().ok());
     c.reset();
     auto again = openCursor(path);
     ASSERT_TRUE(again);

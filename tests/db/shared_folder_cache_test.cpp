@@ -113,8 +113,8 @@ TEST(SharedFolderCache, EveryReadUnderALockGivesWhatTheFileHolds) {
             EXPECT_TRUE(r.read(4096, plain.data(), 4, &got).ok());
             EXPECT_TRUE(r.readAgain(4096, again.data(), 4, &got).ok());
             const uint8_t* view = r.headView();
-            const std::string head = view ? std::string(reinterpret_cast<const char*>(view), 4)
-                                          : std::string(4, '?');
+            const std::string head =
+                view ? std::string(reinterpret_cast<const char*>(view), 4) : std::string(4, '?');
             return std::vector<std::string>{plain, again, head};
         };
         ASSERT_EQ(reads()[0], "aaaa");

@@ -57,13 +57,10 @@ Result<std::vector<uint32_t>> Cursor::orderRecordNumbers() {
         for (uint32_t r = 1; r <= *count; ++r) rows[r - 1] = r;
         return rows;
     }
+    if (m_index) return m_index->recordNumbers();
     Result<uint32_t> r = m_order->first();
     while (r && *r != 0) {
         rows.push_back(*r);
-        if (m_index) {
-            r = m_index->nextEntry();
-            continue;
-        }
         auto record = peek(*r);
         if (!record) return record.status();
         r = m_order->next(*r, *record);

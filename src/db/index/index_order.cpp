@@ -1,5 +1,6 @@
 #include "index/index_order.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -187,10 +188,43 @@ Result<bool> IndexOrder::rowAgrees(const uint8_t* record) {
     cdx::CdxFile& file = m_index->file();
     const auto now = file.counterInView();
     if (!file.locked() && (!now || *now != m_it.counter())) return false;
-    return Status(ErrorKind::IndexCorrupt,
-                  "Index file " + m_index->path() + " is damaged: the entry of tag " +
-                      m_tag->name + " for record " + std::to_string(m_it.recno()) +
-                      (record ? " does not hold that record's key" : " names no record"));
+    return damaged(record ? "does not hold that record's key" : "names no record");
+}
+
+Status IndexOrder::damaged(std::string_view what) const {
+    return {ErrorKind::IndexCorrupt,
+            "Index file " + m_index->path() + " is damaged: the entry of tag " + m_tag->name +
+                " for record " + std::to_string(m_it.recno()) + " " + std::string(what)};
+}
+
+Result<std::vector<uint32_t>> IndexOrder::walkEntries(bool* twice) {
+    std::vector<uint32_t> rows;
+    std::vector<bool> met;
+    Result<uint32_t> r = first();
+    for (; r && *r != 0; r = current(m_it.next(), true)) {
+        if (*r >= met.size()) met.resize(std::max<size_t>(*r + 1, 2 * met.size()));
+        if (met[*r]) {
+            *twice = true;
+            break;
+        }
+        met[*r] = true;
+        rows.push_back(*r);
+    }
+    if (!r) return r.status();
+    return rows;
+}
+
+Result<std::vector<uint32_t>> IndexOrder::recordNumbers() {
+    bool twice = false;
+    auto rows = walkEntries(&twice);
+    if (!rows || !twice) return rows;
+    if (Status s = lockRead(); !s) return s;
+    twice = false;
+    rows = walkEntries(&twice);
+    Status s = unlock();
+    if (rows && twice) return damaged("is there twice");
+    if (rows && !s) return s;
+    return rows;
 }
 
 // The keys with the part lie in runs, one for each head (the key's bytes before the part). A key

@@ -30,9 +30,11 @@ public:
     Result<uint32_t> last() override;
     Result<uint32_t> next(uint32_t recno, const uint8_t* record) override;
     Result<uint32_t> prior(uint32_t recno, const uint8_t* record) override;
-    // The record of the entry after the one the order last gave, that row unread (a walk of the
-    // order alone); 0 at the end of the range.
-    Result<uint32_t> nextEntry() { return current(m_it.next(), true); }
+    // The record numbers of the order from its first entry to its last, the rows unread (a walk
+    // of the order alone). A record met twice is IndexCorrupt once the walk, made again under
+    // the read lock, meets it twice there too (before, another program's post may have moved
+    // its key ahead of the walk).
+    Result<std::vector<uint32_t>> recordNumbers();
     bool contains(uint32_t recno, const uint8_t* record) override;
 
     // The key bytes of `key` for this tag; `pad` fills a character key up to the key length.
@@ -78,6 +80,10 @@ private:
     Status placeOn(uint32_t recno, const uint8_t* record, bool* exact);
     // Reads the rows again when another program wrote the index since the last look.
     Status noteForeignChanges();
+    // The walk of recordNumbers(); *twice tells that it stopped at a record met before.
+    Result<std::vector<uint32_t>> walkEntries(bool* twice);
+    // IndexCorrupt for the entry the order last gave, naming the index file.
+    Status damaged(std::string_view what) const;
 
     Table& m_table;
     std::shared_ptr<StructuralIndex> m_index;
