@@ -1,11 +1,11 @@
 #include "schedule/appt_book.h"
 
-#include <QLocale>
 
 #include "core/data/cursor_seek.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
+#include "core/text/currency_text.h"
 #include "core/text/money.h"
 #include "schedule/appt_rows.h"
 
@@ -22,8 +22,7 @@ bool DayLockingOf(const QString& firmOptions) {
 }
 
 QString CopayNote(double copay) {
-    return kCopayNote.arg(QLocale(QLocale::English, QLocale::UnitedStates)
-                              .toCurrencyString(RoundMoney(copay), QStringLiteral("$"), 2));
+    return kCopayNote.arg(CurrencyText(copay));
 }
 
 db::Status SetApptStatus(db::Cursor& appt, int status) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/text/currency_text.h"
 #include "core/text/field_text.h"
 #include "patients/patient/patient_texts.h"
 

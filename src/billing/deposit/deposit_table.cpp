@@ -11,6 +11,7 @@
 #include "core/data/firm_settings.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
+#include "core/data/running_totals.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 #include "tolvenix/db/table_files.h"
@@ -70,7 +71,7 @@ bool IsDepositCode(db::Cursor& code) {
     const QString type = Text(code, "CODE_TYPE");
     const bool kind =
         Text(code, "DESC").toUpper().contains(QLatin1String("CHECK")) || code.asBool("DEPOSIT");
-    return kind && (type == QLatin1String("PP") || type == QLatin1String("IP"));
+    return kind && IsPaymentType(type.toStdString());
 }
 
 db::Status NewChequeRow(db::Cursor& out, db::Cursor& line, const QString& key, double amount) {

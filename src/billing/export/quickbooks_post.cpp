@@ -11,6 +11,7 @@
 #include "core/data/file_form.h"
 #include "core/data/firm_settings.h"
 #include "core/data/row_text.h"
+#include "core/data/running_totals.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 
@@ -42,8 +43,7 @@ db::Result<LineAccounts> AccountsOf(db::Cursor* codes, db::Cursor& line,
     const QString type = onFile ? Text(*codes, "CODE_TYPE") : Text(line, "CODE_TYPE");
     out.account = onFile ? Text(*codes, "GL") : QString();
     if (out.account.isEmpty()) {
-        const bool payment = type == QLatin1String("PP") || type == QLatin1String("IP");
-        out.account = payment ? defaults.bank : defaults.income;
+        out.account = IsPaymentType(type.toStdString()) ? defaults.bank : defaults.income;
     }
     if (!onFile || !codes->asBool("INVENTORY")) return out;
     out.inventory = Text(*codes, "GL_INV");

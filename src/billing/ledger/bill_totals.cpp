@@ -12,6 +12,38 @@ bool IsPaymentLine(bool codeOnFile, const QString& codeType, double extended) {
     return IsPaymentCode(codeOnFile, codeType.toStdString(), extended);
 }
 
+LineShares SharesOfLine(const QString& codeType, bool billPatient, bool deductible,
+                        double extended, double patientShare, double& deductibleLeft) {
+    const bool procedure = codeType == QLatin1String("CH") && !billPatient;
+    LineShares out;
+    if (procedure) {
+        out.patient = patientShare;
+        out.insurance = extended - patientShare;
+    } else if (codeType == QLatin1String("IP") || codeType == QLatin1String("WO")) {
+        out.insurance = extended;
+    } else {
+        out.patient = extended;
+    }
+    if (deductible && MoneySign(out.insurance) > 0 && MoneySign(deductibleLeft) > 0) {
+        if (extended >= deductibleLeft) {
+            if (deductibleLeft > out.patient) {
+                out.patient = deductibleLeft;
+                out.insurance = extended - out.patient;
+            }
+            deductibleLeft = 0;
+        } else {
+            deductibleLeft -= extended;
+            out.insurance = 0;
+            out.patient = extended;
+        }
+    }
+    return out;
+}
+
+bool IsNegatedCodeType(const QString& codeType) {
+    return IsPaymentType(codeType.toStdString()) || codeType == QLatin1String("WO");
+}
+
 BillTotals SumBillLines(const std::vector<BillLineFacts>& lines, double deductible,
                         bool insurerDue, double taxRate) {
     BillTotals t;
@@ -25,34 +57,12 @@ BillTotals SumBillLines(const std::vector<BillLineFacts>& lines, double deductib
         else
             t.charges += ext;
 
-        QString type = line.codeType;
-        if (type == QLatin1String("CH") && line.billPatient) type = QStringLiteral("PC");
-        double p = ext;
-        double q = 0;
-        if (type == QLatin1String("CH")) {
-            p = line.patientShare;
-            q = ext - line.patientShare;
-        } else if (type == QLatin1String("IP") || type == QLatin1String("WO")) {
-            p = 0;
-            q = ext;
-        }
-        if (line.deductible && MoneySign(q) > 0 && MoneySign(t.deductibleLeft) > 0) {
-            if (ext >= t.deductibleLeft) {
-                if (t.deductibleLeft > p) {
-                    p = t.deductibleLeft;
-                    q = ext - p;
-                }
-                t.deductibleLeft = 0;
-            } else {
-                t.deductibleLeft -= ext;
-                q = 0;
-                p = ext;
-            }
-        }
+        const LineShares shares = SharesOfLine(line.codeType, line.billPatient, line.deductible,
+                                               ext, line.patientShare, t.deductibleLeft);
         for (int n = 0; n < 3; ++n)
             if (line.insurerPayment[size_t(n)]) t.insurerPaymentSeen[size_t(n)] = true;
         if (line.patientStatement) t.patientStatementSeen = true;
-        t.insurancePortion += q;
+        t.insurancePortion += shares.insurance;
     }
     if (MoneySign(t.insurancePortion) <= 0 || !insurerDue) t.insurancePortion = 0;
     t.patientPortion = t.charges + t.payments - t.insurancePortion;
@@ -76,9 +86,7 @@ std::vector<double> ItemBalances(const std::vector<std::pair<double, double>>& i
 }
 
 double ExtendedAmount(const QString& codeType, double units, double amount) {
-    const bool negated = codeType == QLatin1String("PP") || codeType == QLatin1String("IP") ||
-                         codeType == QLatin1String("WO");
-    return RoundMoney(units * (negated ? -amount : amount));
+    return RoundMoney(units * (IsNegatedCodeType(codeType) ? -amount : amount));
 }
 
 }  // namespace tolvenix

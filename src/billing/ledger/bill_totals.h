@@ -39,6 +39,23 @@ struct BillTotals {
 // balance reset count it. A code not on file is a payment when its amount is negative.
 bool IsPaymentLine(bool codeOnFile, const QString& codeType, double extended);
 
+// A line's shares of its bill: a procedure's PAT_RESP is the patient's and the rest the
+// insurers' (a procedure billed to the patient is a patient charge, all the patient's);
+// insurance payments and write-offs are the insurers'; anything else is the patient's. On a
+// deductible line the insurers' share first pays what is left of the deductible
+// (`deductibleLeft`, lowered by what the line uses), which moves to the patient. The bill totals
+// and the statements' split of a balance both go by it.
+struct LineShares {
+    double patient = 0;
+    double insurance = 0;
+};
+LineShares SharesOfLine(const QString& codeType, bool billPatient, bool deductible,
+                        double extended, double patientShare, double& deductibleLeft);
+
+// The code types entered as a positive amount and kept negative (EXTENDED): patient and
+// insurance payments and write-offs.
+bool IsNegatedCodeType(const QString& codeType);
+
 // The totals of a bill's lines (tax line excluded) in item order. `insurerDue`: some insurer is
 // billed and has not paid.
 BillTotals SumBillLines(const std::vector<BillLineFacts>& lines, double deductible,

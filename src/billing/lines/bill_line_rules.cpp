@@ -234,7 +234,7 @@ bool BillSession::lineRulesBeforePost(db::Cursor& row, PendingPost& pending,
     pending.code = code;
     const QString type = onFile ? Text(*m_codes, "CODE_TYPE") : QStringLiteral("PC");
     if (s = row.setString("CODE_TYPE", type.toStdString()); !s) return failed(s);
-    pending.payment = type == QLatin1String("IP") || type == QLatin1String("PP");
+    pending.payment = IsPaymentType(type.toStdString());
 
     if (onFile && m_codes->asBool("COMPOUND")) {
         pending.compound = true;

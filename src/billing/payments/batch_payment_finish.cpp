@@ -48,8 +48,6 @@ db::Status BatchPayment::writeLine(const QString& code, double item, double amou
     }
     // Counted as the bill totals and the balance reset count the line.
     *isPayment = IsPaymentLine(onFile, type, -amount);
-    const bool positive = type == QLatin1String("PP") || type == QLatin1String("IP") ||
-                          type == QLatin1String("WO");
     const QString provider =
         m_header.provider.isEmpty() ? Text(bill, "EMPLOYEE") : m_header.provider;
     const QDateTime now = Clock::instance().now();
@@ -69,7 +67,7 @@ db::Status BatchPayment::writeLine(const QString& code, double item, double amou
     if (s) s = put("DESC", description);
     if (s) s = out.setDate("DATE", date);
     if (s) s = out.setDate("AGE_DATE", date);
-    if (s) s = SetMoney(out, "AMOUNT", positive ? amount : -amount);
+    if (s) s = SetMoney(out, "AMOUNT", IsNegatedCodeType(type) ? amount : -amount);
     if (s) s = out.setNumber("ITEM", item);
     if (s) s = out.setNumber("UNITS", 1);
     if (s) s = SetMoney(out, "EXTENDED", -amount);

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/data/running_totals.h"
 #include "tolvenix/db/cursor.h"
 
 namespace tolvenix {
@@ -22,7 +23,7 @@ struct CodeInfo {
     bool inventory = false;
     int graphCategory = 0;  // GRAPH_CAT
 
-    bool isPayment() const { return type == "PP" || type == "IP"; }
+    bool isPayment() const { return IsPaymentType(type); }
 };
 
 // The billing codes a run meets, each read once from its own cursor on the code file (tag

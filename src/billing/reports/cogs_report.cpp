@@ -4,6 +4,7 @@
 #include "billing/reports/report_formats.h"
 #include "billing/reports/tally_table.h"
 #include "core/reports/report_writer.h"
+#include "core/text/currency_text.h"
 
 namespace tolvenix {
 
@@ -40,8 +41,8 @@ BodyOutcome PrintCOGS(FinancialReportFrame& frame, FinancialRunContext& run) {
         r.SetColumn(4, code.glInventory, kLeftAlign, kFontBody);
         r.SetColumn(6, code.glCogs, kLeftAlign, kFontBody);
         r.SetColumn(8, FormatCount(row.count), kRightAlign, kFontBody);
-        r.SetColumn(10, FormatCurrency(rowCost), kRightAlign, kFontBody);
-        r.SetColumn(12, FormatCurrency(row.amount), kRightAlign, kFontBody);
+        r.SetColumn(10, CurrencyText(rowCost), kRightAlign, kFontBody);
+        r.SetColumn(12, CurrencyText(row.amount), kRightAlign, kFontBody);
         r.NewLine();
         count += row.count;
         cost += rowCost;
@@ -57,8 +58,8 @@ BodyOutcome PrintCOGS(FinancialReportFrame& frame, FinancialRunContext& run) {
     // too narrow to hold the word).
     r.SetColumnPos(0, r.columnLeft(8), QStringLiteral("Totals"), kRightAlign, kFontBodyBold);
     r.SetColumn(8, FormatCount(count), kRightAlign, kFontBody);
-    r.SetColumn(10, FormatCurrency(cost), kRightAlign, kFontBody);
-    r.SetColumn(12, FormatCurrency(sales), kRightAlign, kFontBody);
+    r.SetColumn(10, CurrencyText(cost), kRightAlign, kFontBody);
+    r.SetColumn(12, CurrencyText(sales), kRightAlign, kFontBody);
     r.NewLine();
     rules("\\=");
     return {walked.ok() && *walked, walked.ok() ? run.lines.failure() : walked.status()};

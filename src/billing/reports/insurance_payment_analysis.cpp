@@ -6,6 +6,7 @@
 #include "billing/reports/report_formats.h"
 #include "billing/reports/tally_table.h"
 #include "core/reports/report_writer.h"
+#include "core/text/currency_text.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -66,10 +67,10 @@ BodyOutcome PrintReimbursementAnalysis(FinancialReportFrame& frame, FinancialRun
         r.SetColumn(0, row.name, kLeftAlign, kFontBody);
         const CodeInfo& code = codes.find(row.name.toStdString());
         if (code.found && row.name != kOtherRow) r.SetColumn(2, code.desc, kLeftAlign, kFontBody);
-        r.SetColumn(4, FormatCurrency(row.amount), kRightAlign, kFontBody);
-        r.SetColumn(6, FormatCurrency(Average(row.amount, row.count)), kRightAlign, kFontBody);
-        r.SetColumn(8, FormatCurrency(row.paidAmount), kRightAlign, kFontBody);
-        r.SetColumn(10, FormatCurrency(Average(row.paidAmount, row.paidCount)), kRightAlign,
+        r.SetColumn(4, CurrencyText(row.amount), kRightAlign, kFontBody);
+        r.SetColumn(6, CurrencyText(Average(row.amount, row.count)), kRightAlign, kFontBody);
+        r.SetColumn(8, CurrencyText(row.paidAmount), kRightAlign, kFontBody);
+        r.SetColumn(10, CurrencyText(Average(row.paidAmount, row.paidCount)), kRightAlign,
                     kFontBody);
         r.NewLine();
     }
@@ -82,11 +83,11 @@ BodyOutcome PrintReimbursementAnalysis(FinancialReportFrame& frame, FinancialRun
         const TallyTotals& t = tally.totals();
         rules("\\-");
         r.SetColumn(2, QStringLiteral("Totals"), kRightAlign, kFontBodyBold);
-        r.SetColumn(4, FormatCurrency(t.chargeAmount), kRightAlign, kFontBody);
-        r.SetColumn(6, FormatCurrency(Average(t.chargeAmount, t.chargeUnits)), kRightAlign,
+        r.SetColumn(4, CurrencyText(t.chargeAmount), kRightAlign, kFontBody);
+        r.SetColumn(6, CurrencyText(Average(t.chargeAmount, t.chargeUnits)), kRightAlign,
                     kFontBody);
-        r.SetColumn(8, FormatCurrency(t.paymentAmount), kRightAlign, kFontBody);
-        r.SetColumn(10, FormatCurrency(Average(t.paymentAmount, t.paymentUnits)), kRightAlign,
+        r.SetColumn(8, CurrencyText(t.paymentAmount), kRightAlign, kFontBody);
+        r.SetColumn(10, CurrencyText(Average(t.paymentAmount, t.paymentUnits)), kRightAlign,
                     kFontBody);
         r.NewLine();
         rules("\\=");

@@ -8,6 +8,7 @@
 #include "billing/reports/report_formats.h"
 #include "billing/reports/tally_table.h"
 #include "core/reports/report_writer.h"
+#include "core/text/currency_text.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -66,7 +67,7 @@ private:
                 m_r.SetColumn(2, code.desc, kLeftAlign, kFontBody);
                 m_r.SetColumn(4, code.gl, kLeftAlign, kFontBody);
             }
-            m_r.SetColumn(6, FormatCurrency(sign * row->amount), kRightAlign, kFontBody);
+            m_r.SetColumn(6, CurrencyText(sign * row->amount), kRightAlign, kFontBody);
             m_r.SetColumn(8, FormatCount(row->count), kRightAlign, kFontBody);
             const double percent = IsZeroMoney(total) ? 0 : sign * row->amount * 100 / total;
             m_r.SetColumn(10, FormatPercent(percent), kRightAlign, kFontBody);
@@ -74,7 +75,7 @@ private:
         }
         rules("\\-");
         m_r.SetColumn(4, QStringLiteral("Totals"), kRightAlign, kFontBodyBold);
-        m_r.SetColumn(6, FormatCurrency(total), kRightAlign, kFontBody);
+        m_r.SetColumn(6, CurrencyText(total), kRightAlign, kFontBody);
         m_r.SetColumn(8, FormatCount(count), kRightAlign, kFontBody);
         m_r.SetColumn(10, QStringLiteral("100.00%"), kRightAlign, kFontBody);
         m_r.NewLine();
@@ -101,7 +102,7 @@ private:
 
     void amountLine(const QString& label, double amount) {
         m_r.SetColumnPos(kLabelX, kLabelWidth, label, kRightAlign, kFontBodyBold);
-        m_r.SetColumn(10, FormatCurrency(amount), kRightAlign, kFontBody);
+        m_r.SetColumn(10, CurrencyText(amount), kRightAlign, kFontBody);
         m_r.NewLine();
     }
 

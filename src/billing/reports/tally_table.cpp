@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "billing/reports/code_book.h"
+#include "core/data/running_totals.h"
 
 namespace tolvenix {
 namespace {
@@ -57,7 +58,7 @@ void TallyTable::SetTran(const std::string& code, const CodeInfo& info, double e
     r.amount += extended;
     r.count += units;
     if (isNew) {
-        r.isPayment = type == "PP" || type == "IP";
+        r.isPayment = IsPaymentType(type);
         r.inventory = info.found && info.inventory && name != kOtherRow;
     }
     if (int t = CodeTypeIndex(type); t >= 0) m_totals.types[size_t(t)] += extended;

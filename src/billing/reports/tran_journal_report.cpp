@@ -10,6 +10,7 @@
 #include "billing/reports/report_formats.h"
 #include "billing/reports/tally_table.h"
 #include "core/reports/report_writer.h"
+#include "core/text/currency_text.h"
 #include "core/text/field_text.h"
 #include "core/text/money.h"
 
@@ -149,7 +150,7 @@ private:
         m_r.SetColumnPos(186, 60, QString::fromStdString(line.code), kLeftAlign, kFontBody);
         m_r.SetColumnPos(249, 120, code.desc, kLeftAlign, kFontBody);
         m_r.SetColumnPos(372, 60, FormatUnits(line.units), kRightAlign, kFontBody);
-        m_r.SetColumnPos(kAmountX, kAmountWidth, FormatCurrency(line.extended), kRightAlign,
+        m_r.SetColumnPos(kAmountX, kAmountWidth, CurrencyText(line.extended), kRightAlign,
                          kFontBody);
         m_r.NewLine();
         const QString patient = m_run.lines.PatientLabel(line.patient);
@@ -174,7 +175,7 @@ private:
     }
     void amountLine(const QString& text, double amount) {
         label(text);
-        m_r.SetColumnPos(kAmountX, kAmountWidth, FormatCurrency(amount), kRightAlign, kFontBody);
+        m_r.SetColumnPos(kAmountX, kAmountWidth, CurrencyText(amount), kRightAlign, kFontBody);
         m_r.NewLine();
     }
     void rule(const char* kind) {

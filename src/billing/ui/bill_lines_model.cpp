@@ -1,9 +1,9 @@
 #include "billing/ui/bill_lines_model.h"
 
-#include <QLocale>
 
 #include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
+#include "core/text/currency_text.h"
 #include "core/text/field_text.h"
 
 namespace tolvenix::ui {
@@ -17,13 +17,6 @@ const char* const kTitles[] = {"Date",    "Item",     "Provider",     "Billing C
                                "Extended", "Item Balance", "Done",    "Billed"};
 
 }  // namespace
-
-QString MoneyText(double amount) {
-    // The C locale has no currency format of its own: dollars as in the United States.
-    QLocale locale;
-    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale.toCurrencyString(amount, locale.currencySymbol(), 2);
-}
 
 QString BillLinesModel::fieldOf(int column) { return QString::fromLatin1(kFields[column]); }
 QString BillLinesModel::titleOf(int column) { return QString::fromLatin1(kTitles[column]); }
@@ -157,7 +150,7 @@ QVariant BillLinesModel::data(const QModelIndex& index, int role) const {
     if (col == Units && !text.isEmpty()) return quantityText(text.toDouble());
     if (role == Qt::DisplayRole) {
         if ((col == Amount || col == Extended || col == ItemBalance) && !text.isEmpty())
-            return MoneyText(text.toDouble());
+            return CurrencyText(text.toDouble());
         if (col == Date && notes) return text + QStringLiteral(" *");
     }
     return text;

@@ -74,7 +74,4 @@ private:
     bool m_editRefused = false;
 };
 
-// An amount in the system's currency format.
-QString MoneyText(double amount);
-
 }  // namespace tolvenix::ui

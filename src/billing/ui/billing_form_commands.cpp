@@ -23,6 +23,7 @@
 #include "core/kit/hourglass_cursor.h"
 #include "core/security/practice_clearance.h"
 #include "core/shell/messages.h"
+#include "core/text/currency_text.h"
 #include "core/text/date_helpers.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/auto_fill.h"
@@ -45,10 +46,10 @@ constexpr int kRightInsuranceForms = 20;
 
 void TBillingForm::WriteBalances() {
     const BillBalances b = m_session ? m_session->balances() : BillBalances{};
-    m_balances[0]->setText(b.showTax ? MoneyText(b.tax) : QString());
+    m_balances[0]->setText(b.showTax ? CurrencyText(b.tax) : QString());
     m_balanceTitles[0]->setVisible(b.showTax);
     const double values[] = {0, b.insurance, b.patient, b.bill, b.patientBalance, b.familyBalance};
-    for (int i = 1; i < 6; ++i) m_balances[i]->setText(MoneyText(values[i]));
+    for (int i = 1; i < 6; ++i) m_balances[i]->setText(CurrencyText(values[i]));
 }
 
 void TBillingForm::SetBillingDescriptions() {

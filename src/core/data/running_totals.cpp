@@ -7,6 +7,10 @@ namespace tolvenix {
 
 bool IsPaymentCode(bool codeOnFile, std::string_view codeType, double extended) {
     if (!codeOnFile) return extended < -0.0001;
+    return IsPaymentType(codeType);
+}
+
+bool IsPaymentType(std::string_view codeType) {
     return codeType == "PP" || codeType == "IP";
 }
 

@@ -15,6 +15,10 @@ namespace tolvenix {
 // A line is a payment exactly when its code is a patient or insurance payment; a line whose
 // code is not on file is a payment when its amount is negative.
 bool IsPaymentCode(bool codeOnFile, std::string_view codeType, double extended);
+// A code type of a patient or insurance payment (PP, IP). By itself it is the rule of the
+// reports and filters that go by the type alone (the code's, or the type stored on the line):
+// a line whose code is not on file counts by that type, not by its amount's sign.
+bool IsPaymentType(std::string_view codeType);
 
 // BAL_FLAG: the balance is not zero (IsZeroMoney; the financial reports find open balances by
 // this flag).

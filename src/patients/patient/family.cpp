@@ -3,6 +3,7 @@
 #include "core/data/engine_failure.h"
 #include "core/data/row_text.h"
 #include "core/shell/clock.h"
+#include "core/text/currency_text.h"
 #include "core/text/field_text.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"

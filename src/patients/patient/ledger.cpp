@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/running_totals.h"
 #include "core/text/field_text.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
@@ -80,7 +81,7 @@ db::Result<std::vector<uint32_t>> LedgerLineRecords(TFileForm& files, db::Cursor
     for (; s && !lines.eof() && !lines.isEmpty(); s = lines.next()) {
         if (value(lines, "PATIENT") == own) {
             const std::string type = value(lines, "CODE_TYPE");
-            if (options.paymentsOnly && type != "IP" && type != "PP") continue;
+            if (options.paymentsOnly && !IsPaymentType(type)) continue;
             if (options.unpaidOnly) {
                 const auto balance = billBalance(bills, lines.asNumber("INVOICE"));
                 if (!balance) return balance.status();

@@ -1,11 +1,9 @@
 #include "patients/patient/patient_texts.h"
 
-#include <QLocale>
-#include <cmath>
 
 #include "core/data/row_text.h"
+#include "core/text/currency_text.h"
 #include "core/text/date_helpers.h"
-#include "core/text/money.h"
 #include "core/text/text_helpers.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
@@ -24,13 +22,6 @@ db::Result<bool> findParty(db::Cursor* cursor, const QString& code) {
 }
 
 }  // namespace
-
-QString CurrencyText(double amount) {
-    const QLocale c(QLocale::English, QLocale::UnitedStates);
-    const double rounded = RoundMoney(amount);  // never a negative zero
-    const QString digits = QStringLiteral("$") + c.toString(std::fabs(rounded), 'f', 2);
-    return rounded < 0 ? QStringLiteral("(") + digits + QStringLiteral(")") : digits;
-}
 
 QString PatientAgeText(const QDate& birth, const QDateTime& now) {
     if (!birth.isValid() || QDateTime(birth, QTime(0, 0)) > now) return {};

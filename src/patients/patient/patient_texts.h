@@ -14,9 +14,6 @@ namespace tolvenix {
 inline const QString kPatientFileCaption = QStringLiteral("Patient File");
 inline const QString kDefaultPatientCaption = QStringLiteral("Enter Default Patient Fields");
 
-// An amount as the windows show money: "$1,234.50", negative amounts in parentheses.
-QString CurrencyText(double amount);
-
 // The age beside "Birth Date": "(n days)", "(n weeks)", "(n months)" or "(n years)"; empty
 // without a birth date or for one later than now.
 QString PatientAgeText(const QDate& birth, const QDateTime& now);

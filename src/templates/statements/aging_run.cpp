@@ -8,6 +8,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/running_totals.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -154,7 +155,7 @@ db::Result<AgingBuckets> AgingRun::ageBill() {
             auto code = SeekKey(*m_codes, "CODE", TextKey(TrimmedField(line, "CODE")));
             if (!code) return code.status();
             const QString type = *code ? TrimmedField(*m_codes, "CODE_TYPE").toUpper() : QString();
-            a.Payment = type == QLatin1String("PP") || type == QLatin1String("IP");
+            a.Payment = IsPaymentType(type.toStdString());
             if (a.Payment) {
                 m_totals.Payments += a.Extended;
                 m_totals.ReportPayments += a.Extended;

@@ -6,6 +6,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/running_totals.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -270,7 +271,9 @@ db::Result<bool> StatementClients::IsTranOK() {
     if (!codeRow) return codeRow.status();
     m_codeFound = *codeRow;
     const QString type = codeType();
-    const bool patientPayment = type == QLatin1String("PP"), insurancePayment = type == QLatin1String("IP");
+    const bool payment = IsPaymentType(type.toStdString());
+    const bool patientPayment = payment && type == QLatin1String("PP");
+    const bool insurancePayment = payment && !patientPayment;
     switch (o.Payments) {
     case PaymentChoice::All: break;
     case PaymentChoice::InsuranceOnly:
@@ -280,7 +283,7 @@ db::Result<bool> StatementClients::IsTranOK() {
         if (insurancePayment) return false;
         break;
     case PaymentChoice::None:
-        if (patientPayment || insurancePayment) return false;
+        if (payment) return false;
         break;
     }
 

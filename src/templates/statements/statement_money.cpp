@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "billing/ledger/bill_totals.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -57,32 +58,11 @@ int DunningMessageNumber(const AgingBuckets& buckets) {
 }
 
 void AddToSplit(BillSplit& bill, const SplitLine& line) {
-    QString type = line.CodeType.trimmed().toUpper();
-    if (type == QLatin1String("CH") && line.BillPatient) type = QStringLiteral("PC");
-    double insurance = 0, patient = 0;
-    if (type == QLatin1String("CH")) {
-        patient = line.PatientResponsibility;
-        insurance = line.Extended - line.PatientResponsibility;
-    } else if (type == QLatin1String("IP") || type == QLatin1String("WO")) {
-        insurance = line.Extended;
-    } else {
-        patient = line.Extended;
-    }
-    if (line.Deductible && MoneySign(insurance) > 0 && MoneySign(bill.DeductibleLeft) > 0) {
-        if (line.Extended >= bill.DeductibleLeft) {
-            if (bill.DeductibleLeft > patient) {
-                patient = bill.DeductibleLeft;
-                insurance = line.Extended - patient;
-            }
-            bill.DeductibleLeft = 0;
-        } else {
-            bill.DeductibleLeft -= line.Extended;
-            insurance = 0;
-            patient = line.Extended;
-        }
-    }
-    bill.InsurancePart += insurance;
-    bill.PatientPart += patient;
+    const LineShares shares =
+        SharesOfLine(line.CodeType.trimmed().toUpper(), line.BillPatient, line.Deductible,
+                     line.Extended, line.PatientResponsibility, bill.DeductibleLeft);
+    bill.InsurancePart += shares.insurance;
+    bill.PatientPart += shares.patient;
 }
 
 SplitResult FinishSplit(std::vector<BillSplit>& bills) {

@@ -7,6 +7,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/running_totals.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -310,8 +311,9 @@ db::Status StatementRun::processLine(bool printingPass) {
     const int aging = agingDay();
     const double amount = line.asNumber("EXTENDED");
     const QString type = m_clients.codeType();
-    const bool patientPayment = type == QLatin1String("PP"), insurancePayment = type == QLatin1String("IP");
-    const bool payment = patientPayment || insurancePayment;
+    const bool payment = IsPaymentType(type.toStdString());
+    const bool patientPayment = payment && type == QLatin1String("PP");
+    const bool insurancePayment = payment && !patientPayment;
     const bool detail = printingPass && aging > m_bfDay;
     if (detail) {
         if (m_groupLines == 0) {

@@ -14,6 +14,7 @@
 #include "billing/ui/billing_form.h"
 #include "core/data/file_form.h"
 #include "core/test_app.h"
+#include "core/text/currency_text.h"
 #include "core/text/date_helpers.h"
 
 namespace tolvenix::test {
@@ -67,7 +68,7 @@ TEST_P(BillGridTyping, AfterInsertTabTabAndACodeGoIntoTheCodeCell) {
     key(Qt::Key_Insert);
     QApplication::processEvents();
     ASSERT_EQ(model()->rowCount(), 2);
-    EXPECT_EQ(model()->index(0, BillLinesModel::Amount).data().toString(), ui::MoneyText(35));
+    EXPECT_EQ(model()->index(0, BillLinesModel::Amount).data().toString(), CurrencyText(35));
     EXPECT_TRUE(grid()->hasFocus()) << "the focus is on "
                                    << QApplication::focusWidget()->objectName().toStdString();
 

@@ -32,6 +32,7 @@
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_seams.h"
 #include "core/recorded_help.h"
+#include "core/text/currency_text.h"
 #include "core/text/date_helpers.h"
 #include "core/test_app.h"
 #include "core/ui/kit/help_context.h"
@@ -233,10 +234,10 @@ TEST_F(BillingWindow, ALinePostedByACommandShowsInTheBalances) {
         if (label->accessibleName() == QLatin1String("Bill Balance") && label->buddy() == nullptr)
             billBalance = label;
     ASSERT_NE(billBalance, nullptr);
-    EXPECT_EQ(billBalance->text(), ui::MoneyText(0));
+    EXPECT_EQ(billBalance->text(), CurrencyText(0));
     form->BitBtnNotes->click();
     EXPECT_EQ(form->session()->lines().state(), db::CursorState::Browse);
-    EXPECT_EQ(billBalance->text(), ui::MoneyText(20));
+    EXPECT_EQ(billBalance->text(), CurrencyText(20));
 }
 
 // Leaving the grid for another control selects the "Date" column, which leaves the code cell

@@ -33,6 +33,7 @@
 #include "billing/ui/codes/billing_code_commands.h"
 #include "billing/ui/item_pay_form.h"
 #include "core/data/file_form.h"
+#include "core/text/currency_text.h"
 #include "core/text/decimal_text.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/test_app.h"

@@ -81,6 +81,12 @@ TEST(RunningTotalRules, DatesAndPaymentsAsATableOfCases) {
     for (const Kind& k : kinds)
         EXPECT_EQ(IsPaymentCode(k.onFile, k.type, k.extended), k.payment)
             << k.type << " " << k.extended;
+    // By the type alone the same types are payments, and the sign never counts: a line whose
+    // code is gone goes by the type stored on it.
+    for (const Kind& k : kinds)
+        if (k.onFile) EXPECT_EQ(IsPaymentType(k.type), k.payment) << k.type;
+    EXPECT_TRUE(IsPaymentType("PP"));
+    EXPECT_FALSE(IsPaymentType(""));
 }
 
 // A patient row of a table made from the dictionary, written through a cursor without rules on

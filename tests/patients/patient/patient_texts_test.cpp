@@ -50,15 +50,7 @@ TEST(PatientTexts, AppointmentTimesOnTheTwelveHourClock) {
     for (const Case& c : cases) EXPECT_EQ(ApptTimeString(c.time), c.text) << c.time;
 }
 
-TEST(PatientTexts, MoneyAndInsuranceCaptions) {
-    // The program's one rounding to the cent: a decimal half counts as a half, halves go to
-    // the even cent.
-    const struct {
-        double amount;
-        const char* text;
-    } amounts[] = {{1234.5, "$1,234.50"}, {-34, "($34.00)"}, {-0.001, "$0.00"},
-                   {2.675, "$2.68"},      {0.125, "$0.12"},  {-1.005, "($1.00)"}};
-    for (const auto& a : amounts) EXPECT_EQ(CurrencyText(a.amount), a.text) << a.amount;
+TEST(PatientTexts, InsuranceCaptions) {
     EXPECT_EQ(InsuranceTabCaption(1, "DELTA "), "&Primary Insurance - DELTA");
     EXPECT_EQ(InsuranceTabCaption(3, " "), "Tertiary &Insurance");
 }

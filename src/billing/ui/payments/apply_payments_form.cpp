@@ -33,7 +33,9 @@
 #include "core/security/session.h"
 #include "core/shell/messages.h"
 #include "core/shell/program_end.h"
+#include "core/text/currency_text.h"
 #include "core/text/date_helpers.h"
+#include "core/text/decimal_text.h"
 #include "core/text/money.h"
 #include "core/text/text_helpers.h"
 #include "core/ui/kit/auto_fill.h"
@@ -79,8 +81,9 @@ QTableWidgetItem* Cell(const QString& text, bool editable, Qt::Alignment align =
     return item;
 }
 
+// An editable amount: the money rule's cents, without the currency's dressing.
 QString Amount(double value) {
-    return QString::number(value, 'f', 2);
+    return FormatDecimal(RoundMoney(value), 2);
 }
 
 QString Name(db::Cursor& row) {
@@ -354,7 +357,7 @@ bool TApplyPaymentsForm::SetData() {
         return false;
     }
     LabelPatient->setText(m_batch->patientText());
-    EditAmount->setText(MoneyText(header.amount));
+    EditAmount->setText(CurrencyText(header.amount));
     showStarted(true);
     refreshBills();
     refreshTotals();
@@ -597,9 +600,9 @@ void TApplyPaymentsForm::refreshLines() {
 
 void TApplyPaymentsForm::refreshTotals() {
     if (!started()) return;
-    LabelApplied->setText(MoneyText(m_batch->applied()));
-    LabelUnapplied->setText(MoneyText(m_batch->unapplied()));
-    LabelWriteOff->setText(MoneyText(m_batch->writeOffTotal()));
+    LabelApplied->setText(CurrencyText(m_batch->applied()));
+    LabelUnapplied->setText(CurrencyText(m_batch->unapplied()));
+    LabelWriteOff->setText(CurrencyText(m_batch->writeOffTotal()));
 }
 
 void TApplyPaymentsForm::billEdited(int row, int column) {
@@ -670,7 +673,7 @@ void TApplyPaymentsForm::finish(bool keepReference) {
     AccountNotices::totalsChanged();
     m_lastUnapplied = remainder;
     FormSetup();
-    if (!IsZeroMoney(remainder)) EditAmount->setText(MoneyText(remainder));
+    if (!IsZeroMoney(remainder)) EditAmount->setText(CurrencyText(remainder));
     if (keepReference) ComboReference->setEditText(reference);
 }
 

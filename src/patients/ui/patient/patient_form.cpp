@@ -22,6 +22,7 @@
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/data/rules/rules_on_post.h"
+#include "core/text/currency_text.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/help_context.h"
 #include "core/ui/kit/proper_case_edit.h"

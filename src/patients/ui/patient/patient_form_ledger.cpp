@@ -15,6 +15,7 @@
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/shell/messages.h"
+#include "core/text/currency_text.h"
 #include "core/text/field_text.h"
 #include "core/ui/kit/buddy_row.h"
 #include "core/ui/kit/data_source.h"
