@@ -3,6 +3,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/text/date_helpers.h"
 #include "core/text/money.h"
+#include "core/text/typed_number.h"
 #include "schedule/appt_book.h"
 #include "schedule/appt_rows.h"
 #include "schedule/schedule_time.h"
@@ -12,7 +13,9 @@ namespace tolvenix {
 QString ApptDetailProblem(const ApptDetailValues& values) {
     if (!YmdToDate(values.date)) return InvalidDateEncodeText;
     if (!FromTwelveHour(values.timeDigits, values.pm)) return kInvalidTimeMessage;
-    if (values.lengthHhmm % 100 > 59) return kInvalidTimeMessage;
+    if (values.lengthHhmm < 0 || values.lengthHhmm % 100 > 59) return kInvalidTimeMessage;
+    if (const TypedNumber lead = ReadTypedNumber(values.alarmLead, TypedDecimals::Whole); !lead.ok())
+        return lead.refusal;
     return RepeatRuleProblem(values.rule);
 }
 
@@ -51,7 +54,7 @@ db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailVa
     if (s) s = color > 0 ? row.setNumber("COLOR", color) : row.setBlank("COLOR");
     if (s) s = row.setString("LOCATION", v.location.trimmed().toStdString());
     if (s) s = row.setBool("ALARM", v.alarm);
-    if (s) s = row.setNumber("ALARM_LEAD", v.alarmLead.trimmed().toInt());
+    if (s) s = row.setNumber("ALARM_LEAD", ReadTypedNumber(v.alarmLead, TypedDecimals::Whole).value);
     if (s) s = row.setNumber("ALARM_UNIT", v.alarmUnitIndex + 1);
     if (s) s = row.setNumber("REPEAT", v.rule.kind);
     if (s) s = row.setDate("END_DATE", JulianOfYmd(v.rule.end));

@@ -65,6 +65,18 @@ int LengthMinutes(int lengthHhmm) {
     return HhmmToMinutes(lengthHhmm);
 }
 
+std::optional<int> LengthOfText(const QString& shown) {
+    QString digits = shown;
+    digits.remove(QLatin1Char(':'));
+    digits.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (digits.trimmed().isEmpty()) return 0;
+    if (digits.contains(QLatin1Char(' '))) return std::nullopt;
+    bool ok = false;
+    const int hhmm = digits.toInt(&ok);
+    if (!ok || hhmm < 0 || hhmm % 100 > 59) return std::nullopt;
+    return hhmm;
+}
+
 QString LengthDigits(int minutes) {
     return fourDigits(MinutesToHhmm(minutes));
 }

@@ -37,6 +37,9 @@ int SpinTime(int hhmm, int slotLength, bool up);
 int SpinLength(int lengthHhmm, int slotLength, bool up);
 // Length in minutes from HHMM digits and back ("%4.4d").
 int LengthMinutes(int lengthHhmm);
+// The HHMM of a length edit's shown text ("01:30", "__:__" for none): nullopt when its places
+// are partly filled or the minutes pass 59, so that a digit is never read in another place.
+std::optional<int> LengthOfText(const QString& shown);
 QString LengthDigits(int minutes);
 
 // A first or last appointment time of the schedule options: hh:mm text and AM/PM to HHMM;

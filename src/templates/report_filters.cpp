@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/text/date_helpers.h"
+#include "core/text/typed_number.h"
 #include "templates/template_lexer.h"
 #include "templates/template_reader.h"
 
@@ -46,13 +47,13 @@ bool isWholeNumber(const db::FieldDef& def) {
            (def.type == db::FieldType::Numeric && def.decimals == 0);
 }
 
-// A number value as FilterPasses reads it for the field: an integer for a whole-number field,
-// else a decimal number.
+// A number value as FilterPasses reads it for the field, by the rule for typed numbers: a whole
+// number for a whole-number field, else a decimal number.
 std::optional<double> filterNumber(const db::FieldDef& def, const QString& value) {
-    bool ok = false;
-    const double number = isWholeNumber(def) ? value.toInt(&ok) : value.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return number;
+    const TypedNumber n =
+        ReadTypedNumber(value, isWholeNumber(def) ? TypedDecimals::Whole : TypedDecimals::Any);
+    if (!n.ok()) return std::nullopt;
+    return n.value;
 }
 
 }  // namespace

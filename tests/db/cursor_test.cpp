@@ -121,6 +121,32 @@ TEST(Cursor, EditStatesHooksAndCancel) {
     EXPECT_EQ(ro->append().kind(), ErrorKind::ReadOnly);
 }
 
+// A number field's text is taken whole or refused: its prefix is never stored as the number.
+TEST(Cursor, NumberTextIsTakenWholeOrRefused) {
+    TempDir dir;
+    auto c = openCursor(makeTable(dir, 1));
+    ASSERT_TRUE(c->edit().ok());
+    const struct {
+        const char* text;
+        bool taken;
+        double value;
+    } cases[] = {
+        {"12.5", true, 12.5},   {" -3 ", true, -3},    {"+7", true, 7},     {".25", true, 0.25},
+        {"4.", true, 4},        {"4O", false, 0},      {"1e3", false, 0},   {"2x", false, 0},
+        {"12.3.4", false, 0},   {"1,250.00", false, 0}, {"-", false, 0},   {".", false, 0},
+        {"inf", false, 0},      {"nan", false, 0},     {"0x10", false, 0},  {"1 2", false, 0},
+    };
+    for (const auto& k : cases) {
+        ASSERT_TRUE(c->setNumber("AMOUNT", 99).ok());
+        const Status s = c->setString("AMOUNT", k.text);
+        EXPECT_EQ(s.ok(), k.taken) << k.text;
+        EXPECT_DOUBLE_EQ(c->asNumber("AMOUNT"), k.taken ? k.value : 99) << k.text;
+        if (!k.taken) EXPECT_EQ(s.kind(), ErrorKind::Invalid) << k.text;
+    }
+    ASSERT_TRUE(c->setString("AMOUNT", "   ").ok());
+    EXPECT_TRUE(c->isBlank("AMOUNT")) << "blanks leave the field empty";
+}
+
 TEST(Cursor, SeveralCursorsShareOneFileAndItsRecordLocks) {
     TempDir dir;
     std::string path = makeTable(dir, 3);

@@ -18,6 +18,7 @@
 #include "core/data/money_field.h"
 #include "core/data/paths.h"
 #include "core/shell/messages.h"
+#include "core/text/typed_number.h"
 #include "patients/keys/key_builder.h"
 #include "patients/records/patient_record.h"
 
@@ -357,11 +358,15 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value) {
             break;
     }
     if (hasDecimals(def)) {
-        bool number = false;
-        const double v = value.trimmed().toDouble(&number);
-        if (!number) return row.setBlank(field);
+        // A value that is no number is damage of the file, never a blank amount: it is refused.
+        // The values are read whole, as an amount is written ("1,250.00", "(5.00)" included).
+        const TypedNumber number = ReadTypedNumber(value);
+        if (!number.ok())
+            return failure(kImportInvalidNumberMessage.arg(QuotedImportValue(value.trimmed())));
+        if (number.blank) return row.setBlank(field);
         // Amounts are rounded as the program rounds money, not as the engine would store them.
-        return def.decimals == kCents ? SetMoney(row, def.name, v) : row.setNumber(field, v);
+        return def.decimals == kCents ? SetMoney(row, def.name, number.value)
+                                      : row.setNumber(field, number.value);
     }
     const QString text = TranslateImportValue(QString::fromStdString(def.name), value).trimmed();
     if (text.isEmpty()) return row.setBlank(field);

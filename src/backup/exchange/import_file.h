@@ -15,6 +15,7 @@ inline const QString kImportTooFewValuesMessage =
     QStringLiteral("Line %1 of the import file has too few values.");
 inline const QString kImportInvalidIntegerMessage =
     QStringLiteral("%1 is not a valid integer value");
+inline const QString kImportInvalidNumberMessage = QStringLiteral("%1 is not a valid number");
 inline const QString kImportFileUnreadableMessage =
     QStringLiteral("The import file %1 could not be read.");
 inline const QString kImportFileMissingMessage =

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/text/text_helpers.h"
+#include "core/text/typed_number.h"
 
 namespace tolvenix {
 
@@ -22,7 +22,8 @@ void Calculator::digit(QChar c) {
     m_display += c;
 }
 
-double Calculator::value() const { return StrToAmount(m_display); }
+// The display is built by the keys; a lone sign or point reads as 0.
+double Calculator::value() const { return ReadTypedNumber(m_display).value; }
 
 void Calculator::operation(Op op) {
     const double number = value();

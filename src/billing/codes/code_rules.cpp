@@ -6,6 +6,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/text/money.h"
+#include "core/text/typed_number.h"
 #include "patients/keys/key_builder.h"
 #include "patients/keys/shared_cursor_use.h"
 
@@ -154,12 +155,15 @@ RuleOutcome CodeWindowBeforePost(TFileForm& files, db::Cursor& code, db::Cursor&
     return RuleOutcome::failed(s);
 }
 
-int StepAppointmentLength(const QString& text, int minutes) {
-    QString digits = text;
+std::optional<int> StepAppointmentLength(const QString& shown, int minutes) {
+    QString digits = shown;
     digits.remove(u':');
-    bool ok = false;
-    int hhmm = digits.trimmed().left(4).toInt(&ok);
-    if (!ok || hhmm < 0) hhmm = 0;
+    if (digits.trimmed().isEmpty()) digits = QStringLiteral("0");
+    for (QChar c : digits)
+        if (!c.isDigit()) return std::nullopt;
+    const TypedNumber typed = ReadTypedNumber(digits, TypedDecimals::Whole);
+    if (!typed.ok() || digits.size() > 4 || int(typed.value) % 100 > 59) return std::nullopt;
+    const int hhmm = int(typed.value);
     const int total = std::max(0, (hhmm / 100) * 60 + hhmm % 100 + minutes);
     return (total / 60) * 100 + total % 60;
 }

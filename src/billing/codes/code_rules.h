@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "core/data/file_form.h"
 #include "patients/records/rule_outcome.h"
@@ -42,8 +43,12 @@ db::Status EnsureStandardFeeSchedule(db::Cursor& schedules);
 db::Status AddMissingFeeRows(db::Cursor& schedules, db::Cursor& feeDetails,
                              const std::string& billCode);
 
-// The appointment length typed as "HH:MM" (or stored as HHMM) stepped by `minutes`, never
-// below 0:00; the HHMM number.
-int StepAppointmentLength(const QString& text, int minutes);
+inline const QString kInvalidApptLengthMessage =
+    QStringLiteral("\"%1\" is not an appointment length (hours:minutes).");
+
+// The appointment length shown as "HH:MM" (blanks for none, or HHMM) stepped by `minutes`, never
+// below 0:00; the HHMM number. nullopt when the places are partly filled, hold anything but
+// digits or the minutes pass 59, so that a digit is never read in another place.
+std::optional<int> StepAppointmentLength(const QString& shown, int minutes);
 
 }  // namespace tolvenix

@@ -20,7 +20,7 @@
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
-#include "core/text/text_helpers.h"
+#include "core/text/typed_number.h"
 
 namespace tolvenix {
 
@@ -627,6 +627,12 @@ bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
         if (focus) *focus = PayField::Provider;
         return false;
     }
+    // The amount is read before anything is written: text that is no amount stops the payment.
+    const TypedNumber amount = ReadTypedNumber(payment.amountText, TypedDecimals::Cents);
+    if (!amount.ok()) {
+        Messages::error(amount.refusal);
+        return false;
+    }
     if (!SettleLine() || ReportFailure(m_tran->goTo(payment.chargeRecord)) || !EditLine())
         return false;
     db::Status s = m_tran->setDate("AGE_DATE", JulianOf(payment.agingDate));
@@ -641,7 +647,7 @@ bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
     if (s) s = m_tran->setDate("DATE", JulianOf(payment.paymentDate));
     if (s) s = m_tran->setString("EMPLOYEE", payment.provider.trimmed().toUpper().toStdString());
     if (s) s = m_tran->setString("CODE", payment.code.trimmed().toUpper().toStdString());
-    if (s) s = m_tran->setNumber("AMOUNT", StrToAmount(payment.amountText));
+    if (s) s = m_tran->setNumber("AMOUNT", amount.value);
     if (s && !payment.notes.isEmpty()) s = m_tran->setMemoText("NOTES", payment.notes.toStdString());
     if (ReportFailure(s)) {
         m_tran->cancel();

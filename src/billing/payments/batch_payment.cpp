@@ -14,6 +14,7 @@
 #include "core/data/row_text.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
+#include "core/text/typed_number.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix {
@@ -69,11 +70,11 @@ QString PatientText(db::Cursor& patient) {
 }  // namespace
 
 std::optional<BillOwner> BillOwnerOf(TFileForm& files, const QString& number) {
-    bool numeric = false;
-    const double invoice = number.trimmed().toDouble(&numeric);
-    if (!numeric || invoice <= 0) return std::nullopt;
+    // A text that is no bill number is told when the payment is started.
+    const TypedNumber invoice = ReadTypedNumber(number, TypedDecimals::Whole);
+    if (!invoice.ok() || invoice.value <= 0) return std::nullopt;
     auto bill = bill_detail::OpenOwn(files, TableNo::Invoice, "INVOICE");
-    auto found = bill ? bill->seek(db::IndexKey::number(std::floor(invoice))) : db::Result<bool>(false);
+    auto found = bill ? bill->seek(db::IndexKey::number(invoice.value)) : db::Result<bool>(false);
     if (!FoundOrReported(found)) return std::nullopt;
     return BillOwner{Text(*bill, "PATIENT"), Text(*bill, "EMPLOYEE")};
 }
@@ -121,12 +122,13 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
         return false;
 
     m_startBill = 0;
-    bool numeric = false;
-    const double number = header.bill.trimmed().toDouble(&numeric);
-    if (numeric && number > 0) {
+    const TypedNumber number = ReadTypedNumber(header.bill, TypedDecimals::Whole);
+    if (!number.ok()) return refuse(number.refusal, BatchField::Bill, focus);
+    if (!number.blank && number.value <= 0)
+        return refuse(InvalidBillNumberText, BatchField::Bill, focus);
+    if (!number.blank) {
         auto bill = bill_detail::OpenOwn(m_files, TableNo::Invoice, "INVOICE");
-        auto found =
-            bill ? bill->seek(db::IndexKey::number(std::floor(number))) : db::Result<bool>(false);
+        auto found = bill ? bill->seek(db::IndexKey::number(number.value)) : db::Result<bool>(false);
         if (!found) return failed(found.status(), BatchField::Bill);
         // Only a bill with an open balance can be chosen, as in the bill grid.
         if (!found.ok() || !*found || IsZeroMoney(bill->asNumber("BALANCE")))

@@ -32,7 +32,7 @@ struct BatchHeader {
     QString writeOffCode;
     QDate date;  // null when the text is not a date
     QString reference;
-    double amount = 0;  // StrToAmount of "Payment Amount"
+    double amount = 0;  // "Payment Amount" as read by the rule for typed numbers
     QString provider;
 };
 

@@ -83,19 +83,34 @@ QByteArray encodeRow(const SpoolRow& r) {
 bool decodeRow(const QByteArray& line, SpoolRow* r) {
     QList<QByteArray> f = line.split('\t');
     if (f.size() != kFieldCount) return false;
-    r->Page = f[0].toInt();
-    r->Code = f[1].toInt();
-    r->Type = f[2].toInt();
-    r->Col = f[3].toDouble();
-    r->Row = f[4].toDouble();
-    r->Width = f[5].toDouble();
-    r->Height = f[6].toDouble();
-    r->Style = f[7].toInt();
-    r->Font = f[8].toInt();
-    r->Justify = f[9].toInt();
-    r->PrnColor = f[10].toInt();
-    r->PreColor = f[11].toInt();
-    r->XOffset = f[12].toDouble();
+    // Every number is read whole: a field that is not one is a damaged spool, never 0.
+    bool ok = true;
+    auto whole = [&](int i) {
+        bool read = false;
+        const int v = f[i].toInt(&read);
+        ok = ok && read;
+        return v;
+    };
+    auto real = [&](int i) {
+        bool read = false;
+        const double v = f[i].toDouble(&read);
+        ok = ok && read;
+        return v;
+    };
+    r->Page = whole(0);
+    r->Code = whole(1);
+    r->Type = whole(2);
+    r->Col = real(3);
+    r->Row = real(4);
+    r->Width = real(5);
+    r->Height = real(6);
+    r->Style = whole(7);
+    r->Font = whole(8);
+    r->Justify = whole(9);
+    r->PrnColor = whole(10);
+    r->PreColor = whole(11);
+    r->XOffset = real(12);
+    if (!ok) return false;
     r->Text = unescape(f[13]);
     if (!f[14].isEmpty()) r->Picture.loadFromData(QByteArray::fromBase64(f[14]), "PNG");
     return true;

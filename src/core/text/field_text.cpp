@@ -1,10 +1,12 @@
 #include "core/text/field_text.h"
 
 #include <QDate>
+#include <optional>
 
 #include "core/text/date_helpers.h"
 #include "core/text/edit_masks.h"
 #include "core/text/money.h"
+#include "core/text/typed_places.h"
 #include "tolvenix/db/date.h"
 
 namespace tolvenix {
@@ -13,6 +15,26 @@ namespace {
 
 QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+bool IsNumberField(const db::FieldDef& def) {
+    switch (def.type) {
+        case db::FieldType::Numeric:
+        case db::FieldType::Float:
+        case db::FieldType::Integer:
+        case db::FieldType::Double:
+        case db::FieldType::Currency:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Places that a number field keeps: Double and Currency fields hold what they are given.
+std::optional<int> KeptPlaces(const db::FieldDef& def) {
+    if (def.type == db::FieldType::Integer) return 0;
+    if (def.type != db::FieldType::Numeric && def.type != db::FieldType::Float) return std::nullopt;
+    return int(def.decimals);
 }
 
 }  // namespace
@@ -67,11 +89,15 @@ db::Status setFieldFromText(db::Cursor& cursor, int field, const QString& text) 
                               t.startsWith(QLatin1Char('T')) || t.startsWith(QLatin1Char('Y')));
     }
     if (def.isMemo()) return cursor.setMemoText(field, text.toStdString());
-    if (def.type == db::FieldType::Numeric && def.decimals == 2) {
+    if (IsNumberField(def)) {
+        const std::optional<int> places = KeptPlaces(def);
+        const TypedNumber n = ReadTypedNumber(text, places ? TypedDecimalsFor(*places) : TypedDecimals::Any);
+        QString refusal = n.refusal;
+        if (n.ok() && places) refusal = PlacesRefusal(text, n.value, *places);
+        if (!refusal.isEmpty()) return db::Status(db::ErrorKind::Invalid, refusal.toStdString());
+        if (n.blank) return cursor.setBlank(field);
         // Amounts: the cents are RoundMoney's, not the engine's own rounding of a third decimal.
-        bool ok = false;
-        const double amount = text.trimmed().toDouble(&ok);
-        if (ok) return cursor.setNumber(field, RoundMoney(amount));
+        return cursor.setNumber(field, places == 2 ? RoundMoney(n.value) : n.value);
     }
     return cursor.setString(field, text.toStdString());
 }

@@ -29,8 +29,9 @@ QString dateText(int32_t julian);
 db::Result<int32_t> readDateText(const QString& text);
 
 // Stores typed text into a field of the row in edit or insert: blank text blanks the field;
-// dates through readDateText; numbers must read as numbers (amounts, numbers of two decimals,
-// are rounded to cents by RoundMoney); logicals take T/Y as true.
+// dates through readDateText; numbers by the rule for typed numbers (ReadTypedNumber), with no
+// more decimals than the field keeps, else an Invalid status with the message naming the text;
+// logicals take T/Y as true.
 db::Status setFieldFromText(db::Cursor& cursor, int field, const QString& text);
 
 // A one-character yes/no field counts as yes only when it holds "Y"; "N", a blank or anything

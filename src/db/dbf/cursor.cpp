@@ -1,8 +1,10 @@
 #include "tolvenix/db/cursor.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "dbf/field_codec.h"
@@ -14,6 +16,30 @@
 namespace tolvenix::db {
 
 namespace fc = field_codec;
+
+namespace {
+
+// The whole text as a plain decimal number: a sign, digits, a point and digits, nothing else (no
+// exponent, no trailing letters), so that text is never stored as the number of its prefix.
+std::optional<double> PlainDecimal(std::string_view t) {
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (size_t j = i; j < t.size(); ++j) {
+        if (t[j] >= '0' && t[j] <= '9') ++digits;
+        else if (t[j] == '.' && !point) point = true;
+        else return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    if (t[0] == '+') t.remove_prefix(1);
+    double v = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (error != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
 
 Result<std::unique_ptr<Cursor>> Cursor::open(const std::string& path, AccessMode mode,
                                              FileSystem& fs, IndexOpen index) {
@@ -572,13 +598,12 @@ Status Cursor::setString(int field, std::string_view utf8) {
         case FieldType::Integer:
         case FieldType::Double:
         case FieldType::Currency: {
-            std::string t(utf8);
-            size_t b = t.find_first_not_of(' ');
-            if (b == std::string::npos) return setBlank(field);
-            char* end = nullptr;
-            double v = std::strtod(t.c_str() + b, &end);
-            if (end == t.c_str() + b) return {ErrorKind::Invalid, "\"" + t + "\" is not a number"};
-            return setNumber(field, v);
+            const size_t b = utf8.find_first_not_of(' ');
+            if (b == std::string_view::npos) return setBlank(field);
+            const std::string_view t = utf8.substr(b, utf8.find_last_not_of(' ') + 1 - b);
+            const std::optional<double> v = PlainDecimal(t);
+            if (!v) return {ErrorKind::Invalid, "\"" + std::string(t) + "\" is not a number"};
+            return setNumber(field, *v);
         }
         case FieldType::Date: {
             if (utf8.find_first_not_of(' ') == std::string_view::npos) return setBlank(field);

@@ -1,16 +1,14 @@
 #include "patients/custom/custom_field_grid.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "core/text/decimal_text.h"
-#include "core/text/text_helpers.h"
+#include "core/text/typed_places.h"
 #include "patients/keys/key_builder.h"
 
 namespace tolvenix {
 
 namespace {
-
-constexpr int kNumberTextLimit = 80;
 
 bool labelled(const CustomFieldDef& def) {
     return !def.label.trimmed().isEmpty();
@@ -55,10 +53,13 @@ QString CustomFieldEditMask(const CustomFieldDef& def) {
     return {};
 }
 
-QString CustomFieldStoredText(const CustomFieldDef& def, const QString& typed) {
+db::Result<QString> CustomFieldStoredText(const CustomFieldDef& def, const QString& typed) {
     if (!def.type.startsWith(QLatin1Char('N'))) return typed;
-    const double amount = StrToAmount(StripChars(typed, u' ').left(kNumberTextLimit));
-    return FormatDecimal(amount, std::max(def.decimals, 0));
+    const int places = std::max(def.decimals, 0);
+    const TypedNumber n = ReadTypedNumber(typed, TypedDecimalsFor(places));
+    const QString refusal = n.ok() ? PlacesRefusal(typed, n.value, places) : n.refusal;
+    if (!refusal.isEmpty()) return db::Status(db::ErrorKind::Invalid, refusal.toStdString());
+    return FormatDecimal(n.value, places);
 }
 
 RuleOutcome StoreCustomFieldText(db::Cursor& record, int item, const CustomFieldDef& def,
@@ -68,9 +69,10 @@ RuleOutcome StoreCustomFieldText(db::Cursor& record, int item, const CustomField
         if (s.kind() == db::ErrorKind::Locked) return RuleOutcome::refuse(inUseMessage);
         if (!s) return RuleOutcome::failed(s);
     }
+    const db::Result<QString> stored = CustomFieldStoredText(def, typed);
+    if (!stored) return RuleOutcome::refuse(QString::fromStdString(stored.status().message()));
     const std::string field = "CUSTOM" + std::to_string(item);
-    return RuleOutcome::failed(
-        record.setString(field, CustomFieldStoredText(def, typed).toStdString()));
+    return RuleOutcome::failed(record.setString(field, stored->toStdString()));
 }
 
 }  // namespace tolvenix

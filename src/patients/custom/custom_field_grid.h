@@ -36,10 +36,11 @@ int CustomFieldRows(const CustomFieldDefs& defs, bool patientWindow, int fieldCo
 // case; none for other types.
 QString CustomFieldEditMask(const CustomFieldDef& def);
 
-// What a typed value is stored as: a Number field (type "N..." as stored) reads the text without
-// blanks as an amount and formats it with its decimals, also when it has none ("7.0" stores "7",
-// "12.6" "13"); text that is no number stores 0. Other types store the text as typed.
-QString CustomFieldStoredText(const CustomFieldDef& def, const QString& typed);
+// What a typed value is stored as: a Number field (type "N..." as stored) reads the text by the
+// rule for typed numbers and formats it with its decimals ("7.0" stores "7", blanks 0); text that
+// is no number, or has more decimals than the field, is refused with the message naming it.
+// Other types store the text as typed.
+db::Result<QString> CustomFieldStoredText(const CustomFieldDef& def, const QString& typed);
 
 // Takes an edited value cell: puts the record in edit when it is not (another workstation
 // holding it gives `inUseMessage` and writes nothing) and stores CUSTOM<item> (1-based).

@@ -30,6 +30,7 @@
 #include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "core/ui/kit/typed_number_edit.h"
 #include "core/ui/spelling/spelling_form.h"
 #include "patients/ui/patient_alerts.h"
 #include "schedule/appt_book.h"
@@ -389,9 +390,13 @@ void TApptDetailForm::spinTime(bool up) {
 }
 
 void TApptDetailForm::spinLength(bool up) {
-    QString digits = m_length->text();
-    digits.remove(QLatin1Char(':'));
-    m_length->setText(LengthDigits(LengthMinutes(SpinLength(digits.toInt(), SlotLength, up))));
+    const std::optional<int> length = LengthOfText(m_length->displayText());
+    if (!length) {
+        Messages::error(kInvalidTimeMessage);
+        m_length->setFocus();
+        return;
+    }
+    m_length->setText(LengthDigits(LengthMinutes(SpinLength(*length, SlotLength, up))));
 }
 
 QString TApptDetailForm::patientName() const {
@@ -419,10 +424,9 @@ void TApptDetailForm::patientLeft() {
 
 void TApptDetailForm::procedureLeft() {
     if (!SeekCode(m_files.Code.get(), m_procedure->text())) return;
-    QString digits = m_length->text();
-    digits.remove(QLatin1Char(':'));
     const int codeLength = int(m_files.Code->asNumber("APPT_LEN"));
-    if (digits.toInt() == 0 && codeLength > 0) m_length->setText(LengthDigits(codeLength));
+    if (LengthOfText(m_length->displayText()) == 0 && codeLength > 0)
+        m_length->setText(LengthDigits(codeLength));
     const int codeColor = int(m_files.Code->asNumber("APPT_COLOR"));
     if (m_color == 0 && codeColor > 0) showColor(codeColor);
 }
@@ -491,9 +495,7 @@ ApptDetailValues TApptDetailForm::values() const {
     v.date = date ? DateToYmd(*date) : 0;
     v.timeDigits = m_time->text();
     v.pm = m_ampm->currentIndex() == 1;
-    QString length = m_length->text();
-    length.remove(QLatin1Char(':'));
-    v.lengthHhmm = length.trimmed().toInt();
+    v.lengthHhmm = LengthOfText(m_length->displayText()).value_or(-1);
     v.alarm = m_alarm->isChecked();
     v.alarmLead = m_alarmLead->text();
     v.alarmUnitIndex = m_alarmUnit->currentIndex();
@@ -519,10 +521,13 @@ bool TApptDetailForm::BitBtnOKClick(int resultWord) {
         m_date->setFocus();
         return false;
     }
+    if (!TypedNumberOf(m_alarmLead, TypedDecimals::Whole)) return false;
     ApptDetailValues v = values();
     if (const QString problem = ApptDetailProblem(v); !problem.isEmpty()) {
         Messages::error(problem);
-        (problem == kInvalidTimeMessage ? m_time : m_desc)->setFocus();
+        QWidget* at = m_desc;
+        if (problem == kInvalidTimeMessage) at = v.lengthHhmm < 0 ? m_length : m_time;
+        at->setFocus();
         return false;
     }
     if (m_seriesFlag != RepeatNone) {

@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 #include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "core/ui/kit/typed_number_edit.h"
 #include "schedule/ui/appt_except_form.h"
 
 namespace tolvenix::ui {
@@ -94,14 +94,16 @@ TApptRepeatForm::TApptRepeatForm(QWidget* parent)
     auto* everyLabel = new QLabel(QStringLiteral("Every"), m_everyRow);
     everyLabel->setBuddy(m_every);
     m_every->setAccessibleName(QStringLiteral("Every"));
-    m_every->setValidator(new QIntValidator(0, 9999, m_every));
+    m_every->setMaxLength(4);
     m_every->setMaximumWidth(60);
     auto* everySpin = new SpinButton(m_everyRow);
-    connect(everySpin, &SpinButton::upClick, this,
-            [this] { m_every->setText(QString::number(m_every->text().toInt() + 1)); });
+    connect(everySpin, &SpinButton::upClick, this, [this] {
+        if (const std::optional<double> n = TypedNumberOf(m_every, TypedDecimals::Whole); n && *n < 9999)
+            m_every->setText(QString::number(qMax(0, int(*n)) + 1));
+    });
     connect(everySpin, &SpinButton::downClick, this, [this] {
-        const int n = m_every->text().toInt();
-        if (n > 0) m_every->setText(QString::number(n - 1));
+        if (const std::optional<double> n = TypedNumberOf(m_every, TypedDecimals::Whole); n && *n > 0)
+            m_every->setText(QString::number(int(*n) - 1));
     });
     every->addWidget(everyLabel);
     every->addWidget(m_every);
@@ -193,9 +195,9 @@ RepeatRule TApptRepeatForm::rule() const {
     r.kind = qMax(0, m_kinds->checkedId());
     r.start = ymdOfText(m_start->dateText());
     r.end = ymdOfText(m_end->dateText());
-    bool ok = false;
-    r.frequency = m_every->text().toInt(&ok);
-    if (!ok) r.frequency = 0;
+    // Text that is no whole number is refused at OK; until then it repeats on no day.
+    const TypedNumber every = ReadTypedNumber(m_every->text(), TypedDecimals::Whole);
+    r.frequency = every.ok() && every.value >= 0 && every.value <= 9999 ? int(every.value) : 0;
     for (int d = 0; d < 7; ++d) r.weekdays[size_t(d)] = m_days[size_t(d)]->isChecked();
     r.repeatOn = m_by->currentIndex() + 1;
     return r;
@@ -206,6 +208,7 @@ QString TApptRepeatForm::startText() const {
 }
 
 void TApptRepeatForm::BitBtnOKClick() {
+    if (m_kinds->checkedId() > 0 && !TypedNumberOf(m_every, TypedDecimals::Whole)) return;
     const QString problem = RepeatRuleProblem(rule());
     if (!problem.isEmpty()) {
         Messages::error(problem);

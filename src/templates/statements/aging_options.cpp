@@ -2,7 +2,6 @@
 
 #include <tuple>
 
-#include "core/text/text_helpers.h"
 #include "templates/statements/statement_clients.h"
 
 namespace tolvenix {
@@ -33,9 +32,10 @@ db::Result<AgingSettings> CheckAgingOptions(const AgingOptions& options) {
           std::tuple{&options.BillDates.To, false, &s.BillDateTo}}) {
         if (db::Status st = ReadDate(*text, required, date); !st.ok()) return st;
     }
-    s.MinBalance = StrToAmount(options.MinBalance.trimmed());
-    s.BillFrom = BillBound(options.Bills.From);
-    s.BillTo = BillBound(options.Bills.To);
+    db::Status st = ReadMinimum(options.MinBalance, &s.MinBalance);
+    if (st) st = ReadBillBound(options.Bills.From, &s.BillFrom);
+    if (st) st = ReadBillBound(options.Bills.To, &s.BillTo);
+    if (!st) return st;
     return s;
 }
 

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "core/text/date_helpers.h"
-#include "core/text/text_helpers.h"
 #include "templates/statements/statement_clients.h"
 
 namespace tolvenix {
@@ -95,8 +94,14 @@ db::Status SaveStatementOptions(db::Cursor& firm, const StatementOptions& o) {
                                   o.FormCode.trimmed().toUpper().toStdString());
         });
         if (!o.Estimates) {
-            set([&] { return firm.setNumber("STMT_MIN", StrToAmount(o.MinAccount.trimmed())); });
-            set([&] { return firm.setNumber("STMT_PMIN", StrToAmount(o.MinPatient.trimmed())); });
+            // Saved after the run's check has read them: a text that is no amount is not saved.
+            for (auto [field, text] : {std::pair{"STMT_MIN", &o.MinAccount}, std::pair{"STMT_PMIN", &o.MinPatient}}) {
+                double amount = 0;
+                set([&] {
+                    db::Status read = ReadMinimum(*text, &amount);
+                    return read ? firm.setNumber(field, amount) : read;
+                });
+            }
         }
         set([&] { return firm.setNumber("STMT_SUB", int(o.Subtotals)); });
         for (const Flag& f : kStatementFlags) set([&] { return firm.setBool(f.field, o.*f.option); });

@@ -1,7 +1,7 @@
 #include "templates/statements/statement_options.h"
 
 #include "core/text/date_helpers.h"
-#include "core/text/text_helpers.h"
+#include "core/text/typed_number.h"
 
 namespace tolvenix {
 
@@ -17,10 +17,18 @@ db::Status ReadDate(const QString& text, bool required, QDate* date) {
     return {};
 }
 
-int BillBound(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok && n > 0 ? n : 0;
+db::Status ReadBillBound(const QString& text, int* bound) {
+    const TypedNumber n = ReadTypedNumber(text, TypedDecimals::Whole);
+    if (!n.ok()) return db::Status(db::ErrorKind::Invalid, n.refusal.toStdString());
+    *bound = n.value >= 1 && n.value <= 999999999 ? int(n.value) : 0;
+    return {};
+}
+
+db::Status ReadMinimum(const QString& text, double* amount) {
+    const TypedNumber n = ReadTypedNumber(text, TypedDecimals::Cents);
+    if (!n.ok()) return db::Status(db::ErrorKind::Invalid, n.refusal.toStdString());
+    *amount = n.value;
+    return {};
 }
 
 db::Result<StatementSettings> CheckStatementOptions(const StatementOptions& options) {
@@ -33,10 +41,11 @@ db::Result<StatementSettings> CheckStatementOptions(const StatementOptions& opti
           std::tuple{&options.ServiceDates.To, false, &s.ServiceTo}}) {
         if (db::Status st = ReadDate(*text, required, date); !st.ok()) return st;
     }
-    s.MinAccount = StrToAmount(options.MinAccount.trimmed());
-    s.MinPatient = StrToAmount(options.MinPatient.trimmed());
-    s.BillFrom = BillBound(options.Bills.From);
-    s.BillTo = BillBound(options.Bills.To);
+    db::Status st = ReadMinimum(options.MinAccount, &s.MinAccount);
+    if (st) st = ReadMinimum(options.MinPatient, &s.MinPatient);
+    if (st) st = ReadBillBound(options.Bills.From, &s.BillFrom);
+    if (st) st = ReadBillBound(options.Bills.To, &s.BillTo);
+    if (!st) return st;
     return s;
 }
 

@@ -75,8 +75,11 @@ struct StatementSettings {
 // A typed date: null when empty (and allowed to be), an error with the date message when it is
 // not a date.
 db::Status ReadDate(const QString& text, bool required, QDate* date);
-// A typed bill number bound: 0 (no bound) unless it reads as a whole number of at least 1.
-int BillBound(const QString& text);
+// A typed bill number bound: 0 (no bound) when blank or below 1; an error naming the text when it
+// is no whole number.
+db::Status ReadBillBound(const QString& text, int* bound);
+// A typed minimum amount (blank 0); an error naming the text when it is no amount.
+db::Status ReadMinimum(const QString& text, double* amount);
 
 // Reads the dates before anything runs: an empty or bad effective date, or a balance-forward or
 // service date that is typed but not a date, is an error with the date message.

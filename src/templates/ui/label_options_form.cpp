@@ -2,20 +2,17 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ui/kit/typed_number_edit.h"
+
 namespace tolvenix::ui {
 namespace {
 
-int numberIn(const QLineEdit* edit) {
-    bool ok = false;
-    const int n = edit->text().trimmed().toInt(&ok);
-    return ok && n > 0 ? n : 0;
-}
+constexpr int kMostLabels = 999;
 
 }  // namespace
 
@@ -25,7 +22,6 @@ TLabelOptionsForm::TLabelOptionsForm(QWidget* parent) : ResultDialog(parent) {
     auto edit = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setValidator(new QIntValidator(0, 999, e));
         e->setMaxLength(3);
         e->setMaximumWidth(e->fontMetrics().averageCharWidth() * 8);
         return e;
@@ -51,12 +47,14 @@ TLabelOptionsForm::TLabelOptionsForm(QWidget* parent) : ResultDialog(parent) {
     setTabOrder(MaskEditRow, MaskEditCol);
 }
 
-int TLabelOptionsForm::row() const {
-    return numberIn(MaskEditRow);
-}
-
-int TLabelOptionsForm::column() const {
-    return numberIn(MaskEditCol);
+void TLabelOptionsForm::accept() {
+    const std::optional<int> row = TypedCountOf(MaskEditRow, kMostLabels);
+    if (!row) return;
+    const std::optional<int> column = TypedCountOf(MaskEditCol, kMostLabels);
+    if (!column) return;
+    m_row = *row;
+    m_column = *column;
+    ResultDialog::accept();
 }
 
 }  // namespace tolvenix::ui

@@ -15,12 +15,19 @@ public:
 
     explicit TLabelOptionsForm(QWidget* parent = nullptr);
 
-    // The typed numbers, 0 when not a number.
-    int row() const;
-    int column() const;
+    // The numbers taken by OK, 0 when left blank.
+    int row() const { return m_row; }
+    int column() const { return m_column; }
 
     QLineEdit* MaskEditRow;
     QLineEdit* MaskEditCol;
+
+    // OK takes the typed numbers; one that is no number from 0 to 999 is told and OK does nothing.
+    void accept() override;
+
+private:
+    int m_row = 0;
+    int m_column = 0;
 };
 
 }  // namespace tolvenix::ui

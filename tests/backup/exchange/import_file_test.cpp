@@ -383,6 +383,24 @@ TEST_F(Import, BadInputRefusesTheWholeFile) {
     }
 }
 
+// An amount that is not wholly a number is damage of the file: the file is refused and names it,
+// never stored blank or as the number of its beginning.
+TEST_F(Import, AnAmountThatIsNoNumberRefusesTheWholeFile) {
+    for (const char* bad : {"4O", "1e3", "abc", "12.3.4"}) {
+        SCOPED_TRACE(bad);
+        PracticeFiles practice = MakeExchangeFiles();
+        write("CODES.TXT", QByteArray("CODE,DESC,FEE\r\nA1,One,\"1,250.00\"\r\nA2,Two,") + bad + "\r\n");
+        ImportRequest request;
+        request.table = TableNo::Code;
+        request.importName = QStringLiteral("CODES.TXT");
+        const db::Status s = ImportFile(practice.files, practice[TableNo::Code], request);
+        const QString expected = QStringLiteral("Line 3, field FEE: '%1' is not a valid number").arg(bad) +
+                                 kImportNothingDone;
+        EXPECT_EQ(s.message(), expected.toStdString());
+        EXPECT_EQ(rowCount(practice[TableNo::Code]), 0);
+    }
+}
+
 // A value of a megabyte, wherever it is refused, is quoted by its first 40 characters and its
 // length; a value of 40 whole. A "%1" in it is only text.
 TEST_F(Import, ARefusedValueIsQuotedByItsBeginningAndLength) {

@@ -134,13 +134,17 @@ TEST(SharedCodeRule, PatientChargesAreNotPaymentCodes) {
     }
 }
 
-TEST(AppointmentLength, StepsByFiveMinutesNeverBelowZero) {
+// A length is read in its places or refused: a partly filled edit never moves a digit to another
+// place, and no prefix of the text is taken.
+TEST(AppointmentLength, StepsByFiveMinutesNeverBelowZeroAndRefusesWhatIsNoLength) {
     struct Case {
         const char* text;
         int minutes;
-        int expected;
-    } cases[] = {{"00:03", -5, 0}, {"00:55", 5, 100}, {"01:30", 5, 135}, {"01:00", -5, 55},
-                 {"", 5, 5},       {"ab:cd", 5, 5},   {"0130", -5, 125}};
+        std::optional<int> expected;
+    } cases[] = {{"00:03", -5, 0},     {"00:55", 5, 100},   {"01:30", 5, 135},
+                 {"01:00", -5, 55},    {"", 5, 5},          {"  :  ", 5, 5},
+                 {"0130", -5, 125},    {"ab:cd", 5, {}},    {"1 :30", 0, {}},
+                 {"01:3 ", 0, {}},     {"00:75", 0, {}},    {"012345", 0, {}}};
     for (const Case& c : cases)
         EXPECT_EQ(StepAppointmentLength(c.text, c.minutes), c.expected) << c.text;
 }

@@ -65,6 +65,30 @@ protected:
     QPointer<TTranJournalForm> m_form;
 };
 
+// A bill range is read as the numbers meant; text that is none is told and the report does not
+// start.
+TEST_F(FinancialWindowsTest, ABillRangeTypedAsNoNumberStopsTheReport) {
+    Setup(FinancialReport::TransactionJournal);
+    for (QLineEdit* edit : {m_form->Invoices.from, m_form->Invoices.to}) {
+        for (const char* typed : {"4O", "2x", "abc", "1e3", "12.3.4", "12.5"}) {
+            SCOPED_TRACE(std::string(typed));
+            m_form->Invoices.from->clear();
+            m_form->Invoices.to->clear();
+            edit->setText(QString::fromLatin1(typed));
+            m_messages.clear();
+            EXPECT_FALSE(m_form->Options());
+            ASSERT_EQ(m_messages.shown().size(), 1);
+            EXPECT_TRUE(m_messages.lastText().contains(QString::fromLatin1(typed)));
+        }
+    }
+    m_form->Invoices.from->setText("1,250");
+    m_form->Invoices.to->setText(" 2000 ");
+    const std::optional<TranJournalOptions> options = m_form->Options();
+    ASSERT_TRUE(options) << m_messages.lastText().toStdString();
+    EXPECT_EQ(options->billFrom, 1250);
+    EXPECT_EQ(options->billTo, 2000);
+}
+
 TEST_F(FinancialWindowsTest, FormSetupFollowsTheTag) {
     struct Case {
         FinancialReport report;

@@ -178,6 +178,37 @@ TEST_F(PracticeFormTest, SavingWritesOnlyTheOwnedOptionPositionsAndAppliesTheShe
     EXPECT_EQ(storedOptions().leftJustified(80, u' '), after);
 }
 
+// A number typed into a setting is stored as meant, or refused with a message naming it: OK then
+// keeps the window open and stores nothing.
+TEST_F(PracticeFormTest, ASettingTypedAsNoNumberIsRefusedAndNothingIsSaved) {
+    const double logOff = m_files->Firm->asNumber("LOG_OFF");
+    for (const char* typed : {"4O", "2x", "abc", "1e3", "12.3.4", "2.5"}) {
+        SCOPED_TRACE(typed);
+        TPracticeForm* form = openForm();
+        ASSERT_NE(form, nullptr);
+        typeInto(form, "NAME", QStringLiteral("Not saved"));
+        typeInto(form, "LOG_OFF", QString::fromLatin1(typed));
+        m_messages.clear();
+        form->BitBtnOK->click();
+        ASSERT_FALSE(m_messages.shown().isEmpty());
+        EXPECT_TRUE(m_messages.lastText().contains(QString::fromLatin1(typed)))
+            << m_messages.lastText().toStdString();
+        EXPECT_TRUE(form->isVisible()) << "OK stops";
+        auto firm = cursor(tablePath(TableNo::Firm));
+        ASSERT_TRUE(firm);
+        EXPECT_NE(firm->asString("NAME"), "Not saved");
+        EXPECT_EQ(firm->asNumber("LOG_OFF"), logOff);
+        form->BitBtnCancel->click();
+        EXPECT_FALSE(form->isVisible());
+    }
+    TPracticeForm* form = openForm();
+    typeInto(form, "LOG_OFF", QStringLiteral("15"));
+    m_messages.clear();
+    form->BitBtnOK->click();
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+    EXPECT_EQ(m_files->Firm->asNumber("LOG_OFF"), 15);
+}
+
 // A screen reader's toggle action ticks a box as a click does, and OK stores it.
 TEST_F(PracticeFormTest, BoxTickedByAScreenReaderIsStored) {
     TPracticeForm* form = openForm();

@@ -8,32 +8,42 @@
 namespace tolvenix::test {
 namespace {
 
-TEST(CustomFieldValue, NumbersAreReadAsAmountsAndFormattedWithTheirDecimals) {
+// A Number field takes what was typed, formatted with its decimals, or refuses it with a message
+// naming the text: never the number of a part of it, never 0 for letters, never a rounding.
+TEST(CustomFieldValue, NumbersAreTakenAsTypedOrRefused) {
     struct Case {
         const char* type;
         int decimals;
         const char* typed;
-        const char* stored;
+        const char* stored;  // nullptr: refused
     } cases[] = {
         {"Number", 2, "12.5", "12.50"},
         {"Number", 2, "1,250.5", "1250.50"},
         {"Number", 2, "(3)", "-3.00"},
-        {"Number", 2, "abc", "0.00"},
         {"Number", 2, "", "0.00"},
-        {"Number", 2, "0.125", "0.13"},
-        {"Number", 2, "1 2.3", "12.30"},
         {"Number", 0, "7", "7"},
         {"Number", 0, "7.0", "7"},
-        {"Number", 0, "12.6", "13"},
-        {"Number", 0, "12.5", "13"},
         {"Number", 0, "1,250", "1250"},
-        {"Number", 0, "abc", "0"},
+        {"Number", 1, "2.5", "2.5"},
+        {"Number", 2, "abc", nullptr},
+        {"Number", 2, "4O", nullptr},
+        {"Number", 2, "1e3", nullptr},
+        {"Number", 2, "12.3.4", nullptr},
+        {"Number", 2, "1 2.3", nullptr},
+        {"Number", 2, "0.125", nullptr},
+        {"Number", 0, "12.6", nullptr},
+        {"Number", 0, "2x", nullptr},
+        {"Number", 1, "2.55", nullptr},
         {"number", 2, "12.5", "12.5"},
+        {"number", 2, "abc", "abc"},
         {"Text", 2, " as typed ", " as typed "},
     };
     for (const Case& c : cases) {
         CustomFieldDef def{"Label", c.type, c.decimals};
-        EXPECT_EQ(CustomFieldStoredText(def, c.typed), c.stored) << c.type << " " << c.typed;
+        const db::Result<QString> stored = CustomFieldStoredText(def, c.typed);
+        ASSERT_EQ(stored.ok(), c.stored != nullptr) << c.type << " " << c.typed;
+        if (c.stored) EXPECT_EQ(*stored, c.stored) << c.type << " " << c.typed;
+        else EXPECT_NE(stored.status().message().find(c.typed), std::string::npos) << c.typed;
     }
 }
 
@@ -77,11 +87,11 @@ TEST_F(CustomFields, ACellOfARowHeldElsewhereIsNotWritten) {
     {
         OtherWorkstation other;
         ASSERT_TRUE(other.hold(practice.path(TableNo::Patient), record->recordNumber()));
-        EXPECT_EQ(StoreCustomFieldText(*record, 3, def, "4.6", kPatientFileInUseMessage).message,
+        EXPECT_EQ(StoreCustomFieldText(*record, 3, def, "5", kPatientFileInUseMessage).message,
                   kPatientFileInUseMessage);
         EXPECT_EQ(record->state(), db::CursorState::Browse);
     }
-    ASSERT_TRUE(StoreCustomFieldText(*record, 3, def, "4.6", kPatientFileInUseMessage).ok());
+    ASSERT_TRUE(StoreCustomFieldText(*record, 3, def, "5", kPatientFileInUseMessage).ok());
     EXPECT_EQ(record->asString("CUSTOM3"), "5");
     ASSERT_TRUE(record->post().ok());
 }

@@ -147,6 +147,38 @@ TEST_F(ApptDetailFormTest, BadTimeIsRefusedAndCancelStoresNothing) {
     EXPECT_EQ(rowCount(*m_files->Appt), 0);
 }
 
+// The alarm's lead time and the length are read as what was typed, or refused with the dialog
+// kept open: a partly filled length never moves a digit to another place.
+TEST_F(ApptDetailFormTest, ALeadTimeOrLengthThatIsNoNumberIsRefused) {
+    setUp();
+    form().setCurrentRow(rowAt(930));
+    onNextModal<ui::TApptDetailForm>([this](ui::TApptDetailForm* d) {
+        d->descEdit()->setText(QStringLiteral("Check"));
+        for (const char* typed : {"4O", "2x", "abc", "1e3", "1.5"}) {
+            SCOPED_TRACE(typed);
+            d->alarmLeadEdit()->setText(QString::fromLatin1(typed));
+            m_messages.clear();
+            d->BitBtnOKClick();
+            ASSERT_EQ(m_messages.shown().size(), 1);
+            EXPECT_TRUE(m_messages.lastText().contains(QString::fromLatin1(typed)));
+            EXPECT_TRUE(d->isVisible());
+        }
+        d->alarmLeadEdit()->setText(QStringLiteral("15"));
+        d->lengthEdit()->setText(QStringLiteral("1"));  // "1_:__"
+        m_messages.clear();
+        d->BitBtnOKClick();
+        EXPECT_EQ(m_messages.lastText(), kInvalidTimeMessage);
+        EXPECT_TRUE(d->isVisible());
+        d->lengthEdit()->setText(QStringLiteral("0130"));
+        d->BitBtnOKClick();
+    });
+    form().EditAppointment();
+    db::Cursor& appt = *m_files->Appt;
+    ASSERT_TRUE(moveTo(appt, "DESC", "Check"));
+    EXPECT_EQ(appt.asNumber("ALARM_LEAD"), 15);
+    EXPECT_EQ(appt.asNumber("LENGTH"), 90);
+}
+
 TEST_F(ApptDetailFormTest, AnOpenSeriesStaysOpenThroughTheRepeatDialog) {
     const uint32_t series = addAppt({{"DATE", "1/1/2026"}, {"TIME", "1000"}, {"DESC", "Huddle"},
                                      {"REPEAT", "2"}, {"FREQUENCY", "1"}, {"DAY_OF_WK", "0111110"}});

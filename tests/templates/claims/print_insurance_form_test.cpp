@@ -88,7 +88,9 @@ TEST_F(PrintInsuranceFormTest, ClaimTypeChoosesTheFormAndWhetherAPreviewIsOffere
     EXPECT_EQ(form->MaskEditForm->text(), "MEDICAL");
 
     form->SetSingleBill(7, true);
-    const ClaimRunOptions o = form->options();
+    const std::optional<ClaimRunOptions> typed = form->options();
+    ASSERT_TRUE(typed);
+    const ClaimRunOptions& o = *typed;
     EXPECT_EQ(o.InvoiceFrom, 7u);
     EXPECT_EQ(o.InvoiceTo, 7u);
     EXPECT_EQ(o.Reprint, ClaimReprint::AllClaims);

@@ -289,7 +289,13 @@ void TCodeForm::showRecord() {
 }
 
 void TCodeForm::stepApptLen(int minutes) {
-    const int hhmm = StepAppointmentLength(EditApptLen->text(), minutes);
+    const std::optional<int> stepped = StepAppointmentLength(EditApptLen->displayText(), minutes);
+    if (!stepped) {
+        Messages::error(kInvalidApptLengthMessage.arg(EditApptLen->displayText()));
+        EditApptLen->setFocus();
+        return;
+    }
+    const int hhmm = *stepped;
     // A code held on another workstation refuses the step as it refuses typing.
     if (const db::Status s = m_source->setFieldText("APPT_LEN", QString::number(hhmm)); !s) {
         showError(s);
@@ -301,9 +307,17 @@ void TCodeForm::stepApptLen(int minutes) {
 
 void TCodeForm::storeApptLen() {
     if (!m_codes) return;
-    const int typed = StepAppointmentLength(EditApptLen->text(), 0);
-    if (typed != int(m_codes->asNumber("APPT_LEN")))
-        showError(m_source->setFieldText("APPT_LEN", QString::number(typed)));
+    const std::optional<int> typed = StepAppointmentLength(EditApptLen->displayText(), 0);
+    if (!typed) {
+        // Told, and the stored length shown again: nothing is stored.
+        Messages::error(kInvalidApptLengthMessage.arg(EditApptLen->displayText()));
+        const int len = int(m_codes->asNumber("APPT_LEN"));
+        EditApptLen->setText(QStringLiteral("%1:%2").arg(len / 100, 2, 10, QLatin1Char('0'))
+                                 .arg(len % 100, 2, 10, QLatin1Char('0')));
+        return;
+    }
+    if (*typed != int(m_codes->asNumber("APPT_LEN")))
+        showError(m_source->setFieldText("APPT_LEN", QString::number(*typed)));
 }
 
 void TCodeForm::chooseColor() {

@@ -16,8 +16,8 @@
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
-#include "core/text/text_helpers.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/typed_number_edit.h"
 #include "core/ui/shell/window_links.h"
 
 namespace tolvenix::ui {
@@ -70,7 +70,9 @@ void TBankDepositForm::accept() {
     StoreBankDetails(m_files, EditBankName->text(), EditAccount->text());
     if (!DateEditsValid({EditDate}, false)) return;
     const QDate date = DateOfEdit(EditDate);
-    auto table = BuildDepositTable(m_files, {StrToAmount(EditCash->text()), date, DataDir()});
+    const std::optional<double> cash = TypedNumberOf(EditCash, TypedDecimals::Cents);
+    if (!cash) return;
+    auto table = BuildDepositTable(m_files, {*cash, date, DataDir()});
     if (!table) {
         Messages::statusError(table.status());
         return;

@@ -23,11 +23,11 @@
 #include "core/kit/hourglass_cursor.h"
 #include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
-#include "core/text/text_helpers.h"
 #include "core/ui/kit/auto_fill.h"
 #include "billing/ui/bill_list/list_grid.h"
 #include "core/ui/kit/data_source.h"
 #include "core/ui/kit/row_button.h"
+#include "core/ui/kit/typed_number_edit.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/window_links.h"
 #include "patients/keys/key_builder.h"
@@ -217,11 +217,17 @@ void TFeeAdjustForm::CalculateClick() {
         EditSchedule->setFocus();
         return;
     }
+    const std::optional<double> amount = TypedNumberOf(EditAmount, TypedDecimals::Cents);
+    if (!amount) return;
+    const std::optional<double> percent = TypedNumberOf(EditPercent, TypedDecimals::Any);
+    if (!percent) return;
+    const std::optional<double> unit = TypedNumberOf(EditRoundTo, TypedDecimals::Cents);
+    if (!unit) return;
     FeeAdjustment adjustment;
-    adjustment.amount = StrToAmount(EditAmount->text());
-    adjustment.percent = StrToAmount(EditPercent->text());
+    adjustment.amount = *amount;
+    adjustment.percent = *percent;
     adjustment.rounding = FeeRounding(ComboBoxRounding->currentIndex());
-    adjustment.unit = StrToAmount(EditRoundTo->text());
+    adjustment.unit = *unit;
     db::Status s;
     {
         HourglassCursor hourglass;

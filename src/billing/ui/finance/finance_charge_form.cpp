@@ -5,8 +5,8 @@
 
 #include "billing/finance/finance_charge_run.h"
 #include "core/maintenance/practice_selection.h"
-#include "core/text/text_helpers.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/typed_number_edit.h"
 
 namespace tolvenix::ui {
 
@@ -42,9 +42,15 @@ void TFinanceChargeForm::accept() {
     input.effectiveDate = DateOfEdit(EditEffective);
     input.chargesThrough = DateOfEdit(EditThrough);
     if (!DateEditsValid({EditEffective, EditThrough})) return;
-    input.ratePercent = StrToAmount(EditRate->text());
-    input.minimumBalance = StrToAmount(EditMinimumBalance->text());
-    input.minimumCharge = StrToAmount(EditMinimumCharge->text());
+    const std::optional<double> rate = TypedNumberOf(EditRate, TypedDecimals::Any);
+    if (!rate) return;
+    const std::optional<double> minimumBalance = TypedNumberOf(EditMinimumBalance, TypedDecimals::Cents);
+    if (!minimumBalance) return;
+    const std::optional<double> minimumCharge = TypedNumberOf(EditMinimumCharge, TypedDecimals::Cents);
+    if (!minimumCharge) return;
+    input.ratePercent = *rate;
+    input.minimumBalance = *minimumBalance;
+    input.minimumCharge = *minimumCharge;
     input.patients = Fields.selection();
     run([&](RunProgress& progress) { return FinanceChargeRun(m_files, progress).Process(input); });
 }

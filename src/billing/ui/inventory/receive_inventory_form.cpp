@@ -8,8 +8,8 @@
 
 #include "billing/inventory/receive_inventory.h"
 #include "core/shell/messages.h"
-#include "core/text/text_helpers.h"
 #include "core/ui/kit/code_edit.h"
+#include "core/ui/kit/typed_number_edit.h"
 
 namespace tolvenix::ui {
 
@@ -42,9 +42,11 @@ TReceiveInventoryForm::TReceiveInventoryForm(TFileForm& files, QWidget* parent)
 }
 
 void TReceiveInventoryForm::BitBtnPostClick() {
-    const ReceiptResult result =
-        ReceiveInventory(m_files, EditItem->text(), StrToAmount(EditQuantity->text()),
-                         StrToAmount(EditCost->text()));
+    const std::optional<double> quantity = TypedNumberOf(EditQuantity, TypedDecimals::Any);
+    if (!quantity) return;
+    const std::optional<double> cost = TypedNumberOf(EditCost, TypedDecimals::Cents);
+    if (!cost) return;
+    const ReceiptResult result = ReceiveInventory(m_files, EditItem->text(), *quantity, *cost);
     if (!result.ok) {
         Messages::error(result.message);
         (result.focus == ReceiptResult::Field::Quantity ? EditQuantity : EditItem)->setFocus();

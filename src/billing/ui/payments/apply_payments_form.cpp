@@ -37,7 +37,6 @@
 #include "core/text/date_helpers.h"
 #include "core/text/decimal_text.h"
 #include "core/text/money.h"
-#include "core/text/text_helpers.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
@@ -46,6 +45,7 @@
 #include "core/ui/kit/row_button.h"
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
+#include "core/ui/kit/typed_number_edit.h"
 #include "core/ui/kit/window_closing.h"
 #include "core/ui/shell/account_notices.h"
 #include "core/ui/shell/main_form.h"
@@ -263,8 +263,7 @@ TApplyPaymentsForm::TApplyPaymentsForm(TFileForm& files, QWidget* parent)
         showCurrentRow();
     });
     connect(BitBtnDetail, &QPushButton::clicked, this, [this] {
-        if (!started()) return;
-        takeOpenCells();
+        if (!started() || !takeOpenCells()) return;
         const uint32_t bill = currentBill();
         double number = 0;
         for (const BatchBill& b : m_batch->bills(true))
@@ -340,7 +339,9 @@ bool TApplyPaymentsForm::SetData() {
     header.writeOffCode = EditWriteOffCode->text();
     header.date = DateOfEdit(EditDate);
     header.reference = ComboReference->currentText();
-    header.amount = StrToAmount(EditAmount->text());
+    const std::optional<double> amount = TypedNumberOf(EditAmount, TypedDecimals::Cents);
+    if (!amount) return false;
+    header.amount = *amount;
     header.provider = EditProvider->text();
     BatchField focus = BatchField::None;
     // The payment's cursors live only while it is started, so that runs needing the bill
@@ -365,8 +366,7 @@ bool TApplyPaymentsForm::SetData() {
 }
 
 void TApplyPaymentsForm::BitBtnOptionsClick() {
-    if (!started()) return;
-    takeOpenCells();
+    if (!started() || !takeOpenCells()) return;
     keepNotes();
     const BatchPayment::OptionRows rows = m_batch->BillOptionRows(currentBill());
     if (!rows.bill) return;
@@ -398,9 +398,11 @@ void TApplyPaymentsForm::showCurrentRow() {
 }
 
 // A shortcut or an accessibility action leaves the amount's editor open.
-void TApplyPaymentsForm::takeOpenCells() {
+bool TApplyPaymentsForm::takeOpenCells() {
+    m_cellRefused = false;
     TakeOpenCell(*GridBills);
     TakeOpenCell(*GridLines);
+    return !std::exchange(m_cellRefused, false);
 }
 
 void TApplyPaymentsForm::keepNotes() {
@@ -605,12 +607,19 @@ void TApplyPaymentsForm::refreshTotals() {
     LabelWriteOff->setText(CurrencyText(m_batch->writeOffTotal()));
 }
 
+std::optional<double> TApplyPaymentsForm::cellAmount(QTableWidget& grid, int row, int column) {
+    const std::optional<double> amount = TypedNumberOf(grid.item(row, column)->text(), TypedDecimals::Cents);
+    if (!amount) m_cellRefused = true;
+    return amount;
+}
+
 void TApplyPaymentsForm::billEdited(int row, int column) {
     if (m_filling || !started() || (column != 5 && column != 6)) return;
     const uint32_t recno = GridBills->item(row, 0)->data(Qt::UserRole).toUInt();
     // A refused amount is reported; the grid then shows the amounts still staged.
-    ReportFailure(m_batch->SetBillAmounts(recno, StrToAmount(GridBills->item(row, 5)->text()),
-                                          StrToAmount(GridBills->item(row, 6)->text())));
+    const std::optional<double> payment = cellAmount(*GridBills, row, 5);
+    const std::optional<double> writeOff = payment ? cellAmount(*GridBills, row, 6) : std::nullopt;
+    if (payment && writeOff) ReportFailure(m_batch->SetBillAmounts(recno, *payment, *writeOff));
     refreshBills();
     refreshTotals();
 }
@@ -618,8 +627,9 @@ void TApplyPaymentsForm::billEdited(int row, int column) {
 void TApplyPaymentsForm::lineEdited(int row, int column) {
     if (m_filling || !started() || (column != 6 && column != 7)) return;
     const uint32_t recno = GridLines->item(row, 0)->data(Qt::UserRole).toUInt();
-    ReportFailure(m_batch->SetLineAmounts(recno, StrToAmount(GridLines->item(row, 6)->text()),
-                                          StrToAmount(GridLines->item(row, 7)->text())));
+    const std::optional<double> payment = cellAmount(*GridLines, row, 6);
+    const std::optional<double> writeOff = payment ? cellAmount(*GridLines, row, 7) : std::nullopt;
+    if (payment && writeOff) ReportFailure(m_batch->SetLineAmounts(recno, *payment, *writeOff));
     refreshLines();
     refreshBills();
     refreshTotals();
@@ -660,8 +670,8 @@ void TApplyPaymentsForm::fillReferences() {
     ComboReference->setEditText(party);
 }
 
-void TApplyPaymentsForm::finish(bool keepReference) {
-    takeOpenCells();
+bool TApplyPaymentsForm::finish(bool keepReference) {
+    if (!takeOpenCells()) return false;
     const QString reference = ComboReference->currentText();
     keepNotes();
     double remainder = 0;
@@ -675,6 +685,7 @@ void TApplyPaymentsForm::finish(bool keepReference) {
     FormSetup();
     if (!IsZeroMoney(remainder)) EditAmount->setText(CurrencyText(remainder));
     if (keepReference) ComboReference->setEditText(reference);
+    return true;
 }
 
 void TApplyPaymentsForm::BitBtnNewClick() {
@@ -695,12 +706,12 @@ void TApplyPaymentsForm::BitBtnCancelClick() {
 }
 
 void TApplyPaymentsForm::BitBtnCloseClick() {
-    if (started()) takeOpenCells();
+    if (started() && !takeOpenCells()) return;
     const double open = started() ? m_batch->unapplied() : m_lastUnapplied;
     if (!IsZeroMoney(open) &&
         Messages::confirm(NotFullyAppliedText, MessageButtons::YesNoCancel) != MessageAnswer::Yes)
         return;
-    if (started()) finish(false);
+    if (started() && !finish(false)) return;
     m_lastUnapplied = 0;
     QDialog::reject();
 }

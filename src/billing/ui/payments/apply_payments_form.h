@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "billing/payments/batch_payment.h"
@@ -97,11 +98,14 @@ protected:
     void reject() override;
 
 private:
-    void finish(bool keepReference);
+    // False when an amount still open in a grid was refused: nothing is written.
+    bool finish(bool keepReference);
     void showStarted(bool started);
     void refreshBills();
     void refreshLines();
     void refreshTotals();
+    // The amount typed into a cell, told and marked refused when it is no amount.
+    std::optional<double> cellAmount(QTableWidget& grid, int row, int column);
     void billEdited(int row, int column);
     void lineEdited(int row, int column);
     void fillReferences();
@@ -110,8 +114,9 @@ private:
     // The notes memo, the patient text and the bill text follow the current bill, or the
     // current line in the detail view; the notes shown are kept first.
     void showCurrentRow();
-    // The amount being typed into a grid's cell is staged.
-    void takeOpenCells();
+    // The amount being typed into a grid's cell is staged; false when it was refused (and told),
+    // which stops the step that took it.
+    bool takeOpenCells();
     // Writes the memo into the row it shows when it was changed.
     void keepNotes();
     void selectDate();
@@ -131,6 +136,7 @@ private:
     std::unique_ptr<BatchPayment> m_batch;
     QStackedWidget* m_grids = nullptr;
     bool m_filling = false;
+    bool m_cellRefused = false;  // the last amount typed into a cell was refused
     std::map<QObject*, std::function<void()>> m_pickers;
     std::vector<QWidget*> m_listButtons;
     uint32_t m_notesRecno = 0;  // the row whose notes the memo shows (0: none)

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +34,7 @@
 #include "core/ui/kit/select_date_form.h"
 #include "core/ui/kit/spin_button.h"
 #include "core/ui/kit/window_closing.h"
+#include "core/ui/kit/typed_number_edit.h"
 #include "core/ui/reports/report_process_form.h"
 #include "core/ui/shell/child_layout.h"
 
@@ -65,11 +65,8 @@ QLineEdit* NewRangeEdit(QWidget* parent, const QString& name, int maxLength, boo
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
-    if (digits) {
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-        return edit;
-    }
-    UpperCaseAsTyped(edit);
+    // A bill number is read as a typed number when the report starts; codes are upper case.
+    if (!digits) UpperCaseAsTyped(edit);
     return edit;
 }
 
@@ -291,8 +288,6 @@ QWidget* TTranJournalForm::buildRangesTab() {
     FeeSchedules = addRange(grid, 5, QStringLiteral("Fee Schedules From:"), "Fee", kCodeLength);
     BillingCodes = addRange(grid, 6, QStringLiteral("Billing Codes From:"), "Code", kCodeLength);
     GLAccounts = addRange(grid, 7, QStringLiteral("General Ledger Accounts:"), "GL", kBillLength);
-    GLAccounts.from->setValidator(nullptr);
-    GLAccounts.to->setValidator(nullptr);
     GLAccounts.fromButton->hide();
     GLAccounts.toButton->hide();
     grid->setRowStretch(8, 1);
@@ -408,8 +403,12 @@ std::optional<TranJournalOptions> TTranJournalForm::Options() {
     o.printNotes = CheckBoxNotes->isChecked();
     o.guarantors = Range(Guarantors);
     o.patients = Range(Patients);
-    if (!Invoices.from->text().isEmpty()) o.billFrom = Invoices.from->text().toLongLong();
-    if (!Invoices.to->text().isEmpty()) o.billTo = Invoices.to->text().toLongLong();
+    for (QLineEdit* e : {Invoices.from, Invoices.to}) {
+        if (e->text().trimmed().isEmpty()) continue;
+        const std::optional<double> bill = TypedNumberOf(e, TypedDecimals::Whole);
+        if (!bill) return std::nullopt;
+        (e == Invoices.from ? o.billFrom : o.billTo) = qlonglong(*bill);
+    }
     o.patientType1 = {Types1.from->text().trimmed().toUpper(), Types1.to->text().trimmed().toUpper()};
     o.patientType2 = {Types2.from->text().toUpper(), Types2.to->text().toUpper()};
     o.feeSchedules = {FeeSchedules.from->text().toUpper(), FeeSchedules.to->text().toUpper()};

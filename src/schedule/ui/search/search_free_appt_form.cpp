@@ -181,9 +181,13 @@ void TSearchFreeApptForm::spinTime(QLineEdit* edit, QComboBox* ampm, bool up) {
 
 void TSearchFreeApptForm::spinLength(bool up) {
     const int slot = Book ? Book->settings.slot : 15;
-    QString digits = m_length->text();
-    digits.remove(QLatin1Char(':'));
-    m_length->setText(LengthDigits(LengthMinutes(SpinLength(digits.toInt(), slot, up))));
+    const std::optional<int> length = LengthOfText(m_length->displayText());
+    if (!length) {
+        Messages::error(kInvalidTimeMessage);
+        m_length->setFocus();
+        return;
+    }
+    m_length->setText(LengthDigits(LengthMinutes(SpinLength(*length, slot, up))));
 }
 
 std::optional<int> TSearchFreeApptForm::windowTime(QLineEdit* edit, QComboBox* ampm) {
@@ -222,9 +226,13 @@ void TSearchFreeApptForm::BitBtnOKClick() {
     if (!end) return;
     request.windowStart = *start;
     request.windowEnd = *end;
-    QString length = m_length->text();
-    length.remove(QLatin1Char(':'));
-    request.length = LengthMinutes(length.toInt());
+    const std::optional<int> length = LengthOfText(m_length->displayText());
+    if (!length) {
+        Messages::error(kInvalidTimeMessage);
+        m_length->setFocus();
+        return;
+    }
+    request.length = LengthMinutes(*length);
     const QDate today = BookToday();
     auto readDate = [this](DateEdit* edit, const QDate& empty) -> std::optional<QDate> {
         if (edit->dateText().trimmed().remove(QLatin1Char('/')).trimmed().isEmpty()) return empty;

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 
 #include "core/shell/messages.h"
 #include "core/ui/kit/code_edit.h"
+#include "core/ui/kit/typed_number_edit.h"
 #include "platform/claims/claims_facility.h"
 #include "platform/scanning/scanner_settings.h"
 #include "templates/claims/claim_printer.h"
@@ -26,11 +26,12 @@ QPushButton* addButton(QDialogButtonBox* box, const QString& text, const char* n
     return button;
 }
 
+constexpr int kMostLabels = 999;
+
 QLineEdit* numberEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(3);
-    edit->setValidator(new QIntValidator(0, 999, edit));
     edit->setMaximumWidth(edit->fontMetrics().averageCharWidth() * 8);
     return edit;
 }
@@ -157,14 +158,24 @@ TInsuranceLabelForm::TInsuranceLabelForm(const QString& labelFormat, QWidget* pa
                                      QDialogButtonBox::AcceptRole);
     addButton(buttons, QStringLiteral("&Cancel"), "BitBtnCancel", QDialogButtonBox::RejectRole);
     print->setDefault(true);
-    connect(print, &QPushButton::clicked, this, [this] { done(113); });
-    connect(preview, &QPushButton::clicked, this, [this] { done(114); });
+    connect(print, &QPushButton::clicked, this, [this] { finishWith(113); });
+    connect(preview, &QPushButton::clicked, this, [this] { finishWith(114); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(0); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(CheckBoxBatch);
     layout->addWidget(CheckBoxIndividual);
     layout->addWidget(buttons);
+}
+
+void TInsuranceLabelForm::finishWith(int result) {
+    const std::optional<int> column = TypedCountOf(EditColumn, kMostLabels);
+    if (!column) return;
+    const std::optional<int> row = TypedCountOf(EditRow, kMostLabels);
+    if (!row) return;
+    m_firstColumn = qMax(0, *column - 1);
+    m_firstRow = qMax(0, *row - 1);
+    done(result);
 }
 
 }  // namespace tolvenix::ui

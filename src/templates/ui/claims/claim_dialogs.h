@@ -50,6 +50,19 @@ public:
     QLineEdit* EditRow;
     QCheckBox* CheckBoxBatch;
     QCheckBox* CheckBoxIndividual;
+
+    // The first unused label's row and column taken by Print or Preview, 0-based (a blank or 0
+    // starts at the first).
+    int firstRow() const { return m_firstRow; }
+    int firstColumn() const { return m_firstColumn; }
+
+private:
+    // Print (113) or Preview (114) once the row and column are numbers; a refused one is told and
+    // the dialog stays.
+    void finishWith(int result);
+
+    int m_firstRow = 0;
+    int m_firstColumn = 0;
 };
 
 }  // namespace tolvenix::ui

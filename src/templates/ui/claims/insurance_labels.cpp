@@ -13,17 +13,6 @@
 
 namespace tolvenix::ui {
 
-namespace {
-
-// A first-label number as typed, made 0-based; empty or not a number starts at the first.
-int firstLabel(const QLineEdit* edit) {
-    bool ok = false;
-    const int n = edit->text().trimmed().toInt(&ok);
-    return ok && n > 0 ? n - 1 : 0;
-}
-
-}  // namespace
-
 int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool electronic,
                          QWidget* parent) {
     const QString format =
@@ -51,8 +40,8 @@ int PrintInsuranceLabels(TFileForm& files, InsuranceLabelTable& labels, bool ele
     auto* form = new TCustomPrintForm(files, parent);
     form->Settings.AskFirstLabel = false;
     form->Settings.ElectronicClaims = electronic;
-    form->Settings.FirstLabelRow = firstLabel(dialog.EditRow);
-    form->Settings.FirstLabelColumn = firstLabel(dialog.EditColumn);
+    form->Settings.FirstLabelRow = dialog.firstRow();
+    form->Settings.FirstLabelColumn = dialog.firstColumn();
     form->SetReportCode(code);
     const auto previous = files.InsuranceLabel;
     files.InsuranceLabel = [&cursor] { return &cursor; };

@@ -28,6 +28,7 @@
 #include "core/ui/kit/code_edit.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/kit/help_context.h"
+#include "core/ui/kit/typed_number_edit.h"
 #include "platform/claims/claims_facility.h"
 #include "platform/scanning/scanner_settings.h"
 #include "templates/claims/label_table.h"
@@ -72,10 +73,18 @@ void stepBillDate(QLineEdit* edit, int days) {
     setDateEditText(edit, shortDateText(valid ? date->addDays(days) : SystemDate().date()));
 }
 
-uint32_t billNumber(const QLineEdit* edit) {
-    bool ok = false;
-    const qlonglong n = edit->text().trimmed().toLongLong(&ok);
-    return ok && n > 0 && n <= 999999999 ? uint32_t(n) : 0;
+const QString kNotABillNumber = QStringLiteral("\"%1\" is not a bill number");
+
+// A bill number of the range as typed, 0 when blank; told and nullopt when it is none.
+std::optional<uint32_t> billNumber(QLineEdit* edit) {
+    const std::optional<double> n = TypedNumberOf(edit, TypedDecimals::Whole);
+    if (!n) return std::nullopt;
+    if (*n < 0 || *n > 999999999) {
+        Messages::error(kNotABillNumber.arg(edit->text().trimmed()));
+        edit->setFocus();
+        return std::nullopt;
+    }
+    return uint32_t(*n);
 }
 
 QString firmText(TFileForm& files, const char* field) {
@@ -292,7 +301,7 @@ void TPrintInsuranceForm::SetSingleBill(double bill, bool estimate) {
     m_invoiceTo->setText(number);
 }
 
-ClaimRunOptions TPrintInsuranceForm::options() const {
+std::optional<ClaimRunOptions> TPrintInsuranceForm::options() const {
     ClaimRunOptions o;
     o.Type = ClaimType(ComboBoxType->currentIndex());
     o.Insurance = ComboBoxInsurance->currentIndex();
@@ -306,8 +315,11 @@ ClaimRunOptions TPrintInsuranceForm::options() const {
     o.ReprintTo = julian(MaskEditReprintDate2);
     o.DateFrom = julian(m_dateFrom);
     o.DateTo = julian(m_dateTo);
-    o.InvoiceFrom = billNumber(m_invoiceFrom);
-    o.InvoiceTo = billNumber(m_invoiceTo);
+    const std::optional<uint32_t> from = billNumber(m_invoiceFrom);
+    const std::optional<uint32_t> to = from ? billNumber(m_invoiceTo) : std::nullopt;
+    if (!to) return std::nullopt;
+    o.InvoiceFrom = *from;
+    o.InvoiceTo = *to;
     for (const Range& r : m_ranges)
         o.*r.bounds = {r.From->text().trimmed().toUpper(), r.To->text().trimmed().toUpper()};
     return o;
@@ -332,7 +344,9 @@ bool TPrintInsuranceForm::refuseForm() {
 }
 
 void TPrintInsuranceForm::BitBtnPrintClick(bool preview) {
-    const ClaimRunOptions o = options();
+    const std::optional<ClaimRunOptions> typed = options();
+    if (!typed) return;
+    const ClaimRunOptions& o = *typed;
     const bool electronic = o.Type == ClaimType::DentalElectronic;
     platform::ClaimsFacility facility;
     QString claimFile;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/ui/shell/child_form.h"
@@ -39,7 +40,8 @@ public:
     void ComboBoxTypeChange();
     // The billing window's claim print: its bill (or estimate), every claim of it reprinted.
     void SetSingleBill(double bill, bool estimate);
-    ClaimRunOptions options() const;
+    // The choices as typed; nullopt when a bill number of the range was refused (and told).
+    std::optional<ClaimRunOptions> options() const;
     void BitBtnPrintClick(bool preview);
 
     // The dialogs of a run, replaceable by tests.

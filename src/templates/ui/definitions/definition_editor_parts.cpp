@@ -28,6 +28,13 @@ QString fieldOf(DataSource* source, const QString& field) {
     return index >= 0 ? fieldText(*c, index).trimmed() : QString();
 }
 
+// A stored number of the current row, 0 when the field is missing.
+int numberOf(DataSource* source, const QString& field) {
+    db::Cursor* c = source->isActive() ? source->cursor() : nullptr;
+    const int index = c ? c->fieldIndex(field.toStdString()) : -1;
+    return index >= 0 ? int(c->asNumber(index)) : 0;
+}
+
 QString numbered(const char* name, int n) { return QString::fromLatin1(name) + QString::number(n); }
 
 // Shows the bound field again after the items changed.
@@ -144,9 +151,9 @@ bool ChooseDefinitionFont(QWidget* parent, DataSource* source, const QString& na
     db::Cursor* c = source->isActive() ? source->cursor() : nullptr;
     if (!c || c->isEmpty()) return false;
     QFont start(fieldOf(source, nameField));
-    const int size = fieldOf(source, sizeField).toInt();
+    const int size = numberOf(source, sizeField);
     if (size > 0) start.setPointSize(size);
-    const int style = fieldOf(source, styleField).toInt();
+    const int style = numberOf(source, styleField);
     start.setBold(style & 1);
     start.setItalic(style & 2);
     start.setUnderline(style & 4);
@@ -295,8 +302,7 @@ void DefinitionFiltersPage::refill() {
         const size_t i = size_t(r);
         FillFieldBox(ComboField[i], m_files, ComboFile[i]->currentText());
         // An empty operator reads as the first, "equal to".
-        const QString op = fieldOf(m_source, numbered("FLTR_OP", r + 1));
-        const int index = op.toInt();
+        const int index = numberOf(m_source, numbered("FLTR_OP", r + 1));
         ComboOperator[i]->setCurrentIndex(index >= 0 && index <= 4 ? index : 0);
     }
 }

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "core/reports/colors.h"
-#include "core/text/text_helpers.h"
+#include "core/ui/kit/typed_number_edit.h"
 
 namespace tolvenix::ui {
 
@@ -25,7 +25,13 @@ void SetInches(QLineEdit* edit, double inches) {
 }
 
 double Inches(const QLineEdit* edit) {
-    return StrToAmount(edit->text());
+    return ReadTypedNumber(edit->text(), TypedDecimals::Any).value;
+}
+
+bool InchesTyped(std::initializer_list<QLineEdit*> edits) {
+    for (QLineEdit* edit : edits)
+        if (edit && !TypedNumberOf(edit, TypedDecimals::Any)) return false;
+    return true;
 }
 
 QComboBox* NewColorChoice(QWidget* parent, const char* name) {

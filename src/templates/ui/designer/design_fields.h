@@ -19,8 +19,11 @@ namespace tolvenix::ui {
 // An edit of inches shown with three decimals.
 QLineEdit* NewInchEdit(QWidget* parent, const char* name);
 void SetInches(QLineEdit* edit, double inches);
-// The typed inches (a money-style number; anything else 0).
+// The typed inches, blanks 0; read once InchesTyped took the edit.
 double Inches(const QLineEdit* edit);
+// Whether every edit (nullptr skipped) holds a number of inches; the first that does not is told,
+// the focus goes to it, and the dialog's OK stops.
+bool InchesTyped(std::initializer_list<QLineEdit*> edits);
 
 // A drop-down of the basic colours, without custom, default or system colours.
 QComboBox* NewColorChoice(QWidget* parent, const char* name);

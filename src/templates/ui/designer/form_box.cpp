@@ -5,16 +5,22 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "core/ui/kit/spin_button.h"
+#include "core/ui/kit/typed_number_edit.h"
 #include "templates/ui/designer/design_fields.h"
 
 namespace tolvenix::ui {
+
+namespace {
+
+constexpr int kMostLineWidth = 999;
+
+}  // namespace
 
 TFormBox::TFormBox(QWidget* parent) : ResultDialog(parent) {
     setObjectName("FormBox");
@@ -24,7 +30,6 @@ TFormBox::TFormBox(QWidget* parent) : ResultDialog(parent) {
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
     EditLineWidth = new QLineEdit(options);
     EditLineWidth->setObjectName("EditLineWidth");
-    EditLineWidth->setValidator(new QIntValidator(0, 999, EditLineWidth));
     EditLineWidth->setMaximumWidth(EditLineWidth->fontMetrics().averageCharWidth() * 7);
     UpDown1 = new SpinButton(options);
     UpDown1->setObjectName("UpDown1");
@@ -60,6 +65,10 @@ TFormBox::TFormBox(QWidget* parent) : ResultDialog(parent) {
     ok->setDefault(true);
     buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName("BitBtnCancel");
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (!InchesTyped({EditLeft, EditTop, EditWidth, EditHeight})) return;
+        const std::optional<int> width = TypedCountOf(EditLineWidth, kMostLineWidth);
+        if (!width) return;
+        m_lineWidth = EditLineWidth->text().trimmed().isEmpty() ? 1 : *width;
         Dashed = RadioButtonDash->isChecked();
         PrintColor = ColorChoice(ColorBoxPrint);
         PreviewColor = ColorChoice(ColorBoxPreview);
@@ -84,17 +93,11 @@ void TFormBox::showEvent(QShowEvent* event) {
     (Dashed ? RadioButtonDash : RadioButtonSolid)->setChecked(true);
 }
 
-int TFormBox::lineWidth() const {
-    bool ok = false;
-    const int n = EditLineWidth->text().trimmed().toInt(&ok);
-    return ok ? n : 1;
-}
-
 void TFormBox::step(int by) {
     EditLineWidth->setFocus();
-    bool ok = false;
-    int n = EditLineWidth->text().trimmed().toInt(&ok);
-    if (!ok) n = 0;
+    const std::optional<int> typed = TypedCountOf(EditLineWidth, kMostLineWidth);
+    if (!typed) return;
+    int n = *typed;
     // Down stops at 1; up counts from 0 when the edit holds no number.
     if (by < 0 && n > 1) --n;
     if (by > 0) ++n;

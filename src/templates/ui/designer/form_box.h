@@ -25,8 +25,8 @@ public:
     QColor PreviewColor = Qt::black;
     bool Dashed = false;
 
-    // "Line Width" as typed, 1 when it is not a number.
-    int lineWidth() const;
+    // "Line Width" taken by OK, 1 when left blank.
+    int lineWidth() const { return m_lineWidth; }
 
     QLineEdit* EditLeft;
     QLineEdit* EditTop;
@@ -45,6 +45,8 @@ protected:
 
 private:
     void step(int by);
+
+    int m_lineWidth = 1;
 };
 
 }  // namespace tolvenix::ui

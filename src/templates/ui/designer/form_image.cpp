@@ -35,7 +35,9 @@ TFormImage::TFormImage(QWidget* parent) : ResultDialog(parent) {
     ok->setObjectName("BitBtnOK");
     ok->setDefault(true);
     buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName("BitBtnCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { closeWith(kAccept); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (InchesTyped({EditLeft, EditTop, EditWidth, EditHeight})) closeWith(kAccept);
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { closeWith(3); });
     connect(BitBtnLoad, &QPushButton::clicked, this, &TFormImage::BitBtnLoadClick);
 

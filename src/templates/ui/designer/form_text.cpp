@@ -213,6 +213,7 @@ void TFormText::SpeedButtonFontClick() {
 }
 
 void TFormText::Button1Click() {
+    if (!InchesTyped({EditLeft, EditTop, EditWidth})) return;
     if (!dataMode()) {
         // Text in brackets stays the terms of a data item; anything else is a literal, which
         // cannot hold what would end it.
