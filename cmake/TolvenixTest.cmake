@@ -5,6 +5,8 @@
 # screen SCREEN describes (its JSON configuration file; 800 x 600 without one). SCANNER names the
 # cases that scan through SANE's test backend, which can hang in the library's own reader thread
 # (a race in it): they get the ctest label "scanner", and scripts/test a second try for them alone.
+# The cases of a NEEDS_GUI program but the scanner ones carry the label "window"
+# (scripts/asan-window-tests runs them under AddressSanitizer).
 
 # The xBase files other programs wrote, kept beside the repository; the tests that read them
 # skip when the folder is absent.
@@ -46,12 +48,16 @@ function(tolvenix_add_tests subsystem)
   # as the ENVIRONMENT property is split apart on its way through gtest_discover_tests, so only
   # its first entry would reach the tests.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
+  set(window "")
+  if(ARG_NEEDS_GUI)
+    set(window PROPERTIES LABELS window)
+  endif()
   if(ARG_SCANNER)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-                         TEST_FILTER "-${ARG_SCANNER}")
+                         TEST_FILTER "-${ARG_SCANNER}" ${window})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
                          TEST_FILTER "${ARG_SCANNER}" PROPERTIES LABELS scanner)
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST ${window})
   endif()
 endfunction()

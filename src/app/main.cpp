@@ -13,6 +13,7 @@
 #include "core/shell/program_end.h"
 #include "core/ui/kit/masked_edit.h"
 #include "core/ui/kit/widget_font.h"
+#include "core/ui/kit/window_handlers.h"
 #include "core/ui/maintenance/maintenance_commands.h"
 #include "core/ui/reports/report_preview_form.h"
 #include "core/ui/reports/report_printer_dialogs.h"
@@ -27,7 +28,7 @@
 using namespace tolvenix;
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    ui::ProgramApplication app(argc, argv);
     QApplication::setWindowIcon(ui::ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvenix"));
     ui::InstallWidgetFont();

@@ -316,12 +316,16 @@ bool BalanceReset::openExclusive() {
         m_tables.close(table);
         const db::Status opened = m_tables.open(table, {db::AccessMode::Exclusive});
         if (opened) continue;
-        // Only a table another workstation holds is "in use"; damage is told as damage.
-        if (opened.kind() == db::ErrorKind::InUse || opened.kind() == db::ErrorKind::Locked)
-            Messages::error(MaintenanceText::InUseElsewhereMessage(
-                WorkFiles::FileNameOf(m_tables.tableFile(table))));
-        else
+        // A table held is "in use" (by this program's own windows, or by another workstation);
+        // damage is told as damage.
+        if (opened.kind() == db::ErrorKind::InUse || opened.kind() == db::ErrorKind::Locked) {
+            const QString file = WorkFiles::FileNameOf(m_tables.tableFile(table));
+            Messages::error(heldByThisProgram(table)
+                                ? MaintenanceText::HeldByOwnWindowsMessage(file)
+                                : MaintenanceText::InUseElsewhereMessage(file));
+        } else {
             Messages::statusError(opened);
+        }
         for (int j = 0; j <= i; ++j) {
             m_tables.close(kHeld[j]);
             if (m_wasOpen[j]) reopenShared(kHeld[j]);
@@ -329,6 +333,14 @@ bool BalanceReset::openExclusive() {
         return false;
     }
     return true;
+}
+
+bool BalanceReset::heldByThisProgram(int table) {
+    // The engine hands a table this program has open to every cursor that opens it again: a
+    // table shared with a cursor of this program's is the one those cursors hold.
+    auto held = db::Table::open(m_tables.tableFile(table).toStdString(), db::AccessMode::ReadOnly,
+                                m_tables.fileSystem());
+    return held.ok() && held->use_count() > 1;
 }
 
 void BalanceReset::restore() {

@@ -56,6 +56,8 @@ private:
     // The reset itself, after the question.
     bool reset();
     bool openExclusive();
+    // The table is held by this program's own windows (not by another workstation).
+    bool heldByThisProgram(int table);
     void restore();
     // Opens a table shared again as it was before the reset; a failure is told.
     void reopenShared(int table);

@@ -292,8 +292,9 @@ CustomRunResult RunCustomReport(TFileForm& files, const QString& code,
     const db::Status s = run.run(writer, progress);
     if (runEnded) runEnded();
     if (!s.ok()) {
-        // The run stops cleanly: what was printed is dropped with the writer.
+        // The run stops: the pages a printer was given come out, a spooled report is dropped.
         Messages::statusError(s);
+        (void)writer.StopReport();  // a printer that could not finish is told
         return CustomRunResult::Failed;
     }
     if (run.cancelled()) writer.WriteCancelled();

@@ -9,10 +9,12 @@
 #include <memory>
 #include <type_traits>
 
+#include "core/ui/kit/window_handlers.h"
+
 namespace tolvenix::test {
 
-// The one application object of the core tests, made by the first test that needs it, on the
-// offscreen platform (ctest's environment may not reach a test run by hand). Left to the end of
+// The one application object of the core tests, made by the first test that needs it as the
+// program makes it (its windows close by the program's rule), on the offscreen platform (ctest's environment may not reach a test run by hand). Left to the end of
 // the process: destroying it among the other statics crashes.
 inline QApplication* EnsureTestApplication() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
@@ -20,7 +22,7 @@ inline QApplication* EnsureTestApplication() {
     static int argc = 1;
     static char name[] = "core_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new ui::ProgramApplication(argc, argv);
     return app;
 }
 

@@ -19,6 +19,7 @@ db::Result<bool> findOn(db::Cursor* cursor, const char* tag, const char* field,
     KeptOrder kept(cursor);
     auto found = FindCode(*cursor, tag, field, code.trimmed());
     if (found && *found && read) read(*cursor);
+    if (db::Status back = kept.restore(); found && !back) return back;
     return found;
 }
 

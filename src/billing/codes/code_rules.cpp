@@ -92,7 +92,7 @@ db::Status AddMissingFeeRows(db::Cursor& schedules, db::Cursor& feeDetails,
                              const std::string& billCode) {
     KeptOrder kept(&feeDetails);
     if (db::Status s = EnsureStandardFeeSchedule(schedules); !s) return s;
-    return forEachSchedule(schedules, [&](const std::string& feeCode) -> db::Status {
+    db::Status added = forEachSchedule(schedules, [&](const std::string& feeCode) -> db::Status {
         auto found = SeekKey(feeDetails, "BILL_CODE", KeyBuilder().code(billCode).code(feeCode));
         if (!found) return found.status();
         if (*found) return {};
@@ -104,6 +104,8 @@ db::Status AddMissingFeeRows(db::Cursor& schedules, db::Cursor& feeDetails,
         if (!s) feeDetails.cancel();
         return s;
     });
+    if (!added) return added;
+    return kept.restore();
 }
 
 RuleOutcome CodeWindowBeforePost(TFileForm& files, db::Cursor& code, db::Cursor& feeDetails,
@@ -136,6 +138,7 @@ RuleOutcome CodeWindowBeforePost(TFileForm& files, db::Cursor& code, db::Cursor&
         if (s) s = forEachSchedule(*schedules, [&](const std::string& feeCode) {
             return keepFeeRow(feeDetails, code, feeCode);
         });
+        if (s) s = kept.restore();
         if (!s) return RuleOutcome::failed(s);
     }
 

@@ -119,6 +119,7 @@ RuleOutcome CreateFeeSchedule(TFileForm& files, const QString& code, const QStri
             if (!*has) s = addFeeRow(*details, feeCode, &from, nullptr);
             if (!s) break;
         }
+        if (s) s = kept.restore();
         return RuleOutcome::failed(s);
     }
     auto codes = openOwn(files, TableNo::Code);
@@ -134,6 +135,7 @@ RuleOutcome CreateFeeSchedule(TFileForm& files, const QString& code, const QStri
         if (!*has) s = addFeeRow(*details, feeCode, nullptr, &codeRows);
         if (!s) break;
     }
+    if (s) s = kept.restore();
     return RuleOutcome::failed(s);
 }
 
@@ -159,6 +161,7 @@ RuleOutcome DeleteFeeSchedule(TFileForm& files, const QString& code, const QStri
         if (!found) return RuleOutcome::failed(found.status());
         if (*found)
             if (db::Status s = schedules->deleteRecord(); !s) return RuleOutcome::failed(s);
+        if (db::Status s = kept.restore(); !s) return RuleOutcome::failed(s);
     }
     const std::string old = deleted.toStdString();
     if (db::Status s = DeleteRowsWithKey(files, TableNo::FeeDetail, "FEE_CODE",

@@ -13,6 +13,10 @@ QString InUseElsewhereMessage(const QString& fileName) {
                "try again.");
 }
 
+QString HeldByOwnWindowsMessage(const QString& fileName) {
+    return CouldNotOpenExclusively(fileName) + QLatin1Char(' ') + kCloseAllForms;
+}
+
 QString FileLineCaption(const QString& runCaption) {
     if (runCaption == kPackData || runCaption == kPackingFiles)
         return QStringLiteral("Packing File:");

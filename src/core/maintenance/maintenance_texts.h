@@ -30,6 +30,11 @@ QString RunNotFinishedMessage(const QString& runName);
 QString CouldNotOpenExclusively(const QString& fileName);
 // The same when another program holds the file: says what keeps it and what to do.
 QString InUseElsewhereMessage(const QString& fileName);
+// Asks for this program's own windows to be closed (Open Practice and the runs refuse with it).
+inline const QString kCloseAllForms =
+    QStringLiteral("Please close all forms prior to performing this operation.");
+// The same when this program's own windows hold the file.
+QString HeldByOwnWindowsMessage(const QString& fileName);
 // The warning (OK, Cancel) when a table cannot be read through.
 QString DamagedFileWarning(const QString& description);
 // The warning (OK) when one record cannot be copied.

@@ -60,10 +60,6 @@ TReportForm::TReportForm() {
     Setup();
 }
 
-TReportForm::~TReportForm() {
-    if (m_painter && m_painter->isActive()) m_painter->end();
-}
-
 void TReportForm::Setup() {
     static_cast<ReportPageSetup&>(*this) = ReportPageSetup();
     PreviewMode = false;
@@ -170,7 +166,7 @@ bool TReportForm::written() {
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(m_device.get())) {
         m_printerFailed = true;
-        Messages::error(QStringLiteral("The printer could not be started."));
+        Messages::error(kPrinterNotStartedMessage);
         return false;
     }
     m_painter = std::move(painter);
@@ -344,13 +340,24 @@ void TReportForm::WriteCancelled() {
     SetColumnPos(0, 288, kPrintingCancelled, 0, 0);
 }
 
-void TReportForm::endPrinting() {
+bool TReportForm::endPrinting() {
     if (Row > 0 && Row != BottomLimit) m_canvas->drawFooter();
     m_canvas.reset();
-    m_painter->end();
+    const bool ended = m_painter->end();
     m_painter.reset();
     m_device.reset();
     Printing = false;
+    if (!ended) Messages::error(kPrinterNotFinishedMessage);
+    return ended;
+}
+
+bool TReportForm::StopReport() {
+    m_spool.reset();
+    if (Printing && m_canvas) return endPrinting();
+    // The printer was chosen but never started: nothing was sent to it.
+    m_device.reset();
+    Printing = false;
+    return true;
 }
 
 bool TReportForm::EndReport() {
@@ -389,7 +396,7 @@ bool TReportForm::EndReport() {
         if (ReportPreviewHost* host = ReportPreviewHost::instance()) host->showPreview(m_document);
         return true;
     }
-    if (Printing && m_canvas) endPrinting();
+    if (Printing && m_canvas && !endPrinting()) return false;
     if (m_printerFailed) {
         m_device.reset();
         Printing = false;

@@ -49,16 +49,21 @@ public:
 inline const QString kPrintingCancelled = QStringLiteral("** PRINTING CANCELLED **");
 // Said by every run whose selection gave nothing to print, in place of a blank page.
 inline const QString kNothingToPrintMessage = QStringLiteral("There is nothing to print.");
+inline const QString kPrinterNotStartedMessage =
+    QStringLiteral("The printer could not be started.");
+inline const QString kPrinterNotFinishedMessage =
+    QStringLiteral("The printer could not finish the report.");
 
 // The report writer. A caller makes one writer per report, sets it up, writes cells, lines,
 // boxes and pictures in reading order and ends it; the writer breaks pages and repeats the
 // heading. Output goes to the spool (preview, or a text file at the end) or straight to a
-// printer. Positions are points from the printable area's top-left corner. The caller frees the
-// writer after EndReport; a preview keeps the finished document alive on its own.
+// printer. Positions are points from the printable area's top-left corner. Every run that began
+// ends with EndReport, or with StopReport when it stops on a failure; the caller frees the writer
+// after that (its destruction ends nothing). A preview keeps the finished document alive.
 class TReportForm : public ReportPageSetup {
 public:
     TReportForm();
-    virtual ~TReportForm();
+    virtual ~TReportForm() = default;
     TReportForm(const TReportForm&) = delete;
     TReportForm& operator=(const TReportForm&) = delete;
 
@@ -122,6 +127,11 @@ public:
     // wrote nothing: then no page, preview or file comes out, and kNothingToPrintMessage is said.
     bool EndReport();
 
+    // A run that stops on a failure (told by it) before its end: a printer's job ends with the
+    // pages it was given; a spooled report is dropped (no preview or file of a broken run).
+    // False when the printer could not finish the job, which is told.
+    bool StopReport();
+
     // What a run writes when it sees its progress window's cancel flag.
     void WriteCancelled();
 
@@ -137,7 +147,8 @@ private:
     void spool(SpoolRow row);
     QString substituteCellToken(const QString& text) const;
     QString substituteHeadingToken(const QString& text) const;
-    void endPrinting();
+    // Ends the printer's job; false when it could not be finished (told).
+    bool endPrinting();
 
     std::unique_ptr<ReportSpool> m_spool;
     db::Status m_spoolStatus;

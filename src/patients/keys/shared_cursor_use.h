@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
@@ -10,18 +11,25 @@
 namespace tolvenix {
 
 // Puts a shared cursor back on the order it had when this was made (a look-up through another
-// tag must not leave a window's list in a strange order).
+// tag must not leave a window's list in a strange order). The look-up ends with restore(), whose
+// failure (the cursor's next reads would come in the wrong order) its caller tells. A road that
+// leaves early is already telling a failure of its own: there the order is put back without a
+// word, as the last thing the look-up does.
 class KeptOrder {
 public:
     explicit KeptOrder(db::Cursor* cursor)
         : m_cursor(cursor), m_tag(cursor ? cursor->indexName() : std::string()) {}
     ~KeptOrder() {
-        // A failure leaves the cursor on the look-up's tag, where its next reads would succeed
-        // in the wrong order: it is told.
-        if (m_cursor && m_cursor->indexName() != m_tag) ReportFailure(m_cursor->setIndex(m_tag));
+        if (m_cursor && m_cursor->indexName() != m_tag) (void)m_cursor->setIndex(m_tag);
     }
     KeptOrder(const KeptOrder&) = delete;
     KeptOrder& operator=(const KeptOrder&) = delete;
+
+    [[nodiscard]] db::Status restore() {
+        db::Cursor* cursor = std::exchange(m_cursor, nullptr);
+        if (!cursor || cursor->indexName() == m_tag) return {};
+        return cursor->setIndex(m_tag);
+    }
 
 private:
     db::Cursor* m_cursor;
@@ -56,7 +64,9 @@ private:
 inline db::Result<bool> AnyRowWithKey(db::Cursor& cursor, const char* tag,
                                       const KeyBuilder& prefix) {
     KeptOrder kept(&cursor);
-    return SeekKey(cursor, tag, prefix, db::SeekMode::Partial);
+    auto found = SeekKey(cursor, tag, prefix, db::SeekMode::Partial);
+    if (db::Status back = kept.restore(); found && !back) return back;
+    return found;
 }
 
 }  // namespace tolvenix

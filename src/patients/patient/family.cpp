@@ -84,6 +84,7 @@ QList<FamilyRow> FamilyRows(TFileForm& files, db::Cursor& patient) {
             row.balance = CurrencyText(0);
             rows.append(row);
         }
+        (void)failures.failed(kept.restore());
     }
     failures.failed(forEachMember(files, client, [&](db::Cursor& member) {
         if (hiddenForHandHeld(member)) return;
@@ -124,6 +125,7 @@ int UpdateFamilyAddress(TFileForm& files, db::Cursor& patient) {
         auto found = FindCode(*files.Contact, "CODE", "CODE", client);
         if (ReportFailure(found)) ++notUpdated;
         else if (*found && !takeAddress(*files.Contact, patient)) ++notUpdated;
+        if (found) ReportFailure(kept.restore());
     }
     // Members a failed walk never reached are reported, not counted as updated.
     ReportFailure(forEachMember(files, client, [&](db::Cursor& member) {

@@ -26,8 +26,10 @@ db::Result<std::optional<double>> billBalance(db::Cursor* bills, double invoice)
     if (db::Status s = bills->setIndex("INVOICE"); !s) return s;
     auto found = bills->seek(db::IndexKey::number(invoice));
     if (!found) return found.status();
-    if (!*found) return std::optional<double>();
-    return std::optional<double>(bills->asNumber("BALANCE"));
+    const std::optional<double> balance =
+        *found ? std::optional<double>(bills->asNumber("BALANCE")) : std::nullopt;
+    if (db::Status back = kept.restore(); !back) return back;
+    return balance;
 }
 
 }  // namespace

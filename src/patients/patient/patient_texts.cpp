@@ -18,7 +18,9 @@ namespace {
 db::Result<bool> findParty(db::Cursor* cursor, const QString& code) {
     if (!cursor || code.trimmed().isEmpty()) return false;
     KeptOrder kept(cursor);
-    return FindCode(*cursor, "CODE", "CODE", code.trimmed());
+    auto found = FindCode(*cursor, "CODE", "CODE", code.trimmed());
+    if (db::Status back = kept.restore(); found && !back) return back;
+    return found;
 }
 
 }  // namespace

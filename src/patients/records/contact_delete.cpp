@@ -64,6 +64,7 @@ db::Result<bool> billOfGuarantor(TFileForm& files, int table, const std::string&
     }
     if (!walked) return walked;
     if (db::Status cleared = bills->clearRange(); !cleared) return cleared;
+    if (db::Status back = kept.restore(); !back) return back;
     return hit;
 }
 

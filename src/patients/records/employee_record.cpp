@@ -46,6 +46,7 @@ db::Result<bool> otherSecurityHolder(db::Cursor& employees, uint32_t own) {
             other = true;
     }
     if (!walked) return walked;
+    if (db::Status back = kept.restore(); !back) return back;
     return other;
 }
 

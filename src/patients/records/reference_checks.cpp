@@ -44,7 +44,7 @@ db::Status DeleteRowsWithKey(TFileForm& files, int table, const char* tag,
         if (db::Status s = cursor->goTo(recno); !s) return s;
         if (db::Status s = cursor->deleteRecord(); !s) return s;
     }
-    return {};
+    return kept.restore();
 }
 
 RuleOutcome RemoveFreeRecord(db::Cursor& records) {

@@ -126,6 +126,7 @@ StatementRunResult StatementPrinter::print(const ReportDefinition& form,
     if (s.ok() && !error().ok()) s = error();
     if (!s.ok()) {
         Messages::statusError(s);
+        (void)m_writer.StopReport();  // a printer that could not finish is told
         return StatementRunResult::Failed;
     }
     m_writer.EndReport();

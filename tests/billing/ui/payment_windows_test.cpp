@@ -29,6 +29,7 @@
 #include "core/shell/program_end.h"
 #include "core/test_app.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/shell/exit_form.h"
 #include "core/ui/shell/main_form.h"
 
 namespace tolvenix::test {
@@ -178,6 +179,42 @@ TEST_F(PaymentWindows, TheProgramsEndCancelsAStartedBatchPayment) {
     ASSERT_EQ(bill("1", "VALUE1"), "10.00");
 
     main.closeForProgramEnd();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->started());
+    EXPECT_EQ(bill("1", "VALUE1"), "0.00");
+    EXPECT_EQ(linesOf("PAY"), 0);
+    ResetProgramEnd();
+}
+
+// Exit in the exit question closes the batch payment window as its own close does: a started
+// batch asks "Cancel payments?", and No or Cancel keeps the program running with the batch and
+// its staged amount; Yes cancels it and the program ends.
+TEST_F(PaymentWindows, ExitAsksAboutAStartedBatchPaymentAndTheAnswerHolds) {
+    ResetProgramEnd();
+    ui::TMainForm main{ui::MainFormSeams{}};
+    main.show();
+    auto* form = new ui::TApplyPaymentsForm(practice.files, &main);
+    form->show();
+    form->EditPatient->setText("SMITH1");
+    form->EditPaymentCode->setText("PAY");
+    ASSERT_TRUE(form->SetData());
+    form->GridBills->item(0, 5)->setText("10");
+    const auto exitAnswering = [&](MessageAnswer answer) {
+        messages.clear();
+        messages.answer(answer);
+        onNextModal<ui::TExitForm>([](ui::TExitForm* exit) { exit->BitBtnExit()->click(); });
+        return main.close();
+    };
+    for (const MessageAnswer kept : {MessageAnswer::No, MessageAnswer::Cancel}) {
+        SCOPED_TRACE(int(kept));
+        EXPECT_FALSE(exitAnswering(kept));
+        EXPECT_EQ(messages.lastText(), ui::CancelPaymentsText);
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->started());
+        EXPECT_EQ(bill("1", "VALUE1"), "10.00");
+    }
+    EXPECT_TRUE(exitAnswering(MessageAnswer::Yes));
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->started());
     EXPECT_EQ(bill("1", "VALUE1"), "0.00");

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "billing/balance_reset.h"
 #include "core/maintenance/maintenance_run.h"
 #include "core/maintenance/maintenance_texts.h"
@@ -98,22 +100,37 @@ TEST(MaintenanceExclusive, ATableHeldByAnotherProgramIsRefusedAndNothingIsTouche
     }
 }
 
+// The refusal names who holds the table: another workstation, or a window of this program (a
+// cursor of its own beside the shared ones), which the user is asked to close.
 TEST(MaintenanceExclusive, TheBalanceResetRefusesAndReturnsTheOpenedFilesToSharedUse) {
-    TestPractice practice;
-    practice.createAll();
-    Holder holder(practice.tableFile(TableNo::Patient));
-    practice.openAll();
-    const auto before = practice.snapshot();
+    for (const bool ownWindow : {false, true}) {
+        SCOPED_TRACE(ownWindow ? "held by this program's window" : "held by another program");
+        TestPractice practice;
+        practice.createAll();
+        std::optional<Holder> holder;
+        if (!ownWindow) holder.emplace(practice.tableFile(TableNo::Patient));
+        practice.openAll();
+        std::unique_ptr<db::Cursor> window;
+        if (ownWindow) {
+            auto opened = db::Cursor::open(practice.tableFile(TableNo::Patient).toStdString(),
+                                           db::AccessMode::Shared);
+            ASSERT_TRUE(opened.ok());
+            window = std::move(*opened);
+        }
+        const auto before = practice.snapshot();
 
-    ScriptedMessages messages;
-    MaintenanceProgress progress;
-    BalanceReset reset(practice, progress, {});
-    EXPECT_FALSE(reset.Run(false));
-    EXPECT_EQ(messages.lastText(), MaintenanceText::InUseElsewhereMessage("DATA04.dbf"));
-    EXPECT_EQ(practice.snapshot(), before);
-    ASSERT_TRUE(practice.isOpen(TableNo::Contact));
-    EXPECT_EQ(practice.cursor(TableNo::Contact)->accessMode(), db::AccessMode::Shared);
-    EXPECT_TRUE(practice.isOpen(TableNo::Patient));
+        ScriptedMessages messages;
+        MaintenanceProgress progress;
+        BalanceReset reset(practice, progress, {});
+        EXPECT_FALSE(reset.Run(false));
+        EXPECT_EQ(messages.lastText(),
+                  ownWindow ? MaintenanceText::HeldByOwnWindowsMessage("DATA04.dbf")
+                            : MaintenanceText::InUseElsewhereMessage("DATA04.dbf"));
+        EXPECT_EQ(practice.snapshot(), before);
+        ASSERT_TRUE(practice.isOpen(TableNo::Contact));
+        EXPECT_EQ(practice.cursor(TableNo::Contact)->accessMode(), db::AccessMode::Shared);
+        EXPECT_TRUE(practice.isOpen(TableNo::Patient));
+    }
 }
 
 // The rebuilt bill lines carry no totals: the balances are reset even when a later table of

@@ -186,6 +186,39 @@ TEST_F(ReportReplayTest, ARunThatWritesNothingPrintsNothingAndSaysSo) {
     ReportPreviewHost::install(before);
 }
 
+// A run that stops on a failure ends its report itself, never its writer's destruction: the
+// printer's job ends with the pages it was given (the file is there while the writer lives),
+// and a spooled run shows no preview.
+TEST_F(ReportReplayTest, ARunStoppedOnAFailureEndsItsReportItself) {
+    struct Previews : ReportPreviewHost {
+        int shown = 0;
+        void showPreview(std::shared_ptr<ReportDocument>) override { ++shown; }
+    } previews;
+    ReportPreviewHost* const before = ReportPreviewHost::instance();
+    ReportPreviewHost::install(&previews);
+    const QString pdf = path("stopped.pdf");
+    PdfReportPrinter printer(pdf);
+    ReportPrinterDialogs::install(&printer);
+    for (const bool spooled : {false, true}) {
+        SCOPED_TRACE(spooled ? "preview" : "printer");
+        ScriptedMessages messages;
+        TReportForm w;
+        w.SpoolMode = spooled;
+        w.PreviewMode = spooled;
+        WriteReport(w, 2);
+        EXPECT_TRUE(w.StopReport());
+        EXPECT_FALSE(w.Printing);
+        if (spooled) {
+            EXPECT_EQ(previews.shown, 0);
+            EXPECT_EQ(w.Document(), nullptr);
+        } else {
+            EXPECT_EQ(PdfPages(pdf), 2);
+        }
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    }
+    ReportPreviewHost::install(before);
+}
+
 // Reports set their own margins once the printer has begun (the column and form runs do): the
 // printed page follows them, as the preview does, rather than the margins the writer began with.
 TEST_F(ReportReplayTest, MarginsSetAfterThePrinterBeganPlaceTheCells) {

@@ -13,9 +13,10 @@ namespace {
 class KeptOrders : public PatientsPractice {};
 
 // The cursor's own tag cannot be read again once the look-up is done (its first page damaged,
-// read anew after another workstation's change): that is told, never left silent with the cursor
-// on the look-up's tag, whose reads would then succeed in the wrong order.
-TEST_F(KeptOrders, AnOrderThatCannotBePutBackIsTold) {
+// read anew after another workstation's change): the look-up answers that failure, never its
+// find with the cursor left on the look-up's tag, whose reads would then succeed in the wrong
+// order; and nothing is shown on the way (its caller tells it, once).
+TEST_F(KeptOrders, AnOrderThatCannotBePutBackIsTheLookUpsFailure) {
     for (int i = 0; i < 400; ++i)
         add(TableNo::Contact,
             {{"CODE", QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'))},
@@ -27,12 +28,10 @@ TEST_F(KeptOrders, AnOrderThatCannotBePutBackIsTold) {
     ASSERT_TRUE(other.post(practice.path(TableNo::Contact), 400, "CODE", "C9999"));
 
     ScriptedMessages messages;
-    {
-        KeptOrder kept(contacts.get());
-        auto found = FindCode(*contacts, "CODE", "CODE", "C0001");
-        ASSERT_TRUE(found.ok()) << found.status().message();
-        EXPECT_TRUE(*found);
-    }
+    const db::Result<bool> found = AnyRowWithKey(*contacts, "CODE", KeyBuilder().code("C0001"));
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    ASSERT_FALSE(found.ok());
+    ReportFailure(found);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
 }

@@ -10,6 +10,7 @@
 
 #include "core/ui/kit/modal_loops.h"
 #include "core/ui/kit/row_button.h"
+#include "core/ui/kit/window_handlers.h"
 
 namespace tolvenix::ui {
 namespace {
@@ -67,12 +68,18 @@ void CloseOnceNoModalIsLeft(const QPointer<QWidget>& window, std::shared_ptr<boo
     QTimer::singleShot(kCloseRetryMs, window, [window, request, level] {
         if (!window || !window->isVisible()) return;
         if (request && !*request) return;  // the request that closed it gave up
-        if (modalLoopLeft(level, window) || heldBusy(window)) {
+        if (modalLoopLeft(level, window) || heldBusy(window) || HandlerOnStack(window)) {
             CloseOnceNoModalIsLeft(window, request, level);
             return;
         }
         window->close();
     });
+}
+
+// A handler of the window waits under a loop it opened (a dialog answered and gone from the
+// screen whose exec() has not yet returned is one), or pumps events.
+bool handlerBelow(const QWidget* window, int openerLevel) {
+    return HandlerWaitsBelowLoop(window) || openerLevel < LoopLevel() || heldBusy(window);
 }
 
 void callOnceNoModalIsLeft(const QPointer<QObject>& owner, std::function<void()> call,
@@ -129,9 +136,9 @@ bool PutOffCloseUnderModal(QWidget* window) {
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* popup = QApplication::activePopupWidget();
     const bool ownPopup = popup && ownedBy(popup, window);
-    if ((!modal || modal == window) && !ownPopup && !heldBusy(window)) return false;
     // Read before the dialogs go: the loop their openers return to.
     const int level = OpenerLoopLevel(window);
+    if ((!modal || modal == window) && !ownPopup && !handlerBelow(window, level)) return false;
     QList<QPointer<QWidget>> owned;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top != window && top->isVisible() && IsModalOrPopup(top) && ownedBy(top, window))

@@ -13,13 +13,14 @@ namespace tolvenix::ui {
 
 // How a window of the program is closed, the same for every window.
 
-// A window closed while a modal window (or a popup menu of its own) is up, through the
-// accessibility interface, the window manager or a timer, waits for it: its own modal dialogs
-// and popups are cancelled once, and the close is asked again once no modal window is left and
-// the handlers that opened them have returned to their event loop (a dialog that refused its
-// Cancel is answered by the user first). So no dialog's exec() returns into a freed window, no
-// handler of the window runs on after it is freed, and no dialog on the stack is freed with its
-// parent. True when the close was put off.
+// A window's close never runs while a handler of the window is on the stack under a loop it
+// opened (a dialog's or a box's exec(), a popup menu, a pumped progress), nor while a modal
+// window (or a popup menu of its own) is up: its own modal dialogs and popups are cancelled
+// once, and the close is asked again once no modal window is left and no handler of the window
+// is left on the stack, that is once control is back in the loop that dispatched the handler
+// (a dialog that refused its Cancel is answered by the user first). So no dialog's exec()
+// returns into a closed or freed window, and no dialog on the stack is freed with its parent.
+// True when the close was put off.
 bool PutOffCloseUnderModal(QWidget* window);
 
 // Held by a handler of `window` that keeps the program answering with processEvents() (a

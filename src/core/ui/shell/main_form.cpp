@@ -368,10 +368,23 @@ void TMainForm::closeOpenChildForms() {
         if (child) child->close();
 }
 
+bool TMainForm::closeOwnWindows() {
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible()) shown.append(window);
+    bool closed = true;
+    for (const QPointer<QWidget>& window : shown)
+        if (window && window->isVisible() && !window->close() && window && window->isVisible())
+            closed = false;
+    return closed;
+}
+
 bool TMainForm::closeChildForms() {
     CloseRequest request;
     closeOpenChildForms();
-    if (!anyChildFormOpen()) return true;
+    // The windows of their own (batch payments, help) too: a started batch asks whether to
+    // cancel its payments, and No keeps the program running with it.
+    if (!anyChildFormOpen() && closeOwnWindows()) return true;
     // The closes put off under a modal window are dropped with the exit.
     request.giveUp();
     return false;
@@ -382,13 +395,8 @@ void TMainForm::closeForProgramEnd() {
     if (!ProgramEndRequested()) RequestProgramEnd();
     CloseRequest request;
     closeOpenChildForms();
-    // The windows of their own (batch payments, help) close the same way.
-    QList<QPointer<QWidget>> shown;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible()) shown.append(window);
-    for (const QPointer<QWidget>& window : shown)
-        if (window && window->isVisible()) window->close();
     // A window that refused even now goes with the program; no close of it is left pending.
+    (void)closeOwnWindows();
     request.giveUp();
 }
 

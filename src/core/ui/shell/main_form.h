@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/maintenance/maintenance_texts.h"
 #include "core/security/idle_log_off.h"
 #include "core/security/rights.h"
 #include "core/ui/shell/edit_command_state.h"
@@ -22,8 +23,7 @@ class AppMessageHook;
 class TExitForm;
 
 inline const QString kMainCaption = QStringLiteral("Tolvenix Dental Practice Management");
-inline const QString kCloseAllFormsMessage =
-    QStringLiteral("Please close all forms prior to performing this operation.");
+inline const QString kCloseAllFormsMessage = MaintenanceText::kCloseAllForms;
 inline const QString kNoEmployeesForPasswordsMessage =
     QStringLiteral("You must first set up at least one employee before accessing passwords.");
 inline const QString kNoEmployeesForSchedulerMessage =
@@ -139,6 +139,8 @@ private:
     // Closes every child window as its own close does; false when one stays open.
     bool closeChildForms();
     void closeOpenChildForms();
+    // Closes the windows of their own (not child windows); false when one stays open.
+    bool closeOwnWindows();
     // The end road of a request made while the loop runs: once the asking handler is done, the
     // modal windows are left, the child windows closed, and then the loop ends.
     void endProgram();

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "core/shell/window_numbers.h"
+#include "core/ui/kit/window_handlers.h"
 
 namespace tolvenix::ui {
 
@@ -20,6 +21,12 @@ bool WindowFactory::hasWindow(int number) const {
 
 QWidget* WindowFactory::EnsureForm(int number) {
     if (!inRange(number)) return nullptr;
+    // A freeing window already closed is on its way out (its deletion may wait for a handler
+    // still on the stack): it is never shown again, a new one is made.
+    if (QWidget* old = m_forms[number]; old && m_freesItself[number] && IsClosedWindow(old)) {
+        m_created[number] = false;
+        m_forms[number] = nullptr;
+    }
     if (!m_created[number]) {
         // A timer or a second click handled while the first request is still making the window
         // must not make a second one.
@@ -45,7 +52,12 @@ QWidget* WindowFactory::CreateFormByNumber(int number) {
     w->setObjectName(QString::fromLatin1(FindWindowNumber(number)->global));
     if (m_iconSource) w->setWindowIcon(m_iconSource->windowIcon());
     m_forms[number] = w;
-    connect(w, &QObject::destroyed, this, [this, number] { m_created[number] = false; });
+    // Read now: a close takes the attribute off as it asks for the deletion.
+    m_freesItself[number] = w->testAttribute(Qt::WA_DeleteOnClose);
+    // Only while it is still the number's window: a new one may stand in for it already.
+    connect(w, &QObject::destroyed, this, [this, number, w] {
+        if (!m_forms[number] || m_forms[number].data() == w) m_created[number] = false;
+    });
     return w;
 }
 

@@ -40,6 +40,7 @@ private:
     std::array<QPointer<QWidget>, 101> m_forms;
     std::array<bool, 101> m_created{};  // FormCreated: all False when the main window is made
     std::array<bool, 101> m_creating{};
+    std::array<bool, 101> m_freesItself{};
 };
 
 }  // namespace tolvenix::ui

@@ -73,10 +73,12 @@ QString patientName(TFileForm& files, const QString& code, FirstFailure& failure
     db::Cursor* patients = files.Patient.get();
     if (!patients) return {};
     KeptOrder kept(patients);
-    return failures.found(FindCode(*patients, "CODE", "CODE", code))
-               ? trimmedFieldText(*patients, "FIRSTNAME") + " " +
-                                 trimmedFieldText(*patients, "LASTNAME")
-                           : QString();
+    const QString name = failures.found(FindCode(*patients, "CODE", "CODE", code))
+                             ? trimmedFieldText(*patients, "FIRSTNAME") + " " +
+                                   trimmedFieldText(*patients, "LASTNAME")
+                             : QString();
+    (void)failures.failed(kept.restore());
+    return name;
 }
 
 }  // namespace
@@ -394,7 +396,7 @@ void TPatientForm::fillLedgerNotes() {
     if (!codes) return;
     KeptOrder kept(codes);
     auto found = FindCode(*codes, "CODE", "CODE", trimmedFieldText(*m_tableTran, "CODE"));
-    if (ReportFailure(found) || !*found) return;
+    if (ReportFailure(found) || ReportFailure(kept.restore()) || !*found) return;
     m_ledgerNotes->setPlainText(trimmedFieldText(*codes, "DESC") + QStringLiteral("\n") +
                                 trimmedFieldText(*m_tableTran, "NOTES"));
 }
