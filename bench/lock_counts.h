@@ -7,11 +7,11 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sqlite_watching_vfs.h"
 #include "tolvenix/db/file_system.h"
 
 namespace tolvenix::bench {
@@ -90,103 +90,12 @@ public:
         static long count = 0;
         return count;
     }
-    static void install() {
-        static bool installed = false;
-        if (installed) return;
-        installed = true;
-        base() = sqlite3_vfs_find(nullptr);
-        static sqlite3_vfs vfs = *base();
-        vfs.zName = kName;
-        vfs.szOsFile = int(sizeof(Wrapped)) + base()->szOsFile;
-        vfs.xOpen = &open;
-        vfs.pNext = nullptr;
-        sqlite3_vfs_register(&vfs, 0);
-    }
+    static void install() { WatchingVfs<LockCountingVfs>::install(kName); }
 
 private:
-    // Our file, the default VFS's file right behind it.
-    struct Wrapped {
-        sqlite3_file file;
-        sqlite3_file* inner() {
-            return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(this) + sizeof(Wrapped));
-        }
-    };
-    static sqlite3_vfs*& base() {
-        static sqlite3_vfs* vfs = nullptr;
-        return vfs;
-    }
-    static sqlite3_file* in(sqlite3_file* f) { return reinterpret_cast<Wrapped*>(f)->inner(); }
-    static const sqlite3_io_methods* of(sqlite3_file* f) { return in(f)->pMethods; }
-
-    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
-                    int* outFlags) {
-        auto* w = reinterpret_cast<Wrapped*>(file);
-        std::memset(w->inner(), 0, size_t(base()->szOsFile));
-        const int rc = base()->xOpen(base(), name, w->inner(), flags, outFlags);
-        w->file.pMethods = w->inner()->pMethods ? &kMethods : nullptr;
-        return rc;
-    }
-    static int close(sqlite3_file* f) { return of(f)->xClose(in(f)); }
-    static int read(sqlite3_file* f, void* b, int n, sqlite3_int64 at) {
-        return of(f)->xRead(in(f), b, n, at);
-    }
-    static int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
-        return of(f)->xWrite(in(f), b, n, at);
-    }
-    static int truncate(sqlite3_file* f, sqlite3_int64 n) { return of(f)->xTruncate(in(f), n); }
-    static int sync(sqlite3_file* f, int flags) { return of(f)->xSync(in(f), flags); }
-    static int fileSize(sqlite3_file* f, sqlite3_int64* n) { return of(f)->xFileSize(in(f), n); }
-    static int lock(sqlite3_file* f, int level) {
-        ++locks();
-        return of(f)->xLock(in(f), level);
-    }
-    static int unlock(sqlite3_file* f, int level) {
-        ++locks();
-        return of(f)->xUnlock(in(f), level);
-    }
-    static int checkReserved(sqlite3_file* f, int* out) {
-        return of(f)->xCheckReservedLock(in(f), out);
-    }
-    static int control(sqlite3_file* f, int op, void* arg) {
-        return of(f)->xFileControl(in(f), op, arg);
-    }
-    static int sectorSize(sqlite3_file* f) { return of(f)->xSectorSize(in(f)); }
-    static int characteristics(sqlite3_file* f) { return of(f)->xDeviceCharacteristics(in(f)); }
-    static int shmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-        return of(f)->xShmMap(in(f), page, size, extend, out);
-    }
-    static int shmLock(sqlite3_file* f, int offset, int n, int flags) {
-        ++locks();
-        return of(f)->xShmLock(in(f), offset, n, flags);
-    }
-    static void shmBarrier(sqlite3_file* f) { of(f)->xShmBarrier(in(f)); }
-    static int shmUnmap(sqlite3_file* f, int drop) { return of(f)->xShmUnmap(in(f), drop); }
-    static int fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
-        return of(f)->xFetch(in(f), at, n, out);
-    }
-    static int unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
-        return of(f)->xUnfetch(in(f), at, p);
-    }
-
-    static constexpr sqlite3_io_methods kMethods = {3,
-                                                    &close,
-                                                    &read,
-                                                    &write,
-                                                    &truncate,
-                                                    &sync,
-                                                    &fileSize,
-                                                    &lock,
-                                                    &unlock,
-                                                    &checkReserved,
-                                                    &control,
-                                                    &sectorSize,
-                                                    &characteristics,
-                                                    &shmMap,
-                                                    &shmLock,
-                                                    &shmBarrier,
-                                                    &shmUnmap,
-                                                    &fetch,
-                                                    &unfetch};
+    friend class WatchingVfs<LockCountingVfs>;
+    static void lock() { ++locks(); }
+    static void wrote(int, sqlite3_int64, int) {}
 };
 
 }  // namespace tolvenix::bench

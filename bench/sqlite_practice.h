@@ -23,8 +23,11 @@ namespace tolvenix::bench {
 
 class Sql {
 public:
-    explicit Sql(const std::string& path) {
-        if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("sqlite open");
+    // `vfs`: SQLite's default one unless named.
+    explicit Sql(const std::string& path, const char* vfs = nullptr) {
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) !=
+            SQLITE_OK)
+            die("sqlite open");
         // Freed pages are left as they are (see the top).
         exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA secure_delete=OFF;");
     }
