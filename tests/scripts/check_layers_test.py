@@ -211,7 +211,8 @@ class CheckLayers(unittest.TestCase):
 
     def test_a_source_changed_since_the_build_is_asked_of_the_compiler(self):
         with tempfile.TemporaryDirectory() as folder:
-            src, build = plant(pathlib.Path(folder), {"patients/a.cpp": ""}, [])
+            files = {"patients/a.cpp": "", "billing/x.h": ""}
+            src, build = plant(pathlib.Path(folder), files, [])
             later = os.stat(build / "o0.o").st_mtime + 10
             (src / "patients/a.cpp").write_text('#include "billing/x.h"\n')
             os.utime(src / "patients/a.cpp", (later, later))

@@ -83,8 +83,10 @@ TEST(RunningTotalRules, DatesAndPaymentsAsATableOfCases) {
             << k.type << " " << k.extended;
     // By the type alone the same types are payments, and the sign never counts: a line whose
     // code is gone goes by the type stored on it.
-    for (const Kind& k : kinds)
-        if (k.onFile) EXPECT_EQ(IsPaymentType(k.type), k.payment) << k.type;
+    for (const Kind& k : kinds) {
+        if (!k.onFile) continue;
+        EXPECT_EQ(IsPaymentType(k.type), k.payment) << k.type;
+    }
     EXPECT_TRUE(IsPaymentType("PP"));
     EXPECT_FALSE(IsPaymentType(""));
 }
