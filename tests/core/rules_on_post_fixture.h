@@ -13,6 +13,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/text/field_text.h"
+#include "core/text/money.h"
 #include "db/db_test_util.h"
 #include "tolvenix/db/cursor.h"
 #include "tolvenix/db/table_files.h"
@@ -22,11 +23,21 @@ namespace tolvenix::test {
 // Field values as typed: text, numbers, dates "m/d/yyyy", logicals "T"/"F"; "" blanks.
 using Values = std::vector<std::pair<std::string, QString>>;
 
+// A number may be finer than its field keeps ("0.005" in an amount), as rows written elsewhere
+// are: it is stored as the program rounds it, not refused as a typed one would be.
 inline db::Status setValues(db::Cursor& c, const Values& values) {
     for (const auto& [name, text] : values) {
         const int field = c.fieldIndex(name);
         if (field < 0) return {db::ErrorKind::NotFound, "no field " + name};
-        if (db::Status s = setFieldFromText(c, field, text); !s) return s;
+        const db::FieldDef& def = c.fieldDef(field);
+        bool number = false;
+        const double value = text.toDouble(&number);
+        db::Status s;
+        if (number && def.type == db::FieldType::Numeric)
+            s = c.setNumber(field, def.decimals == 2 ? RoundMoney(value) : value);
+        else
+            s = setFieldFromText(c, field, text);
+        if (!s) return s;
     }
     return {};
 }

@@ -249,8 +249,27 @@ TEST(LabelOptionsForm, GivesTheTypedRowAndColumn) {
     EXPECT_TRUE(dialog.MaskEditRow->text().isEmpty());
     dialog.MaskEditRow->setText("2");
     dialog.MaskEditCol->setText("");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(dialog.row(), 2);
     EXPECT_EQ(dialog.column(), 0);
+}
+
+// A row or column that is no number from 0 to 999 is told, and OK leaves the dialog open.
+TEST(LabelOptionsForm, RefusesARowOrColumnThatIsNoCount) {
+    test::EnsureTestApplication();
+    ScriptedMessages messages;
+    for (const char* typed : {"2x", "abc", "1e3", "1.5", "-1"}) {
+        SCOPED_TRACE(typed);
+        ui::TLabelOptionsForm dialog;
+        dialog.MaskEditRow->setText("1");
+        dialog.MaskEditCol->setText(typed);
+        messages.clear();
+        dialog.accept();
+        EXPECT_NE(dialog.result(), int(QDialog::Accepted));
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_TRUE(messages.lastText().contains(typed)) << messages.lastText().toStdString();
+    }
 }
 
 }  // namespace

@@ -113,12 +113,9 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_clientType = Text(*m_patient, "CLIENTTYPE");
     m_clientCode = Text(*m_patient, "CLIENT");
 
+    // A bill number that is not one is told as a missing number, as the header says it.
     const TypedNumber typedBill = ReadTypedNumber(header.bill, TypedDecimals::Whole);
-    if (!typedBill.ok()) {
-        refuse(typedBill.refusal, HeaderField::Bill, focus);
-        return false;
-    }
-    double number = typedBill.value;
+    double number = typedBill.ok() ? typedBill.value : 0;
     if (number <= 0) {
         if (typedBill.blank && m_lock.Lock()) {
             // The next number after the last bill: one not read would give a number in use.

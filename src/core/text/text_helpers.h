@@ -25,7 +25,9 @@ std::optional<QString> ProperCaseEditText(const QString& text);
 QString StripChars(const QString& text, char16_t mode);
 
 // The number in a money, percent or measure text, read in the C locale after StripChars with
-// StripKeepAmount ("(12.50)" is -12.5); 0 when the rest is not a plain decimal number.
+// StripKeepAmount ("(12.50)" is -12.5); 0 when the rest is not a plain decimal number. For
+// measures in the program's own template text and report cells; what a person types goes
+// through ReadTypedNumber (core/text/typed_number.h), which refuses what this drops.
 double StrToAmount(const QString& text);
 
 // The text without leading and trailing blanks (code 32 only; tabs stay).

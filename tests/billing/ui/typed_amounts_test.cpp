@@ -120,7 +120,7 @@ TEST_F(TypedAmounts, FinanceChargeRateAndMinimumsRefuseWhatIsNoNumber) {
         for (const char* typed : kNotAmounts) {
             if (edit == &ui::TFinanceChargeForm::EditRate && QByteArray(typed) == "12.345") continue;
             ui::TFinanceChargeForm form(practice.files);
-            SCOPED_TRACE(form.*edit->objectName().toStdString() + " " + typed);
+            SCOPED_TRACE((form.*edit)->objectName().toStdString() + " " + typed);
             form.Fields.EditCode->setText("FIN");
             form.EditRate->setText("1.5");
             (form.*edit)->setText(typed);

@@ -311,16 +311,21 @@ TEST_F(FormDesignerTest, TheTextDialogRefusesALiteralItCannotStore) {
 TEST_F(FormDesignerTest, TheBoxDialogSetsPenAndColours) {
     ui::TFormBox spin;
     spin.show();
+    // A width that is no number is told and left as typed, never stepped from 0.
     struct {
         const char* start;
         int up, down;
         const char* result;
-    } steps[] = {{"1", 0, 1, "1"}, {"3", 0, 1, "2"}, {"x", 1, 0, "1"}, {"2", 2, 0, "4"}};
+        bool told;
+    } steps[] = {{"1", 0, 1, "1", false}, {"3", 0, 1, "2", false}, {"", 1, 0, "1", false},
+                 {"2", 2, 0, "4", false},  {"x", 1, 0, "x", true},   {"2x", 0, 1, "2x", true}};
     for (const auto& s : steps) {
         spin.EditLineWidth->setText(s.start);
+        messages.clear();
         for (int i = 0; i < s.up; ++i) emit spin.UpDown1->upClick();
         for (int i = 0; i < s.down; ++i) emit spin.UpDown1->downClick();
         EXPECT_EQ(spin.EditLineWidth->text(), s.result) << s.start;
+        EXPECT_EQ(messages.shown().size(), s.told ? 1 : 0) << s.start;
     }
 
     int box = 0;

@@ -177,7 +177,7 @@ TEST_F(AgingRunTest, BillsAreChosenByValueTestedRanges) {
         {"guarantors", [](AgingOptions& o) { o.Clients = {"p1", ""}; }, {"1", "2", "3"}},
         {"patients", [](AgingOptions& o) { o.Patients = {"P2", "P2"}; }, {"3"}},
         {"bill numbers", [](AgingOptions& o) { o.Bills = {"2", "3"}; }, {"2", "3"}},
-        {"a bill bound that is no number", [](AgingOptions& o) { o.Bills = {"abc", "0"}; }, {"5", "1", "2", "3"}},
+        {"no bill bound", [](AgingOptions& o) { o.Bills = {"", "0"}; }, {"5", "1", "2", "3"}},
         {"bill dates", [](AgingOptions& o) { o.BillDates = {"1/1/2026", "2/28/2026"}; }, {"2", "3"}},
         {"service dates", [](AgingOptions& o) { o.ServiceDates = {"", "12/31/2025"}; }, {"1"}},
         {"providers", [](AgingOptions& o) { o.Providers = {"DR2", ""}; }, {}},
@@ -246,6 +246,38 @@ TEST_F(AgingRunTest, BadDatesAreRefusedBeforeTheRun) {
         ASSERT_FALSE(checked.ok()) << c.message;
         EXPECT_EQ(checked.status().message(), c.message);
     }
+}
+
+// A bill bound or a minimum balance typed as no number is refused before the run, naming the
+// text: never read as no bound or as the number of its beginning.
+TEST_F(AgingRunTest, BillBoundsAndMinimumsThatAreNoNumbersAreRefusedBeforeTheRun) {
+    const struct {
+        std::function<void(AgingOptions&)> set;
+        const char* typed;
+    } cases[] = {
+        {[](AgingOptions& o) { o.Bills = {"abc", ""}; }, "abc"},
+        {[](AgingOptions& o) { o.Bills = {"", "4O"}; }, "4O"},
+        {[](AgingOptions& o) { o.Bills = {"2.5", ""}; }, "2.5"},
+        {[](AgingOptions& o) { o.MinBalance = "1e3"; }, "1e3"},
+        {[](AgingOptions& o) { o.MinBalance = "12.3.4"; }, "12.3.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AgingOptions o = Aging();
+        c.set(o);
+        auto checked = CheckAgingOptions(o);
+        ASSERT_FALSE(checked.ok());
+        EXPECT_NE(checked.status().message().find(c.typed), std::string::npos)
+            << checked.status().message();
+    }
+    AgingOptions o = Aging();
+    o.MinBalance = "1,250.00";
+    o.Bills = {" 2 ", "3"};
+    auto checked = CheckAgingOptions(o);
+    ASSERT_TRUE(checked.ok()) << checked.status().message();
+    EXPECT_DOUBLE_EQ(checked->MinBalance, 1250.00);
+    EXPECT_EQ(checked->BillFrom, 2);
+    EXPECT_EQ(checked->BillTo, 3);
 }
 
 }  // namespace
