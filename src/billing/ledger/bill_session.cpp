@@ -17,6 +17,7 @@
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
+#include "core/text/typed_number.h"
 
 namespace tolvenix {
 
@@ -112,10 +113,15 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_clientType = Text(*m_patient, "CLIENTTYPE");
     m_clientCode = Text(*m_patient, "CLIENT");
 
-    bool ok = false;
-    double number = header.bill.trimmed().toDouble(&ok);
-    if (!ok || number <= 0 || number != std::floor(number)) {
-        if (header.bill.trimmed().isEmpty() && m_lock.Lock()) {
+    // A bill number typed that is no number is refused; a blank one asks for a new bill.
+    const TypedNumber typed = ReadTypedNumber(header.bill, TypedDecimals::Whole);
+    if (!typed.ok()) {
+        refuse(typed.refusal, HeaderField::Bill, focus);
+        return false;
+    }
+    double number = typed.value;
+    if (number <= 0) {
+        if (typed.blank && m_lock.Lock()) {
             // The next number after the last bill: one not read would give a number in use.
             db::Status s = m_invoice->setIndex("INVOICE");
             if (s) s = m_invoice->table().refresh();

@@ -116,6 +116,10 @@ public:
 
     // Line commands, each under the line rules.
     bool NewLine();
+    // Whether the line in insert is still as its new-line defaults made it: never typed in.
+    // Such a line is dropped where a line is posted; one typed in is posted (and told when the
+    // rules refuse it), never dropped.
+    bool lineUntouched();
     // `TableTranBeforeEdit` then edit; false when refused.
     bool EditLine();
     // Posts the line in edit or insert (a compound code becomes its parts); on refusal the
@@ -128,12 +132,14 @@ public:
     bool DeleteLine(LineColumn* column = nullptr);
     // Deletes every line from the first; the bill is then empty.
     bool DeleteAllLines();
-    // `SetCodeDefaults` on the current line: fee, co-pay and notes from its code.
-    bool SetCodeDefaults();
+    // `SetCodeDefaults` on the current line: fee, co-pay and notes from its code. A compound
+    // code posts the line at once (which expands it), unless `postCompound` leaves that to the
+    // line's post (a caller amid the grid's commit of a cell).
+    bool SetCodeDefaults(bool postCompound = true);
     // `GetFee`: the fee and co-pay of a code under this window's fee schedule.
     void GetFee(const QString& code, double* fee, double* coPay);
     // The item payment dialog's OK: false with the message shown and the field to focus.
-    enum class PayField { None, Code, Provider };
+    enum class PayField { None, Amount, Code, Provider };
     bool PayItem(const ItemPayment& payment, PayField* focus = nullptr);
     // Copies the estimate's done, unbilled lines into this (new) bill and marks them billed.
     // A line the rules refuse is left unbilled and the copy goes on with the next; false when
@@ -253,6 +259,7 @@ private:
     };
     std::vector<ChartMark> m_chartMarks;
     std::shared_ptr<PendingPost> m_lastPost;  // what the rules learnt of the latest post
+    std::vector<std::string> m_newLineValues;  // the latest new line as its defaults made it
 };
 
 }  // namespace tolvenix

@@ -20,7 +20,7 @@
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
-#include "core/text/text_helpers.h"
+#include "core/text/typed_number.h"
 
 namespace tolvenix {
 
@@ -32,6 +32,14 @@ namespace {
 
 constexpr int kStockTries = 11;
 constexpr int kDescriptionWidth = 40;
+
+// Every field of the row as text (the memo's too), to tell a row from another.
+std::vector<std::string> rowValues(db::Cursor& row) {
+    std::vector<std::string> values;
+    values.reserve(size_t(row.fieldCount()));
+    for (int f = 0; f < row.fieldCount(); ++f) values.push_back(row.asString(f));
+    return values;
+}
 
 }  // namespace
 
@@ -118,6 +126,12 @@ void BillSession::newRecord(db::Cursor& row) {
         if (s) s = row.setBool(field, false);
     if (s) s = row.setBool("DEDUCT", true);
     ReportFailure(s);
+    m_newLineValues = rowValues(row);
+}
+
+bool BillSession::lineUntouched() {
+    return m_tran && m_tran->state() == db::CursorState::Insert &&
+           rowValues(*m_tran) == m_newLineValues;
 }
 
 bool BillSession::NewLine() {
@@ -164,9 +178,7 @@ void BillSession::CancelLine() { m_tran->cancel(); }
 
 bool BillSession::SettleLine() {
     if (!m_tran || m_tran->state() == db::CursorState::Browse) return true;
-    // A new line without a code was never typed in.
-    if (m_tran->state() == db::CursorState::Insert &&
-        QString::fromStdString(m_tran->asString("CODE")).trimmed().isEmpty()) {
+    if (lineUntouched()) {
         m_tran->cancel();
         return true;
     }
@@ -539,14 +551,14 @@ bool BillSession::expandCompound(const QString& code, int32_t date, const QStrin
     return true;
 }
 
-bool BillSession::SetCodeDefaults() {
+bool BillSession::SetCodeDefaults(bool postCompound) {
     if (!m_open) return false;
     if (m_tran->state() == db::CursorState::Browse) {
         if (m_tran->isEmpty() ? ReportFailure(m_tran->append()) : !EditLine()) return false;
     }
     const QString code = QString::fromStdString(m_tran->asString("CODE")).trimmed();
     if (!findCode(code)) return false;
-    if (m_codes->asBool("COMPOUND")) return PostLine();
+    if (m_codes->asBool("COMPOUND")) return postCompound ? PostLine() : true;
     db::Status s;
     if (m_tran->isBlank("NOTES")) {
         auto notes = m_codes->memoText("NOTES");
@@ -617,6 +629,12 @@ bool BillSession::DeleteAllLines() {
 bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
     if (focus) *focus = PayField::None;
     if (!m_open) return false;
+    const TypedNumber amount = ReadTypedNumber(payment.amountText, TypedDecimals::Cents);
+    if (!amount.ok()) {
+        Messages::error(amount.refusal);
+        if (focus) *focus = PayField::Amount;
+        return false;
+    }
     if (!findCode(payment.code)) {
         Messages::error(BillText::kInvalidPaymentCode);
         if (focus) *focus = PayField::Code;
@@ -641,7 +659,7 @@ bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
     if (s) s = m_tran->setDate("DATE", JulianOf(payment.paymentDate));
     if (s) s = m_tran->setString("EMPLOYEE", payment.provider.trimmed().toUpper().toStdString());
     if (s) s = m_tran->setString("CODE", payment.code.trimmed().toUpper().toStdString());
-    if (s) s = m_tran->setNumber("AMOUNT", StrToAmount(payment.amountText));
+    if (s) s = m_tran->setNumber("AMOUNT", amount.value);
     if (s && !payment.notes.isEmpty()) s = m_tran->setMemoText("NOTES", payment.notes.toStdString());
     if (ReportFailure(s)) {
         m_tran->cancel();
