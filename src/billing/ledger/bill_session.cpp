@@ -113,13 +113,9 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_clientType = Text(*m_patient, "CLIENTTYPE");
     m_clientCode = Text(*m_patient, "CLIENT");
 
-    // A bill number typed that is no number is refused; a blank one asks for a new bill.
+    // A blank bill number asks for a new bill; one that is not wholly a number names none.
     const TypedNumber typed = ReadTypedNumber(header.bill, TypedDecimals::Whole);
-    if (!typed.ok()) {
-        refuse(typed.refusal, HeaderField::Bill, focus);
-        return false;
-    }
-    double number = typed.value;
+    double number = typed.ok() ? typed.value : 0;
     if (number <= 0) {
         if (typed.blank && m_lock.Lock()) {
             // The next number after the last bill: one not read would give a number in use.

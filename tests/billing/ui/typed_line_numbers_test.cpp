@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bill_line_roads.h"
+#include "billing/ledger/bill_texts.h"
 #include "billing/ui/item_pay_form.h"
 #include "billing/ui/tran_detail_form.h"
 #include "core/text/typed_number.h"
@@ -203,7 +204,8 @@ TEST_F(TypedNumbers, ThePaymentAndDetailDialogsReadTheirNumbersByTheRule) {
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
 }
 
-// A bill number that is no number is refused, not taken for another bill or a new one.
+// A bill number that is not wholly a number is refused, not taken for another bill (1e0 is not
+// bill 1) or a new one.
 TEST_F(TypedNumbers, ABillNumberThatIsNoNumberIsRefused) {
     ASSERT_NO_FATAL_FAILURE(storeLine("EXAM"));
     ASSERT_TRUE(form->BitBtnNewClick());
@@ -215,7 +217,7 @@ TEST_F(TypedNumbers, ABillNumberThatIsNoNumberIsRefused) {
         form->MaskEditProvider->setText("DDS");
         form->MaskEditBill->setText(text);
         EXPECT_FALSE(form->OpenBill());
-        EXPECT_EQ(messages.lastText(), ReadTypedNumber(text, TypedDecimals::Whole).refusal);
+        EXPECT_EQ(messages.lastText(), BillText::kMissingInvoiceNumber);
         EXPECT_EQ(form->phase(), TBillingForm::Phase::HeaderEntry);
         EXPECT_EQ(rows(TableNo::Invoice), 1);
     }
