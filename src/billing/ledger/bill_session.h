@@ -94,7 +94,7 @@ public:
     // for a bill of another patient, that patient.
     bool Open(BillHeader& header, HeaderField* focus = nullptr);
     bool isOpen() const { return m_open; }
-    // `BitBtnNewClick` minus the window: posts a pending line (an untouched new line is
+    // `BitBtnNewClick` minus the window: posts a pending line (an empty new line is
     // dropped), writes the totals or deletes an empty bill, the family and patient totals and
     // the tax line, and releases the holds. False when a pending line was refused.
     bool Close();
@@ -116,17 +116,17 @@ public:
 
     // Line commands, each under the line rules.
     bool NewLine();
-    // Whether the line in insert is still as its new-line defaults made it: never typed in.
-    // Such a line is dropped where a line is posted; one typed in is posted (and told when the
-    // rules refuse it), never dropped.
-    bool lineUntouched();
+    // Whether the line in insert has neither a code nor an amount: nothing to bill, dropped
+    // where a line is posted. A new line with an amount is posted (and told when the rules
+    // refuse it, as without a code), never dropped.
+    bool newLineEmpty();
     // `TableTranBeforeEdit` then edit; false when refused.
     bool EditLine();
     // Posts the line in edit or insert (a compound code becomes its parts); on refusal the
     // message is shown, the line stays in edit and `column` names the column to select.
     bool PostLine(LineColumn* column = nullptr);
     void CancelLine();
-    // Drops an untouched new line, posts a pending one.
+    // Drops an empty new line, posts a pending one.
     bool SettleLine();
     // Deletes the current line (`TableTranBeforeDelete`, `TableTranAfterDelete`).
     bool DeleteLine(LineColumn* column = nullptr);
@@ -259,7 +259,6 @@ private:
     };
     std::vector<ChartMark> m_chartMarks;
     std::shared_ptr<PendingPost> m_lastPost;  // what the rules learnt of the latest post
-    std::vector<std::string> m_newLineValues;  // the latest new line as its defaults made it
 };
 
 }  // namespace tolvenix

@@ -33,14 +33,6 @@ namespace {
 constexpr int kStockTries = 11;
 constexpr int kDescriptionWidth = 40;
 
-// Every field of the row as text (the memo's too), to tell a row from another.
-std::vector<std::string> rowValues(db::Cursor& row) {
-    std::vector<std::string> values;
-    values.reserve(size_t(row.fieldCount()));
-    for (int f = 0; f < row.fieldCount(); ++f) values.push_back(row.asString(f));
-    return values;
-}
-
 }  // namespace
 
 // What a post learnt for the steps that follow once the line is stored.
@@ -126,12 +118,12 @@ void BillSession::newRecord(db::Cursor& row) {
         if (s) s = row.setBool(field, false);
     if (s) s = row.setBool("DEDUCT", true);
     ReportFailure(s);
-    m_newLineValues = rowValues(row);
 }
 
-bool BillSession::lineUntouched() {
+bool BillSession::newLineEmpty() {
     return m_tran && m_tran->state() == db::CursorState::Insert &&
-           rowValues(*m_tran) == m_newLineValues;
+           QString::fromStdString(m_tran->asString("CODE")).trimmed().isEmpty() &&
+           m_tran->isBlank("AMOUNT");
 }
 
 bool BillSession::NewLine() {
@@ -178,7 +170,7 @@ void BillSession::CancelLine() { m_tran->cancel(); }
 
 bool BillSession::SettleLine() {
     if (!m_tran || m_tran->state() == db::CursorState::Browse) return true;
-    if (lineUntouched()) {
+    if (newLineEmpty()) {
         m_tran->cancel();
         return true;
     }

@@ -114,7 +114,7 @@ bool BillLinesModel::moveTo(int row, LineColumn* column) {
     // The line chosen, named before the post of the line left re-sorts the rows.
     const uint32_t target = recordAt(row);
     if (c.state() != db::CursorState::Browse) {
-        if (m_session->lineUntouched())
+        if (m_session->newLineEmpty())
             m_session->CancelLine();
         else if (!m_session->PostLine(column))
             return false;

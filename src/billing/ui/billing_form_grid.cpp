@@ -70,8 +70,9 @@ bool TBillingForm::settleLine() {
     saveNotes();
     LineColumn refused = LineColumn::None;
     db::Cursor& lines = m_session->lines();
-    // A new line never typed in is dropped; one typed in without a code is refused by the post.
-    if (m_session->lineUntouched()) {
+    // A new line with neither code nor amount is dropped; an amount without a code is refused
+    // by the post, and told.
+    if (m_session->newLineEmpty()) {
         m_session->CancelLine();
         reloadLines();
         return true;
@@ -290,9 +291,10 @@ void TBillingForm::lineChanged(const QModelIndex& now, const QModelIndex& before
 }
 
 // Escape on a line in edit gives back what the line held (a new line goes, and an empty bill
-// starts another); on a line not in edit it is the window's, which closes.
+// starts another); on a line not in edit, or an empty new line, it is the window's.
 bool TBillingForm::giveBackLine() {
-    if (m_session->lines().state() == db::CursorState::Browse) return false;
+    if (m_session->lines().state() == db::CursorState::Browse || m_session->newLineEmpty())
+        return false;
     const int column = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().column() : 0;
     m_codeTyped = false;
     m_session->CancelLine();

@@ -149,6 +149,27 @@ TEST_F(CodeFees, EscapeGivesBackWhatTheLineHeld) {
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
     EXPECT_EQ(model()->index(0, BillLinesModel::Amount).data().toString(), ui::MoneyText(80));
     EXPECT_EQ(stored("EXAM", "AMOUNT"), "80.00");
+    key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible()) << "with the line as it was, Escape closes the window";
+    EXPECT_EQ(stored("EXAM", "AMOUNT"), "80.00");
+}
+
+// On a bill without lines, Escape gives up what was typed into its new line; the next, on the
+// empty new line, closes the window and the empty bill goes.
+TEST_F(CodeFees, EscapeOnANewBillGivesUpTheLineThenCloses) {
+    ASSERT_NO_FATAL_FAILURE(typeInto(BillLinesModel::Amount, "40"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(model()->rowCount(), 1);
+    EXPECT_TRUE(form->session()->newLineEmpty());
+    key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(rows(TableNo::Invoice), 0);
 }
 
 // The balances panel gives each amount to a screen reader with its title.
