@@ -113,11 +113,11 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_clientType = Text(*m_patient, "CLIENTTYPE");
     m_clientCode = Text(*m_patient, "CLIENT");
 
-    // A bill number that is not one is told as a missing number, as the header says it.
-    const TypedNumber typedBill = ReadTypedNumber(header.bill, TypedDecimals::Whole);
-    double number = typedBill.ok() ? typedBill.value : 0;
+    // A blank bill number asks for a new bill; one that is not wholly a number names none.
+    const TypedNumber typed = ReadTypedNumber(header.bill, TypedDecimals::Whole);
+    double number = typed.ok() ? typed.value : 0;
     if (number <= 0) {
-        if (typedBill.blank && m_lock.Lock()) {
+        if (typed.blank && m_lock.Lock()) {
             // The next number after the last bill: one not read would give a number in use.
             db::Status s = m_invoice->setIndex("INVOICE");
             if (s) s = m_invoice->table().refresh();

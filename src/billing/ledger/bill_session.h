@@ -94,7 +94,7 @@ public:
     // for a bill of another patient, that patient.
     bool Open(BillHeader& header, HeaderField* focus = nullptr);
     bool isOpen() const { return m_open; }
-    // `BitBtnNewClick` minus the window: posts a pending line (an untouched new line is
+    // `BitBtnNewClick` minus the window: posts a pending line (an empty new line is
     // dropped), writes the totals or deletes an empty bill, the family and patient totals and
     // the tax line, and releases the holds. False when a pending line was refused.
     bool Close();
@@ -116,24 +116,30 @@ public:
 
     // Line commands, each under the line rules.
     bool NewLine();
+    // Whether the line in insert has neither a code nor an amount: nothing to bill, dropped
+    // where a line is posted. A new line with an amount is posted (and told when the rules
+    // refuse it, as without a code), never dropped.
+    bool newLineEmpty();
     // `TableTranBeforeEdit` then edit; false when refused.
     bool EditLine();
     // Posts the line in edit or insert (a compound code becomes its parts); on refusal the
     // message is shown, the line stays in edit and `column` names the column to select.
     bool PostLine(LineColumn* column = nullptr);
     void CancelLine();
-    // Drops an untouched new line, posts a pending one.
+    // Drops an empty new line, posts a pending one.
     bool SettleLine();
     // Deletes the current line (`TableTranBeforeDelete`, `TableTranAfterDelete`).
     bool DeleteLine(LineColumn* column = nullptr);
     // Deletes every line from the first; the bill is then empty.
     bool DeleteAllLines();
-    // `SetCodeDefaults` on the current line: fee, co-pay and notes from its code.
-    bool SetCodeDefaults();
+    // `SetCodeDefaults` on the current line: fee, co-pay and notes from its code. A compound
+    // code posts the line at once (which expands it), unless `postCompound` leaves that to the
+    // line's post (a caller amid the grid's commit of a cell).
+    bool SetCodeDefaults(bool postCompound = true);
     // `GetFee`: the fee and co-pay of a code under this window's fee schedule.
     void GetFee(const QString& code, double* fee, double* coPay);
     // The item payment dialog's OK: false with the message shown and the field to focus.
-    enum class PayField { None, Code, Provider };
+    enum class PayField { None, Amount, Code, Provider };
     bool PayItem(const ItemPayment& payment, PayField* focus = nullptr);
     // Copies the estimate's done, unbilled lines into this (new) bill and marks them billed.
     // A line the rules refuse is left unbilled and the copy goes on with the next; false when

@@ -120,6 +120,12 @@ void BillSession::newRecord(db::Cursor& row) {
     ReportFailure(s);
 }
 
+bool BillSession::newLineEmpty() {
+    return m_tran && m_tran->state() == db::CursorState::Insert &&
+           QString::fromStdString(m_tran->asString("CODE")).trimmed().isEmpty() &&
+           m_tran->isBlank("AMOUNT");
+}
+
 bool BillSession::NewLine() {
     if (!m_open) return false;
     if (m_tran->state() != db::CursorState::Browse && !SettleLine()) return false;
@@ -164,9 +170,7 @@ void BillSession::CancelLine() { m_tran->cancel(); }
 
 bool BillSession::SettleLine() {
     if (!m_tran || m_tran->state() == db::CursorState::Browse) return true;
-    // A new line without a code was never typed in.
-    if (m_tran->state() == db::CursorState::Insert &&
-        QString::fromStdString(m_tran->asString("CODE")).trimmed().isEmpty()) {
+    if (newLineEmpty()) {
         m_tran->cancel();
         return true;
     }
@@ -539,14 +543,14 @@ bool BillSession::expandCompound(const QString& code, int32_t date, const QStrin
     return true;
 }
 
-bool BillSession::SetCodeDefaults() {
+bool BillSession::SetCodeDefaults(bool postCompound) {
     if (!m_open) return false;
     if (m_tran->state() == db::CursorState::Browse) {
         if (m_tran->isEmpty() ? ReportFailure(m_tran->append()) : !EditLine()) return false;
     }
     const QString code = QString::fromStdString(m_tran->asString("CODE")).trimmed();
     if (!findCode(code)) return false;
-    if (m_codes->asBool("COMPOUND")) return PostLine();
+    if (m_codes->asBool("COMPOUND")) return postCompound ? PostLine() : true;
     db::Status s;
     if (m_tran->isBlank("NOTES")) {
         auto notes = m_codes->memoText("NOTES");
@@ -617,6 +621,12 @@ bool BillSession::DeleteAllLines() {
 bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
     if (focus) *focus = PayField::None;
     if (!m_open) return false;
+    const TypedNumber amount = ReadTypedNumber(payment.amountText, TypedDecimals::Cents);
+    if (!amount.ok()) {
+        Messages::error(amount.refusal);
+        if (focus) *focus = PayField::Amount;
+        return false;
+    }
     if (!findCode(payment.code)) {
         Messages::error(BillText::kInvalidPaymentCode);
         if (focus) *focus = PayField::Code;

@@ -1,10 +1,14 @@
 #include "billing/ui/bill_lines_model.h"
 
+#include <QPointer>
 
 #include "core/data/engine_failure.h"
 #include "core/shell/messages.h"
+#include "core/shell/next_user_action.h"
 #include "core/text/currency_text.h"
 #include "core/text/field_text.h"
+#include "core/text/money.h"
+#include "core/text/typed_number.h"
 
 namespace tolvenix::ui {
 
@@ -40,6 +44,7 @@ BillLinesModel::Row BillLinesModel::readRow() {
 
 void BillLinesModel::reload() {
     db::Cursor& c = m_session->lines();
+    if (!m_session->isOpen() || c.state() == db::CursorState::Browse) lineEnded();
     beginResetModel();
     if (m_session->isOpen() && c.state() != db::CursorState::Browse) {
         // The line in edit stays where it is; it is shown from the cursor's buffer.
@@ -94,13 +99,15 @@ int BillLinesModel::currentRow() const {
 bool BillLinesModel::moveTo(int row, LineColumn* column) {
     if (column) *column = LineColumn::None;
     if (row == currentRow()) return true;
+    if (refusalStands()) {
+        tellRefusal();
+        return false;
+    }
     db::Cursor& c = m_session->lines();
     // The line chosen, named before the post of the line left re-sorts the rows.
     const uint32_t target = recordAt(row);
     if (c.state() != db::CursorState::Browse) {
-        const bool wasNew = c.state() == db::CursorState::Insert;
-        const bool dropped = wasNew && QString::fromStdString(c.asString("CODE")).trimmed().isEmpty();
-        if (dropped)
+        if (m_session->newLineEmpty())
             m_session->CancelLine();
         else if (!m_session->PostLine(column))
             return false;
@@ -112,6 +119,7 @@ bool BillLinesModel::moveTo(int row, LineColumn* column) {
 
 bool BillLinesModel::newLine() {
     if (!m_session->NewLine()) return false;
+    lineEnded();
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
     m_newRow = true;
     endInsertRows();
@@ -147,6 +155,8 @@ QVariant BillLinesModel::data(const QModelIndex& index, int role) const {
         text = m_rows[size_t(index.row())].values[col];
         notes = m_rows[size_t(index.row())].notes;
     }
+    // Refused text stays in its cell, to be mended or given up.
+    if (current && refusalStands() && m_refusal->column == col) return m_refusal->text;
     if (col == Units && !text.isEmpty()) return quantityText(text.toDouble());
     if (role == Qt::DisplayRole) {
         if ((col == Amount || col == Extended || col == ItemBalance) && !text.isEmpty())
@@ -187,19 +197,83 @@ bool BillLinesModel::storeEdit(const QModelIndex& index, const QVariant& value) 
         } else if (!m_session->EditLine()) {
             return false;
         }
+        lineEnded();
     }
     QString text = value.toString();
     const int col = index.column();
     if (col == Done) text = text.trimmed().startsWith('Y', Qt::CaseInsensitive) ? "T" : "F";
     if (col == Code || col == Provider || col == Surface) text = text.trimmed().toUpper();
-    // A value the field cannot take (no date typed into "Date") is refused, and said so.
-    if (db::Status s = setFieldFromText(c, c.fieldIndex(kFields[col]), text); !s) {
-        Messages::statusError(s);
+    const QString codeBefore = QString::fromStdString(c.asString("CODE")).trimmed();
+    // A value the field cannot take (no date typed into "Date", a number that is not one) is
+    // refused, and said so.
+    if (db::Status s = storeText(col, text); !s) {
+        refuse(col, value.toString(), s);
         return false;
     }
+    if (m_refusal && m_refusal->column == col) m_refusal.reset();
+    if (col == Amount) m_amountTyped = true;
+    if (col == Code) codeTaken(codeBefore);
     refreshCurrent();
     emit dataChanged(index, index);
     return true;
+}
+
+db::Status BillLinesModel::storeText(int column, const QString& text) {
+    db::Cursor& c = m_session->lines();
+    const int field = c.fieldIndex(kFields[column]);
+    // Units and the item are read as their fields keep them (units may have decimals).
+    if (column != Amount && column != ItemBalance) return setFieldFromText(c, field, text);
+    const TypedNumber typed = ReadTypedNumber(text, TypedDecimals::Cents);
+    if (!typed.ok()) return {db::ErrorKind::Invalid, typed.refusal.toStdString()};
+    if (typed.blank) return c.setBlank(field);
+    return c.setNumber(field, RoundMoney(typed.value));
+}
+
+void BillLinesModel::codeTaken(const QString& before) {
+    db::Cursor& c = m_session->lines();
+    const bool sameCode = QString::fromStdString(c.asString("CODE")).trimmed() == before;
+    if (m_amountTyped || (sameCode && !IsZeroMoney(c.asNumber("AMOUNT")))) return;
+    // A compound code is expanded by the line's post, never amid the cell's commit. A code not
+    // on file is refused by the post; any other failure was told.
+    (void)m_session->SetCodeDefaults(false);
+}
+
+void BillLinesModel::refuse(int column, const QString& text, const db::Status& why) {
+    // The same text refused again in the same action (a command taking the cell whose refusal
+    // is on the screen) is not told twice.
+    const bool toldAlready =
+        m_refusal && m_refusal->told && m_refusal->column == column && m_refusal->text == text;
+    m_refusal = Refusal{column, text, why, toldAlready};
+    const int row = currentRow();
+    if (row >= 0) emit dataChanged(index(row, column), index(row, column));
+    tellRefusal();
+}
+
+bool BillLinesModel::refusalStands() const {
+    return m_refusal && m_session->isOpen() &&
+           m_session->lines().state() != db::CursorState::Browse;
+}
+
+int BillLinesModel::refusedColumn() const { return m_refusal ? m_refusal->column : -1; }
+
+void BillLinesModel::tellRefusal() {
+    if (!refusalStands() || m_refusal->told) return;
+    // Noted as told before the box: what its loop serves (a command's click) finds it told.
+    m_refusal->told = true;
+    const int serial = ++m_refusalSerial;
+    const QPointer<BillLinesModel> self(this);
+    Messages::statusError(db::Status(m_refusal->why));
+    // The press that brought the box, still on its way to its button, is this action; the
+    // clerk's next one is told again.
+    if (!self) return;
+    AtNextUserAction([self, serial] {
+        if (self && self->m_refusal && self->m_refusalSerial == serial) self->m_refusal->told = false;
+    });
+}
+
+void BillLinesModel::lineEnded() {
+    m_refusal.reset();
+    m_amountTyped = false;
 }
 
 }  // namespace tolvenix::ui

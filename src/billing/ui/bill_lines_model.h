@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "billing/ledger/bill_session.h"
@@ -12,6 +13,11 @@ namespace tolvenix::ui {
 // through the bill session, so the line rules run on it: typing into a stored line first asks
 // the rules' permission to edit it (rights, audit row), and a line is posted under them when
 // the grid leaves it. A bill's lines are few; the model holds them all.
+//
+// A code the line takes brings its fee and defaults at once, whatever then leaves the cell. Text
+// a cell refuses (no date, not a number) stands, shown in its cell, until that cell takes a text
+// or the line is given up: moving to another line stops on it, and so does every command that
+// posts the line (`refusalStands`).
 class BillLinesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -57,6 +63,11 @@ public:
     // Whether the last text given to a cell was refused (the refusal told): a cell editor's
     // text reaches the model through its delegate, which does not hand on the answer.
     bool lastEditRefused() const { return m_editRefused; }
+    // Whether a cell of the line in edit holds text it refused; its column.
+    bool refusalStands() const;
+    int refusedColumn() const;
+    // Tells the standing refusal again, unless the user's present action was already told it.
+    void tellRefusal();
 
 private:
     struct Row {
@@ -64,14 +75,32 @@ private:
         QStringList values;
         bool notes = false;
     };
+    // Text a cell of the current line refused, with why.
+    struct Refusal {
+        int column = 0;
+        QString text;
+        db::Status why;
+        bool told = false;  // in the user's present action
+    };
     Row readRow();
     void refreshCurrent();
     bool storeEdit(const QModelIndex& index, const QVariant& value);
+    // Puts typed text into the line's field: a number by the one rule for typed numbers.
+    db::Status storeText(int column, const QString& text);
+    // A code the line took: its fee and defaults, unless an amount typed into this line keeps
+    // its own, or the same code was given again to a line that has an amount.
+    void codeTaken(const QString& before);
+    void refuse(int column, const QString& text, const db::Status& why);
+    // The line left edit (posted, given up) or another one began: nothing of it stands.
+    void lineEnded();
 
     BillSession* m_session;
     std::vector<Row> m_rows;
     bool m_newRow = false;
     bool m_editRefused = false;
+    bool m_amountTyped = false;  // an amount typed into the line in edit
+    std::optional<Refusal> m_refusal;
+    int m_refusalSerial = 0;
 };
 
 }  // namespace tolvenix::ui

@@ -152,8 +152,12 @@ private:
     // The cell being typed in gives its text to the line, with what leaving the cell does (a
     // code's defaults); false when the line refused the text (told), with the cell selected.
     bool takeOpenCell();
-    // Leaving the "Billing Code" cell of a line without an amount fills the code's defaults.
+    // The cell holding text it refused, selected.
+    void selectRefusedCell();
+    // Leaving the "Billing Code" cell of a line whose compound code was taken posts the line.
     void codeLeft();
+    // Escape in the grid: the line in edit put back as it was; false when none is in edit.
+    bool giveBackLine();
     bool settleLine();
     bool requireLines();
     // The lines read again, the grid on the cursor's line in `column` (-1: the column current
@@ -173,7 +177,7 @@ private:
     void chooseLineCode();
     void chooseLineProvider();
     bool lineIntoEdit();
-    void chosenIntoLine(int column, const char* field, const QString& code);
+    void chosenIntoLine(int column, const QString& code);
     // The balances and the "Bill To" box (billing_form_commands.cpp).
     void WriteBalances();
     void SetBillingDescriptions();
@@ -188,7 +192,8 @@ private:
     Phase m_phase = Phase::HeaderEntry;
     bool m_returnToEstimate = false;
     // A code typed into its cell reached the line while the cell was not left (Enter, or the
-    // focus taken by a button or a dialog): whatever posts the line leaves the cell first.
+    // focus taken by a button or a dialog): whatever posts the line leaves the cell first, so
+    // that a compound code is expanded as leaving its cell does.
     bool m_codeTyped = false;
     QWidget* m_headerEdits = nullptr;
     QWidget* m_headerOpen = nullptr;

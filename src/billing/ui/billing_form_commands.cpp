@@ -46,10 +46,17 @@ constexpr int kRightInsuranceForms = 20;
 
 void TBillingForm::WriteBalances() {
     const BillBalances b = m_session ? m_session->balances() : BillBalances{};
-    m_balances[0]->setText(b.showTax ? CurrencyText(b.tax) : QString());
+    const double values[] = {b.tax, b.insurance, b.patient, b.bill, b.patientBalance,
+                             b.familyBalance};
+    for (int i = 0; i < 6; ++i) {
+        const QString amount = i == 0 && !b.showTax ? QString() : CurrencyText(values[i]);
+        m_balances[i]->setText(amount);
+        // A screen reader reads the amount with its title, not the title alone.
+        QString title = m_balanceTitles[i]->text();
+        title.remove(QLatin1Char(':'));
+        m_balances[i]->setAccessibleName(amount.isEmpty() ? title : title + QLatin1Char(' ') + amount);
+    }
     m_balanceTitles[0]->setVisible(b.showTax);
-    const double values[] = {0, b.insurance, b.patient, b.bill, b.patientBalance, b.familyBalance};
-    for (int i = 1; i < 6; ++i) m_balances[i]->setText(CurrencyText(values[i]));
 }
 
 void TBillingForm::SetBillingDescriptions() {

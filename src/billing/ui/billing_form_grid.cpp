@@ -25,6 +25,13 @@ namespace tolvenix::ui {
 
 bool TBillingForm::takeOpenCell() {
     const QModelIndex cell = TakeOpenCell(*DBGrid1);
+    // Text a cell refused stops whatever posts the line, however it came (a key, a shortcut, a
+    // menu, a click, an accessibility action, the window's close), told once in each action.
+    if (m_model->refusalStands()) {
+        m_model->tellRefusal();
+        selectRefusedCell();
+        return false;
+    }
     if (cell.isValid() && m_model->lastEditRefused()) {
         DBGrid1->setCurrentIndex(cell);
         DBGrid1->setFocus();
@@ -34,10 +41,22 @@ bool TBillingForm::takeOpenCell() {
     return true;
 }
 
+void TBillingForm::selectRefusedCell() {
+    const int row = std::max(0, m_model->currentRow());
+    DBGrid1->selectionModel()->blockSignals(true);
+    DBGrid1->setCurrentIndex(m_model->index(row, m_model->refusedColumn()));
+    DBGrid1->selectionModel()->blockSignals(false);
+    DBGrid1->setFocus();
+}
+
+// A compound code taken by its cell posts its line once the cell is left (which expands it);
+// any other code brought its fee and defaults as the cell took it.
 void TBillingForm::codeLeft() {
     m_codeTyped = false;
     db::Cursor& lines = m_session->lines();
-    if (lines.state() == db::CursorState::Browse || !lines.isBlank("AMOUNT")) return;
+    if (lines.state() == db::CursorState::Browse || !lines.isBlank("AMOUNT") ||
+        m_model->refusalStands())
+        return;
     // A code not on file is refused when the line is posted; any other failure was told.
     (void)m_session->SetCodeDefaults();
     reloadLines();
@@ -51,8 +70,9 @@ bool TBillingForm::settleLine() {
     saveNotes();
     LineColumn refused = LineColumn::None;
     db::Cursor& lines = m_session->lines();
-    if (lines.state() == db::CursorState::Insert &&
-        QString::fromStdString(lines.asString("CODE")).trimmed().isEmpty()) {
+    // A new line with neither code nor amount is dropped; an amount without a code is refused
+    // by the post, and told.
+    if (m_session->newLineEmpty()) {
         m_session->CancelLine();
         reloadLines();
         return true;
@@ -149,6 +169,8 @@ void TBillingForm::selectColumn(LineColumn column) {
 }
 
 bool TBillingForm::gridKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        return giveBackLine();
     const QModelIndex at = DBGrid1->currentIndex();
     const bool dateColumn = at.isValid() && at.column() == BillLinesModel::Date;
     const bool shift = event->modifiers() == Qt::ShiftModifier;
@@ -200,11 +222,10 @@ bool TBillingForm::lineIntoEdit() {
     return lines.isEmpty() ? m_model->newLine() : m_session->EditLine();
 }
 
-// A code chosen from a cell's list goes into the line, and the next shown column is selected:
-// leaving the cell this way does what leaving it after typing does (the code's defaults).
-void TBillingForm::chosenIntoLine(int column, const char* field, const QString& code) {
-    db::Cursor& lines = m_session->lines();
-    Messages::statusError(setFieldFromText(lines, lines.fieldIndex(field), code));
+// A code chosen from a cell's list goes into the line as typed text does (a billing code with
+// its fee and defaults), and the next shown column is selected.
+void TBillingForm::chosenIntoLine(int column, const QString& code) {
+    (void)m_model->setData(m_model->index(std::max(0, m_model->currentRow()), column), code);
     reloadLines();
     const int row = std::max(0, m_model->currentRow());
     int next = column + 1;
@@ -223,7 +244,7 @@ void TBillingForm::chooseLineCode() {
     list->exec();
     reloadLines();
     if (list->ResultCode() != ResultDialog::kAccept) return;
-    chosenIntoLine(BillLinesModel::Code, "CODE", Text(*m_files.Code, "CODE"));
+    chosenIntoLine(BillLinesModel::Code, Text(*m_files.Code, "CODE"));
 }
 
 void TBillingForm::chooseLineProvider() {
@@ -231,7 +252,7 @@ void TBillingForm::chooseLineProvider() {
     if (!choose || !lineIntoEdit()) return;
     const auto code = ChosenCode(choose(this, true));
     reloadLines();
-    if (code) chosenIntoLine(BillLinesModel::Provider, "EMPLOYEE", *code);
+    if (code) chosenIntoLine(BillLinesModel::Provider, *code);
 }
 
 // The list of a cell (its ellipsis button, or F5 in the cell).
@@ -258,7 +279,8 @@ void TBillingForm::lineChanged(const QModelIndex& now, const QModelIndex& before
     m_codeTyped = false;
     LineColumn refused = LineColumn::None;
     if (!m_model->moveTo(now.row(), &refused)) {
-        selectColumn(refused);
+        if (m_model->refusalStands()) selectRefusedCell();
+        else selectColumn(refused);
         return;
     }
     m_session->CalcBalances();
@@ -266,6 +288,21 @@ void TBillingForm::lineChanged(const QModelIndex& now, const QModelIndex& before
     // typed next go into it.
     reloadLines(now.column());
     WriteBalances();
+}
+
+// Escape on a line in edit gives back what the line held (a new line goes, and an empty bill
+// starts another); on a line not in edit, or an empty new line, it is the window's.
+bool TBillingForm::giveBackLine() {
+    if (m_session->lines().state() == db::CursorState::Browse || m_session->newLineEmpty())
+        return false;
+    const int column = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().column() : 0;
+    m_codeTyped = false;
+    m_session->CancelLine();
+    reloadLines(column);
+    if (m_model->rowCount() == 0 && m_model->newLine())
+        DBGrid1->setCurrentIndex(m_model->index(0, column));
+    showLine();
+    return true;
 }
 
 // Leaving the grid for another control of the window selects the "Date" column, which leaves

@@ -18,6 +18,7 @@
 #include "core/shell/messages.h"
 #include "core/text/date_helpers.h"
 #include "core/text/field_text.h"
+#include "core/text/typed_number.h"
 #include "core/ui/kit/auto_fill.h"
 #include "core/ui/kit/date_edit.h"
 #include "core/ui/shell/account_notices.h"
@@ -50,11 +51,11 @@ void TBillingForm::patientLeft() {
 
 void TBillingForm::billLeft() {
     MaskEditBill->setText(MaskEditBill->text().trimmed());
-    bool ok = false;
-    const double number = MaskEditBill->text().toDouble(&ok);
+    // Only a look-up: a text that is no bill number fills nothing, and opening the bill says why.
+    const TypedNumber number = ReadTypedNumber(MaskEditBill->text(), TypedDecimals::Whole);
     db::Cursor& bills = m_session->bill();
-    if (ok && number > 0 &&
-        FoundOrReported(SeekKey(bills, "INVOICE", db::IndexKey::number(number)))) {
+    if (number.ok() && number.value > 0 &&
+        FoundOrReported(SeekKey(bills, "INVOICE", db::IndexKey::number(number.value)))) {
         if (MaskEditPatient->text().trimmed().isEmpty())
             MaskEditPatient->setText(Text(bills, "PATIENT"));
         MaskEditDate->setDateText(dateText(bills.asDate("DATE")));

@@ -145,6 +145,7 @@ void TItemPayForm::accept() {
     payment.notes = notes;
     BillSession::PayField focus = BillSession::PayField::None;
     if (!m_session.PayItem(payment, &focus)) {
+        if (focus == BillSession::PayField::Amount) EditAmount->setFocus();
         if (focus == BillSession::PayField::Code) EditCode->setFocus();
         if (focus == BillSession::PayField::Provider) EditProvider->setFocus();
         if (m_session.lines().state() != db::CursorState::Browse) m_session.CancelLine();

@@ -17,8 +17,8 @@ class DateEdit;
 
 inline const QString kItemPayCaption = QStringLiteral("Apply Item Payment");
 
-// "Apply Item Payment": a payment against one charge item of the open bill. OK checks the code
-// and the provider (the dialog stays open on the edit concerned), stamps the charge and posts
+// "Apply Item Payment": a payment against one charge item of the open bill. OK checks the
+// amount, the code and the provider (the dialog stays open on the edit concerned), stamps the charge and posts
 // the payment line with the charge's item number under the line rules.
 class TItemPayForm : public QDialog {
     Q_OBJECT

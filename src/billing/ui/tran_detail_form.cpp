@@ -12,8 +12,11 @@
 #include "billing/ledger/bill_session.h"
 #include "core/data/cursor_seek.h"
 #include "core/data/engine_failure.h"
+#include "core/data/money_field.h"
 #include "core/data/row_text.h"
+#include "core/shell/messages.h"
 #include "core/text/field_text.h"
+#include "core/text/typed_number.h"
 #include "core/ui/kit/help_context.h"
 
 namespace tolvenix::ui {
@@ -114,6 +117,13 @@ bool TTranDetailForm::storeLine() {
     for (const auto& [box, field] : m_checks)
         changed = changed || line.asBool(field.toStdString()) != box->isChecked();
     if (!changed) return true;
+    // The patient's share is money, read by the rule for typed numbers before anything changes.
+    const TypedNumber share = ReadTypedNumber(EditPatResp->text(), TypedDecimals::Cents);
+    if (!share.ok()) {
+        Messages::error(share.refusal);
+        EditPatResp->setFocus();
+        return false;
+    }
     const bool editedHere = line.state() == db::CursorState::Browse;
     if (editedHere && !m_session.EditLine()) return false;
     // A value the line does not take is reported, and the line is not stored without it.
@@ -121,7 +131,11 @@ bool TTranDetailForm::storeLine() {
     for (const auto& [edit, field] : m_lineEdits) {
         QString text = edit->text().trimmed();
         if (edit == EditDiag) text.remove(QLatin1Char('_'));
-        if (s) s = setFieldFromText(line, line.fieldIndex(field.toStdString()), text);
+        if (!s) break;
+        if (edit == EditPatResp)
+            s = share.blank ? line.setBlank("PAT_RESP") : SetMoney(line, "PAT_RESP", share.value);
+        else
+            s = setFieldFromText(line, line.fieldIndex(field.toStdString()), text);
     }
     for (const auto& [box, field] : m_checks)
         if (s) s = line.setBool(field.toStdString(), box->isChecked());

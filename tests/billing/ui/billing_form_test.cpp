@@ -231,7 +231,8 @@ TEST_F(BillingWindow, ALinePostedByACommandShowsInTheBalances) {
     type(0, BillLinesModel::Amount, "20");
     QLabel* billBalance = nullptr;
     for (QLabel* label : form->findChildren<QLabel*>())
-        if (label->accessibleName() == QLatin1String("Bill Balance") && label->buddy() == nullptr)
+        if (label->accessibleName().startsWith(QLatin1String("Bill Balance")) &&
+            label->buddy() == nullptr)
             billBalance = label;
     ASSERT_NE(billBalance, nullptr);
     EXPECT_EQ(billBalance->text(), CurrencyText(0));

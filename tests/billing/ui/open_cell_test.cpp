@@ -5,16 +5,7 @@
 // the road with a message.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QTableView>
-#include <QTest>
-
-#include "billing/ui/bill_lines_model.h"
-#include "billing/ui/billing_form.h"
-#include "billing_main_window.h"
-#include "clerk_keys.h"
-#include "core/accessible_actions.h"
+#include "bill_line_roads.h"
 #include "core/text/date_helpers.h"
 
 namespace tolvenix::test {
@@ -22,70 +13,7 @@ namespace {
 
 using ui::BillLinesModel;
 using ui::TBillingForm;
-
-// How the clerk leaves the line while its cell is being typed in.
-enum class Road { Insert, NewAccessibly, EstimatesMenu, CtrlE, Exit };
-
-const char* roadName(Road road) {
-    switch (road) {
-        case Road::Insert: return "Insert";
-        case Road::NewAccessibly: return "NewAccessibly";
-        case Road::EstimatesMenu: return "EstimatesMenu";
-        case Road::CtrlE: return "CtrlE";
-        case Road::Exit: return "Exit";
-    }
-    return "";
-}
-
-class OpenCell : public BillingMainWindow {
-protected:
-    void SetUp() override {
-        BillingMainWindow::SetUp();
-        if (HasFatalFailure()) return;
-        QApplication::setActiveWindow(main.get());
-        form->MaskEditPatient->setText("SMITH1");
-        form->MaskEditProvider->setText("DDS");
-        ASSERT_TRUE(form->OpenBill());
-        QApplication::processEvents();
-    }
-    QTableView* grid() { return form->DBGrid1; }
-    QAbstractItemModel* model() { return grid()->model(); }
-    void keys(const QString& text) { typeKeys(form, text); }
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) { pressKey(form, k, modifiers); }
-    // Types into the cell of the current line, leaving its editor open.
-    void typeInto(int column, const QString& text) {
-        grid()->setCurrentIndex(model()->index(grid()->currentIndex().row(), column));
-        grid()->setFocus();
-        keys(text);
-        ASSERT_NE(grid()->indexWidget(grid()->currentIndex()), nullptr) << "no open cell";
-    }
-    // Leaves the line by the road.
-    void take(Road road) {
-        switch (road) {
-            case Road::Insert:
-                key(Qt::Key_Insert);
-                break;
-            case Road::NewAccessibly:
-                doAccessibleAction(form->BitBtnNew, QAccessibleActionInterface::pressAction());
-                // The button's press is animated: it clicks a moment later.
-                QTest::qWait(300);
-                break;
-            case Road::EstimatesMenu:
-                main->runCommand(ui::Command::Estimates);
-                break;
-            case Road::CtrlE:
-                key(Qt::Key_E, Qt::ControlModifier);
-                break;
-            case Road::Exit:
-                EXPECT_TRUE(exitProgram());
-                break;
-        }
-        QApplication::processEvents();
-    }
-    std::string stored(const char* code, const char* field) {
-        return read(TableNo::Tran, "CODE", code, field);
-    }
-};
+using OpenCell = BillLineRoads;
 
 class OpenCellRoads : public OpenCell, public ::testing::WithParamInterface<Road> {};
 
@@ -94,6 +22,7 @@ class OpenCellRoads : public OpenCell, public ::testing::WithParamInterface<Road
 TEST_P(OpenCellRoads, ACodeInItsOpenCellIsStoredWithItsFee) {
     ASSERT_NO_FATAL_FAILURE(typeInto(BillLinesModel::Code, "EXAM"));
     take(GetParam());
+    EXPECT_EQ(programLeft, GetParam() == Road::Exit);
     EXPECT_EQ(stored("EXAM", "AMOUNT"), "100.00");
     EXPECT_EQ(stored("EXAM", "EXTENDED"), "100.00");
     if (GetParam() != Road::Insert) {
@@ -108,16 +37,15 @@ TEST_P(OpenCellRoads, AnAmountInItsOpenCellIsStored) {
     ASSERT_TRUE(model()->setData(model()->index(0, BillLinesModel::Code), "PAY"));
     ASSERT_NO_FATAL_FAILURE(typeInto(BillLinesModel::Amount, "40"));
     take(GetParam());
+    EXPECT_EQ(programLeft, GetParam() == Road::Exit);
     EXPECT_EQ(stored("PAY", "AMOUNT"), "40.00");
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, OpenCellRoads,
-                         ::testing::Values(Road::Insert, Road::NewAccessibly, Road::EstimatesMenu,
+                         ::testing::Values(Road::Insert, Road::NewAccessibly, Road::Estimates,
                                            Road::CtrlE, Road::Exit),
-                         [](const ::testing::TestParamInfo<Road>& info) {
-                             return roadName(info.param);
-                         });
+                         ParamName);
 
 // Text the open cell cannot take stops the road: it is refused with a message, and the bill
 // stays open on its line.
