@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -60,17 +62,17 @@ TEST(WindowHandlers, AWindowIsFreedOnlyOnceItsHandlerHasReturned) {
     }
 }
 
-// A freed window closed outside any event loop is not deleted by the first loop that runs, a
-// box of another window's handler: it goes once that loop has returned.
+// A freed child window closed outside any event loop is not deleted by the first loop that
+// runs, a box of another window's handler: it goes once that loop has returned.
 TEST(WindowHandlers, AWindowClosedOutsideAnyLoopIsNotFreedInAnotherHandlersBox) {
     test::EnsureTestApplication();
-    QPointer<QWidget> closed = new QWidget;
+    QMdiArea area;
+    QPointer<QMdiSubWindow> closed = area.addSubWindow(new QWidget);
     closed->setAttribute(Qt::WA_DeleteOnClose);
+    auto* button = new QPushButton(QStringLiteral("Delete"), &area);
+    area.show();
     closed->show();
     closed->close();
-    QWidget other;
-    auto* button = new QPushButton(QStringLiteral("Delete"), &other);
-    other.show();
     bool standsInTheBox = false;
     QObject::connect(button, &QPushButton::clicked, [&] {
         boxRunning([&] {
@@ -78,7 +80,7 @@ TEST(WindowHandlers, AWindowClosedOutsideAnyLoopIsNotFreedInAnotherHandlersBox) 
             standsInTheBox = !closed.isNull();
         });
     });
-    QTest::mouseClick(button, Qt::LeftButton);
+    button->click();
     EXPECT_TRUE(standsInTheBox);
     EXPECT_TRUE(QTest::qWaitFor([&closed] { return closed.isNull(); }, 2000));
     delete closed.data();
