@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "patients/ui/lists/patient_list.h"
@@ -47,11 +48,37 @@ void pressAccessibly(QAbstractButton* button) {
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
+// Acts once on the first dialog that comes up (a scripted message box aside, which closes
+// itself), from a timer in that dialog's loop.
+class OnFirstDialog {
+public:
+    explicit OnFirstDialog(std::function<void(QWidget*)> act) : m_act(std::move(act)) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (m_acted || !modal || !modal->isVisible() ||
+                modal->objectName() == QLatin1String("ScriptedBox"))
+                return;
+            m_acted = true;
+            m_act(modal);
+        });
+        m_timer.start();
+    }
+    bool acted() const { return m_acted; }
+
+private:
+    std::function<void(QWidget*)> m_act;
+    bool m_acted = false;
+    QTimer m_timer;
+};
+
 class HandlerClose : public ProgramOnScreen {
 protected:
     void SetUp() override {
         ProgramOnScreen::SetUp();
         if (HasFatalFailure()) return;
+        // The closes ask what a window asks on its close (a bill's questions): left unanswered.
+        m_messages.closeUnansweredQuestions();
         auto patients = cursor(tablePath(TableNo::Patient));
         ASSERT_TRUE(patients && patients->first() && !patients->eof());
         m_patient = QString::fromStdString(patients->asString("CODE")).trimmed();
@@ -106,16 +133,14 @@ TEST_F(HandlerClose, ADialogsAnswerAndTheWindowsCloseInOnePass) {
         SCOPED_TRACE(road.name);
         const QPointer<QWidget> window = road.open();
         ASSERT_TRUE(window) << "the window did not open";
-        bool answered = false;
-        onNextModal<QWidget>([&](QWidget* dialog) {
-            QAbstractButton* ok = okOf(dialog);
-            if (ok) {
+        // Both posted before the dialog's loop runs again: served in one pass of it.
+        OnFirstDialog answer([&window](QWidget* dialog) {
+            if (QAbstractButton* ok = okOf(dialog)) {
                 QMetaObject::invokeMethod(ok, "click", Qt::QueuedConnection);
             } else {
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             }
             QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
-            answered = true;
         });
         if (road.button) {
             QAbstractButton* button = buttonCaptioned(window, QString::fromLatin1(road.button));
@@ -125,7 +150,7 @@ TEST_F(HandlerClose, ADialogsAnswerAndTheWindowsCloseInOnePass) {
             ASSERT_TRUE(giveKeyboardTo(window));
             key(window, road.key);
         }
-        EXPECT_TRUE(answered) << "no dialog came up";
+        EXPECT_TRUE(answer.acted()) << "no dialog came up";
         EXPECT_TRUE(QTest::qWaitFor([&window] { return gone(window); }, 3000))
             << "the window stays open after its handler returned";
         closeAll();
@@ -166,21 +191,19 @@ TEST_F(HandlerClose, APressAndACloseAtOnce) {
         ASSERT_TRUE(giveKeyboardTo(window));
         m_messages.clear();
         // Whatever the late click brings up is answered, as the person would answer it.
-        bool cameUp = false;
-        onNextModal<QWidget>([&cameUp](QWidget* dialog) {
-            cameUp = true;
+        OnFirstDialog answer([](QWidget* dialog) {
             if (QAbstractButton* ok = okOf(dialog)) ok->click();
         });
         QAbstractButton* button = buttonCaptioned(window, QString::fromLatin1(road.pressed));
         ASSERT_NE(button, nullptr);
         pressAccessibly(button);
-        QTest::keyClick(QApplication::focusWidget(), road.closeKey.key(),
-                        road.closeKey.keyboardModifiers());
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+        QTest::keyClick(at, road.closeKey.key(), road.closeKey.keyboardModifiers());
         EXPECT_TRUE(QTest::qWaitFor([&window] { return gone(window); }, 2000));
         // Well past the press's delay.
         QTest::qWait(400);
         if (road.closedFirst) {
-            EXPECT_FALSE(cameUp) << "the pressed button ran on the closed window";
+            EXPECT_FALSE(answer.acted()) << "the pressed button ran on the closed window";
             EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
         }
         closeAll();

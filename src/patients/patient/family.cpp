@@ -84,7 +84,7 @@ QList<FamilyRow> FamilyRows(TFileForm& files, db::Cursor& patient) {
             row.balance = CurrencyText(0);
             rows.append(row);
         }
-        (void)failures.failed(kept.restore());
+        failures.failed(kept.restore());
     }
     failures.failed(forEachMember(files, client, [&](db::Cursor& member) {
         if (hiddenForHandHeld(member)) return;

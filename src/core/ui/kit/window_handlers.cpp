@@ -90,11 +90,15 @@ QHash<const QObject*, QPointer<const QObject>>& closedWindows() {
     return closed;
 }
 
+// The receiver sits in a closed window: its child window or its window of its own (a dialog
+// of a closed window that is still up takes its commands; the close waits for it anyway).
 bool insideClosedWindow(const QObject* receiver) {
     const auto& closed = closedWindows();
-    for (const QObject* at = receiver; at; at = at->parent())
+    for (const QObject* at = receiver; at; at = at->parent()) {
         if (const auto found = closed.constFind(at); found != closed.cend() && found.value())
             return true;
+        if (at->isWidgetType() && static_cast<const QWidget*>(at)->isWindow()) return false;
+    }
     return false;
 }
 
@@ -154,10 +158,13 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
             return true;
         }
     }
-    if (!closedWindows().isEmpty() && insideClosedWindow(receiver)) {
-        if (isCommand(event)) return true;
+    if (!closedWindows().isEmpty()) {
+        const bool command = isCommand(event);
         // A button's delayed click (its timer) still ends, but clicks nothing.
-        if (type == QEvent::Timer && qobject_cast<QAbstractButton*>(receiver)) {
+        const bool delayedClick =
+            !command && type == QEvent::Timer && qobject_cast<QAbstractButton*>(receiver);
+        if ((command || delayedClick) && insideClosedWindow(receiver)) {
+            if (command) return true;
             const QSignalBlocker muted(receiver);
             const DeliveryFrame frame(receiver);
             return QApplication::notify(receiver, event);

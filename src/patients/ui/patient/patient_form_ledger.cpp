@@ -77,7 +77,7 @@ QString patientName(TFileForm& files, const QString& code, FirstFailure& failure
                              ? trimmedFieldText(*patients, "FIRSTNAME") + " " +
                                    trimmedFieldText(*patients, "LASTNAME")
                              : QString();
-    (void)failures.failed(kept.restore());
+    failures.failed(kept.restore());
     return name;
 }
 
