@@ -96,6 +96,50 @@ TEST(RebuildRefusal, AHelperTableThatCannotBeOpenedLeavesTheTableAsItWas) {
     }
 }
 
+// One read of the fee schedules refused while the codes are rebuilt (their rule reads every
+// schedule): a cursor left on no row by the failed read is not a file without schedules, so no
+// second standard schedule is added, whatever the run then says.
+TEST(RebuildRefusal, ARefusedReadOfTheSchedulesSeedsNoSecondSchedule) {
+    struct Case {
+        bool header;  // the header's block, else the first row's
+        int times;
+    };
+    for (const Case c : {Case{true, 1}, Case{true, 2}, Case{false, 1}, Case{false, 2}}) {
+        SCOPED_TRACE(::testing::Message() << (c.header ? "header" : "first row") << " x"
+                                          << c.times);
+        TestPractice practice(QStringLiteral("DATA"), /*withRules=*/true);
+        practice.createAll();
+        practice.addRow(TableNo::FeeSchedule,
+                        {{"FEE_CODE", "0"}, {"DESC", "Standard Fee Schedule"}});
+        for (const char* code : {"EXAM", "BWX", "PROPHY"})
+            practice.addRow(TableNo::Code, {{"CODE", code}, {"CODE_TYPE", "CH"}});
+        practice.openAll();
+        const auto codes = practice.rows(TableNo::Code);
+        const QString schedules = practice.tableFile(TableNo::FeeSchedule);
+        const qint64 firstRow = QFile(schedules).size() - 1 -
+                                practice.cursor(TableNo::FeeSchedule)->table().recordLength();
+
+        db::FaultInjectingFileSystem fs;
+        practice.module().FileSystem = &fs;
+        // Opened again by the run, through the file system that refuses.
+        practice.close(TableNo::FeeSchedule);
+        fs.failReadsOf(schedules.toStdString(), c.header ? 0 : uint64_t(firstRow), c.times);
+        ScriptedMessages messages;
+        messages.closeUnansweredQuestions();
+        MaintenanceProgress progress;
+        MaintenanceRun run(practice, progress);
+        (void)run.Process(MaintenanceMode::Rebuild, only(TableNo::Code));
+        fs.clear();
+        practice.module().FileSystem = &db::FileSystem::posix();
+        practice.closeAll();
+
+        const auto rows = practice.rows(TableNo::FeeSchedule);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0]["FEE_CODE"], "0");
+        EXPECT_EQ(practice.rows(TableNo::Code).size(), codes.size());
+    }
+}
+
 class RebuildLines : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,6 +222,44 @@ TEST_F(RebuildLines, LinesCutShortAreNotResetFromThePartCopied) {
     EXPECT_EQ(texts[texts.size() - 2], MaintenanceText::ResetFromCutLinesQuestion("DATA12.dbf"));
     EXPECT_EQ(texts.last(), MaintenanceText::ResetSkippedForCutLinesMessage("DATA12.dbf"));
     EXPECT_FALSE(WorkFiles::ResetOwed(practice.tableFile(TableNo::Tran)));
+}
+
+// The old data of lines cut short cannot move aside as .OLD: the message says it is kept under
+// the work name, and so it is. No mark is left by which the next opening would take the run for
+// an interrupted one and delete it.
+TEST_F(RebuildLines, OldDataThatCannotMoveAsideStaysWhereTheMessageSays) {
+    messages.answer(MessageAnswer::Ok);      // the rename refused
+    messages.answer(MessageAnswer::Ok);      // where the copy stopped
+    messages.answer(MessageAnswer::Cancel);  // no reset from the lines copied
+    CuttingProgress cutting;
+    cutting.oldData = practice.path("DATAREBUILD.dbf");
+    db::FaultInjectingFileSystem fs;
+    practice.module().FileSystem = &fs;
+    fs.failRenamesTo(".OLD");
+    MaintenanceRun run(practice, cutting, hooks);
+    (void)run.Process(MaintenanceMode::Rebuild, only(TableNo::Tran));
+    fs.clear();
+    practice.module().FileSystem = &db::FileSystem::posix();
+    ASSERT_TRUE(cutting.cut);
+
+    const int copied = int(practice.rows(TableNo::Tran).size());
+    QStringList texts;
+    for (const auto& shown : messages.shown()) texts << shown.text;
+    EXPECT_TRUE(texts.contains(MaintenanceText::CopyStoppedMessage(
+        "DATA12.dbf", copied + 1, kLines, practice.path("DATAREBUILD"))))
+        << texts.join("\n").toStdString();
+    QFile old(practice.path("DATAREBUILD.dbf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray kept = old.readAll();
+    old.close();
+    ASSERT_FALSE(kept.isEmpty());
+
+    practice.closeAll();
+    auto settled = WorkFiles::SettleInterruptedRun(practice.dir(), "DATA");
+    ASSERT_TRUE(settled.ok()) << settled.status().message();
+    EXPECT_TRUE(settled->isEmpty()) << settled->toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), kept);
 }
 
 }  // namespace
