@@ -59,7 +59,9 @@ TEST(FieldCodec, NumericBytesAreNumberTextOrDamage) {
         const auto* p = reinterpret_cast<const uint8_t*>(c.bytes.data());
         double value = -1;
         EXPECT_EQ(field_codec::readNumber(amount, p, &value), c.sound);
-        if (c.sound) EXPECT_DOUBLE_EQ(value, c.value);
+        if (c.sound) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        }
         // The unchecked reading never makes up a value from damage.
         EXPECT_DOUBLE_EQ(field_codec::readNumber(amount, p), c.sound ? c.value : 0.0);
     }
@@ -81,7 +83,9 @@ TEST(FieldCodec, FloatFieldsTakeAnExponentAndNothingElse) {
         double value = 0;
         const auto* p = reinterpret_cast<const uint8_t*>(c.bytes.data());
         EXPECT_EQ(field_codec::readNumber(rate, p, &value), c.sound);
-        if (c.sound) EXPECT_DOUBLE_EQ(value, c.value);
+        if (c.sound) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        }
     }
 }
 

@@ -218,15 +218,17 @@ bool InterruptedRunLeft(const QString& dataDir, const QString& prefix) {
 }
 
 bool IsDBaseTable(const QString& dbfPath) {
-    return db::findTableFile(db::FileSystem::posix(), BaseOf(dbfPath).toStdString(), "cdx")
-        .empty();
+    const QString base = BaseOf(dbfPath);
+    return db::findTableFile(db::FileSystem::posix(), base.toStdString(), "cdx").empty() &&
+           ExistingFiles(base + QStringLiteral(".DBASE")).isEmpty();
 }
 
 bool DBaseTablesLeft(const QString& dataDir, const QString& prefix) {
+    db::FileSystem& fs = db::FileSystem::posix();
     for (int table = 1; table <= TableNo::Count; ++table) {
-        const QString file = folderWithSlash(dataDir) + TableFileName(prefix, table);
-        if (!db::findTableFile(db::FileSystem::posix(), BaseOf(file).toStdString(), "mdx").empty() &&
-            IsDBaseTable(file))
+        const std::string base =
+            BaseOf(folderWithSlash(dataDir) + TableFileName(prefix, table)).toStdString();
+        if (!db::findTableFile(fs, base, "mdx").empty() && db::findTableFile(fs, base, "cdx").empty())
             return true;
     }
     return false;

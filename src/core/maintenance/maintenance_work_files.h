@@ -83,8 +83,8 @@ db::Status NoteResetUnfinished(const QString& tablePath,
                                db::FileSystem& fs = db::FileSystem::posix());
 bool ResetLeftUnfinished(const QString& tablePath);
 
-// Whether table file `dbfPath`, where a conversion finds it, is still one of the older dBase
-// set: no CDX of ours stands beside it.
+// Whether table file `dbfPath`, where a conversion finds it, is still one to convert: no CDX of
+// ours stands beside it, and no originals an earlier conversion kept of it (".DBASE").
 bool IsDBaseTable(const QString& dbfPath);
 // Whether any table of the practice in `dataDir` with `prefix` is still of the older dBase set
 // (an MDX without our CDX): a conversion is due, or was left half done.

@@ -68,6 +68,7 @@ TEST(ClaimsManagementWindow, BillsThatCannotBeReadAreToldAndTheWindowIsNotShown)
     EnsureTestApplication();
     ScriptedMessages messages;
     PracticeFiles practice({TableNo::Invoice, TableNo::Patient});
+    practice.files.closeTable(TableNo::Invoice);  // no other opening of it in the program
     QFile file(QString::fromStdString(practice.path(TableNo::Invoice)));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.seek(32) && file.write(QByteArray(1, '\x01')) == 1);  // no field name

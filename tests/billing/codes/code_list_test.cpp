@@ -43,6 +43,7 @@ protected:
 // A code file the list cannot read (its header damaged under the program) is told, and the
 // list is not shown as one of a practice without codes: it answers as cancelled.
 TEST_F(CodeListWindow, CodesThatCannotBeReadAreToldAndTheListIsNotShown) {
+    m_practice.files.closeTable(TableNo::Code);  // no other opening of it in the program
     QFile file(QString::fromStdString(m_practice.path(TableNo::Code)));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QByteArray sound = file.readAll();

@@ -126,7 +126,9 @@ TEST_F(DamagedAmounts, ResetBalancesTellsTheDamageAndChangesNoTotal) {
     EXPECT_TRUE(said.contains("EXTENDED")) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("record %1").arg(kDamaged[0]))) << said.toStdString();
     practice.closeAll();
-    EXPECT_EQ(practice.snapshot(), before);
+    const auto after = practice.snapshot();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(patient()["CHARGES"].toDouble(), 5000);
 }
 

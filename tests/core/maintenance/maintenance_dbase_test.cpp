@@ -273,7 +273,10 @@ TEST(DBaseConversion, AnInterruptedConversionIsUndoneOrFinishedByTheNextOpening)
         ASSERT_TRUE(settled.ok()) << settled.status().message();
         if (complete) {
             EXPECT_EQ(*settled, MaintenanceText::InterruptedRunFinishedMessage("DATA02.DBF"));
-            EXPECT_FALSE(DBaseConversion::Pending(practice.dir(), "DATA"));
+            // The practice record is still a dBase one: the conversion, half done, is offered
+            // again for it, and the employees are no longer among what it would convert.
+            EXPECT_TRUE(DBaseConversion::Pending(practice.dir(), "DATA"));
+            EXPECT_FALSE(WorkFiles::IsDBaseTable(table));
             EXPECT_FALSE(WorkFiles::ExistingFiles(*aside).isEmpty()) << "the originals are kept";
         } else {
             EXPECT_EQ(*settled, MaintenanceText::InterruptedRunUndoneMessage("DATA02.DBF"));

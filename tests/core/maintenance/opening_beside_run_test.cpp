@@ -277,8 +277,8 @@ TEST_F(OpeningBesideRun, DBaseConversion) {
 // complete (its completion mark about to be written) is refused, and the conversion, continued,
 // ends with the practice converted.
 TEST_F(OpeningBesideRun, TheConvertedPracticeRecordIsHeldWithoutAGap) {
-    for (const QString table : {QStringLiteral("01"), QStringLiteral("02")}) {
-        ASSERT_TRUE(QFile::remove(dataFile(DataPrefix() + table + ".cdx")));
+    for (const char* table : {"01", "02"}) {
+        QFile::remove(dataFile(DataPrefix() + table + ".cdx"));  // the record has none
         QFile mdx(dataFile(DataPrefix() + table + ".MDX"));
         ASSERT_TRUE(mdx.open(QIODevice::WriteOnly));
     }
