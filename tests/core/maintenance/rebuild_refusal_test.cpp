@@ -97,46 +97,44 @@ TEST(RebuildRefusal, AHelperTableThatCannotBeOpenedLeavesTheTableAsItWas) {
 }
 
 // One read of the fee schedules refused while the codes are rebuilt (their rule reads every
-// schedule): a cursor left on no row by the failed read is not a file without schedules, so no
-// second standard schedule is added, whatever the run then says.
+// schedule through the shared component, which the program keeps open): the component is left
+// on no row, which is not a file without schedules. The tables opened again after the run, as
+// the menu does, add no second standard schedule.
 TEST(RebuildRefusal, ARefusedReadOfTheSchedulesSeedsNoSecondSchedule) {
-    struct Case {
-        bool header;  // the header's block, else the first row's
-        int times;
-    };
-    for (const Case c : {Case{true, 1}, Case{true, 2}, Case{false, 1}, Case{false, 2}}) {
-        SCOPED_TRACE(::testing::Message() << (c.header ? "header" : "first row") << " x"
-                                          << c.times);
+    for (const int times : {1, 2}) {
+        SCOPED_TRACE(times);
         TestPractice practice(QStringLiteral("DATA"), /*withRules=*/true);
         practice.createAll();
         practice.addRow(TableNo::FeeSchedule,
                         {{"FEE_CODE", "0"}, {"DESC", "Standard Fee Schedule"}});
         for (const char* code : {"EXAM", "BWX", "PROPHY"})
             practice.addRow(TableNo::Code, {{"CODE", code}, {"CODE_TYPE", "CH"}});
+        db::FaultInjectingFileSystem fs;
+        practice.module().FileSystem = &fs;
         practice.openAll();
         const auto codes = practice.rows(TableNo::Code);
         const QString schedules = practice.tableFile(TableNo::FeeSchedule);
-        const qint64 firstRow = QFile(schedules).size() - 1 -
-                                practice.cursor(TableNo::FeeSchedule)->table().recordLength();
+        // Inside the one row.
+        const qint64 row = QFile(schedules).size() - 1 -
+                           practice.cursor(TableNo::FeeSchedule)->table().recordLength() / 2;
 
-        db::FaultInjectingFileSystem fs;
-        practice.module().FileSystem = &fs;
-        // Opened again by the run, through the file system that refuses.
-        practice.close(TableNo::FeeSchedule);
-        fs.failReadsOf(schedules.toStdString(), c.header ? 0 : uint64_t(firstRow), c.times);
+        fs.failReadsOf(schedules.toStdString(), uint64_t(row), times);
         ScriptedMessages messages;
         messages.closeUnansweredQuestions();
         MaintenanceProgress progress;
         MaintenanceRun run(practice, progress);
-        (void)run.Process(MaintenanceMode::Rebuild, only(TableNo::Code));
+        EXPECT_FALSE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Code)));
+        EXPECT_TRUE(messages.lastText().startsWith("DATA10.dbf could not be rebuilt: "))
+            << messages.lastText().toStdString();
+        (void)practice.module().OpenFiles();  // refused or not, never a second schedule
         fs.clear();
-        practice.module().FileSystem = &db::FileSystem::posix();
         practice.closeAll();
+        practice.module().FileSystem = &db::FileSystem::posix();
 
         const auto rows = practice.rows(TableNo::FeeSchedule);
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0]["FEE_CODE"], "0");
-        EXPECT_EQ(practice.rows(TableNo::Code).size(), codes.size());
+        EXPECT_EQ(practice.rows(TableNo::Code), codes);
     }
 }
 
