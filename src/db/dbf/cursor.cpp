@@ -515,9 +515,10 @@ Result<double> Cursor::number(int field) const {
     const FieldDef& def = fieldDef(field);
     double value = 0;
     if (fc::readNumber(def, row() + layout().offsets[size_t(field)], &value)) return value;
+    const std::string row =
+        recordNumber() == 0 ? "the new row" : "record " + std::to_string(recordNumber());
     return Status(ErrorKind::Corrupt, "Table " + m_table->path() + " is damaged: field " +
-                                          def.name + " of record " + std::to_string(m_recno) +
-                                          " does not hold a number");
+                                          def.name + " of " + row + " does not hold a number");
 }
 
 int32_t Cursor::asDate(int field) const {
