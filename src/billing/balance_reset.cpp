@@ -122,18 +122,24 @@ LineFile readLines(const QString& path, db::FileSystem& fs) {
         GatheredLine line;
         line.taxLine = c.asString(taxFlag) == "Y";
         if (!line.taxLine) {
-            const double stored = c.asNumber(extended);
-            line.amount = RoundMoney(stored);
-            line.rewritten = line.amount != stored || (inventory >= 0 && units >= 0 &&
+            // An amount or number whose bytes are not a number is damage, never 0.
+            const db::Result<double> stored = c.number(extended);
+            const db::Result<double> invoiceNo = c.number(invoice);
+            const db::Result<double> itemNo = c.number(item);
+            for (const db::Result<double>* read : {&stored, &invoiceNo, &itemNo})
+                if (s && !read->ok()) s = read->status();
+            if (!s) break;
+            line.amount = RoundMoney(*stored);
+            line.rewritten = line.amount != *stored || (inventory >= 0 && units >= 0 &&
                                                        c.asString(inventory) != c.asString(units));
             line.date = c.asDate(date);
             line.patient = file.textId(c.asString(patient));
             line.client = file.textId(c.asString(client));
             line.clientType = file.textId(c.asString(clientType));
-            line.invoice = c.asNumber(invoice);
+            line.invoice = *invoiceNo;
             line.taxable = c.asBool(taxable);
             line.code = file.textId(c.asString(code));
-            line.item = c.asNumber(item);
+            line.item = *itemNo;
             line.employee = file.textId(c.asString(employee));
         }
         file.lines.push_back(line);
@@ -217,7 +223,8 @@ bool BalanceReset::Confirm() {
 
 bool BalanceReset::Run(bool ask) {
     if (ask && !Confirm()) return false;
-    if (reset()) return true;
+    // Totals in place but a table left closed: told, and not finished.
+    if (reset()) return m_reopened;
     // A reset owed that did not get done stays owed; the next opening says so, not that it
     // was interrupted.
     if (db::Status s = WorkFiles::NoteResetUnfinished(m_tables.tableFile(TableNo::Tran),
@@ -236,7 +243,7 @@ bool BalanceReset::reset() {
          {std::pair{TableNo::Code, m_codeWasOpen}, std::pair{TableNo::Tran, m_tranWasOpen}}) {
         if (wasOpen) continue;
         if (db::Status s = m_tables.open(table, {}); !s) {
-            restore();
+            (void)restore();  // a further failure is told; the run fails anyway
             Messages::statusError(s);
             return false;
         }
@@ -245,7 +252,7 @@ bool BalanceReset::reset() {
     // on the way is owed to the next opening until that set is in place.
     const QString lines = m_tables.tableFile(TableNo::Tran);
     if (db::Status s = WorkFiles::MarkResetOwed(lines, m_tables.fileSystem()); !s) {
-        restore();
+        (void)restore();  // a further failure is told; the run fails anyway
         Messages::error(QString::fromStdString(s.message()));
         return false;
     }
@@ -276,7 +283,7 @@ bool BalanceReset::reset() {
     // once it can open them, and would take a reset still under way for one owed.
     const db::Status cleared =
         inPlace ? WorkFiles::ClearResetOwed(lines, m_tables.fileSystem()) : db::Status();
-    restore();
+    (void)restore();  // a table left closed makes Run's answer
     bool ranThrough = m_failedRows == 0;
     // The totals go in as one set: without it none changed, whatever rows are listed.
     if (!inPlace)
@@ -328,7 +335,7 @@ bool BalanceReset::openExclusive() {
         }
         for (int j = 0; j <= i; ++j) {
             m_tables.close(kHeld[j]);
-            if (m_wasOpen[j]) reopenShared(kHeld[j]);
+            if (m_wasOpen[j]) (void)reopenShared(kHeld[j]);  // told; the run fails anyway
         }
         return false;
     }
@@ -343,18 +350,19 @@ bool BalanceReset::heldByThisProgram(int table) {
     return held.ok() && held->use_count() > 1;
 }
 
-void BalanceReset::restore() {
+bool BalanceReset::restore() {
     if (!m_tranWasOpen) m_tables.close(TableNo::Tran);
     if (!m_codeWasOpen) m_tables.close(TableNo::Code);
     for (int i = 0; i < 3; ++i) {
         m_tables.close(kHeld[i]);
-        if (m_wasOpen[i]) reopenShared(kHeld[i]);
+        if (m_wasOpen[i] && !reopenShared(kHeld[i])) m_reopened = false;
     }
+    return m_reopened;
 }
 
-void BalanceReset::reopenShared(int table) {
+bool BalanceReset::reopenShared(int table) {
     // Left closed, the table would be missing for every later window.
-    ReportFailure(m_tables.open(table, {}));
+    return !ReportFailure(m_tables.open(table, {}));
 }
 
 void BalanceReset::showCount(int position, int count) {
@@ -374,11 +382,16 @@ void BalanceReset::checkDuplicates() {
     std::vector<std::pair<double, uint32_t>> order;
     double highest = 0;
     const int invoice = bills.fieldIndex("INVOICE");
+    db::Status damaged;  // a bill number whose bytes are not a number
     const db::Status walked = visitInFileOrder(bills, [&] {
-        order.emplace_back(bills.asNumber(invoice), bills.recordNumber());
-        highest = std::max(highest, bills.asNumber(invoice));
+        const db::Result<double> read = bills.number(invoice);
+        if (!read && damaged) damaged = read.status();
+        const double number = read ? *read : 0;
+        order.emplace_back(number, bills.recordNumber());
+        highest = std::max(highest, number);
     });
     if (!walked) return readFailed(walked);
+    if (!damaged) return readFailed(damaged);
     std::sort(order.begin(), order.end());
     m_progress.setBarMaximum(int(order.size()));
 

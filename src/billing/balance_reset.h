@@ -47,7 +47,8 @@ public:
 
     // With `ask` the run first asks "Reset patient and bill balances?". True when it ran through
     // and changed every row; a row it could not change (held elsewhere, a failed write) is
-    // named in an error at the end and the run reports failure.
+    // named in an error at the end and the run reports failure, as does a table it could not
+    // open again afterwards.
     bool Run(bool ask);
     // The question alone: true on OK.
     static bool Confirm();
@@ -58,9 +59,10 @@ private:
     bool openExclusive();
     // The table is held by this program's own windows (not by another workstation).
     bool heldByThisProgram(int table);
-    void restore();
-    // Opens a table shared again as it was before the reset; a failure is told.
-    void reopenShared(int table);
+    // False when a table could not be opened again (told).
+    bool restore();
+    // Opens a table shared again as it was before the reset; a failure is told, and gives false.
+    bool reopenShared(int table);
     void checkDuplicates();
     // Gives the lines of each moved bill its new number, in one pass over the lines.
     void moveLines();
@@ -93,6 +95,8 @@ private:
     bool m_wasOpen[3] = {};
     bool m_codeWasOpen = false;
     bool m_tranWasOpen = false;
+    // Every table was opened again as it was: otherwise the run did not finish.
+    bool m_reopened = true;
     static constexpr int kFailuresShown = 5;
     int m_failedRows = 0;
     bool m_diskFull = false;  // some row failed for want of room

@@ -149,6 +149,7 @@ void FaultInjectingFileSystem::injectAt(int nth, Fault fault, bool sticky) {
 void FaultInjectingFileSystem::clear() {
     m_failingWrites.clear();
     m_failingOpens.clear();
+    m_failingRenames.clear();
     m_failingReads.clear();
     m_fault = Fault::None;
     m_faultAt = 0;
@@ -161,6 +162,8 @@ Status FaultInjectingFileSystem::rename(const std::string& from, const std::stri
     change();
     note(FileEvent::Kind::Rename, from, to);
     if (m_powerCut) m_powerCut->unlinking(to);
+    if (!m_failingRenames.empty() && to.find(m_failingRenames) != std::string::npos)
+        return {ErrorKind::Io, "Cannot rename " + from + " to " + to + ": Input/output error"};
     return m_real.rename(from, to);
 }
 

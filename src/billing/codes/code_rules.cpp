@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cmath>
 
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/text/money.h"
@@ -79,7 +80,9 @@ db::Status SetNewCodeDefaults(db::Cursor& code) {
 
 db::Status EnsureStandardFeeSchedule(db::Cursor& schedules) {
     if (db::Status s = schedules.first(); !s) return s;
-    if (!schedules.isEmpty()) return {};
+    auto none = HoldsNoRow(schedules);
+    if (!none) return none.status();
+    if (!*none) return {};
     db::Status s = schedules.append();
     if (s) s = schedules.setString("FEE_CODE", kStandardSchedule);
     if (s) s = schedules.setString("DESC", kStandardScheduleName);

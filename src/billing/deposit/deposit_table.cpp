@@ -138,7 +138,9 @@ db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput&
         auto note = lines->memoText("NOTES");
         const QString text = note ? QString::fromStdString(*note).trimmed() : QString();
         const QString key = ChequeKey(text);
-        const double payment = -lines->asNumber("EXTENDED");
+        const db::Result<double> extended = lines->number("EXTENDED");
+        if (!extended) return extended.status();  // damage, never 0 on the slip
+        const double payment = -*extended;
         bool found = false;
         if (!text.isEmpty()) {
             auto sought = out.seek(db::IndexKey::text(key.toStdString()));

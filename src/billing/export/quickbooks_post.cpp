@@ -124,7 +124,10 @@ RunOutcome QuickBooksPost::Run(const QuickBooksInput& input) {
         }
         if (lines->asBool("POSTED")) continue;
         const QDate date = DateOf(lines->asDate("DATE"));
-        const double extended = lines->asNumber("EXTENDED");
+        const db::Result<double> amount = lines->number("EXTENDED");
+        // Damage, never 0 in the journal.
+        if (!amount) return fail(QString::fromStdString(amount.status().message()));
+        const double extended = *amount;
         const QString memo = iif::Memo(Text(*lines, "CLIENT"), lines->asNumber("INVOICE"),
                                        Text(*lines, "EMPLOYEE"), Text(*lines, "CODE"));
         const auto accountsOfLine = AccountsOf(codes.get(), *lines, accounts, averageCost);

@@ -482,11 +482,17 @@ std::optional<std::vector<BillLineFacts>> BillSession::readLineFacts() {
     for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
         if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
         BillLineFacts f;
-        f.item = c.asNumber("ITEM");
-        f.extended = c.asNumber("EXTENDED");
+        // Bytes that are not a number are the line's damage, never 0 in the bill's totals.
+        const db::Result<double> item = c.number("ITEM");
+        const db::Result<double> extended = c.number("EXTENDED");
+        const db::Result<double> share = c.number("PAT_RESP");
+        for (const db::Result<double>* read : {&item, &extended, &share})
+            if (ReportFailure(read->status())) return std::nullopt;
+        f.item = *item;
+        f.extended = *extended;
         f.taxable = c.asBool("TAXABLE");
         f.billPatient = c.asBool("BILL_PAT");
-        f.patientShare = c.asNumber("PAT_RESP");
+        f.patientShare = *share;
         f.deductible = c.asBool("DEDUCT");
         if (findCode(Text(c, "CODE"))) {
             f.codeOnFile = true;

@@ -124,7 +124,10 @@ bool FinancialLines::failed(const db::Status& answer) {
 bool FinancialLines::selected(TranLine& line) {
     db::Cursor& l = *m_lines;
     const TranJournalOptions& o = m_options;
-    line.extended = l.asNumber(m_f.extended);
+    // An amount whose bytes are not a number is damage: the report stops on it, never sums 0.
+    const db::Result<double> extended = l.number(m_f.extended);
+    if (failed(extended.status())) return false;
+    line.extended = *extended;
     if (o.include == IncludeLines::ChargesOnly && MoneySign(line.extended) <= 0) return false;
     if (o.include == IncludeLines::PaymentsAndCredits && MoneySign(line.extended) >= 0)
         return false;

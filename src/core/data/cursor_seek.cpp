@@ -71,7 +71,19 @@ std::string PaddedField(db::Cursor& cursor, std::string_view field, std::string_
 db::Result<double> NumberAfterLast(db::Cursor& cursor, std::string_view field) {
     if (db::Status s = cursor.last(); !s) return s;
     if (cursor.eof() || cursor.isEmpty()) return 1.0;
-    return cursor.asNumber(field) + 1;
+    auto last = cursor.number(field);
+    if (!last) return last.status();
+    return *last + 1;
+}
+
+db::Result<bool> HoldsNoRow(db::Cursor& cursor) {
+    auto count = cursor.recordCount();
+    if (!count) return count.status();
+    if (*count == 0) return true;
+    if (!cursor.isEmpty()) return false;
+    // Rows on file, none under the cursor: only a read that succeeds tells whether any is seen.
+    if (db::Status s = cursor.first(); !s) return s;
+    return cursor.eof();
 }
 
 }  // namespace tolvenix

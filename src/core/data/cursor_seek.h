@@ -27,6 +27,12 @@ db::Result<bool> SeekKey(db::Cursor& cursor, std::string_view tag, const db::Ind
 // number in use).
 db::Result<double> NumberAfterLast(db::Cursor& cursor, std::string_view field);
 
+// Whether the table holds no row the cursor can show, known from the file (its record count, and
+// when it counts rows but the cursor stands on none, a first() that succeeds), never from a
+// cursor left on no row by a failed read: a table is seeded only when this answers true. May
+// move the cursor to its first row when it stands on none.
+db::Result<bool> HoldsNoRow(db::Cursor& cursor);
+
 // A typed or stored value as a text key, without the blanks around it.
 db::IndexKey TextKey(const QString& value);
 

@@ -88,9 +88,8 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
         return;
     }
 
-    // An older dBase set is converted once.
-    if (fileExists(DataDir() + DataPrefix() + "02.MDX") &&
-        !fileExists(DataDir() + DataPrefix() + "02.CDX")) {
+    // An older dBase set is converted once; a conversion left half done is offered again.
+    if (WorkFiles::DBaseTablesLeft(DataDir(), DataPrefix())) {
         releaseSplash();
         if (!Maintenance().convertFromDBase) {
             Messages::error(kConversionUnavailableMessage);
@@ -187,6 +186,7 @@ bool TFileForm::settleInterruptedRuns() {
     };
 
     // A maintenance run first: its old set may be all there is of a table.
+    const QStringList completed = WorkFiles::CompletedRunTables(DataDir(), DataPrefix());
     auto settled = WorkFiles::SettleInterruptedRun(DataDir(), DataPrefix());
     if (!settled.ok()) {
         releaseSplash();
@@ -195,7 +195,7 @@ bool TFileForm::settleInterruptedRuns() {
     }
     tell(*settled);
     // A run over several tables says how far it got, also when it was killed between two.
-    tell(MaintenanceRunRecord::Settle(*FileSystem, DataDir(), DataPrefix()));
+    tell(MaintenanceRunRecord::Settle(*FileSystem, DataDir(), DataPrefix(), completed));
     // Then what a killed pack, rewrite or restore left beside each table; the practice record
     // is held here already.
     for (int n = 1; n <= TableNo::Count; ++n) {
@@ -394,7 +394,9 @@ db::Status TFileForm::seedImageCategories() {
 }
 
 db::Status TFileForm::seedFeeSchedule() {
-    if (!FeeSchedule->isEmpty()) return {};
+    auto none = HoldsNoRow(*FeeSchedule);
+    if (!none) return none.status();
+    if (!*none) return {};
     db::Status s = FeeSchedule->append();
     if (s) s = FeeSchedule->setString("FEE_CODE", "0");
     if (s) s = FeeSchedule->setString("DESC", "Standard Fee Schedule");
@@ -403,7 +405,9 @@ db::Status TFileForm::seedFeeSchedule() {
 }
 
 db::Status TFileForm::seedCustomFields() {
-    if (!CustomFields->isEmpty()) return {};
+    auto none = HoldsNoRow(*CustomFields);
+    if (!none) return none.status();
+    if (!*none) return {};
     for (const char* file : {"PATIENT", "CONTACT", "EMPLOYEE"}) {
         for (int item = 1; item <= 20; ++item) {
             db::Status s = CustomFields->append();

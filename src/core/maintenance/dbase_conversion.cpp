@@ -36,12 +36,14 @@ DBaseConversion::DBaseConversion(PracticeTables& tables, MaintenanceProgress& pr
       m_dataPrefix(std::move(dataPrefix)) {}
 
 bool DBaseConversion::Pending(const QString& dataDir, const QString& dataPrefix) {
-    const QString base = dataDir + dataPrefix + QStringLiteral("02");
-    return !findFile(base, "mdx").isEmpty() && findFile(base, "cdx").isEmpty();
+    return WorkFiles::DBaseTablesLeft(dataDir, dataPrefix);
 }
 
 QString DBaseConversion::dbaseFile(int table) const {
-    return findFile(WorkFiles::BaseOf(m_dataDir + TableFileName(m_dataPrefix, table)), "dbf");
+    // A table converted already (by a run that stopped later) is one of ours now.
+    const QString file =
+        findFile(WorkFiles::BaseOf(m_dataDir + TableFileName(m_dataPrefix, table)), "dbf");
+    return !file.isEmpty() && WorkFiles::IsDBaseTable(file) ? file : QString();
 }
 
 db::Status DBaseConversion::holdPractice() {
@@ -73,9 +75,14 @@ bool DBaseConversion::Run() {
         return false;
     }
     const auto released = qScopeGuard([this] {
+        m_newFirm.reset();
         m_held.reset();
         m_tables.close(TableNo::Firm);
     });
+    // Another workstation may have converted the practice while this one waited at the
+    // question: a practice converted is not converted again (its new tables would be taken
+    // for dBase ones).
+    if (!Pending(m_dataDir, m_dataPrefix)) return true;
     m_progress.setCaption(MaintenanceText::kConverting);
     m_progress.setBarVisible(true);
     // The practice record last: the hold on it stands until its new table is in place.
@@ -87,22 +94,26 @@ bool DBaseConversion::Run() {
         if (dbase.isEmpty()) continue;
         if (!convertTable(table, dbase)) return false;
     }
-    // Without the new version the next opening would offer the conversion again. The record
-    // is held open alone since its conversion (or the start).
+    // Without the new version the next opening would offer the conversion again. A record
+    // converted from dBase has it from its conversion; one of the current kind is held open
+    // alone since the start.
+    if (m_newFirm) return true;
     db::Status s;
     if (!m_tables.isOpen(TableNo::Firm))
         s = {db::ErrorKind::Invalid, "The practice record is not held"};
-    if (s) {
-        db::Cursor& firm = *m_tables.cursor(TableNo::Firm);
-        s = firm.first();
-        if (s && !firm.isEmpty()) {
-            s = firm.edit();
-            if (s) s = firm.setNumber("VERSION", kConvertedVersion);
-            s = PostOrCancel(firm, s);
-        }
-    }
+    if (s) s = stampVersion(*m_tables.cursor(TableNo::Firm));
     if (!s) Messages::statusError(s);
     return s.ok();
+}
+
+db::Status DBaseConversion::stampVersion(db::Cursor& firm) {
+    db::Status s = firm.first();
+    if (s && !firm.isEmpty()) {
+        s = firm.edit();
+        if (s) s = firm.setNumber("VERSION", kConvertedVersion);
+        s = PostOrCancel(firm, s);
+    }
+    return s;
 }
 
 bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
@@ -179,25 +190,27 @@ bool DBaseConversion::convertTable(int table, const QString& dbasePath) {
     if (ok)
         if (db::Status s = m_tables.createTableAndIndexes(table); !s) ok = undo(s);
     if (ok) {
-        // The old practice record is read beside the hold on it, which then only keeps
-        // others from holding it alone (as an opening that would settle must).
+        // The new table is held alone from its first opening to the end of its conversion (the
+        // practice record's to the end of the run); only then is the old practice record, held
+        // alone until here, let go to a shared hold to be read beside it. So no opening finds
+        // either record free: the practice is held without a gap.
         const bool firm = table == TableNo::Firm && m_held;
-        db::Status shared = firm ? m_held->lockOpenMode(db::LockMode::Shared) : db::Status();
-        auto from =
-            shared ? OpenWorkTable(kept + ".dbf",
-                                   firm ? db::AccessMode::ReadOnly : db::AccessMode::Exclusive, fs)
-                   : db::Result<std::unique_ptr<db::Cursor>>(shared);
         auto to = db::Cursor::open(target.toStdString(), db::AccessMode::Exclusive, fs);
-        db::Status s = !from.ok() ? from.status() : !to.ok() ? to.status() : db::Status();
+        db::Status s = to.ok() ? db::Status() : to.status();
+        if (s && firm) s = m_held->lockOpenMode(db::LockMode::Shared);
+        auto from =
+            s ? OpenWorkTable(kept + ".dbf",
+                              firm ? db::AccessMode::ReadOnly : db::AccessMode::Exclusive, fs)
+              : db::Result<std::unique_ptr<db::Cursor>>(s);
+        if (s && !from.ok()) s = from.status();
         if (s) s = copyRows(table, **from, **to);
+        // The practice record's new version goes in with its rows, through the hold.
+        if (s && firm) s = stampVersion(**to);
         if (from.ok()) from->reset();
-        if (to.ok()) to->reset();
         if (s) s = WorkFiles::CompleteReplacement(kept, target, fs);
-        // The new practice record takes over the hold before the old one's work set is
-        // finished: from there on, an opening finds nothing else left to settle.
-        if (s && table == TableNo::Firm)
-            s = m_tables.open(TableNo::Firm, {db::AccessMode::Exclusive, false});
         if (s) s = WorkFiles::FinishReplacement(kept, fs);
+        if (s && firm) m_newFirm = std::move(*to);
+        if (to.ok()) to->reset();
         if (!s) ok = undo(s);
     }
     if (table == TableNo::Tran && !billsWereOpen) m_tables.close(TableNo::Invoice);

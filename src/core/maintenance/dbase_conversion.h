@@ -22,7 +22,8 @@ public:
     // (its original files are then back in place or kept, and VERSION is not written).
     bool Run();
 
-    // The practice has an older dBase set waiting: prefix + "02.MDX" without prefix + "02.CDX".
+    // The practice has tables of an older dBase set waiting (an MDX without our CDX beside it):
+    // a conversion not begun, or one left half done.
     static bool Pending(const QString& dataDir, const QString& dataPrefix);
 
 private:
@@ -33,12 +34,16 @@ private:
     db::Status holdPractice();
     bool convertTable(int table, const QString& dbasePath);
     db::Status copyRows(int table, db::Cursor& from, db::Cursor& to);
+    // VERSION 5004 in the practice record.
+    static db::Status stampVersion(db::Cursor& firm);
 
     PracticeTables& m_tables;
     MaintenanceProgress& m_progress;
     QString m_dataDir;
     QString m_dataPrefix;
     std::unique_ptr<db::File> m_held;
+    // The practice record converted from dBase, held alone from its making to the run's end.
+    std::unique_ptr<db::Cursor> m_newFirm;
 };
 
 }  // namespace tolvenix

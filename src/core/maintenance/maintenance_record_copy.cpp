@@ -61,7 +61,10 @@ bool copyField(db::Cursor& from, int src, db::Cursor& to, int dst, bool floating
     if (from.isBlank(src) && in.type != FieldType::Logical) return to.setBlank(dst).ok();
 
     if (isNumeric(out.type) && isNumeric(in.type)) {
-        double value = from.asNumber(src);
+        // Bytes that are not a number are the field's damage, never 0.
+        const db::Result<double> read = from.number(src);
+        if (!read) return false;
+        double value = *read;
         if (isWholeNumber(out) && !isWholeNumber(in)) value = std::nearbyint(value);
         if (floating) {
             switch (checkAmount(value, hugeAmountFails)) {

@@ -117,6 +117,7 @@ bool MaintenanceRun::Process(MaintenanceMode mode, const TableTicks& ticked) {
     for (int i = 0; !failed && i < tables.size(); ++i) {
         m_record = &progress;
         m_recordDone = i + 1;
+        m_recordTable = WorkFiles::FileNameOf(m_tables.tableFile(tables[i]));
         m_recordNoted = false;
         m_recordFailure = {};
         if (processTable(tables[i]) == Outcome::Failed)
@@ -288,7 +289,7 @@ bool MaintenanceRun::restoreTable(int table, bool wasOpen, const std::string& fi
 void MaintenanceRun::noteTableComplete() {
     if (!m_record || m_recordNoted) return;
     m_recordNoted = true;
-    m_recordFailure = m_record->finished(m_recordDone);
+    m_recordFailure = m_record->finished(m_recordDone, m_recordTable);
 }
 
 QString MaintenanceRun::workBase(int table) const {

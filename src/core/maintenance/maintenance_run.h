@@ -49,6 +49,9 @@ private:
                      uint32_t* lastRead);
     void copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& repairs, int table,
                        db::Cursor& old, db::Cursor& fresh, bool* reported);
+    // Keeps a completed replacement's old set for recovery (as .OLD, or under the work name
+    // when it cannot move), telling any failure; gives where it is.
+    QString keepOldData(const QString& work);
     // Builds every tag of a new table from its rows.
     db::Status reindexNewTable(const QString& path);
     // Opens the shared components the rules on post and the repairs of a table read; gives
@@ -75,12 +78,15 @@ private:
     bool m_barVisible = false;
     MaintenanceRunRecord* m_record = nullptr;  // the run's record while a table is under way
     int m_recordDone = 0;                      // the count the table under way makes
+    QString m_recordTable;                     // the file name of the table under way
     bool m_recordNoted = false;
     db::Status m_recordFailure;  // the record could not be written
     bool m_billLinesRebuilt = false;
     // The rebuild of the bill lines stopped at unreadable rows: the rest are only in the old
     // data, so the totals are not reset from the part copied.
     bool m_billLinesCutShort = false;
+    // Rows of the table under way left out as damaged: they are only in the old data.
+    int m_damagedRows = 0;
     // A failure outside the rows being copied (the new table could not be written, a read
     // refused by the system, a table the rules read not there): the copy stops and the table
     // is left as it was.

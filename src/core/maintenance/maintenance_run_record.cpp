@@ -11,6 +11,7 @@ namespace tolvenix {
 namespace {
 
 const QString kSuffix = QStringLiteral(".progress");
+constexpr int kTableNameWidth = 64;
 
 QString recordIn(const QString& dataDir, const QString& prefix) {
     return QDir(dataDir).filePath(prefix + MaintenanceText::kRebuildWorkName + kSuffix);
@@ -26,11 +27,11 @@ MaintenanceRunRecord::MaintenanceRunRecord(db::FileSystem& fs, const QString& pr
       m_total(total) {}
 
 db::Status MaintenanceRunRecord::begin() {
-    return write(0);
+    return write(0, {});
 }
 
-db::Status MaintenanceRunRecord::finished(int done) {
-    return write(done);
+db::Status MaintenanceRunRecord::finished(int done, const QString& tableFile) {
+    return write(done, tableFile);
 }
 
 db::Status MaintenanceRunRecord::end() {
@@ -38,12 +39,14 @@ db::Status MaintenanceRunRecord::end() {
     return m_fs.exists(path) ? m_fs.remove(path) : db::Status();
 }
 
-db::Status MaintenanceRunRecord::write(int done) {
-    // The counts in fixed width: each write covers the one before whole.
+db::Status MaintenanceRunRecord::write(int done, const QString& lastTable) {
+    // The counts in fixed width, the table's name padded: each write covers the one before
+    // whole.
     const QByteArray text = (m_runName + QLatin1Char('\n') +
                              QStringLiteral("%1 %2\n")
                                  .arg(done, 3, 10, QLatin1Char('0'))
-                                 .arg(m_total, 3, 10, QLatin1Char('0')))
+                                 .arg(m_total, 3, 10, QLatin1Char('0')) +
+                             lastTable.leftJustified(kTableNameWidth) + QLatin1Char('\n'))
                                 .toUtf8();
     auto file = m_fs.open(QFile::encodeName(m_path).toStdString(), db::OpenMode::OpenOrCreate);
     if (!file) return file.status();
@@ -55,7 +58,7 @@ bool MaintenanceRunRecord::Left(const QString& dataDir, const QString& prefix) {
 }
 
 QString MaintenanceRunRecord::Settle(db::FileSystem& fs, const QString& dataDir,
-                                     const QString& prefix) {
+                                     const QString& prefix, const QStringList& completedByMark) {
     const QString path = recordIn(dataDir, prefix);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -65,8 +68,12 @@ QString MaintenanceRunRecord::Settle(db::FileSystem& fs, const QString& dataDir,
     const QStringList counts = lines.value(1).split(QLatin1Char(' '));
     bool doneRead = false;
     bool totalRead = false;
-    const int done = counts.value(0).toInt(&doneRead);
+    int done = counts.value(0).toInt(&doneRead);
     const int total = counts.value(1).toInt(&totalRead);
+    // A table whose completion mark was written before the kill is done, counted or not.
+    const QString lastCounted = lines.value(2).trimmed();
+    for (const QString& table : completedByMark)
+        if (table.compare(lastCounted, Qt::CaseInsensitive) != 0) ++done;
     // A record cut short by a power cut says nothing worth telling.
     if (lines.value(0).isEmpty() || !doneRead || !totalRead || done >= total) return {};
     return MaintenanceText::RunInterruptedBetweenTablesMessage(lines.value(0), done, total);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/status.h"
@@ -18,16 +19,20 @@ public:
                          int total);
 
     db::Status begin();
-    db::Status finished(int done);
+    // `done` tables are finished, the last of them `tableFile` (its file name).
+    db::Status finished(int done, const QString& tableFile);
     db::Status end();
 
     // For the opening, under its SettlingHold: whether a run left its record, and the message
     // for it (empty when there was none, or when it finished every table); the record goes.
+    // `completedByMark`: the tables (file names) whose replacement the opening found complete
+    // by its mark: one the record does not count yet was finished before the kill.
     static bool Left(const QString& dataDir, const QString& prefix);
-    static QString Settle(db::FileSystem& fs, const QString& dataDir, const QString& prefix);
+    static QString Settle(db::FileSystem& fs, const QString& dataDir, const QString& prefix,
+                          const QStringList& completedByMark = {});
 
 private:
-    db::Status write(int done);
+    db::Status write(int done, const QString& lastTable);
 
     db::FileSystem& m_fs;
     QString m_path;

@@ -136,6 +136,7 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     bool complete = false;
     uint32_t lastRead = 0;
     m_stopFailure = {};
+    m_damagedRows = 0;
     if (rebuild) {
         // As for a pack, the rows go in large blocks and the tags are built at the end: the
         // rules on post and the repairs seek other tables only.
@@ -191,33 +192,49 @@ MaintenanceRun::Outcome MaintenanceRun::copyTable(int table, bool damaged, int r
     if (db::Status s = WorkFiles::CompleteReplacement(work, path, fs, helperFiles); !s)
         return undo(QString::fromStdString(s.message()));
     noteTableComplete();
-    // Lines cut short by unreadable rows are not all the lines there are: totals rebuilt from
-    // them would drop the rest. A damaged count alone lost no row.
+    // Lines cut short by unreadable rows, or left out as damaged, are not all the lines there
+    // are: totals rebuilt from them would drop the rest. A damaged count alone lost no row.
     if (rebuild && table == TableNo::Tran) {
-        if (complete || countDamaged)
+        if ((complete || countDamaged) && m_damagedRows == 0)
             m_billLinesRebuilt = true;
         else
             m_billLinesCutShort = true;
     }
 
+    if (complete && m_damagedRows > 0) {
+        // The rows left out are only in the old data, as for a copy that stopped.
+        const QString keptBase = keepOldData(work);
+        Messages::error(MaintenanceText::DamagedRowsLeftOutMessage(WorkFiles::FileNameOf(path),
+                                                                   m_damagedRows, keptBase));
+        return Outcome::Done;
+    }
     if (!complete) {
-        // The rows after the unreadable one exist only in the old data: keep it aside.
-        // Finishing deletes what is left under the work name, so a set that could not move
-        // aside stays where it is.
-        auto kept = WorkFiles::MoveAside(work, QStringLiteral(".OLD"), fs);
-        const db::Status finished =
-            kept.ok() ? WorkFiles::FinishReplacement(work, fs) : kept.status();
-        const QString keptBase = kept.ok() ? *kept : work;
+        // The rows after the unreadable one exist only in the old data.
+        const QString keptBase = keepOldData(work);
         Messages::error(
             countDamaged
                 ? MaintenanceText::CountDamagedMessage(WorkFiles::FileNameOf(path), held, keptBase)
                 : MaintenanceText::CopyStoppedMessage(WorkFiles::FileNameOf(path), stoppedAt,
                                                       int(declared), keptBase));
-        if (!finished) Messages::statusError(finished);
         return Outcome::Done;
     }
     if (db::Status s = WorkFiles::FinishReplacement(work, fs); !s) Messages::statusError(s);
     return Outcome::Done;
+}
+
+QString MaintenanceRun::keepOldData(const QString& work) {
+    db::FileSystem& fs = m_tables.fileSystem();
+    auto kept = WorkFiles::MoveAside(work, QStringLiteral(".OLD"), fs);
+    if (kept.ok()) {
+        if (db::Status s = WorkFiles::FinishReplacement(work, fs); !s) Messages::statusError(s);
+        return *kept;
+    }
+    // Left under the work name, without the marker by which an opening would finish the run
+    // and delete it: the next run moves it aside before it starts.
+    Messages::error(MaintenanceText::RenameFailedMessage(
+        WorkFiles::FileNameOf(work), QString::fromStdString(kept.status().message())));
+    if (db::Status s = WorkFiles::KeepOldSet(work, fs); !s) Messages::statusError(s);
+    return work;
 }
 
 db::Status MaintenanceRun::reindexNewTable(const QString& path) {
@@ -302,6 +319,7 @@ void MaintenanceRun::copyOneRecord(const RecordCopyPlan& plan, RecordRepairs& re
         ok = false;
     }
     fresh.cancel();
+    ++m_damagedRows;
     if (!*reported) {
         *reported = true;
         Messages::show({MessageKind::Warning,

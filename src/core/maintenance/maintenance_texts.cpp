@@ -97,6 +97,15 @@ QString CopyStoppedMessage(const QString& fileName, int record, int count,
         .arg(keptBase);
 }
 
+QString DamagedRowsLeftOutMessage(const QString& fileName, int count, const QString& keptBase) {
+    return QStringLiteral(
+               "The rebuild of %1 left out %2 damaged record(s).\n\nThe old data has been kept "
+               "as %3 for recovery.")
+        .arg(fileName)
+        .arg(count)
+        .arg(keptBase);
+}
+
 QString ResetFromCutLinesQuestion(const QString& fileName) {
     return QStringLiteral(
                "The rebuild of %1 could not read all of its lines. Reset the patient and bill "

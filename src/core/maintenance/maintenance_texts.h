@@ -41,6 +41,8 @@ QString DamagedFileWarning(const QString& description);
 QString DamagedRecordWarning(const QString& description, int record, const QString& field);
 // The run stopped reading the old data before its end; the old data stays for recovery.
 QString CopyStoppedMessage(const QString& fileName, int record, int count, const QString& keptBase);
+// Records were left out as damaged (each one warned of); the old data stays for recovery.
+QString DamagedRowsLeftOutMessage(const QString& fileName, int count, const QString& keptBase);
 // The header's record count was damaged (more than any table can hold): every record the file
 // holds was copied; the old data stays for recovery.
 QString CountDamagedMessage(const QString& fileName, int held, const QString& keptBase);

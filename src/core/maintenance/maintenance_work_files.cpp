@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/data_dictionary.h"
 #include "core/maintenance/maintenance_texts.h"
 #include "tolvenix/db/file_system.h"
 #include "tolvenix/db/table_files.h"
@@ -168,6 +169,11 @@ db::Status FinishReplacement(const QString& work, db::FileSystem& fs) {
     return removeMarkers(fs, work);
 }
 
+db::Status KeepOldSet(const QString& work, db::FileSystem& fs) {
+    if (db::Status s = removeMarkers(fs, work); !s) return s;
+    return fs.syncDirectory(folderOf(work).toStdString());
+}
+
 db::Status SyncFolder(const QString& tablePath, db::FileSystem& fs) {
     return fs.syncDirectory(folderOf(tablePath).toStdString());
 }
@@ -209,6 +215,33 @@ QString tornMarkerOf(const QString& dir, const QString& prefix) {
 bool InterruptedRunLeft(const QString& dataDir, const QString& prefix) {
     const QString dir = folderWithSlash(dataDir);
     return !interruptedWorks(dir, prefix).isEmpty() || QFile::exists(tornMarkerOf(dir, prefix));
+}
+
+bool IsDBaseTable(const QString& dbfPath) {
+    const QString base = BaseOf(dbfPath);
+    return db::findTableFile(db::FileSystem::posix(), base.toStdString(), "cdx").empty() &&
+           ExistingFiles(base + QStringLiteral(".DBASE")).isEmpty();
+}
+
+bool DBaseTablesLeft(const QString& dataDir, const QString& prefix) {
+    db::FileSystem& fs = db::FileSystem::posix();
+    for (int table = 1; table <= TableNo::Count; ++table) {
+        const std::string base =
+            BaseOf(folderWithSlash(dataDir) + TableFileName(prefix, table)).toStdString();
+        if (!db::findTableFile(fs, base, "mdx").empty() && db::findTableFile(fs, base, "cdx").empty())
+            return true;
+    }
+    return false;
+}
+
+QStringList CompletedRunTables(const QString& dataDir, const QString& prefix) {
+    QStringList tables;
+    for (const QString& work : interruptedWorks(folderWithSlash(dataDir), prefix)) {
+        Marker marker;
+        if (readMarker(work, &marker) && marker.state == QLatin1String(kComplete))
+            tables << marker.tableFile;
+    }
+    return tables;
 }
 
 QStringList MovedAsideTables(const QString& dataDir, const QString& prefix,

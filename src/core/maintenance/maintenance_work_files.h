@@ -42,6 +42,10 @@ db::Status UndoReplacement(const QString& work, const QString& tablePath,
                            db::FileSystem& fs = db::FileSystem::posix());
 // Deletes the old set (unless it is kept) and then the marker, without a sync (SyncFolder).
 db::Status FinishReplacement(const QString& work, db::FileSystem& fs = db::FileSystem::posix());
+// Ends a completed replacement with its old set left under the work name: the marker goes (and
+// the folder is synced), so no opening finishes the run by deleting it; the next run moves the
+// set aside as a leftover.
+db::Status KeepOldSet(const QString& work, db::FileSystem& fs = db::FileSystem::posix());
 // Syncs the folder of `tablePath` once a run's replacements are finished, so their finishes
 // last (until then a crash makes the next opening finish them again).
 db::Status SyncFolder(const QString& tablePath, db::FileSystem& fs = db::FileSystem::posix());
@@ -51,6 +55,9 @@ db::Status SyncFolder(const QString& tablePath, db::FileSystem& fs = db::FileSys
 db::Result<QString> SettleInterruptedRun(const QString& dataDir, const QString& prefix);
 // Whether a run of that practice left a marker for SettleInterruptedRun.
 bool InterruptedRunLeft(const QString& dataDir, const QString& prefix);
+// The file names of the tables whose interrupted replacement is complete by its mark (".done"),
+// before SettleInterruptedRun finishes them.
+QStringList CompletedRunTables(const QString& dataDir, const QString& prefix);
 // The old data files of table `tableFileName` that runs of that practice moved aside under a
 // marker: where a live run that moves the table holds it.
 QStringList MovedAsideTables(const QString& dataDir, const QString& prefix,
@@ -75,6 +82,13 @@ bool ResetOwed(const QString& tablePath);
 db::Status NoteResetUnfinished(const QString& tablePath,
                                db::FileSystem& fs = db::FileSystem::posix());
 bool ResetLeftUnfinished(const QString& tablePath);
+
+// Whether table file `dbfPath`, where a conversion finds it, is still one to convert: no CDX of
+// ours stands beside it, and no originals an earlier conversion kept of it (".DBASE").
+bool IsDBaseTable(const QString& dbfPath);
+// Whether any table of the practice in `dataDir` with `prefix` is still of the older dBase set
+// (an MDX without our CDX): a conversion is due, or was left half done.
+bool DBaseTablesLeft(const QString& dataDir, const QString& prefix);
 
 // Every extension a table of ours or of the older dBase set may have.
 const QStringList& TableExtensions();

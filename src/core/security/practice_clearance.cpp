@@ -3,6 +3,7 @@
 #include <QFile>
 #include <optional>
 
+#include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
@@ -53,7 +54,11 @@ bool ClearedOrTold(const Clearance& clearance) {
 }
 
 bool PracticeHasEmployees(TFileForm& files) {
-    return files.Employee && !files.Employee->isEmpty();
+    if (!files.Employee) return false;
+    // A table that could not be read is not one without employees: the logon is asked, and
+    // its own reading tells the failure.
+    const auto none = HoldsNoRow(*files.Employee);
+    return !none.ok() || !*none;
 }
 
 }  // namespace tolvenix

@@ -17,7 +17,7 @@ Clearance PracticeHasPasswordClearance(TFileForm& files, uint16_t right);
 // refusal is a read failure already told.
 bool ClearedOrTold(const Clearance& clearance);
 
-// Whether the practice's Employee table shows any employee.
+// Whether the practice's Employee table shows any employee; true when that cannot be read.
 bool PracticeHasEmployees(TFileForm& files);
 
 }  // namespace tolvenix

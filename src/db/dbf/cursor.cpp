@@ -545,6 +545,17 @@ double Cursor::asNumber(int field) const {
     return fc::readNumber(fieldDef(field), row() + layout().offsets[size_t(field)]);
 }
 
+Result<double> Cursor::number(int field) const {
+    if (field < 0 || field >= fieldCount()) return 0.0;
+    const FieldDef& def = fieldDef(field);
+    double value = 0;
+    if (fc::readNumber(def, row() + layout().offsets[size_t(field)], &value)) return value;
+    const std::string row =
+        recordNumber() == 0 ? "the new row" : "record " + std::to_string(recordNumber());
+    return Status(ErrorKind::Corrupt, "Table " + m_table->path() + " is damaged: field " +
+                                          def.name + " of " + row + " does not hold a number");
+}
+
 int32_t Cursor::asDate(int field) const {
     if (field < 0 || field >= fieldCount()) return 0;
     return fc::readDate(fieldDef(field), row() + layout().offsets[size_t(field)]);

@@ -23,11 +23,57 @@ bool allBlank(const uint8_t* p, size_t n) {
     return true;
 }
 
-double parseAscii(const uint8_t* p, size_t n) {
+const char* trimmed(const uint8_t* p, size_t n, const char** end) {
     const char* b = reinterpret_cast<const char*>(p);
     const char* e = b + n;
     while (b < e && (*b == ' ' || *b == '\0')) ++b;
     while (e > b && (e[-1] == ' ' || e[-1] == '\0')) --e;
+    *end = e;
+    return b;
+}
+
+// xBase number text: blanks (or NULs) around an optional sign, digits and at most one point,
+// with at least one digit (and, in a floating field, an exponent). False for anything else, so
+// that bytes no writer of numbers leaves (stray bits, letters, a second sign) are never read as
+// 0 or as some other value.
+bool parseNumberText(const uint8_t* p, size_t n, bool exponent, double* value) {
+    const char* e = nullptr;
+    const char* b = trimmed(p, n, &e);
+    *value = 0;
+    if (b == e) return true;  // the empty value
+    const bool negative = *b == '-';
+    if (*b == '+' || *b == '-') ++b;
+    const char* digitsEnd = b;
+    bool digit = false, point = false;
+    for (; digitsEnd < e; ++digitsEnd) {
+        if (*digitsEnd >= '0' && *digitsEnd <= '9')
+            digit = true;
+        else if (*digitsEnd == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digit) return false;
+    if (digitsEnd != e) {
+        if (!exponent || (*digitsEnd != 'e' && *digitsEnd != 'E')) return false;
+        const char* x = digitsEnd + 1;
+        if (x < e && (*x == '+' || *x == '-')) ++x;
+        if (x == e) return false;
+        for (; x < e; ++x)
+            if (*x < '0' || *x > '9') return false;
+    }
+    double v = 0;
+    auto r = std::from_chars(b, e, v, exponent ? std::chars_format::general
+                                               : std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != e) return false;
+    *value = negative ? -v : v;
+    return true;
+}
+
+// The number a text field starts with, 0 when none.
+double leadingNumber(const uint8_t* p, size_t n) {
+    const char* e = nullptr;
+    const char* b = trimmed(p, n, &e);
     if (b < e && *b == '+') ++b;
     double v = 0;
     auto r = std::from_chars(b, e, v);
@@ -62,12 +108,21 @@ std::string_view trimmedBytes(const FieldDef& def, const uint8_t* p) {
     return {reinterpret_cast<const char*>(p), n};
 }
 
+bool readNumber(const FieldDef& def, const uint8_t* p, double* value) {
+    if (def.type == FieldType::Numeric || def.type == FieldType::Float)
+        return parseNumberText(p, def.length, def.type == FieldType::Float, value);
+    *value = readNumber(def, p);
+    return true;
+}
+
 double readNumber(const FieldDef& def, const uint8_t* p) {
+    double v = 0;
     switch (def.type) {
         case FieldType::Numeric:
         case FieldType::Float:
+            return readNumber(def, p, &v) ? v : 0;
         case FieldType::Char:
-            return parseAscii(p, def.length);
+            return leadingNumber(p, def.length);
         case FieldType::Integer:
             return double(int32_t(le32(p)));
         case FieldType::Double: {

@@ -16,7 +16,11 @@ namespace field_codec {
 bool isBlank(const FieldDef& def, const uint8_t* p);
 // Character bytes without trailing blanks and NULs (code-page bytes, not converted).
 std::string_view trimmedBytes(const FieldDef& def, const uint8_t* p);
+// 0 for bytes that are not a number (see the checked reading below).
 double readNumber(const FieldDef& def, const uint8_t* p);
+// False when a numeric field's bytes are not xBase number text (blanks are the empty value, 0):
+// the field is damaged.
+bool readNumber(const FieldDef& def, const uint8_t* p, double* value);
 // Julian day number (0 when blank) of D and T fields.
 int32_t readDate(const FieldDef& def, const uint8_t* p);
 bool readLogical(const FieldDef& def, const uint8_t* p);

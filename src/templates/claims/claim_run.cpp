@@ -217,15 +217,18 @@ db::Status ClaimRun::produce(int n, ClaimSink& sink, ClaimRunResult* result) {
             if (!m_failure) return m_failure;
             continue;
         }
+        // An amount whose bytes are not a number is damage, never 0 on the claim.
+        const db::Result<double> amount = m_line->number("EXTENDED");
+        if (!amount) return amount.status();
         if (m_codeType != QLatin1String("CH")) {
-            claim.Payments += m_line->asNumber("EXTENDED");
+            claim.Payments += *amount;
         } else if (claim.LinesWritten >= m_options.MaxLines) {
             claim.Continued = m_continuation = true;
             break;
         } else {
             if (db::Status s = sink.serviceLine(claim); !s) return s;
             ++claim.LinesWritten;
-            claim.Charges += m_line->asNumber("EXTENDED");
+            claim.Charges += *amount;
         }
         if (m_options.Notes && claim.Notes.size() < 5) {
             QString note = QString::fromStdString(m_line->asString("NOTES"));

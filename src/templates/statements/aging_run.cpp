@@ -151,7 +151,9 @@ db::Result<AgingBuckets> AgingRun::ageBill() {
     for (db::Cursor& line = *m_lines; !line.eof(); ) {
         if (IsAgingTranOK()) {
             AgingLine a;
-            a.Extended = line.asNumber("EXTENDED");
+            const db::Result<double> extended = line.number("EXTENDED");
+            if (!extended) return extended.status();  // damage, never 0 in the aging
+            a.Extended = *extended;
             auto code = SeekKey(*m_codes, "CODE", TextKey(TrimmedField(line, "CODE")));
             if (!code) return code.status();
             const QString type = *code ? TrimmedField(*m_codes, "CODE_TYPE").toUpper() : QString();

@@ -161,7 +161,9 @@ db::Result<bool> StatementRun::CheckAccountBalance() {
         if (!ok) return ok.status();
         if (*ok) {
             SaveSplit();
-            sum += m_clients.line().asNumber("EXTENDED");
+            const db::Result<double> amount = m_clients.line().number("EXTENDED");
+            if (!amount) return amount.status();  // damage, never 0 in the sum
+            sum += *amount;
         }
         if (db::Status s = m_clients.nextLine(); !s.ok()) return s;
     }
@@ -309,7 +311,9 @@ db::Status StatementRun::processLine(bool printingPass) {
     m_apptClient = TrimmedField(line, "CLIENT");
 
     const int aging = agingDay();
-    const double amount = line.asNumber("EXTENDED");
+    const db::Result<double> extended = line.number("EXTENDED");
+    if (!extended) return extended.status();  // damage, never 0 on the statement
+    const double amount = *extended;
     const QString type = m_clients.codeType();
     const bool payment = IsPaymentType(type.toStdString());
     const bool patientPayment = payment && type == QLatin1String("PP");

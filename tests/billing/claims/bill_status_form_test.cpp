@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTableView>
@@ -58,6 +60,31 @@ TEST(ClaimsManagementWindow, ListFollowsTheEntriesAndKeepsItOnABadDate) {
     QTest::keyClick(form.DateEditFrom, Qt::Key_Return);
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 3).data().toString().trimmed(), "2");
+}
+
+// A bill file the window cannot read (its header damaged under the program) is told, and the
+// window is not shown as one of a practice without claims: it closes unshown.
+TEST(ClaimsManagementWindow, BillsThatCannotBeReadAreToldAndTheWindowIsNotShown) {
+    EnsureTestApplication();
+    ScriptedMessages messages;
+    PracticeFiles practice({TableNo::Invoice, TableNo::Patient});
+    practice.files.closeTable(TableNo::Invoice);  // no other opening of it in the program
+    QFile file(QString::fromStdString(practice.path(TableNo::Invoice)));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(32) && file.write(QByteArray(1, '\x01')) == 1);  // no field name
+    file.close();
+
+    QPointer<ui::TBillStatusForm> form = new ui::TBillStatusForm(practice.files, ui::BillOpener());
+    form->FormSetup();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    for (int i = 0; i < 5 && form; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(form.isNull()) << "closed and let go";
+    delete form.data();
 }
 
 TEST(ClaimsManagementWindow, TheEmployeeListNarrowsTheListToTheChosenProvider) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,29 @@ protected:
     PracticeFiles m_practice = MakeBillingFiles();
     ScriptedMessages m_messages;
 };
+
+// A code file the list cannot read (its header damaged under the program) is told, and the
+// list is not shown as one of a practice without codes: it answers as cancelled.
+TEST_F(CodeListWindow, CodesThatCannotBeReadAreToldAndTheListIsNotShown) {
+    m_practice.files.closeTable(TableNo::Code);  // no other opening of it in the program
+    QFile file(QString::fromStdString(m_practice.path(TableNo::Code)));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray sound = file.readAll();
+    ASSERT_TRUE(file.seek(32) && file.write(QByteArray(1, '\x01')) == 1);  // no field name
+    file.flush();
+    bool shown = false;
+    onNextModal<ui::TCodeList>([&](ui::TCodeList*) { shown = true; });
+    {
+        ui::TCodeList list(m_practice.files);
+        list.exec();
+        EXPECT_EQ(list.ResultCode(), 0);
+        EXPECT_FALSE(list.isVisible());
+    }
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(m_messages.lastText().contains("damaged")) << m_messages.lastText().toStdString();
+    ASSERT_TRUE(file.seek(0) && file.write(sound) == sound.size());
+}
 
 TEST_F(CodeListWindow, PickListMovesTheSharedCursorToTheChosenCode) {
     ui::TCodeList list(m_practice.files);

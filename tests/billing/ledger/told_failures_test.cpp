@@ -160,9 +160,9 @@ TEST_F(ToldFailures, TheSessionsWriteBacksToTheLinesAreTold) {
     }
 }
 
-// A shared table that will not open again after a run that held it is told, and stays closed;
-// a new billing code then says the fee schedule detail file is not open instead of being
-// stored without its fee rows.
+// A shared table that will not open again after a run that held it is told, and stays closed
+// (the balance reset then does not say it finished); a new billing code then says the fee
+// schedule detail file is not open instead of being stored without its fee rows.
 TEST_F(ToldFailures, ASharedTableNotOpenedAgainAfterARunIsTold) {
     struct Case {
         const char* run;
@@ -174,7 +174,7 @@ TEST_F(ToldFailures, ASharedTableNotOpenedAgainAfterARunIsTold) {
          [&] {
              FileFormTables tables(practice.files);
              MaintenanceProgress progress;
-             EXPECT_TRUE(BalanceReset(tables, progress, nullptr).Run(false));
+             EXPECT_FALSE(BalanceReset(tables, progress, nullptr).Run(false));
          }},
         {"fee adjustment", TableNo::FeeDetail,
          [&] {

@@ -7,6 +7,7 @@
 #include "core/maintenance/maintenance_texts.h"
 #include "core/shell/messages.h"
 #include "maintenance_test_support.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 
 using namespace tolvenix;
 using namespace tolvenix::testing;
@@ -150,6 +151,66 @@ TEST(DBaseConversion, ADBaseThreeSetConvertsWithItsDataAndKeepsTheOriginals) {
     EXPECT_FALSE((*t)->indexTags().empty());
 }
 
+// Two workstations at the conversion's question: the second to say OK finds the practice
+// converted and does nothing (no second set of originals, no table converted again).
+TEST(DBaseConversion, AConversionThatFindsThePracticeConvertedDoesNothing) {
+    TestPractice practice;
+    const QString base = practice.dir() + "DATA";
+    writeDBase(base + "01", {{"NAME", 'C', 40, 0}, {"VERSION", 'N', 6, 0}},
+               {{"Old Dental", "3005"}});
+    writeDBase(base + "02", {{"EMPLOYEE", 'C', 10, 0}, {"LASTNAME", 'C', 30, 0}},
+               {{"E1", "Jones"}});
+    ScriptedMessages messages;
+    MaintenanceProgress progress;
+    DBaseConversion second(practice, progress, practice.dir(), "DATA");
+    ASSERT_TRUE(DBaseConversion(practice, progress, practice.dir(), "DATA").Run());
+    practice.closeAll();
+    const auto converted = practice.snapshot();
+
+    EXPECT_TRUE(second.Run());
+    practice.closeAll();
+    EXPECT_EQ(practice.snapshot(), converted);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(practice.rows(TableNo::Employee).size(), 1);
+}
+
+// A conversion that stopped at its last table (the practice record's could not be written)
+// leaves the practice half converted: it is still offered, and the next conversion does the
+// tables left, not those done.
+TEST(DBaseConversion, AConversionLeftHalfDoneIsOfferedAgainAndFinished) {
+    TestPractice practice;
+    const QString base = practice.dir() + "DATA";
+    writeDBase(base + "01", {{"NAME", 'C', 40, 0}, {"VERSION", 'N', 6, 0}},
+               {{"Old Dental", "3005"}});
+    writeDBase(base + "02", {{"EMPLOYEE", 'C', 10, 0}, {"LASTNAME", 'C', 30, 0}},
+               {{"E1", "Jones"}});
+    ScriptedMessages messages;
+    MaintenanceProgress progress;
+    db::FaultInjectingFileSystem fs;
+    practice.module().FileSystem = &fs;
+    fs.failWritesTo(practice.tableFile(TableNo::Firm).toStdString());
+    EXPECT_FALSE(DBaseConversion(practice, progress, practice.dir(), "DATA").Run());
+    fs.clear();
+    practice.module().FileSystem = &db::FileSystem::posix();
+    practice.closeAll();
+    ASSERT_FALSE(messages.shown().isEmpty());
+    EXPECT_TRUE(DBaseConversion::Pending(practice.dir(), "DATA"));
+
+    messages.clear();
+    ASSERT_TRUE(DBaseConversion(practice, progress, practice.dir(), "DATA").Run())
+        << messages.lastText().toStdString();
+    practice.closeAll();
+    EXPECT_FALSE(DBaseConversion::Pending(practice.dir(), "DATA"));
+    const auto firm = practice.rows(TableNo::Firm);
+    ASSERT_EQ(firm.size(), 1);
+    EXPECT_EQ(firm[0]["NAME"], "Old Dental");
+    EXPECT_EQ(firm[0]["VERSION"].toDouble(), 5004);
+    EXPECT_EQ(practice.rows(TableNo::Employee).size(), 1);
+    // The employees converted by the first run were not taken for dBase ones again.
+    for (const QString& name : practice.snapshot().keys())
+        EXPECT_FALSE(name.contains("DBASE2")) << name.toStdString();
+}
+
 // Under FORMSETUP the report tables are bound to the master definitions: an older practice's
 // report table converts into FORMS1.DBF, whose earlier contents are kept aside, and no practice
 // report table is made in its place.
@@ -212,7 +273,10 @@ TEST(DBaseConversion, AnInterruptedConversionIsUndoneOrFinishedByTheNextOpening)
         ASSERT_TRUE(settled.ok()) << settled.status().message();
         if (complete) {
             EXPECT_EQ(*settled, MaintenanceText::InterruptedRunFinishedMessage("DATA02.DBF"));
-            EXPECT_FALSE(DBaseConversion::Pending(practice.dir(), "DATA"));
+            // The practice record is still a dBase one: the conversion, half done, is offered
+            // again for it, and the employees are no longer among what it would convert.
+            EXPECT_TRUE(DBaseConversion::Pending(practice.dir(), "DATA"));
+            EXPECT_FALSE(WorkFiles::IsDBaseTable(table));
             EXPECT_FALSE(WorkFiles::ExistingFiles(*aside).isEmpty()) << "the originals are kept";
         } else {
             EXPECT_EQ(*settled, MaintenanceText::InterruptedRunUndoneMessage("DATA02.DBF"));

@@ -20,6 +20,8 @@
 namespace tolvenix::test {
 namespace {
 
+enum class KillPoint { AfterRecord, AfterTable, BeforeRecord };
+
 class RebuildKill : public StaleBillingPractice {
 protected:
     // A program of its own that opens the practice and runs `run` until it is killed at change
@@ -114,8 +116,9 @@ TEST_F(RebuildKill, AResetRefusedByAFullDiskIsSaidToBeStillOwed) {
 
 // Killed between two tables, a run leaves no marker of a table (the first is done, the second
 // not begun), yet the opening says how far it got: killed once the run's record says the first
-// table is done, and killed the moment the first table's work files are gone, before anything
-// else is written (the first table counts as done either way).
+// table is done, killed the moment the first table's work files are gone, before anything
+// else is written, and killed after the first table's completion mark but before the record
+// counts it (the first table counts as done every way).
 TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
     const std::pair<MaintenanceMode, QString> runs[] = {
         {MaintenanceMode::Pack, MaintenanceText::kPackData},
@@ -126,9 +129,12 @@ TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
     const std::string firstDone =
         (WorkFiles::WorkBase(tablePath(TableNo::Patient)) + ".done").toStdString();
     for (const auto& [mode, name] : runs)
-        for (const bool afterRecord : {true, false}) {
-            SCOPED_TRACE(name.toStdString() +
-                         (afterRecord ? " after the record" : " after the table"));
+        for (const KillPoint point :
+             {KillPoint::AfterRecord, KillPoint::AfterTable, KillPoint::BeforeRecord}) {
+            const bool afterRecord = point == KillPoint::AfterRecord;
+            SCOPED_TRACE(name.toStdString() + (afterRecord                        ? " after the record"
+                                               : point == KillPoint::AfterTable ? " after the table"
+                                                                                : " before the record"));
             int killAt = 0;
             {
                 InformationOnly messages;
@@ -152,7 +158,11 @@ TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
                                             e.path.ends_with(".progress") && ++recorded == 2;
                     const bool tableDone =
                         e.kind == db::FileEvent::Kind::Remove && e.path == firstDone;
-                    if (afterRecord ? recordDone : tableDone) {
+                    if (point == KillPoint::BeforeRecord && recordDone) {
+                        killAt = changes;  // the record's write itself is not made
+                        break;
+                    }
+                    if (afterRecord ? recordDone : point == KillPoint::AfterTable && tableDone) {
                         killAt = changes + 1;
                         break;
                     }
@@ -169,7 +179,7 @@ TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not killed: " << status;
             // Killed at the table's end, nothing of it is left to settle; once the record counts
             // it, its complete set may still wait to be finished.
-            if (!afterRecord) {
+            if (point == KillPoint::AfterTable) {
                 EXPECT_TRUE(
                     QDir(m_data.path()).entryList({"*.run", "*.done"}, QDir::Files).isEmpty());
             }

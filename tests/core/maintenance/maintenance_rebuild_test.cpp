@@ -206,11 +206,16 @@ TEST_F(RebuildRepairs, EachTableGetsItsRepairs) {
     MaintenanceRun run(practice, progress);
     ASSERT_TRUE(run.Process(MaintenanceMode::Rebuild, allTicked()));
 
-    // One record warning: the line whose amount is too large is left out.
-    ASSERT_EQ(messages.shown().size(), 1);
+    // One record warning: the line whose amount is too large is left out, and the old lines
+    // are kept for it.
+    ASSERT_EQ(messages.shown().size(), 2);
     EXPECT_EQ(messages.shown()[0].kind, MessageKind::Warning);
-    EXPECT_EQ(messages.lastText(),
+    EXPECT_EQ(messages.shown()[0].text,
               MaintenanceText::DamagedRecordWarning("Billing Item Detail", 4, "EXTENDED"));
+    EXPECT_EQ(messages.lastText(), MaintenanceText::DamagedRowsLeftOutMessage(
+                                       WorkFiles::FileNameOf(practice.tableFile(TableNo::Tran)), 1,
+                                       WorkFiles::WorkBase(practice.tableFile(TableNo::Tran)) +
+                                           ".OLD"));
 
     const auto patients = practice.rows(TableNo::Patient);
     ASSERT_EQ(patients.size(), 1) << "a patient with a blank code is dropped";

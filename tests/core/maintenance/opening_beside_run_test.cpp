@@ -272,5 +272,68 @@ TEST_F(OpeningBesideRun, DBaseConversion) {
     openBeside(conversion());
 }
 
+// The practice record converted from dBase is held alone from its making to the end of the
+// run: another workstation that goes for a shared hold of it the moment its conversion is
+// complete (its completion mark about to be written) is refused, and the conversion, continued,
+// ends with the practice converted.
+TEST_F(OpeningBesideRun, TheConvertedPracticeRecordIsHeldWithoutAGap) {
+    for (const char* table : {"01", "02"}) {
+        QFile::remove(dataFile(DataPrefix() + table + ".cdx"));  // the record has none
+        QFile mdx(dataFile(DataPrefix() + table + ".MDX"));
+        ASSERT_TRUE(mdx.open(QIODevice::WriteOnly));
+    }
+    m_pristine = folderBytes();
+    const std::string recordMark =
+        (dataFile(DataPrefix() + "01.DBASE") + ".run").toStdString();
+    int stopAt = 0;
+    {
+        ScriptedMessages quiet;
+        quiet.closeUnansweredQuestions();
+        db::FaultInjectingFileSystem counting;
+        std::vector<db::FileEvent> log;
+        counting.record(&log);
+        ASSERT_TRUE(conversion()(counting));
+        counting.record(nullptr);
+        Maintenance() = MaintenanceSeams{};
+        int changes = 0;
+        for (const db::FileEvent& e : log) {
+            if (e.kind == db::FileEvent::Kind::Sync || e.kind == db::FileEvent::Kind::SyncFolder)
+                continue;
+            ++changes;
+            if (e.kind == db::FileEvent::Kind::Rename && e.path == recordMark) {
+                stopAt = changes - m_armedAt;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(stopAt, 0) << "no completion mark of the practice record";
+    putPristineBack();
+    m_stopAt = stopAt;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ScriptedMessages quiet;
+        quiet.closeUnansweredQuestions();
+        db::FaultInjectingFileSystem fs;
+        ::_exit(conversion()(fs) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the conversion ended before the mark: " << status;
+
+    // Another workstation's shared hold, as an opening takes it first.
+    auto record = db::FileSystem::posix().open(
+        QFile::encodeName(dataFile(DataPrefix() + "01.dbf")).toStdString(),
+        db::OpenMode::ReadOnly);
+    ASSERT_TRUE(record.ok()) << record.status().message();
+    EXPECT_FALSE((*record)->lockOpenMode(db::LockMode::Shared).ok())
+        << "the new practice record is not held";
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    record->reset();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(DBaseConversion::Pending(m_data.path() + '/', DataPrefix()));
+}
+
 }  // namespace
 }  // namespace tolvenix::test

@@ -96,6 +96,48 @@ TEST(RebuildRefusal, AHelperTableThatCannotBeOpenedLeavesTheTableAsItWas) {
     }
 }
 
+// One read of the fee schedules refused while the codes are rebuilt (their rule reads every
+// schedule through the shared component, which the program keeps open): the component is left
+// on no row, which is not a file without schedules. The tables opened again after the run, as
+// the menu does, add no second standard schedule.
+TEST(RebuildRefusal, ARefusedReadOfTheSchedulesSeedsNoSecondSchedule) {
+    for (const int times : {1, 2}) {
+        SCOPED_TRACE(times);
+        TestPractice practice(QStringLiteral("DATA"), /*withRules=*/true);
+        practice.createAll();
+        practice.addRow(TableNo::FeeSchedule,
+                        {{"FEE_CODE", "0"}, {"DESC", "Standard Fee Schedule"}});
+        for (const char* code : {"EXAM", "BWX", "PROPHY"})
+            practice.addRow(TableNo::Code, {{"CODE", code}, {"CODE_TYPE", "CH"}});
+        db::FaultInjectingFileSystem fs;
+        practice.module().FileSystem = &fs;
+        practice.openAll();
+        const auto codes = practice.rows(TableNo::Code);
+        const QString schedules = practice.tableFile(TableNo::FeeSchedule);
+        // Inside the one row.
+        const qint64 row = QFile(schedules).size() - 1 -
+                           practice.cursor(TableNo::FeeSchedule)->table().recordLength() / 2;
+
+        fs.failReadsOf(schedules.toStdString(), uint64_t(row), times);
+        ScriptedMessages messages;
+        messages.closeUnansweredQuestions();
+        MaintenanceProgress progress;
+        MaintenanceRun run(practice, progress);
+        EXPECT_FALSE(run.Process(MaintenanceMode::Rebuild, only(TableNo::Code)));
+        EXPECT_TRUE(messages.lastText().startsWith("DATA10.dbf could not be rebuilt: "))
+            << messages.lastText().toStdString();
+        (void)practice.module().OpenFiles();  // refused or not, never a second schedule
+        fs.clear();
+        practice.closeAll();
+        practice.module().FileSystem = &db::FileSystem::posix();
+
+        const auto rows = practice.rows(TableNo::FeeSchedule);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0]["FEE_CODE"], "0");
+        EXPECT_EQ(practice.rows(TableNo::Code), codes);
+    }
+}
+
 class RebuildLines : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,6 +220,44 @@ TEST_F(RebuildLines, LinesCutShortAreNotResetFromThePartCopied) {
     EXPECT_EQ(texts[texts.size() - 2], MaintenanceText::ResetFromCutLinesQuestion("DATA12.dbf"));
     EXPECT_EQ(texts.last(), MaintenanceText::ResetSkippedForCutLinesMessage("DATA12.dbf"));
     EXPECT_FALSE(WorkFiles::ResetOwed(practice.tableFile(TableNo::Tran)));
+}
+
+// The old data of lines cut short cannot move aside as .OLD: the message says it is kept under
+// the work name, and so it is. No mark is left by which the next opening would take the run for
+// an interrupted one and delete it.
+TEST_F(RebuildLines, OldDataThatCannotMoveAsideStaysWhereTheMessageSays) {
+    messages.answer(MessageAnswer::Ok);      // the rename refused
+    messages.answer(MessageAnswer::Ok);      // where the copy stopped
+    messages.answer(MessageAnswer::Cancel);  // no reset from the lines copied
+    CuttingProgress cutting;
+    cutting.oldData = practice.path("DATAREBUILD.dbf");
+    db::FaultInjectingFileSystem fs;
+    practice.module().FileSystem = &fs;
+    fs.failRenamesTo(".OLD");
+    MaintenanceRun run(practice, cutting, hooks);
+    (void)run.Process(MaintenanceMode::Rebuild, only(TableNo::Tran));
+    fs.clear();
+    practice.module().FileSystem = &db::FileSystem::posix();
+    ASSERT_TRUE(cutting.cut);
+
+    const int copied = int(practice.rows(TableNo::Tran).size());
+    QStringList texts;
+    for (const auto& shown : messages.shown()) texts << shown.text;
+    EXPECT_TRUE(texts.contains(MaintenanceText::CopyStoppedMessage(
+        "DATA12.dbf", copied + 1, kLines, practice.path("DATAREBUILD"))))
+        << texts.join("\n").toStdString();
+    QFile old(practice.path("DATAREBUILD.dbf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray kept = old.readAll();
+    old.close();
+    ASSERT_FALSE(kept.isEmpty());
+
+    practice.closeAll();
+    auto settled = WorkFiles::SettleInterruptedRun(practice.dir(), "DATA");
+    ASSERT_TRUE(settled.ok()) << settled.status().message();
+    EXPECT_TRUE(settled->isEmpty()) << settled->toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), kept);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "billing/claims/claims_filter.h"
 #include "billing/ui/bill_list/code_name_model.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/kit/hourglass_cursor.h"
 #include "core/shell/messages.h"
@@ -43,11 +44,7 @@ const char* const kStatusCaptions[] = {"Primary Status:", "Secondary Status:", "
 std::unique_ptr<db::Cursor> openReadOnly(TFileForm& files, int table, const char* tag) {
     auto opened = db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
                                    db::AccessMode::ReadOnly);
-    if (!opened) {
-        Messages::statusError(opened.status());
-        return nullptr;
-    }
-    Messages::statusError((*opened)->setIndex(tag));
+    if (ReportFailure(opened) || ReportFailure((*opened)->setIndex(tag))) return nullptr;
     return std::move(*opened);
 }
 
@@ -202,13 +199,17 @@ void TBillStatusForm::FormSetup() {
         HourglassCursor hourglass;
         m_invoices = openReadOnly(m_files, TableNo::Invoice, "DATE");
         m_patients = openReadOnly(m_files, TableNo::Patient, "CODE");
+        // Without its bills (told) the window is not shown as one of a practice with no claims.
+        if (!m_invoices || !m_patients || !SetData()) {
+            close();
+            return;
+        }
         SizeChildForm(this, nullptr, nullptr);
         show();
         raise();
         DateEditFrom->setFocus();
     }
     SizeGridColumns(DBGrid1, 2, 1.0);
-    SetData();
 }
 
 db::Result<QString> TBillStatusForm::patientName(const QString& code) {
@@ -219,8 +220,8 @@ db::Result<QString> TBillStatusForm::patientName(const QString& code) {
     return QString::fromStdString(m_patients->asString("FULLNAME"));
 }
 
-void TBillStatusForm::SetData(DateEdit* fromDate) {
-    if (!m_invoices) return;
+bool TBillStatusForm::SetData(DateEdit* fromDate) {
+    if (!m_invoices) return false;
     ClaimCriteria criteria;
     for (auto [edit, date] : {std::pair{DateEditFrom, &criteria.from},
                               std::pair{DateEditTo, &criteria.to}}) {
@@ -233,7 +234,7 @@ void TBillStatusForm::SetData(DateEdit* fromDate) {
                 edit->setFocus();
                 edit->selectAll();
             }
-            return;
+            return true;
         }
         *date = *julian;
     }
@@ -241,11 +242,11 @@ void TBillStatusForm::SetData(DateEdit* fromDate) {
     for (int i = 0; i < 3; ++i)
         criteria.states[size_t(i)] = ComboBoxStatus[i]->currentData().toString().at(0).toLatin1();
     m_source->setCursor(nullptr);
-    if (db::Status s = SelectClaims(*m_invoices, criteria); !s)
-        Messages::statusError(s);
+    const db::Status selected = SelectClaims(*m_invoices, criteria);
     m_source->setCursor(m_invoices.get());
     m_source->resync();
     BitBtnEdit->setEnabled(m_openBill && !m_invoices->isEmpty() && !m_invoices->eof());
+    return !ReportFailure(selected);
 }
 
 void TBillStatusForm::setBillOpener(BillOpener openBill) {

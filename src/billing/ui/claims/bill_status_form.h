@@ -39,7 +39,8 @@ public:
 
     void FormSetup();
     // Rebuilds the list; `fromDate` is the date edit that was left (nullptr for the others).
-    void SetData(DateEdit* fromDate = nullptr);
+    // False when the bills could not be read (told).
+    bool SetData(DateEdit* fromDate = nullptr);
     void EditBillClick();
     void setBillOpener(BillOpener openBill);
 

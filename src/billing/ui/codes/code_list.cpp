@@ -200,12 +200,20 @@ void TCodeList::startAt(const QString& text) {
     shown(found);
 }
 
-void TCodeList::showEvent(QShowEvent* event) {
+int TCodeList::exec() {
+    // A list whose codes cannot be read (told) is not shown as one without codes.
+    if (!prepare()) {
+        closeWith(0);
+        return 0;
+    }
+    return ResultDialog::exec();
+}
+
+bool TCodeList::prepare() {
     auto opened = db::Cursor::open(
         QFile::encodeName(m_files.tableFile(TableNo::Code)).toStdString(), db::AccessMode::Shared);
-    if (!opened)
-        ReportFailure(opened);
-    else m_codes = std::move(*opened);
+    if (ReportFailure(opened)) return false;
+    m_codes = std::move(*opened);
     m_quiet = true;
     CheckBoxWord->setChecked(false);
     CheckBoxShort->setChecked(false);
@@ -221,14 +229,16 @@ void TCodeList::showEvent(QShowEvent* event) {
     BitBtnDelete->setVisible(canOpen && !SelectMode);
     SetTrapEnter(false);
     m_chosen = 0;
-    if (m_codes) {
-        resort();
-        if (PreselectedRecord >= 1) {
-            shown(m_codes->goTo(uint32_t(PreselectedRecord)));
-        } else if (!StartText.trimmed().isEmpty()) {
-            startAt(StartText);
-        }
+    if (!resort()) return false;
+    if (PreselectedRecord >= 1) {
+        shown(m_codes->goTo(uint32_t(PreselectedRecord)));
+    } else if (!StartText.trimmed().isEmpty()) {
+        startAt(StartText);
     }
+    return true;
+}
+
+void TCodeList::showEvent(QShowEvent* event) {
     ResultDialog::showEvent(event);
     EditFind->setFocus();
 }

@@ -51,6 +51,9 @@ public:
     // The chosen row's record number (select mode, and after a pick).
     uint32_t ChosenRecord() const { return m_chosen; }
 
+    // Shown only once its codes are read (a failure is told, and gives result 0 unshown).
+    int exec() override;
+
     void OKClick();
     void NewClick();
     void EditClick();
@@ -74,6 +77,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens the list's own cursor on the settings the caller made and finds the first code;
+    // false (told) when the codes cannot be read.
+    bool prepare();
     CodeListOptions options() const;
     // Each finds the find box's text; a failure is reported, and it or a text past the last
     // code leaves no row chosen. False when the engine failed.

@@ -206,14 +206,19 @@ void takeBack(RowSnapshots& saved, const BillLine& line) {
         Messages::error(TranTotalsNotTakenBackText.arg(QString::number(line.invoice, 'f', 0)));
 }
 
-BillLine readLine(db::Cursor& row) {
+// An amount or bill number whose bytes are not a number is the row's damage, never 0.
+db::Result<BillLine> readLine(db::Cursor& row) {
+    const db::Result<double> amount = row.number("EXTENDED");
+    if (!amount) return amount.status();
+    const db::Result<double> invoice = row.number("INVOICE");
+    if (!invoice) return invoice.status();
     BillLine line;
-    line.amount = RoundMoney(row.asNumber("EXTENDED"));
+    line.amount = RoundMoney(*amount);
     line.date = row.asDate("DATE");
     line.patient = row.asString("PATIENT");
     line.client = row.asString("CLIENT");
     line.clientType = row.asString("CLIENTTYPE");
-    line.invoice = row.asNumber("INVOICE");
+    line.invoice = *invoice;
     line.taxable = row.asBool("TAXABLE");
     line.taxLine = row.asString("TAXFLAG") == "Y";
     line.code = row.asString("CODE");
@@ -227,7 +232,9 @@ db::Result<BillLine> storedLine(db::Cursor& row) {
         db::Cursor::open(row.table().path(), db::AccessMode::ReadOnly, row.table().fileSystem());
     if (!stored) return stored.status();
     if (db::Status s = (*stored)->goTo(row.recordNumber()); !s) return s;
-    BillLine line = readLine(**stored);
+    auto read = readLine(**stored);
+    if (!read) return read.status();
+    BillLine line = *read;
     line.amount = -line.amount;
     line.takenOut = true;
     return line;
@@ -239,8 +246,9 @@ TranLinesAddedInFull::TranLinesAddedInFull() { ++addedInFull; }
 TranLinesAddedInFull::~TranLinesAddedInFull() { --addedInFull; }
 
 db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
-    if (db::Status s = SetMoney(row, "EXTENDED", RoundMoney(row.asNumber("EXTENDED"))); !s)
-        return s;
+    const db::Result<double> extended = row.number("EXTENDED");
+    if (!extended) return extended.status();
+    if (db::Status s = SetMoney(row, "EXTENDED", RoundMoney(*extended)); !s) return s;
     // Every table the totals are read from or written to: one closed would leave the line's
     // amount out of a total, or take a payment for a charge.
     for (int table :
@@ -258,7 +266,9 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
         if (!before) return before.status();
         lines.push_back(*before);
     }
-    lines.push_back(readLine(row));
+    auto now = readLine(row);
+    if (!now) return now.status();
+    lines.push_back(*now);
     const BillLine& line = lines.back();
 
     std::vector<Rows> rowsOf;

@@ -174,6 +174,9 @@ public:
     // "" for blank fields, memo text for memos. A field name that does not exist reads as blank.
     std::string asString(int field);
     double asNumber(int field) const;
+    // The same, but a numeric field whose bytes are not a number is the row's damage (Corrupt,
+    // naming the table, the record and the field), never 0. Blanks are the empty value, 0.
+    Result<double> number(int field) const;
     int32_t asDate(int field) const;  // Julian day number, 0 when blank
     bool asBool(int field) const;
     bool isBlank(int field) const;
@@ -182,6 +185,7 @@ public:
 
     std::string asString(std::string_view name) { return asString(fieldIndex(name)); }
     double asNumber(std::string_view name) const { return asNumber(fieldIndex(name)); }
+    Result<double> number(std::string_view name) const { return number(fieldIndex(name)); }
     int32_t asDate(std::string_view name) const { return asDate(fieldIndex(name)); }
     bool asBool(std::string_view name) const { return asBool(fieldIndex(name)); }
     bool isBlank(std::string_view name) const { return isBlank(fieldIndex(name)); }

@@ -71,6 +71,9 @@ public:
         if (m_failingReadsLeft > 0 && --m_failingReadsLeft == 0) m_failingReads.clear();
         return true;
     }
+    // Every rename whose target path contains `text` fails with an I/O error until cleared
+    // (an empty text: none).
+    void failRenamesTo(const std::string& text) { m_failingRenames = text; }
     int writes() const { return m_writes; }
     // Changes to any file so far (writes, truncations, renames, deletions).
     int changes() const { return m_changes; }
@@ -142,6 +145,7 @@ private:
     std::vector<FileEvent>* m_log = nullptr;
     std::string m_failingWrites;
     std::string m_failingOpens;
+    std::string m_failingRenames;
     bool m_remote = false;
     std::string m_failingReads;
     uint64_t m_failingReadAt = 0;
