@@ -13,6 +13,7 @@
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
+#include "core/data/whole_post.h"
 #include "core/maintenance/maintenance_lookup.h"
 #include "core/shell/clock.h"
 #include "core/text/money.h"
@@ -23,43 +24,45 @@ namespace {
 
 using bill_detail::JulianOf;
 
-// The new bill of an instalment, numbered after the highest bill of the file.
-db::Result<double> AppendContractBill(db::Cursor& bills, db::Cursor& patient,
+// Stages the new bill of an instalment, numbered after the highest bill of the file (a number
+// known to be free). Its balance follows from its charges by the bill's status rule.
+db::Result<double> AppendContractBill(WholePost& post, db::Cursor& bills, db::Cursor& patient,
                                       const QString& provider, int32_t date, double amount) {
     auto next = NumberAfterLast(bills, "INVOICE");
     if (!next) return next.status();
     const double number = *next;
-    if (db::Status s = bills.append(); !s) return s;
-    db::Status s = CopyInsuranceFields(bills, patient);
-    if (s) s = PutRowText(bills, "CLIENT", Text(patient, "CLIENT"));
-    if (s) s = PutRowText(bills, "CLIENTTYPE", Text(patient, "CLIENTTYPE"));
-    if (s) s = PutRowText(bills, "PATIENT", Text(patient, "CODE"));
-    if (s) s = bills.setNumber("INVOICE", number);
-    if (s) s = PutRowText(bills, "EMPLOYEE", provider);
-    if (s) s = bills.setDate("DATE", date);
-    if (s) s = bills.setBool("BILL_PAT", patient.asBool("BILL_PAT"));
-    if (s) s = SetMoney(bills, "PAYMENTS", 0);
-    if (s) s = SetMoney(bills, "CHARGES", amount);
-    if (s) s = SetMoney(bills, "BALANCE", amount);
-    if (s) s = UpdateInvoiceStatus(bills);
-    if (s) s = bills.post();
-    if (!s) {
-        bills.cancel();
+    if (db::Status s = NumberIsFree(bills, "INVOICE", db::IndexKey::number(number),
+                                    QStringLiteral("bill %1").arg(number, 0, 'f', 0));
+        !s)
         return s;
-    }
+    db::Status s = post.append(bills, [&](db::Cursor& row) {
+        db::Status s = CopyInsuranceFields(row, patient);
+        if (s) s = PutRowText(row, "CLIENT", Text(patient, "CLIENT"));
+        if (s) s = PutRowText(row, "CLIENTTYPE", Text(patient, "CLIENTTYPE"));
+        if (s) s = PutRowText(row, "PATIENT", Text(patient, "CODE"));
+        if (s) s = row.setNumber("INVOICE", number);
+        if (s) s = PutRowText(row, "EMPLOYEE", provider);
+        if (s) s = row.setDate("DATE", date);
+        if (s) s = row.setBool("BILL_PAT", patient.asBool("BILL_PAT"));
+        if (s) s = SetMoney(row, "PAYMENTS", 0);
+        if (s) s = SetMoney(row, "CHARGES", amount);
+        if (s) s = UpdateInvoiceStatus(row);
+        return s;
+    });
+    if (!s) return s;
     return number;
 }
 
-db::Status BillContract(db::Cursor& patient, double amount, int32_t date) {
-    if (db::Status s = patient.edit(); !s) return s;
-    const double billed = RoundMoney(patient.asNumber("CONT_BILL") + amount);
-    db::Status s = AddToPatient(patient, MoneyTotal::Charges, amount);
-    if (s) s = SetMoney(patient, "CONT_BILL", billed);
-    if (s) s = SetMoney(patient, "CONT_BAL", patient.asNumber("CONT_AMT") - billed);
-    if (s) s = patient.setDate("CONT_LDATE", date);
-    if (s) s = patient.post();
-    if (!s) patient.cancel();
-    return s;
+// Stages the instalment on the patient's row: its charges and the contract's fields.
+db::Status BillContract(WholePost& post, db::Cursor& patient, double amount, int32_t date) {
+    return post.edit(patient, patient.recordNumber(), [&](db::Cursor& row) {
+        const double billed = RoundMoney(row.asNumber("CONT_BILL") + amount);
+        db::Status s = AddToPatient(row, MoneyTotal::Charges, amount);
+        if (s) s = SetMoney(row, "CONT_BILL", billed);
+        if (s) s = SetMoney(row, "CONT_BAL", row.asNumber("CONT_AMT") - billed);
+        if (s) s = row.setDate("CONT_LDATE", date);
+        return s;
+    });
 }
 
 }  // namespace
@@ -69,7 +72,8 @@ ContractRun::ContractRun(TFileForm& files, RunProgress& progress)
 
 RunOutcome ContractRun::Process(const ContractInput& input) {
     ChargeLine line;
-    if (!ReadChargeCode(m_files, input.billingCode, line)) return RefusedRun(InvalidBillingCodeText);
+    if (!ReadChargeCode(m_files, input.billingCode, line))
+        return RefusedRun(InvalidBillingCodeText);
     line.date = JulianOf(input.effectiveDate.isValid() ? input.effectiveDate
                                                        : Clock::instance().now().date());
     const int32_t lastBefore = JulianOf(input.lastChargeBefore);
@@ -84,7 +88,10 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
     db::Cursor* patients = run.open(TableNo::Patient, db::AccessMode::Exclusive, "CODE");
     db::Cursor* bills = run.open(TableNo::Invoice, db::AccessMode::Exclusive, "INVOICE");
     db::Cursor* lines = run.open(TableNo::Tran, db::AccessMode::Exclusive, "INVOICE");
-    if (!patients || !bills || !lines) return RefusedRun(ContractExclusiveText);
+    if (!patients || !bills || !lines) {
+        run.close();
+        return RefusedRun(ContractExclusiveText);
+    }
     db::Cursor& patient = *patients;
     auto step = [&](const QString& who) -> db::Result<PatientCharge> {
         const int32_t lastDate = patient.asDate("CONT_LDATE");
@@ -99,17 +106,21 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
         line.employee = Text(patient, "PROVIDER");
         if (line.employee.isEmpty()) line.employee = firstEmployee;
         line.amount = amount;
-        auto number = AppendContractBill(*bills, patient, line.employee, line.date, amount);
+        // Everything the instalment needs is read before its rows go in together.
+        WholePost post;
+        auto number = AppendContractBill(post, *bills, patient, line.employee, line.date, amount);
         if (!number) return number.status();
         line.invoice = *number;
-        db::Status s = AppendChargeLine(*lines, patient, line);
-        if (s) s = BillContract(patient, amount, line.date);
-        if (s) s = ChargeResponsibleParty(m_files, patient, amount);
+        db::Status s = AppendChargeLine(post, *lines, patient, line);
+        if (s) s = BillContract(post, patient, amount, line.date);
+        if (s) s = ChargeResponsibleParty(post, m_files, patient, amount);
+        if (s) s = post.post();
         if (!s) return s;
         return PatientCharge{true, amount};
     };
     RunOutcome outcome = ForEachPatient(patient, input.patients, m_progress, step);
     outcome.passedOverReason = AlreadyChargedReason(line.code, line.date);
+    run.close();
     return outcome;
 }
 

@@ -9,6 +9,7 @@
 #include "billing/fees/fee_schedules.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
+#include "core/data/whole_post.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 
@@ -59,9 +60,7 @@ double AdjustedFee(double current, const FeeAdjustment& adjustment) {
 
 FeeAdjustSession::FeeAdjustSession(TFileForm& files) : m_files(files) {}
 
-FeeAdjustSession::~FeeAdjustSession() {
-    close();
-}
+FeeAdjustSession::~FeeAdjustSession() = default;
 
 db::Status FeeAdjustSession::open() {
     m_files.closeTable(TableNo::FeeDetail);
@@ -144,23 +143,25 @@ db::Status FeeAdjustSession::calculate(const FeeAdjustment& adjustment) {
         rows.push_back(m_cursor->recordNumber());
     }
     if (!walked) return walked;
+    // The schedule's proposals go in together, or none.
+    WholePost post;
     for (uint32_t recno : rows) {
-        db::Status s = m_cursor->goTo(recno);
-        if (s) s = m_cursor->edit();
-        if (s) s = m_cursor->setNumber("SAVE_FEE", AdjustedFee(m_cursor->asNumber("AMOUNT"), adjustment));
-        if (s) s = m_cursor->setNumber("SAVE_WO", m_cursor->asNumber("WO_AMOUNT"));
-        if (s) s = m_cursor->post();
-        if (!s) {
-            m_cursor->cancel();
+        db::Status s = post.edit(*m_cursor, recno, [&](db::Cursor& row) {
+            db::Status s = row.setNumber("SAVE_FEE", AdjustedFee(row.asNumber("AMOUNT"), adjustment));
+            if (s) s = row.setNumber("SAVE_WO", row.asNumber("WO_AMOUNT"));
             return s;
-        }
-        m_proposed.insert(recno);
+        });
+        if (!s) return s;
     }
+    if (db::Status s = post.post(); !s) return s;
+    m_proposed.insert(rows.begin(), rows.end());
     return m_cursor->first();
 }
 
 db::Status FeeAdjustSession::save() {
     if (!m_cursor) return {};
+    // The new fees go in together, or none.
+    WholePost post;
     for (uint32_t recno : m_proposed) {
         // A row no longer shown (another schedule chosen since) keeps its fee; one that could
         // not be read stops the save, which says so.
@@ -168,17 +169,16 @@ db::Status FeeAdjustSession::save() {
             if (at.kind() == db::ErrorKind::NotFound) continue;
             return at;
         }
-        db::Status s = m_cursor->edit();
-        if (s) s = m_cursor->setNumber("AMOUNT", m_cursor->asNumber("SAVE_FEE"));
-        if (s) s = m_cursor->setNumber("WO_AMOUNT", m_cursor->asNumber("SAVE_WO"));
-        if (s) s = m_cursor->setNumber("SAVE_FEE", 0);
-        if (s) s = m_cursor->setNumber("SAVE_WO", 0);
-        if (s) s = m_cursor->post();
-        if (!s) {
-            m_cursor->cancel();
+        db::Status s = post.edit(*m_cursor, recno, [](db::Cursor& row) {
+            db::Status s = row.setNumber("AMOUNT", row.asNumber("SAVE_FEE"));
+            if (s) s = row.setNumber("WO_AMOUNT", row.asNumber("SAVE_WO"));
+            if (s) s = row.setNumber("SAVE_FEE", 0);
+            if (s) s = row.setNumber("SAVE_WO", 0);
             return s;
-        }
+        });
+        if (!s) return s;
     }
+    if (db::Status s = post.post(); !s) return s;
     m_proposed.clear();
     return m_cursor->first();
 }

@@ -32,8 +32,9 @@ struct FeeAdjustment {
 double AdjustedFee(double current, const FeeAdjustment& adjustment);
 
 // The fee adjustment's hold on the fee-detail file: the shared component closed, a cursor of
-// its own opened exclusively; closing reopens the shared component (a failure to is told). It remembers which rows
-// were calculated or typed in this session, and Save writes only those.
+// its own opened exclusively; close() reopens the shared component (a failure to is told); the
+// destructor only lets go of the session's own cursor. It remembers which rows were calculated
+// or typed in this session, and Save writes only those.
 class FeeAdjustSession {
 public:
     explicit FeeAdjustSession(TFileForm& files);
@@ -43,6 +44,7 @@ public:
 
     // Takes the file; on failure the shared component is open again and the status says why.
     db::Status open();
+    // Lets go of the file and opens the shared component again; a failure is told.
     void close();
     db::Cursor* cursor() { return m_cursor.get(); }
 

@@ -6,6 +6,7 @@
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
+#include "core/data/whole_post.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
 #include "core/text/date_helpers.h"
@@ -16,47 +17,58 @@ namespace tolvenix {
 
 namespace {
 
-db::Status RaiseFamily(db::Cursor& party, double amount) {
-    if (db::Status s = party.edit(); !s) return s;
-    db::Status s = AddToFamily(party, MoneyTotal::Charges, amount);
-    if (s) s = party.post();
-    if (!s) party.cancel();
-    return s;
+db::Status RaiseFamily(WholePost& post, db::Cursor& party, double amount) {
+    return post.edit(party, party.recordNumber(), [amount](db::Cursor& row) {
+        return AddToFamily(row, MoneyTotal::Charges, amount);
+    });
 }
 
 }  // namespace
 
-db::Status ChargePatient(db::Cursor& patients, double amount) {
-    if (db::Status s = patients.edit(); !s) return s;
-    db::Status s = AddToPatient(patients, MoneyTotal::Charges, amount);
-    if (s) s = patients.post();
-    if (!s) patients.cancel();
-    return s;
+db::Status ChargePatient(WholePost& post, db::Cursor& patients, double amount) {
+    return post.edit(patients, patients.recordNumber(), [amount](db::Cursor& row) {
+        return AddToPatient(row, MoneyTotal::Charges, amount);
+    });
 }
 
-db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double amount) {
+db::Status ChargeResponsibleParty(WholePost& post, TFileForm& files, db::Cursor& patients,
+                                  double amount) {
     const QString type = Text(patients, "CLIENTTYPE");
     const QString client = Text(patients, "CLIENT");
-    if (type == QLatin1String("S")) return RaiseFamily(patients, amount);
+    if (type == QLatin1String("S")) return RaiseFamily(post, patients, amount);
     if (type == QLatin1String("G")) {
         db::Cursor* contacts = files.Contact.get();
         if (!contacts || client.isEmpty()) return {};
         auto found = SeekKey(*contacts, "CODE", TextKey(client));
         if (!found) return found.status();
-        return *found ? RaiseFamily(*contacts, amount) : db::Status{};
+        return *found ? RaiseFamily(post, *contacts, amount) : db::Status{};
     }
     if (type != QLatin1String("P")) return {};
     const uint32_t own = patients.recordNumber();
     db::Status s;
     auto found = FindCode(patients, "CODE", "CODE", client);
-    if (!found) s = found.status();
-    else if (!client.isEmpty() && *found) s = RaiseFamily(patients, amount);
+    if (!found)
+        s = found.status();
+    else if (!client.isEmpty() && *found)
+        s = RaiseFamily(post, patients, amount);
     if (db::Status back = patients.goTo(own); !back) return back;
     return s;
 }
 
-db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const ChargeLine& line) {
-    // The next item number of the bill: one past the last on tag ITEM.
+db::Status NumberIsFree(db::Cursor& cursor, const char* tag, const db::IndexKey& key,
+                        const QString& what) {
+    auto found = SeekKey(cursor, tag, key, OrderAfterSeek::Kept);
+    if (!found) return found.status();
+    if (!*found) return {};
+    // The number after the last is on file: the index does not lead to its last row.
+    return {db::ErrorKind::IndexCorrupt,
+            "Index file of " + cursor.table().path() + " is damaged: " + what.toStdString() +
+                ", the number after its last entry, is already on file"};
+}
+
+db::Status AppendChargeLine(WholePost& post, db::Cursor& lines, db::Cursor& patients,
+                            const ChargeLine& line) {
+    // The next item number of the bill: one past the last on tag ITEM, and free.
     if (db::Status s = lines.setIndex("ITEM"); !s) return s;
     KeyBuilder bill;
     bill.number(line.invoice);
@@ -65,31 +77,40 @@ db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const Charg
     if (!next) return next.status();
     const double item = *next;
     if (db::Status cleared = lines.clearRange(); !cleared) return cleared;
+    KeyBuilder key;
+    key.number(line.invoice).number(item);
+    if (db::Status s = NumberIsFree(
+            lines, "ITEM", key.indexKey(),
+            QStringLiteral("item %1 of bill %2").arg(item, 0, 'f', 0).arg(line.invoice, 0, 'f', 0));
+        !s)
+        return s;
 
     const QDateTime now = Clock::instance().now();
-    if (db::Status s = lines.append(); !s) return s;
-    db::Status s = PutRowText(lines, "PATIENT", Text(patients, "CODE"));
-    if (s) s = PutRowText(lines, "CLIENT", Text(patients, "CLIENT"));
-    if (s) s = PutRowText(lines, "CLIENTTYPE", Text(patients, "CLIENTTYPE"));
-    if (s) s = lines.setNumber("INVOICE", line.invoice);
-    if (s) s = PutRowText(lines, "EMPLOYEE", line.employee);
-    if (s) s = lines.setDate("DATE", line.date);
-    if (s) s = lines.setDate("AGE_DATE", line.date);
-    if (s) s = PutRowText(lines, "CODE", line.code);
-    if (s) s = PutRowText(lines, "CODE_TYPE", line.codeType);
-    if (s) s = PutRowText(lines, "DESC", line.description);
-    if (s) s = SetMoney(lines, "AMOUNT", line.amount);
-    if (s) s = lines.setNumber("UNITS", 1);
-    if (s) s = SetMoney(lines, "EXTENDED", line.amount);
-    if (s) s = lines.setNumber("ITEM", item);
-    if (s) s = PutRowText(lines, "USER_CODE", LogonEmployee());
-    if (s) s = lines.setDate("USER_DATE", bill_detail::JulianOf(now.date()));
-    if (s) s = PutRowText(lines, "USER_TIME", bill_detail::ClockText(now.time()));
-    for (const char* field : {"TAXABLE", "POSTED", "INV_POSTED"})
-        if (s) s = lines.setBool(field, false);
-    if (s) s = lines.post();
-    if (!s) lines.cancel();
-    return s;
+    const QString patient = Text(patients, "CODE");
+    const QString client = Text(patients, "CLIENT");
+    const QString clientType = Text(patients, "CLIENTTYPE");
+    return post.append(lines, [&](db::Cursor& row) {
+        db::Status s = PutRowText(row, "PATIENT", patient);
+        if (s) s = PutRowText(row, "CLIENT", client);
+        if (s) s = PutRowText(row, "CLIENTTYPE", clientType);
+        if (s) s = row.setNumber("INVOICE", line.invoice);
+        if (s) s = PutRowText(row, "EMPLOYEE", line.employee);
+        if (s) s = row.setDate("DATE", line.date);
+        if (s) s = row.setDate("AGE_DATE", line.date);
+        if (s) s = PutRowText(row, "CODE", line.code);
+        if (s) s = PutRowText(row, "CODE_TYPE", line.codeType);
+        if (s) s = PutRowText(row, "DESC", line.description);
+        if (s) s = SetMoney(row, "AMOUNT", line.amount);
+        if (s) s = row.setNumber("UNITS", 1);
+        if (s) s = SetMoney(row, "EXTENDED", line.amount);
+        if (s) s = row.setNumber("ITEM", item);
+        if (s) s = PutRowText(row, "USER_CODE", LogonEmployee());
+        if (s) s = row.setDate("USER_DATE", bill_detail::JulianOf(now.date()));
+        if (s) s = PutRowText(row, "USER_TIME", bill_detail::ClockText(now.time()));
+        for (const char* field : {"TAXABLE", "POSTED", "INV_POSTED"})
+            if (s) s = row.setBool(field, false);
+        return s;
+    });
 }
 
 db::Result<bool> AlreadyCharged(db::Cursor& lines, const QString& patient, const QString& code,
@@ -116,9 +137,10 @@ QString AlreadyChargedReason(const QString& code, int32_t date) {
 
 QString RunSummaryText(const RunOutcome& outcome) {
     if (outcome.passedOver == 0) return {};
-    const QString who = outcome.passedOver == 1
-                            ? QStringLiteral("1 patient was passed over")
-                            : QStringLiteral("%1 patients were passed over").arg(outcome.passedOver);
+    const QString who =
+        outcome.passedOver == 1
+            ? QStringLiteral("1 patient was passed over")
+            : QStringLiteral("%1 patients were passed over").arg(outcome.passedOver);
     return who + QStringLiteral(": ") + outcome.passedOverReason + QLatin1Char('.');
 }
 

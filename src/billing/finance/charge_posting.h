@@ -11,15 +11,24 @@
 namespace tolvenix {
 
 class TFileForm;
+class WholePost;
 
-// Raises CHARGES and BALANCE of the patient row under the cursor by `amount` and posts it.
-db::Status ChargePatient(db::Cursor& patients, double amount);
+// Stages into `post` the raise of CHARGES and BALANCE of the patient row under the cursor by
+// `amount`.
+db::Status ChargePatient(WholePost& post, db::Cursor& patients, double amount);
 
-// Raises FAMILY_FEE and FAMILY_BAL of the responsible party of the patient under `patients`
-// (its own row for "S", the patient row of CLIENT for "P", the guarantor's row of the shared
-// Contact component for "G") by `amount`. A party that is not on file is left alone (nothing is
-// written to any other row). `patients` is back on the patient row afterwards.
-db::Status ChargeResponsibleParty(TFileForm& files, db::Cursor& patients, double amount);
+// Stages into `post` the raise of FAMILY_FEE and FAMILY_BAL of the responsible party of the
+// patient under `patients` (its own row for "S", the patient row of CLIENT for "P", the
+// guarantor's row of the shared Contact component for "G") by `amount`. A party that is not on
+// file is left alone (nothing is staged for any other row). `patients` is back on the patient
+// row afterwards.
+db::Status ChargeResponsibleParty(WholePost& post, TFileForm& files, db::Cursor& patients,
+                                  double amount);
+
+// Nothing on `tag` of `cursor` has `key`, the number a step is about to use (`what`, as "bill
+// 12"); one found there means the index led to a row that is not its last: IndexCorrupt.
+db::Status NumberIsFree(db::Cursor& cursor, const char* tag, const db::IndexKey& key,
+                        const QString& what);
 
 // What a run's new charge line carries besides its bill, amount and date.
 struct ChargeLine {
@@ -32,10 +41,11 @@ struct ChargeLine {
     int32_t date = 0;
 };
 
-// Appends and posts a charge line for the patient under `patients` into `lines`: the patient's
-// codes, the code's type, the next item number of the bill, one unit, the aging date and the
-// user stamp of the logged-on employee.
-db::Status AppendChargeLine(db::Cursor& lines, db::Cursor& patients, const ChargeLine& line);
+// Stages into `post` a charge line for the patient under `patients` into `lines`: the patient's
+// codes, the code's type, the next item number of the bill (known to be free), one unit, the
+// aging date and the user stamp of the logged-on employee.
+db::Status AppendChargeLine(WholePost& post, db::Cursor& lines, db::Cursor& patients,
+                            const ChargeLine& line);
 
 // Whether the patient already has a line of `code` dated `date` (sought on tag PATIENT of
 // `lines`): a run that charged it for this period and stopped later.

@@ -10,6 +10,7 @@
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
+#include "core/data/whole_post.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 
@@ -58,20 +59,24 @@ db::Result<OpenAmount> SumOpenAmount(db::Cursor& bills, db::Cursor& lines, const
     return open;
 }
 
-// Raises CHARGES and BALANCE of the bill by the charge; its status follows.
-db::Status ChargeBill(db::Cursor& bill, double invoice, double charge) {
+// Stages the raise of the bill's CHARGES by the charge; its balance and status follow by the
+// bill's status rule. A bill that is not on file is a failure: its line would stand alone.
+db::Status ChargeBill(WholePost& post, db::Cursor& bill, double invoice, double charge) {
     db::Status s = bill.clearRange();
     if (s) s = bill.setIndex("INVOICE");
     auto found = s ? bill.seek(db::IndexKey::number(invoice)) : db::Result<bool>(s);
-    if (!found) s = found.status();
-    if (s && *found) {
-        s = bill.edit();
-        if (s) s = SetMoney(bill, "CHARGES", bill.asNumber("CHARGES") + charge);
-        if (s) s = SetMoney(bill, "BALANCE", bill.asNumber("BALANCE") + charge);
-        if (s) s = UpdateInvoiceStatus(bill);
-        if (s) s = bill.post();
-        if (!s) bill.cancel();
-    }
+    if (!found)
+        s = found.status();
+    else if (!*found)
+        s = {db::ErrorKind::NotFound,
+             QStringLiteral("Bill %1 is not on file in ").arg(invoice, 0, 'f', 0).toStdString() +
+                 bill.table().path()};
+    if (s)
+        s = post.edit(bill, bill.recordNumber(), [charge](db::Cursor& row) {
+            db::Status s = SetMoney(row, "CHARGES", row.asNumber("CHARGES") + charge);
+            if (s) s = UpdateInvoiceStatus(row);
+            return s;
+        });
     if (db::Status back = bill.setIndex("PATIENT"); s) s = back;
     return s;
 }
@@ -86,7 +91,8 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
     if (rate < 0.0001) return {};
 
     ChargeLine line;
-    if (!ReadChargeCode(m_files, input.billingCode, line)) return RefusedRun(InvalidBillingCodeText);
+    if (!ReadChargeCode(m_files, input.billingCode, line))
+        return RefusedRun(InvalidBillingCodeText);
     line.date = DateOrOpenEnd(input.effectiveDate);
     const int32_t through = DateOrOpenEnd(input.chargesThrough);
 
@@ -94,7 +100,10 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
     db::Cursor* patients = run.open(TableNo::Patient, db::AccessMode::Shared, "CODE");
     db::Cursor* bills = run.open(TableNo::Invoice, db::AccessMode::Exclusive, "PATIENT");
     db::Cursor* lines = run.open(TableNo::Tran, db::AccessMode::Exclusive, "INVOICE");
-    if (!patients || !bills || !lines) return RefusedRun(FinanceChargeExclusiveText);
+    if (!patients || !bills || !lines) {
+        run.close();
+        return RefusedRun(FinanceChargeExclusiveText);
+    }
     db::Cursor& patient = *patients;
     db::Cursor& bill = *bills;
     db::Cursor& tran = *lines;
@@ -115,15 +124,19 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
         line.amount = charge;
         line.employee = Text(patient, "PROVIDER");
         if (line.employee.isEmpty()) line.employee = open->lastLineProvider;
-        db::Status s = AppendChargeLine(tran, patient, line);
-        if (s) s = ChargeBill(bill, line.invoice, charge);
-        if (s) s = ChargePatient(patient, charge);
-        if (s) s = ChargeResponsibleParty(m_files, patient, charge);
+        // Everything the charge needs is read before its rows go in together.
+        WholePost post;
+        db::Status s = AppendChargeLine(post, tran, patient, line);
+        if (s) s = ChargeBill(post, bill, line.invoice, charge);
+        if (s) s = ChargePatient(post, patient, charge);
+        if (s) s = ChargeResponsibleParty(post, m_files, patient, charge);
+        if (s) s = post.post();
         if (!s) return s;
         return PatientCharge{true, charge};
     };
     RunOutcome outcome = ForEachPatient(patient, input.patients, m_progress, step);
     outcome.passedOverReason = AlreadyChargedReason(line.code, line.date);
+    run.close();
     return outcome;
 }
 

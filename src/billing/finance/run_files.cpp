@@ -1,5 +1,7 @@
 #include "billing/finance/run_files.h"
 
+#include <utility>
+
 #include "core/data/cursor_seek.h"
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
@@ -12,10 +14,14 @@ RunFiles::RunFiles(TFileForm& files, std::initializer_list<int> sharedClosed)
     for (int table : m_sharedClosed) m_files.closeTable(table);
 }
 
-RunFiles::~RunFiles() {
+RunFiles::~RunFiles() = default;
+
+bool RunFiles::close() {
     m_cursors.clear();
-    // Left closed, the table would be missing for every later window.
-    for (int table : m_sharedClosed) ReportFailure(m_files.openTable(table));
+    bool opened = true;
+    for (int table : std::exchange(m_sharedClosed, {}))
+        if (ReportFailure(m_files.openTable(table))) opened = false;
+    return opened;
 }
 
 db::Cursor* RunFiles::open(int table, db::AccessMode mode, const char* tag) {
@@ -25,8 +31,7 @@ db::Cursor* RunFiles::open(int table, db::AccessMode mode, const char* tag) {
     const db::Status s = opened ? (*opened)->setIndex(tag) : opened.status();
     if (!s) {
         // Held elsewhere the caller's refusal says it; anything else is told as it is.
-        if (s.kind() != db::ErrorKind::InUse && s.kind() != db::ErrorKind::Locked)
-            ReportFailure(s);
+        if (s.kind() != db::ErrorKind::InUse && s.kind() != db::ErrorKind::Locked) ReportFailure(s);
         return nullptr;
     }
     m_cursors.push_back(std::move(*opened));

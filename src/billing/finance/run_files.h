@@ -15,8 +15,8 @@ class TFileForm;
 inline const QString InvalidBillingCodeText = QStringLiteral("Invalid billing code.");
 
 // The own cursors of a run over the practice files. The shared components of the files the run
-// holds exclusively are closed while it runs and opened again when it ends (after its own
-// cursors are closed), on every way out; a table that will not open again is told.
+// holds exclusively are closed while it runs and opened again by close() (after its own cursors
+// are closed), which the run calls on every way out; the destructor only lets go of the cursors.
 class RunFiles {
 public:
     RunFiles(TFileForm& files, std::initializer_list<int> sharedClosed);
@@ -27,6 +27,9 @@ public:
     // The table on `tag`; nullptr when it cannot be opened (in use elsewhere, not bound, or
     // after telling any other failure).
     db::Cursor* open(int table, db::AccessMode mode, const char* tag);
+    // Closes the run's cursors and opens the shared components again; a table that will not
+    // open again is told (left closed, it would be missing for every later window). False then.
+    bool close();
 
 private:
     TFileForm& m_files;

@@ -96,6 +96,7 @@ bool BillSession::isEmployee(const QString& code) {
 bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     if (focus) *focus = HeaderField::None;
     if (m_open) return true;
+    const bool numbered = header.bill.trimmed().isEmpty();  // a new bill after the last one
     if (!m_patient || !m_invoice || !m_tran || !m_tran1) {
         Messages::error(BillText::kInvalidPatient);
         return false;
@@ -183,9 +184,22 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     if (!*onSchedule) m_feeSchedule = QStringLiteral("0");
     m_patientCode = patient;
     m_billNumber = number;
+    // Items numbered after a part of the lines would take numbers in use: no bill opens then.
+    const std::optional<double> highest = highestItem();
+    if (!highest) {
+        releaseHolds();
+        if (focus) *focus = HeaderField::Bill;
+        return false;
+    }
 
     // A bill that could not be looked up is never made again under its number.
     auto onBill = SeekKey(*m_invoice, "INVOICE", db::IndexKey::number(number));
+    // The number after the last one on file already in use: the index did not lead to the last.
+    if (onBill && *onBill && numbered)
+        onBill = db::Status(db::ErrorKind::IndexCorrupt,
+                            "Index file of " + m_invoice->table().path() + " is damaged: bill " +
+                                header.bill.toStdString() +
+                                ", the number after its last entry, is already on file");
     if (!onBill) {
         releaseHolds();
         failed(onBill.status(), HeaderField::Bill, focus);
@@ -252,7 +266,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_chartMarks.clear();
     m_open = true;
     openLines();
-    m_lastItem = highestItem();
+    m_lastItem = *highest;
     CalcBalances();
     m_openCharges = m_values.totals.charges + m_values.totals.tax;
     m_openPayments = m_values.totals.payments;
@@ -280,7 +294,8 @@ db::Status BillSession::openNewBill() {
     const double taxRate = m_files.Firm ? m_files.Firm->asNumber("TAX_RATE") : 0.0;
     db::Status s = CopyInsuranceFields(bill, *m_patient);
     if (s) s = bill.setString("EMPLOYEE", m_headerProvider.toStdString());
-    for (const char* field : {"CHARGES", "PAYMENTS", "BALANCE"})
+    // BALANCE follows from these by the bill's status rule.
+    for (const char* field : {"CHARGES", "PAYMENTS"})
         if (s) s = bill.setNumber(field, 0);
     if (s) s = bill.setNumber("INVOICE", m_billNumber);
     if (s) s = bill.setString("CLIENT", m_clientCode.toStdString());
@@ -347,13 +362,13 @@ std::optional<bool> BillSession::hasLines() {
     return false;
 }
 
-double BillSession::highestItem() {
+std::optional<double> BillSession::highestItem() {
     double highest = 0;
-    if (!rangeLines(*m_tran1, "ITEM")) return highest;
+    if (!rangeLines(*m_tran1, "ITEM")) return std::nullopt;
     db::Status walked;
     for (walked = m_tran1->first(); walked && !m_tran1->eof(); walked = m_tran1->next())
         highest = std::max(highest, m_tran1->asNumber("ITEM"));
-    ReportFailure(walked);
+    if (ReportFailure(walked)) return std::nullopt;
     return highest;
 }
 
@@ -414,7 +429,6 @@ bool BillSession::writeTotals() {
     if (s) s = bill.setNumber("TAX_RATE", m_values.taxRate);
     if (s) s = bill.setNumber("TAX", t.tax);
     if (s) s = bill.setNumber("TAXABLE", t.taxable);
-    if (s) s = bill.setNumber("BALANCE", t.charges + t.payments + t.tax);
     for (int n = 0; n < 3 && s; ++n) {
         const std::string field = "INS" + std::to_string(n + 1) + "_PAID";
         if (m_paidFlags[size_t(n)]) s = bill.setBool(field, true);

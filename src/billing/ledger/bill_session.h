@@ -191,8 +191,9 @@ private:
     void openLines();
     // False (reported) when the cursor could not be put on this bill's lines.
     bool rangeLines(db::Cursor& c, const char* tag);
-    // The highest item number of the bill's lines; a failure to read them all is reported.
-    double highestItem();
+    // The highest item number of the bill's lines; none when they could not all be read
+    // (reported).
+    std::optional<double> highestItem();
     // None when the lines could not all be read (reported).
     std::optional<std::vector<BillLineFacts>> readLineFacts();
     void releaseHolds();

@@ -13,6 +13,7 @@
 #include "core/data/engine_failure.h"
 #include "core/data/field_copy.h"
 #include "core/data/file_form.h"
+#include "core/data/row_snapshots.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
 #include "core/maintenance/practice_selection.h"
@@ -96,10 +97,13 @@ void BillSession::GetFee(const QString& code, double* fee, double* coPay) {
 }
 
 void BillSession::newRecord(db::Cursor& row) {
-    m_lastItem = highestItem() + 1;
+    // Lines that could not all be read (reported) give no item: the line is numbered once they
+    // can be (the balances number lines without one), never after a part of them.
+    const std::optional<double> highest = highestItem();
+    if (highest) m_lastItem = *highest + 1;
     const QDateTime now = Clock::instance().now();
     // A new line that did not take its bill or patient would be stored as no bill's: reported.
-    db::Status s = row.setNumber("ITEM", m_lastItem);
+    db::Status s = row.setNumber("ITEM", highest ? m_lastItem : 0);
     auto text = [&](const char* field, const QString& value) {
         if (s) s = row.setString(field, value.toStdString());
     };
@@ -637,14 +641,17 @@ bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
         if (focus) *focus = PayField::Provider;
         return false;
     }
-    // The amount is read before anything is written: text that is no amount stops the payment.
-    const TypedNumber amount = ReadTypedNumber(payment.amountText, TypedDecimals::Cents);
-    if (!amount.ok()) {
-        Messages::error(amount.refusal);
+    if (!SettleLine()) return false;
+    // The charge line's aging date and share change only with its payment line: a payment line
+    // that is not stored puts the charge line back as it was.
+    RowSnapshots charge;
+    if (ReportFailure(charge.take(*m_tran1, payment.chargeRecord))) return false;
+    const auto giveUp = [&] {
+        m_tran->cancel();
+        ReportFailure(charge.restore());
         return false;
-    }
-    if (!SettleLine() || ReportFailure(m_tran->goTo(payment.chargeRecord)) || !EditLine())
-        return false;
+    };
+    if (ReportFailure(m_tran->goTo(payment.chargeRecord)) || !EditLine()) return false;
     db::Status s = m_tran->setDate("AGE_DATE", JulianOf(payment.agingDate));
     if (s && payment.fullPayment) s = m_tran->setNumber("PAT_RESP", m_tran->asNumber("EXTENDED"));
     if (ReportFailure(s)) {
@@ -652,18 +659,15 @@ bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
         return false;
     }
     if (!PostLine()) return false;
-    if (!NewLine()) return false;
+    if (!NewLine()) return giveUp();
     s = m_tran->setNumber("ITEM", payment.item);
     if (s) s = m_tran->setDate("DATE", JulianOf(payment.paymentDate));
     if (s) s = m_tran->setString("EMPLOYEE", payment.provider.trimmed().toUpper().toStdString());
     if (s) s = m_tran->setString("CODE", payment.code.trimmed().toUpper().toStdString());
     if (s) s = m_tran->setNumber("AMOUNT", amount.value);
     if (s && !payment.notes.isEmpty()) s = m_tran->setMemoText("NOTES", payment.notes.toStdString());
-    if (ReportFailure(s)) {
-        m_tran->cancel();
-        return false;
-    }
-    return PostLine();
+    if (ReportFailure(s)) return giveUp();
+    return PostLine() || giveUp();
 }
 
 bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbilled) {

@@ -12,6 +12,7 @@
 #include "core/data/money_field.h"
 #include "core/data/row_post.h"
 #include "core/data/row_text.h"
+#include "core/data/whole_post.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
 #include "core/text/typed_number.h"
@@ -243,7 +244,7 @@ db::Status BatchPayment::SetNotes(uint32_t recno, bool line, const QString& text
     // The bill's rule runs as on every post of a bill; its amounts are unchanged, so the
     // over-apply warning stays for the amounts themselves.
     m_warnOverApplied = false;
-    s = PostOrCancel(row, s ? billRule() : s);
+    s = postBill(s);
     m_warnOverApplied = true;
     return s;
 }
@@ -278,22 +279,27 @@ db::Status BatchPayment::clearStaging() {
     for (uint32_t recno : party) {
         if (s) s = gotoBill(recno);
         if (!s) break;
+        // The bill's staged amounts and its lines' go together.
+        WholePost post;
         db::Cursor& bill = *m_c->bills;
+        const double invoice = bill.asNumber("INVOICE");
         if (Staged(bill, 6)) {
             s = bill.edit();
             if (s) s = ClearValues(bill, 6);
-            s = PostOrCancel(bill, s ? billRule() : s);
+            if (s) s = billRule(&post);
+            if (s) s = post.adopt(bill);
+            if (!s) bill.cancel();
         }
-        const double invoice = bill.asNumber("INVOICE");
         db::Cursor& lines = *m_c->lines;
         db::Status walked = s ? RangeBill(lines, invoice) : s;
         for (; walked && s && !lines.eof(); walked = lines.next()) {
             if (!Staged(lines, 4)) continue;
-            s = lines.edit();
-            if (s) s = ClearValues(lines, 4);
-            s = PostOrCancel(lines, s);
+            s = post.edit(lines, lines.recordNumber(),
+                          [](db::Cursor& row) { return ClearValues(row, 4); });
         }
         if (s) s = walked;
+        if (s) s = post.post();
+        if (!s && bill.state() != db::CursorState::Browse) bill.cancel();
     }
     m_c->finishing = false;
     return s;
@@ -374,7 +380,7 @@ std::vector<BatchLine> BatchPayment::lines(uint32_t billRecno) {
     return out;
 }
 
-db::Status BatchPayment::billRule() {
+db::Status BatchPayment::billRule(WholePost* post) {
     db::Cursor& bill = *m_c->bills;
     db::Status s = UpdateInvoiceStatus(bill);
     if (!s) return s;
@@ -393,14 +399,16 @@ db::Status BatchPayment::billRule() {
     // New amounts typed for a bill applied by line: the bill is applied as a whole again.
     if (ByLine(bill) && (!IsZeroMoney(v1 - bill.asNumber("VALUE5")) ||
                          !IsZeroMoney(v2 - bill.asNumber("VALUE6")))) {
+        if (!post)
+            return {db::ErrorKind::Invalid, "The bill's lines are cleared only with the bill"};
         db::Cursor& lines = *m_c->lines;
         db::Status walked;
         for (walked = RangeBill(lines, bill.asNumber("INVOICE")); walked && !lines.eof();
              walked = lines.next()) {
             if (!Staged(lines, 4)) continue;
-            s = lines.edit();
-            if (s) s = ClearValues(lines, 4);
-            if (!(s = PostOrCancel(lines, s))) return s;
+            s = post->edit(lines, lines.recordNumber(),
+                           [](db::Cursor& row) { return ClearValues(row, 4); });
+            if (!s) return s;
         }
         if (!walked) return walked;
         s = SetMoney(bill, "VALUE5", 0);
@@ -427,8 +435,15 @@ db::Status BatchPayment::markPaid() {
     return s;
 }
 
-db::Status BatchPayment::postBill() {
-    return PostOrCancel(*m_c->bills, billRule());
+db::Status BatchPayment::postBill(db::Status s) {
+    db::Cursor& bill = *m_c->bills;
+    // The bill and the lines its rule clears go in together.
+    WholePost post;
+    if (s) s = billRule(&post);
+    if (s) s = post.adopt(bill);
+    if (s) s = post.post();
+    if (!s) bill.cancel();
+    return s;
 }
 
 db::Status BatchPayment::SetBillAmounts(uint32_t billRecno, double payment, double writeOff) {
@@ -474,18 +489,27 @@ db::Status BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, doub
                                 {"VALUE4", v2},
                                 {"VALUE6", v2}})
         if (s) s = SetMoney(bill, field, value);
+    // The bill's amounts and the line's go in together.
+    WholePost post;
     m_warnOverApplied = false;
-    s = PostOrCancel(bill, s ? billRule() : s);
+    if (s) s = billRule(&post);
     m_warnOverApplied = true;
-    if (!s) return s;
+    if (s) s = post.adopt(bill);
+    if (s) s = post.edit(line, lineRecno, [&](db::Cursor& row) {
+        db::Status s;
+        for (auto [field, value] :
+             {std::pair{"VALUE1", p}, {"VALUE3", p}, {"VALUE2", w}, {"VALUE4", w}})
+            if (s) s = SetMoney(row, field, value);
+        return s;
+    });
+    if (s) s = post.post();
+    if (!s) {
+        bill.cancel();
+        return s;
+    }
 
     m_applied = RoundMoney(m_applied + dp);
     m_writeOff = RoundMoney(m_writeOff + dw);
-    s = line.edit();
-    for (auto [field, value] :
-         {std::pair{"VALUE1", p}, {"VALUE3", p}, {"VALUE2", w}, {"VALUE4", w}})
-        if (s) s = SetMoney(line, field, value);
-    if (s = PostOrCancel(line, s); !s) return s;
     // The insurer flags and the over-apply warning follow on the bill.
     if (s = gotoBillNumber(line.asNumber("INVOICE")); s) s = bill.edit();
     return s ? postBill() : s;

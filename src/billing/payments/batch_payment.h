@@ -13,6 +13,7 @@
 namespace tolvenix {
 
 class TFileForm;
+class WholePost;
 
 inline const QString InvalidPatientText = QStringLiteral("Invalid patient entered.");
 inline const QString InvalidBillNumberText = QStringLiteral("Invalid billing number.");
@@ -115,8 +116,9 @@ public:
 
     // `BitBtnNewClick`: writes the staged amounts as lines, clears them, recomputes every bill
     // of the party, remembers the codes in the practice record and releases the hold. The
-    // remainder to carry into the next payment (0 when IsZeroMoney). The failure of the step
-    // that stopped it, if any (nothing is written for that bill after it).
+    // remainder to carry into the next payment (0 when IsZeroMoney). Each bill's lines and
+    // totals are written together or not at all; the failure of the bill that stopped it, if
+    // any.
     db::Status Finish(double* remainder = nullptr);
     // "&Cancel" (after its question): nothing is written, the staged amounts are cleared and
     // the hold released.
@@ -145,17 +147,32 @@ private:
     bool refuse(const QString& text, BatchField field, BatchField* focus);
     db::Status holdParty();
     db::Status clearStaging();
-    db::Status postBill();
-    db::Status billRule();
+    // Posts the bill in edit (given up when `s` failed) with what its rule changes.
+    db::Status postBill(db::Status s = {});
+    // The bill's rule on the bill in edit; the lines whose amounts give way to the bill's are
+    // staged into `post`.
+    db::Status billRule(WholePost* post = nullptr);
     // The insurers the payment code pays are marked paid on the bill in edit, and the bill goes
     // to the patient when no billed insurer is still due.
     db::Status markPaid();
     db::Status gotoBill(uint32_t recno);
     db::Status gotoBillNumber(double invoice);
     db::Status readPaymentFlags();
-    db::Status addPayment(double item, double payment, double writeOff);
-    db::Status writeLine(const QString& code, double item, double amount, bool* isPayment);
-    db::Status chargeParty(double payments, double others);
+    // What the staged lines of one bill pay and write off.
+    struct Applied {
+        double payments = 0;
+        double others = 0;
+        bool paymentWritten = false;
+    };
+    // Stages into `post` everything one bill's staged amounts write: the payment and write-off
+    // lines, the patient's last payment, the bill's, the patient's and the party's totals, and
+    // the staged amounts cleared.
+    db::Status stageBill(WholePost& post, uint32_t recno);
+    db::Status stagePayment(WholePost& post, double item, double payment, double writeOff,
+                            Applied* applied);
+    db::Status stageLine(WholePost& post, const QString& code, double item, double amount,
+                         bool* isPayment);
+    db::Status stageTotals(WholePost& post, uint32_t billRecno, const Applied& applied);
     // The record numbers of the party's bills; none when they could not all be read.
     db::Status partyBills(std::vector<uint32_t>* out);
 

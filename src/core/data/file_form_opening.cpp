@@ -9,6 +9,7 @@
 #include "core/data/paths.h"
 #include "core/data/practice_table_files.h"
 #include "core/data/startup_rules.h"
+#include "core/data/whole_post.h"
 #include "core/kit/enter_key_rule.h"
 #include "core/maintenance/maintenance_run_record.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -133,6 +134,8 @@ void TFileForm::FileFormCreate(OpeningSender sender) {
     }
     if (Firm->asNumber("VERSION") < kDataVersion && !updateData(sender)) return;
     if (!openWithRepair()) return;
+    // A step a killed program left half written is taken back before anything reads it.
+    if (db::Status s = SettleWholePosts(*FileSystem, DataDir().toStdString()); !s) showError(s);
     finishOwedReset();
 
     SetTrapEnter(Firm->asBool("TRAP_CR"));

@@ -10,6 +10,7 @@
 #include "core/data/rules/held_rows.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/running_totals.h"
+#include "core/data/whole_post.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
 #include "patients/records/patient_record.h"
@@ -97,31 +98,26 @@ db::Result<Party> findParty(TFileForm& files, const QString& type, const QString
     return party;
 }
 
-db::Status repoint(Rows& rows, const std::string& type, const std::string& code) {
+db::Status repoint(WholePost& post, Rows& rows, const std::string& type,
+                   const std::string& code) {
     for (uint32_t recno : rows.records) {
-        if (db::Status s = rows.cursor->goTo(recno); !s) return s;
-        if (db::Status s = rows.cursor->edit(); !s) return s;
-        db::Status s = rows.cursor->setString("CLIENTTYPE", type);
-        if (s) s = rows.cursor->setString("CLIENT", code);
-        if (s) s = rows.cursor->post();
-        if (!s) {
-            rows.cursor->cancel();
+        db::Status s = post.edit(*rows.cursor, recno, [&](db::Cursor& row) {
+            db::Status s = row.setString("CLIENTTYPE", type);
+            if (s) s = row.setString("CLIENT", code);
             return s;
-        }
+        });
+        if (!s) return s;
     }
     return {};
 }
 
-db::Status moveTotals(const Party& party, double charges, double payments) {
+db::Status moveTotals(WholePost& post, const Party& party, double charges, double payments) {
     if (party.record == 0) return {};
-    db::Cursor& c = *party.cursor;
-    if (db::Status s = c.goTo(party.record); !s) return s;
-    if (db::Status s = c.edit(); !s) return s;
-    db::Status s = AddToFamily(c, MoneyTotal::Charges, charges);
-    if (s) s = AddToFamily(c, MoneyTotal::Payments, payments);
-    if (s) s = c.post();
-    if (!s) c.cancel();
-    return s;
+    return post.edit(*party.cursor, party.record, [&](db::Cursor& row) {
+        db::Status s = AddToFamily(row, MoneyTotal::Charges, charges);
+        if (s) s = AddToFamily(row, MoneyTotal::Payments, payments);
+        return s;
+    });
 }
 
 const QString& partyInUse(const QString& type) {
@@ -170,18 +166,19 @@ RuleOutcome ChangeResponsibleParty(TFileForm& files, db::Cursor& patient,
                     take(locks, *newParty->cursor, newParty->record, partyInUse(newType));
                 !o)
                 return o;
-        // The patient is posted before the totals move; its checks run before anything changes.
+        // The patient's checks run before anything changes; its row goes in with the totals.
         if (RuleOutcome o = PatientPostRules(files, patient); !o) return o;
     }
 
+    // Every row is read and changed in memory first; then all of them are written together.
+    WholePost post;
+    db::Status s = move ? post.adopt(patient) : db::Status();
     for (Rows& rows : rowsByFile)
-        if (db::Status s = repoint(rows, newType.toStdString(), code.toStdString()); !s)
-            return RuleOutcome::failed(s);
-    if (!move) return {};
-    if (db::Status s = patient.post(); !s) return RuleOutcome::failed(s);
-    if (db::Status s = moveTotals(*oldParty, -charges, -payments); !s)
-        return RuleOutcome::failed(s);
-    return RuleOutcome::failed(moveTotals(*newParty, charges, payments));
+        if (s) s = repoint(post, rows, newType.toStdString(), code.toStdString());
+    if (s && move) s = moveTotals(post, *oldParty, -charges, -payments);
+    if (s && move) s = moveTotals(post, *newParty, charges, payments);
+    if (s) s = post.post();
+    return RuleOutcome::failed(s);
 }
 
 }  // namespace tolvenix

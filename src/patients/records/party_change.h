@@ -26,8 +26,9 @@ inline const QString kGuarantorInUseMessage =
 // For a patient already on file: every appointment, task, reminder, bill and bill line of the
 // patient is re-pointed to the new party, and when the bills' charges (with their tax) or
 // payments are not zero the patient is posted and those amounts move from the old party's family
-// totals to the new one's. Every row it will change is locked first: when another workstation
-// holds one, nothing changes and the message names the file that row is in.
+// totals to the new one's; all of these rows are written together, or none. Every row it will
+// change is locked first: when another workstation holds one, nothing changes and the message
+// names the file that row is in.
 RuleOutcome ChangeResponsibleParty(TFileForm& files, db::Cursor& patient,
                                    const QString& previousType, const QString& previousCode);
 

@@ -4,6 +4,7 @@
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
+#include "core/data/whole_post.h"
 #include "templates/claims/claim_lookup.h"
 #include "templates/claims/claim_run.h"
 
@@ -11,7 +12,8 @@ namespace tolvenix {
 
 namespace {
 
-db::Status logBill(db::Cursor& bill, int n, db::Cursor& contacts, db::Cursor& log,
+// Stages the log row of the claim of insurer `n` of the bill.
+db::Status logBill(WholePost& post, db::Cursor& bill, int n, db::Cursor& contacts, db::Cursor& log,
                    const ClaimRunOptions& options, int32_t today) {
     // A missing insurer logs blank names rather than another insurer's.
     std::string company, code;
@@ -26,18 +28,19 @@ db::Status logBill(db::Cursor& bill, int n, db::Cursor& contacts, db::Cursor& lo
             code = contacts.asString("CODE");
         }
     }
-    db::Status s = log.append();
-    if (s) s = log.setNumber("INVOICE", bill.asNumber("INVOICE"));
-    if (s) s = log.setDate("DATE", today);
-    if (s) s = log.setString("DESC", company);
-    if (s) s = log.setString("BILL_CODE", code);
-    if (s) s = log.setString("BILL_TYPE", std::to_string(n));
-    if (s)
-        s = log.setString("METHOD", options.Type == ClaimType::DentalElectronic ? "Electronic Claim"
-                                                                                : "Paper Claim");
-    if (s) s = log.post();
-    if (!s) log.cancel();
-    return s;
+    const double invoice = bill.asNumber("INVOICE");
+    return post.append(log, [&](db::Cursor& row) {
+        db::Status s = row.setNumber("INVOICE", invoice);
+        if (s) s = row.setDate("DATE", today);
+        if (s) s = row.setString("DESC", company);
+        if (s) s = row.setString("BILL_CODE", code);
+        if (s) s = row.setString("BILL_TYPE", std::to_string(n));
+        if (s)
+            s = row.setString("METHOD", options.Type == ClaimType::DentalElectronic
+                                            ? "Electronic Claim"
+                                            : "Paper Claim");
+        return s;
+    });
 }
 
 db::Status editBill(db::Cursor& bill, const std::function<db::Status()>& change) {
@@ -74,26 +77,29 @@ db::Status MarkClaimedBills(TFileForm& files, const ClaimRunOptions& options,
         // A bill another run already marked keeps what that run wrote.
         if (b.asString("PRINT_FLAG") != "Y") continue;
         bool produced[3] = {};
-        db::Status s = editBill(b, [&]() -> db::Status {
+        for (int n = 1; n <= 3; ++n) produced[n - 1] = b.asBool("FLAG" + std::to_string(n));
+        // The bill's marks and its log rows go in together.
+        WholePost post;
+        if (options.Log)
+            for (int n = 1; n <= 3; ++n)
+                if (produced[n - 1])
+                    if (db::Status l = logBill(post, b, n, *contacts, *log, options, today); !l)
+                        return l;
+        db::Status s = post.edit(b, recno, [&](db::Cursor& row) -> db::Status {
             for (int n = 1; n <= 3; ++n) {
-                const std::string flag = "FLAG" + std::to_string(n);
-                produced[n - 1] = b.asBool(flag);
                 if (!produced[n - 1]) continue;
-                db::Status f = b.setDate(InsuranceField(n, "_DATE"), today);
-                if (f) f = b.setBool(InsuranceField(n, "_RESUB"), false);
-                if (f) f = b.setString(InsuranceField(n, "_STAT"), "S");
-                if (f) f = b.setBool(flag, false);
+                db::Status f = row.setDate(InsuranceField(n, "_DATE"), today);
+                if (f) f = row.setBool(InsuranceField(n, "_RESUB"), false);
+                if (f) f = row.setString(InsuranceField(n, "_STAT"), "S");
+                if (f) f = row.setBool("FLAG" + std::to_string(n), false);
                 if (!f) return f;
             }
-            if (db::Status f = b.setString("PRINT_FLAG", "N"); !f) return f;
+            if (db::Status f = row.setString("PRINT_FLAG", "N"); !f) return f;
             // An insurer still due keeps the bill pending.
-            return UpdateInvoiceStatus(b);
+            return UpdateInvoiceStatus(row);
         });
+        if (s) s = post.post();
         if (!s) return s;
-        if (!options.Log) continue;
-        for (int n = 1; n <= 3; ++n)
-            if (produced[n - 1])
-                if (db::Status l = logBill(b, n, *contacts, *log, options, today); !l) return l;
     }
     return {};
 }

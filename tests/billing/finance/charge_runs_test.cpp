@@ -1,9 +1,14 @@
 // Finance-charge and contract runs over a small practice whose bills were entered through the
 // bill session; afterwards the balance reset must rebuild exactly the totals the runs wrote.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <cmath>
+#include <map>
 
 #include "bill_session_fixture.h"
 #include "billing/balance_reset.h"
@@ -11,10 +16,15 @@
 #include "billing/finance/finance_charge_run.h"
 #include "core/cdx_pages.h"
 #include "core/data/file_form_tables.h"
+#include "core/data/whole_post.h"
+#include "db/crash_steps.h"
+#include "db/crashing_child.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::test {
 namespace {
+
+using Loss = db::FaultInjectingFileSystem::Loss;
 
 class StopAfter : public RunProgress {
 public:
@@ -103,6 +113,47 @@ protected:
         MaintenanceProgress progress;
         ASSERT_TRUE(BalanceReset(tables, progress, nullptr).Run(false));
         EXPECT_EQ(totals(), before);
+    }
+    // The bills whose balance is not the sum of their lines, as "bill balance lines".
+    std::vector<std::string> billsApartFromTheirLines() {
+        std::map<long long, double> sums;
+        auto lines = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::ReadOnly);
+        for (db::Status s = (*lines)->first(); s && !(*lines)->eof(); s = (*lines)->next())
+            sums[std::llround((*lines)->asNumber("INVOICE"))] += (*lines)->asNumber("EXTENDED");
+        std::vector<std::string> apart;
+        auto bills = db::Cursor::open(practice.path(TableNo::Invoice), db::AccessMode::ReadOnly);
+        for (db::Status s = (*bills)->first(); s && !(*bills)->eof(); s = (*bills)->next()) {
+            const double balance = (*bills)->asNumber("BALANCE");
+            const double sum = sums[std::llround((*bills)->asNumber("INVOICE"))];
+            if (std::fabs(balance - sum) > 0.005)
+                apart.push_back((*bills)->asString("INVOICE") + " " + std::to_string(balance) +
+                                " " + std::to_string(sum));
+        }
+        return apart;
+    }
+    // Overwrites the last leaf of `tag` of the table's index (the practice closed meanwhile);
+    // gives the sound index's bytes.
+    QByteArray damageLastLeaf(int table, const char* tag) {
+        const QString index = QString::fromStdString(practice.path(table)).chopped(3) + "cdx";
+        practice.files.closeAll();
+        QFile file(index);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray sound = file.readAll();
+        const uint32_t leaf = RightmostLeaf(index, tag);
+        EXPECT_NE(leaf, TagRoot(index, tag)) << "the tag has leaves below its root";
+        EXPECT_TRUE(file.seek(leaf));
+        EXPECT_EQ(file.write(QByteArray(512, char(0xA5))), 512);
+        file.close();
+        practice.open();
+        return sound;
+    }
+    void putIndexBack(int table, const QByteArray& sound) {
+        practice.files.closeAll();
+        QFile file(QString::fromStdString(practice.path(table)).chopped(3) + "cdx");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(sound), sound.size());
+        file.close();
+        practice.open();
     }
     // The lines of the code, as "patient bill item extended type user".
     std::vector<std::string> linesOf(const char* code) {
@@ -370,6 +421,169 @@ TEST_F(ChargeRuns, ARefusedReadOfTheLastItemStopsTheFinanceRunBeforeItWrites) {
     EXPECT_EQ(runFinance(finance()).written, 2);
     EXPECT_EQ(linesOf("FIN"),
               (std::vector<std::string>{"JONES1 3 402 1.20 CH DDS", "SMITH1 1 3 1.05 CH DDS"}));
+}
+
+// A damaged page under the new bill's items stops the contract run before it writes its bill:
+// never a bill without its line, nor totals without their bill.
+TEST_F(ChargeRuns, ADamagedItemPageStopsTheContractRunWithEveryBillEqualToItsLines) {
+    setPatient("SMITH1", {{"CONT_AMT", "1000"}, {"CONT_PMT", "100"}, {"CONT_BAL", "1000"}});
+    {
+        // Enough lines that the item tag has leaves below its root; the new bill's items lie
+        // in the last.
+        auto more = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::Shared);
+        ASSERT_TRUE(more.ok());
+        for (int item = 2; item <= 401; ++item)
+            ASSERT_TRUE(addRow(**more, {{"INVOICE", "3"},
+                                        {"ITEM", QString::number(item)},
+                                        {"PATIENT", "JONES1"}})
+                            .ok());
+    }
+    const std::string before = totals();
+    const int bills = rows(TableNo::Invoice), lines = rows(TableNo::Tran);
+    const QByteArray sound = damageLastLeaf(TableNo::Tran, "ITEM");
+
+    ContractInput in;
+    in.billingCode = "CONT";
+    in.effectiveDate = QDate(2024, 3, 4);
+    in.lastChargeBefore = QDate(2024, 3, 3);
+    const RunOutcome out = runContracts(in);
+    EXPECT_EQ(out.kind, RunOutcome::Kind::Failed);
+    EXPECT_EQ(out.stoppedAt, "SMITH1");
+    EXPECT_TRUE(out.message.contains("damaged")) << out.message.toStdString();
+    EXPECT_EQ(rows(TableNo::Invoice), bills);
+    EXPECT_EQ(rows(TableNo::Tran), lines);
+    EXPECT_EQ(totals(), before);
+    EXPECT_EQ(patient("SMITH1", "CONT_BAL"), "1000.00");
+    EXPECT_EQ(billsApartFromTheirLines(), std::vector<std::string>{});
+
+    putIndexBack(TableNo::Tran, sound);
+    EXPECT_EQ(runContracts(in).written, 1);
+    EXPECT_EQ(linesOf("CONT"), std::vector<std::string>{"SMITH1 4 1 100.00 CH DDS"});
+    EXPECT_EQ(patient("SMITH1", "CONT_BAL"), "900.00");
+    EXPECT_EQ(billsApartFromTheirLines(), std::vector<std::string>{});
+    expectResetKeepsTotals();
+}
+
+// A damaged page under the bill a finance charge goes on stops the run before it writes the
+// charge's line: never a line its bill and its patient do not count.
+TEST_F(ChargeRuns, ADamagedBillPageStopsTheFinanceRunWithNoLineAlone) {
+    {
+        // Enough bills that the bill tag has leaves below its root; JONES1's next bill lies in
+        // the last.
+        auto bills = db::Cursor::open(practice.path(TableNo::Invoice), db::AccessMode::Shared);
+        ASSERT_TRUE(bills.ok());
+        for (int n = 0; n < 1000; ++n)
+            ASSERT_TRUE(addRow(**bills, {{"INVOICE", QString::number(100 + n)}}).ok());
+    }
+    enter("JONES1", {{"EXAM", "1/6/2024", "50"}});
+    ASSERT_EQ(bill("1100", "PATIENT"), "JONES1");
+    const std::string before = totals();
+    const int lines = rows(TableNo::Tran);
+    const QByteArray sound = damageLastLeaf(TableNo::Invoice, "INVOICE");
+
+    const RunOutcome out = runFinance(finance());
+    EXPECT_EQ(out.kind, RunOutcome::Kind::Failed);
+    EXPECT_EQ(out.stoppedAt, "JONES1");
+    EXPECT_TRUE(out.message.contains("damaged")) << out.message.toStdString();
+    EXPECT_TRUE(linesOf("FIN").empty());
+    EXPECT_EQ(rows(TableNo::Tran), lines);
+    EXPECT_EQ(totals(), before);
+    EXPECT_EQ(billsApartFromTheirLines(), std::vector<std::string>{});
+
+    // Sound again, the next run charges JONES1 (not passed over for a line left behind).
+    putIndexBack(TableNo::Invoice, sound);
+    const RunOutcome again = runFinance(finance());
+    EXPECT_EQ(again.passedOver, 0);
+    EXPECT_EQ(again.written, 2);
+    EXPECT_EQ(billsApartFromTheirLines(), std::vector<std::string>{});
+    expectResetKeepsTotals();
+}
+
+// A contract run's step cut at any change by a kill or a power cut (every write lost, or the
+// ones before a torn one kept) leaves its rows all written or none: once the practice is
+// opened again, it reads as before the run or as after it.
+TEST_F(ChargeRuns, AStepCutAtAnyChangeLeavesAllOrNothing) {
+    // SMITH2's instalment: a bill, its line, SMITH2's totals and contract, SMITH1's family.
+    setPatient("SMITH2", {{"CONT_AMT", "300"}, {"CONT_PMT", "100"}, {"CONT_BAL", "300"}});
+    ContractInput in;
+    in.billingCode = "CONT";
+    in.effectiveDate = QDate(2024, 3, 4);
+    in.lastChargeBefore = QDate(2024, 3, 3);
+    const std::filesystem::path folder =
+        std::filesystem::path(practice.path(TableNo::Patient)).parent_path();
+    const std::filesystem::path pristine = folder.string() + "_pristine";
+    const std::filesystem::path stash = folder.string() + "_stash";
+    const auto state = [&] {
+        std::string out = totals() + patient("SMITH2", "CONT_BAL") + patient("SMITH2", "CONT_BILL");
+        for (const std::string& line : linesOf("CONT")) out += "\n" + line;
+        return out;
+    };
+    const auto putPristineBack = [&] {
+        practice.files.closeAll();
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(pristine, folder, std::filesystem::copy_options::recursive);
+    };
+    practice.files.closeAll();
+    std::filesystem::remove_all(pristine);
+    std::filesystem::copy(folder, pristine, std::filesystem::copy_options::recursive);
+    const std::string before = state();
+    int changes = 0;
+    {
+        db::FaultInjectingFileSystem counting;
+        practice.files.FileSystem = &counting;
+        practice.open();
+        ASSERT_EQ(runContracts(in).written, 1);
+        changes = counting.changes();
+        practice.files.closeAll();
+        practice.files.FileSystem = &db::FileSystem::posix();
+    }
+    const std::string after = state();
+    ASSERT_NE(after, before);
+
+    enum class Cut { Kill, PowerLost, PowerTorn };
+    const db::testing::CrashSteps steps(3);
+    SCOPED_TRACE(steps.repeat());
+    for (Cut cut : {Cut::Kill, Cut::PowerLost, Cut::PowerTorn}) {
+        for (int at = 1; at <= changes; ++at) {
+            if (!steps.cuts(at, uint64_t(cut))) continue;
+            SCOPED_TRACE("cut " + std::to_string(int(cut)) + " at change " + std::to_string(at));
+            putPristineBack();
+            std::filesystem::remove_all(stash);
+            std::filesystem::create_directories(stash);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                db::FaultInjectingFileSystem faults;
+                practice.files.FileSystem = &faults;
+                practice.open();
+                if (cut == Cut::Kill)
+                    faults.crashAtChange(at);
+                else
+                    faults.powerCutAtChange(
+                        at, cut == Cut::PowerLost ? Loss::Lost : Loss::Torn, {folder.string()},
+                        stash.string(), steps.seed() + uint64_t(at));
+                ::_exit(runContracts(in).written == 1 ? 1 : 3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_NE(WEXITSTATUS(status), 4) << "the power cut could not be made";
+            // The dead child's hold on its files may outlive it by a moment.
+            for (int table : {TableNo::Patient, TableNo::Invoice, TableNo::Tran})
+                (void)db::testing::openOnceLetGo(practice.path(table), db::AccessMode::Exclusive,
+                                                 500);
+            // As the opening does: every table opened, then a step left half done taken back.
+            practice.open();
+            const db::Status settled = SettleWholePosts(db::FileSystem::posix(), folder.string());
+            ASSERT_TRUE(settled.ok()) << settled.message();
+            const std::string now = state();
+            EXPECT_TRUE(now == before || now == after) << now;
+            EXPECT_EQ(billsApartFromTheirLines(), std::vector<std::string>{});
+        }
+    }
+    putPristineBack();
+    practice.open();
+    std::filesystem::remove_all(pristine);
+    std::filesystem::remove_all(stash);
 }
 
 }  // namespace

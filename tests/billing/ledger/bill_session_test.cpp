@@ -131,9 +131,10 @@ TEST_F(BillSessionTest, ClosingWritesTheBillFamilyAndPatientTotalsAndTheTaxLine)
     EXPECT_FALSE(moveTo(**again, "TAXFLAG", "Y"));
 }
 
-// A bill whose lines cannot be read (a damaged page of their index) is no empty bill: the close
-// says so and keeps it, with its totals as they were.
-TEST_F(BillSessionTest, ABillWhoseLinesCannotBeReadIsKeptAtTheClose) {
+// A bill whose lines cannot be read (a damaged page of their index) does not open: its new
+// lines would be numbered after a part of them. The opening says so and the bill is kept, with
+// its totals as they were.
+TEST_F(BillSessionTest, ABillWhoseLinesCannotBeReadIsToldAndKept) {
     ASSERT_TRUE(addRow(practice[TableNo::Invoice], {{"INVOICE", "1"}, {"PATIENT", "SMITH1"}}));
     ASSERT_TRUE(addRow(practice[TableNo::Invoice],
                        {{"INVOICE", "2"}, {"PATIENT", "SMITH2"}, {"CHARGES", "100"}}));
@@ -154,9 +155,9 @@ TEST_F(BillSessionTest, ABillWhoseLinesCannotBeReadIsKeptAtTheClose) {
     practice.open();
 
     auto s = session();
-    ASSERT_TRUE(open(*s, "SMITH2", "2"));
     messages.clear();
-    EXPECT_FALSE(s->Close());
+    EXPECT_FALSE(open(*s, "SMITH2", "2"));
+    EXPECT_FALSE(s->isOpen());
     EXPECT_TRUE(messages.lastText().contains("damaged")) << messages.lastText().toStdString();
     EXPECT_EQ(bill("2", "PATIENT"), "SMITH2");
     EXPECT_EQ(bill("2", "CHARGES"), "100.00");

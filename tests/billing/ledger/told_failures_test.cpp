@@ -180,9 +180,13 @@ TEST_F(ToldFailures, ASharedTableNotOpenedAgainAfterARunIsTold) {
          [&] {
              FeeAdjustSession adjust(practice.files);
              ASSERT_TRUE(adjust.open().ok());
+             adjust.close();
          }},
         {"finance charge or contract run", TableNo::Invoice,
-         [&] { RunFiles files(practice.files, {TableNo::Invoice}); }},
+         [&] {
+             RunFiles files(practice.files, {TableNo::Invoice});
+             EXPECT_FALSE(files.close());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run);

@@ -275,6 +275,28 @@ TEST_F(LineRules, AnItemPaymentSharesTheChargesItem) {
     EXPECT_EQ(c.asString("ITEM_BAL"), "10.00");
 }
 
+// The charge line's aging date and share change only with its payment: a payment line the
+// rules refuse leaves the charge line as it was and no payment line.
+TEST_F(LineRules, ARefusedItemPaymentLeavesTheChargeLineAsItWas) {
+    ASSERT_TRUE(line(*s, "EXAM", {{"AMOUNT", "120"}, {"PAT_RESP", "20"}}));
+    ASSERT_TRUE(s->lines().first().ok());
+    const uint32_t charge = s->lines().recordNumber();
+    const auto chargeLine = [&] {
+        return readField(practice.path(TableNo::Tran), "CODE", "EXAM", "PAT_RESP") + " " +
+               readField(practice.path(TableNo::Tran), "CODE", "EXAM", "AGE_DATE");
+    };
+    const std::string before = chargeLine();
+    const int lines = rows(TableNo::Tran);
+
+    // No payment date: the payment line is refused.
+    ItemPayment payment{charge, 1, "25.00", "ADJ", QDate(), QDate(2024, 3, 6), "DDS", true, ""};
+    EXPECT_FALSE(s->PayItem(payment));
+    EXPECT_EQ(messages.lastText(), BillText::kInvalidDate);
+    EXPECT_EQ(chargeLine(), before);
+    EXPECT_EQ(rows(TableNo::Tran), lines);
+    EXPECT_EQ(s->lines().state(), db::CursorState::Browse);
+}
+
 TEST_F(LineRules, ChartCodesMarkThePatientsChartsAtTheClose) {
     addCode("CROWN", "CH", {{"CHART_CODE", "5"}});
     addCode("FILL", "CH", {{"CHART_CODE", "1"}});

@@ -308,5 +308,28 @@ TEST_F(BatchPayments, ARefusedReadOfTheLastLineStopsTheWholeBillPayment) {
     EXPECT_EQ(payments(), std::vector<std::string>{"2 4 PAY -100.00 100.00 Check 123 DDS"});
 }
 
+// A bill's payment line, its totals, the patient's and the party's go in together: a write of
+// the patient refused by the disk leaves no line that the totals do not count.
+TEST_F(BatchPayments, ARefusedWriteOfThePatientLeavesNoPaymentLine) {
+    const std::string before = totals();
+    db::FaultInjectingFileSystem fs;
+    practice.files.FileSystem = &fs;
+    {
+        BatchPayment batch(practice.files);
+        ASSERT_TRUE(batch.SetData(header(100))) << messages.lastText().toStdString();
+        ASSERT_TRUE(batch.SetBillAmounts(batch.bills(false)[1].recno, 100, 0));
+        const double staged = stagedTotal();
+        fs.failWritesTo(practice.path(TableNo::Patient));
+        const db::Status s = batch.Finish();
+        fs.clear();
+        EXPECT_EQ(s.kind(), db::ErrorKind::Io) << s.message();
+        EXPECT_TRUE(payments().empty());
+        EXPECT_EQ(totals(), before);
+        EXPECT_EQ(stagedTotal(), staged);  // still there, for the payment to be finished
+    }
+    practice.files.FileSystem = &db::FileSystem::posix();
+    expectResetKeepsTotals();
+}
+
 }  // namespace
 }  // namespace tolvenix::test

@@ -25,6 +25,7 @@
 #include "billing/ui/fees/fee_list.h"
 #include "core/accessible_actions.h"
 #include "core/cdx_pages.h"
+#include "core/data/whole_post.h"
 #include "core/other_workstation.h"
 #include "core/recorded_help.h"
 #include "core/report_test_support.h"
@@ -693,8 +694,10 @@ TEST_F(PatientWindow, SavingAnOpenChangeKeepsTheTotalsABillWroteMeanwhile) {
     const QStringList beforeBill = totals();
     auto billing = own(TableNo::Patient, "CODE");
     ASSERT_TRUE(moveTo(*billing, "CODE", "BAK01"));
-    ASSERT_TRUE(ChargePatient(*billing, 30).ok());
-    ASSERT_TRUE(ChargeResponsibleParty(files, *billing, 30).ok());
+    WholePost charge;
+    ASSERT_TRUE(ChargePatient(charge, *billing, 30).ok());
+    ASSERT_TRUE(ChargeResponsibleParty(charge, files, *billing, 30).ok());
+    ASSERT_TRUE(charge.post().ok());
     ASSERT_NE(totals(), beforeBill);
 
     form->BitBtnOKClick();

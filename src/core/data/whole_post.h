@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tolvenix/db/cursor.h"
+#include "tolvenix/db/file_system.h"
+
+namespace tolvenix {
+
+// Several rows, of one table or several, written as one: all of them or none, across a failed
+// write, a killed program and a power cut.
+//
+// A step first stages each row: the row is read under its record lock, changed in its cursor's
+// edit buffer (the cursor's rule on post runs as a post would run it) and given up again, so
+// every read and every refusal comes before anything is written. `post` then writes a journal
+// beside the tables (each edited row as it was and as it will be, each new row as it will be),
+// writes the rows, and clears the journal. A failed write puts back what was written. A journal
+// a killed program left is rolled back by the next whole post in its slot or by the practice's
+// next opening (`SettleWholePosts`). The journal goes to disk before the rows in program order,
+// as the engine's own post journals do, so a power cut that keeps the writes up to some point
+// keeps the journal of any row it kept.
+class WholePost {
+public:
+    using Fill = std::function<db::Status(db::Cursor&)>;
+
+    WholePost() = default;
+    // Lets go of the record locks of the staged rows.
+    ~WholePost();
+    WholePost(const WholePost&) = delete;
+    WholePost& operator=(const WholePost&) = delete;
+
+    // Stages the row `recno` of `cursor` with the fields `fill` sets, on top of what this post
+    // already staged for that row. Nothing is written; a failure leaves the staging as it was.
+    db::Status edit(db::Cursor& cursor, uint32_t recno, const Fill& fill);
+    // Stages a new row of `cursor` with the fields `fill` sets.
+    db::Status append(db::Cursor& cursor, const Fill& fill);
+    // Stages the row `cursor` holds in edit (a window's row) as its post would write it. The
+    // cursor stays in edit until post() has written the row, then stands on it in browse; when
+    // the post fails it is still in edit with what was typed.
+    db::Status adopt(db::Cursor& cursor);
+    bool empty() const { return m_rows.empty(); }
+
+    // Writes every staged row, or none; the staging is spent either way. A failure whose
+    // rows could not all be put back leaves its journal for the next opening to settle.
+    db::Status post();
+
+private:
+    struct Row {
+        db::Cursor* cursor = nullptr;
+        db::Table* table = nullptr;
+        bool added = false;
+        bool adopted = false;  // the cursor's own edit, ended once written
+        uint32_t recno = 0;           // the edited row; a new row's number once written
+        std::vector<uint8_t> before;  // the edited row as it was
+        std::vector<uint8_t> after;
+    };
+    Row* staged(db::Cursor& cursor, uint32_t recno);
+    db::Status stage(db::Cursor& cursor, const Row* base, const Fill& fill,
+                     std::vector<uint8_t>* after);
+    // Puts back the rows written so far, the latest first; the first failure.
+    db::Status undo(size_t written);
+    void release();
+
+    std::vector<Row> m_rows;
+};
+
+// Rolls back every whole post a killed program left in `folder` (no live program's: each holds
+// its journal's lock while it posts). A row changed again since is left as it now is.
+db::Status SettleWholePosts(db::FileSystem& fs, const std::string& folder);
+
+}  // namespace tolvenix

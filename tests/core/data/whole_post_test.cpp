@@ -1,0 +1,179 @@
+// Several rows of two tables written as one: a refused write or a killed program at any point
+// leaves every row as it was or every row as the post wrote it.
+#include "core/data/whole_post.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "db/crashing_child.h"
+#include "db/db_test_util.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
+#include "tolvenix/db/table.h"
+#include "tolvenix/db/table_files.h"
+
+namespace tolvenix::test {
+namespace {
+
+using db::testing::TempDir;
+
+class WholePostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string folder = m_dir.path("tables");
+        std::filesystem::create_directories(folder);
+        m_bills = folder + "/BILLS.DBF";
+        m_people = folder + "/PEOPLE.DBF";
+        ASSERT_TRUE(
+            db::createTable(m_bills, *db::parseFieldList("NUMBER,Numeric,10,0;CODE,Char,10;"
+                                                         "AMOUNT,Numeric,12,2;"))
+                .ok());
+        ASSERT_TRUE(
+            db::createTable(m_people, *db::parseFieldList("CODE,Char,10;TOTAL,Numeric,12,2;"))
+                .ok());
+        {
+            auto bills = db::Table::open(m_bills, db::AccessMode::Exclusive);
+            ASSERT_TRUE(bills.ok());
+            ASSERT_TRUE((*bills)->addIndexTag("NUMBER", "NUMBER", false).ok());
+            auto people = db::Table::open(m_people, db::AccessMode::Exclusive);
+            ASSERT_TRUE(people.ok());
+            ASSERT_TRUE((*people)->addIndexTag("CODE", "CODE", false).ok());
+        }
+        auto bills = db::testing::openCursor(m_bills);
+        for (int n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(bills->append().ok());
+            ASSERT_TRUE(bills->setNumber("NUMBER", n).ok());
+            ASSERT_TRUE(bills->setString("CODE", n == 2 ? "B" : "A").ok());
+            ASSERT_TRUE(bills->setNumber("AMOUNT", 10 * n).ok());
+            ASSERT_TRUE(bills->post().ok());
+        }
+        auto people = db::testing::openCursor(m_people);
+        for (const char* code : {"A", "B"}) {
+            ASSERT_TRUE(people->append().ok());
+            ASSERT_TRUE(people->setString("CODE", code).ok());
+            ASSERT_TRUE(people->setNumber("TOTAL", code[0] == 'A' ? 40 : 20).ok());
+            ASSERT_TRUE(people->post().ok());
+        }
+        bills.reset();
+        people.reset();
+        m_pristine = m_dir.path("pristine");
+        std::filesystem::copy(folder, m_pristine);
+    }
+    void putPristineBack() {
+        const std::string folder = m_dir.path("tables");
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(m_pristine, folder);
+    }
+    // Every visible row of both tables, each tag proved against its rows.
+    std::string rows() {
+        std::string out;
+        for (const std::string& path : {m_bills, m_people}) {
+            auto c = db::testing::openCursor(path);
+            if (!c) return "unreadable";
+            const db::Status checked = c->table().checkIndex();
+            EXPECT_TRUE(checked.ok()) << checked.message();
+            for (db::Status s = c->first(); s && !c->eof(); s = c->next()) {
+                for (int f = 0; f < c->fieldCount(); ++f) {
+                    const std::string value = c->asString(f);
+                    out += value.substr(std::min(value.find_first_not_of(' '), value.size())) +
+                           " ";
+                }
+                out += "\n";
+            }
+        }
+        return out;
+    }
+    // A new bill 4 of 25.00 for A, A's total raised by it in two changes of the one row, B's
+    // lowered by 5.00.
+    db::Status charge(db::FileSystem& fs) {
+        auto bills = db::Cursor::open(m_bills, db::AccessMode::Shared, fs);
+        auto people = db::Cursor::open(m_people, db::AccessMode::Shared, fs);
+        if (!bills) return bills.status();
+        if (!people) return people.status();
+        WholePost post;
+        db::Status s = post.append(**bills, [](db::Cursor& row) {
+            db::Status s = row.setNumber("NUMBER", 4);
+            if (s) s = row.setString("CODE", "A");
+            if (s) s = row.setNumber("AMOUNT", 25);
+            return s;
+        });
+        for (auto [code, change] : {std::pair{"A", 20.0}, {"B", -5.0}, {"A", 5.0}}) {
+            if (!s) break;
+            if (s = (*people)->setIndex("CODE"); !s) break;
+            auto found = (*people)->seek(db::IndexKey::text(code));
+            if (!found) return found.status();
+            s = post.edit(**people, (*people)->recordNumber(), [change = change](db::Cursor& row) {
+                return row.setNumber("TOTAL", row.asNumber("TOTAL") + change);
+            });
+        }
+        if (s) s = post.post();
+        return s;
+    }
+
+    TempDir m_dir;
+    std::string m_bills, m_people, m_pristine;
+};
+
+TEST_F(WholePostTest, ARefusedWriteAnywhereLeavesEveryRowAsItWas) {
+    const std::string before = rows();
+    int writes = 0;
+    {
+        db::FaultInjectingFileSystem counting;
+        ASSERT_TRUE(charge(counting).ok());
+        writes = counting.writes();
+    }
+    const std::string after = rows();
+    EXPECT_NE(after.find("4 A 25.00"), std::string::npos) << after;
+    EXPECT_NE(after.find("A 65.00"), std::string::npos) << after;
+    EXPECT_NE(after.find("B 15.00"), std::string::npos) << after;
+
+    for (int at = 1; at <= writes; ++at) {
+        SCOPED_TRACE("write " + std::to_string(at) + " refused");
+        putPristineBack();
+        db::FaultInjectingFileSystem faults;
+        faults.injectAt(at, db::FaultInjectingFileSystem::Fault::Fail);
+        const db::Status s = charge(faults);
+        EXPECT_EQ(rows(), s ? after : before) << s.message();
+        // Nothing is left for the next opening to take back.
+        EXPECT_TRUE(SettleWholePosts(db::FileSystem::posix(), m_dir.path("tables")).ok());
+        EXPECT_EQ(rows(), s ? after : before);
+    }
+}
+
+TEST_F(WholePostTest, AKilledPostIsTakenBackByTheNextOpening) {
+    const std::string before = rows();
+    int changes = 0;
+    {
+        db::FaultInjectingFileSystem counting;
+        ASSERT_TRUE(charge(counting).ok());
+        changes = counting.changes();
+    }
+    const std::string after = rows();
+    for (int at = 1; at <= changes; ++at) {
+        SCOPED_TRACE("killed at change " + std::to_string(at));
+        putPristineBack();
+        const int ended =
+            db::testing::runCrashing(at, [&](db::FileSystem& fs) { return charge(fs).ok(); });
+        ASSERT_EQ(ended, 0);
+        const db::Status settled = SettleWholePosts(db::FileSystem::posix(), m_dir.path("tables"));
+        ASSERT_TRUE(settled.ok()) << settled.message();
+        const std::string now = rows();
+        EXPECT_TRUE(now == before || now == after) << now;
+    }
+}
+
+// A row held by another program stops the post before anything is written.
+TEST_F(WholePostTest, ARowHeldElsewhereStopsThePostBeforeItWrites) {
+    const std::string before = rows();
+    // Another open of the file holds the lock as another workstation would.
+    auto file = db::FileSystem::posix().open(m_people, db::OpenMode::ReadWrite);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE((*file)->lockRange(0x7FFFFFFEu - 2, 1, db::LockMode::Exclusive).ok());
+    const db::Status s = charge(db::FileSystem::posix());
+    EXPECT_EQ(s.kind(), db::ErrorKind::Locked) << s.message();
+    EXPECT_EQ(rows(), before);
+}
+
+}  // namespace
+}  // namespace tolvenix::test
