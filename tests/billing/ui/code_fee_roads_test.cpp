@@ -11,6 +11,7 @@
 
 #include "bill_line_roads.h"
 #include "billing/ledger/bill_texts.h"
+#include "core/text/currency_text.h"
 
 namespace tolvenix::test {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(CodeFees, EscapeGivesBackWhatTheLineHeld) {
         EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
         EXPECT_EQ(form->session()->lines().state(), db::CursorState::Browse);
         EXPECT_EQ(model()->index(0, BillLinesModel::Code).data().toString(), "EXAM");
-        EXPECT_EQ(model()->index(0, BillLinesModel::Amount).data().toString(), ui::MoneyText(80));
+        EXPECT_EQ(model()->index(0, BillLinesModel::Amount).data().toString(), CurrencyText(80));
         EXPECT_EQ(form->phase(), TBillingForm::Phase::BillOpen);
     }
     // Escape in an open cell gives back the cell; the next gives back the line.
@@ -147,7 +148,7 @@ TEST_F(CodeFees, EscapeGivesBackWhatTheLineHeld) {
     key(Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
-    EXPECT_EQ(model()->index(0, BillLinesModel::Amount).data().toString(), ui::MoneyText(80));
+    EXPECT_EQ(model()->index(0, BillLinesModel::Amount).data().toString(), CurrencyText(80));
     EXPECT_EQ(stored("EXAM", "AMOUNT"), "80.00");
     key(Qt::Key_Escape);
     QApplication::processEvents();
@@ -177,8 +178,8 @@ TEST_F(CodeFees, TheBalancesReadTheirAmounts) {
     ASSERT_NO_FATAL_FAILURE(storeLine("EXAM"));
     QStringList names;
     for (QLabel* label : form->findChildren<QLabel*>()) names << accessibleNameOf(label);
-    EXPECT_TRUE(names.contains("Bill Balance " + ui::MoneyText(100))) << names.join(" | ").toStdString();
-    EXPECT_TRUE(names.contains("Patient Balance " + ui::MoneyText(100)))
+    EXPECT_TRUE(names.contains("Bill Balance " + CurrencyText(100))) << names.join(" | ").toStdString();
+    EXPECT_TRUE(names.contains("Patient Balance " + CurrencyText(100)))
         << names.join(" | ").toStdString();
 }
 
