@@ -386,23 +386,31 @@ void pointEntryAt(const std::string& cdxPath, const char* tag, uint32_t recno, u
     ASSERT_TRUE(pager.file().write(leaf.page, page, sizeof page).ok());
 }
 
-// JONES's entry points at row 5 (SMITH), which has its own entry too: a seek for JONES must not
-// answer with SMITH, and the order's record numbers, read from the tag alone, must not give
-// row 5 twice and row 2 never.
+// A row's entry points at row 5, which has its own entry too: a seek for the row's key must not
+// answer with row 5, and the order's record numbers, read from the tag alone, must not give
+// row 5 twice and the row never. NAME's key is computed (UPPER), CODE's is the field's bytes.
 TEST(IndexEntryRow, AnEntryPointingAtAnotherRowIsDamageToSeeksAndToTheOrdersRecordNumbers) {
-    TempDir dir;
-    const std::string path = createPatients(dir);
-    const std::string cdx = dir.path("PATIENTS.cdx");
-    pointEntryAt(cdx, "NAME", 2, 5);
-    auto c = openCursor(path, AccessMode::Shared);
-    ASSERT_TRUE(c);
-    ASSERT_TRUE(c->setIndex("NAME").ok());
-    const auto seek = c->seek(IndexKey::text("JONES"));
-    EXPECT_EQ(seek.status().kind(), ErrorKind::IndexCorrupt)
-        << (seek.ok() ? "landed on " + c->asString("NAME") : seek.status().message());
-    const auto rows = c->orderRecordNumbers();
-    EXPECT_EQ(rows.status().kind(), ErrorKind::IndexCorrupt);
-    EXPECT_NE(rows.status().message().find(cdx), std::string::npos) << rows.status().message();
+    const struct {
+        const char* tag;
+        uint32_t recno;
+        const char* key;
+    } cases[] = {{"NAME", 2, "JONES"}, {"CODE", 1, "P10"}};
+    for (const auto& [tag, recno, key] : cases) {
+        SCOPED_TRACE(tag);
+        TempDir dir;
+        const std::string path = createPatients(dir);
+        const std::string cdx = dir.path("PATIENTS.cdx");
+        pointEntryAt(cdx, tag, recno, 5);
+        auto c = openCursor(path, AccessMode::Shared);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->setIndex(tag).ok());
+        const auto seek = c->seek(IndexKey::text(key));
+        EXPECT_EQ(seek.status().kind(), ErrorKind::IndexCorrupt)
+            << (seek.ok() ? "landed on " + c->asString("NAME") : seek.status().message());
+        const auto rows = c->orderRecordNumbers();
+        EXPECT_EQ(rows.status().kind(), ErrorKind::IndexCorrupt);
+        EXPECT_NE(rows.status().message().find(cdx), std::string::npos) << rows.status().message();
+    }
 }
 
 }  // namespace
