@@ -191,12 +191,6 @@ TEST(IndexEntryRow, ARowRenamedAfterItsEntryWasReadIsNotTakenForIt) {
     }
 }
 
-}  // namespace
-}  // namespace tolvenix::db::testing
-
-namespace tolvenix::db::testing {
-namespace {
-
 // Overwrites bytes of a file in place, as damage (or another program) would.
 void overwrite(const std::string& path, uint64_t offset, const std::string& bytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -294,12 +288,6 @@ TEST(IndexEntryRow, ARowThatDoesNotCarryItsEntrysKeyIsToldAsDamageOnEveryMove) {
     }
 }
 
-}  // namespace
-}  // namespace tolvenix::db::testing
-
-namespace tolvenix::db::testing {
-namespace {
-
 // The reader's seek reads the entry of RABRO under the index's lock and lets the lock go. Before
 // it reads the row, the other program begins renaming RABRO (its post's mark is on the index)
 // and stops part way; the reader, re-reading the rows after an earlier change of the other
@@ -359,12 +347,6 @@ TEST(IndexEntryRow, TheCounterAMoveComparesIsTheOneItsEntryWasReadAt) {
     EXPECT_FALSE(*found) << "found on " << c.asString("NAME");
     EXPECT_EQ(exitCode(other), 0);
 }
-
-}  // namespace
-}  // namespace tolvenix::db::testing
-
-namespace tolvenix::db::testing {
-namespace {
 
 // Points the entry of `recno` in tag `tag` at record `other` instead (a flipped bit, a torn
 // write), every user of the file closed.
