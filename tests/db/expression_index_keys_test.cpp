@@ -274,6 +274,37 @@ TEST(ExpressionIndexKeys, EveryPracticeTagGivesItsKeyBytesAndLength) {
         std::string key(compiled->keyLength(), '\0');
         compiled->evaluateKey(row.data(), reinterpret_cast<uint8_t*>(key.data()));
         EXPECT_EQ(key, c.expected);
+        // A key said to be made of the row's bytes as they are is those bytes.
+        std::string joined;
+        for (const auto& [from, length] : compiled->keyPieces())
+            joined.append(reinterpret_cast<const char*>(row.data()) + from, length);
+        if (!joined.empty()) EXPECT_EQ(joined, c.expected);
+    }
+}
+
+// Which keys are the row's bytes as they are: character fields and DTOS() of date fields
+// joined, filling the key; anything that changes or cuts the bytes is computed.
+TEST(ExpressionIndexKeys, OnlyJoinedFieldsAndDatesAreKeysMadeOfTheRowsBytes) {
+    ExpressionTable appt("EMPLOYEE C10, DATE D, TIME N4, REPEAT N4, BAL_FLAG L");
+    const CodePage cp(0x03);
+    const struct {
+        const char* key;
+        std::vector<std::pair<uint32_t, uint32_t>> pieces;
+    } cases[] = {
+        {"EMPLOYEE", {{1, 10}}},
+        {"EMPLOYEE+DTOS(DATE)", {{1, 10}, {11, 8}}},
+        {"DTOS(DATE)+EMPLOYEE+EMPLOYEE", {{11, 8}, {1, 10}, {1, 10}}},
+        {"UPPER(EMPLOYEE)", {}},
+        {"SUBSTR(EMPLOYEE,1,3)+DTOS(DATE)", {}},
+        {"STR(TIME,4)+EMPLOYEE", {}},
+        {"EMPLOYEE-DTOS(DATE)", {}},
+        {"DATE", {}},
+        {"TIME", {}},
+    };
+    for (const auto& c : cases) {
+        auto e = Expression::compile(c.key, appt.layout, cp);
+        ASSERT_TRUE(e.ok()) << e.status().message();
+        EXPECT_EQ(e->keyPieces(), c.pieces) << c.key;
     }
 }
 

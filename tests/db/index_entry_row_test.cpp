@@ -191,12 +191,6 @@ TEST(IndexEntryRow, ARowRenamedAfterItsEntryWasReadIsNotTakenForIt) {
     }
 }
 
-}  // namespace
-}  // namespace tolvenix::db::testing
-
-namespace tolvenix::db::testing {
-namespace {
-
 // Overwrites bytes of a file in place, as damage (or another program) would.
 void overwrite(const std::string& path, uint64_t offset, const std::string& bytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -294,12 +288,6 @@ TEST(IndexEntryRow, ARowThatDoesNotCarryItsEntrysKeyIsToldAsDamageOnEveryMove) {
     }
 }
 
-}  // namespace
-}  // namespace tolvenix::db::testing
-
-namespace tolvenix::db::testing {
-namespace {
-
 // The reader's seek reads the entry of RABRO under the index's lock and lets the lock go. Before
 // it reads the row, the other program begins renaming RABRO (its post's mark is on the index)
 // and stops part way; the reader, re-reading the rows after an earlier change of the other
@@ -360,12 +348,6 @@ TEST(IndexEntryRow, TheCounterAMoveComparesIsTheOneItsEntryWasReadAt) {
     EXPECT_EQ(exitCode(other), 0);
 }
 
-}  // namespace
-}  // namespace tolvenix::db::testing
-
-namespace tolvenix::db::testing {
-namespace {
-
 // Points the entry of `recno` in tag `tag` at record `other` instead (a flipped bit, a torn
 // write), every user of the file closed.
 void pointEntryAt(const std::string& cdxPath, const char* tag, uint32_t recno, uint32_t other) {
@@ -386,23 +368,31 @@ void pointEntryAt(const std::string& cdxPath, const char* tag, uint32_t recno, u
     ASSERT_TRUE(pager.file().write(leaf.page, page, sizeof page).ok());
 }
 
-// JONES's entry points at row 5 (SMITH), which has its own entry too: a seek for JONES must not
-// answer with SMITH, and the order's record numbers, read from the tag alone, must not give
-// row 5 twice and row 2 never.
+// A row's entry points at row 5, which has its own entry too: a seek for the row's key must not
+// answer with row 5, and the order's record numbers, read from the tag alone, must not give
+// row 5 twice and the row never. NAME's key is computed (UPPER), CODE's is the field's bytes.
 TEST(IndexEntryRow, AnEntryPointingAtAnotherRowIsDamageToSeeksAndToTheOrdersRecordNumbers) {
-    TempDir dir;
-    const std::string path = createPatients(dir);
-    const std::string cdx = dir.path("PATIENTS.cdx");
-    pointEntryAt(cdx, "NAME", 2, 5);
-    auto c = openCursor(path, AccessMode::Shared);
-    ASSERT_TRUE(c);
-    ASSERT_TRUE(c->setIndex("NAME").ok());
-    const auto seek = c->seek(IndexKey::text("JONES"));
-    EXPECT_EQ(seek.status().kind(), ErrorKind::IndexCorrupt)
-        << (seek.ok() ? "landed on " + c->asString("NAME") : seek.status().message());
-    const auto rows = c->orderRecordNumbers();
-    EXPECT_EQ(rows.status().kind(), ErrorKind::IndexCorrupt);
-    EXPECT_NE(rows.status().message().find(cdx), std::string::npos) << rows.status().message();
+    const struct {
+        const char* tag;
+        uint32_t recno;
+        const char* key;
+    } cases[] = {{"NAME", 2, "JONES"}, {"CODE", 1, "P10"}};
+    for (const auto& [tag, recno, key] : cases) {
+        SCOPED_TRACE(tag);
+        TempDir dir;
+        const std::string path = createPatients(dir);
+        const std::string cdx = dir.path("PATIENTS.cdx");
+        pointEntryAt(cdx, tag, recno, 5);
+        auto c = openCursor(path, AccessMode::Shared);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->setIndex(tag).ok());
+        const auto seek = c->seek(IndexKey::text(key));
+        EXPECT_EQ(seek.status().kind(), ErrorKind::IndexCorrupt)
+            << (seek.ok() ? "landed on " + c->asString("NAME") : seek.status().message());
+        const auto rows = c->orderRecordNumbers();
+        EXPECT_EQ(rows.status().kind(), ErrorKind::IndexCorrupt);
+        EXPECT_NE(rows.status().message().find(cdx), std::string::npos) << rows.status().message();
+    }
 }
 
 }  // namespace

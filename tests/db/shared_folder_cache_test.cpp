@@ -85,18 +85,24 @@ const char* nameOf(Shared kind) {
     return kind == Shared::Fuse ? "FUSE" : "overlay, read-only reader";
 }
 
-// Read through the system, through the small reads' mapping and through the header's view,
-// after another program's write and the lock.
-TEST(SharedFolderCache, EveryReadUnderALockGivesWhatTheFileHolds) {
-    std::vector<std::string> unmountable;
+// Runs `test` on each kind of shared folder the machine lets the test mount.
+void onEachMount(const std::function<void(Shared, const SharedFolder&)>& test) {
+    int mounted = 0;
     for (Shared kind : {Shared::Fuse, Shared::Overlay}) {
         SCOPED_TRACE(nameOf(kind));
         TempDir dir;
         SharedFolder folder(dir, kind);
-        if (!folder.mounted()) {
-            unmountable.push_back(nameOf(kind));
-            continue;
-        }
+        if (!folder.mounted()) continue;
+        ++mounted;
+        test(kind, folder);
+    }
+    if (mounted == 0) GTEST_SKIP() << "neither FUSE nor an overlay can be mounted here";
+}
+
+// Read through the system, through the small reads' mapping and through the header's view,
+// after another program's write and the lock.
+TEST(SharedFolderCache, EveryReadUnderALockGivesWhatTheFileHolds) {
+    onEachMount([](Shared, const SharedFolder& folder) {
         {
             auto made = FileSystem::posix().open(folder.behind("I.CDX"), OpenMode::CreateNew);
             ASSERT_TRUE(made.ok());
@@ -132,22 +138,13 @@ TEST(SharedFolderCache, EveryReadUnderALockGivesWhatTheFileHolds) {
         EXPECT_EQ(got[1], "bbbb") << "read again";
         // No view at all is sound (the engine then reads); a view must show the file.
         if (got[2] != "????") EXPECT_EQ(got[2], "bbbb") << "the header's view";
-    }
-    if (unmountable.size() == 2) GTEST_SKIP() << "neither FUSE nor an overlay can be mounted here";
+    });
 }
 
 // The table engine on such a folder: a reader's seek after another program renamed a patient
 // finds the new name and not the old one.
 TEST(SharedFolderCache, ASeekAfterAnotherProgramsRenameFindsTheNewName) {
-    std::vector<std::string> unmountable;
-    for (Shared kind : {Shared::Fuse, Shared::Overlay}) {
-        SCOPED_TRACE(nameOf(kind));
-        TempDir dir;
-        SharedFolder folder(dir, kind);
-        if (!folder.mounted()) {
-            unmountable.push_back(nameOf(kind));
-            continue;
-        }
+    onEachMount([](Shared kind, const SharedFolder& folder) {
         {
             TempDir made;
             createPatients(made);
@@ -184,8 +181,7 @@ TEST(SharedFolderCache, ASeekAfterAnotherProgramsRenameFindsTheNewName) {
         ASSERT_TRUE(found.ok()) << found.status().message();
         EXPECT_TRUE(*found);
         EXPECT_EQ(reader.asString("NAME"), "Quinn");
-    }
-    if (unmountable.size() == 2) GTEST_SKIP() << "neither FUSE nor an overlay can be mounted here";
+    });
 }
 
 }  // namespace

@@ -104,6 +104,34 @@ uint16_t Expression::keyLength() const {
     return m_program->keyLength;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> Expression::keyPieces() const {
+    const CompiledExpression& p = *m_program;
+    std::vector<std::pair<uint32_t, uint32_t>> pieces;
+    if (p.type != ValueType::Character) return pieces;
+    for (const expr::Instruction& op : p.code)
+        if (op.code != expr::OpCode::FieldChar && op.code != expr::OpCode::DtosField &&
+            op.code != expr::OpCode::Concat)
+            return pieces;
+    // With only those, every register is a character one: each value is traced back to the
+    // last instruction before its use that set it, the left side of a join first.
+    uint32_t total = 0;
+    const auto trace = [&](const auto& self, uint16_t reg, size_t before) -> bool {
+        for (size_t i = before; i-- > 0;) {
+            const expr::Instruction& op = p.code[i];
+            if (op.dst != reg) continue;
+            if (op.code == expr::OpCode::Concat)
+                return self(self, op.x, i) && self(self, op.y, i);
+            const uint32_t length = op.code == expr::OpCode::DtosField ? 8 : op.b;
+            pieces.emplace_back(op.a, length);
+            total += length;
+            return true;
+        }
+        return false;
+    };
+    if (!trace(trace, p.result, p.code.size()) || total != p.keyLength) pieces.clear();
+    return pieces;
+}
+
 std::vector<std::pair<uint32_t, uint32_t>> Expression::bytesRead() const {
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
     // Only the field loads read the record.

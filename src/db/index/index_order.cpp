@@ -180,10 +180,8 @@ Result<uint32_t> IndexOrder::current(const Status& moved, bool forward) {
 }
 
 Result<bool> IndexOrder::rowAgrees(const uint8_t* record) {
-    if (record && m_tag->holds(record)) {
-        m_tag->keyOf(record, m_key.data());
-        if (std::memcmp(m_key.data(), m_it.key().data(), m_key.size()) == 0) return true;
-    }
+    const auto* entry = reinterpret_cast<const uint8_t*>(m_it.key().data());
+    if (record && m_tag->carries(record, entry, m_key.data())) return true;
     // A post moves the counter on before it writes a row, and none runs while the lock is held.
     cdx::CdxFile& file = m_index->file();
     const auto now = file.counterInView();

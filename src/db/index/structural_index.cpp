@@ -123,9 +123,10 @@ Result<std::shared_ptr<IndexTag>> StructuralIndex::compile(const std::string& na
         const auto more = forExpression->bytesRead();
         read.insert(read.end(), more.begin(), more.end());
     }
+    std::vector<std::pair<uint32_t, uint32_t>> pieces = compiled->keyPieces();
     return std::make_shared<IndexTag>(IndexTag{name, key, condition, std::move(*compiled),
                                                std::move(forExpression), length, type, descending,
-                                               std::move(read)});
+                                               std::move(read), std::move(pieces)});
 }
 
 Status StructuralIndex::loadTags() {

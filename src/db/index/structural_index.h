@@ -27,6 +27,9 @@ struct IndexTag {
     bool descending = false;
     // The record bytes the key and the FOR condition are computed from.
     std::vector<std::pair<uint32_t, uint32_t>> bytesRead;
+    // The record bytes the key is made of as they are (see Expression::keyPieces); empty when
+    // it is computed otherwise.
+    std::vector<std::pair<uint32_t, uint32_t>> keyPieces;
 
     // Whether two versions of a record may differ in this tag.
     bool differs(const uint8_t* before, const uint8_t* after) const {
@@ -39,6 +42,23 @@ struct IndexTag {
         return !condition || condition->evaluateLogical(record);
     }
     void keyOf(const uint8_t* record, uint8_t* out) const { key.evaluateKey(record, out); }
+    // Whether the record belongs in the tag with the key `entry` (keyLength bytes); `scratch`
+    // receives its key when it is computed. A key made of the record's bytes as they are is
+    // compared in place, without computing it.
+    bool carries(const uint8_t* record, const uint8_t* entry, uint8_t* scratch) const {
+        if (!holds(record)) return false;
+        if (!keyPieces.empty()) {
+            const uint8_t* at = entry;
+            bool same = true;
+            for (const auto& [from, length] : keyPieces) {
+                same = same && std::memcmp(record + from, at, length) == 0;
+                at += length;
+            }
+            if (same) return true;
+        }
+        keyOf(record, scratch);
+        return std::memcmp(scratch, entry, keyLength) == 0;
+    }
     // Whether the record's entry in the tag changes from one version to the other: `was` and
     // `is` tell whether it is in the tag before and after, with its keys in oldKey and newKey.
     bool entryChanges(const uint8_t* before, const uint8_t* after, bool* was, bool* is,

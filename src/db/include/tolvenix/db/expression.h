@@ -51,6 +51,11 @@ public:
     // The record bytes (offset, length) the value is computed from: two records alike in them
     // give the same value.
     std::vector<std::pair<uint32_t, uint32_t>> bytesRead() const;
+    // The record bytes (offset, length) whose concatenation is the key, when the expression only
+    // joins character fields and DTOS() of date fields with + and fills keyLength() exactly; a
+    // record whose bytes there equal a key's carries that key (DTOS() gives a date field's bytes
+    // as they are whenever they are bytes it can give). Empty for any other expression.
+    std::vector<std::pair<uint32_t, uint32_t>> keyPieces() const;
 
     // The record's key in index encoding: character results as code-page bytes padded with
     // blanks (or cut) to keyLength(); numeric and date results (a date as its Julian day
