@@ -65,10 +65,17 @@ bool closeBy(QWidget* window, Way way) {
         case Way::TitleBar:
             window->close();
             return true;
-        case Way::Escape:
+        case Way::Escape: {
             if (!button) return false;
+            // Escape in a grid's open cell (a widget on the grid's viewport) gives the cell back;
+            // a person presses it again.
+            const QWidget* focus = QApplication::focusWidget();
+            const QWidget* viewport = focus ? focus->parentWidget() : nullptr;
+            if (viewport && qobject_cast<QAbstractItemView*>(viewport->parentWidget()))
+                key(window, Qt::Key_Escape);
             key(window, Qt::Key_Escape);
             return true;
+        }
     }
     return false;
 }
