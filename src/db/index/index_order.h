@@ -75,6 +75,12 @@ private:
     Status placeOn(uint32_t recno, const uint8_t* record, bool* exact);
     // Reads the rows again when another program wrote the index since the last look.
     Status noteForeignChanges();
+    // After a move forwards that reached an entry: the rows of entries ahead in the leaf in hand
+    // that lie in the range (and hold the part) are asked for before the walk needs them (see
+    // Table::readAhead): all of the next few when the move placed the walk anew (`fresh`),
+    // else the one that many entries on, so that the walk keeps that many rows on their way.
+    // What the move gives is passed on unchanged.
+    Result<uint32_t> readingAhead(Result<uint32_t> moved, bool fresh);
 
     Table& m_table;
     std::shared_ptr<StructuralIndex> m_index;
