@@ -6,15 +6,15 @@
 //   Pack             <-> VACUUM after the same rows were deleted
 //   Rebuild Data     <-> copying every table into a new one and creating its indexes, then the
 //                        balance reset (ours ends every rebuild of the bill lines with one)
-//   Reset Balances   <-> recomputing the bill, patient and family totals set-based
+//   Reset Balances   <-> recomputing every column the reset writes, set-based
 // Both sides do the same work: every table of the practice (one SQLite table per table file,
 // every row the table shows), an SQLite index per tag on the columns its key reads, the same
-// rows deleted for the pack. The balance reset starts on both sides from the same wrong totals
-// (every total it writes zeroed, before the clock), so that both write them.
+// rows deleted for the pack. The balance reset starts on both sides from the same wrong values
+// of every column it writes (before the clock: see kUnroundedEvery), so that both write them.
 // Every run checks its result on both sides, outside the clock, and stops with an error when they
-// differ: the rows of every table, the totals the balance reset writes (after a run that resets
-// them, the practice's own totals, which are right), and every index (ours proved against the
-// rows, SQLite's counted whole).
+// differ: the rows of every table, every column the balance reset writes, row by row (and
+// against the practice's own values, which are right), and every index (ours proved against
+// the rows, SQLite's counted whole).
 // What the clock covers: the run alone, and on SQLite's side the checkpoint of its log at the
 // end, so that both sides' results are in their database files when the clock stops. The copy
 // of the practice, the opening of its files (or the loading of SQLite's tables) and, for the
@@ -46,14 +46,16 @@
 //   WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless> window_cpu_ms=<n>
 //          headless_cpu_ms=<n> cpu_ratio=<window/headless>
 // Every run proves besides that each side did its work, as a run that does nothing may leave
-// the same rows, totals and indexes: ours replaced every file the run replaces (a new inode) and
-// a pack left no deleted row; SQLite wrote at least every page its run rewrites (counted by the
-// connection), and a VACUUM left no free page.
+// the same rows, columns and indexes: ours replaced every file the run replaces (a new inode)
+// and a pack left no deleted row; SQLite wrote every page of every object its run rewrites
+// (noted by the VFS its file is opened through: see PageWrites), and a VACUUM left no free page.
 // Usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN] [--plant KIND]
 //   --smoke: a small practice that runs in seconds; --keep: reuse/keep the generated practice;
 //   --plant: a fault put in on purpose, which the checks must stop at: ours-not-run or
 //   sqlite-not-run (that side's run left out), wrong-row (SQLite's balance reset moves 1.00 of
-//   charges from one patient to another), cent-off (and adds a cent to one patient's charges).
+//   charges from one patient to another), cent-off (and adds a cent to one patient's charges),
+//   sqlite-skips-N (table N left out of SQLite's REINDEX or rebuild), off-N.COLUMN (that column
+//   of table N moved on one row of SQLite's balance reset).
 #include <sqlite3.h>
 
 #include <sys/stat.h>
