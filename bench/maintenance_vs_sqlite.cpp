@@ -707,10 +707,13 @@ void proveSqliteWork(Run run, Sql& sql) {
     for (const auto& [name, pages] : objects) {
         const auto left = std::count_if(pages.begin(), pages.end(),
                                         [](long long page) { return !PageWrites::written(page); });
-        if (left != 0)
-            die(QStringLiteral("%1: SQLite left %2 of the %3 pages of %4 as they were")
-                    .arg(nameOf(run), QString::number(left), QString::number(pages.size()),
-                         QString::fromStdString(name)));
+        if (left == 0) continue;
+        // An object of ours is named by its table (t<table>, its indexes t<table>_<n>).
+        const QString object = QString::fromStdString(name);
+        const QString table = object.startsWith('t') ? object.mid(1).section('_', 0, 0) : object;
+        die(QStringLiteral("%1: SQLite left %2 of the %3 pages of %4 (table %5) as they were")
+                .arg(nameOf(run), QString::number(left), QString::number(pages.size()), object,
+                     table));
     }
 }
 
