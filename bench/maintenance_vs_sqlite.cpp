@@ -58,6 +58,7 @@
 //   of table N moved on one row of SQLite's balance reset).
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -363,15 +364,28 @@ const char* nameOf(Run run) {
     return "";
 }
 
-// Each file of a practice by the identity of its inode, to tell the files a run replaced: a
-// replacement is written beside the old file, so it never has the old one's inode.
-std::map<QString, ino_t> fileIds(const QString& dir) {
-    std::map<QString, ino_t> ids;
+// A file's identity: its inode and the moment the file was made. A replacement is written beside
+// the old file, so it never has the old one's inode while both stand; but a table replaced twice
+// in a run (rebuilt, then its totals rewritten) may get the first one's inode number back once
+// that file is gone, never its birth.
+struct FileId {
+    ino_t inode = 0;
+    long long bornNs = 0;  // 0 where the file system does not tell
+    bool operator==(const FileId&) const = default;
+};
+
+// Each file of a practice by its identity, to tell the files a run replaced.
+std::map<QString, FileId> fileIds(const QString& dir) {
+    std::map<QString, FileId> ids;
     for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files)) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(f.filePath()).constData(), &st) != 0)
+        struct statx st {};
+        if (::statx(AT_FDCWD, QFile::encodeName(f.filePath()).constData(), 0,
+                    STATX_INO | STATX_BTIME, &st) != 0)
             die("cannot read " + f.filePath());
-        ids[f.fileName()] = st.st_ino;
+        const bool born = st.stx_mask & STATX_BTIME;
+        ids[f.fileName()] = {ino_t(st.stx_ino),
+                             born ? st.stx_btime.tv_sec * 1'000'000'000LL + st.stx_btime.tv_nsec
+                                  : 0};
     }
     return ids;
 }
@@ -401,8 +415,8 @@ bool replaces(Run run, const QString& name) {
 
 // Stops the program unless our run did its work: it replaced every file it must, and a pack left
 // no deleted row behind.
-void proveOurWork(Run run, const std::map<QString, ino_t>& before,
-                  const std::map<QString, ino_t>& after, const Outcome& outcome) {
+void proveOurWork(Run run, const std::map<QString, FileId>& before,
+                  const std::map<QString, FileId>& after, const Outcome& outcome) {
     int replaced = 0;
     for (const auto& [name, id] : before) {
         if (!replaces(run, name)) continue;
@@ -428,7 +442,7 @@ Timing timeOurs(const QString& pristine, const QString& work, Run run, bool wind
     copyDir(pristine, work);
     if (run == Run::Pack) deleteEveryTwentieth(work);
     if (run == Run::ResetBalances) wrongOurStart(work);
-    const std::map<QString, ino_t> before = fileIds(work);
+    const std::map<QString, FileId> before = fileIds(work);
     auto files = openPractice(work);
     MaintenanceWindows windows;
     std::unique_ptr<ui::TReindexForm> form;
