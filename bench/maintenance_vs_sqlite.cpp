@@ -46,7 +46,7 @@
 //   WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless> window_cpu_ms=<n>
 //          headless_cpu_ms=<n> cpu_ratio=<window/headless>
 // Every run proves besides that each side did its work, as a run that does nothing may leave
-// the same rows, columns and indexes: ours replaced every file the run replaces (a new inode)
+// the same rows, columns and indexes: ours replaced every file the run replaces (a new file)
 // and a pack left no deleted row; SQLite wrote every page of every object its run rewrites
 // (noted by the VFS its file is opened through: see PageWrites), and a VACUUM left no free page.
 // Usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN] [--plant KIND]
