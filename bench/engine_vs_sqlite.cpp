@@ -14,8 +14,10 @@
 // index has our key, the last name padded to its width before the first name.
 // The exclusive seeks' line checks besides, outside the clock, that neither side takes a lock
 // for a seek once its first seeks have taken theirs.
-// Usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR] [--plant KIND]
-//   (--smoke: a small size that runs in seconds; --patients: 20 bill lines a patient; --plant:
+// Usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR] [--only LINE] [--plant KIND]
+//   (--smoke: a small size that runs in seconds; --patients: 20 bill lines a patient; --only:
+//   load_and_index, which writes both sides' data, and that line alone, or every update line
+//   for one of them, as each pass builds on the one before; --plant:
 //   a fault put in on purpose, which the checks must stop at: ours-not-run or sqlite-not-run
 //   (the seeks left out on that side), cent-off (one scanned line's amount a cent higher in
 //   SQLite), late-exclusive (SQLite's exclusive locking asked for after its log mode))
@@ -70,6 +72,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <random>
 #include <string>
 #include <vector>
@@ -627,6 +630,7 @@ int main(int argc, char** argv) {
     tolvenix::bench::sortInMemoryLikeOurIndexBuilds();
     Sizes sizes;
     std::string dir;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--smoke") {
@@ -636,6 +640,8 @@ int main(int argc, char** argv) {
             sizes.lines = sizes.patients * 20;
         } else if (arg == "--dir" && i + 1 < argc) {
             dir = argv[++i];
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
         } else if (arg == "--plant" && i + 1 < argc) {
             const std::map<std::string, Plant> plants = {{"ours-not-run", Plant::OursNotRun},
                                                          {"sqlite-not-run", Plant::SqliteNotRun},
@@ -647,7 +653,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: engine_vs_sqlite [--smoke] [--patients N] [--dir DIR]"
-                         " [--plant KIND]\n");
+                         " [--only LINE] [--plant KIND]\n");
             return 2;
         }
     }
@@ -684,6 +690,7 @@ int main(int argc, char** argv) {
 
     Generator gen(sizes);
     Comparison compare;
+    const auto runs = [&](const char* line) { return only.empty() || only == line; };
     compare.line("load_and_index", [&] { return loadOurs(gen, p); },
                  [&] { return loadSqlite(gen, p); }, 1.5);
     {
@@ -703,14 +710,14 @@ int main(int argc, char** argv) {
     // The lines that only read run in two rounds (see Comparison::line).
     constexpr int kReadRounds = 2;
     SeekKeys keys = seekKeys(sizes);
-    {
+    if (runs("seeks_shared")) {
         Found ours, theirs;
         compare.line("seeks_shared", [&] { return seekOurs(p, keys, AccessMode::Shared, &ours); },
                      [&] { return seekSqlite(p, keys, AccessMode::Shared, &theirs); }, 1.0,
                      kReadRounds);
         sameFound("seeks_shared", ours, theirs);
     }
-    {
+    if (runs("seeks_exclusive")) {
         Found ours, theirs;
         compare.line("seeks_exclusive",
                      [&] { return seekOurs(p, keys, AccessMode::Exclusive, &ours); },
@@ -719,14 +726,14 @@ int main(int argc, char** argv) {
         sameFound("seeks_exclusive", ours, theirs);
         checkSeekLocks("seeks_exclusive", p, keys, AccessMode::Exclusive);
     }
-    {
+    if (runs("histories_range")) {
         auto who = historyPatients(sizes);
         Found ours, theirs;
         compare.line("histories_range", [&] { return historiesOurs(p, who, &ours); },
                      [&] { return historiesSqlite(p, who, &theirs); }, 1.0, kReadRounds);
         sameFound("histories_range", ours, theirs);
     }
-    {
+    if (runs("filtered_scan")) {
         Found ours, theirs;
         compare.line("filtered_scan", [&] { return scanOurs(p, &ours); },
                      [&] { return scanSqlite(p, &theirs); }, 1.0, kReadRounds);
@@ -748,7 +755,10 @@ int main(int argc, char** argv) {
                                 {"locked_updates_sqlite_defaults", Durability::Defaults, 1, 0.5}};
     std::set<uint32_t> updatedRows;
     unsigned pass = 0;
-    for (const UpdateLine& line : lines) {
+    // Each pass builds on the rows of the ones before: one asked for alone runs them all.
+    const bool updating = std::any_of(std::begin(lines), std::end(lines),
+                                      [&](const UpdateLine& line) { return runs(line.workload); });
+    for (const UpdateLine& line : updating ? lines : std::span<const UpdateLine>{}) {
         auto work = updates(sizes, pass++);
         work.resize(work.size() * size_t(line.share) / 10);
         for (const Update& u : work) updatedRows.insert(u.recno);

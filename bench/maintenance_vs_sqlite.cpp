@@ -6,15 +6,15 @@
 //   Pack             <-> VACUUM after the same rows were deleted
 //   Rebuild Data     <-> copying every table into a new one and creating its indexes, then the
 //                        balance reset (ours ends every rebuild of the bill lines with one)
-//   Reset Balances   <-> recomputing the bill, patient and family totals set-based
+//   Reset Balances   <-> recomputing every column the reset writes, set-based
 // Both sides do the same work: every table of the practice (one SQLite table per table file,
 // every row the table shows), an SQLite index per tag on the columns its key reads, the same
-// rows deleted for the pack. The balance reset starts on both sides from the same wrong totals
-// (every total it writes zeroed, before the clock), so that both write them.
+// rows deleted for the pack. The balance reset starts on both sides from the same wrong values
+// of every column it writes (before the clock: see kUnroundedEvery), so that both write them.
 // Every run checks its result on both sides, outside the clock, and stops with an error when they
-// differ: the rows of every table, the totals the balance reset writes (after a run that resets
-// them, the practice's own totals, which are right), and every index (ours proved against the
-// rows, SQLite's counted whole).
+// differ: the rows of every table, every column the balance reset writes, row by row (and
+// against the practice's own values, which are right), and every index (ours proved against
+// the rows, SQLite's counted whole).
 // What the clock covers: the run alone, and on SQLite's side the checkpoint of its log at the
 // end, so that both sides' results are in their database files when the clock stops. The copy
 // of the practice, the opening of its files (or the loading of SQLite's tables) and, for the
@@ -46,16 +46,19 @@
 //   WINDOW <run> window_ms=<n> headless_ms=<n> ratio=<window/headless> window_cpu_ms=<n>
 //          headless_cpu_ms=<n> cpu_ratio=<window/headless>
 // Every run proves besides that each side did its work, as a run that does nothing may leave
-// the same rows, totals and indexes: ours replaced every file the run replaces (a new inode) and
-// a pack left no deleted row; SQLite wrote at least every page its run rewrites (counted by the
-// connection), and a VACUUM left no free page.
+// the same rows, columns and indexes: ours replaced every file the run replaces (a new file)
+// and a pack left no deleted row; SQLite wrote every page of every object its run rewrites
+// (noted by the VFS its file is opened through: see PageWrites), and a VACUUM left no free page.
 // Usage: maintenance_vs_sqlite [--smoke] [--patients N] [--keep DIR] [--only RUN] [--plant KIND]
 //   --smoke: a small practice that runs in seconds; --keep: reuse/keep the generated practice;
 //   --plant: a fault put in on purpose, which the checks must stop at: ours-not-run or
 //   sqlite-not-run (that side's run left out), wrong-row (SQLite's balance reset moves 1.00 of
-//   charges from one patient to another), cent-off (and adds a cent to one patient's charges).
+//   charges from one patient to another), cent-off (and adds a cent to one patient's charges),
+//   sqlite-skips-N (table N left out of SQLite's REINDEX or rebuild), off-N.COLUMN (that column
+//   of table N moved on one row of SQLite's balance reset).
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -361,15 +364,28 @@ const char* nameOf(Run run) {
     return "";
 }
 
-// Each file of a practice by the identity of its inode, to tell the files a run replaced: a
-// replacement is written beside the old file, so it never has the old one's inode.
-std::map<QString, ino_t> fileIds(const QString& dir) {
-    std::map<QString, ino_t> ids;
+// A file's identity: its inode and the moment the file was made. A replacement is written beside
+// the old file, so it never has the old one's inode while both stand; but a table replaced twice
+// in a run (rebuilt, then its totals rewritten) may get the first one's inode number back once
+// that file is gone, never its birth.
+struct FileId {
+    ino_t inode = 0;
+    long long bornNs = 0;  // 0 where the file system does not tell
+    bool operator==(const FileId&) const = default;
+};
+
+// Each file of a practice by its identity, to tell the files a run replaced.
+std::map<QString, FileId> fileIds(const QString& dir) {
+    std::map<QString, FileId> ids;
     for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files)) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(f.filePath()).constData(), &st) != 0)
+        struct statx st {};
+        if (::statx(AT_FDCWD, QFile::encodeName(f.filePath()).constData(), 0,
+                    STATX_INO | STATX_BTIME, &st) != 0)
             die("cannot read " + f.filePath());
-        ids[f.fileName()] = st.st_ino;
+        const bool born = st.stx_mask & STATX_BTIME;
+        ids[f.fileName()] = {ino_t(st.stx_ino),
+                             born ? st.stx_btime.tv_sec * 1'000'000'000LL + st.stx_btime.tv_nsec
+                                  : 0};
     }
     return ids;
 }
@@ -399,8 +415,8 @@ bool replaces(Run run, const QString& name) {
 
 // Stops the program unless our run did its work: it replaced every file it must, and a pack left
 // no deleted row behind.
-void proveOurWork(Run run, const std::map<QString, ino_t>& before,
-                  const std::map<QString, ino_t>& after, const Outcome& outcome) {
+void proveOurWork(Run run, const std::map<QString, FileId>& before,
+                  const std::map<QString, FileId>& after, const Outcome& outcome) {
     int replaced = 0;
     for (const auto& [name, id] : before) {
         if (!replaces(run, name)) continue;
@@ -426,7 +442,7 @@ Timing timeOurs(const QString& pristine, const QString& work, Run run, bool wind
     copyDir(pristine, work);
     if (run == Run::Pack) deleteEveryTwentieth(work);
     if (run == Run::ResetBalances) wrongOurStart(work);
-    const std::map<QString, ino_t> before = fileIds(work);
+    const std::map<QString, FileId> before = fileIds(work);
     auto files = openPractice(work);
     MaintenanceWindows windows;
     std::unique_ptr<ui::TReindexForm> form;
@@ -705,10 +721,13 @@ void proveSqliteWork(Run run, Sql& sql) {
     for (const auto& [name, pages] : objects) {
         const auto left = std::count_if(pages.begin(), pages.end(),
                                         [](long long page) { return !PageWrites::written(page); });
-        if (left != 0)
-            die(QStringLiteral("%1: SQLite left %2 of the %3 pages of %4 as they were")
-                    .arg(nameOf(run), QString::number(left), QString::number(pages.size()),
-                         QString::fromStdString(name)));
+        if (left == 0) continue;
+        // An object of ours is named by its table (t<table>, its indexes t<table>_<n>).
+        const QString object = QString::fromStdString(name);
+        const QString table = object.startsWith('t') ? object.mid(1).section('_', 0, 0) : object;
+        die(QStringLiteral("%1: SQLite left %2 of the %3 pages of %4 (table %5) as they were")
+                .arg(nameOf(run), QString::number(left), QString::number(pages.size()), object,
+                     table));
     }
 }
 

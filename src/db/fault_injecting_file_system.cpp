@@ -22,6 +22,7 @@ public:
         if (m_fs.readFails(m_path, offset, n)) return refusedRead();
         return m_real->read(offset, buffer, n, got);
     }
+    void readSoon(uint64_t offset, size_t n) override { m_real->readSoon(offset, n); }
     Status readAgain(uint64_t offset, void* buffer, size_t n, size_t* got) override {
         if (m_fs.readFails(m_path, offset, n)) return refusedRead();
         return m_real->readAgain(offset, buffer, n, got);

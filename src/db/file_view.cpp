@@ -69,6 +69,14 @@ bool FileView::copy(uint64_t offset, void* buffer, size_t n) {
     return true;
 }
 
+void FileView::prefetch(uint64_t offset, size_t n) const {
+    if (n == 0 || offset > m_usable || n > m_usable - offset) return;
+    constexpr size_t kLine = 64;
+    const uint8_t* at = m_base + offset;
+    for (size_t i = 0; i < n; i += kLine) __builtin_prefetch(at + i);
+    __builtin_prefetch(at + n - 1);
+}
+
 void FileView::missed(uint64_t end) {
     if (end <= m_usable || ++m_beyond < kBeyondBeforeRemap) return;
     m_beyond = 0;

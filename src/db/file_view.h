@@ -28,6 +28,9 @@ public:
     // Copies n bytes at offset when the mapping holds them (mapping the file first if it is
     // not); false when it does not (then the caller reads, and calls missed()).
     bool copy(uint64_t offset, void* buffer, size_t n);
+    // Starts bringing n bytes at offset into the processor's cache, when the mapping holds them
+    // (a prefetch never faults, even past the end of a file cut short meanwhile).
+    void prefetch(uint64_t offset, size_t n) const;
     // A read copy() could not serve ended at `end`: the file may have grown by appends beyond
     // the mapping, which is made again at the file's present size after enough of them.
     void missed(uint64_t end);

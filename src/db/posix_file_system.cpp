@@ -79,6 +79,8 @@ public:
         return s;
     }
 
+    void readSoon(uint64_t offset, size_t n) override { m_view.prefetch(offset, n); }
+
     Status read(uint64_t offset, void* buffer, size_t n, size_t* got) override {
         size_t done = 0;
         while (done < n) {

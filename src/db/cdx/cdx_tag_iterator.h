@@ -49,6 +49,27 @@ public:
     // Whether nothing has been written to the file (by this process) since the current entry
     // was read, so it still stands where it was.
     bool entryCurrent() const;
+    // The record numbers of up to `most` entries of the leaf in hand, from the one `skip` + 1
+    // after the current one on in the walk's order, for as long as `wanted` takes their keys;
+    // into `out`, their count. None off an entry or after this process wrote the file. Only a
+    // hint of the rows a walk reads next: nothing is locked or read, and the next move finds its
+    // entry as always.
+    template <class Wanted>
+    size_t entriesAhead(size_t most, Wanted&& wanted, uint32_t* out, size_t skip = 0) const {
+        if (!entryCurrent()) return 0;
+        size_t i = m_index;
+        if (m_descending ? i < skip : i + skip >= m_leaf.count()) return 0;
+        i = m_descending ? i - skip : i + skip;
+        size_t n = 0;
+        for (; n < most && (m_descending ? i > 0 : i + 1 < m_leaf.count());) {
+            i = m_descending ? i - 1 : i + 1;
+            if (!wanted(std::string_view(reinterpret_cast<const char*>(m_leaf.key(i)),
+                                         m_leaf.keyLength)))
+                break;
+            out[n++] = m_leaf.recnos[i];
+        }
+        return n;
+    }
 
 private:
     friend class CdxFile;

@@ -255,9 +255,11 @@ Result<uint32_t> IndexOrder::first() {
     if (Status s = m_table.flushBulk(); !s) return s;
     using Bound = cdx::CdxTagIterator::Bound;
     const std::string& start = m_tag->descending ? m_high : m_low;
-    if (start.empty()) return current(m_it.first(), true);
-    return current(m_it.seekBound(start, m_tag->descending ? Bound::AtOrBelow : Bound::AtOrAbove),
-                   true);
+    if (start.empty()) return readingAhead(current(m_it.first(), true), true);
+    return readingAhead(
+        current(m_it.seekBound(start, m_tag->descending ? Bound::AtOrBelow : Bound::AtOrAbove),
+                true),
+        true);
 }
 
 Result<uint32_t> IndexOrder::last() {
@@ -292,8 +294,8 @@ Result<uint32_t> IndexOrder::next(uint32_t recno, const uint8_t* record) {
     bool exact = false;
     if (Status s = placeOn(recno, record, &exact); !s) return s;
     // Not there any more: the entry the seek found is the one after its place.
-    if (!exact) return current({}, true);
-    return current(m_it.next(), true);
+    if (!exact) return readingAhead(current({}, true), true);
+    return readingAhead(current(m_it.next(), true), false);
 }
 
 Result<uint32_t> IndexOrder::prior(uint32_t recno, const uint8_t* record) {
@@ -315,7 +317,22 @@ Result<uint32_t> IndexOrder::seek(std::string_view key) {
     auto found = m_it.seek(key);
     if (!found) return found.status();
     if (m_it.onEntry() && !afterStart(m_it.key())) return first();
-    return current({}, true);
+    return readingAhead(current({}, true), true);
+}
+
+Result<uint32_t> IndexOrder::readingAhead(Result<uint32_t> moved, bool fresh) {
+    // About a third of a patient's history: far enough ahead for a row to arrive in time.
+    constexpr size_t kAhead = 8;
+    if (!moved || *moved == 0) return moved;
+    const auto inRange = [&](std::string_view key) {
+        return beforeEnd(key) &&
+               (m_part.empty() || comparePrefix(key.substr(m_partAt), m_part) == 0);
+    };
+    uint32_t ahead[kAhead];
+    const size_t count = fresh ? m_it.entriesAhead(kAhead, inRange, ahead)
+                               : m_it.entriesAhead(1, inRange, ahead, kAhead - 1);
+    m_table.readAhead(ahead, count);
+    return moved;
 }
 
 }  // namespace tolvenix::db

@@ -84,6 +84,12 @@ private:
     Result<std::vector<uint32_t>> walkEntries(bool* twice);
     // IndexCorrupt for the entry the order last gave, naming the index file.
     Status damaged(std::string_view what) const;
+    // After a move forwards that reached an entry: the rows of entries ahead in the leaf in hand
+    // that lie in the range (and hold the part) are asked for before the walk needs them (see
+    // Table::readAhead): all of the next few when the move placed the walk anew (`fresh`),
+    // else the one that many entries on, so that the walk keeps that many rows on their way.
+    // What the move gives is passed on unchanged.
+    Result<uint32_t> readingAhead(Result<uint32_t> moved, bool fresh);
 
     Table& m_table;
     std::shared_ptr<StructuralIndex> m_index;

@@ -33,6 +33,9 @@ public:
     virtual Status readAgain(uint64_t offset, void* buffer, size_t n, size_t* got) {
         return read(offset, buffer, n, got);
     }
+    // A hint that readAgain() of these bytes comes soon: where they may come from a mapping,
+    // the processor starts bringing them into its cache now. Reads nothing and never fails.
+    virtual void readSoon(uint64_t /*offset*/, size_t /*n*/) {}
     // Writes all n bytes at offset or fails (DiskFull when the device is full).
     virtual Status write(uint64_t offset, const void* data, size_t n) = 0;
     virtual Result<uint64_t> size() = 0;

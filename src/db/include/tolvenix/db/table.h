@@ -129,6 +129,12 @@ public:
     // The block holding `recno` through the page cache.
     Result<std::shared_ptr<const RecordBlock>> block(uint32_t recno,
                                                      RowAccess access = RowAccess::FileOrder);
+    // The rows `recnos`, which an index walk reaches soon, are asked into the processor's cache
+    // now where the file's mapping holds them (File::readSoon): the walk's waits on memory for
+    // rows far apart in the file then overlap with its own work instead of coming one by one.
+    // Only a hint: nothing is read into the record caches (none of their budget is used),
+    // nothing is locked, and nothing can fail; the walk reads each row as before.
+    void readAhead(const uint32_t* recnos, size_t count);
     // Reads a record from the file, bypassing the cache (and refreshing it).
     Status readRecord(uint32_t recno, uint8_t* out);
     // Reads `count` rows from record `first` on in one read from the file the table has open,
