@@ -10,7 +10,7 @@ namespace tolvenix {
 
 namespace {
 
-FeeRowPlan* living = nullptr;
+FeeRowPlan* livingPlan = nullptr;
 
 // The key of FeeDetail's BILL_CODE tag: the billing code and the schedule, ten characters each.
 std::string feeDetailKey(const std::string& billCode, const std::string& feeCode) {
@@ -23,7 +23,7 @@ bool setsNothing(const FeeRow& row) {
     return !row.adaCode && !row.amount && !row.deduct;
 }
 
-db::Status fill(db::Cursor& details, const FeeRow& row) {
+db::Status fillFeeRow(db::Cursor& details, const FeeRow& row) {
     db::Status s;
     if (row.recno == 0) {
         s = details.setString("BILL_CODE", row.billCode);
@@ -37,18 +37,18 @@ db::Status fill(db::Cursor& details, const FeeRow& row) {
 
 }  // namespace
 
-FeeRowPlan::FeeRowPlan() : m_outer(living) {
-    living = this;
+FeeRowPlan::FeeRowPlan() : m_outer(livingPlan) {
+    livingPlan = this;
 }
 
 FeeRowPlan::~FeeRowPlan() {
-    living = m_outer;
+    livingPlan = m_outer;
 }
 
 db::Status FeeRowPlan::stageInto(WholePost& post, db::Cursor& details) const {
     for (const FeeRow& row : m_rows) {
         if (setsNothing(row)) continue;
-        const auto set = [&row](db::Cursor& c) { return fill(c, row); };
+        const auto set = [&row](db::Cursor& c) { return fillFeeRow(c, row); };
         db::Status s = row.recno ? post.edit(details, row.recno, set) : post.append(details, set);
         if (!s) return s;
     }
@@ -57,8 +57,8 @@ db::Status FeeRowPlan::stageInto(WholePost& post, db::Cursor& details) const {
 
 db::Result<FeeRow> ReadFeeRow(db::Cursor& details, const std::string& billCode,
                               const std::string& feeCode) {
-    if (living)
-        for (const FeeRow& row : living->m_rows)
+    if (livingPlan)
+        for (const FeeRow& row : livingPlan->m_rows)
             if (row.billCode == billCode && row.feeCode == feeCode) return row;
     FeeRow row;
     row.billCode = billCode;
@@ -76,22 +76,19 @@ db::Result<FeeRow> ReadFeeRow(db::Cursor& details, const std::string& billCode,
 
 db::Status KeepFeeRow(db::Cursor& details, const FeeRow& row) {
     if (setsNothing(row)) return {};
-    if (living) {
+    if (livingPlan) {
         FeeRow kept = row;
         if (kept.adaCode) kept.noAda = QString::fromStdString(*kept.adaCode).trimmed().isEmpty();
         if (kept.amount) kept.noFee = IsZeroMoney(*kept.amount);
         if (kept.deduct) kept.noDeduct = false;
         kept.exists = true;
-        for (FeeRow& planned : living->m_rows) {
+        // Read from the plan when it is there, `row` carries what the plan set before.
+        for (FeeRow& planned : livingPlan->m_rows) {
             if (planned.billCode != row.billCode || planned.feeCode != row.feeCode) continue;
-            // A row added by the plan keeps being one; a later rule's fields join the earlier's.
-            if (!kept.adaCode) kept.adaCode = planned.adaCode;
-            if (!kept.amount) kept.amount = planned.amount;
-            if (!kept.deduct) kept.deduct = planned.deduct;
             planned = std::move(kept);
             return {};
         }
-        living->m_rows.push_back(std::move(kept));
+        livingPlan->m_rows.push_back(std::move(kept));
         return {};
     }
     db::Status s;
@@ -101,7 +98,7 @@ db::Status KeepFeeRow(db::Cursor& details, const FeeRow& row) {
     } else {
         s = details.append();
     }
-    if (s) s = fill(details, row);
+    if (s) s = fillFeeRow(details, row);
     if (s) s = details.post();
     if (!s) details.cancel();
     return s;
