@@ -17,6 +17,9 @@
 #include "core/data/missing_rows_report.h"
 #include "core/data/money_field.h"
 #include "core/data/paths.h"
+#include "core/data/rules/fee_rows.h"
+#include "core/data/rules/rules_on_post.h"
+#include "core/data/whole_post.h"
 #include "core/shell/messages.h"
 #include "core/text/typed_number.h"
 #include "patients/keys/key_builder.h"
@@ -43,7 +46,7 @@ bool hasDecimals(const db::FieldDef& def) {
 std::unique_ptr<db::Cursor> openOwn(TFileForm& files, int table, const char* tag,
                                     db::Status* status) {
     auto opened = db::Cursor::open(QFile::encodeName(files.tableFile(table)).toStdString(),
-                                   db::AccessMode::Shared);
+                                   db::AccessMode::Shared, *files.FileSystem);
     if (!opened) {
         *status = opened.status();
         return nullptr;
@@ -56,9 +59,10 @@ std::unique_ptr<db::Cursor> openOwn(TFileForm& files, int table, const char* tag
 }
 
 // The cursors a run keeps of its own: the code or address file for the on-file checks, and for
-// billing codes the fee file the code window's rules complete.
+// billing codes the code and fee files a code is written through with its fee rows.
 struct OwnCursors {
     std::unique_ptr<db::Cursor> check;
+    std::unique_ptr<db::Cursor> codes;
     std::unique_ptr<db::Cursor> fees;
 };
 
@@ -67,26 +71,20 @@ db::Status openOwnCursors(TFileForm& files, int table, OwnCursors& own) {
     if (table == TableNo::Contact) own.check = openOwn(files, TableNo::Contact, "CODE", &s);
     if (table != TableNo::Code) return s;
     own.check = openOwn(files, TableNo::Code, "CODE", &s);
+    if (s) own.codes = openOwn(files, TableNo::Code, "CODE", &s);
     if (s) own.fees = openOwn(files, TableNo::FeeDetail, "BILL_CODE", &s);
     if (!s) return s;
     db::Cursor* fees = own.fees.get();
-    own.check->setBeforePost([&files, fees](db::Cursor& code) -> db::Status {
+    // The data module's rules on post of a code, then the code window's.
+    own.codes->setBeforePost([&files, fees](db::Cursor& code) -> db::Status {
+        if (db::Status s = CodeBeforePost(files, code); !s) return s;
         const RuleOutcome outcome = CodeWindowBeforePost(files, code, *fees, false);
         if (outcome) return {};
         return failure(outcome.message);
     });
+    // Schedule "0" is there before the first code is written with its fee rows.
+    if (files.FeeSchedule) return EnsureStandardFeeSchedule(*files.FeeSchedule);
     return {};
-}
-
-// The code once more through the code window's rules on post.
-db::Status postCodeAgain(db::Cursor& codes, const QString& code) {
-    auto found = FindCode(codes, "CODE", "CODE", code);
-    if (!found) return found.status();
-    if (!*found) return {};
-    db::Status s = codes.edit();
-    if (s) s = codes.post();
-    if (!s) codes.cancel();
-    return s;
 }
 
 // Puts the target on the row a line goes into: a new row, or for the fee adjustment's import the
@@ -169,6 +167,19 @@ db::Result<std::vector<DataLine>> dataLines(const QStringList& lines, int firstD
     return data;
 }
 
+// Stores a line's values into the row in insert or edit.
+db::Status storeLine(db::Cursor& row, const ImportRequest& request, const QStringList& names,
+                     const DataLine& line) {
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString& name = names.at(k);
+        if (name.isEmpty() || request.computedColumns.contains(name)) continue;
+        const int field = row.fieldIndex(name.toStdString());
+        if (db::Status s = StoreImportValue(row, field, line.values[k]); !s)
+            return atField(s, line.number, row.fieldDef(field));
+    }
+    return {};
+}
+
 // Puts a line into the target's row and completes it, leaving the row unposted. `own` is the
 // run's cursor for the on-file checks, nullptr while the lines are only checked. False: the
 // completion abandons the row (cancelled already). A failure cancels the row.
@@ -180,13 +191,7 @@ db::Result<bool> fillRow(db::Cursor& target, const ImportRequest& request,
         target.cancel();
         return s;
     };
-    for (qsizetype k = 0; k < names.size(); ++k) {
-        const QString& name = names.at(k);
-        if (name.isEmpty() || request.computedColumns.contains(name)) continue;
-        const int field = target.fieldIndex(name.toStdString());
-        if (db::Status s = StoreImportValue(target, field, line.values[k]); !s)
-            return abandon(atField(s, line.number, target.fieldDef(field)));
-    }
+    if (db::Status s = storeLine(target, request, names, line); !s) return abandon(s);
     const db::Result<bool> keep = CompleteImportedRow(request.table, target, fileName, own);
     if (!keep) return abandon(keep.status());
     if (!*keep) target.cancel();
@@ -297,6 +302,25 @@ db::Status stoppedAt(const db::Status& s, const DataLine& line, qsizetype firstL
                 .toStdString()};
 }
 
+// A line's row with the rows the rules on post keep in step for it (a code's fee rows, a bill
+// line's bill and totals), written as one whole post: the rules stage those rows into the post
+// while the line's row is staged through `cursor`. `fees` is where a code's fee rows go.
+db::Status postWhole(db::Cursor& cursor, db::Cursor* fees, const ImportRequest& request,
+                     const QStringList& names, const QString& fileName, const DataLine& line) {
+    WholePost post;
+    FeeRowPlan plan;
+    TranTotalsStaged totals(post);
+    db::Status s = post.append(cursor, [&](db::Cursor& row) {
+        db::Status s = storeLine(row, request, names, line);
+        // Known not to be on file: the line's fill found it so.
+        if (s) s = CompleteImportedRow(request.table, row, fileName, nullptr).status();
+        return s;
+    });
+    if (s && fees) s = plan.stageInto(post, *fees);
+    if (s) s = post.post();
+    return s;
+}
+
 db::Status importLines(TFileForm& files, db::Cursor& target, const ImportRequest& request,
                        const QString& path, const QStringList& lines, int* posted) {
     const QString fileName = QFileInfo(path).fileName();
@@ -319,16 +343,17 @@ db::Status importLines(TFileForm& files, db::Cursor& target, const ImportRequest
             fillRow(target, request, names, fileName, line, own.check.get());
         if (!keep) return stoppedAt(keep.status(), line, data->front().number);
         if (!*keep) continue;
-        if (db::Status s = target.post(); !s) {
+        db::Status s;
+        if (request.table == TableNo::Code || request.table == TableNo::Tran) {
             target.cancel();
-            return stoppedAt(s, line, data->front().number);
+            db::Cursor& cursor = own.codes ? *own.codes : target;
+            s = postWhole(cursor, own.fees.get(), request, names, fileName, line);
+        } else {
+            s = target.post();
+            if (!s) target.cancel();
         }
+        if (!s) return stoppedAt(s, line, data->front().number);
         ++*posted;
-        if (request.table == TableNo::Code) {
-            const QString code = QString::fromStdString(target.asString("CODE"));
-            if (db::Status s = postCodeAgain(*own.check, code); !s)
-                return stoppedAt(s, line, data->front().number);
-        }
     }
     return {};
 }

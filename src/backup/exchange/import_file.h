@@ -81,8 +81,9 @@ db::Status StoreImportValue(db::Cursor& row, int field, const QString& value);
 // posted. A
 // post refused after that (a row held by another workstation, a full disk) stops the run with
 // a message naming the lines posted before it. Bill lines whose patient, bill or party is not
-// on file are told in one summary after the run. Billing codes are posted a second time through
-// the code window's rules.
+// on file are told in one summary after the run. A billing code goes in through the code
+// window's rules too. A code with the fee rows the rules keep in step for it, and a bill line
+// with its bill and the totals it changes, are each written as one whole post.
 // *rowsImported (when given) gets the number of rows posted.
 db::Status ImportFile(TFileForm& files, db::Cursor& target, const ImportRequest& request,
                       int* rowsImported = nullptr);

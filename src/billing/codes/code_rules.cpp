@@ -5,6 +5,7 @@
 
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/rules/fee_rows.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/text/money.h"
 #include "core/text/typed_number.h"
@@ -27,33 +28,14 @@ db::Result<bool> codeOnFile(TFileForm& files, const QString& code) {
 
 // The code's row under one schedule, completed or added (rule 6 of the code window).
 db::Status keepFeeRow(db::Cursor& details, db::Cursor& code, const std::string& feeCode) {
-    const std::string billCode = code.asString("CODE");
     const std::string adaCode = code.asString("ADA_CODE");
-    const bool deductible = code.asString("CODE_TYPE") == "CH";
-    auto found = SeekKey(details, "BILL_CODE", KeyBuilder().code(billCode).code(feeCode));
-    if (!found) return found.status();
-    db::Status s;
-    if (*found) {
-        const bool noAda = QString::fromStdString(details.asString("ADA_CODE")).trimmed().isEmpty();
-        const bool noFee = IsZeroMoney(details.asNumber("AMOUNT"));
-        const bool noDeduct = details.isBlank("DEDUCT");
-        if (!noAda && !noFee && !noDeduct) return {};
-        s = details.edit();
-        if (s && noAda) s = details.setString("ADA_CODE", adaCode);
-        if (s && noFee) s = details.setNumber("AMOUNT", code.asNumber("FEE"));
-        if (s && noDeduct) s = details.setBool("DEDUCT", deductible);
-    } else {
-        s = details.append();
-        if (s) s = details.setString("BILL_CODE", billCode);
-        if (s) s = details.setString("FEE_CODE", feeCode);
-        if (s && !QString::fromStdString(adaCode).trimmed().isEmpty())
-            s = details.setString("ADA_CODE", adaCode);
-        if (s) s = details.setNumber("AMOUNT", code.asNumber("FEE"));
-        if (s) s = details.setBool("DEDUCT", deductible);
-    }
-    if (s) s = details.post();
-    if (!s) details.cancel();
-    return s;
+    auto row = ReadFeeRow(details, code.asString("CODE"), feeCode);
+    if (!row) return row.status();
+    const bool hasAda = !QString::fromStdString(adaCode).trimmed().isEmpty();
+    if (row->exists ? row->noAda : hasAda) row->adaCode = adaCode;
+    if (!row->exists || row->noFee) row->amount = code.asNumber("FEE");
+    if (!row->exists || row->noDeduct) row->deduct = code.asString("CODE_TYPE") == "CH";
+    return KeepFeeRow(details, *row);
 }
 
 db::Status forEachSchedule(db::Cursor& schedules,

@@ -2,7 +2,12 @@
 // the failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "backup/exchange/import_complete.h"
+#include "core/data/whole_post.h"
+#include "db/crashing_child.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 #include "core/data/rules/rules_on_post_messages.h"
 #include "backup/exchange_practice.h"
 #include "core/other_workstation.h"
@@ -525,6 +530,106 @@ TEST_F(Import, ARefusedPostNamesTheLinesImportedBeforeIt) {
     EXPECT_EQ(rows(TableNo::Tran), 1);
     EXPECT_EQ(field(TableNo::Patient, "CODE", "P1", "CHARGES"), "10.00");
     EXPECT_EQ(field(TableNo::Patient, "CODE", "P2", "CHARGES"), "");
+}
+
+// Every row of the table, deleted ones left out, as text in file order.
+std::string contents(const std::string& path) {
+    auto c = db::Cursor::open(path, db::AccessMode::ReadOnly);
+    if (!c) return c.status().message();
+    std::string text;
+    db::Status s;
+    for (s = (*c)->first(); s && !(*c)->eof(); s = (*c)->next()) {
+        for (int f = 0; f < (*c)->fieldCount(); ++f)
+            if (!(*c)->fieldDef(f).isMemo()) text += (*c)->asString(f) + ",";
+        text += "\n";
+    }
+    return s ? text : s.message();
+}
+
+// A refused write, or a kill, anywhere in the import of one line leaves the line's row and the
+// rows the rules keep in step for it (a code's fee rows; a bill line's new bill and its
+// patient's totals) all written or none: never fee rows without their code, nor a bill or
+// totals without their line.
+TEST_F(Import, ALineGoesInWithTheRowsItsRulesChangeOrNotAtAll) {
+    for (const char* schedule : {"0", "PPO"})
+        ASSERT_TRUE(addRow(m_practice[TableNo::FeeSchedule], {{"FEE_CODE", schedule}}).ok());
+    ASSERT_TRUE(addRow(m_practice[TableNo::Patient],
+                       {{"CODE", "P1"}, {"CLIENTTYPE", "S"}, {"CLIENT", "P1"}})
+                    .ok());
+    write("CODE.TXT", "CODE,DESC,FEE\r\nD1110,Cleaning,80\r\n");
+    write("LINE.TXT",
+          "INVOICE,PATIENT,CLIENT,CLIENTTYPE,DESC,EXTENDED\r\n100,P1,P1,S,A,40\r\n");
+
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(m_practice.path(TableNo::Code)).parent_path();
+    const fs::path pristine = folder.string() + "-pristine";
+    const int tables[] = {TableNo::Code, TableNo::FeeDetail, TableNo::Invoice, TableNo::Tran,
+                          TableNo::Patient};
+    const auto state = [&] {
+        std::string all;
+        for (int table : tables) all += contents(m_practice.path(table)) + "|";
+        return all;
+    };
+    const auto putPristineBack = [&] {
+        m_practice.files.closeAll();
+        fs::remove_all(folder);
+        fs::copy(pristine, folder, fs::copy_options::recursive);
+    };
+    const auto importThrough = [&](db::FileSystem& through, int table, const QString& name) {
+        m_practice.files.FileSystem = &through;
+        m_practice.open();
+        const db::Status s = import(table, name);
+        m_practice.files.closeAll();
+        m_practice.files.FileSystem = &db::FileSystem::posix();
+        return s;
+    };
+    struct Step {
+        int table;
+        const char* file;
+    } steps[] = {{TableNo::Code, "CODE.TXT"}, {TableNo::Tran, "LINE.TXT"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.file);
+        m_practice.files.closeAll();
+        fs::remove_all(pristine);
+        fs::copy(folder, pristine, fs::copy_options::recursive);
+        const std::string before = state();
+        int writes = 0, changes = 0;
+        {
+            db::FaultInjectingFileSystem counting;
+            ASSERT_TRUE(importThrough(counting, step.table, step.file).ok());
+            writes = counting.writes();
+            changes = counting.changes();
+        }
+        const std::string after = state();
+        ASSERT_NE(after, before);
+
+        for (int at = 1; at <= writes; ++at) {
+            putPristineBack();
+            db::FaultInjectingFileSystem faults;
+            faults.injectAt(at, db::FaultInjectingFileSystem::Fault::Fail);
+            const db::Status s = importThrough(faults, step.table, step.file);
+            EXPECT_EQ(state(), s ? after : before) << "write " << at << " refused: " << s.message();
+        }
+        for (int at = 1; at <= changes; ++at) {
+            putPristineBack();
+            const int ended = db::testing::runCrashing(at, [&](db::FileSystem& through) {
+                return importThrough(through, step.table, step.file).ok();
+            });
+            ASSERT_NE(ended, -1);
+            // The dead child's hold on its files may outlive it by a moment.
+            for (int table : tables)
+                (void)db::testing::openOnceLetGo(m_practice.path(table),
+                                                 db::AccessMode::Exclusive, 500);
+            // As the opening does: a step left half done is taken back.
+            const db::Status settled = SettleWholePosts(db::FileSystem::posix(), folder.string());
+            ASSERT_TRUE(settled.ok()) << settled.message();
+            const std::string now = state();
+            EXPECT_TRUE(now == before || now == after) << "killed at change " << at << "\n" << now;
+        }
+        putPristineBack();
+        m_practice.open();
+    }
+    fs::remove_all(pristine);
 }
 
 }  // namespace

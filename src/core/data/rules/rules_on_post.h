@@ -7,6 +7,8 @@
 
 namespace tolvenix {
 
+class WholePost;
+
 // The data module's rules on post: each runs just before a row is posted through the shared
 // cursor of its table (`row` is that row, in edit or insert) and uses the other shared cursors
 // of `files` to keep related rows in step. A failed status abandons the post of `row`; the
@@ -24,6 +26,19 @@ public:
     ~TranLinesAddedInFull();
     TranLinesAddedInFull(const TranLinesAddedInFull&) = delete;
     TranLinesAddedInFull& operator=(const TranLinesAddedInFull&) = delete;
+};
+// While one lives, the rule on post of bill lines stages the totals it changes (the bill, made
+// when missing, the patient, the responsible party) into `post` instead of writing them, so the
+// line staged into the same post is written with them as one.
+class TranTotalsStaged {
+public:
+    explicit TranTotalsStaged(WholePost& post);
+    ~TranTotalsStaged();
+    TranTotalsStaged(const TranTotalsStaged&) = delete;
+    TranTotalsStaged& operator=(const TranTotalsStaged&) = delete;
+
+private:
+    WholePost* m_outer;
 };
 // A bill: balance, pending-claim flag and aging fields (UpdateInvoiceStatus).
 db::Status InvoiceBeforePost(TFileForm& files, db::Cursor& row);

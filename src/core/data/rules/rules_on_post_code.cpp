@@ -2,20 +2,13 @@
 #include <cmath>
 
 #include "core/data/data_dictionary.h"
+#include "core/data/rules/fee_rows.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/rules/rules_on_post_seek.h"
-#include "core/text/money.h"
 
 namespace tolvenix {
 
 namespace {
-
-// The key of FeeDetail's BILL_CODE tag: the billing code and the schedule, ten characters each.
-std::string feeDetailKey(const std::string& billCode, const std::string& feeCode) {
-    std::string key = billCode.substr(0, 10);
-    key.resize(10, ' ');
-    return key + feeCode.substr(0, 10);
-}
 
 // Gives the code a row in every fee schedule; an existing row gets the code's fee only while
 // it has none, and its deductible flag only while that is empty.
@@ -30,33 +23,12 @@ db::Status updateFeeSchedules(TFileForm& files, db::Cursor& code) {
     const bool deductible = code.asString("CODE_TYPE") == "CH";
     if (db::Status s = schedules.first(); !s) return s;
     while (!schedules.eof()) {
-        const std::string feeCode = schedules.asString("FEE_CODE");
-        auto found =
-            rules_detail::FindByText(details, "BILL_CODE", feeDetailKey(billCode, feeCode));
-        if (!found) return found.status();
-        db::Status s;
-        if (*found != 0) {
-            const bool noFee = IsZeroMoney(details.asNumber("AMOUNT"));
-            const bool noDeduct = details.isBlank("DEDUCT");
-            if (noFee || noDeduct) {
-                s = details.edit();
-                if (s && noFee) s = details.setNumber("AMOUNT", fee);
-                if (s && noDeduct) s = details.setBool("DEDUCT", deductible);
-                if (s) s = details.post();
-            }
-        } else {
-            s = details.append();
-            if (s) s = details.setString("BILL_CODE", billCode);
-            if (s) s = details.setString("FEE_CODE", feeCode);
-            if (s) s = details.setNumber("AMOUNT", fee);
-            if (s) s = details.setBool("DEDUCT", deductible);
-            if (s) s = details.post();
-        }
-        if (!s) {
-            details.cancel();
-            return s;
-        }
-        if (s = schedules.next(); !s) return s;
+        auto row = ReadFeeRow(details, billCode, schedules.asString("FEE_CODE"));
+        if (!row) return row.status();
+        if (!row->exists || row->noFee) row->amount = fee;
+        if (!row->exists || row->noDeduct) row->deduct = deductible;
+        if (db::Status s = KeepFeeRow(details, *row); !s) return s;
+        if (db::Status s = schedules.next(); !s) return s;
     }
     return {};
 }

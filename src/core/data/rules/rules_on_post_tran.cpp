@@ -16,6 +16,7 @@
 #include "core/data/rules/rules_on_post_messages.h"
 #include "core/data/rules/rules_on_post_seek.h"
 #include "core/data/running_totals.h"
+#include "core/data/whole_post.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
 
@@ -31,6 +32,7 @@ db::Status add(db::Cursor& row, const char* field, double amount) {
 }
 
 int addedInFull = 0;
+WholePost* stagingPost = nullptr;
 
 // A payment exactly when the line's code is a patient or insurance payment; a line whose code
 // is not on file is a payment when its amount is negative.
@@ -43,13 +45,10 @@ db::Result<bool> isPayment(TFileForm& files, const std::string& code, double amo
     return IsPaymentCode(false, {}, amount);
 }
 
-db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const BillLine& line,
-                     bool payment) {
-    if (recno != 0) {
-        if (db::Status s = bill.goTo(recno); !s) return s;
-        if (db::Status s = bill.edit(); !s) return s;
-    } else {
-        if (db::Status s = bill.append(); !s) return s;
+// The line's amount added to the bill in edit (or a new bill, made for the line).
+db::Status fillBill(TFileForm& files, db::Cursor& bill, bool isNew, const BillLine& line,
+                    bool payment) {
+    if (isNew) {
         if (db::Status s = bill.setNumber("INVOICE", line.invoice); !s) return s;
         // The bill belongs to the line's patient, as a bill begun in the billing window does:
         // the patient's bill list and balance are made of the bills bearing its code.
@@ -69,14 +68,30 @@ db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const B
     return {};
 }
 
-db::Status addToPatient(db::Cursor& patient, uint32_t recno, const BillLine& line, bool payment) {
-    if (db::Status s = patient.goTo(recno); !s) return s;
-    if (db::Status s = patient.edit(); !s) return s;
+db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const BillLine& line,
+                     bool payment) {
+    if (recno != 0) {
+        if (db::Status s = bill.goTo(recno); !s) return s;
+        if (db::Status s = bill.edit(); !s) return s;
+    } else if (db::Status s = bill.append(); !s) {
+        return s;
+    }
+    return fillBill(files, bill, recno == 0, line, payment);
+}
+
+// The line's amount added to the patient in edit.
+db::Status fillPatient(db::Cursor& patient, const BillLine& line, bool payment) {
     const MoneyTotal total = payment ? MoneyTotal::Payments : MoneyTotal::Charges;
     if (db::Status s = AddToPatient(patient, total, line.amount); !s) return s;
     if (line.takenOut) return {};
     return payment ? NotePayment(patient, line.amount, line.date)
                    : NoteVisits(patient, line.date, line.date);
+}
+
+db::Status addToPatient(db::Cursor& patient, uint32_t recno, const BillLine& line, bool payment) {
+    if (db::Status s = patient.goTo(recno); !s) return s;
+    if (db::Status s = patient.edit(); !s) return s;
+    return fillPatient(patient, line, payment);
 }
 
 db::Status addToFamily(db::Cursor& party, uint32_t recno, const BillLine& line, bool payment) {
@@ -182,6 +197,25 @@ db::Status addLine(TFileForm& files, const BillLine& line, const Rows& rows, Row
     return {};
 }
 
+// The same changes as addLine, staged into `post` instead of written.
+db::Status stageLine(WholePost& post, TFileForm& files, const BillLine& line, const Rows& rows) {
+    const MoneyTotal total = rows.payment ? MoneyTotal::Payments : MoneyTotal::Charges;
+    db::Status s;
+    if (rows.bills) {
+        const auto bill = [&](db::Cursor& row) {
+            return fillBill(files, row, rows.bill == 0, line, rows.payment);
+        };
+        s = rows.bill ? post.edit(*rows.bills, rows.bill, bill) : post.append(*rows.bills, bill);
+    }
+    if (s && rows.patient != 0)
+        s = post.edit(*rows.patients, rows.patient,
+                      [&](db::Cursor& row) { return fillPatient(row, line, rows.payment); });
+    if (s && rows.partyRow != 0)
+        s = post.edit(*rows.party, rows.partyRow,
+                      [&](db::Cursor& row) { return AddToFamily(row, total, line.amount); });
+    return s;
+}
+
 void reportRowsNotOnFile(const BillLine& line, const Rows& rows) {
     const QString bill = QString::number(line.invoice, 'f', 0);
     if (MissingRowsReport* report = MissingRowsReport::current()) {
@@ -243,6 +277,11 @@ db::Result<BillLine> storedLine(db::Cursor& row) {
 }  // namespace
 
 TranLinesAddedInFull::TranLinesAddedInFull() { ++addedInFull; }
+
+TranTotalsStaged::TranTotalsStaged(WholePost& post) : m_outer(stagingPost) {
+    stagingPost = &post;
+}
+TranTotalsStaged::~TranTotalsStaged() { stagingPost = m_outer; }
 TranLinesAddedInFull::~TranLinesAddedInFull() { --addedInFull; }
 
 db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
@@ -276,6 +315,12 @@ db::Status TranBeforePost(TFileForm& files, db::Cursor& row) {
         auto rows = findRows(files, each);
         if (!rows) return rows.status();
         rowsOf.push_back(*rows);
+    }
+    if (stagingPost) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (db::Status s = stageLine(*stagingPost, files, lines[i], rowsOf[i]); !s) return s;
+        reportRowsNotOnFile(line, rowsOf.back());
+        return {};
     }
     // Held, and remembered as they were, until the line itself is written.
     auto held = std::make_shared<HeldRows>();
