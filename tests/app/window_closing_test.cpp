@@ -67,13 +67,13 @@ bool closeBy(QWidget* window, Way way) {
             return true;
         case Way::Escape: {
             if (!button) return false;
-            // Escape in a grid's open cell (a widget on the grid's viewport) gives the cell back;
-            // a person presses it again.
-            const QWidget* focus = QApplication::focusWidget();
-            const QWidget* viewport = focus ? focus->parentWidget() : nullptr;
-            if (viewport && qobject_cast<QAbstractItemView*>(viewport->parentWidget()))
-                key(window, Qt::Key_Escape);
-            key(window, Qt::Key_Escape);
+            // Escape gives back a grid's open cell, then a line being typed, then closes: a
+            // person presses it until the window goes.
+            const QPointer<QWidget> shown = window;
+            for (int i = 0; i < 3 && shown && shown->isVisible(); ++i) {
+                key(shown, Qt::Key_Escape);
+                QApplication::processEvents();
+            }
             return true;
         }
     }

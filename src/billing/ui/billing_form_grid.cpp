@@ -290,15 +290,17 @@ void TBillingForm::lineChanged(const QModelIndex& now, const QModelIndex& before
     WriteBalances();
 }
 
-// Escape on a stored line in edit gives back what the line held. On a new line it is the
-// window's: its close posts what was typed, or refuses it and says why, so a typed line is
-// never thrown away by a key.
+// Escape on a line in edit gives back what the line held (a new line goes, and an empty bill
+// starts another); on a line not in edit, or an empty new line, it is the window's.
 bool TBillingForm::giveBackLine() {
-    if (m_session->lines().state() != db::CursorState::Edit) return false;
+    if (m_session->lines().state() == db::CursorState::Browse || m_session->newLineEmpty())
+        return false;
     const int column = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().column() : 0;
     m_codeTyped = false;
     m_session->CancelLine();
     reloadLines(column);
+    if (m_model->rowCount() == 0 && m_model->newLine())
+        DBGrid1->setCurrentIndex(m_model->index(0, column));
     showLine();
     return true;
 }

@@ -95,11 +95,12 @@ db::Status SaveStatementOptions(db::Cursor& firm, const StatementOptions& o) {
         });
         if (!o.Estimates) {
             // Saved after the run's check has read them: a text that is no amount is not saved.
-            for (auto [field, text] : {std::pair{"STMT_MIN", &o.MinAccount}, std::pair{"STMT_PMIN", &o.MinPatient}}) {
+            for (const auto& minimum :
+                 {std::pair{"STMT_MIN", &o.MinAccount}, std::pair{"STMT_PMIN", &o.MinPatient}}) {
                 double amount = 0;
                 set([&] {
-                    db::Status read = ReadMinimum(*text, &amount);
-                    return read ? firm.setNumber(field, amount) : read;
+                    db::Status read = ReadMinimum(*minimum.second, &amount);
+                    return read ? firm.setNumber(minimum.first, amount) : read;
                 });
             }
         }

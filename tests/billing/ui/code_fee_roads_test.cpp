@@ -158,16 +158,19 @@ TEST_F(CodeFees, EscapeGivesBackWhatTheLineHeld) {
 
 // On a bill without lines, Escape gives up what was typed into its new line; the next, on the
 // empty new line, closes the window and the empty bill goes.
-TEST_F(CodeFees, EscapeOnANewLineWithAnAmountAndNoCodeTellsIt) {
+TEST_F(CodeFees, EscapeOnANewBillGivesUpTheLineThenCloses) {
     ASSERT_NO_FATAL_FAILURE(typeInto(BillLinesModel::Amount, "40"));
-    key(Qt::Key_Tab);
-    // The first Escape gives back the cell the Tab opened, the second is the window's.
-    key(Qt::Key_Escape);
+    key(Qt::Key_Return);
     key(Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_TRUE(form->isVisible()) << "the typed amount is told, not dropped";
-    EXPECT_EQ(messages.lastText(), BillText::kInvalidBillingCode);
-    EXPECT_FALSE(form->session()->newLineEmpty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(model()->rowCount(), 1);
+    EXPECT_TRUE(form->session()->newLineEmpty());
+    key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(rows(TableNo::Invoice), 0);
 }
 
 // The balances panel gives each amount to a screen reader with its title.

@@ -170,8 +170,8 @@ TEST_F(RebuildKill, ARunKilledBetweenTwoTablesIsTold) {
             }
             ASSERT_GT(killAt, 0);
             putPristineBack();
-            const pid_t child = startKilledAt(killAt, [&](TFileForm& files) {
-                return RunMaintenance(files, mode, ticks, m_windows);
+            const pid_t child = startKilledAt(killAt, [&, runMode = mode](TFileForm& files) {
+                return RunMaintenance(files, runMode, ticks, m_windows);
             });
             ASSERT_GE(child, 0);
             int status = 0;
