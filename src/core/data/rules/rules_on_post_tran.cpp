@@ -26,10 +26,6 @@ namespace {
 using rules_detail::FindByNumber;
 using rules_detail::FindByText;
 
-db::Status add(db::Cursor& row, const char* field, double amount) {
-    return SetMoney(row, field, row.asNumber(field) + amount);
-}
-
 int addedInFull = 0;
 
 // A payment exactly when the line's code is a patient or insurance payment; a line whose code
@@ -63,9 +59,9 @@ db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const B
     if (bill.asString("CLIENT") != line.client)
         if (db::Status s = bill.setString("CLIENT", line.client); !s) return s;
     if (line.taxable)
-        if (db::Status s = add(bill, "TAXABLE", line.amount); !s) return s;
+        if (db::Status s = AddMoney(bill, "TAXABLE", line.amount); !s) return s;
     if (!line.taxLine)
-        if (db::Status s = add(bill, payment ? "PAYMENTS" : "CHARGES", line.amount); !s) return s;
+        if (db::Status s = AddMoney(bill, payment ? "PAYMENTS" : "CHARGES", line.amount); !s) return s;
     return {};
 }
 
