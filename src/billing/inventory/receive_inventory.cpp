@@ -41,7 +41,9 @@ ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double qua
 
     double stock[2] = {};  // ON_HAND, AVG_COST
     db::Status s = ReadNumbers(*codes, {"ON_HAND", "AVG_COST"}, stock);
-    if (s) s = SetMoney(*codes, "AVG_COST", AverageCostAfterReceipt(stock[0], stock[1], quantity, cost));
+    if (s)
+        s = SetMoney(*codes, "AVG_COST",
+                     AverageCostAfterReceipt(stock[0], stock[1], quantity, cost));
     if (s) s = codes->setNumber("ON_HAND", stock[0] + quantity);
     if (s) s = codes->post();
     if (!s) {

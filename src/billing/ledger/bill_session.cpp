@@ -581,7 +581,8 @@ bool BillSession::CalcBalances() {
     if (m_billRecord) {
         if (ReportFailure(m_invoice->goTo(m_billRecord))) return false;
         double stored[2] = {};
-        if (ReportFailure(ReadNumbers(*m_invoice, {"DEDUCTIBLE", "TAX_RATE"}, stored))) return false;
+        if (ReportFailure(ReadNumbers(*m_invoice, {"DEDUCTIBLE", "TAX_RATE"}, stored)))
+            return false;
         deductible = stored[0];
         m_values.taxRate = stored[1];
         for (int n = 1; n <= 3; ++n) {

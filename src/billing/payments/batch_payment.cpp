@@ -335,8 +335,10 @@ std::vector<BatchBill> BatchPayment::bills(bool showPaid) const {
         BatchBill row;
         row.recno = bills.recordNumber();
         double stored[7] = {};
-        walked = ReadNumbers(
-            bills, {"INVOICE", "CHARGES", "TAX", "PAYMENTS", "VALUE1", "VALUE2", "BALANCE"}, stored);
+        walked = ReadNumbers(bills,
+                             {"INVOICE", "CHARGES", "TAX", "PAYMENTS", "VALUE1", "VALUE2",
+                              "BALANCE"},
+                             stored);
         if (!walked) break;
         row.invoice = stored[0];
         row.date = DateOf(bills.asDate("DATE"));

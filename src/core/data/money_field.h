@@ -21,6 +21,7 @@ db::Status ReadNumbers(const db::Cursor& row, std::initializer_list<std::string_
                        double* out);
 
 // The sum of the stored fields; the first that does not hold a number is told.
-db::Result<double> SumOfFields(const db::Cursor& row, std::initializer_list<std::string_view> fields);
+db::Result<double> SumOfFields(const db::Cursor& row,
+                               std::initializer_list<std::string_view> fields);
 
 }  // namespace tolvenix

@@ -50,12 +50,14 @@ db::Status SetFamilyBalance(db::Cursor& party) {
 }
 
 db::Status AddToPatient(db::Cursor& patient, MoneyTotal total, double amount) {
-    db::Status s = AddMoney(patient, total == MoneyTotal::Payments ? "PAYMENTS" : "CHARGES", amount);
+    db::Status s =
+        AddMoney(patient, total == MoneyTotal::Payments ? "PAYMENTS" : "CHARGES", amount);
     return s ? SetPatientBalance(patient) : s;
 }
 
 db::Status AddToFamily(db::Cursor& party, MoneyTotal total, double amount) {
-    db::Status s = AddMoney(party, total == MoneyTotal::Payments ? "FAMILY_PAY" : "FAMILY_FEE", amount);
+    db::Status s =
+        AddMoney(party, total == MoneyTotal::Payments ? "FAMILY_PAY" : "FAMILY_FEE", amount);
     return s ? SetFamilyBalance(party) : s;
 }
 

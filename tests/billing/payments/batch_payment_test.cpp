@@ -368,12 +368,11 @@ TEST_P(DamagedTotals, FinishStopsBeforeItWrites) {
     EXPECT_EQ(totals(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Totals, DamagedTotals,
-                         ::testing::Values(DamagedTotal{TableNo::Invoice, "INVOICE", "1", "CHARGES"},
-                                           DamagedTotal{TableNo::Patient, "CODE", "SMITH1",
-                                                        "PAYMENTS"},
-                                           DamagedTotal{TableNo::Patient, "CODE", "SMITH1",
-                                                        "FAMILY_PAY"}));
+INSTANTIATE_TEST_SUITE_P(
+    Totals, DamagedTotals,
+    ::testing::Values(DamagedTotal{TableNo::Invoice, "INVOICE", "1", "CHARGES"},
+                      DamagedTotal{TableNo::Patient, "CODE", "SMITH1", "PAYMENTS"},
+                      DamagedTotal{TableNo::Patient, "CODE", "SMITH1", "FAMILY_PAY"}));
 
 }  // namespace
 }  // namespace tolvenix::test

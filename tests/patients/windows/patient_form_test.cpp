@@ -434,7 +434,8 @@ TEST_F(PatientWindow, LedgerAmountsThatAreNoNumbersAreToldNotShownAsZero) {
     EXPECT_EQ(form->findChild<QLabel*>("DBTextBalance")->text(), "");
     QStringList shown;
     for (const auto& box : messages.shown()) shown << box.text;
-    EXPECT_TRUE(shown.join("\n").contains("does not hold a number")) << shown.join("\n").toStdString();
+    EXPECT_TRUE(shown.join("\n").contains("does not hold a number"))
+        << shown.join("\n").toStdString();
 }
 
 TEST_F(PatientWindow, LedgerEditItemOpensTheLinesBillInABillingWindow) {

@@ -61,7 +61,8 @@ db::Status addToBill(TFileForm& files, db::Cursor& bill, uint32_t recno, const B
     if (line.taxable)
         if (db::Status s = AddMoney(bill, "TAXABLE", line.amount); !s) return s;
     if (!line.taxLine)
-        if (db::Status s = AddMoney(bill, payment ? "PAYMENTS" : "CHARGES", line.amount); !s) return s;
+        if (db::Status s = AddMoney(bill, payment ? "PAYMENTS" : "CHARGES", line.amount); !s)
+            return s;
     return {};
 }
 
