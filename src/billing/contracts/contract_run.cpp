@@ -56,10 +56,14 @@ db::Result<double> AppendContractBill(WholePost& post, db::Cursor& bills, db::Cu
 // Stages the instalment on the patient's row: its charges and the contract's fields.
 db::Status BillContract(WholePost& post, db::Cursor& patient, double amount, int32_t date) {
     return post.edit(patient, patient.recordNumber(), [&](db::Cursor& row) {
-        const double billed = RoundMoney(row.asNumber("CONT_BILL") + amount);
+        const db::Result<double> before = row.number("CONT_BILL");
+        if (!before) return before.status();
+        const db::Result<double> contract = row.number("CONT_AMT");
+        if (!contract) return contract.status();
+        const double billed = RoundMoney(*before + amount);
         db::Status s = AddToPatient(row, MoneyTotal::Charges, amount);
         if (s) s = SetMoney(row, "CONT_BILL", billed);
-        if (s) s = SetMoney(row, "CONT_BAL", row.asNumber("CONT_AMT") - billed);
+        if (s) s = SetMoney(row, "CONT_BAL", *contract - billed);
         if (s) s = row.setDate("CONT_LDATE", date);
         return s;
     });
@@ -95,14 +99,17 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
     db::Cursor& patient = *patients;
     auto step = [&](const QString& who) -> db::Result<PatientCharge> {
         const int32_t lastDate = patient.asDate("CONT_LDATE");
-        const double balance = patient.asNumber("CONT_BAL");
-        if ((lastDate != 0 && lastDate > lastBefore) || MoneySign(balance) <= 0)
+        const db::Result<double> balance = patient.number("CONT_BAL");
+        if (!balance) return balance.status();
+        if ((lastDate != 0 && lastDate > lastBefore) || MoneySign(*balance) <= 0)
             return PatientCharge{};
         auto charged = AlreadyCharged(*lines, who, line.code, line.date);
         if (!charged) return charged.status();
         if (*charged) return PatientCharge{false, 0, true};
 
-        const double amount = RoundMoney(std::min(patient.asNumber("CONT_PMT"), balance));
+        const db::Result<double> instalment = patient.number("CONT_PMT");
+        if (!instalment) return instalment.status();
+        const double amount = RoundMoney(std::min(*instalment, *balance));
         line.employee = Text(patient, "PROVIDER");
         if (line.employee.isEmpty()) line.employee = firstEmployee;
         line.amount = amount;

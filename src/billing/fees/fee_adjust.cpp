@@ -9,6 +9,7 @@
 #include "billing/fees/fee_schedules.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
+#include "core/data/money_field.h"
 #include "core/data/whole_post.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
@@ -147,8 +148,10 @@ db::Status FeeAdjustSession::calculate(const FeeAdjustment& adjustment) {
     WholePost post;
     for (uint32_t recno : rows) {
         db::Status s = post.edit(*m_cursor, recno, [&](db::Cursor& row) {
-            db::Status s = row.setNumber("SAVE_FEE", AdjustedFee(row.asNumber("AMOUNT"), adjustment));
-            if (s) s = row.setNumber("SAVE_WO", row.asNumber("WO_AMOUNT"));
+            double fee[2] = {};  // AMOUNT, WO_AMOUNT
+            db::Status s = ReadNumbers(row, {"AMOUNT", "WO_AMOUNT"}, fee);
+            if (s) s = row.setNumber("SAVE_FEE", AdjustedFee(fee[0], adjustment));
+            if (s) s = row.setNumber("SAVE_WO", fee[1]);
             return s;
         });
         if (!s) return s;
@@ -170,8 +173,10 @@ db::Status FeeAdjustSession::save() {
             return at;
         }
         db::Status s = post.edit(*m_cursor, recno, [](db::Cursor& row) {
-            db::Status s = row.setNumber("AMOUNT", row.asNumber("SAVE_FEE"));
-            if (s) s = row.setNumber("WO_AMOUNT", row.asNumber("SAVE_WO"));
+            double saved[2] = {};  // SAVE_FEE, SAVE_WO
+            db::Status s = ReadNumbers(row, {"SAVE_FEE", "SAVE_WO"}, saved);
+            if (s) s = row.setNumber("AMOUNT", saved[0]);
+            if (s) s = row.setNumber("WO_AMOUNT", saved[1]);
             if (s) s = row.setNumber("SAVE_FEE", 0);
             if (s) s = row.setNumber("SAVE_WO", 0);
             return s;

@@ -39,19 +39,24 @@ db::Result<OpenAmount> SumOpenAmount(db::Cursor& bills, db::Cursor& lines, const
     if (db::Status s = SetKeyRange(bills, key); !s) return s;
     db::Status billsWalked;
     for (billsWalked = bills.first(); billsWalked && !bills.eof(); billsWalked = bills.next()) {
-        if (IsZeroMoney(bills.asNumber("BALANCE"))) continue;
-        const double number = bills.asNumber("INVOICE");
+        const db::Result<double> balance = bills.number("BALANCE");
+        if (!balance) return balance.status();
+        if (IsZeroMoney(*balance)) continue;
+        const db::Result<double> invoice = bills.number("INVOICE");
+        if (!invoice) return invoice.status();
+        const double number = *invoice;
         open.lastOpenBill = number;
         KeyBuilder bill;
         bill.number(number);
         if (db::Status r = SetKeyRange(lines, bill); !r) return r;
         db::Status linesWalked;
         for (linesWalked = lines.first(); linesWalked && !lines.eof(); linesWalked = lines.next()) {
-            const double extended = lines.asNumber("EXTENDED");
+            const db::Result<double> extended = lines.number("EXTENDED");
+            if (!extended) return extended.status();
             const int32_t date = lines.asDate("DATE");
             open.lastLineProvider = Text(lines, "EMPLOYEE");
-            if ((extended > 0 && date > through) || date > effective) continue;
-            open.amount += extended;
+            if ((*extended > 0 && date > through) || date > effective) continue;
+            open.amount += *extended;
         }
         if (!linesWalked) return linesWalked;
     }
@@ -73,7 +78,7 @@ db::Status ChargeBill(WholePost& post, db::Cursor& bill, double invoice, double 
                  bill.table().path()};
     if (s)
         s = post.edit(bill, bill.recordNumber(), [charge](db::Cursor& row) {
-            db::Status s = SetMoney(row, "CHARGES", row.asNumber("CHARGES") + charge);
+            db::Status s = AddMoney(row, "CHARGES", charge);
             if (s) s = UpdateInvoiceStatus(row);
             return s;
         });

@@ -39,11 +39,12 @@ ReceiptResult ReceiveInventory(TFileForm& files, const QString& code, double qua
             ReceiptResult::Field::Item);
     }
 
-    const double onHand = codes->asNumber("ON_HAND");
-    const double average =
-        AverageCostAfterReceipt(onHand, codes->asNumber("AVG_COST"), quantity, cost);
-    db::Status s = SetMoney(*codes, "AVG_COST", average);
-    if (s) s = codes->setNumber("ON_HAND", onHand + quantity);
+    double stock[2] = {};  // ON_HAND, AVG_COST
+    db::Status s = ReadNumbers(*codes, {"ON_HAND", "AVG_COST"}, stock);
+    if (s)
+        s = SetMoney(*codes, "AVG_COST",
+                     AverageCostAfterReceipt(stock[0], stock[1], quantity, cost));
+    if (s) s = codes->setNumber("ON_HAND", stock[0] + quantity);
     if (s) s = codes->post();
     if (!s) {
         codes->cancel();

@@ -12,6 +12,7 @@
 #include "core/data/engine_failure.h"
 #include "core/data/file_form.h"
 #include "core/data/invoice_status.h"
+#include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
 #include "core/maintenance/practice_selection.h"
@@ -248,6 +249,9 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     // The totals below are the patient's own and its party's, never another row's.
     db::Status onRows = m_patient->goTo(patientRecord);
     if (onRows) onRows = m_client->goTo(m_clientRecord);
+    double stored[5] = {};  // LAST_PMT, CHARGES, PAYMENTS; FAMILY_FEE, FAMILY_PAY
+    if (onRows) onRows = ReadNumbers(*m_patient, {"LAST_PMT", "CHARGES", "PAYMENTS"}, stored);
+    if (onRows) onRows = ReadNumbers(*m_client, {"FAMILY_FEE", "FAMILY_PAY"}, stored + 3);
     if (!onRows) {
         releaseHolds();
         Messages::statusError(onRows);
@@ -258,7 +262,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     m_values.firstVisit = m_patient->asDate("FIRST_DATE");
     m_values.lastVisit = m_patient->asDate("LAST_DATE");
     m_values.lastPaymentDate = m_patient->asDate("LAST_PDATE");
-    m_values.lastPayment = m_patient->asNumber("LAST_PMT");
+    m_values.lastPayment = stored[0];
     m_lastPaymentBlank = m_patient->isBlank("LAST_PMT");
     m_paymentMoved = false;
     m_paidFlags = {};
@@ -270,28 +274,28 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     CalcBalances();
     m_openCharges = m_values.totals.charges + m_values.totals.tax;
     m_openPayments = m_values.totals.payments;
-    if (!m_estimate) {
-        m_values.priorPatientCharges = m_patient->asNumber("CHARGES") - m_openCharges;
-        m_values.priorPatientPayments = m_patient->asNumber("PAYMENTS") - m_openPayments;
-        m_values.priorFamilyCharges = m_client->asNumber("FAMILY_FEE") - m_openCharges;
-        m_values.priorFamilyPayments = m_client->asNumber("FAMILY_PAY") - m_openPayments;
-    } else {
-        m_values.priorPatientCharges = m_patient->asNumber("CHARGES");
-        m_values.priorPatientPayments = m_patient->asNumber("PAYMENTS");
-        m_values.priorFamilyCharges = m_client->asNumber("FAMILY_FEE");
-        m_values.priorFamilyPayments = m_client->asNumber("FAMILY_PAY");
-    }
+    // An estimate is not in the totals yet; a bill is.
+    const double openCharges = m_estimate ? 0 : m_openCharges;
+    const double openPayments = m_estimate ? 0 : m_openPayments;
+    m_values.priorPatientCharges = stored[1] - openCharges;
+    m_values.priorPatientPayments = stored[2] - openPayments;
+    m_values.priorFamilyCharges = stored[3] - openCharges;
+    m_values.priorFamilyPayments = stored[4] - openPayments;
     m_lock.Unlock();
     return true;
 }
 
 db::Status BillSession::openNewBill() {
     db::Cursor& bill = *m_invoice;
-    if (db::Status s = bill.append(); !s) return s;
-    double deductible = m_patient->asNumber("COPAY") + m_patient->asNumber("INS1_DED") -
-                        m_patient->asNumber("INS1_DEDPD");
+    double owed[3] = {};  // COPAY, INS1_DED, INS1_DEDPD
+    if (db::Status s = ReadNumbers(*m_patient, {"COPAY", "INS1_DED", "INS1_DEDPD"}, owed); !s)
+        return s;
+    double deductible = owed[0] + owed[1] - owed[2];
     if (MoneySign(deductible) <= 0) deductible = 0;
-    const double taxRate = m_files.Firm ? m_files.Firm->asNumber("TAX_RATE") : 0.0;
+    double taxRate = 0;
+    if (m_files.Firm)
+        if (db::Status s = ReadNumbers(*m_files.Firm, {"TAX_RATE"}, &taxRate); !s) return s;
+    if (db::Status s = bill.append(); !s) return s;
     db::Status s = CopyInsuranceFields(bill, *m_patient);
     if (s) s = bill.setString("EMPLOYEE", m_headerProvider.toStdString());
     // BALANCE follows from these by the bill's status rule.
@@ -366,8 +370,11 @@ std::optional<double> BillSession::highestItem() {
     double highest = 0;
     if (!rangeLines(*m_tran1, "ITEM")) return std::nullopt;
     db::Status walked;
-    for (walked = m_tran1->first(); walked && !m_tran1->eof(); walked = m_tran1->next())
-        highest = std::max(highest, m_tran1->asNumber("ITEM"));
+    for (walked = m_tran1->first(); walked && !m_tran1->eof(); walked = m_tran1->next()) {
+        const db::Result<double> item = m_tran1->number("ITEM");
+        if (!(walked = item.status())) break;
+        highest = std::max(highest, *item);
+    }
     if (ReportFailure(walked)) return std::nullopt;
     return highest;
 }
@@ -550,9 +557,12 @@ bool BillSession::CalcBalances() {
     for (bool renumbered = walked.ok(); renumbered;) {
         renumbered = false;
         double largest = 0;
-        for (walked = c.first(); walked && !c.eof(); walked = c.next())
-            if (Text(c, "TAXFLAG") != QLatin1String("Y"))
-                largest = std::max(largest, c.asNumber("ITEM"));
+        for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
+            if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
+            const db::Result<double> item = c.number("ITEM");
+            if (!(walked = item.status())) break;
+            largest = std::max(largest, *item);
+        }
         if (!walked) break;
         for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
             if (Text(c, "TAXFLAG") == QLatin1String("Y") || c.asNumber("ITEM") > 0) continue;
@@ -570,8 +580,11 @@ bool BillSession::CalcBalances() {
     // Without the bill's own deductible and insurers the totals would be wrong ones.
     if (m_billRecord) {
         if (ReportFailure(m_invoice->goTo(m_billRecord))) return false;
-        deductible = m_invoice->asNumber("DEDUCTIBLE");
-        m_values.taxRate = m_invoice->asNumber("TAX_RATE");
+        double stored[2] = {};
+        if (ReportFailure(ReadNumbers(*m_invoice, {"DEDUCTIBLE", "TAX_RATE"}, stored)))
+            return false;
+        deductible = stored[0];
+        m_values.taxRate = stored[1];
         for (int n = 1; n <= 3; ++n) {
             const std::string ins = "INS" + std::to_string(n);
             if (m_invoice->asBool(ins + "_BILL") && !m_invoice->asBool(ins + "_PAID"))

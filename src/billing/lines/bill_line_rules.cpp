@@ -13,6 +13,7 @@
 #include "core/data/engine_failure.h"
 #include "core/data/field_copy.h"
 #include "core/data/file_form.h"
+#include "core/data/money_field.h"
 #include "core/data/row_snapshots.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
@@ -87,11 +88,17 @@ void BillSession::GetFee(const QString& code, double* fee, double* coPay) {
     *fee = 0;
     *coPay = 0;
     if (!findCode(code) || !findFeeRow(code)) return;
-    *fee = m_fees->asNumber("AMOUNT");
+    double stored[3] = {};  // AMOUNT, CO_PAY, PERCENT
+    // A fee whose bytes are not a number is told; no fee is offered for it.
+    if (db::Status s = ReadNumbers(*m_fees, {"AMOUNT", "CO_PAY", "PERCENT"}, stored); !s) {
+        Messages::statusError(s);
+        return;
+    }
+    *fee = stored[0];
     if (IsZeroRate(*fee)) return;
-    *coPay = m_fees->asNumber("CO_PAY");
+    *coPay = stored[1];
     if (std::fabs(*coPay) < 0.0001) {
-        const double percent = m_fees->asNumber("PERCENT");
+        const double percent = stored[2];
         if (std::fabs(percent) > 0.0001) *coPay = RoundMoney(percent * *fee / 100.0);
     }
 }
@@ -367,7 +374,9 @@ bool BillSession::takeStock(db::Cursor& row, PendingPost& pending) {
 db::Status BillSession::addStock(uint32_t record, double change) {
     db::Status s = m_codes->goTo(record);
     if (s) s = m_codes->edit();
-    if (s) s = m_codes->setNumber("ON_HAND", m_codes->asNumber("ON_HAND") + change);
+    double onHand = 0;
+    if (s) s = ReadNumbers(*m_codes, {"ON_HAND"}, &onHand);
+    if (s) s = m_codes->setNumber("ON_HAND", onHand + change);
     if (s) s = m_codes->post();
     if (!s) m_codes->cancel();
     return s;
@@ -493,8 +502,13 @@ bool BillSession::autoWriteOff(const QString& code, double extended) {
     if (!findFeeRow(code)) return true;
     const QString writeOff = Text(*m_fees, "WO_CODE").toUpper();
     if (writeOff.isEmpty()) return true;
-    double amount = m_fees->asNumber("WO_AMOUNT");
-    if (IsZeroMoney(amount)) amount = RoundMoney(extended * m_fees->asNumber("WO_PERCENT") / 100.0);
+    double stored[2] = {};  // WO_AMOUNT, WO_PERCENT
+    if (db::Status s = ReadNumbers(*m_fees, {"WO_AMOUNT", "WO_PERCENT"}, stored); !s) {
+        Messages::statusError(s);
+        return false;
+    }
+    double amount = stored[0];
+    if (IsZeroMoney(amount)) amount = RoundMoney(extended * stored[1] / 100.0);
     if (!NewLine()) return false;
     db::Status s = m_tran->setNumber("AMOUNT", amount);
     if (s) s = m_tran->setString("CODE", writeOff.toStdString());

@@ -282,7 +282,11 @@ db::Status BatchPayment::clearStaging() {
         // The bill's staged amounts and its lines' go together.
         WholePost post;
         db::Cursor& bill = *m_c->bills;
-        const double invoice = bill.asNumber("INVOICE");
+        const db::Result<double> invoice = bill.number("INVOICE");
+        if (!invoice) {
+            s = invoice.status();
+            break;
+        }
         if (Staged(bill, 6)) {
             s = bill.edit();
             if (s) s = ClearValues(bill, 6);
@@ -291,7 +295,7 @@ db::Status BatchPayment::clearStaging() {
             if (!s) bill.cancel();
         }
         db::Cursor& lines = *m_c->lines;
-        db::Status walked = s ? RangeBill(lines, invoice) : s;
+        db::Status walked = s ? RangeBill(lines, *invoice) : s;
         for (; walked && s && !lines.eof(); walked = lines.next()) {
             if (!Staged(lines, 4)) continue;
             s = post.edit(lines, lines.recordNumber(),
@@ -312,8 +316,11 @@ db::Status BatchPayment::gotoBill(uint32_t recno) {
 db::Status BatchPayment::gotoBillNumber(double invoice) {
     db::Cursor& bills = *m_c->bills;
     db::Status s = bills.first();
-    for (; s && !bills.eof(); s = bills.next())
-        if (bills.asNumber("INVOICE") == invoice) return {};
+    for (; s && !bills.eof(); s = bills.next()) {
+        const db::Result<double> number = bills.number("INVOICE");
+        if (!number) return number.status();
+        if (*number == invoice) return {};
+    }
     if (!s) return s;
     return {db::ErrorKind::NotFound, "bill not of this party"};
 }
@@ -327,56 +334,69 @@ std::vector<BatchBill> BatchPayment::bills(bool showPaid) const {
     for (walked = bills.first(); walked && !bills.eof(); walked = bills.next()) {
         BatchBill row;
         row.recno = bills.recordNumber();
-        row.invoice = bills.asNumber("INVOICE");
+        double stored[7] = {};
+        walked = ReadNumbers(bills,
+                             {"INVOICE", "CHARGES", "TAX", "PAYMENTS", "VALUE1", "VALUE2",
+                              "BALANCE"},
+                             stored);
+        if (!walked) break;
+        row.invoice = stored[0];
         row.date = DateOf(bills.asDate("DATE"));
         row.employee = Text(bills, "EMPLOYEE");
         row.patient = Text(bills, "PATIENT");
-        row.charges = RoundMoney(bills.asNumber("CHARGES") + bills.asNumber("TAX"));
-        row.payments = bills.asNumber("PAYMENTS");
-        row.payment = bills.asNumber("VALUE1");
-        row.writeOff = bills.asNumber("VALUE2");
+        row.charges = RoundMoney(stored[1] + stored[2]);
+        row.payments = stored[3];
+        row.payment = stored[4];
+        row.writeOff = stored[5];
         row.balance = RoundMoney(row.charges + row.payments - row.payment - row.writeOff);
-        row.storedBalance = bills.asNumber("BALANCE");
+        row.storedBalance = stored[6];
         row.byLine = ByLine(bills);
         if (showPaid || !IsZeroMoney(row.storedBalance)) out.push_back(row);
     }
-    ReportFailure(walked);
+    // A bill whose amounts are damaged would be shown as owing nothing: no bill is shown then.
+    if (ReportFailure(walked)) out.clear();
     return out;
 }
 
 std::vector<BatchLine> BatchPayment::lines(uint32_t billRecno) {
     std::vector<BatchLine> out;
     if (!m_started || !gotoBill(billRecno)) return out;
-    const double invoice = m_c->bills->asNumber("INVOICE");
+    const db::Result<double> invoice = m_c->bills->number("INVOICE");
+    if (ReportFailure(invoice.status())) return out;
     // The open balance of each item: the sum over its lines (kept in memory; the billing
     // window writes ITEM_BAL its own way).
     std::map<double, double> itemBalance;
     db::Cursor& items = *m_c->items;
     db::Status walked;
-    for (walked = RangeBill(items, invoice); walked && !items.eof(); walked = items.next())
-        itemBalance[items.asNumber("ITEM")] += items.asNumber("EXTENDED");
+    for (walked = RangeBill(items, *invoice); walked && !items.eof(); walked = items.next()) {
+        double read[2] = {};
+        if (!(walked = ReadNumbers(items, {"ITEM", "EXTENDED"}, read))) break;
+        itemBalance[read[0]] += read[1];
+    }
     // Balances from a part of the items would be wrong: no line is shown then.
     if (ReportFailure(walked)) return out;
     db::Cursor& lines = *m_c->lines;
-    for (walked = RangeBill(lines, invoice); walked && !lines.eof(); walked = lines.next()) {
-        const double extended = lines.asNumber("EXTENDED");
+    for (walked = RangeBill(lines, *invoice); walked && !lines.eof(); walked = lines.next()) {
+        double read[4] = {};
+        if (!(walked = ReadNumbers(lines, {"EXTENDED", "ITEM", "VALUE1", "VALUE2"}, read))) break;
+        const double extended = read[0];
         if (MoneySign(extended) <= 0 || Text(lines, "TAXFLAG") == QLatin1String("Y")) continue;
         BatchLine row;
         row.recno = lines.recordNumber();
-        row.invoice = invoice;
+        row.invoice = *invoice;
         row.date = DateOf(lines.asDate("DATE"));
         row.employee = Text(lines, "EMPLOYEE");
         row.code = Text(lines, "CODE");
         row.patient = Text(lines, "PATIENT");
         row.charge = extended;
-        const double open = RoundMoney(itemBalance[lines.asNumber("ITEM")]);
+        const double open = RoundMoney(itemBalance[read[1]]);
         row.previousPayments = RoundMoney(extended - open);
-        row.payment = lines.asNumber("VALUE1");
-        row.writeOff = lines.asNumber("VALUE2");
+        row.payment = read[2];
+        row.writeOff = read[3];
         row.balance = RoundMoney(open - row.payment - row.writeOff);
         out.push_back(row);
     }
-    ReportFailure(walked);
+    if (ReportFailure(walked)) out.clear();
     return out;
 }
 
@@ -384,12 +404,16 @@ db::Status BatchPayment::billRule(WholePost* post) {
     db::Cursor& bill = *m_c->bills;
     db::Status s = UpdateInvoiceStatus(bill);
     if (!s) return s;
-    double v1 = bill.asNumber("VALUE1"), v2 = bill.asNumber("VALUE2");
+    double stored[7] = {};
+    s = ReadNumbers(bill, {"VALUE1", "VALUE2", "VALUE3", "VALUE4", "VALUE5", "VALUE6", "INVOICE"},
+                    stored);
+    if (!s) return s;
+    double v1 = stored[0], v2 = stored[1];
     if (!Counts(v1)) v1 = 0;
     if (!Counts(v2)) v2 = 0;
     if (!m_c->finishing) {
-        m_applied = RoundMoney(m_applied + v1 - bill.asNumber("VALUE3"));
-        m_writeOff = RoundMoney(m_writeOff + v2 - bill.asNumber("VALUE4"));
+        m_applied = RoundMoney(m_applied + v1 - stored[2]);
+        m_writeOff = RoundMoney(m_writeOff + v2 - stored[3]);
     }
     s = SetMoney(bill, "VALUE1", v1);
     if (s) s = SetMoney(bill, "VALUE2", v2);
@@ -397,13 +421,12 @@ db::Status BatchPayment::billRule(WholePost* post) {
     if (s) s = SetMoney(bill, "VALUE4", v2);
     if (!s) return s;
     // New amounts typed for a bill applied by line: the bill is applied as a whole again.
-    if (ByLine(bill) && (!IsZeroMoney(v1 - bill.asNumber("VALUE5")) ||
-                         !IsZeroMoney(v2 - bill.asNumber("VALUE6")))) {
+    if (ByLine(bill) && (!IsZeroMoney(v1 - stored[4]) || !IsZeroMoney(v2 - stored[5]))) {
         if (!post)
             return {db::ErrorKind::Invalid, "The bill's lines are cleared only with the bill"};
         db::Cursor& lines = *m_c->lines;
         db::Status walked;
-        for (walked = RangeBill(lines, bill.asNumber("INVOICE")); walked && !lines.eof();
+        for (walked = RangeBill(lines, stored[6]); walked && !lines.eof();
              walked = lines.next()) {
             if (!Staged(lines, 4)) continue;
             s = post->edit(lines, lines.recordNumber(),
@@ -465,23 +488,29 @@ db::Status BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, doub
     if (!m_started) return {db::ErrorKind::Invalid, "no payment started"};
     db::Cursor& line = *m_c->lines;
     if (db::Status s = line.goTo(lineRecno); !s) return s;
-    if (db::Status s = gotoBillNumber(line.asNumber("INVOICE")); !s) return s;
+    double staged[3] = {};
+    if (db::Status s = ReadNumbers(line, {"INVOICE", "VALUE3", "VALUE4"}, staged); !s) return s;
+    const double invoice = staged[0];
+    if (db::Status s = gotoBillNumber(invoice); !s) return s;
     double p = RoundMoney(payment), w = RoundMoney(writeOff);
     if (!Counts(p)) p = 0;
     if (!Counts(w)) w = 0;
-    const double dp = p - line.asNumber("VALUE3"), dw = w - line.asNumber("VALUE4");
+    const double dp = p - staged[1], dw = w - staged[2];
 
     db::Cursor& bill = *m_c->bills;
+    double billed[4] = {};
     db::Status s = bill.edit();
+    if (s) s = ReadNumbers(bill, {"VALUE1", "VALUE2", "VALUE3", "VALUE4"}, billed);
     if (s && !ByLine(bill)) {
         // The bill's own amounts give way to the amounts of its lines.
-        m_applied = RoundMoney(m_applied - bill.asNumber("VALUE3"));
-        m_writeOff = RoundMoney(m_writeOff - bill.asNumber("VALUE4"));
+        m_applied = RoundMoney(m_applied - billed[2]);
+        m_writeOff = RoundMoney(m_writeOff - billed[3]);
+        billed[0] = billed[1] = 0;
         for (const char* field : {"VALUE1", "VALUE2", "VALUE3", "VALUE4"})
             if (s) s = SetMoney(bill, field, 0);
     }
-    const double v1 = RoundMoney(bill.asNumber("VALUE1") + dp);
-    const double v2 = RoundMoney(bill.asNumber("VALUE2") + dw);
+    const double v1 = RoundMoney(billed[0] + dp);
+    const double v2 = RoundMoney(billed[1] + dw);
     for (auto [field, value] : {std::pair{"VALUE1", v1},
                                 {"VALUE3", v1},
                                 {"VALUE5", v1},
@@ -511,7 +540,7 @@ db::Status BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, doub
     m_applied = RoundMoney(m_applied + dp);
     m_writeOff = RoundMoney(m_writeOff + dw);
     // The insurer flags and the over-apply warning follow on the bill.
-    if (s = gotoBillNumber(line.asNumber("INVOICE")); s) s = bill.edit();
+    if (s = gotoBillNumber(invoice); s) s = bill.edit();
     return s ? postBill() : s;
 }
 

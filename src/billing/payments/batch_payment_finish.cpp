@@ -54,7 +54,8 @@ db::Status BatchPayment::stageLine(WholePost& post, const QString& code, double 
         m_header.provider.isEmpty() ? Text(bill, "EMPLOYEE") : m_header.provider;
     const QDateTime now = Clock::instance().now();
     const int32_t date = JulianOf(m_header.date);
-    const double invoice = bill.asNumber("INVOICE");
+    const db::Result<double> invoice = bill.number("INVOICE");
+    if (!invoice) return invoice.status();
     const QString client = Text(bill, "CLIENT"), clientType = Text(bill, "CLIENTTYPE");
     const QString patient = Text(bill, "PATIENT");
     if (db::Status s = out.clearRange(); !s) return s;
@@ -62,7 +63,7 @@ db::Status BatchPayment::stageLine(WholePost& post, const QString& code, double 
         auto put = [&](const char* field, const QString& text) {
             return row.setString(field, text.toStdString());
         };
-        db::Status s = row.setNumber("INVOICE", invoice);
+        db::Status s = row.setNumber("INVOICE", *invoice);
         if (s) s = put("CLIENT", client);
         if (s) s = put("CLIENTTYPE", clientType);
         if (s) s = put("PATIENT", patient);
@@ -121,8 +122,8 @@ db::Status BatchPayment::stageTotals(WholePost& post, uint32_t billRecno, const 
     // The bill's totals; only a payment actually written marks its insurers paid (a cancelled
     // one leaves no mark). Its staged amounts go, and its rule follows.
     db::Status s = post.edit(bill, billRecno, [&](db::Cursor& row) {
-        db::Status s = SetMoney(row, "PAYMENTS", row.asNumber("PAYMENTS") - applied.payments);
-        if (s) s = SetMoney(row, "CHARGES", row.asNumber("CHARGES") - applied.others);
+        db::Status s = AddMoney(row, "PAYMENTS", -applied.payments);
+        if (s) s = AddMoney(row, "CHARGES", -applied.others);
         if (s && applied.paymentWritten) s = markPaid();
         if (s) s = ClearStaged(row, 6);
         if (s) s = billRule();
@@ -156,11 +157,15 @@ db::Status BatchPayment::stageTotals(WholePost& post, uint32_t billRecno, const 
 db::Status BatchPayment::stageBill(WholePost& post, uint32_t recno) {
     db::Cursor& bill = *m_c->bills;
     if (db::Status s = gotoBill(recno); !s) return s;
-    const double v1 = bill.asNumber("VALUE1"), v2 = bill.asNumber("VALUE2");
+    double staged[5] = {};
+    if (db::Status s =
+            ReadNumbers(bill, {"VALUE1", "VALUE2", "VALUE5", "VALUE6", "INVOICE"}, staged);
+        !s)
+        return s;
+    const double v1 = staged[0], v2 = staged[1], invoice = staged[4];
     if (!Counts(v1) && !Counts(v2)) return {};
-    const double invoice = bill.asNumber("INVOICE");
     Applied applied;
-    if (IsZeroMoney(bill.asNumber("VALUE5")) && IsZeroMoney(bill.asNumber("VALUE6"))) {
+    if (IsZeroMoney(staged[2]) && IsZeroMoney(staged[3])) {
         // Applied as a whole: a new item after the bill's last one, known to be free.
         db::Cursor& items = *m_c->items;
         db::Status s = RangeBill(items, invoice);
@@ -179,15 +184,19 @@ db::Status BatchPayment::stageBill(WholePost& post, uint32_t recno) {
         return stageTotals(post, recno, applied);
     }
     // Applied by line: each charge line's amounts on its own item, its staging cleared.
-    std::vector<uint32_t> staged;
+    std::vector<uint32_t> charges;
     db::Cursor& lines = *m_c->lines;
     db::Status s;
-    for (s = RangeBill(lines, invoice); s && !lines.eof(); s = lines.next())
-        if (MoneySign(lines.asNumber("EXTENDED")) > 0) staged.push_back(lines.recordNumber());
-    for (uint32_t line : staged) {
+    for (s = RangeBill(lines, invoice); s && !lines.eof(); s = lines.next()) {
+        const db::Result<double> extended = lines.number("EXTENDED");
+        if (!extended) return extended.status();
+        if (MoneySign(*extended) > 0) charges.push_back(lines.recordNumber());
+    }
+    for (uint32_t line : charges) {
         if (!s || !(s = lines.goTo(line))) break;
-        const double p = lines.asNumber("VALUE1"), w = lines.asNumber("VALUE2");
-        const double item = lines.asNumber("ITEM");
+        double amounts[3] = {};
+        if (!(s = ReadNumbers(lines, {"VALUE1", "VALUE2", "ITEM"}, amounts))) break;
+        const double p = amounts[0], w = amounts[1], item = amounts[2];
         if (Counts(p) || Counts(w)) {
             s = gotoBill(recno);
             if (s) s = stagePayment(post, item, p, w, &applied);

@@ -40,6 +40,7 @@ db::Status setAging(db::Cursor& bill, const char* type, const std::string& insur
 }
 
 db::Status updateAging(db::Cursor& bill) {
+    // BALANCE has just been set from the bill's totals.
     if (IsZeroMoney(bill.asNumber("BALANCE"))) {
         // A settled bill is aged against nobody; the insurer number stays as it was.
         for (const char* name : {"AGING_TYPE", "AGING_CODE", "AGING_SUB"})
@@ -62,9 +63,9 @@ std::string InsuranceField(int n, const char* suffix) {
 db::Status UpdateInvoiceStatus(db::Cursor& bill) {
     if (bill.state() == db::CursorState::Browse)
         return {db::ErrorKind::Invalid, "The bill row is not being edited"};
-    const double balance =
-        bill.asNumber("CHARGES") + bill.asNumber("TAX") + bill.asNumber("PAYMENTS");
-    if (db::Status s = SetMoney(bill, "BALANCE", balance); !s) return s;
+    const db::Result<double> balance = SumOfFields(bill, {"CHARGES", "TAX", "PAYMENTS"});
+    if (!balance) return balance.status();
+    if (db::Status s = SetMoney(bill, "BALANCE", *balance); !s) return s;
 
     // An insurer without a code cannot be billed, so it leaves no claim pending either.
     for (int n = 1; n <= 3; ++n) {

@@ -31,31 +31,33 @@ bool MovesLastVisit(int32_t lastDate, int32_t date) {
 }
 
 db::Status SetPatientBalance(db::Cursor& patient) {
-    if (db::Status s = SetMoney(patient, "BALANCE",
-                                patient.asNumber("CHARGES") + patient.asNumber("PAYMENTS"));
-        !s)
-        return s;
+    const db::Result<double> balance = SumOfFields(patient, {"CHARGES", "PAYMENTS"});
+    if (!balance) return balance.status();
+    if (db::Status s = SetMoney(patient, "BALANCE", *balance); !s) return s;
     return SetBalanceFlag(patient);
 }
 
 db::Status SetBalanceFlag(db::Cursor& patient) {
-    return patient.setBool("BAL_FLAG", BalanceFlag(patient.asNumber("BALANCE")));
+    const db::Result<double> balance = patient.number("BALANCE");
+    if (!balance) return balance.status();
+    return patient.setBool("BAL_FLAG", BalanceFlag(*balance));
 }
 
 db::Status SetFamilyBalance(db::Cursor& party) {
-    return SetMoney(party, "FAMILY_BAL",
-                    party.asNumber("FAMILY_FEE") + party.asNumber("FAMILY_PAY"));
+    const db::Result<double> balance = SumOfFields(party, {"FAMILY_FEE", "FAMILY_PAY"});
+    if (!balance) return balance.status();
+    return SetMoney(party, "FAMILY_BAL", *balance);
 }
 
 db::Status AddToPatient(db::Cursor& patient, MoneyTotal total, double amount) {
-    const char* field = total == MoneyTotal::Payments ? "PAYMENTS" : "CHARGES";
-    db::Status s = SetMoney(patient, field, patient.asNumber(field) + amount);
+    db::Status s =
+        AddMoney(patient, total == MoneyTotal::Payments ? "PAYMENTS" : "CHARGES", amount);
     return s ? SetPatientBalance(patient) : s;
 }
 
 db::Status AddToFamily(db::Cursor& party, MoneyTotal total, double amount) {
-    const char* field = total == MoneyTotal::Payments ? "FAMILY_PAY" : "FAMILY_FEE";
-    db::Status s = SetMoney(party, field, party.asNumber(field) + amount);
+    db::Status s =
+        AddMoney(party, total == MoneyTotal::Payments ? "FAMILY_PAY" : "FAMILY_FEE", amount);
     return s ? SetFamilyBalance(party) : s;
 }
 

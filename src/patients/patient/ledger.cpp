@@ -26,8 +26,12 @@ db::Result<std::optional<double>> billBalance(db::Cursor* bills, double invoice)
     if (db::Status s = bills->setIndex("INVOICE"); !s) return s;
     auto found = bills->seek(db::IndexKey::number(invoice));
     if (!found) return found.status();
-    const std::optional<double> balance =
-        *found ? std::optional<double>(bills->asNumber("BALANCE")) : std::nullopt;
+    std::optional<double> balance;
+    if (*found) {
+        const db::Result<double> stored = bills->number("BALANCE");
+        if (!stored) return stored.status();
+        balance = *stored;
+    }
     if (db::Status back = kept.restore(); !back) return back;
     return balance;
 }
@@ -85,7 +89,9 @@ db::Result<std::vector<uint32_t>> LedgerLineRecords(TFileForm& files, db::Cursor
             const std::string type = value(lines, "CODE_TYPE");
             if (options.paymentsOnly && !IsPaymentType(type)) continue;
             if (options.unpaidOnly) {
-                const auto balance = billBalance(bills, lines.asNumber("INVOICE"));
+                const db::Result<double> invoice = lines.number("INVOICE");
+                if (!invoice) return invoice.status();
+                const auto balance = billBalance(bills, *invoice);
                 if (!balance) return balance.status();
                 if (*balance && IsZeroMoney(**balance)) continue;
             }
@@ -113,7 +119,11 @@ db::Result<std::vector<uint32_t>> LedgerBillRecords(db::Cursor& bills, db::Curso
         const int32_t date = bills.asDate("DATE");
         if (dates.from && date < *dates.from) continue;
         if (dates.to && date > *dates.to) continue;
-        if (options.unpaidOnly && IsZeroMoney(bills.asNumber("BALANCE"))) continue;
+        if (options.unpaidOnly) {
+            const db::Result<double> balance = bills.number("BALANCE");
+            if (!balance) return balance.status();
+            if (IsZeroMoney(*balance)) continue;
+        }
         records.push_back(bills.recordNumber());
     }
     if (!s) return s;

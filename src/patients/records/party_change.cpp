@@ -7,6 +7,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/invoice_status.h"
+#include "core/data/money_field.h"
 #include "core/data/rules/held_rows.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/running_totals.h"
@@ -78,9 +79,12 @@ db::Result<Rows> patientRows(TFileForm& files, const PartyFile& file, const std:
          walked = rows.cursor->next()) {
         rows.records.push_back(rows.cursor->recordNumber());
         if (file.table == TableNo::Invoice) {
-            *payments += rows.cursor->asNumber("PAYMENTS");
+            double stored[3] = {};
+            walked = ReadNumbers(*rows.cursor, {"PAYMENTS", "CHARGES", "TAX"}, stored);
+            if (!walked) break;
+            *payments += stored[0];
             // The family's charges took in the bills' sales tax too.
-            *charges += rows.cursor->asNumber("CHARGES") + rows.cursor->asNumber("TAX");
+            *charges += stored[1] + stored[2];
         }
     }
     if (!walked) return walked;

@@ -6,6 +6,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/field_copy.h"
+#include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/text/money.h"
@@ -204,10 +205,9 @@ db::Status complete(TFileForm& files, db::Cursor& row, bool newRow, const Checke
         if (row.isBlank(block(n, "CODE")) || Text(row, block(n, "CODE")).isEmpty())
             if (db::Status s = row.setBool(block(n, "BILL"), false); !s) return s;
     }
-    if (db::Status s = row.setNumber(
-            "CONT_BAL", RoundMoney(row.asNumber("CONT_AMT") - row.asNumber("CONT_BILL")));
-        !s)
-        return s;
+    double contract[2] = {};  // CONT_AMT, CONT_BILL
+    if (db::Status s = ReadNumbers(row, {"CONT_AMT", "CONT_BILL"}, contract); !s) return s;
+    if (db::Status s = SetMoney(row, "CONT_BAL", contract[0] - contract[1]); !s) return s;
     for (const char* field : {"TYPE1", "TYPE2"})
         if (db::Status s = setText(row, field, Text(row, field)); !s) return s;
     const QString fullName = (QString::fromStdString(row.asString("LASTNAME")) + ", " +

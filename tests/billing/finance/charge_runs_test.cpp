@@ -586,5 +586,66 @@ TEST_F(ChargeRuns, AStepCutAtAnyChangeLeavesAllOrNothing) {
     std::filesystem::remove_all(stash);
 }
 
+// An amount a run sums or carries whose bytes are not a number (a line's, a bill's, a
+// patient's) stops the run at its patient with the damage named, before anything is written:
+// never a charge reckoned from 0.00 in its place, nor a patient passed over for it.
+TEST_F(ChargeRuns, AnAmountThatIsNoNumberStopsTheRunBeforeItWrites) {
+    struct Case {
+        const char* what;
+        bool contract;
+        int table;
+        const char* keyField;
+        const char* key;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"finance, a line's amount", false, TableNo::Tran, "PATIENT", "JONES1", "EXTENDED"},
+        {"finance, a bill's balance", false, TableNo::Invoice, "PATIENT", "JONES1", "BALANCE"},
+        {"finance, the patient's charges", false, TableNo::Patient, "CODE", "JONES1", "CHARGES"},
+        {"contract, its balance", true, TableNo::Patient, "CODE", "JONES1", "CONT_BAL"},
+        {"contract, its instalment", true, TableNo::Patient, "CODE", "JONES1", "CONT_PMT"},
+        {"contract, the patient's charges", true, TableNo::Patient, "CODE", "JONES1", "CHARGES"},
+        {"contract, the party's fees", true, TableNo::Contact, "CODE", "G1", "FAMILY_FEE"},
+    };
+    // JONES1 is first in code order and owes on a contract; SMITH1 is due too.
+    for (const char* who : {"JONES1", "SMITH1"})
+        setPatient(who, {{"CONT_AMT", "100"}, {"CONT_PMT", "50"}, {"CONT_BAL", "100"}});
+    const std::filesystem::path folder =
+        std::filesystem::path(practice.path(TableNo::Patient)).parent_path();
+    const std::filesystem::path pristine = folder.string() + "_sound";
+    practice.files.closeAll();
+    std::filesystem::remove_all(pristine);
+    std::filesystem::copy(folder, pristine, std::filesystem::copy_options::recursive);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        practice.files.closeAll();
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(pristine, folder, std::filesystem::copy_options::recursive);
+        practice.open();
+        damageNumber(c.table, c.keyField, c.key, c.field);
+        const std::string before = totals() + patient("JONES1", "CONT_BAL");
+        const int lines = rows(TableNo::Tran), bills = rows(TableNo::Invoice);
+
+        ContractInput contract;
+        contract.billingCode = "CONT";
+        contract.effectiveDate = QDate(2024, 3, 4);
+        contract.lastChargeBefore = QDate(2024, 3, 3);
+        const RunOutcome out = c.contract ? runContracts(contract) : runFinance(finance());
+        EXPECT_EQ(out.kind, RunOutcome::Kind::Failed);
+        EXPECT_EQ(out.stoppedAt, "JONES1");
+        EXPECT_TRUE(out.message.contains("damaged") && out.message.contains(c.field))
+            << out.message.toStdString();
+        EXPECT_EQ(out.written, 0);
+        EXPECT_EQ(rows(TableNo::Tran), lines);
+        EXPECT_EQ(rows(TableNo::Invoice), bills);
+        EXPECT_EQ(totals() + patient("JONES1", "CONT_BAL"), before);
+    }
+    practice.files.closeAll();
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(pristine, folder, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(pristine);
+    practice.open();
+}
+
 }  // namespace
 }  // namespace tolvenix::test

@@ -331,5 +331,48 @@ TEST_F(BatchPayments, ARefusedWriteOfThePatientLeavesNoPaymentLine) {
     expectResetKeepsTotals();
 }
 
+// A bill whose amounts are not numbers is told, never listed as owing nothing.
+TEST_F(BatchPayments, ABillWhoseAmountIsNoNumberIsToldNotListed) {
+    damageNumber(TableNo::Invoice, "INVOICE", "2", "PAYMENTS");
+    BatchPayment batch(practice.files);
+    ASSERT_TRUE(batch.SetData(header(100))) << messages.lastText().toStdString();
+    EXPECT_TRUE(batch.bills(true).empty());
+    EXPECT_TRUE(messages.lastText().contains("PAYMENTS")) << messages.lastText().toStdString();
+}
+
+struct DamagedTotal {
+    int table;
+    const char* keyField;
+    const char* key;
+    const char* field;
+};
+
+class DamagedTotals : public BatchPayments, public ::testing::WithParamInterface<DamagedTotal> {};
+
+// A total the payment adds to whose bytes are not a number (damaged once the amounts are
+// staged): Finish stops with the damage named and writes no line and no total.
+TEST_P(DamagedTotals, FinishStopsBeforeItWrites) {
+    const DamagedTotal& c = GetParam();
+    BatchPayment batch(practice.files);
+    ASSERT_TRUE(batch.SetData(header(100))) << messages.lastText().toStdString();
+    ASSERT_TRUE(batch.SetBillAmounts(batch.bills(false)[0].recno, 100, 0));
+    damageNumber(c.table, c.keyField, c.key, c.field);
+    const std::string before = totals();
+    const int lines = rows(TableNo::Tran);
+
+    const db::Status s = batch.Finish();
+    EXPECT_EQ(s.kind(), db::ErrorKind::Corrupt) << s.message();
+    EXPECT_NE(s.message().find(c.field), std::string::npos) << s.message();
+    EXPECT_TRUE(payments().empty());
+    EXPECT_EQ(rows(TableNo::Tran), lines);
+    EXPECT_EQ(totals(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, DamagedTotals,
+    ::testing::Values(DamagedTotal{TableNo::Invoice, "INVOICE", "1", "CHARGES"},
+                      DamagedTotal{TableNo::Patient, "CODE", "SMITH1", "PAYMENTS"},
+                      DamagedTotal{TableNo::Patient, "CODE", "SMITH1", "FAMILY_PAY"}));
+
 }  // namespace
 }  // namespace tolvenix::test

@@ -398,6 +398,46 @@ TEST_F(PatientWindow, LedgerFiltersByDatesPaymentsUnpaidFamilyAndEstimates) {
     EXPECT_EQ(bills->rowCount(), 1);
 }
 
+// An amount whose bytes are not a number (stray bits over it, the cents kept) is told and
+// shows blank in the ledger and the header, never as $0.00.
+TEST_F(PatientWindow, LedgerAmountsThatAreNoNumbersAreToldNotShownAsZero) {
+    add(TableNo::Invoice, {{"INVOICE", "2"}, {"PATIENT", "BAK01"}, {"DATE", "2/5/2026"},
+                           {"BALANCE", "40"}, {"CHARGES", "40"}});
+    add(TableNo::Tran, {{"INVOICE", "2"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},
+                        {"DATE", "2/5/2026"}, {"CODE_TYPE", "SV"}, {"EXTENDED", "40"}});
+    // The first row of each: BAK01, its bill and its line.
+    for (const auto& [table, field] : {std::pair{TableNo::Invoice, "BALANCE"},
+                                       {TableNo::Tran, "EXTENDED"},
+                                       {TableNo::Patient, "BALANCE"}}) {
+        auto c = db::Cursor::open(practice.path(table), db::AccessMode::Shared);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE((*c)->first().ok());
+        ASSERT_TRUE((*c)->edit().ok());
+        const int index = (*c)->fieldIndex(field);
+        std::string bytes(reinterpret_cast<const char*>((*c)->recordBytes()) +
+                              (*c)->layout().offsets[size_t(index)],
+                          (*c)->fieldDef(index).length);
+        for (size_t k = 0; k + 3 < bytes.size(); ++k) bytes[k] = char(0x80 + k);
+        ASSERT_TRUE(
+            (*c)->setStoredField(index, reinterpret_cast<const uint8_t*>(bytes.data())).ok());
+        ASSERT_TRUE((*c)->post().ok());
+    }
+    auto form = openWindow();
+    choosePage(*form, "TabSheetHistory");
+    QTableWidget* lines = form->ledgerLines();
+    QTableWidget* bills = form->ledgerBills();
+    ASSERT_EQ(lines->rowCount(), 1);
+    ASSERT_EQ(bills->rowCount(), 1);
+    EXPECT_EQ(lines->item(0, 9)->text(), "");
+    EXPECT_EQ(bills->item(0, 5)->text(), "$40.00");
+    EXPECT_EQ(bills->item(0, 7)->text(), "");
+    EXPECT_EQ(form->findChild<QLabel*>("DBTextBalance")->text(), "");
+    QStringList shown;
+    for (const auto& box : messages.shown()) shown << box.text;
+    EXPECT_TRUE(shown.join("\n").contains("does not hold a number"))
+        << shown.join("\n").toStdString();
+}
+
 TEST_F(PatientWindow, LedgerEditItemOpensTheLinesBillInABillingWindow) {
     ui::LinkBillingWindows();
     add(TableNo::Invoice, {{"INVOICE", "7"}, {"PATIENT", "BAK01"}, {"CLIENT", "BAK01"},

@@ -27,10 +27,6 @@ namespace {
 using rules_detail::FindByNumber;
 using rules_detail::FindByText;
 
-db::Status add(db::Cursor& row, const char* field, double amount) {
-    return SetMoney(row, field, row.asNumber(field) + amount);
-}
-
 int addedInFull = 0;
 WholePost* stagingPost = nullptr;
 
@@ -62,9 +58,10 @@ db::Status fillBill(TFileForm& files, db::Cursor& bill, bool isNew, const BillLi
     if (bill.asString("CLIENT") != line.client)
         if (db::Status s = bill.setString("CLIENT", line.client); !s) return s;
     if (line.taxable)
-        if (db::Status s = add(bill, "TAXABLE", line.amount); !s) return s;
+        if (db::Status s = AddMoney(bill, "TAXABLE", line.amount); !s) return s;
     if (!line.taxLine)
-        if (db::Status s = add(bill, payment ? "PAYMENTS" : "CHARGES", line.amount); !s) return s;
+        if (db::Status s = AddMoney(bill, payment ? "PAYMENTS" : "CHARGES", line.amount); !s)
+            return s;
     return {};
 }
 

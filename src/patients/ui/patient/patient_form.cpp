@@ -608,8 +608,11 @@ void TPatientForm::TablePatientAfterScroll() {
     const QString familyBalance = party.familyBalance ? CurrencyText(*party.familyBalance) : "";
     m_labelFamilyBalance->setText(familyBalance);
     m_ledgerFamilyBalance->setText(familyBalance);
+    // A balance whose bytes are not a number shows blank, never $0.00.
+    const db::Result<double> balance = hasRow ? row->number("BALANCE") : db::Result<double>(0.0);
+    m_labelBalance->setText(hasRow && !failures.failed(balance.status()) ? CurrencyText(*balance)
+                                                                         : QString());
     failures.report();
-    m_labelBalance->setText(hasRow ? CurrencyText(row->asNumber("BALANCE")) : QString());
     m_ledgerBalance->setText(m_labelBalance->text());
     m_labelLastPayment->setText(hasRow ? LastPaymentText(*row) : QString());
     m_ledgerLastPayment->setText(m_labelLastPayment->text());

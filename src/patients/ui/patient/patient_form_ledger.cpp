@@ -62,8 +62,11 @@ QString yesNo(db::Cursor& row, const char* field) {
     return row.asBool(index) ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
-QTableWidgetItem* money(double amount) {
-    auto* item = new QTableWidgetItem(CurrencyText(amount));
+// A stored amount; one whose bytes are not a number shows blank (never $0.00) and is told.
+QTableWidgetItem* money(const db::Cursor& row, const char* field, FirstFailure& failures) {
+    const db::Result<double> amount = row.number(field);
+    auto* item = new QTableWidgetItem(failures.failed(amount.status()) ? QString()
+                                                                       : CurrencyText(*amount));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
@@ -299,7 +302,7 @@ void TPatientForm::SetLedgerRange() {
                                      trimmedFieldText(line, "SURFACE"),
                                      trimmedFieldText(line, "DESC")};
             for (int c = 0; c < 9; ++c) m_ledgerLines->setItem(r, c, new QTableWidgetItem(cells[c]));
-            m_ledgerLines->setItem(r, 9, money(line.asNumber("EXTENDED")));
+            m_ledgerLines->setItem(r, 9, money(line, "EXTENDED", failures));
             m_ledgerLines->setItem(r, 10, new QTableWidgetItem(yesNo(line, "EST_BILLED")));
         }
     }
@@ -315,9 +318,9 @@ void TPatientForm::SetLedgerRange() {
                 nameOf(trimmedFieldText(bill, "PATIENT")), trimmedFieldText(bill, "INVOICE"),
                 trimmedFieldText(bill, "EMPLOYEE")};
             for (int c = 0; c < 5; ++c) m_ledgerBills->setItem(r, c, new QTableWidgetItem(cells[c]));
-            m_ledgerBills->setItem(r, 5, money(bill.asNumber("CHARGES")));
-            m_ledgerBills->setItem(r, 6, money(bill.asNumber("PAYMENTS")));
-            m_ledgerBills->setItem(r, 7, money(bill.asNumber("BALANCE")));
+            m_ledgerBills->setItem(r, 5, money(bill, "CHARGES", failures));
+            m_ledgerBills->setItem(r, 6, money(bill, "PAYMENTS", failures));
+            m_ledgerBills->setItem(r, 7, money(bill, "BALANCE", failures));
         }
     }
     failures.report();
