@@ -141,7 +141,9 @@ TEST(Cursor, NumberTextIsTakenWholeOrRefused) {
         const Status s = c->setString("AMOUNT", k.text);
         EXPECT_EQ(s.ok(), k.taken) << k.text;
         EXPECT_DOUBLE_EQ(c->asNumber("AMOUNT"), k.taken ? k.value : 99) << k.text;
-        if (!k.taken) EXPECT_EQ(s.kind(), ErrorKind::Invalid) << k.text;
+        if (!k.taken) {
+            EXPECT_EQ(s.kind(), ErrorKind::Invalid) << k.text;
+        }
     }
     ASSERT_TRUE(c->setString("AMOUNT", "   ").ok());
     EXPECT_TRUE(c->isBlank("AMOUNT")) << "blanks leave the field empty";

@@ -278,7 +278,9 @@ TEST(ExpressionIndexKeys, EveryPracticeTagGivesItsKeyBytesAndLength) {
         std::string joined;
         for (const auto& [from, length] : compiled->keyPieces())
             joined.append(reinterpret_cast<const char*>(row.data()) + from, length);
-        if (!joined.empty()) EXPECT_EQ(joined, c.expected);
+        if (!joined.empty()) {
+            EXPECT_EQ(joined, c.expected);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "db/dbf/field_codec.h"
 #include "db_test_util.h"
+#include "tolvenix/db/table_files.h"
 
 namespace tolvenix::db::testing {
 namespace {

@@ -137,7 +137,9 @@ TEST(SharedFolderCache, EveryReadUnderALockGivesWhatTheFileHolds) {
         EXPECT_EQ(got[0], "bbbb") << "read";
         EXPECT_EQ(got[1], "bbbb") << "read again";
         // No view at all is sound (the engine then reads); a view must show the file.
-        if (got[2] != "????") EXPECT_EQ(got[2], "bbbb") << "the header's view";
+        if (got[2] != "????") {
+            EXPECT_EQ(got[2], "bbbb") << "the header's view";
+        }
     });
 }
 
