@@ -55,17 +55,6 @@ db::Status ChargeResponsibleParty(WholePost& post, TFileForm& files, db::Cursor&
     return s;
 }
 
-db::Status NumberIsFree(db::Cursor& cursor, const char* tag, const db::IndexKey& key,
-                        const QString& what) {
-    auto found = SeekKey(cursor, tag, key, OrderAfterSeek::Kept);
-    if (!found) return found.status();
-    if (!*found) return {};
-    // The number after the last is on file: the index does not lead to its last row.
-    return {db::ErrorKind::IndexCorrupt,
-            "Index file of " + cursor.table().path() + " is damaged: " + what.toStdString() +
-                ", the number after its last entry, is already on file"};
-}
-
 db::Status AppendChargeLine(WholePost& post, db::Cursor& lines, db::Cursor& patients,
                             const ChargeLine& line) {
     // The next item number of the bill: one past the last on tag ITEM, and free.

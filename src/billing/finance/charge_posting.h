@@ -25,11 +25,6 @@ db::Status ChargePatient(WholePost& post, db::Cursor& patients, double amount);
 db::Status ChargeResponsibleParty(WholePost& post, TFileForm& files, db::Cursor& patients,
                                   double amount);
 
-// Nothing on `tag` of `cursor` has `key`, the number a step is about to use (`what`, as "bill
-// 12"); one found there means the index led to a row that is not its last: IndexCorrupt.
-db::Status NumberIsFree(db::Cursor& cursor, const char* tag, const db::IndexKey& key,
-                        const QString& what);
-
 // What a run's new charge line carries besides its bill, amount and date.
 struct ChargeLine {
     double invoice = 0;

@@ -197,10 +197,7 @@ bool BillSession::Open(BillHeader& header, HeaderField* focus) {
     auto onBill = SeekKey(*m_invoice, "INVOICE", db::IndexKey::number(number));
     // The number after the last one on file already in use: the index did not lead to the last.
     if (onBill && *onBill && numbered)
-        onBill = db::Status(db::ErrorKind::IndexCorrupt,
-                            "Index file of " + m_invoice->table().path() + " is damaged: bill " +
-                                header.bill.toStdString() +
-                                ", the number after its last entry, is already on file");
+        onBill = NumberAfterLastTaken(*m_invoice, QStringLiteral("bill ") + header.bill);
     if (!onBill) {
         releaseHolds();
         failed(onBill.status(), HeaderField::Bill, focus);

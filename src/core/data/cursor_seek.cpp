@@ -76,6 +76,19 @@ db::Result<double> NumberAfterLast(db::Cursor& cursor, std::string_view field) {
     return *last + 1;
 }
 
+db::Status NumberAfterLastTaken(db::Cursor& cursor, const QString& what) {
+    return {db::ErrorKind::IndexCorrupt,
+            "Index file of " + cursor.table().path() + " is damaged: " + what.toStdString() +
+                ", the number after its last entry, is already on file"};
+}
+
+db::Status NumberIsFree(db::Cursor& cursor, const char* tag, const db::IndexKey& key,
+                        const QString& what) {
+    auto found = SeekKey(cursor, tag, key, OrderAfterSeek::Kept);
+    if (!found) return found.status();
+    return *found ? NumberAfterLastTaken(cursor, what) : db::Status{};
+}
+
 db::Result<bool> HoldsNoRow(db::Cursor& cursor) {
     auto count = cursor.recordCount();
     if (!count) return count.status();

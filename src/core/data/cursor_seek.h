@@ -26,6 +26,13 @@ db::Result<bool> SeekKey(db::Cursor& cursor, std::string_view tag, const db::Ind
 // next bill or item number, 1 when there is no row. A failed read is the failure, never 1 (a
 // number in use).
 db::Result<double> NumberAfterLast(db::Cursor& cursor, std::string_view field);
+// The failure for a number after the last that is already on file (`what`, as "bill 12"): the
+// index did not lead to its last row, so it is damaged.
+db::Status NumberAfterLastTaken(db::Cursor& cursor, const QString& what);
+// Nothing on `tag` of `cursor` has `key`, the number a step is about to use; one found there is
+// NumberAfterLastTaken.
+db::Status NumberIsFree(db::Cursor& cursor, const char* tag, const db::IndexKey& key,
+                        const QString& what);
 
 // Whether the table holds no row the cursor can show, known from the file (its record count, and
 // when it counts rows but the cursor stands on none, a first() that succeeds), never from a
