@@ -1,4 +1,5 @@
 #include "core/text/typed_number.h"
+#include <QStringList>
 
 namespace tolvenix {
 
