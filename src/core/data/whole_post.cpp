@@ -5,18 +5,26 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/data/undo_row_change.h"
 #include "tolvenix/db/table.h"
 
 namespace tolvenix {
 
 namespace whole_post_journal {
 
-// The journal: a header (magic, entry count, payload length, payload checksum), then per row
-// its kind, its table's file name, its record number (for a new row: the table's count before
-// the post), its length, the old bytes of an edited row and the new bytes. A journal whose
-// checksum fails was cut short by a power cut before any row followed it: it counts as none.
-constexpr char kMagic[4] = {'T', 'W', 'P', '1'};
+// The journal: a header (magic, entry count, payload length, payload checksum); per row the
+// record number it was written at, 0 until it is; then the payload, per row its kind, its
+// table's file name, its record number (for a new row: the table's count before the post), its
+// length, the old bytes of an edited row and the new bytes. A journal whose checksum fails was
+// cut short by a power cut before any row followed it: it counts as none. A row's number goes
+// into its place once the row is written and out again before the row is put back, so a row
+// with its number holds the post's change (and whatever another program changed since): the
+// settling takes that change out even from a row changed since, and finds a new row changed
+// since. Each number lies within one sector, and a power cut that keeps the payload kept the
+// numbers before it.
+constexpr char kMagic[4] = {'T', 'W', 'P', '2'};
 constexpr size_t kHeaderBytes = 4 + 4 + 8 + 8;
+constexpr size_t kNumberBytes = sizeof(uint32_t);
 constexpr uint8_t kEdited = 1;
 constexpr uint8_t kAdded = 2;
 // Programs posting at the same moment each take a journal of their own.
@@ -56,6 +64,7 @@ struct Entry {
     uint32_t recno = 0;
     std::vector<uint8_t> before;
     std::vector<uint8_t> after;
+    uint32_t written = 0;  // the row's record number while it holds the post's change
 };
 
 db::Status damaged(const std::string& path) {
@@ -78,10 +87,18 @@ db::Result<std::vector<Entry>> readJournal(db::File& file, const std::string& pa
     (void)take(header, at, &count);
     (void)take(header, at, &length);
     (void)take(header, at, &sum);
-    if (length > *size - kHeaderBytes) return entries;
+    if (count > (*size - kHeaderBytes) / kNumberBytes ||
+        length > *size - kHeaderBytes - count * kNumberBytes)
+        return entries;
+    std::vector<uint8_t> numbers(count * kNumberBytes);
     std::vector<uint8_t> payload(length);
-    if (db::Status s = file.read(kHeaderBytes, payload.data(), payload.size(), &got); !s) return s;
+    if (db::Status s = file.read(kHeaderBytes, numbers.data(), numbers.size(), &got); !s) return s;
+    if (got != numbers.size()) return entries;
+    if (db::Status s = file.read(kHeaderBytes + numbers.size(), payload.data(), payload.size(), &got);
+        !s)
+        return s;
     if (got != payload.size() || checksum(payload.data(), payload.size()) != sum) return entries;
+    size_t numberAt = 0;
     at = 0;
     for (uint32_t i = 0; i < count; ++i) {
         Entry e;
@@ -102,6 +119,9 @@ db::Result<std::vector<Entry>> readJournal(db::File& file, const std::string& pa
         }
         e.after.assign(payload.begin() + long(at), payload.begin() + long(at + rowLength));
         at += rowLength;
+        (void)take(numbers, numberAt, &e.written);
+        if (e.written && (e.kind == kAdded ? e.written <= e.recno : e.written != e.recno))
+            return damaged(path);
         entries.push_back(std::move(e));
     }
     return entries;
@@ -122,8 +142,14 @@ db::Status writeJournal(db::File& file, const std::vector<Entry>& entries) {
     put(out, uint32_t(entries.size()));
     put(out, uint64_t(payload.size()));
     put(out, checksum(payload.data(), payload.size()));
+    for (const Entry& e : entries) put(out, e.written);
     out.insert(out.end(), payload.begin(), payload.end());
     return file.write(0, out.data(), out.size());
+}
+
+// The record number the row of entry `index` was written at; 0: it no longer holds the change.
+db::Status noteWritten(db::File& file, size_t index, uint32_t recno) {
+    return file.write(kHeaderBytes + index * kNumberBytes, &recno, sizeof recno);
 }
 
 // The post no longer counts: its magic goes.
@@ -138,8 +164,12 @@ bool sameFields(const uint8_t* a, const uint8_t* b, size_t length) {
 
 using TableOf = std::function<db::Result<db::Table*>(const std::string& name)>;
 
-// Rolls back one journal's post, the latest row first: an edited row that still holds what the
-// post wrote gets its old bytes back, a new row that was written is deleted.
+// Rolls back one journal's post, the latest row first. A row with its number was written: an
+// edited one loses the post's change and keeps what another program changed since
+// (UndoRowChange), a new one is deleted, changed since or not, as the totals it fed go back. A
+// row without was not written, or the kill came between the row and its number: an edited one
+// gets its old bytes back if it still holds what the post wrote, a new one is the first row
+// after the count before the post that does, and is deleted.
 db::Status rollBack(const std::vector<Entry>& entries, const TableOf& tableOf) {
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
         auto table = tableOf(e->name);
@@ -151,6 +181,11 @@ db::Status rollBack(const std::vector<Entry>& entries, const TableOf& tableOf) {
         if (!count) return count.status();
         std::vector<uint8_t> row(e->after.size());
         if (e->kind == kAdded) {
+            if (e->written) {
+                if (e->written > *count) continue;
+                if (db::Status s = t.setDeleted(e->written, true); !s) return s;
+                continue;
+            }
             for (uint32_t recno = e->recno + 1; recno <= *count; ++recno) {
                 if (db::Status s = t.readRecord(recno, row.data()); !s) return s;
                 if (row[0] == '*' || !sameFields(row.data(), e->after.data(), row.size())) continue;
@@ -162,11 +197,15 @@ db::Status rollBack(const std::vector<Entry>& entries, const TableOf& tableOf) {
         if (e->recno > *count) continue;
         if (db::Status s = t.lockRecord(e->recno); !s) return s;
         db::Status s = t.readRecord(e->recno, row.data());
-        if (s && sameFields(row.data(), e->after.data(), row.size())) {
-            std::vector<uint8_t> before = e->before;
-            before[0] = row[0];
-            s = t.writeRecord(e->recno, row.data(), before.data());
+        std::vector<uint8_t> undone = row;
+        if (s && e->written) {
+            s = UndoRowChange(t.layout(), e->before.data(), e->after.data(), undone.data(),
+                              "Record " + std::to_string(e->recno) + " of " + t.path());
+        } else if (s && sameFields(row.data(), e->after.data(), row.size())) {
+            undone = e->before;
+            undone[0] = row[0];
         }
+        if (s && undone != row) s = t.writeRecord(e->recno, row.data(), undone.data());
         t.unlockRecord(e->recno);
         if (!s) return s;
     }
@@ -334,14 +373,15 @@ db::Status WholePost::append(db::Cursor& cursor, const Fill& fill) {
     return {};
 }
 
-db::Status WholePost::undo(size_t written) {
+db::Status WholePost::undo(size_t written, db::File& journal) {
     db::Status first;
     for (size_t i = written; i-- > 0;) {
         Row& row = m_rows[i];
-        db::Status s;
-        if (row.added) {
-            if (row.recno) s = row.table->setDeleted(row.recno, true);
-        } else {
+        // A row left with its number in the journal must still hold the change.
+        db::Status s = wpj::noteWritten(journal, i, 0);
+        if (s && row.added) {
+            s = row.table->setDeleted(row.recno, true);
+        } else if (s) {
             std::vector<uint8_t> before = row.before;
             before[0] = row.after[0];
             s = row.table->writeRecord(row.recno, row.after.data(), before.data());
@@ -407,17 +447,19 @@ db::Status WholePost::post() {
         Row& row = m_rows[written];
         if (row.added) {
             s = row.table->appendRecord(row.after.data(), &row.recno);
-            if (!s && !row.recno) break;
+            if (!row.recno) break;
         } else {
             bool stored = false;
             s = row.table->writeRecord(row.recno, row.before.data(), row.after.data(), &stored);
             if (!s && !stored) break;
         }
+        const db::Status noted = wpj::noteWritten(*slot->file, written, row.recno);
+        if (s) s = noted;  // the first failure is the one told
     }
     if (s) s = wpj::clearJournal(*slot->file);
     if (!s) {
         // Put back now; what cannot be is left to the journal and the next opening.
-        if (undo(written)) (void)wpj::clearJournal(*slot->file);
+        if (undo(written, *slot->file)) (void)wpj::clearJournal(*slot->file);
     } else {
         for (const Row& row : m_rows)
             if (row.adopted) row.cursor->cancel();

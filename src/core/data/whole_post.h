@@ -62,15 +62,19 @@ private:
     Row* staged(db::Cursor& cursor, uint32_t recno);
     db::Status stage(db::Cursor& cursor, const Row* base, const Fill& fill,
                      std::vector<uint8_t>* after);
-    // Puts back the rows written so far, the latest first; the first failure.
-    db::Status undo(size_t written);
+    // Puts back the rows written so far, the latest first, each after taking its number out of
+    // `journal`; the first failure.
+    db::Status undo(size_t written, db::File& journal);
     void release();
 
     std::vector<Row> m_rows;
 };
 
 // Rolls back every whole post a killed program left in `folder` (no live program's: each holds
-// its journal's lock while it posts). A row changed again since is left as it now is.
+// its journal's lock while it posts). Another program may have changed the post's rows since
+// (the dead program's record locks went with it): an edited row loses the post's change and
+// keeps the other's (UndoRowChange: an amount added to a total since stays, the post's goes),
+// and a new row is deleted, changed since or not, as the totals it fed go back.
 db::Status SettleWholePosts(db::FileSystem& fs, const std::string& folder);
 
 }  // namespace tolvenix

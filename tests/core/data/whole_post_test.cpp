@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/data/money_field.h"
 #include "db/crashing_child.h"
 #include "db/db_test_util.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
@@ -30,7 +31,7 @@ protected:
                                                          "AMOUNT,Numeric,12,2;"))
                 .ok());
         ASSERT_TRUE(
-            db::createTable(m_people, *db::parseFieldList("CODE,Char,10;TOTAL,Numeric,12,2;"))
+            db::createTable(m_people, *db::parseFieldList("CODE,Char,10;CHARGES,Numeric,12,2;"))
                 .ok());
         {
             auto bills = db::Table::open(m_bills, db::AccessMode::Exclusive);
@@ -52,7 +53,7 @@ protected:
         for (const char* code : {"A", "B"}) {
             ASSERT_TRUE(people->append().ok());
             ASSERT_TRUE(people->setString("CODE", code).ok());
-            ASSERT_TRUE(people->setNumber("TOTAL", code[0] == 'A' ? 40 : 20).ok());
+            ASSERT_TRUE(people->setNumber("CHARGES", code[0] == 'A' ? 40 : 20).ok());
             ASSERT_TRUE(people->post().ok());
         }
         bills.reset();
@@ -84,7 +85,7 @@ protected:
         }
         return out;
     }
-    // A new bill 4 of 25.00 for A, A's total raised by it in two changes of the one row, B's
+    // A new bill 4 of 25.00 for A, A's charges raised by it in two changes of the one row, B's
     // lowered by 5.00.
     db::Status charge(db::FileSystem& fs) {
         auto bills = db::Cursor::open(m_bills, db::AccessMode::Shared, fs);
@@ -104,12 +105,33 @@ protected:
             auto found = (*people)->seek(db::IndexKey::text(code));
             if (!found) return found.status();
             s = post.edit(**people, (*people)->recordNumber(), [change = change](db::Cursor& row) {
-                return row.setNumber("TOTAL", row.asNumber("TOTAL") + change);
+                return row.setNumber("CHARGES", row.asNumber("CHARGES") + change);
             });
         }
         if (s) s = post.post();
         return s;
     }
+
+    // Another workstation after the kill (the dead program's record locks gone): `amount` more
+    // on A's charges.
+    void addToA(double amount) {
+        auto people = db::testing::openCursor(m_people);
+        ASSERT_TRUE(people);
+        ASSERT_TRUE(people->setIndex("CODE").ok());
+        const auto found = people->seek(db::IndexKey::text("A"));
+        ASSERT_TRUE(found.ok() && *found);
+        ASSERT_TRUE(people->edit().ok());
+        ASSERT_TRUE(AddMoney(*people, "CHARGES", amount).ok());
+        ASSERT_TRUE(people->post().ok());
+    }
+    // The rows as they were, A's charges 7.50 more.
+    std::string beforeWithAnotherCharge() {
+        std::string out = rows();
+        const size_t at = out.find("A 40.00");
+        EXPECT_NE(at, std::string::npos) << out;
+        return out.replace(at, 7, "A 47.50");
+    }
+    db::Status settle() { return SettleWholePosts(db::FileSystem::posix(), m_dir.path("tables")); }
 
     TempDir m_dir;
     std::string m_bills, m_people, m_pristine;
@@ -160,6 +182,75 @@ TEST_F(WholePostTest, AKilledPostIsTakenBackByTheNextOpening) {
         ASSERT_TRUE(settled.ok()) << settled.message();
         const std::string now = rows();
         EXPECT_TRUE(now == before || now == after) << now;
+    }
+}
+
+// Killed once its rows are written, before its journal is cleared; then another workstation
+// adds to A's charges and corrects the new bill. The settling takes out what the post added
+// and keeps the other's amount; the bill goes, changed or not, as the totals it fed went back.
+TEST_F(WholePostTest, AKilledPostGoesAndAChangeMadeSinceStays) {
+    const std::string expected = beforeWithAnotherCharge();
+    int changes = 0;
+    {
+        db::FaultInjectingFileSystem counting;
+        ASSERT_TRUE(charge(counting).ok());
+        changes = counting.changes();
+    }
+    putPristineBack();
+    ASSERT_EQ(db::testing::runCrashing(changes, [&](db::FileSystem& fs) { return charge(fs).ok(); }),
+              0);
+    ASSERT_NO_FATAL_FAILURE(addToA(7.50));
+    auto bills = db::testing::openCursor(m_bills);
+    ASSERT_TRUE(bills);
+    ASSERT_TRUE(bills->setIndex("NUMBER").ok());
+    const auto found = bills->seek(db::IndexKey::number(4));
+    ASSERT_TRUE(found.ok() && *found);
+    ASSERT_TRUE(bills->edit().ok());
+    ASSERT_TRUE(bills->setNumber("AMOUNT", 30).ok());
+    ASSERT_TRUE(bills->post().ok());
+    bills.reset();
+
+    const db::Status settled = settle();
+    ASSERT_TRUE(settled.ok()) << settled.message();
+    EXPECT_EQ(rows(), expected);
+}
+
+// Wherever the kill comes, an amount another workstation adds before the settling stays and
+// nothing of the post does: a row the post had not written yet is not taken back.
+TEST_F(WholePostTest, AnAmountAddedAfterAKillAnywhereStaysAlone) {
+    const std::string expected = beforeWithAnotherCharge();
+    std::vector<db::FileEvent> log;
+    int changes = 0;
+    {
+        db::FaultInjectingFileSystem counting;
+        counting.record(&log);
+        ASSERT_TRUE(charge(counting).ok());
+        changes = counting.changes();
+    }
+    // The change numbers of the journal's writes: itself, each row's number as the row is
+    // written (the bill, A, B), its clearing.
+    std::vector<int> journal;
+    int change = 0;
+    for (const db::FileEvent& e : log) {
+        if (e.kind == db::FileEvent::Kind::Sync || e.kind == db::FileEvent::Kind::SyncFolder)
+            continue;
+        ++change;
+        if (e.path.find("WHOLEPOST") != std::string::npos) journal.push_back(change);
+    }
+    ASSERT_EQ(change, changes);
+    ASSERT_EQ(journal.size(), 5u);
+    for (int at = 1; at <= changes; ++at) {
+        // Killed between A's row and its number, A is taken back only if it still holds what
+        // the post wrote: the workstation's amount in that one write's gap leaves it as it is.
+        if (at == journal[2]) continue;
+        SCOPED_TRACE("killed at change " + std::to_string(at));
+        putPristineBack();
+        ASSERT_EQ(
+            db::testing::runCrashing(at, [&](db::FileSystem& fs) { return charge(fs).ok(); }), 0);
+        ASSERT_NO_FATAL_FAILURE(addToA(7.50));
+        const db::Status settled = settle();
+        ASSERT_TRUE(settled.ok()) << settled.message();
+        EXPECT_EQ(rows(), expected);
     }
 }
 

@@ -1,0 +1,44 @@
+#include "core/data/undo_row_change.h"
+
+#include <cstring>
+#include <vector>
+
+#include "tolvenix/db/stored_number.h"
+
+namespace tolvenix {
+
+namespace {
+
+constexpr char kNoNumber[] = " holds no number, so the post that changed it cannot be taken back";
+constexpr char kDoesNotFit[] =
+    " cannot hold what is left once the post that changed it is taken back";
+
+}  // namespace
+
+db::Status UndoRowChange(const db::RecordLayout& layout, const uint8_t* before,
+                         const uint8_t* after, uint8_t* row, const std::string& where) {
+    std::vector<uint8_t> undone(row, row + layout.recordLength);
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+        const db::FieldDef& def = layout.fields[i];
+        const size_t at = layout.offsets[i], n = def.length;
+        if (std::memcmp(before + at, after + at, n) == 0) continue;
+        if (std::memcmp(row + at, after + at, n) == 0) {
+            std::memcpy(undone.data() + at, before + at, n);
+            continue;
+        }
+        if (!db::isNumberField(def)) continue;
+        double was = 0, posted = 0, now = 0;
+        const std::string field = where + ", field " + def.name;
+        if (!db::readStoredNumber(def, before + at, &was) ||
+            !db::readStoredNumber(def, after + at, &posted) ||
+            !db::readStoredNumber(def, row + at, &now))
+            return {db::ErrorKind::Corrupt, field + kNoNumber};
+        // Each value has the field's decimals, so the difference rounds back to them exactly.
+        if (!db::writeStoredNumber(def, undone.data() + at, now - (posted - was)))
+            return {db::ErrorKind::Corrupt, field + kDoesNotFit};
+    }
+    std::memcpy(row, undone.data(), undone.size());
+    return {};
+}
+
+}  // namespace tolvenix
