@@ -164,52 +164,86 @@ bool sameFields(const uint8_t* a, const uint8_t* b, size_t length) {
 
 using TableOf = std::function<db::Result<db::Table*>(const std::string& name)>;
 
-// Rolls back one journal's post, the latest row first. A row with its number was written: an
-// edited one loses the post's change and keeps what another program changed since
-// (UndoRowChange), a new one is deleted, changed since or not, as the totals it fed go back. A
-// row without was not written, or the kill came between the row and its number: an edited one
-// gets its old bytes back if it still holds what the post wrote, a new one is the first row
-// after the count before the post that does, and is deleted.
-db::Status rollBack(const std::vector<Entry>& entries, const TableOf& tableOf) {
-    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        auto table = tableOf(e->name);
-        if (!table) return table.status();
-        db::Table& t = **table;
-        if (t.recordLength() != e->after.size())
-            return {db::ErrorKind::Corrupt, "The journal of a whole post does not fit " + t.path()};
-        auto count = t.refreshRecordCount();
-        if (!count) return count.status();
-        std::vector<uint8_t> row(e->after.size());
-        if (e->kind == kAdded) {
-            if (e->written) {
-                if (e->written > *count) continue;
-                if (db::Status s = t.setDeleted(e->written, true); !s) return s;
-                continue;
-            }
-            for (uint32_t recno = e->recno + 1; recno <= *count; ++recno) {
-                if (db::Status s = t.readRecord(recno, row.data()); !s) return s;
-                if (row[0] == '*' || !sameFields(row.data(), e->after.data(), row.size())) continue;
-                if (db::Status s = t.setDeleted(recno, true); !s) return s;
-                break;
-            }
-            continue;
+// One row a rollback changes, held by its record lock from the reading to the writing.
+struct Undo {
+    db::Table* table = nullptr;
+    uint32_t recno = 0;
+    size_t entry = 0;
+    bool added = false;             // deleted; else written over
+    std::vector<uint8_t> row, undone;  // an edited row as it is and as it will be
+};
+
+// What one entry of a journal takes back, read and held, or nothing.
+db::Result<std::optional<Undo>> undoOf(const Entry& e, size_t index, const TableOf& tableOf) {
+    auto table = tableOf(e.name);
+    if (!table) return table.status();
+    db::Table& t = **table;
+    if (t.recordLength() != e.after.size())
+        return db::Status(db::ErrorKind::Corrupt,
+                          "The journal of a whole post does not fit " + t.path());
+    auto count = t.refreshRecordCount();
+    if (!count) return count.status();
+    Undo undo{&t, e.kind == kAdded ? e.written : e.recno, index, e.kind == kAdded, {}, {}};
+    std::vector<uint8_t> row(e.after.size());
+    if (undo.added && !undo.recno) {
+        for (uint32_t recno = e.recno + 1; recno <= *count && !undo.recno; ++recno) {
+            if (db::Status s = t.readRecord(recno, row.data()); !s) return s;
+            if (row[0] != '*' && sameFields(row.data(), e.after.data(), row.size()))
+                undo.recno = recno;
         }
-        if (e->recno > *count) continue;
-        if (db::Status s = t.lockRecord(e->recno); !s) return s;
-        db::Status s = t.readRecord(e->recno, row.data());
-        std::vector<uint8_t> undone = row;
-        if (s && e->written) {
-            s = UndoRowChange(t.layout(), e->before.data(), e->after.data(), undone.data(),
-                              "Record " + std::to_string(e->recno) + " of " + t.path());
-        } else if (s && sameFields(row.data(), e->after.data(), row.size())) {
-            undone = e->before;
-            undone[0] = row[0];
-        }
-        if (s && undone != row) s = t.writeRecord(e->recno, row.data(), undone.data());
-        t.unlockRecord(e->recno);
-        if (!s) return s;
     }
-    return {};
+    if (!undo.recno || undo.recno > *count) return std::optional<Undo>();
+    if (db::Status s = t.lockRecord(undo.recno); !s) return s;
+    if (undo.added) return std::optional<Undo>(std::move(undo));
+    db::Status s = t.readRecord(undo.recno, row.data());
+    std::vector<uint8_t> undone = row;
+    if (s && e.written) {
+        s = UndoRowChange(t.layout(), e.before.data(), e.after.data(), undone.data(),
+                          "Record " + std::to_string(e.recno) + " of " + t.path());
+    } else if (s && sameFields(row.data(), e.after.data(), row.size())) {
+        undone = e.before;
+        undone[0] = row[0];
+    }
+    if (!s || undone == row) {
+        t.unlockRecord(undo.recno);
+        if (!s) return s;
+        return std::optional<Undo>();
+    }
+    undo.row = std::move(row);
+    undo.undone = std::move(undone);
+    return std::optional<Undo>(std::move(undo));
+}
+
+// Rolls back one journal's post. A row with its number was written: an edited one loses the
+// post's change and keeps what another program changed since (UndoRowChange), a new one is
+// deleted, changed since or not, as the totals it fed go back. A row without was not written,
+// or the kill came between the row and its number: an edited one gets its old bytes back if it
+// still holds what the post wrote, a new one is the first row after the count before the post
+// that does, and is deleted. Every row is read and held first, so a row held elsewhere or
+// damaged stops the rollback before it changes anything; an edited row's number leaves the
+// journal before the row is written back, so a rollback tried again never takes the change out
+// twice.
+db::Status rollBack(db::File& journal, const std::vector<Entry>& entries, const TableOf& tableOf) {
+    std::vector<Undo> undos;
+    db::Status s;
+    for (size_t i = entries.size(); i-- > 0 && s;) {
+        auto undo = undoOf(entries[i], i, tableOf);
+        if (!undo)
+            s = undo.status();
+        else if (*undo)
+            undos.push_back(std::move(**undo));
+    }
+    for (size_t i = 0; i < undos.size() && s; ++i) {
+        const Undo& u = undos[i];
+        if (u.added) {
+            s = u.table->setDeleted(u.recno, true);
+        } else {
+            s = noteWritten(journal, u.entry, 0);
+            if (s) s = u.table->writeRecord(u.recno, u.row.data(), u.undone.data());
+        }
+    }
+    for (const Undo& u : undos) u.table->unlockRecord(u.recno);
+    return s;
 }
 
 // One journal held by its lock for the length of a post (or a settling).
@@ -239,7 +273,7 @@ db::Status settle(Slot& slot, const TableOf& tableOf) {
     auto entries = readJournal(*slot.file, slot.path);
     if (!entries) return entries.status();
     if (entries->empty()) return {};
-    if (db::Status s = rollBack(*entries, tableOf); !s) return s;
+    if (db::Status s = rollBack(*slot.file, *entries, tableOf); !s) return s;
     return clearJournal(*slot.file);
 }
 

@@ -19,11 +19,12 @@ namespace tolvenix {
 // edit buffer (the cursor's rule on post runs as a post would run it) and given up again, so
 // every read and every refusal comes before anything is written. `post` then writes a journal
 // beside the tables (each edited row as it was and as it will be, each new row as it will be),
-// writes the rows, and clears the journal. A failed write puts back what was written. A journal
-// a killed program left is rolled back by the next whole post in its slot or by the practice's
-// next opening (`SettleWholePosts`). The journal goes to disk before the rows in program order,
-// as the engine's own post journals do, so a power cut that keeps the writes up to some point
-// keeps the journal of any row it kept.
+// writes the rows, noting in the journal each row's number once it is written, and clears the
+// journal. A failed write puts back what was written. A journal a killed program left is rolled
+// back by the next whole post in its slot or by the practice's next opening
+// (`SettleWholePosts`). The journal goes to disk before the rows in program order, as the
+// engine's own post journals do, so a power cut that keeps the writes up to some point keeps the
+// journal of any row it kept.
 class WholePost {
 public:
     using Fill = std::function<db::Status(db::Cursor&)>;
@@ -74,7 +75,9 @@ private:
 // its journal's lock while it posts). Another program may have changed the post's rows since
 // (the dead program's record locks went with it): an edited row loses the post's change and
 // keeps the other's (UndoRowChange: an amount added to a total since stays, the post's goes),
-// and a new row is deleted, changed since or not, as the totals it fed go back.
+// and a new row is deleted, changed since or not, as the totals it fed go back. A row the kill
+// came before, or came just after before the journal had its number, goes back only if it still
+// holds what the post wrote.
 db::Status SettleWholePosts(db::FileSystem& fs, const std::string& folder);
 
 }  // namespace tolvenix

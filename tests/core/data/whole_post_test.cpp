@@ -215,6 +215,34 @@ TEST_F(WholePostTest, AKilledPostGoesAndAChangeMadeSinceStays) {
     EXPECT_EQ(rows(), expected);
 }
 
+// A row of the post held by another workstation stops the settling before it changes anything;
+// the next settling takes the post out once, not again from the rows already done.
+TEST_F(WholePostTest, ARowHeldElsewhereStopsTheSettlingBeforeItChangesAnything) {
+    const std::string expected = beforeWithAnotherCharge();
+    int changes = 0;
+    {
+        db::FaultInjectingFileSystem counting;
+        ASSERT_TRUE(charge(counting).ok());
+        changes = counting.changes();
+    }
+    putPristineBack();
+    ASSERT_EQ(db::testing::runCrashing(changes, [&](db::FileSystem& fs) { return charge(fs).ok(); }),
+              0);
+    ASSERT_NO_FATAL_FAILURE(addToA(7.50));
+    const std::string killed = rows();
+    {
+        // The new bill 4, the first row of the post and so the last one taken back.
+        auto file = db::FileSystem::posix().open(m_bills, db::OpenMode::ReadWrite);
+        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE((*file)->lockRange(0x7FFFFFFEu - 4, 1, db::LockMode::Exclusive).ok());
+        EXPECT_EQ(settle().kind(), db::ErrorKind::Locked);
+        EXPECT_EQ(rows(), killed);
+    }
+    const db::Status settled = settle();
+    ASSERT_TRUE(settled.ok()) << settled.message();
+    EXPECT_EQ(rows(), expected);
+}
+
 // Wherever the kill comes, an amount another workstation adds before the settling stays and
 // nothing of the post does: a row the post had not written yet is not taken back.
 TEST_F(WholePostTest, AnAmountAddedAfterAKillAnywhereStaysAlone) {
