@@ -112,6 +112,19 @@ protected:
         return s;
     }
 
+    // The changes to files a whole charge() makes, each added to `log` when given.
+    int countedChanges(std::vector<db::FileEvent>* log = nullptr) {
+        db::FaultInjectingFileSystem counting;
+        counting.record(log);
+        EXPECT_TRUE(charge(counting).ok());
+        return counting.changes();
+    }
+    // From the rows as they were, charge() in another program killed at its `at`-th change.
+    void killAt(int at) {
+        putPristineBack();
+        ASSERT_EQ(
+            db::testing::runCrashing(at, [&](db::FileSystem& fs) { return charge(fs).ok(); }), 0);
+    }
     // Another workstation after the kill (the dead program's record locks gone): `amount` more
     // on A's charges.
     void addToA(double amount) {
@@ -165,19 +178,11 @@ TEST_F(WholePostTest, ARefusedWriteAnywhereLeavesEveryRowAsItWas) {
 
 TEST_F(WholePostTest, AKilledPostIsTakenBackByTheNextOpening) {
     const std::string before = rows();
-    int changes = 0;
-    {
-        db::FaultInjectingFileSystem counting;
-        ASSERT_TRUE(charge(counting).ok());
-        changes = counting.changes();
-    }
+    const int changes = countedChanges();
     const std::string after = rows();
     for (int at = 1; at <= changes; ++at) {
         SCOPED_TRACE("killed at change " + std::to_string(at));
-        putPristineBack();
-        const int ended =
-            db::testing::runCrashing(at, [&](db::FileSystem& fs) { return charge(fs).ok(); });
-        ASSERT_EQ(ended, 0);
+        ASSERT_NO_FATAL_FAILURE(killAt(at));
         const db::Status settled = SettleWholePosts(db::FileSystem::posix(), m_dir.path("tables"));
         ASSERT_TRUE(settled.ok()) << settled.message();
         const std::string now = rows();
@@ -190,15 +195,7 @@ TEST_F(WholePostTest, AKilledPostIsTakenBackByTheNextOpening) {
 // and keeps the other's amount; the bill goes, changed or not, as the totals it fed went back.
 TEST_F(WholePostTest, AKilledPostGoesAndAChangeMadeSinceStays) {
     const std::string expected = beforeWithAnotherCharge();
-    int changes = 0;
-    {
-        db::FaultInjectingFileSystem counting;
-        ASSERT_TRUE(charge(counting).ok());
-        changes = counting.changes();
-    }
-    putPristineBack();
-    ASSERT_EQ(db::testing::runCrashing(changes, [&](db::FileSystem& fs) { return charge(fs).ok(); }),
-              0);
+    ASSERT_NO_FATAL_FAILURE(killAt(countedChanges()));
     ASSERT_NO_FATAL_FAILURE(addToA(7.50));
     auto bills = db::testing::openCursor(m_bills);
     ASSERT_TRUE(bills);
@@ -219,15 +216,7 @@ TEST_F(WholePostTest, AKilledPostGoesAndAChangeMadeSinceStays) {
 // the next settling takes the post out once, not again from the rows already done.
 TEST_F(WholePostTest, ARowHeldElsewhereStopsTheSettlingBeforeItChangesAnything) {
     const std::string expected = beforeWithAnotherCharge();
-    int changes = 0;
-    {
-        db::FaultInjectingFileSystem counting;
-        ASSERT_TRUE(charge(counting).ok());
-        changes = counting.changes();
-    }
-    putPristineBack();
-    ASSERT_EQ(db::testing::runCrashing(changes, [&](db::FileSystem& fs) { return charge(fs).ok(); }),
-              0);
+    ASSERT_NO_FATAL_FAILURE(killAt(countedChanges()));
     ASSERT_NO_FATAL_FAILURE(addToA(7.50));
     const std::string killed = rows();
     {
@@ -248,13 +237,7 @@ TEST_F(WholePostTest, ARowHeldElsewhereStopsTheSettlingBeforeItChangesAnything) 
 TEST_F(WholePostTest, AnAmountAddedAfterAKillAnywhereStaysAlone) {
     const std::string expected = beforeWithAnotherCharge();
     std::vector<db::FileEvent> log;
-    int changes = 0;
-    {
-        db::FaultInjectingFileSystem counting;
-        counting.record(&log);
-        ASSERT_TRUE(charge(counting).ok());
-        changes = counting.changes();
-    }
+    const int changes = countedChanges(&log);
     // The change numbers of the journal's writes: itself, each row's number as the row is
     // written (the bill, A, B), its clearing.
     std::vector<int> journal;
@@ -272,9 +255,7 @@ TEST_F(WholePostTest, AnAmountAddedAfterAKillAnywhereStaysAlone) {
         // the post wrote: the workstation's amount in that one write's gap leaves it as it is.
         if (at == journal[2]) continue;
         SCOPED_TRACE("killed at change " + std::to_string(at));
-        putPristineBack();
-        ASSERT_EQ(
-            db::testing::runCrashing(at, [&](db::FileSystem& fs) { return charge(fs).ok(); }), 0);
+        ASSERT_NO_FATAL_FAILURE(killAt(at));
         ASSERT_NO_FATAL_FAILURE(addToA(7.50));
         const db::Status settled = settle();
         ASSERT_TRUE(settled.ok()) << settled.message();
