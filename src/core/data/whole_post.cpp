@@ -94,7 +94,8 @@ db::Result<std::vector<Entry>> readJournal(db::File& file, const std::string& pa
     std::vector<uint8_t> payload(length);
     if (db::Status s = file.read(kHeaderBytes, numbers.data(), numbers.size(), &got); !s) return s;
     if (got != numbers.size()) return entries;
-    if (db::Status s = file.read(kHeaderBytes + numbers.size(), payload.data(), payload.size(), &got);
+    if (db::Status s =
+            file.read(kHeaderBytes + numbers.size(), payload.data(), payload.size(), &got);
         !s)
         return s;
     if (got != payload.size() || checksum(payload.data(), payload.size()) != sum) return entries;
@@ -169,7 +170,7 @@ struct Undo {
     db::Table* table = nullptr;
     uint32_t recno = 0;
     size_t entry = 0;
-    bool added = false;             // deleted; else written over
+    bool added = false;                // deleted; else written over
     std::vector<uint8_t> row, undone;  // an edited row as it is and as it will be
 };
 
