@@ -14,6 +14,15 @@ bool IsPaymentType(std::string_view codeType) {
     return codeType == "PP" || codeType == "IP";
 }
 
+bool IsRunningTotal(std::string_view field) {
+    static constexpr std::string_view kTotals[] = {
+        "CHARGES",    "PAYMENTS",   "TAX",        "TAXABLE",  "BALANCE",
+        "FAMILY_FEE", "FAMILY_PAY", "FAMILY_BAL", "CONT_BAL", "ON_HAND"};
+    for (std::string_view total : kTotals)
+        if (field == total) return true;
+    return false;
+}
+
 bool BalanceFlag(double balance) {
     return !IsZeroMoney(balance);
 }

@@ -20,6 +20,11 @@ bool IsPaymentCode(bool codeOnFile, std::string_view codeType, double extended);
 // a line whose code is not on file counts by that type, not by its amount's sign.
 bool IsPaymentType(std::string_view codeType);
 
+// A field the rules add amounts to (a bill's, patient's or party's totals, a contract's unbilled
+// balance, a code's stock), so that one post's share of it can be told from another's. Other
+// number fields (the last payment, a fee, a counter) are set to a value.
+bool IsRunningTotal(std::string_view field);
+
 // BAL_FLAG: the balance is not zero (IsZeroMoney; the financial reports find open balances by
 // this flag).
 bool BalanceFlag(double balance);

@@ -303,10 +303,12 @@ void WholePost::release() {
     m_rows.clear();
 }
 
-WholePost::Row* WholePost::staged(db::Cursor& cursor, uint32_t recno) {
-    for (Row& row : m_rows)
-        if (!row.added && row.table == &cursor.table() && row.recno == recno) return &row;
-    return nullptr;
+size_t WholePost::staged(db::Cursor& cursor, uint32_t recno) const {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        if (!row.added && row.table == &cursor.table() && row.recno == recno) return i;
+    }
+    return kNotStaged;
 }
 
 db::Status WholePost::stage(db::Cursor& cursor, const Row* base, const Fill& fill,
@@ -337,7 +339,10 @@ db::Status WholePost::stage(db::Cursor& cursor, const Row* base, const Fill& fil
 }
 
 db::Status WholePost::edit(db::Cursor& cursor, uint32_t recno, const Fill& fill) {
-    Row* base = staged(cursor, recno);
+    const size_t at = staged(cursor, recno);
+    // A copy: the fill's rules may stage more rows and move the list.
+    std::optional<Row> base;
+    if (at != kNotStaged) base = m_rows[at];
     // Moving the cursor would end the edit it holds for this post.
     if (base && base->adopted && base->cursor == &cursor)
         return {db::ErrorKind::Invalid, "A row in edit is changed through another cursor"};
@@ -356,7 +361,7 @@ db::Status WholePost::edit(db::Cursor& cursor, uint32_t recno, const Fill& fill)
     db::Status s = cursor.goTo(recno);
     if (s) s = cursor.edit();
     if (s) {
-        s = stage(cursor, base, fill, &after);
+        s = stage(cursor, base ? &*base : nullptr, fill, &after);
         cursor.cancel();
     }
     if (!s) {
@@ -365,7 +370,7 @@ db::Status WholePost::edit(db::Cursor& cursor, uint32_t recno, const Fill& fill)
     }
     if (base) {
         after[0] = base->before[0];
-        base->after = std::move(after);
+        m_rows[at].after = std::move(after);
         return {};
     }
     after[0] = before[0];
@@ -377,7 +382,7 @@ db::Status WholePost::adopt(db::Cursor& cursor) {
     if (cursor.state() != db::CursorState::Edit)
         return {db::ErrorKind::Invalid, "The row is not being edited"};
     const uint32_t recno = cursor.recordNumber();
-    if (staged(cursor, recno))
+    if (staged(cursor, recno) != kNotStaged)
         return {db::ErrorKind::Invalid, "A row in edit is staged before any other change of it"};
     db::Table& table = cursor.table();
     if (db::Status s = table.lockRecord(recno); !s) return s;

@@ -60,7 +60,11 @@ private:
         std::vector<uint8_t> before;  // the edited row as it was
         std::vector<uint8_t> after;
     };
-    Row* staged(db::Cursor& cursor, uint32_t recno);
+    static constexpr size_t kNotStaged = size_t(-1);
+    // The place in m_rows of the row already staged, or kNotStaged. A place, not a pointer: the
+    // rules a fill runs may stage more rows and move the list.
+    size_t staged(db::Cursor& cursor, uint32_t recno) const;
+    // `base` is the row's earlier staging (before, after), or null.
     db::Status stage(db::Cursor& cursor, const Row* base, const Fill& fill,
                      std::vector<uint8_t>* after);
     // Puts back the rows written so far, the latest first, each after taking its number out of

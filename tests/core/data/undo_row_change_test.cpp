@@ -17,9 +17,12 @@ db::RecordLayout totalsLayout() {
     db::RecordLayout layout;
     layout.fields = {{"NAME", db::FieldType::Char, 10, 0},
                      {"CHARGES", db::FieldType::Numeric, 9, 2},
-                     {"VISITS", db::FieldType::Numeric, 3, 0},
-                     {"PAID", db::FieldType::Currency, 8, 4},
-                     {"CLAIMS", db::FieldType::Integer, 4, 0}};
+                     {"ON_HAND", db::FieldType::Numeric, 3, 0},
+                     {"PAYMENTS", db::FieldType::Currency, 8, 4},
+                     {"FAMILY_FEE", db::FieldType::Integer, 4, 0},
+                     {"LAST_PMT", db::FieldType::Numeric, 9, 2},
+                     {"BALANCE", db::FieldType::Numeric, 9, 2},
+                     {"BAL_FLAG", db::FieldType::Logical, 1, 0}};
     layout.computeOffsets();
     return layout;
 }
@@ -44,7 +47,7 @@ std::vector<uint8_t> rowOf(const db::RecordLayout& layout, const std::vector<std
 
 TEST(UndoRowChange, EachFieldLosesThePostsChangeAndKeepsTheOthers) {
     const db::RecordLayout layout = totalsLayout();
-    const std::vector<std::string> before{"Ann", "40.00", "3", "10.5", "7"};
+    const std::vector<std::string> before{"Ann", "40.00", "3", "10.5", "7", "20.00", "5.00", "T"};
     struct Case {
         const char* what;
         size_t field;
@@ -60,6 +63,8 @@ TEST(UndoRowChange, EachFieldLosesThePostsChangeAndKeepsTheOthers) {
         {"a count the post raised, raised again since", 2, "", "4", "6", "5"},
         {"currency the post lowered, raised since", 3, "", "0.25", "1.3333", "11.5833"},
         {"a whole number the post raised, changed since", 4, "", "9", "12", "10"},
+        {"a last payment the post set, set again since", 5, "", "50.00", "30.00", "30.00"},
+        {"a last payment the post set, as the post left it", 5, "", "50.00", "50.00", "20.00"},
         {"text the post changed, as the post left it", 0, "", "Anne", "Anne", "Ann"},
         {"text the post changed, changed again since", 0, "", "Anne", "Annie", "Annie"},
         {"text the post left alone, changed since", 0, "", "Ann", "Annie", "Annie"},
@@ -97,11 +102,40 @@ TEST(UndoRowChange, EachFieldLosesThePostsChangeAndKeepsTheOthers) {
 
 TEST(UndoRowChange, ARowAsThePostLeftItGetsItsOldBytesBack) {
     const db::RecordLayout layout = totalsLayout();
-    const std::vector<uint8_t> before = rowOf(layout, {"Ann", "40.00", "3", "10.5", "7"});
-    const std::vector<uint8_t> after = rowOf(layout, {"Anne", "65.00", "4", "0.25", "9"});
+    const std::vector<uint8_t> before =
+        rowOf(layout, {"Ann", "40.00", "3", "10.5", "7", "20.00", "0.00", "F"});
+    const std::vector<uint8_t> after =
+        rowOf(layout, {"Anne", "65.00", "4", "0.25", "9", "50.00", "25.00", "T"});
     std::vector<uint8_t> row = after;
     ASSERT_TRUE(UndoRowChange(layout, before.data(), after.data(), row.data(), "Record 1").ok());
     EXPECT_EQ(row, before);
+}
+
+TEST(UndoRowChange, TheBalanceFlagFollowsTheBalanceLeft) {
+    const db::RecordLayout layout = totalsLayout();
+    struct Case {
+        const char* what;
+        const char *wasBalance, *wasFlag, *postedBalance, *postedFlag, *nowBalance, *nowFlag;
+        const char *expectedBalance, *expectedFlag;
+    };
+    const Case cases[] = {
+        {"a charge on a settled account, paid since", "0.00", "F", "50.00", "T", "0.00", "F",
+         "-50.00", "T"},
+        {"a payment that settled the account, charged since", "50.00", "T", "0.00", "F", "30.00",
+         "T", "80.00", "T"},
+        {"a charge, paid exactly since", "20.00", "T", "70.00", "T", "50.00", "T", "0.00", "F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rowWith = [&](const char* balance, const char* flag) {
+            return rowOf(layout, {"Ann", "40.00", "3", "10.5", "7", "20.00", balance, flag});
+        };
+        const std::vector<uint8_t> b = rowWith(c.wasBalance, c.wasFlag);
+        const std::vector<uint8_t> a = rowWith(c.postedBalance, c.postedFlag);
+        std::vector<uint8_t> row = rowWith(c.nowBalance, c.nowFlag);
+        ASSERT_TRUE(UndoRowChange(layout, b.data(), a.data(), row.data(), "Record 3").ok());
+        EXPECT_EQ(row, rowWith(c.expectedBalance, c.expectedFlag));
+    }
 }
 
 }  // namespace

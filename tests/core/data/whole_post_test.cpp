@@ -264,6 +264,36 @@ TEST_F(WholePostTest, AnAmountAddedAfterAKillAnywhereStaysAlone) {
 }
 
 // A row held by another program stops the post before anything is written.
+// A rule that runs in a fill may stage rows of its own, as the bill and zip rules do; the row
+// whose fill it is keeps its new staging however the post's list of rows grows meanwhile.
+TEST_F(WholePostTest, AFillThatStagesMoreRowsKeepsItsOwnChange) {
+    auto people = db::testing::openCursor(m_people);
+    auto lines = db::testing::openCursor(m_bills);
+    ASSERT_TRUE(people->setIndex("CODE").ok());
+    ASSERT_TRUE(*people->seek(db::IndexKey::text("A")));
+    const uint32_t a = people->recordNumber();
+    WholePost post;
+    auto raise = [](double by) {
+        return [by](db::Cursor& row) { return AddMoney(row, "CHARGES", by); };
+    };
+    ASSERT_TRUE(post.edit(*people, a, raise(1)).ok());
+    ASSERT_TRUE(post.edit(*people, a, [&](db::Cursor& row) {
+                        for (int n = 10; n < 42; ++n) {
+                            db::Status s = post.append(*lines, [n](db::Cursor& line) {
+                                db::Status s = line.setNumber("NUMBER", n);
+                                if (s) s = line.setNumber("AMOUNT", 1);
+                                return s;
+                            });
+                            if (!s) return s;
+                        }
+                        return AddMoney(row, "CHARGES", 2);
+                    }).ok());
+    ASSERT_TRUE(post.post().ok());
+    ASSERT_TRUE(people->goTo(a).ok());
+    EXPECT_EQ(*people->number("CHARGES"), 43.0);
+    EXPECT_EQ(lines->table().recordCount(), 35u);
+}
+
 TEST_F(WholePostTest, ARowHeldElsewhereStopsThePostBeforeItWrites) {
     const std::string before = rows();
     // Another open of the file holds the lock as another workstation would.
