@@ -176,6 +176,7 @@ RuleOutcome ChangeResponsibleParty(TFileForm& files, db::Cursor& patient,
 
     // Every row is read and changed in memory first; then all of them are written together.
     WholePost post;
+    ZipCodesStaged zips(post);
     db::Status s = move ? post.adopt(patient) : db::Status();
     for (Rows& rows : rowsByFile)
         if (s) s = repoint(post, rows, newType.toStdString(), code.toStdString());
