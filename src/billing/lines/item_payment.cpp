@@ -52,6 +52,7 @@ bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
         return false;
     }
     for (const std::shared_ptr<PendingPost>& line : lines) noteStored(*line);
+    m_lineDate = lines.back()->date;
     CalcBalances();
     return true;
 }
