@@ -97,6 +97,24 @@ TEST_F(ItemPayments, APaymentWritesItsLinesAndEveryRowTheirRulesAdd) {
     EXPECT_EQ(bill(m_bill.toStdString(), "CHARGES"), "117.00") << "less the write-off";
 }
 
+// A charge line of the tax code, made by its first line and gone from the codes since, makes
+// it again with the payment, in the same post (the code's rules staged, not refused).
+TEST_F(ItemPayments, AMissingTaxCodeIsMadeWithThePayment) {
+    uint32_t charge = 0;
+    auto s = openBill(&charge);
+    ASSERT_TRUE(line(*s, "TAX", {{"AMOUNT", "3"}}));
+    charge = s->lines().recordNumber();
+    db::Cursor& codes = practice[TableNo::Code];
+    ASSERT_TRUE(moveTo(codes, "CODE", "TAX"));
+    ASSERT_TRUE(codes.deleteRecord().ok());
+    ASSERT_EQ(code("TAX", "DESC"), "<missing>");
+    ItemPayment paid = payment(charge);
+    paid.code = "PAY";
+    ASSERT_TRUE(s->PayItem(paid));
+    EXPECT_EQ(code("TAX", "DESC"), "State Sales Tax");
+    EXPECT_EQ(read(TableNo::Tran, "CODE", "PAY", "EXTENDED"), "-25.00");
+}
+
 // A write refused at any point of a Pay Item (each write in turn) leaves none of it: lines,
 // audit row, stock, reminder and totals all as before, and the step is refused.
 TEST_F(ItemPayments, ARefusedWriteAnywhereLeavesNoRowOfThePayment) {
