@@ -310,6 +310,7 @@ db::Status postWhole(db::Cursor& cursor, db::Cursor* fees, const ImportRequest& 
     WholePost post;
     FeeRowPlan plan;
     TranTotalsStaged totals(post);
+    ZipCodesStaged zips(post);
     db::Status s = post.append(cursor, [&](db::Cursor& row) {
         db::Status s = storeLine(row, request, names, line);
         // Known not to be on file: the line's fill found it so.

@@ -12,6 +12,7 @@
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
+#include "core/data/rules/rules_on_post.h"
 #include "core/data/running_totals.h"
 #include "core/data/whole_post.h"
 #include "core/maintenance/maintenance_lookup.h"
@@ -115,6 +116,7 @@ RunOutcome ContractRun::Process(const ContractInput& input) {
         line.amount = amount;
         // Everything the instalment needs is read before its rows go in together.
         WholePost post;
+        ZipCodesStaged zips(post);
         auto number = AppendContractBill(post, *bills, patient, line.employee, line.date, amount);
         if (!number) return number.status();
         line.invoice = *number;

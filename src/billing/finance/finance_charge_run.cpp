@@ -10,6 +10,7 @@
 #include "core/data/invoice_status.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
+#include "core/data/rules/rules_on_post.h"
 #include "core/data/whole_post.h"
 #include "core/text/money.h"
 #include "patients/keys/key_builder.h"
@@ -131,6 +132,7 @@ RunOutcome FinanceChargeRun::Process(const FinanceChargeInput& input) {
         if (line.employee.isEmpty()) line.employee = open->lastLineProvider;
         // Everything the charge needs is read before its rows go in together.
         WholePost post;
+        ZipCodesStaged zips(post);
         db::Status s = AppendChargeLine(post, tran, patient, line);
         if (s) s = ChargeBill(post, bill, line.invoice, charge);
         if (s) s = ChargePatient(post, patient, charge);

@@ -605,7 +605,8 @@ bool BillSession::CalcBalances() {
         for (walked = c.first(); walked && !c.eof() && i < balances.size(); walked = c.next()) {
             if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
             const double wanted = balances[i++];
-            if (c.asNumber("ITEM_BAL") == wanted) continue;
+            // A blank balance is none shown, not 0.00.
+            if (!c.isBlank("ITEM_BAL") && c.asNumber("ITEM_BAL") == wanted) continue;
             store([&] { return c.setNumber("ITEM_BAL", wanted); });
         }
         unchanged.report();

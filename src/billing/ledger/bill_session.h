@@ -16,6 +16,7 @@
 namespace tolvenix {
 
 class TFileForm;
+class WholePost;
 
 // The header the user typed: patient, bill number (blank for a new bill), date, provider.
 struct BillHeader {
@@ -138,7 +139,9 @@ public:
     bool SetCodeDefaults(bool postCompound = true);
     // `GetFee`: the fee and co-pay of a code under this window's fee schedule.
     void GetFee(const QString& code, double* fee, double* coPay);
-    // The item payment dialog's OK: false with the message shown and the field to focus.
+    // The item payment dialog's OK: the charge line's aging date and share, its payment line
+    // and every row their rules add or change, written as one whole post (all or none, across
+    // a failed write and a killed program); false with the message shown and the field to focus.
     enum class PayField { None, Amount, Code, Provider };
     bool PayItem(const ItemPayment& payment, PayField* focus = nullptr);
     // Copies the estimate's done, unbilled lines into this (new) bill and marks them billed.
@@ -173,6 +176,30 @@ private:
     bool lineRulesBeforePost(db::Cursor& row, PendingPost& pending, LineColumn* column);
     void lineRulesAfterStore(PendingPost& pending);
     void afterPost(const PendingPost& pending);
+    // What the session learns of a stored line: its chart marks, the visit and payment dates.
+    void noteStored(const PendingPost& pending);
+    // Whether the line's tax code is to be made: surely missing (a failed search is told).
+    bool taxCodeMissing(const PendingPost& pending);
+    static db::Status fillTaxCode(db::Cursor& code);
+    db::Status fillRecall(db::Cursor& recall, const PendingPost& pending) const;
+    // Adds `change` to ON_HAND of the code row in edit.
+    static db::Status addOnHand(db::Cursor& code, double change);
+    // The audit row of the line the line cursor stands on, in the audit cursor's edit buffer.
+    db::Status fillAudit(db::Cursor& audit, const QString& kind);
+    // The fee schedule's write-off code (empty: none) and amount after a new line of `code`;
+    // false when its fee row could not be read (told).
+    bool writeOffOf(const QString& code, double extended, QString* writeOff, double* amount);
+    // Pay Item's rows staged into `post`: the charge line's audit row and its edit, the
+    // payment line, its automatic write-off, and the rows their rules add or change. False
+    // when refused (told); `lines` gets what the rules learnt of each staged line.
+    using StagedLines = std::vector<std::shared_ptr<PendingPost>>;
+    bool stagePayment(WholePost& post, const ItemPayment& payment, double amount,
+                      StagedLines* lines);
+    // One line staged by `stage` under the line rules, with its follow-ups.
+    bool stageLine(WholePost& post, StagedLines* lines, const std::function<db::Status()>& stage);
+    // The rows a staged line's rules add or change once it is stored: the tax code with its fee
+    // rows, the stock of its codes, its reminder.
+    db::Status stageFollowUps(WholePost& post, const PendingPost& pending);
     void newRecord(db::Cursor& row);
     bool expandCompound(const QString& code, int32_t date, const QString& provider);
     bool autoWriteOff(const QString& code, double extended);
@@ -260,6 +287,8 @@ private:
     };
     std::vector<ChartMark> m_chartMarks;
     std::shared_ptr<PendingPost> m_lastPost;  // what the rules learnt of the latest post
+    // While set, the line rules leave the rows that follow a line to the step staging it here.
+    WholePost* m_staging = nullptr;
 };
 
 }  // namespace tolvenix

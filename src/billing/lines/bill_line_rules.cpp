@@ -7,6 +7,7 @@
 #include "billing/ledger/bill_session_detail.h"
 #include "billing/ledger/bill_texts.h"
 #include "billing/lines/compound_codes.h"
+#include "billing/lines/pending_post.h"
 #include "billing/lines/recall_date.h"
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
@@ -14,7 +15,6 @@
 #include "core/data/field_copy.h"
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
-#include "core/data/row_snapshots.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
 #include "core/maintenance/practice_selection.h"
@@ -22,7 +22,6 @@
 #include "core/shell/clock.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
-#include "core/text/typed_number.h"
 
 namespace tolvenix {
 
@@ -36,35 +35,6 @@ constexpr int kStockTries = 11;
 constexpr int kDescriptionWidth = 40;
 
 }  // namespace
-
-// What a post learnt for the steps that follow once the line is stored.
-struct BillSession::PendingPost {
-    bool isNew = false;
-    bool compound = false;
-    bool refused = false;
-    LineColumn column = LineColumn::None;
-    QString code;
-    QString provider;
-    int32_t date = 0;
-    double extended = 0;
-    bool payment = false;
-    bool createTaxCode = false;
-    // A code row held, the change of its ON_HAND, its code, and whether it is the line's own
-    // code (whose units the line says were taken).
-    struct Stock {
-        uint32_t record;
-        double change;
-        QString code;
-        bool lineOwn;
-    };
-    std::vector<Stock> stock;
-    bool stockNotTaken = false;  // the line's own stock could not be changed
-    bool recall = false;
-    QString recallCode, recallType, recallDesc;
-    QDate recallDate;
-    int chartCode = 0;
-    QString tooth, surface;
-};
 
 bool BillSession::findCode(const QString& code) {
     return m_codes && !code.trimmed().isEmpty() &&
@@ -143,23 +113,29 @@ bool BillSession::NewLine() {
     return !ReportFailure(m_tran->append());
 }
 
+db::Status BillSession::fillAudit(db::Cursor& audit, const QString& kind) {
+    db::Status s;
+    for (int f = 0; s && f < audit.fieldCount(); ++f) {
+        const int source = m_tran->fieldIndex(audit.fieldDef(f).name);
+        if (source >= 0) s = CopyFieldValue(audit, f, *m_tran, source);
+    }
+    const QDateTime now = Clock::instance().now();
+    const double sequence = QDate(1899, 12, 30).daysTo(now.date()) +
+                            now.time().msecsSinceStartOfDay() / 86400000.0;
+    if (s) s = audit.setString("AUDIT_USER", LogonEmployee().toStdString());
+    if (s) s = audit.setDate("AUDIT_DATE", JulianOf(now.date()));
+    if (s) s = audit.setString("AUDIT_TIME", ClockText(now.time()).toStdString());
+    if (s) s = audit.setNumber("AUDIT_SEQ", std::floor(sequence));
+    if (s) s = audit.setString("AUDIT_DESC", kind.toStdString());
+    return s;
+}
+
 void BillSession::writeAudit(const QString& kind) {
     db::Cursor* audit = m_files.Audit.get();
     if (!m_auditOn || !audit) return;
     // An audit row not written, or written without part of the line, is reported.
     db::Status s = audit->append();
-    for (int f = 0; s && f < audit->fieldCount(); ++f) {
-        const int source = m_tran->fieldIndex(audit->fieldDef(f).name);
-        if (source >= 0) s = CopyFieldValue(*audit, f, *m_tran, source);
-    }
-    const QDateTime now = Clock::instance().now();
-    const double sequence = QDate(1899, 12, 30).daysTo(now.date()) +
-                            now.time().msecsSinceStartOfDay() / 86400000.0;
-    if (s) s = audit->setString("AUDIT_USER", LogonEmployee().toStdString());
-    if (s) s = audit->setDate("AUDIT_DATE", JulianOf(now.date()));
-    if (s) s = audit->setString("AUDIT_TIME", ClockText(now.time()).toStdString());
-    if (s) s = audit->setNumber("AUDIT_SEQ", std::floor(sequence));
-    if (s) s = audit->setString("AUDIT_DESC", kind.toStdString());
+    if (s) s = fillAudit(*audit, kind);
     if (s) s = audit->post();
     if (!s) audit->cancel();
     ReportFailure(s);
@@ -198,6 +174,8 @@ db::Status BillSession::beforePostHook(db::Cursor& row) {
         releaseStock(*pending);
         return {db::ErrorKind::Invalid, "The line rules refused the line."};
     }
+    // A staged line's follow-ups are staged by its step with it, not written after its post.
+    if (m_staging) return {};
     row.setPostOutcome([this, pending](bool stored) {
         if (stored)
             lineRulesAfterStore(*pending);
@@ -374,9 +352,7 @@ bool BillSession::takeStock(db::Cursor& row, PendingPost& pending) {
 db::Status BillSession::addStock(uint32_t record, double change) {
     db::Status s = m_codes->goTo(record);
     if (s) s = m_codes->edit();
-    double onHand = 0;
-    if (s) s = ReadNumbers(*m_codes, {"ON_HAND"}, &onHand);
-    if (s) s = m_codes->setNumber("ON_HAND", onHand + change);
+    if (s) s = addOnHand(*m_codes, change);
     if (s) s = m_codes->post();
     if (!s) m_codes->cancel();
     return s;
@@ -397,22 +373,47 @@ void BillSession::releaseStock(PendingPost& pending) {
     pending.stock.clear();
 }
 
+// The tax code is made only when it is surely missing, never after a failed search.
+bool BillSession::taxCodeMissing(const PendingPost& pending) {
+    if (!pending.createTaxCode || !m_files.Code) return false;
+    if (!m_codes) return true;
+    auto onFile = SeekKey(*m_codes, "CODE", TextKey(pending.code));
+    return !ReportFailure(onFile) && !*onFile;
+}
+
+db::Status BillSession::fillTaxCode(db::Cursor& code) {
+    db::Status s = code.setString("CODE", BillText::kTaxCode.toStdString());
+    if (s) s = code.setString("DESC", BillText::kTaxCodeDesc.toStdString());
+    if (s) s = code.setString("CODE_TYPE", "PC");
+    for (const char* flag : {"TAXABLE", "INVENTORY", "RX_LABEL", "RECALL"})
+        if (s) s = code.setBool(flag, false);
+    return s;
+}
+
+db::Status BillSession::fillRecall(db::Cursor& recall, const PendingPost& pending) const {
+    db::Status s = recall.setString("CLIENT", m_patientCode.toStdString());
+    if (s) s = recall.setString("PATIENT", m_patientCode.toStdString());
+    if (s) s = recall.setString("EMPLOYEE", pending.provider.toStdString());
+    if (s) s = recall.setString("PROCEDURE", pending.recallCode.toStdString());
+    if (s) s = recall.setString("RCL_TYPE", pending.recallType.toStdString());
+    if (s) s = recall.setString("DESC", pending.recallDesc.toStdString());
+    if (s && pending.recallDate.isValid()) s = recall.setDate("DATE", JulianOf(pending.recallDate));
+    return s;
+}
+
+db::Status BillSession::addOnHand(db::Cursor& code, double change) {
+    double onHand = 0;
+    db::Status s = ReadNumbers(code, {"ON_HAND"}, &onHand);
+    if (s) s = code.setNumber("ON_HAND", onHand + change);
+    return s;
+}
+
 void BillSession::lineRulesAfterStore(PendingPost& pending) {
-    // The tax code is made only when it is surely missing, never after a failed search.
-    auto missing = [&] {
-        if (!m_codes) return true;
-        auto onFile = SeekKey(*m_codes, "CODE", TextKey(pending.code));
-        return !ReportFailure(onFile) && !*onFile;
-    };
     // The line is stored whatever befalls these; each failure is told.
-    if (pending.createTaxCode && missing() && m_files.Code) {
+    if (taxCodeMissing(pending)) {
         db::Cursor& code = *m_files.Code;
         db::Status s = code.append();
-        if (s) s = code.setString("CODE", BillText::kTaxCode.toStdString());
-        if (s) s = code.setString("DESC", BillText::kTaxCodeDesc.toStdString());
-        if (s) s = code.setString("CODE_TYPE", "PC");
-        for (const char* flag : {"TAXABLE", "INVENTORY", "RX_LABEL", "RECALL"})
-            if (s) s = code.setBool(flag, false);
+        if (s) s = fillTaxCode(code);
         if (s) s = code.post();
         if (!s) {
             code.cancel();
@@ -433,13 +434,7 @@ void BillSession::lineRulesAfterStore(PendingPost& pending) {
     if (pending.recall && m_files.Recall) {
         db::Cursor& recall = *m_files.Recall;
         db::Status s = recall.append();
-        if (s) s = recall.setString("CLIENT", m_patientCode.toStdString());
-        if (s) s = recall.setString("PATIENT", m_patientCode.toStdString());
-        if (s) s = recall.setString("EMPLOYEE", pending.provider.toStdString());
-        if (s) s = recall.setString("PROCEDURE", pending.recallCode.toStdString());
-        if (s) s = recall.setString("RCL_TYPE", pending.recallType.toStdString());
-        if (s) s = recall.setString("DESC", pending.recallDesc.toStdString());
-        if (s && pending.recallDate.isValid()) s = recall.setDate("DATE", JulianOf(pending.recallDate));
+        if (s) s = fillRecall(recall, pending);
         if (s) s = recall.post();
         if (!s) {
             recall.cancel();
@@ -447,6 +442,10 @@ void BillSession::lineRulesAfterStore(PendingPost& pending) {
                 BillText::NotSavedMessage(BillText::RecallFor(pending.code), FailureText(s)));
         }
     }
+    noteStored(pending);
+}
+
+void BillSession::noteStored(const PendingPost& pending) {
     if (pending.chartCode > 0 && !m_estimate)
         m_chartMarks.push_back({pending.tooth, pending.surface, pending.chartCode});
     // The visit and payment dates the closing gives the patient.
@@ -497,18 +496,28 @@ void BillSession::afterPost(const PendingPost& pending) {
     CalcBalances();
 }
 
-// The fee schedule's automatic write-off after a new line; never after a write-off it made.
-bool BillSession::autoWriteOff(const QString& code, double extended) {
+bool BillSession::writeOffOf(const QString& code, double extended, QString* writeOff,
+                             double* amount) {
+    writeOff->clear();
     if (!findFeeRow(code)) return true;
-    const QString writeOff = Text(*m_fees, "WO_CODE").toUpper();
-    if (writeOff.isEmpty()) return true;
+    *writeOff = Text(*m_fees, "WO_CODE").toUpper();
+    if (writeOff->isEmpty()) return true;
     double stored[2] = {};  // WO_AMOUNT, WO_PERCENT
     if (db::Status s = ReadNumbers(*m_fees, {"WO_AMOUNT", "WO_PERCENT"}, stored); !s) {
         Messages::statusError(s);
         return false;
     }
-    double amount = stored[0];
-    if (IsZeroMoney(amount)) amount = RoundMoney(extended * stored[1] / 100.0);
+    *amount = stored[0];
+    if (IsZeroMoney(*amount)) *amount = RoundMoney(extended * stored[1] / 100.0);
+    return true;
+}
+
+// The fee schedule's automatic write-off after a new line; never after a write-off it made.
+bool BillSession::autoWriteOff(const QString& code, double extended) {
+    QString writeOff;
+    double amount = 0;
+    if (!writeOffOf(code, extended, &writeOff, &amount)) return false;
+    if (writeOff.isEmpty()) return true;
     if (!NewLine()) return false;
     db::Status s = m_tran->setNumber("AMOUNT", amount);
     if (s) s = m_tran->setString("CODE", writeOff.toStdString());
@@ -634,54 +643,6 @@ bool BillSession::DeleteAllLines() {
     }
     // Lines that could not be read are not deleted: the bill is not empty.
     return !ReportFailure(s);
-}
-
-bool BillSession::PayItem(const ItemPayment& payment, PayField* focus) {
-    if (focus) *focus = PayField::None;
-    if (!m_open) return false;
-    const TypedNumber amount = ReadTypedNumber(payment.amountText, TypedDecimals::Cents);
-    if (!amount.ok()) {
-        Messages::error(amount.refusal);
-        if (focus) *focus = PayField::Amount;
-        return false;
-    }
-    if (!findCode(payment.code)) {
-        Messages::error(BillText::kInvalidPaymentCode);
-        if (focus) *focus = PayField::Code;
-        return false;
-    }
-    if (!isEmployee(payment.provider)) {
-        Messages::error(BillText::kInvalidProvider);
-        if (focus) *focus = PayField::Provider;
-        return false;
-    }
-    if (!SettleLine()) return false;
-    // The charge line's aging date and share change only with its payment line: a payment line
-    // that is not stored puts the charge line back as it was.
-    RowSnapshots charge;
-    if (ReportFailure(charge.take(*m_tran1, payment.chargeRecord))) return false;
-    const auto giveUp = [&] {
-        m_tran->cancel();
-        ReportFailure(charge.restore());
-        return false;
-    };
-    if (ReportFailure(m_tran->goTo(payment.chargeRecord)) || !EditLine()) return false;
-    db::Status s = m_tran->setDate("AGE_DATE", JulianOf(payment.agingDate));
-    if (s && payment.fullPayment) s = m_tran->setNumber("PAT_RESP", m_tran->asNumber("EXTENDED"));
-    if (ReportFailure(s)) {
-        m_tran->cancel();
-        return false;
-    }
-    if (!PostLine()) return false;
-    if (!NewLine()) return giveUp();
-    s = m_tran->setNumber("ITEM", payment.item);
-    if (s) s = m_tran->setDate("DATE", JulianOf(payment.paymentDate));
-    if (s) s = m_tran->setString("EMPLOYEE", payment.provider.trimmed().toUpper().toStdString());
-    if (s) s = m_tran->setString("CODE", payment.code.trimmed().toUpper().toStdString());
-    if (s) s = m_tran->setNumber("AMOUNT", amount.value);
-    if (s && !payment.notes.isEmpty()) s = m_tran->setMemoText("NOTES", payment.notes.toStdString());
-    if (ReportFailure(s)) return giveUp();
-    return PostLine() || giveUp();
 }
 
 bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbilled) {

@@ -11,6 +11,7 @@
 #include "core/data/firm_settings.h"
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
+#include "core/data/rules/rules_on_post.h"
 #include "core/data/running_totals.h"
 #include "core/data/whole_post.h"
 #include "core/security/session.h"
@@ -219,6 +220,7 @@ db::Status BatchPayment::Finish(double* remainder) {
     for (uint32_t recno : party) {
         // Each bill's lines and totals are read first and go in together.
         WholePost post;
+        ZipCodesStaged zips(post);
         if (!(s = stageBill(post, recno))) break;
         if (!(s = post.post())) break;
     }

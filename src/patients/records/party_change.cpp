@@ -170,12 +170,14 @@ RuleOutcome ChangeResponsibleParty(TFileForm& files, db::Cursor& patient,
                     take(locks, *newParty->cursor, newParty->record, partyInUse(newType));
                 !o)
                 return o;
-        // The patient's checks run before anything changes; its row goes in with the totals.
-        if (RuleOutcome o = PatientPostRules(files, patient); !o) return o;
     }
-
-    // Every row is read and changed in memory first; then all of them are written together.
+    // Every row is read and changed in memory first; then all of them are written together,
+    // the zip list's row the patient's rules add with them.
     WholePost post;
+    ZipCodesStaged zips(post);
+    // The patient's checks run before anything changes; its row goes in with the totals.
+    if (move)
+        if (RuleOutcome o = PatientPostRules(files, patient); !o) return o;
     db::Status s = move ? post.adopt(patient) : db::Status();
     for (Rows& rows : rowsByFile)
         if (s) s = repoint(post, rows, newType.toStdString(), code.toStdString());

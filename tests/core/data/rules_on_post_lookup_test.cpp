@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/rules/rules_on_post.h"
+#include "core/data/whole_post.h"
 #include "other_workstation.h"
 #include "rules_on_post_fixture.h"
 
@@ -58,6 +59,37 @@ TEST_F(ZipList, AZipRowHeldElsewhereDoesNotStopThePost) {
                     .ok());
     EXPECT_EQ(zips(), "60601=Chicago,IL;");
     EXPECT_EQ(practice[TableNo::Lookup].state(), db::CursorState::Browse);
+}
+
+// Rows staged into a whole post stage their zip rows into it: nothing is written before the
+// post, a post never made leaves the list as it was, and a zip two rows add is added once.
+TEST_F(ZipList, StagedRowsBringTheirZipRowsIntoTheSamePost) {
+    ASSERT_TRUE(addRow(practice[TableNo::Lookup],
+                       {{"TYPE", "5"}, {"CODE", "60601"}, {"DESC1", "Chicago"}, {"DESC2", "IL"}})
+                    .ok());
+    const auto staged = [](const Values& values) {
+        return [values](db::Cursor& row) { return setValues(row, values); };
+    };
+    for (const bool posted : {false, true}) {
+        SCOPED_TRACE(posted ? "posted" : "never posted");
+        WholePost post;
+        ZipCodesStaged zipRows(post);
+        ASSERT_TRUE(post.append(practice[TableNo::Patient],
+                                staged({{"CODE", "P1"}, {"ZIP", "AB12"}, {"CITY", "Springfield"},
+                                        {"STATE", "IL"}}))
+                        .ok());
+        ASSERT_TRUE(post.append(practice[TableNo::Contact],
+                                staged({{"CODE", "G1"}, {"ZIP", "AB12"}, {"CITY", "Springfield"},
+                                        {"STATE", "IL"}}))
+                        .ok());
+        ASSERT_TRUE(post.append(practice[TableNo::Employee],
+                                staged({{"EMPLOYEE", "E1"}, {"ZIP", "60601"}, {"CITY", "Evanston"},
+                                        {"STATE", "IL"}}))
+                        .ok());
+        EXPECT_EQ(zips(), "60601=Chicago,IL;");
+        if (posted) ASSERT_TRUE(post.post().ok());
+    }
+    EXPECT_EQ(zips(), "60601=Evanston,IL;AB12=Springfield,IL;");
 }
 
 TEST_F(ZipList, WithoutTheLookupTableNothingIsLearned) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/other_workstation.h"
+#include "tolvenix/db/fault_injecting_file_system.h"
 #include "patients/records/party_change.h"
 #include "patients_practice.h"
 
@@ -178,6 +179,49 @@ TEST_F(PartyChange, ARowHeldByAnotherWorkstationStopsTheChangeBeforeAnythingChan
         EXPECT_EQ(row->state(), db::CursorState::Edit);
         row->cancel();
     }
+}
+
+// The zip list's row the patient's rules add goes in with the change: a change refused at a
+// write (the guarantor's totals) leaves no zip row behind, one that goes in brings it.
+TEST_F(PartyChange, TheZipRowOfThePatientGoesInWithTheChangeOrNotAtAll) {
+    practice.files.closeAll();
+    db::FaultInjectingFileSystem faults;
+    practice.files.FileSystem = &faults;
+    practice.open();
+    const auto zipRow = [&] { return valueOf(TableNo::Lookup, "CODE", "62701", "DESC1"); };
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "written");
+        if (refused) faults.failWritesTo(practice.path(TableNo::Contact));
+        // The window's row, through the practice's file system as its own cursors are.
+        auto opened = db::Cursor::open(practice.path(TableNo::Patient), db::AccessMode::Shared,
+                                       faults);
+        ASSERT_TRUE(opened.ok());
+        db::Cursor* row = opened->get();
+        ASSERT_TRUE(row->setIndex("CODE").ok());
+        ASSERT_TRUE(moveTo(*row, "CODE", "1"));
+        ASSERT_TRUE(row->edit().ok());
+        ASSERT_TRUE(setValues(*row, {{"LASTNAME", "Doe"},
+                                     {"CLIENTTYPE", "S"},
+                                     {"ZIP", "62701"},
+                                     {"CITY", "Springfield"},
+                                     {"STATE", "IL"}})
+                        .ok());
+        const RuleOutcome outcome = ChangeResponsibleParty(files, *row, "G", "GUAR");
+        EXPECT_EQ(outcome.ok(), !refused) << outcome.message.toStdString();
+        EXPECT_FALSE(outcome.message.contains(QStringLiteral("in use"))) << "refused by the write";
+        faults.clear();
+        if (refused) {
+            EXPECT_EQ(zipRow(), "<none>");
+            EXPECT_EQ(parties("1"), std::set<std::string>{"GGUAR"});
+            row->cancel();
+        } else {
+            EXPECT_EQ(zipRow(), "Springfield");
+            EXPECT_EQ(parties("1"), std::set<std::string>{"S1"});
+        }
+    }
+    practice.files.closeAll();
+    practice.files.FileSystem = &db::FileSystem::posix();
+    practice.open();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "core/data/file_form.h"
 #include "tolvenix/db/cursor.h"
@@ -60,6 +62,22 @@ db::Status EmployeeBeforePost(TFileForm& files, db::Cursor& row);
 // Learns the row's ZIP with its CITY and STATE into the zip list (Lookup rows of TYPE "5"),
 // only while the shared Lookup cursor is open. A failed update of a known zip is ignored.
 db::Status UpdateZipCodes(TFileForm& files, db::Cursor& row);
+// While one lives, the rules of patients, addresses and employees stage the zip list row they
+// add or change into `post` instead of writing it, so that it is written with the row it comes
+// from, as one. A zip added twice in the post is staged once.
+class ZipCodesStaged {
+public:
+    explicit ZipCodesStaged(WholePost& post);
+    ~ZipCodesStaged();
+    ZipCodesStaged(const ZipCodesStaged&) = delete;
+    ZipCodesStaged& operator=(const ZipCodesStaged&) = delete;
+
+private:
+    friend db::Status UpdateZipCodes(TFileForm& files, db::Cursor& row);
+    WholePost& m_post;
+    ZipCodesStaged* m_outer;
+    std::vector<std::string> m_added;  // the keys of the zips this post adds
+};
 // Fills CITY and STATE of the dataset's current row from the zip list when the zip is not
 // blank and the city is; puts the dataset in edit when it is not. A typed city is never
 // overwritten.
