@@ -562,6 +562,7 @@ bool BillSession::CalcBalances() {
         }
         if (!walked) break;
         for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
+            // ITEM was read strictly by the pass above.
             if (Text(c, "TAXFLAG") == QLatin1String("Y") || c.asNumber("ITEM") > 0) continue;
             if (store([&] { return c.setNumber("ITEM", largest + 1); })) {
                 renumbered = true;
@@ -605,7 +606,10 @@ bool BillSession::CalcBalances() {
         for (walked = c.first(); walked && !c.eof() && i < balances.size(); walked = c.next()) {
             if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
             const double wanted = balances[i++];
-            if (c.asNumber("ITEM_BAL") == wanted) continue;
+            // The item's balance follows its lines: bytes that are not a number are written
+            // over with it, never taken for a balance of 0 already there.
+            const db::Result<double> stored = c.number("ITEM_BAL");
+            if (stored && *stored == wanted) continue;
             store([&] { return c.setNumber("ITEM_BAL", wanted); });
         }
         unchanged.report();

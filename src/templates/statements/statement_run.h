@@ -81,9 +81,9 @@ public:
 private:
     void SetBalances();
     db::Result<bool> CheckAccountBalance();
-    void SaveSplit();
+    db::Status SaveSplit();
     void SetSplit();
-    void SavePayment();
+    db::Status SavePayment();
     db::Status walkAccount(bool printingPass);
     db::Status processLine(bool printingPass);
     db::Status checkSubtotals();
