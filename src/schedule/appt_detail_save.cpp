@@ -1,7 +1,7 @@
 #include "schedule/appt_detail_save.h"
 
-#include "core/data/money_field.h"
 #include "core/data/cursor_seek.h"
+#include "core/data/money_field.h"
 #include "core/text/date_helpers.h"
 #include "core/text/money.h"
 #include "core/text/typed_number.h"

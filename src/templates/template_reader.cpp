@@ -386,8 +386,9 @@ bool TemplateReader::storedNumber(const db::Cursor& c, int field, double* value)
     return false;
 }
 
-std::optional<TemplateReader::TermText> TemplateReader::fieldTerm(const TemplateFile& file, int field,
-                                                   const TemplateItem& item) {
+std::optional<TemplateReader::TermText> TemplateReader::fieldTerm(const TemplateFile& file,
+                                                                  int field,
+                                                                  const TemplateItem& item) {
     TermText out;
     db::Cursor& c = *file.cursor;
     const db::FieldDef& def = c.fieldDef(field);

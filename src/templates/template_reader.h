@@ -122,7 +122,8 @@ private:
     // The stored number of `field`; damage is kept as the run's error (false).
     bool storedNumber(const db::Cursor& c, int field, double* value);
     // Nothing: the field's damage is the run's error.
-    std::optional<TermText> fieldTerm(const TemplateFile& file, int field, const TemplateItem& item);
+    std::optional<TermText> fieldTerm(const TemplateFile& file, int field,
+                                      const TemplateItem& item);
     QString tokenValue(const QString& token) const;
     std::optional<QString> functionValue(const TemplateTerm& term, const TemplateFile& file,
                                          int field);

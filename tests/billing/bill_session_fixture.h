@@ -6,11 +6,11 @@
 #include <string>
 
 #include "billing/ledger/bill_session.h"
+#include "core/damaged_number.h"
 #include "core/maintenance/practice_selection.h"
+#include "core/rules_on_post_fixture.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
-#include "core/damaged_number.h"
-#include "core/rules_on_post_fixture.h"
 
 namespace tolvenix::test {
 

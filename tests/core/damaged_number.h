@@ -23,9 +23,9 @@ inline void DamageNumber(const std::string& path, const char* keyField, const st
         if ((*c)->asString(keyField) == key) break;
     ASSERT_TRUE(s.ok() && !(*c)->eof()) << "no row " << key;
     ASSERT_TRUE((*c)->edit().ok());
-    std::string bytes(reinterpret_cast<const char*>((*c)->recordBytes()) +
-                          (*c)->layout().offsets[size_t(index)],
-                      width);
+    std::string bytes(
+        reinterpret_cast<const char*>((*c)->recordBytes()) + (*c)->layout().offsets[size_t(index)],
+        width);
     for (size_t k = 0; k == 0 || k + 3 < width; ++k) bytes[k] = char(0x80 + k);
     ASSERT_TRUE((*c)->setStoredField(index, reinterpret_cast<const uint8_t*>(bytes.data())).ok());
     ASSERT_TRUE((*c)->post().ok());

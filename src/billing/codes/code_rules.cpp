@@ -3,9 +3,9 @@
 #include <QFile>
 #include <cmath>
 
-#include "core/data/money_field.h"
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/money_field.h"
 #include "core/data/rules/fee_rows.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/text/money.h"

@@ -23,7 +23,8 @@ const CodeInfo& CodeBook::find(const std::string& code) {
         // Costs and graph category: damage ends the run as a failed search does.
         double numbers[3] = {};
         db::Status read = found.status();
-        if (read && *found) read = ReadNumbers(*m_codes, {"STD_COST", "AVG_COST", "GRAPH_CAT"}, numbers);
+        if (read && *found)
+            read = ReadNumbers(*m_codes, {"STD_COST", "AVG_COST", "GRAPH_CAT"}, numbers);
         if (!read && m_failure) m_failure = read;
         if (read && *found) {
             db::Cursor& c = *m_codes;

@@ -94,8 +94,7 @@ ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient, First
     db::Cursor* party = type == QLatin1String("P")   ? files.Patient.get()
                         : type == QLatin1String("G") ? files.Contact.get()
                                                      : nullptr;
-    if (!party)
-        return {QStringLiteral("Self"), StoredAmountShown(patient, "FAMILY_BAL", failures)};
+    if (!party) return {QStringLiteral("Self"), StoredAmountShown(patient, "FAMILY_BAL", failures)};
     const db::Result<bool> found = findParty(party, code);
     // A party that could not be read is neither shown nor called invalid.
     if (failures.failed(found.status())) return {QString(), std::nullopt};

@@ -66,8 +66,8 @@ ClaimPrintOutcome WriteElectronicClaims(TFileForm& files, ClaimRunOptions option
         written = file.commit();
         return written.ok();
     };
-    db::Status s = RunClaimsAndMark(files, options, file, commit, settings.Today, &out.Run,
-                                    settings.Labels);
+    db::Status s =
+        RunClaimsAndMark(files, options, file, commit, settings.Today, &out.Run, settings.Labels);
     file.abandon();
     out.Refusals = file.refusals();
     if (!s) return failed(out, s);

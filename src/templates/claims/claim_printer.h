@@ -56,8 +56,7 @@ public:
     std::optional<QString> tokenText(const QString& token) override;
     std::optional<double> tokenAmount(const QString& token) override;
     db::Result<std::optional<QString>> fieldText(db::Cursor& cursor, int field,
-                                                 const QString& fileName,
-                                                 bool* replaces) override;
+                                                 const QString& fileName, bool* replaces) override;
 
 private:
     // A cursor of its own for one kind of look-up, sought again only when the key changes.

@@ -51,8 +51,8 @@ db::Result<bool> EClaimFile::open(const QString& path,
     if (m_append) return true;
     m_pending.clear();
     const db::CodePage& cp = m_firm->table().codePage();
-    if (db::Status s = add(EClaimPracticeRecord(cp, m_firm->eof() ? nullptr : m_firm.get(),
-                                                m_facility));
+    if (db::Status s =
+            add(EClaimPracticeRecord(cp, m_firm->eof() ? nullptr : m_firm.get(), m_facility));
         !s) {
         abandon();
         return s;

@@ -77,8 +77,7 @@ public:
     QString practiceName() override;
     std::optional<QString> tokenText(const QString& token) override;
     db::Result<std::optional<QString>> fieldText(db::Cursor& cursor, int field,
-                                                 const QString& fileName,
-                                                 bool* replaces) override;
+                                                 const QString& fileName, bool* replaces) override;
     bool sectionPageBreak() override;
 
 private:

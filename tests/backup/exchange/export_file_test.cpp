@@ -1,8 +1,8 @@
 // The export file: its exact text, a failed write, and round trips through the import.
 #include <gtest/gtest.h>
 
-#include "backup/exchange/export_file.h"
 #include "backup/exchange/exchange_text.h"
+#include "backup/exchange/export_file.h"
 #include "backup/exchange_practice.h"
 #include "core/damaged_number.h"
 #include "tolvenix/db/fault_injecting_file_system.h"

@@ -186,9 +186,10 @@ TEST(CodeRule, ANumberThatIsNoNumberStopsThePostAndWritesNoFeeRow) {
         SCOPED_TRACE(c.field);
         PracticeFiles practice({TableNo::Code, TableNo::FeeSchedule, TableNo::FeeDetail});
         ASSERT_TRUE(addRow(practice[TableNo::FeeSchedule], {{"FEE_CODE", "PPO"}}).ok());
-        ASSERT_TRUE(addRow(practice[TableNo::Code],
-                           {{"CODE", "D1110"}, {"CODE_TYPE", "CH"}, {"FEE", "50"}, {"CODE_CAT", "2"}})
-                        .ok());
+        ASSERT_TRUE(
+            addRow(practice[TableNo::Code],
+                   {{"CODE", "D1110"}, {"CODE_TYPE", "CH"}, {"FEE", "50"}, {"CODE_CAT", "2"}})
+                .ok());
         DamageNumber(practice.path(c.table), c.keyField, c.key, c.field);
         const std::string before = readField(practice.path(TableNo::FeeDetail), "FEE_CODE", "PPO",
                                              c.table == TableNo::FeeDetail ? "ADA_CODE" : "AMOUNT");

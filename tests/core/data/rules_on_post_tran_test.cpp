@@ -7,8 +7,8 @@
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/rules/rules_on_post_messages.h"
 #include "core/shell/messages.h"
-#include "other_workstation.h"
 #include "damaged_number.h"
+#include "other_workstation.h"
 #include "rules_on_post_fixture.h"
 
 namespace tolvenix::test {

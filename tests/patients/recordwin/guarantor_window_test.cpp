@@ -12,9 +12,9 @@
 #include "core/ui/kit/data_source.h"
 #include "patients/records/contact_delete.h"
 #include "patients/records/contact_record.h"
-#include "patients/ui/patient/patient_form.h"
 #include "patients/ui/guarantor/guarantor_form.h"
 #include "patients/ui/guarantor/guarantor_select_form.h"
+#include "patients/ui/patient/patient_form.h"
 #include "record_window_fixture.h"
 
 namespace tolvenix::test {

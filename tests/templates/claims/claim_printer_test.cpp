@@ -362,7 +362,10 @@ TEST_F(ClaimPrinterTest, AStoredNumberThatIsNoNumberWritesNoClaimFile) {
         ClaimPractice q;
         q.add(TableNo::Firm, {{{"NAME", "Maple Street Dental"}}});
         q.bill(7);
-        q.lines(7, {{{"CODE", "D1110"}, {"EXTENDED", "125"}, {"AMOUNT", "125"}, {"UNITS", "1"},
+        q.lines(7, {{{"CODE", "D1110"},
+                     {"EXTENDED", "125"},
+                     {"AMOUNT", "125"},
+                     {"UNITS", "1"},
                      {"PAT_RESP", "25"}}});
         DamageNumber(q.practice.path(c.table), c.keyField, c.key, c.field);
         QFile::remove(file);
@@ -375,7 +378,8 @@ TEST_F(ClaimPrinterTest, AStoredNumberThatIsNoNumberWritesNoClaimFile) {
         ScriptedMessages messages;
         ClaimPrintSettings settings;
         settings.ConfirmFile = [](QString*) { return true; };
-        const ClaimPrintOutcome out = PrintPaperClaims(q.practice.files, {}, form, writer, settings);
+        const ClaimPrintOutcome out =
+            PrintPaperClaims(q.practice.files, {}, form, writer, settings);
         EXPECT_EQ(out.Result, ClaimPrintResult::Failed);
         const std::string told = out.Error.message();
         EXPECT_TRUE(told.find("does not hold a number") != std::string::npos &&

@@ -525,14 +525,14 @@ TEST_F(StatementPrintTest, AStoredNumberThatIsNoNumberStopsTheRunAndPrintsNothin
         auto row = db::Cursor::open(practice.path(c.table), db::AccessMode::Shared);
         ASSERT_TRUE(row.ok());
         ASSERT_TRUE(test::moveTo(**row, c.keyField, c.key));
-        ASSERT_TRUE((*row)->edit() && test::setValues(**row, {{c.field, c.sound}}) && (*row)->post());
+        ASSERT_TRUE((*row)->edit() && test::setValues(**row, {{c.field, c.sound}}) &&
+                    (*row)->post());
         messages.clear();
         EXPECT_FALSE(print(&result).isEmpty());
         EXPECT_EQ(result, StatementRunResult::Done)
             << (messages.shown().isEmpty() ? "" : messages.shown()[0].text.toStdString());
     }
 }
-
 
 }  // namespace
 }  // namespace tolvenix
