@@ -516,8 +516,8 @@ TEST_F(StatementPrintTest, AStoredNumberThatIsNoNumberStopsTheRunAndPrintsNothin
         EXPECT_EQ(result, StatementRunResult::Failed);
         EXPECT_TRUE(text.isEmpty()) << text.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.txt")));
-        ASSERT_EQ(messages.shown().size(), 1);
-        const QString told = messages.shown()[0].text;
+        EXPECT_EQ(messages.shown().size(), 1);
+        const QString told = messages.shown().isEmpty() ? QString() : messages.shown()[0].text;
         EXPECT_TRUE(told.contains("does not hold a number") && told.contains(c.field))
             << told.toStdString();
 
