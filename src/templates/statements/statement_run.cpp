@@ -9,6 +9,7 @@
 #include "core/data/file_form.h"
 #include "core/data/money_field.h"
 #include "core/data/running_totals.h"
+#include "core/data/whole_post.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -230,6 +231,7 @@ db::Status StatementRun::run(StatementOutput& out) {
     m_firstLine = true;
     m_printed = false;
     m_failure = {};
+    m_logRows.clear();
     if (db::Status s = m_clients.GetFirstClient(); !s.ok()) return s;
 
     bool walkAgain = false;  // the account's first pass is done; its printing pass is next
@@ -498,6 +500,8 @@ db::Status StatementRun::logBill() {
     const db::Result<double> number = line.number("INVOICE");
     if (!number) return number.status();
     const double invoice = *number;
+    for (const LogRow& row : m_logRows)
+        if (row.invoice == invoice) return {};
     const QDate today = m_settings.Now.date();
     const std::string key = QStringLiteral("%1").arg(qint64(invoice), 10).toStdString() + DateKey(today);
     auto found = m_log->seek(db::IndexKey::text(key));
@@ -505,17 +509,28 @@ db::Status StatementRun::logBill() {
     if (*found) return {};
     db::Cursor& account = m_clients.account();
     const QString desc = TrimmedField(account, "FIRSTNAME") + QLatin1Char(' ') + TrimmedField(account, "LASTNAME");
-    db::Cursor& log = *m_log;
-    db::Status s = log.append();
-    if (s.ok()) s = log.setNumber("INVOICE", invoice);
-    if (s.ok()) s = log.setDate("DATE", int32_t(today.toJulianDay()));
-    if (s.ok()) s = log.setString("DESC", desc.toStdString());
-    if (s.ok()) s = log.setString("BILL_CODE", line.asString("PATIENT"));
-    if (s.ok()) s = log.setString("BILL_TYPE", "0");
-    if (s.ok()) s = log.setString("METHOD", kStatementLogMethod.toStdString());
-    if (s.ok()) s = log.post();
-    if (!s.ok()) log.cancel();
-    return s;
+    m_logRows.push_back({invoice, desc.toStdString(), line.asString("PATIENT")});
+    return {};
+}
+
+db::Status StatementRun::writeBillingLog() {
+    if (!m_log || m_logRows.empty()) return {};
+    const int32_t today = int32_t(m_settings.Now.date().toJulianDay());
+    WholePost post;
+    for (const LogRow& row : m_logRows) {
+        db::Status s = post.append(*m_log, [&](db::Cursor& log) {
+            db::Status set = log.setNumber("INVOICE", row.invoice);
+            if (set) set = log.setDate("DATE", today);
+            if (set) set = log.setString("DESC", row.desc);
+            if (set) set = log.setString("BILL_CODE", row.patient);
+            if (set) set = log.setString("BILL_TYPE", "0");
+            if (set) set = log.setString("METHOD", kStatementLogMethod.toStdString());
+            return set;
+        });
+        if (!s) return s;
+    }
+    m_logRows.clear();
+    return post.post();
 }
 
 }  // namespace tolvenix

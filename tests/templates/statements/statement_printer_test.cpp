@@ -464,7 +464,8 @@ TEST_F(StatementPrintTest, WideningToTheFamilyMeetsADamagedIndex) {
 
 // An amount or number a statement or aging run reads, sums or prints whose bytes are not a
 // number stops the run with the table, row and field named: no statement goes out (the text
-// file is not written), never one reckoned or printed with 0.00 in its place.
+// file is not written) and no bill is logged as billed, never one reckoned or printed with
+// 0.00 in its place.
 TEST_F(StatementPrintTest, AStoredNumberThatIsNoNumberStopsTheRunAndPrintsNothing) {
     // A form of the amounts the stock forms leave out, each as the reader prints it.
     define("AMOUNTS", "S",
@@ -501,6 +502,7 @@ TEST_F(StatementPrintTest, AStoredNumberThatIsNoNumberStopsTheRunAndPrintsNothin
         SCOPED_TRACE(c.what);
         StatementOptions statement = Options();
         statement.MinPatient = "1";
+        statement.BillingLog = true;
         statement.FormCode = c.form;
         AgingOptions aging;
         aging.FormCode = "PATAGING";
@@ -509,11 +511,18 @@ TEST_F(StatementPrintTest, AStoredNumberThatIsNoNumberStopsTheRunAndPrintsNothin
         const auto print = [&](StatementRunResult* result) {
             return c.form ? printToText(statement, result) : printToText(aging, result);
         };
+        {
+            auto log = db::Cursor::open(practice.path(TableNo::BillHistory), db::AccessMode::Shared);
+            ASSERT_TRUE(log.ok());
+            for (db::Status s = (*log)->first(); s && !(*log)->eof(); s = (*log)->first())
+                ASSERT_TRUE((*log)->deleteRecord().ok());
+        }
         DamageNumber(practice.path(c.table), c.keyField, c.key, c.field);
         messages.clear();
         StatementRunResult result;
         const QByteArray text = print(&result);
         EXPECT_EQ(result, StatementRunResult::Failed);
+        EXPECT_EQ(test::rowCount(practice[TableNo::BillHistory]), 0);
         EXPECT_TRUE(text.isEmpty()) << text.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.txt")));
         EXPECT_EQ(messages.shown().size(), 1);
@@ -531,6 +540,9 @@ TEST_F(StatementPrintTest, AStoredNumberThatIsNoNumberStopsTheRunAndPrintsNothin
         EXPECT_FALSE(print(&result).isEmpty());
         EXPECT_EQ(result, StatementRunResult::Done)
             << (messages.shown().isEmpty() ? "" : messages.shown()[0].text.toStdString());
+        if (c.form) {
+            EXPECT_GT(test::rowCount(practice[TableNo::BillHistory]), 0);
+        }
     }
 }
 
