@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         if (!opened.ok()) die(QString::fromStdString(opened.status().message()));
         ClaimRun claims(files, options);
         check(claims.run(file, &result));
-        check(file.close());
+        check(file.commit());
     });
     const ReadCount afterRun = readsSoFar();
     std::printf("RESULT claim_run run_ms=%.0f cpu_ms=%.0f claims=%d bills=%zu read_calls=%lld "

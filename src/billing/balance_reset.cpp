@@ -524,8 +524,12 @@ uint32_t BalanceReset::findOrMakeBill(const BillLine& line, bool* onFile) {
         if (s) s = bills.setString("CLIENT", line.client);
         if (s) s = bills.setString("CLIENTTYPE", line.clientType);
         if (s) s = bills.setDate("DATE", line.date);
-        if (s) s = bills.setNumber("TAX_RATE", firm ? firm->asNumber("TAX_RATE") : 0.0);
-        if (s) s = PostOrCancel(bills, s);
+        // The practice's rate: damage stops the reset, never a bill taxed at 0.
+        const db::Result<double> rate = firm ? firm->number("TAX_RATE") : 0.0;
+        if (!rate) readFailed(rate.status());
+        if (s) s = rate.status();
+        if (s) s = bills.setNumber("TAX_RATE", *rate);
+        s = PostOrCancel(bills, s);
         if (!s) {
             failed(TableNo::Invoice, 0, s);
             *onFile = false;
@@ -727,7 +731,11 @@ void BalanceReset::writeBills() {
         if (s) s = SetMoney(bills, "PAYMENTS", totals.payments);
         if (s && totals.clientSet && bills.asString("CLIENT") != totals.client)
             s = bills.setString("CLIENT", totals.client);
-        const double tax = BillTax(bills.asNumber("TAX_RATE"), totals.taxable);
+        // A rate whose bytes are not a number stops the reset: no bill taxed at 0.
+        const db::Result<double> rate = bills.number("TAX_RATE");
+        if (!rate) readFailed(rate.status());
+        if (s) s = rate.status();
+        const double tax = s ? BillTax(*rate, totals.taxable) : 0;
         if (s) s = SetMoney(bills, "TAX", tax);
         s = rewrite->keep(s, [&](db::Cursor& bill) {
             if (IsZeroMoney(tax)) return;

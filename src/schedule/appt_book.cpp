@@ -329,7 +329,9 @@ db::Status ApptBook::addCopayNote(uint32_t recno) {
                      ? SeekKey(*m_files.Patient, "CODE", TextKey(patient), OrderAfterSeek::Kept)
                      : db::Result<bool>(false);
     if (!found || !*found) return found.status();
-    const double copay = m_files.Patient->asNumber("COPAY");
+    const db::Result<double> stored = m_files.Patient->number("COPAY");
+    if (!stored) return stored.status();  // damage, never noted as no co-pay
+    const double copay = *stored;
     if (IsZeroMoney(copay)) return {};
     db::Status s = appt.edit();
     if (s) s = appt.setMemoText("NOTES", CopayNote(copay).toStdString());

@@ -1,6 +1,7 @@
 #include "schedule/appt_detail_save.h"
 
 #include "core/data/cursor_seek.h"
+#include "core/data/money_field.h"
 #include "core/text/date_helpers.h"
 #include "core/text/money.h"
 #include "core/text/typed_number.h"
@@ -30,8 +31,12 @@ db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailVa
     if (!onCode) return onCode.status();
     if (*onCode) {
         procedure = v.procedure.trimmed();
-        color = int(files.Code->asNumber("APPT_COLOR"));
-        if (length == 0) length = int(files.Code->asNumber("APPT_LEN"));
+        // The code's color and length are copied: damage is told, never stored as 0.
+        double stored[2] = {};
+        if (db::Status s = ReadNumbers(*files.Code, {"APPT_COLOR", "APPT_LEN"}, stored); !s)
+            return s;
+        color = int(stored[0]);
+        if (length == 0) length = int(stored[1]);
     }
     if (v.color > 0) color = v.color;
     const bool series = v.rule.kind != RepeatNone;
@@ -65,9 +70,12 @@ db::Status StoreApptDetail(TFileForm& files, db::Cursor& row, const ApptDetailVa
     if (s) s = row.setString("DAY_OF_WK", WeekdaysText(v.rule.weekdays).toStdString());
     if (v.notes) {
         QString notes = *v.notes;
-        if (notes.trimmed().isEmpty() && patientFound &&
-            !IsZeroMoney(files.Patient->asNumber("COPAY")))
-            notes = CopayNote(files.Patient->asNumber("COPAY"));
+        if (s && notes.trimmed().isEmpty() && patientFound) {
+            // A co-pay whose bytes are not a number is told, never noted as none.
+            const db::Result<double> copay = files.Patient->number("COPAY");
+            if (!copay) s = copay.status();
+            if (s && !IsZeroMoney(*copay)) notes = CopayNote(*copay);
+        }
         if (s) s = row.setMemoText("NOTES", notes.toStdString());
     }
     if (s) s = row.post();

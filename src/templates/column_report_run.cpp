@@ -342,6 +342,11 @@ db::Status CustomReportRun::printColumns(TReportForm& w, ReportRunProgress* prog
         if (pollCancel(progress)) break;
         if (db::Status s = syncTables(); !s) return s;
         if (!dataOK()) continue;
+        // A number whose bytes are not one stops the report: never printed or totalled as 0.
+        for (const Column& c : cols) {
+            if (!c.cursor || c.field < 0 || m_ended.count(c.cursor) || c.cursor->eof()) continue;
+            if (const db::Result<double> n = c.cursor->number(c.field); !n) return n.status();
+        }
         if (!firstPrinted) printSubTotals(false);
         firstPrinted = false;
         for (size_t k = 0; k < cols.size(); ++k) {

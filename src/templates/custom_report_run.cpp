@@ -23,14 +23,19 @@ db::Status missingField(const QString& file, const QString& field, const QString
                       kRunMissingField.arg(file.trimmed(), field.trimmed(), where).toStdString());
 }
 
-db::IndexKey keyOf(db::Cursor& c, int field) {
+// A number whose bytes are not one is told, never joined as 0.
+db::Result<db::IndexKey> keyOf(db::Cursor& c, int field) {
     switch (c.fieldDef(field).type) {
     case db::FieldType::Date: return db::IndexKey::date(c.asDate(field));
     case db::FieldType::Logical: return db::IndexKey::logical(c.asBool(field));
     case db::FieldType::Char:
     case db::FieldType::Varchar:
     case db::FieldType::Memo: return db::IndexKey::text(c.asString(field));
-    default: return db::IndexKey::number(c.asNumber(field));
+    default: {
+        const db::Result<double> number = c.number(field);
+        if (!number) return number.status();
+        return db::IndexKey::number(*number);
+    }
     }
 }
 
@@ -203,7 +208,10 @@ db::Status CustomReportRun::syncTables() {
                                 QStringLiteral("join %1").arg(n + 1));
         const bool relatedEnded = related == m_data.get() ? m_primaryEnded : m_ended.count(related);
         // A joined row that could not be read ends the report, never prints blank.
-        auto found = relatedEnded ? db::Result<bool>(false) : joined->seek(keyOf(*related, relField));
+        const db::Result<db::IndexKey> key =
+            relatedEnded ? db::IndexKey::number(0) : keyOf(*related, relField);
+        if (!key) return key.status();
+        auto found = relatedEnded ? db::Result<bool>(false) : joined->seek(*key);
         if (!found) return found.status();
         if (*found) {
             m_ended.erase(joined);
@@ -211,6 +219,14 @@ db::Status CustomReportRun::syncTables() {
             if (db::Status s = joined->last(); !s) return s;
             m_ended.insert(joined);
         }
+    }
+    // A filtered number whose bytes are not one stops the run, never passes the row over.
+    for (int n = 0; n < 5; ++n) {
+        db::Cursor* c = m_filterSlots[size_t(n)];
+        const int field = m_filterFields[size_t(n)];
+        if (!c || field < 0 || m_filters[size_t(n)].Op == kFilterNone) continue;
+        if (c != m_data.get() && m_ended.count(c)) continue;
+        if (const db::Result<double> number = c->number(field); !number) return number.status();
     }
     return {};
 }

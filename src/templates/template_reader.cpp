@@ -263,7 +263,9 @@ bool TemplateReader::evaluate(const TemplateCondition& cond, int line) {
         case ConditionOp::Greater: return field.compare(cond.value, Qt::CaseInsensitive) > 0;
         }
     }
-    const double number = blank ? 0 : c.asNumber(index);
+    double number = 0;
+    if (!blank && (isWholeNumber(def) || isRealNumber(def)) && !storedNumber(c, index, &number))
+        return false;
     if (isWholeNumber(def)) {
         bool okInt = false;
         const int value = cond.value.toInt(&okInt);
@@ -374,8 +376,19 @@ QString TemplateReader::tokenValue(const QString& token) const {
     return token;
 }
 
-TemplateReader::TermText TemplateReader::fieldTerm(const TemplateFile& file, int field,
-                                                   const TemplateItem& item) {
+bool TemplateReader::storedNumber(const db::Cursor& c, int field, double* value) {
+    const db::Result<double> stored = c.number(field);
+    if (stored) {
+        *value = *stored;
+        return true;
+    }
+    if (ok()) m_error = stored.status();
+    return false;
+}
+
+std::optional<TemplateReader::TermText> TemplateReader::fieldTerm(const TemplateFile& file,
+                                                                  int field,
+                                                                  const TemplateItem& item) {
     TermText out;
     db::Cursor& c = *file.cursor;
     const db::FieldDef& def = c.fieldDef(field);
@@ -385,22 +398,32 @@ TemplateReader::TermText TemplateReader::fieldTerm(const TemplateFile& file, int
         out.picture = true;
         return out;
     }
+    double number = 0;
     if (name == QLatin1String("TIME")) {
-        out.text = TimeDisplayText(TemplateWhole(c.asNumber(field)));
+        if (!storedNumber(c, field, &number)) return std::nullopt;
+        out.text = TimeDisplayText(TemplateWhole(number));
         out.replaces = true;
         return out;
     }
-    if (std::optional<QString> own = m_data.fieldText(c, field, m_fileName, &out.replaces)) {
-        out.text = *own;
+    const db::Result<std::optional<QString>> own =
+        m_data.fieldText(c, field, m_fileName, &out.replaces);
+    if (!own) {
+        if (ok()) m_error = own.status();
+        return std::nullopt;
+    }
+    if (*own) {
+        out.text = **own;
         return out;
     }
     if (def.type == db::FieldType::Float || def.type == db::FieldType::Double ||
         (def.type == db::FieldType::Numeric && def.decimals > 0)) {
-        out.text = QString::asprintf("%.2f", c.asNumber(field));
+        if (!storedNumber(c, field, &number)) return std::nullopt;
+        out.text = QString::asprintf("%.2f", number);
         return out;
     }
     if (def.type == db::FieldType::Currency) {
-        out.text = MoneyDisplayText(c.asNumber(field));
+        if (!storedNumber(c, field, &number)) return std::nullopt;
+        out.text = MoneyDisplayText(number);
         return out;
     }
     if (def.type == db::FieldType::Memo) {
@@ -418,18 +441,19 @@ TemplateReader::TermText TemplateReader::fieldTerm(const TemplateFile& file, int
     return out;
 }
 
-QString TemplateReader::functionValue(const TemplateTerm& term, const TemplateFile& file,
-                                      int field) {
+std::optional<QString> TemplateReader::functionValue(const TemplateTerm& term,
+                                                     const TemplateFile& file, int field) {
     db::Cursor& c = *file.cursor;
-    if (c.isBlank(field)) return {};
+    if (c.isBlank(field)) return QString();
     const db::FieldDef& def = c.fieldDef(field);
     if (def.type == db::FieldType::Date || def.type == db::FieldType::DateTime) {
         const int32_t day = c.asDate(field);
         return day ? DateFunctionText(term.function, QDate::fromJulianDay(day)) : QString();
     }
-    if (isWholeNumber(def) || isRealNumber(def))
-        return AmountFunctionText(term.function, c.asNumber(field), m_profile.CentsKeepSign);
-    return {};
+    if (!isWholeNumber(def) && !isRealNumber(def)) return QString();
+    double number = 0;
+    if (!storedNumber(c, field, &number)) return std::nullopt;
+    return AmountFunctionText(term.function, number, m_profile.CentsKeepSign);
 }
 
 void TemplateReader::addFunctionValue(QString* text, const QString& value) const {
@@ -517,12 +541,17 @@ void TemplateReader::printItem(const TemplateItem& item, int line) {
                 if (m_profile.EndedFileEmptiesItem) text.clear();
                 break;
             }
+            // A stored number that is not one stops the run: the item prints nothing.
             if (!term.function.isEmpty()) {
-                addFunctionValue(&text, functionValue(term, file, index));
+                const std::optional<QString> value = functionValue(term, file, index);
+                if (!value) return;
+                addFunctionValue(&text, *value);
                 break;
             }
             m_fileName = term.file;
-            TermText value = fieldTerm(file, index, item);
+            const std::optional<TermText> read = fieldTerm(file, index, item);
+            if (!read) return;
+            const TermText& value = *read;
             if (value.picture) {
                 picture = true;
                 text = kPictureText;

@@ -46,9 +46,11 @@ public:
     // A token's text.
     virtual std::optional<QString> tokenText(const QString& /*token*/) { return std::nullopt; }
     // A field's text (after the picture and time fields); `replaces` empties the item first.
-    virtual std::optional<QString> fieldText(db::Cursor& /*cursor*/, int /*field*/,
-                                             const QString& /*fileName*/, bool* /*replaces*/) {
-        return std::nullopt;
+    // A failure (a stored amount that is not a number) stops the run.
+    virtual db::Result<std::optional<QString>> fieldText(db::Cursor& /*cursor*/, int /*field*/,
+                                                         const QString& /*fileName*/,
+                                                         bool* /*replaces*/) {
+        return std::optional<QString>();
     }
     // The field a term or condition on the file reads, for readers that rename fields (claims
     // read an insurer's fields by its role); empty: the field reads as blank.
@@ -69,7 +71,8 @@ inline const QString kTemplateMissingField =
 bool CompareReals(ConditionOp op, double value, double fieldValue);
 
 // Reads a template and turns it into calls on the report writer. The first data error (a field
-// a file does not have) stops all further printing; the run reads it from error().
+// a file does not have, a stored number whose bytes are not a number) stops all further
+// printing; the run reads it from error().
 class TemplateReader {
 public:
     TemplateReader(TemplateProfile profile, TReportForm& writer, TemplateData& data);
@@ -116,9 +119,14 @@ private:
     bool evaluate(const TemplateCondition& cond, int line);
     bool fieldOf(const TemplateFile& file, const QString& fileName, const QString& field, int line,
                  int* index, bool* blank = nullptr);
-    TermText fieldTerm(const TemplateFile& file, int field, const TemplateItem& item);
+    // The stored number of `field`; damage is kept as the run's error (false).
+    bool storedNumber(const db::Cursor& c, int field, double* value);
+    // Nothing: the field's damage is the run's error.
+    std::optional<TermText> fieldTerm(const TemplateFile& file, int field,
+                                      const TemplateItem& item);
     QString tokenValue(const QString& token) const;
-    QString functionValue(const TemplateTerm& term, const TemplateFile& file, int field);
+    std::optional<QString> functionValue(const TemplateTerm& term, const TemplateFile& file,
+                                         int field);
     void addFunctionValue(QString* text, const QString& value) const;
     void printItem(const TemplateItem& item, int line);
     void printPending();

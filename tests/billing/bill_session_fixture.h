@@ -6,10 +6,11 @@
 #include <string>
 
 #include "billing/ledger/bill_session.h"
+#include "core/damaged_number.h"
 #include "core/maintenance/practice_selection.h"
+#include "core/rules_on_post_fixture.h"
 #include "core/security/session.h"
 #include "core/shell/messages.h"
-#include "core/rules_on_post_fixture.h"
 
 namespace tolvenix::test {
 
@@ -101,26 +102,9 @@ public:
         auto c = db::Cursor::open(practice.path(table), db::AccessMode::ReadOnly);
         return c.ok() ? rowCount(**c) : -1;
     }
-    // Overwrites the first bytes of `field` of the first row of `table` whose `keyField` is
-    // `key` with bytes 0x80 and up (its last three kept), as stray bits over an amount would.
+    // `field` of the first row of `table` whose `keyField` is `key` holds no number.
     void damageNumber(int table, const char* keyField, const std::string& key, const char* field) {
-        auto c = db::Cursor::open(practice.path(table), db::AccessMode::Shared);
-        ASSERT_TRUE(c.ok());
-        const int index = (*c)->fieldIndex(field);
-        const size_t width = (*c)->fieldDef(index).length;
-        db::Status s;
-        for (s = (*c)->first(); s && !(*c)->eof(); s = (*c)->next())
-            if ((*c)->asString(keyField) == key) break;
-        ASSERT_TRUE(s.ok() && !(*c)->eof()) << "no row " << key;
-        ASSERT_TRUE((*c)->edit().ok());
-        std::string bytes(reinterpret_cast<const char*>((*c)->recordBytes()) +
-                              (*c)->layout().offsets[size_t(index)],
-                          width);
-        for (size_t k = 0; k + 3 < width; ++k) bytes[k] = char(0x80 + k);
-        ASSERT_TRUE(
-            (*c)->setStoredField(index, reinterpret_cast<const uint8_t*>(bytes.data())).ok());
-        ASSERT_TRUE((*c)->post().ok());
-        ASSERT_FALSE((*c)->number(index).ok()) << "the bytes still read as a number";
+        DamageNumber(practice.path(table), keyField, key, field);
     }
 
     // A session with no waits between lock tries.

@@ -1,4 +1,5 @@
 #include "book_fixture.h"
+#include "core/damaged_number.h"
 #include "core/other_workstation.h"
 
 namespace tolvenix::test {
@@ -148,6 +149,23 @@ TEST_F(ApptBookTest, PasteUnderDayLocking) {
     const int third = m_book.Paste(rowAt(800));
     ASSERT_TRUE(appt().goTo(m_book.rows()[third].recno).ok());
     EXPECT_EQ(*appt().memoText("NOTES"), "Co-pay of $15.00");
+}
+
+// A co-pay whose bytes are not a number is told with the field named, never taken for no
+// co-pay (a pasted appointment without its note and nothing said).
+TEST_F(ApptBookTest, ACopayThatIsNoNumberIsToldNotTakenForNone) {
+    ASSERT_TRUE(addRow(m_files[TableNo::Patient], {{"CODE", "P1"}, {"FIRSTNAME", "Ann"},
+                                                   {"LASTNAME", "Lee"}, {"COPAY", "15"}})
+                    .ok());
+    DamageNumber(path(TableNo::Patient), "CODE", "P1", "COPAY");
+    read();
+    m_book.FillFromPatient(QStringLiteral("P1"), QStringLiteral("Ann"), QString(),
+                           QStringLiteral("Lee"));
+    m_messages.clear();
+    m_book.Paste(rowAt(800));
+    EXPECT_TRUE(m_messages.lastText().contains("does not hold a number") &&
+                m_messages.lastText().contains("COPAY"))
+        << m_messages.lastText().toStdString();
 }
 
 TEST_F(ApptBookTest, AppointmentLockingPastesAndRefusesAHeldRow) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/cdx_pages.h"
+#include "core/damaged_number.h"
 #include "report_practice.h"
 #include "templates/temp_sort_order.h"
 #include "tolvenix/db/table_files.h"
@@ -14,6 +15,7 @@ namespace tolvenix {
 namespace {
 
 using test::CellTexts;
+using test::DamageNumber;
 using test::ExpectTemplateGolden;
 using test::ReportPracticeTest;
 using test::Values;
@@ -348,6 +350,45 @@ TEST_F(ColumnReportTest, MoreColumnsThanTheRunHoldsAreRefused) {
     EXPECT_TRUE(runToSpool("WIDE", {}, {}, &result).isEmpty());
     EXPECT_EQ(result, CustomRunResult::Failed);
     EXPECT_EQ(messages.lastText(), kTooManyColumns);
+}
+
+// A number a column report prints, totals or filters on whose bytes are not a number stops the
+// run with the table and field named: no text file of the rows before it, never a blank cell,
+// a 0 in the totals or a row filtered out for it.
+TEST_F(ColumnReportTest, ANumberThatIsNoNumberStopsTheReportAndWritesNoFile) {
+    defineBalances("BALRPT");
+    define({{"CODE", "NAMES"}, {"TYPE", "C"}, {"PRI_FILE", "Patient"}, {"PRI_KEY", "CODE"}});
+    column({{"CODE", "NAMES"}, {"COLUMN", "1"}, {"FILE", "Patient"}, {"FIELD", "LASTNAME"},
+            {"WIDTH", "1.5"}});
+    const std::array<ReportFilter, 5> owing = {
+        MakeReportFilter("Patient", "BALANCE", kFilterGreater, "0")};
+    const struct {
+        const char* what;
+        const char* report;
+        std::array<ReportFilter, 5> filters;
+    } cases[] = {{"printed and totalled", "BALRPT", {}}, {"filtered on", "NAMES", owing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sound =
+            test::readField(practice.path(TableNo::Patient), "CODE", "P1", "BALANCE");
+        DamageNumber(practice.path(TableNo::Patient), "CODE", "P1", "BALANCE");
+        messages.clear();
+        CustomRunResult result;
+        EXPECT_TRUE(runToText(c.report, c.filters, {}, &result).isEmpty());
+        EXPECT_EQ(result, CustomRunResult::Failed);
+        EXPECT_FALSE(QFile::exists(path("out.txt")));
+        EXPECT_TRUE(messages.lastText().contains("does not hold a number") &&
+                    messages.lastText().contains("BALANCE"))
+            << messages.lastText().toStdString();
+
+        db::Cursor& patients = practice[TableNo::Patient];
+        ASSERT_TRUE(test::moveTo(patients, "CODE", "P1"));
+        ASSERT_TRUE(patients.refresh() && patients.edit() &&
+                    test::setValues(patients, {{"BALANCE", QString::fromStdString(sound)}}) &&
+                    patients.post());
+        EXPECT_FALSE(runToText(c.report, c.filters, {}, &result).isEmpty());
+        EXPECT_EQ(result, CustomRunResult::Done);
+    }
 }
 
 // Column rows the run cannot read (a damaged page of their index) end it with the failure

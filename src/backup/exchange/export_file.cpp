@@ -115,17 +115,20 @@ bool IsExportedField(const db::FieldDef& field) {
     }
 }
 
-QString ExportValue(db::Cursor& cursor, int field) {
+db::Result<QString> ExportValue(db::Cursor& cursor, int field) {
     const db::FieldDef& def = cursor.fieldDef(field);
     if (def.type == db::FieldType::Char) return quoted(QString::fromStdString(cursor.asString(field)));
-    if (cursor.isBlank(field)) return {};
+    if (cursor.isBlank(field)) return QString();
     switch (def.type) {
         case db::FieldType::Date:
             return dateText(cursor.asDate(field));
         case db::FieldType::Logical:
             return cursor.asBool(field) ? QStringLiteral("True") : QStringLiteral("False");
-        default:
-            return numberText(cursor.asNumber(field));
+        default: {
+            const db::Result<double> number = cursor.number(field);
+            if (!number) return number.status();
+            return numberText(*number);
+        }
     }
 }
 
@@ -156,7 +159,12 @@ db::Result<int> ExportFile(db::Cursor& cursor, const QString& path,
     int rows = 0;
     for (; s && written && !cursor.eof() && !cursor.isEmpty(); s = cursor.next()) {
         QStringList values;
-        for (int field : fields) values << ExportValue(cursor, field);
+        for (int field : fields) {
+            // A number whose bytes are not one stops the export: no file, never a 0 in it.
+            const db::Result<QString> value = ExportValue(cursor, field);
+            if (!value) return value.status();
+            values << *value;
+        }
         for (const ComputedColumn& column : computed) values << quoted(column.value(cursor));
         written = writeLine(values);
         ++rows;

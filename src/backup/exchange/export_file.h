@@ -24,8 +24,8 @@ bool IsExportedField(const db::FieldDef& field);
 // A field of the current row as an export file holds it: a character value between double
 // quotes (a double quote inside it written twice, as the import reads it), a number in general
 // format (80, 80.5, 0.25), a date as "m/d/yyyy", a logical "True" or "False", an empty value as
-// nothing.
-QString ExportValue(db::Cursor& cursor, int field);
+// nothing; a number whose bytes are not one is the row's damage, told.
+db::Result<QString> ExportValue(db::Cursor& cursor, int field);
 
 // Writes every row the cursor shows, from its first row in its current order, to `path`: a
 // header line of the field names, then one line per row, values joined by "," and lines ended

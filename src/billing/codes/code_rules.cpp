@@ -5,6 +5,7 @@
 
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
+#include "core/data/money_field.h"
 #include "core/data/rules/fee_rows.h"
 #include "core/data/rules/rules_on_post.h"
 #include "core/text/money.h"
@@ -33,7 +34,11 @@ db::Status keepFeeRow(db::Cursor& details, db::Cursor& code, const std::string& 
     if (!row) return row.status();
     const bool hasAda = !QString::fromStdString(adaCode).trimmed().isEmpty();
     if (row->exists ? row->noAda : hasAda) row->adaCode = adaCode;
-    if (!row->exists || row->noFee) row->amount = code.asNumber("FEE");
+    if (!row->exists || row->noFee) {
+        const db::Result<double> fee = code.number("FEE");
+        if (!fee) return fee.status();  // damage, never a fee of 0 on the schedule
+        row->amount = *fee;
+    }
     if (!row->exists || row->noDeduct) row->deduct = code.asString("CODE_TYPE") == "CH";
     return KeepFeeRow(details, *row);
 }
@@ -104,8 +109,11 @@ RuleOutcome CodeWindowBeforePost(TFileForm& files, db::Cursor& code, db::Cursor&
         if (!onFile) return RuleOutcome::failed(onFile.status());
         if (*onFile) return RuleOutcome::refuse(kCodeOnFileMessage, "CODE");
     }
-    db::Status s;
-    const double graph = code.asNumber("GRAPH_CAT");
+    // Damage in the code's numbers is told, never stored over as blank or 0.
+    double numbers[2] = {};  // graph category, code category
+    db::Status s = ReadNumbers(code, {"GRAPH_CAT", "CODE_CAT"}, numbers);
+    if (!s) return RuleOutcome::failed(s);
+    const double graph = numbers[0];
     if (graph < 1 || graph > 20) s = code.setBlank("GRAPH_CAT");
     if (s && code.asString("CODE") == "TAX") {
         s = code.setString("CODE_TYPE", "PC");
@@ -127,7 +135,7 @@ RuleOutcome CodeWindowBeforePost(TFileForm& files, db::Cursor& code, db::Cursor&
         if (!s) return RuleOutcome::failed(s);
     }
 
-    const int category = int(code.asNumber("CODE_CAT"));
+    const int category = int(numbers[1]);
     const int copayClass = MainCodeCategoryOf(category);
     s = copayClass > 0 ? code.setNumber("CODE_CAT1", copayClass) : code.setBlank("CODE_CAT1");
     if (s) s = code.setString("SHORT_LIST", code.asBool("SHORT_FLAG") ? "Y" : "N");

@@ -150,7 +150,10 @@ db::Result<DepositTable> BuildDepositTable(TFileForm& files, const DepositInput&
         db::Status w;
         if (found) {
             w = out.edit();
-            const double amount = out.asNumber("EXTENDED") + payment;
+            // The slip's own row: its bytes are this run's, yet damage is still never 0.
+            const db::Result<double> sofar = w ? out.number("EXTENDED") : db::Result<double>(w);
+            if (!sofar) w = sofar.status();
+            const double amount = w ? *sofar + payment : 0;
             if (w) w = SetMoney(out, "AMOUNT", amount);
             if (w) w = out.setNumber("UNITS", 1);
             if (w) w = SetMoney(out, "EXTENDED", amount);

@@ -48,8 +48,12 @@ db::Result<LineAccounts> AccountsOf(db::Cursor* codes, db::Cursor& line,
     if (!onFile || !codes->asBool("INVENTORY")) return out;
     out.inventory = Text(*codes, "GL_INV");
     out.costOfGoods = Text(*codes, "GL_COGS");
-    const double unitCost = codes->asNumber(averageCost ? "AVG_COST" : "STD_COST");
-    out.cost = RoundMoney(line.asNumber("UNITS") * unitCost);
+    // Damage in the cost or units is told, never a cost of 0.
+    const db::Result<double> unitCost = codes->number(averageCost ? "AVG_COST" : "STD_COST");
+    if (!unitCost) return unitCost.status();
+    const db::Result<double> units = line.number("UNITS");
+    if (!units) return units.status();
+    out.cost = RoundMoney(*units * *unitCost);
     out.inventoryGroup =
         !out.inventory.isEmpty() && !out.costOfGoods.isEmpty() && !IsZeroMoney(out.cost);
     return out;
@@ -128,8 +132,10 @@ RunOutcome QuickBooksPost::Run(const QuickBooksInput& input) {
         // Damage, never 0 in the journal.
         if (!amount) return fail(QString::fromStdString(amount.status().message()));
         const double extended = *amount;
-        const QString memo = iif::Memo(Text(*lines, "CLIENT"), lines->asNumber("INVOICE"),
-                                       Text(*lines, "EMPLOYEE"), Text(*lines, "CODE"));
+        const db::Result<double> invoice = lines->number("INVOICE");
+        if (!invoice) return fail(QString::fromStdString(invoice.status().message()));
+        const QString memo = iif::Memo(Text(*lines, "CLIENT"), *invoice, Text(*lines, "EMPLOYEE"),
+                                       Text(*lines, "CODE"));
         const auto accountsOfLine = AccountsOf(codes.get(), *lines, accounts, averageCost);
         if (!accountsOfLine) return fail(QString::fromStdString(accountsOfLine.status().message()));
         const LineAccounts& line = *accountsOfLine;

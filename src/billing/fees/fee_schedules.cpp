@@ -29,7 +29,9 @@ db::Status addFeeRow(db::Cursor& details, const std::string& feeCode, db::Cursor
         if (s) s = details.setString("BILL_CODE", code->asString("CODE"));
         if (s) s = details.setString("FEE_CODE", feeCode);
         if (s) s = details.setString("ADA_CODE", code->asString("ADA_CODE"));
-        if (s) s = details.setNumber("AMOUNT", code->asNumber("FEE"));
+        const db::Result<double> fee = s ? code->number("FEE") : db::Result<double>(s);
+        if (s && !fee) s = fee.status();  // damage, never a fee of 0 on the schedule
+        if (s) s = details.setNumber("AMOUNT", *fee);
         if (s) s = details.setBool("DEDUCT", code->asString("CODE_TYPE") == "CH");
     }
     if (s) s = details.post();

@@ -1,5 +1,6 @@
 #include "billing/inventory/item_list_report.h"
 
+#include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/reports/report_writer.h"
 #include "patients/keys/key_builder.h"
@@ -51,8 +52,10 @@ db::Result<std::vector<ItemListRow>> ItemListRows(db::Cursor& codes, const ItemL
     for (; s && !codes.eof(); s = codes.next()) {
         ItemListRow row;
         row.inventory = codes.asBool("INVENTORY");
-        row.onHand = codes.asNumber("ON_HAND");
-        row.reorder = codes.asNumber("REORDER");
+        double counts[2] = {};
+        if (s = ReadNumbers(codes, {"ON_HAND", "REORDER"}, counts); !s) break;  // damage, never 0
+        row.onHand = counts[0];
+        row.reorder = counts[1];
         if (stockOnly && !row.inventory) continue;
         if (options.reorder && row.onHand > row.reorder) continue;
         row.code = Text(codes, "CODE");

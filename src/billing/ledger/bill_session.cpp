@@ -562,6 +562,7 @@ bool BillSession::CalcBalances() {
         }
         if (!walked) break;
         for (walked = c.first(); walked && !c.eof(); walked = c.next()) {
+            // ITEM was read strictly by the pass above.
             if (Text(c, "TAXFLAG") == QLatin1String("Y") || c.asNumber("ITEM") > 0) continue;
             if (store([&] { return c.setNumber("ITEM", largest + 1); })) {
                 renumbered = true;
@@ -605,8 +606,12 @@ bool BillSession::CalcBalances() {
         for (walked = c.first(); walked && !c.eof() && i < balances.size(); walked = c.next()) {
             if (Text(c, "TAXFLAG") == QLatin1String("Y")) continue;
             const double wanted = balances[i++];
-            // A blank balance is none shown, not 0.00.
-            if (!c.isBlank("ITEM_BAL") && c.asNumber("ITEM_BAL") == wanted) continue;
+            // The item's balance follows its lines: a blank is none shown (not 0.00), and bytes
+            // that are not a number are written over, never taken for a balance already there.
+            if (!c.isBlank("ITEM_BAL")) {
+                const db::Result<double> stored = c.number("ITEM_BAL");
+                if (stored && *stored == wanted) continue;
+            }
             store([&] { return c.setNumber("ITEM_BAL", wanted); });
         }
         unchanged.report();

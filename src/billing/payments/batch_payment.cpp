@@ -45,9 +45,13 @@ namespace {
 constexpr const char* kBillValues[] = {"VALUE1", "VALUE2", "VALUE3", "VALUE4", "VALUE5", "VALUE6"};
 constexpr const char* kLineValues[] = {"VALUE1", "VALUE2", "VALUE3", "VALUE4"};
 
-bool Staged(db::Cursor& row, int count) {
-    for (int i = 0; i < count; ++i)
-        if (Counts(row.asNumber(kBillValues[i]))) return true;
+// Staged amounts whose bytes are not a number are damage, never taken as none staged.
+db::Result<bool> Staged(db::Cursor& row, int count) {
+    for (int i = 0; i < count; ++i) {
+        const db::Result<double> value = row.number(kBillValues[i]);
+        if (!value) return value.status();
+        if (Counts(*value)) return true;
+    }
     return false;
 }
 
@@ -57,8 +61,10 @@ db::Status ClearValues(db::Cursor& row, int count) {
     return s;
 }
 
-bool ByLine(db::Cursor& bill) {
-    return !IsZeroMoney(bill.asNumber("VALUE5")) || !IsZeroMoney(bill.asNumber("VALUE6"));
+db::Result<bool> ByLine(db::Cursor& bill) {
+    double byLine[2] = {};
+    if (db::Status s = ReadNumbers(bill, {"VALUE5", "VALUE6"}, byLine); !s) return s;
+    return !IsZeroMoney(byLine[0]) || !IsZeroMoney(byLine[1]);
 }
 
 // Code, " - ", last name, ", ", first name, " ", middle name of the patient row.
@@ -131,8 +137,11 @@ bool BatchPayment::SetData(const BatchHeader& typed, BatchField* focus) {
         auto bill = bill_detail::OpenOwn(m_files, TableNo::Invoice, "INVOICE");
         auto found = bill ? bill->seek(db::IndexKey::number(number.value)) : db::Result<bool>(false);
         if (!found) return failed(found.status(), BatchField::Bill);
-        // Only a bill with an open balance can be chosen, as in the bill grid.
-        if (!found.ok() || !*found || IsZeroMoney(bill->asNumber("BALANCE")))
+        // Only a bill with an open balance can be chosen, as in the bill grid; a balance whose
+        // bytes are not a number is told as damage, not as a bill with none.
+        const db::Result<double> balance = *found ? bill->number("BALANCE") : 0.0;
+        if (!balance) return failed(balance.status(), BatchField::Bill);
+        if (!*found || IsZeroMoney(*balance))
             return refuse(InvalidBillNumberText, BatchField::Bill, focus);
         if (Text(*bill, "PATIENT") != header.patient)
             return refuse(BillOfAnotherPatientText, BatchField::Bill, focus);
@@ -287,7 +296,12 @@ db::Status BatchPayment::clearStaging() {
             s = invoice.status();
             break;
         }
-        if (Staged(bill, 6)) {
+        const db::Result<bool> staged = Staged(bill, 6);
+        if (!staged) {
+            s = staged.status();
+            break;
+        }
+        if (*staged) {
             s = bill.edit();
             if (s) s = ClearValues(bill, 6);
             if (s) s = billRule(&post);
@@ -297,7 +311,10 @@ db::Status BatchPayment::clearStaging() {
         db::Cursor& lines = *m_c->lines;
         db::Status walked = s ? RangeBill(lines, *invoice) : s;
         for (; walked && s && !lines.eof(); walked = lines.next()) {
-            if (!Staged(lines, 4)) continue;
+            const db::Result<bool> lineStaged = Staged(lines, 4);
+            if (!lineStaged) s = lineStaged.status();
+            if (!s) break;
+            if (!*lineStaged) continue;
             s = post.edit(lines, lines.recordNumber(),
                           [](db::Cursor& row) { return ClearValues(row, 4); });
         }
@@ -350,7 +367,9 @@ std::vector<BatchBill> BatchPayment::bills(bool showPaid) const {
         row.writeOff = stored[5];
         row.balance = RoundMoney(row.charges + row.payments - row.payment - row.writeOff);
         row.storedBalance = stored[6];
-        row.byLine = ByLine(bills);
+        const db::Result<bool> byLine = ByLine(bills);
+        if (!(walked = byLine.status())) break;
+        row.byLine = *byLine;
         if (showPaid || !IsZeroMoney(row.storedBalance)) out.push_back(row);
     }
     // A bill whose amounts are damaged would be shown as owing nothing: no bill is shown then.
@@ -421,14 +440,18 @@ db::Status BatchPayment::billRule(WholePost* post) {
     if (s) s = SetMoney(bill, "VALUE4", v2);
     if (!s) return s;
     // New amounts typed for a bill applied by line: the bill is applied as a whole again.
-    if (ByLine(bill) && (!IsZeroMoney(v1 - stored[4]) || !IsZeroMoney(v2 - stored[5]))) {
+    const db::Result<bool> byLine = ByLine(bill);
+    if (!byLine) return byLine.status();
+    if (*byLine && (!IsZeroMoney(v1 - stored[4]) || !IsZeroMoney(v2 - stored[5]))) {
         if (!post)
             return {db::ErrorKind::Invalid, "The bill's lines are cleared only with the bill"};
         db::Cursor& lines = *m_c->lines;
         db::Status walked;
         for (walked = RangeBill(lines, stored[6]); walked && !lines.eof();
              walked = lines.next()) {
-            if (!Staged(lines, 4)) continue;
+            const db::Result<bool> lineStaged = Staged(lines, 4);
+            if (!lineStaged) return lineStaged.status();
+            if (!*lineStaged) continue;
             s = post->edit(lines, lines.recordNumber(),
                            [](db::Cursor& row) { return ClearValues(row, 4); });
             if (!s) return s;
@@ -501,7 +524,9 @@ db::Status BatchPayment::SetLineAmounts(uint32_t lineRecno, double payment, doub
     double billed[4] = {};
     db::Status s = bill.edit();
     if (s) s = ReadNumbers(bill, {"VALUE1", "VALUE2", "VALUE3", "VALUE4"}, billed);
-    if (s && !ByLine(bill)) {
+    const db::Result<bool> byLine = s ? ByLine(bill) : db::Result<bool>(false);
+    if (s) s = byLine.status();
+    if (s && !*byLine) {
         // The bill's own amounts give way to the amounts of its lines.
         m_applied = RoundMoney(m_applied - billed[2]);
         m_writeOff = RoundMoney(m_writeOff - billed[3]);

@@ -1,5 +1,7 @@
 #include "billing/reports/code_book.h"
 
+#include "core/data/money_field.h"
+
 namespace tolvenix {
 
 CodeBook::CodeBook(std::unique_ptr<db::Cursor> codes) : m_codes(std::move(codes)) {
@@ -18,8 +20,13 @@ const CodeInfo& CodeBook::find(const std::string& code) {
     CodeInfo info;
     if (m_codes && !code.empty()) {
         auto found = m_codes->seek(db::IndexKey::text(code));
-        if (!found && m_failure) m_failure = found.status();
-        if (found.ok() && *found) {
+        // Costs and graph category: damage ends the run as a failed search does.
+        double numbers[3] = {};
+        db::Status read = found.status();
+        if (read && *found)
+            read = ReadNumbers(*m_codes, {"STD_COST", "AVG_COST", "GRAPH_CAT"}, numbers);
+        if (!read && m_failure) m_failure = read;
+        if (read && *found) {
             db::Cursor& c = *m_codes;
             info.found = true;
             info.type = c.asString("CODE_TYPE");
@@ -27,10 +34,10 @@ const CodeInfo& CodeBook::find(const std::string& code) {
             info.gl = QString::fromStdString(c.asString("GL"));
             info.glInventory = QString::fromStdString(c.asString("GL_INV"));
             info.glCogs = QString::fromStdString(c.asString("GL_COGS"));
-            info.stdCost = c.asNumber("STD_COST");
-            info.avgCost = c.asNumber("AVG_COST");
+            info.stdCost = numbers[0];
+            info.avgCost = numbers[1];
             info.inventory = c.asBool("INVENTORY");
-            info.graphCategory = int(c.asNumber("GRAPH_CAT"));
+            info.graphCategory = int(numbers[2]);
         }
     }
     return m_known.emplace(code, std::move(info)).first->second;

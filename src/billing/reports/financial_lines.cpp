@@ -131,7 +131,16 @@ bool FinancialLines::selected(TranLine& line) {
     if (o.include == IncludeLines::ChargesOnly && MoneySign(line.extended) <= 0) return false;
     if (o.include == IncludeLines::PaymentsAndCredits && MoneySign(line.extended) >= 0)
         return false;
-    line.invoice = (long long)l.asNumber(m_f.invoice);
+    double numbers[3] = {};  // bill, item, units
+    const auto read = [&](int field, double* out) {
+        const db::Result<double> stored = l.number(field);
+        if (stored) *out = *stored;
+        return !failed(stored.status());
+    };
+    if (!read(m_f.invoice, &numbers[0]) || !read(m_f.item, &numbers[1]) ||
+        !read(m_f.units, &numbers[2]))
+        return false;
+    line.invoice = (long long)numbers[0];
     if (o.billFrom && line.invoice < *o.billFrom) return false;
     if (o.billTo && line.invoice > *o.billTo) return false;
     line.client = l.asString(m_f.client);
@@ -145,10 +154,10 @@ bool FinancialLines::selected(TranLine& line) {
     if (o.hasPatientFilter() && !patientSelected(line.patient)) return false;
     line.code = l.asString(m_f.code);
     line.userCode = l.asString(m_f.userCode);
-    line.item = (long long)l.asNumber(m_f.item);
+    line.item = (long long)numbers[1];
     line.date = l.asDate(m_f.date);
     line.userDate = l.asDate(m_f.userDate);
-    line.units = l.asNumber(m_f.units);
+    line.units = numbers[2];
     return true;
 }
 
@@ -223,7 +232,9 @@ db::Result<double> FinancialLines::ReceivableTotal() {
     const int balance = p.fieldIndex("BALANCE");
     db::Status walked;
     for (walked = p.first(); walked && !p.eof(); walked = p.next()) {
-        total += p.asNumber(balance);
+        const db::Result<double> amount = p.number(balance);
+        if (!amount) return amount.status();  // damage, never 0 in the receivable
+        total += *amount;
     }
     if (!walked) return walked;
     return total;

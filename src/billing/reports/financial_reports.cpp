@@ -58,8 +58,12 @@ FinancialRunResult RunFinancialReport(TFileForm& files, const TranJournalOptions
     }
     result.cancelled = body.cancelled;
     result.status = body.status;
-    // A report that cannot be finished shows its own error.
-    (void)frame.End(body.cancelled);
+    // A report that broke off (damage, a failed read) is never given out as whole: no preview
+    // or text file of it. A report that cannot be finished shows its own error.
+    if (!body.status.ok())
+        (void)report.StopReport();
+    else
+        (void)frame.End(body.cancelled);
     result.document = report.Document();
     return result;
 }

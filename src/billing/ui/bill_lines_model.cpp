@@ -232,7 +232,10 @@ db::Status BillLinesModel::storeText(int column, const QString& text) {
 void BillLinesModel::codeTaken(const QString& before) {
     db::Cursor& c = m_session->lines();
     const bool sameCode = QString::fromStdString(c.asString("CODE")).trimmed() == before;
-    if (m_amountTyped || (sameCode && !IsZeroMoney(c.asNumber("AMOUNT")))) return;
+    // An amount whose bytes are not a number is damage, never a 0.00 for the fee to fill: the
+    // line's post tells it.
+    const db::Result<double> amount = c.number("AMOUNT");
+    if (m_amountTyped || (sameCode && (!amount || !IsZeroMoney(*amount)))) return;
     // A compound code is expanded by the line's post, never amid the cell's commit. A code not
     // on file is refused by the post; any other failure was told.
     (void)m_session->SetCodeDefaults(false);

@@ -20,8 +20,12 @@ db::Status CopyFieldValue(db::Cursor& destination, int destinationField, db::Cur
             return destination.setDate(destinationField, source.asDate(sourceField));
         case db::FieldType::Logical:
             return destination.setBool(destinationField, source.asBool(sourceField));
-        default:
-            return destination.setNumber(destinationField, source.asNumber(sourceField));
+        default: {
+            // A source number whose bytes are not one is damage, never copied as 0.
+            const db::Result<double> value = source.number(sourceField);
+            if (!value) return value.status();
+            return destination.setNumber(destinationField, *value);
+        }
     }
 }
 

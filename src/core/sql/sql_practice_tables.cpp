@@ -288,7 +288,14 @@ int ColumnValue(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) 
                 sqlite3_result_null(context);
                 break;
             }
-            const double value = cursor.asNumber(column.field);
+            // Bytes that are not a number fail the query with the damage named, never a 0.
+            const db::Result<double> stored = cursor.number(column.field);
+            if (!stored) {
+                const std::string& told = stored.status().message();
+                sqlite3_result_error(context, told.c_str(), int(told.size()));
+                break;
+            }
+            const double value = *stored;
             if (column.kind == ColumnKind::Integer && std::fabs(value) < 9.0e18) {
                 sqlite3_result_int64(context, sqlite3_int64(std::llround(value)));
             } else {

@@ -89,7 +89,9 @@ QList<FamilyRow> FamilyRows(TFileForm& files, db::Cursor& patient) {
     failures.failed(forEachMember(files, client, [&](db::Cursor& member) {
         if (hiddenForHandHeld(member)) return;
         FamilyRow row = rowOf(member, QStringLiteral("Patient"), today);
-        row.balance = CurrencyText(member.asNumber("BALANCE"));
+        // A balance whose bytes are not a number shows blank, never $0.00, and is told.
+        const std::optional<double> balance = StoredAmountShown(member, "BALANCE", failures);
+        row.balance = balance ? CurrencyText(*balance) : QString();
         rows.append(row);
     }));
     failures.report();

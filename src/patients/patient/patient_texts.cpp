@@ -72,11 +72,20 @@ QString PatientStatusText(db::Cursor& patient) {
                           code.isEmpty() ? QString() : QStringLiteral("(%1)").arg(code)});
 }
 
-QString LastPaymentText(db::Cursor& patient) {
+QString LastPaymentText(db::Cursor& patient, FirstFailure& failures) {
     QString result;
     const int32_t date = patient.asDate("LAST_PDATE");
     if (date != 0) result = QDate::fromJulianDay(date).toString("MM/dd/yy") + "    ";
-    return result + CurrencyText(patient.asNumber("LAST_PMT"));
+    const db::Result<double> amount = patient.number("LAST_PMT");
+    if (failures.failed(amount.status())) return result;
+    return result + CurrencyText(*amount);
+}
+
+std::optional<double> StoredAmountShown(const db::Cursor& row, const char* field,
+                                        FirstFailure& failures) {
+    const db::Result<double> amount = row.number(field);
+    if (failures.failed(amount.status())) return std::nullopt;
+    return *amount;
 }
 
 ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient, FirstFailure& failures) {
@@ -85,7 +94,7 @@ ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient, First
     db::Cursor* party = type == QLatin1String("P")   ? files.Patient.get()
                         : type == QLatin1String("G") ? files.Contact.get()
                                                      : nullptr;
-    if (!party) return {QStringLiteral("Self"), patient.asNumber("FAMILY_BAL")};
+    if (!party) return {QStringLiteral("Self"), StoredAmountShown(patient, "FAMILY_BAL", failures)};
     const db::Result<bool> found = findParty(party, code);
     // A party that could not be read is neither shown nor called invalid.
     if (failures.failed(found.status())) return {QString(), std::nullopt};
@@ -94,7 +103,7 @@ ResponsibleParty ResponsiblePartyOf(TFileForm& files, db::Cursor& patient, First
                     RowText(*party, "FIRSTNAME").trimmed() + " " +
                     RowText(*party, "LASTNAME").trimmed();
     if (type == QLatin1String("P")) shown += QStringLiteral(" (Patient)");
-    return {shown, party->asNumber("FAMILY_BAL")};
+    return {shown, StoredAmountShown(*party, "FAMILY_BAL", failures)};
 }
 
 QString InsuranceCompanyName(TFileForm& files, const QString& code, FirstFailure& failures) {

@@ -33,13 +33,20 @@ QString InsuranceTabCaption(int block, const QString& code);
 // it has.
 QString PatientStatusText(db::Cursor& patient);
 
-// "Last Payment:": the date (mm/dd/yy and four blanks) when set, then the amount.
-QString LastPaymentText(db::Cursor& patient);
+// "Last Payment:": the date (mm/dd/yy and four blanks) when set, then the amount; an amount
+// whose bytes are not a number shows blank (never $0.00) and is kept in `failures`.
+QString LastPaymentText(db::Cursor& patient, FirstFailure& failures);
+
+// A stored amount to show; nothing when its bytes are not a number (kept in `failures`), so the
+// display shows it blank, never $0.00.
+std::optional<double> StoredAmountShown(const db::Cursor& row, const char* field,
+                                        FirstFailure& failures);
 
 // The responsible party of the header and its family balance: "Self" and the patient's own;
 // the responsible patient ("... (Patient)") or guarantor by code; "Invalid Guarantor
 // Selected" and no balance when the party is not on file; nothing when its search failed (kept
-// in `failures`, for the caller to report once its page is filled).
+// in `failures`, for the caller to report once its page is filled); no balance when its bytes
+// are not a number (kept likewise).
 struct ResponsibleParty {
     QString text;
     std::optional<double> familyBalance;

@@ -28,9 +28,10 @@ db::Status logBill(WholePost& post, db::Cursor& bill, int n, db::Cursor& contact
             code = contacts.asString("CODE");
         }
     }
-    const double invoice = bill.asNumber("INVOICE");
+    const db::Result<double> invoice = bill.number("INVOICE");
+    if (!invoice) return invoice.status();
     return post.append(log, [&](db::Cursor& row) {
-        db::Status s = row.setNumber("INVOICE", invoice);
+        db::Status s = row.setNumber("INVOICE", *invoice);
         if (s) s = row.setDate("DATE", today);
         if (s) s = row.setString("DESC", company);
         if (s) s = row.setString("BILL_CODE", code);

@@ -59,12 +59,19 @@ ClaimPrintOutcome WriteElectronicClaims(TFileForm& files, ClaimRunOptions option
         out.Result = ClaimPrintResult::Refused;
         return out;
     }
-    db::Status s = RunClaimsAndMark(files, options, file, {}, settings.Today, &out.Run,
-                                    settings.Labels);
-    db::Status closed = file.close();
+    // The file is written once the run is whole, before any bill is marked: a run that broke
+    // off leaves it as it was, and a file that could not be written marks no bill.
+    db::Status written;
+    const auto commit = [&] {
+        written = file.commit();
+        return written.ok();
+    };
+    db::Status s =
+        RunClaimsAndMark(files, options, file, commit, settings.Today, &out.Run, settings.Labels);
+    file.abandon();
     out.Refusals = file.refusals();
     if (!s) return failed(out, s);
-    if (!closed) return failed(out, closed);
+    if (!written) return failed(out, written);
     return out;
 }
 

@@ -293,16 +293,23 @@ std::optional<double> ClaimPrinter::tokenAmount(const QString& token) {
     return std::nullopt;
 }
 
-std::optional<QString> ClaimPrinter::fieldText(db::Cursor& cursor, int field, const QString& fileName,
-                                               bool* /*replaces*/) {
+db::Result<std::optional<QString>> ClaimPrinter::fieldText(db::Cursor& cursor, int field,
+                                                           const QString& fileName,
+                                                           bool* /*replaces*/) {
     const db::FieldDef& def = cursor.fieldDef(field);
     const QString name = QString::fromStdString(def.name);
     // The line's note wraps as a memo, its further lines after the print line.
-    if (fileName == QLatin1String("DETAIL") && name == QLatin1String("NOTES")) return std::nullopt;
-    if (cursor.isBlank(field)) return QString();
-    if (isMoneyField(name)) return MoneyDisplayText(cursor.asNumber(field));
-    if (name == QLatin1String("UNITS")) return QString::asprintf("%.2f", cursor.asNumber(field));
-    return FieldDisplayText(cursor, field);
+    if (fileName == QLatin1String("DETAIL") && name == QLatin1String("NOTES"))
+        return std::optional<QString>();
+    if (cursor.isBlank(field)) return std::optional<QString>(QString());
+    const bool money = isMoneyField(name);
+    if (money || name == QLatin1String("UNITS")) {
+        const db::Result<double> value = cursor.number(field);
+        if (!value) return value.status();  // damage, never 0 on the claim
+        return std::optional<QString>(money ? MoneyDisplayText(*value)
+                                            : QString::asprintf("%.2f", *value));
+    }
+    return std::optional<QString>(FieldDisplayText(cursor, field));
 }
 
 }  // namespace tolvenix

@@ -55,8 +55,8 @@ public:
     QString fieldName(const QString& fileName, const QString& field) override;
     std::optional<QString> tokenText(const QString& token) override;
     std::optional<double> tokenAmount(const QString& token) override;
-    std::optional<QString> fieldText(db::Cursor& cursor, int field, const QString& fileName,
-                                     bool* replaces) override;
+    db::Result<std::optional<QString>> fieldText(db::Cursor& cursor, int field,
+                                                 const QString& fileName, bool* replaces) override;
 
 private:
     // A cursor of its own for one kind of look-up, sought again only when the key changes.

@@ -111,9 +111,10 @@ bool ClaimRun::billOK() {
     }
     if (!within(Text(bill, "PATIENT"), m_options.Patients)) return false;
     if (!within(Text(bill, "EMPLOYEE"), m_options.Providers)) return false;
-    const double invoice = bill.asNumber("INVOICE");
-    if (m_options.InvoiceFrom >= 1 && invoice < m_options.InvoiceFrom) return false;
-    if (m_options.InvoiceTo >= 1 && invoice > m_options.InvoiceTo) return false;
+    const db::Result<double> invoice = bill.number("INVOICE");
+    if (failed(invoice.status())) return false;
+    if (m_options.InvoiceFrom >= 1 && *invoice < m_options.InvoiceFrom) return false;
+    if (m_options.InvoiceTo >= 1 && *invoice > m_options.InvoiceTo) return false;
 
     db::Cursor* patient = seekCode(*m_patient, bill.asString("PATIENT"));
     const QString type1 = patient ? Text(*patient, "TYPE1") : QString();
@@ -132,8 +133,9 @@ bool ClaimRun::billOK() {
 }
 
 db::Status ClaimRun::startLines() {
-    const double invoice = m_bill->asNumber("INVOICE");
-    const QString key = QStringLiteral("%1").arg(qint64(invoice), 10);
+    const db::Result<double> invoice = m_bill->number("INVOICE");
+    if (!invoice) return invoice.status();
+    const QString key = QStringLiteral("%1").arg(qint64(*invoice), 10);
     if (db::Status s = m_line->setRange(db::IndexKey::text(key.toStdString()),
                                         db::IndexKey::text(key.toStdString() + "99991231"));
         !s)

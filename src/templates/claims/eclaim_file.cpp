@@ -32,37 +32,52 @@ db::Result<bool> EClaimFile::open(const QString& path,
     }
     if (db::Status s = m_firm->first(); !s) return s;
 
-    bool append = false;
-    if (QFile::exists(path)) {
+    const bool existed = QFile::exists(path);
+    m_append = false;
+    if (existed) {
         const ExistingFileChoice choice = ask();
         if (choice == ExistingFileChoice::Cancel) return false;
-        append = choice == ExistingFileChoice::Append;
+        m_append = choice == ExistingFileChoice::Append;
     }
+    // Opened to append, which changes nothing yet: a file that cannot be written is told now,
+    // and an existing one is replaced only by a whole run (commit).
     m_file.setFileName(path);
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
-    if (!m_file.open(mode))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
         return db::Status{db::ErrorKind::Io,
                           "Cannot write " + path.toStdString() + ": " +
                               m_file.errorString().toStdString()};
-    if (append) return true;
+    m_created = !existed;
+    m_whole.clear();
+    if (m_append) return true;
     m_pending.clear();
     const db::CodePage& cp = m_firm->table().codePage();
-    if (db::Status s = add(EClaimPracticeRecord(cp, m_firm->eof() ? nullptr : m_firm.get(),
-                                                m_facility));
-        !s)
+    if (db::Status s =
+            add(EClaimPracticeRecord(cp, m_firm->eof() ? nullptr : m_firm.get(), m_facility));
+        !s) {
+        abandon();
         return s;
-    if (m_file.write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size()))
-        return db::Status{db::ErrorKind::Io, m_file.errorString().toStdString()};
+    }
+    m_whole = m_pending;
     return true;
 }
 
-db::Status EClaimFile::close() {
+db::Status EClaimFile::commit() {
     if (!m_file.isOpen()) return {};
-    const bool flushed = m_file.flush();
+    bool written = m_append || m_file.resize(0);
+    written = written &&
+              m_file.write(m_whole.data(), qint64(m_whole.size())) == qint64(m_whole.size()) &&
+              m_file.flush();
+    const QString reason = m_file.errorString();
     m_file.close();
-    if (!flushed) return {db::ErrorKind::Io, m_file.errorString().toStdString()};
+    if (!written) return {db::ErrorKind::Io, reason.toStdString()};
     return {};
+}
+
+void EClaimFile::abandon() {
+    if (!m_file.isOpen()) return;
+    m_file.close();
+    // Nothing was written to it: a file this run made goes again.
+    if (m_created) QFile::remove(m_file.fileName());
 }
 
 db::Status EClaimFile::add(const db::Result<std::string>& record) {
@@ -133,8 +148,7 @@ db::Result<bool> EClaimFile::endClaim(const ClaimContext&) {
         m_refusals << m_refusal;
         return false;
     }
-    if (m_file.write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size()))
-        return db::Status{db::ErrorKind::Io, m_file.errorString().toStdString()};
+    m_whole += m_pending;
     return true;
 }
 

@@ -147,7 +147,9 @@ db::Result<std::string> EClaimClaimRecord(const db::CodePage& cp, db::Cursor& bi
     r.date(dateOf(&bill, "ACC_DATE")).flag(logical(&bill, "ORTHO"));
     r.date(dateOf(&bill, "ORTHO_DATE")).flag(logical(&bill, "PROS_INIT"));
     r.text(value(&bill, "PROS_REAS"), 25);
-    const int months = int(bill.asNumber("ORTHO_MOS"));
+    const db::Result<double> stored = bill.number("ORTHO_MOS");
+    if (!stored) return stored.status();  // damage, never 00 months in the file
+    const int months = int(*stored);
     r.text(QStringLiteral("%1").arg(months, 2, 10, QLatin1Char('0')).left(2), 2);
     r.date(dateOf(&bill, "CURR_DATE")).text(value(&bill, InsuranceField(n, "_PRIOR")), 20);
     r.text("D01", 3).blanks(84);
@@ -156,7 +158,9 @@ db::Result<std::string> EClaimClaimRecord(const db::CodePage& cp, db::Cursor& bi
 
 db::Result<std::string> EClaimLineRecord(const db::CodePage& cp, db::Cursor& line, db::Cursor& bill,
                                          int number, const QString& adaCode, bool estimate) {
-    const double amount = line.asNumber("EXTENDED");
+    const db::Result<double> stored = line.number("EXTENDED");
+    if (!stored) return stored.status();  // damage, never a $0.00 line in the file
+    const double amount = *stored;
     const double cents = std::nearbyint(amount * 100.0);  // the default rounding: half to even
     if (cents < 0 || cents > 999999)
         return db::Status{

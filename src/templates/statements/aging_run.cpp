@@ -8,6 +8,7 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/money_field.h"
 #include "core/data/running_totals.h"
 #include "core/text/money.h"
 
@@ -108,13 +109,18 @@ bool AgingRun::IsAgingTranOK() {
 db::Result<bool> AgingRun::IsAgingInvoiceOK() {
     db::Cursor& bill = *m_bills;
     const AgingOptions& o = m_settings.Options;
-    if (IsZeroMoney(bill.asNumber("BALANCE"))) return false;
+    // Damage is never a paid bill, a zero balance or bill 0.
+    double stored[2] = {};
+    if (db::Status s = ReadNumbers(bill, {"BALANCE", "INVOICE"}, stored); !s) return s;
+    if (IsZeroMoney(stored[0])) return false;
     // A patient who is not on file reads as blank values.
     const auto patientText = [this](const char* field) {
         return m_patientFound ? TrimmedField(*m_files.Patient, field) : QString();
     };
-    const double patientBalance = m_patientFound ? m_files.Patient->asNumber("BALANCE") : 0;
-    if (patientBalance < m_settings.MinBalance) return false;
+    const db::Result<double> patientBalance =
+        m_patientFound ? m_files.Patient->number("BALANCE") : 0.0;
+    if (!patientBalance) return patientBalance.status();
+    if (*patientBalance < m_settings.MinBalance) return false;
     if (!insurance()) {
         if (TrimmedField(bill, "AGING_TYPE").toUpper() == QLatin1String("I") && AcceptsAssignment(bill))
             return false;
@@ -127,7 +133,7 @@ db::Result<bool> AgingRun::IsAgingInvoiceOK() {
         !InRange(TrimmedField(bill, "EMPLOYEE"), o.Providers) || !InRange(patientText("TYPE1"), o.Type1) ||
         !InRange(patientText("TYPE2"), o.Type2))
         return false;
-    const double invoice = bill.asNumber("INVOICE");
+    const double invoice = stored[1];
     if ((m_settings.BillFrom > 0 && invoice < m_settings.BillFrom) ||
         (m_settings.BillTo > 0 && invoice > m_settings.BillTo))
         return false;
@@ -146,7 +152,9 @@ db::Result<bool> AgingRun::IsAgingInvoiceOK() {
 
 db::Result<AgingBuckets> AgingRun::ageBill() {
     db::Cursor& bill = *m_bills;
-    const int invoice = int(bill.asNumber("INVOICE"));
+    const db::Result<double> number = bill.number("INVOICE");
+    if (!number) return number.status();
+    const int invoice = int(*number);
     std::vector<AgingLine> lines;
     for (db::Cursor& line = *m_lines; !line.eof(); ) {
         if (IsAgingTranOK()) {

@@ -206,7 +206,9 @@ db::Status StatementClients::SetTranFilter() {
 db::Status StatementClients::skipOutsideBills() {
     // The bill-number bounds hide lines from the range, as a filter on the cursor would.
     while (lineInRange()) {
-        const double invoice = m_lines->asNumber("INVOICE");
+        const db::Result<double> number = m_lines->number("INVOICE");
+        if (!number) return number.status();  // damage, never bill 0
+        const double invoice = *number;
         if ((m_settings.BillFrom <= 0 || invoice >= m_settings.BillFrom) &&
             (m_settings.BillTo <= 0 || invoice <= m_settings.BillTo))
             return {};
@@ -287,13 +289,16 @@ db::Result<bool> StatementClients::IsTranOK() {
         break;
     }
 
-    auto found = m_bills->seek(db::IndexKey::number(line.asNumber("INVOICE")));
+    const db::Result<double> invoice = line.number("INVOICE");
+    if (!invoice) return invoice.status();
+    auto found = m_bills->seek(db::IndexKey::number(*invoice));
     if (!found) return found.status();
     m_billFound = *found;
     const QString provider = m_billFound ? TrimmedField(*m_bills, "EMPLOYEE") : QString();
     if (!InRange(provider, o.Providers)) return false;
-    const double balance = m_billFound ? m_bills->asNumber("BALANCE") : 0;
-    const bool paid = IsZeroMoney(balance);
+    const db::Result<double> balance = m_billFound ? m_bills->number("BALANCE") : 0.0;
+    if (!balance) return balance.status();  // damage, never a paid bill
+    const bool paid = IsZeroMoney(*balance);
     if (ledger) return o.IncludePaidBills || !paid;
     if (!m_billFound || !m_bills->asBool("BILL_PAT")) return false;
     switch (o.Paid) {

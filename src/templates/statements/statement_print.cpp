@@ -41,7 +41,10 @@ StatementRunResult PrintStatements(TFileForm& files, StatementOptions options, T
             // The choices are remembered for the next run; a failure to store them is told and
             // stops nothing.
             if (files.Firm) ReportFailure(SaveStatementOptions(*files.Firm, options));
-            return run.run(printer);
+            db::Status s = run.run(printer);
+            // The billing log notes the bills of statements that went out whole.
+            if (s && printer.error()) s = run.writeBillingLog();
+            return s;
         },
         [&] { return run.cancelled(); });
 }

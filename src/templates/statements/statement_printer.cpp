@@ -236,23 +236,29 @@ QString StatementPrinter::practiceName() {
     return m_files.Firm ? TrimmedField(*m_files.Firm, "NAME") : QString();
 }
 
-std::optional<QString> StatementPrinter::fieldText(db::Cursor& cursor, int field, const QString& fileName,
-                                                   bool* replaces) {
+db::Result<std::optional<QString>> StatementPrinter::fieldText(db::Cursor& cursor, int field,
+                                                               const QString& fileName,
+                                                               bool* replaces) {
     const db::FieldDef& def = cursor.fieldDef(field);
     const QString name = QString::fromStdString(def.name);
     if (fileName == QLatin1String("DETAIL") && name == QLatin1String("NOTES")) {
-        if (m_source.showNotes()) return std::nullopt;  // wrapped as a memo
+        if (m_source.showNotes()) return std::optional<QString>();  // wrapped as a memo
         *replaces = true;
-        return QString();
+        return std::optional<QString>(QString());
     }
-    if (IsMoneyField(name)) return MoneyDisplayText(cursor.asNumber(field));
-    if (name == QLatin1String("UNITS")) return Fixed(cursor.asNumber(field));
+    const bool money = IsMoneyField(name);
+    if (money || name == QLatin1String("UNITS")) {
+        const db::Result<double> value = cursor.number(field);
+        if (!value) return value.status();  // damage, never 0 on the statement
+        return std::optional<QString>(money ? MoneyDisplayText(*value) : Fixed(*value));
+    }
     if (def.type == db::FieldType::Date || def.type == db::FieldType::DateTime) {
         const int32_t day = cursor.asDate(field);
-        return day ? StatementDateText(QDate::fromJulianDay(day), m_options.DateFormat) : QString();
+        return std::optional<QString>(
+            day ? StatementDateText(QDate::fromJulianDay(day), m_options.DateFormat) : QString());
     }
-    if (def.type == db::FieldType::Memo) return std::nullopt;
-    return FieldDisplayText(cursor, field);
+    if (def.type == db::FieldType::Memo) return std::optional<QString>();
+    return std::optional<QString>(FieldDisplayText(cursor, field));
 }
 
 QString StatementPrinter::agingText(const AgingBuckets& buckets, int n, bool always) const {

@@ -76,8 +76,8 @@ public:
     bool dataOK() override { return true; }
     QString practiceName() override;
     std::optional<QString> tokenText(const QString& token) override;
-    std::optional<QString> fieldText(db::Cursor& cursor, int field, const QString& fileName,
-                                     bool* replaces) override;
+    db::Result<std::optional<QString>> fieldText(db::Cursor& cursor, int field,
+                                                 const QString& fileName, bool* replaces) override;
     bool sectionPageBreak() override;
 
 private:

@@ -7,7 +7,9 @@
 #include "core/data/cursor_seek.h"
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/data/money_field.h"
 #include "core/data/running_totals.h"
+#include "core/data/whole_post.h"
 #include "core/text/money.h"
 
 namespace tolvenix {
@@ -95,9 +97,11 @@ void StatementRun::SetBalances() {
     m_split.clear();
 }
 
-void StatementRun::SaveSplit() {
+db::Status StatementRun::SaveSplit() {
     db::Cursor& line = m_clients.line();
-    const int invoice = int(line.asNumber("INVOICE"));
+    const db::Result<double> number = line.number("INVOICE");
+    if (!number) return number.status();
+    const int invoice = int(*number);
     auto entry = std::find_if(m_split.begin(), m_split.end(),
                               [invoice](const BillSplit& b) { return b.Invoice == invoice; });
     if (entry == m_split.end()) {
@@ -105,9 +109,14 @@ void StatementRun::SaveSplit() {
         bill.Invoice = invoice;
         if (m_clients.billFound()) {
             db::Cursor& b = m_clients.bill();
-            bill.Total = b.asNumber("CHARGES") + b.asNumber("TAX");
-            bill.Payments = b.asNumber("PAYMENTS");
-            bill.DeductibleLeft = b.asNumber("DEDUCTIBLE");
+            double amounts[4] = {};
+            if (db::Status s =
+                    ReadNumbers(b, {"CHARGES", "TAX", "PAYMENTS", "DEDUCTIBLE"}, amounts);
+                !s)
+                return s;
+            bill.Total = amounts[0] + amounts[1];
+            bill.Payments = amounts[2];
+            bill.DeductibleLeft = amounts[3];
             bool anyBilled = false, allPaid = true;
             for (int n = 1; n <= 3; ++n) {
                 if (!b.asBool(QStringLiteral("INS%1_BILL").arg(n).toStdString())) continue;
@@ -124,9 +133,12 @@ void StatementRun::SaveSplit() {
     split.CodeType = m_clients.codeType();
     split.BillPatient = line.asBool("BILL_PAT");
     split.Deductible = line.asBool("DEDUCT");
-    split.Extended = line.asNumber("EXTENDED");
-    split.PatientResponsibility = line.asNumber("PAT_RESP");
+    double amounts[2] = {};
+    if (db::Status s = ReadNumbers(line, {"EXTENDED", "PAT_RESP"}, amounts); !s) return s;
+    split.Extended = amounts[0];
+    split.PatientResponsibility = amounts[1];
     AddToSplit(*entry, split);
+    return {};
 }
 
 void StatementRun::SetSplit() {
@@ -136,23 +148,29 @@ void StatementRun::SetSplit() {
     m_allSettled = r.AllSettled;
 }
 
-void StatementRun::SavePayment() {
+db::Status StatementRun::SavePayment() {
     db::Cursor& line = m_clients.line();
     TPaymentList record;
     const int32_t day = line.asDate("DATE");
     record.DATE = day ? QDate::fromJulianDay(day) : QDate();
     record.CODE = TrimmedField(line, "CODE");
-    record.AMOUNT = line.asNumber("AMOUNT");
-    record.UNITS = line.asNumber("UNITS");
-    record.EXTENDED = line.asNumber("EXTENDED");
+    double amounts[3] = {};
+    if (db::Status s = ReadNumbers(line, {"AMOUNT", "UNITS", "EXTENDED"}, amounts); !s) return s;
+    record.AMOUNT = amounts[0];
+    record.UNITS = amounts[1];
+    record.EXTENDED = amounts[2];
     AddToPaymentSummary(m_summary, record);
+    return {};
 }
 
 db::Result<bool> StatementRun::CheckAccountBalance() {
     const double minAccount = m_settings.MinAccount, minPatient = m_settings.MinPatient;
     if (IsZeroMoney(minAccount) && IsZeroMoney(minPatient)) return true;
-    const double balance = m_settings.Options.CombineFamily ? m_clients.client().asNumber("FAMILY_BAL")
-                                                            : m_clients.account().asNumber("BALANCE");
+    const db::Result<double> stored = m_settings.Options.CombineFamily
+                                          ? m_clients.client().number("FAMILY_BAL")
+                                          : m_clients.account().number("BALANCE");
+    if (!stored) return stored.status();  // damage, never a balance under the minimum
+    const double balance = *stored;
     if (balance < minPatient) return false;
     double sum = 0;
     if (db::Status s = m_clients.SetTranFilter(); !s.ok()) return s;
@@ -160,7 +178,7 @@ db::Result<bool> StatementRun::CheckAccountBalance() {
         auto ok = m_clients.IsTranOK();
         if (!ok) return ok.status();
         if (*ok) {
-            SaveSplit();
+            if (db::Status s = SaveSplit(); !s) return s;
             const db::Result<double> amount = m_clients.line().number("EXTENDED");
             if (!amount) return amount.status();  // damage, never 0 in the sum
             sum += *amount;
@@ -213,6 +231,7 @@ db::Status StatementRun::run(StatementOutput& out) {
     m_firstLine = true;
     m_printed = false;
     m_failure = {};
+    m_logRows.clear();
     if (db::Status s = m_clients.GetFirstClient(); !s.ok()) return s;
 
     bool walkAgain = false;  // the account's first pass is done; its printing pass is next
@@ -302,7 +321,7 @@ db::Status StatementRun::processLine(bool printingPass) {
     }
     const QString patient = TrimmedField(line, "PATIENT");
     if (db::Status s = m_clients.findPatient(patient); !s.ok()) return s;
-    SaveSplit();
+    if (db::Status s = SaveSplit(); !s) return s;
     m_printed = true;
     if (m_log) {
         if (db::Status s = logBill(); !s.ok()) return s;
@@ -322,7 +341,9 @@ db::Status StatementRun::processLine(bool printingPass) {
     if (detail) {
         if (m_groupLines == 0) {
             m_groupPatient = patient;
-            m_groupBill = int(line.asNumber("INVOICE"));
+            const db::Result<double> invoice = line.number("INVOICE");
+            if (!invoice) return invoice.status();
+            m_groupBill = int(*invoice);
         }
         ++m_groupLines;
         const bool summarized = (o.SummarizePatientPayments && patientPayment) ||
@@ -345,9 +366,9 @@ db::Status StatementRun::processLine(bool printingPass) {
             if (!employee) return employee.status();
             m_employeeFound = *employee;
         }
-        if (summarized)
-            SavePayment();
-        else if (!ledger || o.Ledger != LedgerShow::AgingOnly)
+        if (summarized) {
+            if (db::Status s = SavePayment(); !s) return s;
+        } else if (!ledger || o.Ledger != LedgerShow::AgingOnly)
             out.PrintSection(QStringLiteral("[BILLDETAIL"));
     }
     if ((!printingPass && aging <= m_bfDay) || detail) {
@@ -386,15 +407,18 @@ db::Status StatementRun::checkSubtotals() {
     db::Cursor& next = m_clients.line();
     switch (m_settings.Options.Subtotals) {
     case SubtotalChoice::None: return {};
-    case SubtotalChoice::ByBill:
-        if (more && int(next.asNumber("INVOICE")) == m_groupBill) return {};
+    case SubtotalChoice::ByBill: {
+        const db::Result<double> nextBill = more ? next.number("INVOICE") : 0.0;
+        if (!nextBill) return nextBill.status();
+        if (more && int(*nextBill) == m_groupBill) return {};
         if (db::Status s = findInsurers(); !s.ok()) return s;
         out.PrintSection(QStringLiteral("[SUBTOTALHEADING"));
         out.PrintSection(QStringLiteral("[BILLSUBTOTAL"));
         m_totals.InvoiceCharges = m_totals.InvoicePayments = 0;
-        m_groupBill = more ? int(next.asNumber("INVOICE")) : 0;
+        m_groupBill = int(*nextBill);
         m_groupLines = 0;
         return {};
+    }
     case SubtotalChoice::ByPatient:
         if (m_groupPatient.isEmpty() || (more && TrimmedField(next, "PATIENT") == m_groupPatient)) return {};
         out.PrintSection(QStringLiteral("[SUBTOTALHEADING"));
@@ -473,7 +497,11 @@ db::Status StatementRun::printAppointments() {
 
 db::Status StatementRun::logBill() {
     db::Cursor& line = m_clients.line();
-    const double invoice = line.asNumber("INVOICE");
+    const db::Result<double> number = line.number("INVOICE");
+    if (!number) return number.status();
+    const double invoice = *number;
+    for (const LogRow& row : m_logRows)
+        if (row.invoice == invoice) return {};
     const QDate today = m_settings.Now.date();
     const std::string key = QStringLiteral("%1").arg(qint64(invoice), 10).toStdString() + DateKey(today);
     auto found = m_log->seek(db::IndexKey::text(key));
@@ -481,17 +509,28 @@ db::Status StatementRun::logBill() {
     if (*found) return {};
     db::Cursor& account = m_clients.account();
     const QString desc = TrimmedField(account, "FIRSTNAME") + QLatin1Char(' ') + TrimmedField(account, "LASTNAME");
-    db::Cursor& log = *m_log;
-    db::Status s = log.append();
-    if (s.ok()) s = log.setNumber("INVOICE", invoice);
-    if (s.ok()) s = log.setDate("DATE", int32_t(today.toJulianDay()));
-    if (s.ok()) s = log.setString("DESC", desc.toStdString());
-    if (s.ok()) s = log.setString("BILL_CODE", line.asString("PATIENT"));
-    if (s.ok()) s = log.setString("BILL_TYPE", "0");
-    if (s.ok()) s = log.setString("METHOD", kStatementLogMethod.toStdString());
-    if (s.ok()) s = log.post();
-    if (!s.ok()) log.cancel();
-    return s;
+    m_logRows.push_back({invoice, desc.toStdString(), line.asString("PATIENT")});
+    return {};
+}
+
+db::Status StatementRun::writeBillingLog() {
+    if (!m_log || m_logRows.empty()) return {};
+    const int32_t today = int32_t(m_settings.Now.date().toJulianDay());
+    WholePost post;
+    for (const LogRow& row : m_logRows) {
+        db::Status s = post.append(*m_log, [&](db::Cursor& log) {
+            db::Status set = log.setNumber("INVOICE", row.invoice);
+            if (set) set = log.setDate("DATE", today);
+            if (set) set = log.setString("DESC", row.desc);
+            if (set) set = log.setString("BILL_CODE", row.patient);
+            if (set) set = log.setString("BILL_TYPE", "0");
+            if (set) set = log.setString("METHOD", kStatementLogMethod.toStdString());
+            return set;
+        });
+        if (!s) return s;
+    }
+    m_logRows.clear();
+    return post.post();
 }
 
 }  // namespace tolvenix

@@ -43,7 +43,7 @@ public:
 // A statement or ledger run over the accounts the options choose. The run reads the practice
 // files through cursors of its own and moves the data module's patient, employee and
 // billing-code cursors to each line's rows; it writes only the billing log, and only when the
-// run is printed (a preview logs nothing).
+// run is printed (a preview logs nothing) and went out whole (writeBillingLog, after the run).
 class StatementRun : public StatementSource {
 public:
     StatementRun(TFileForm& files, StatementSettings settings);
@@ -54,6 +54,9 @@ public:
     std::function<bool()> Cancelled;
 
     db::Status run(StatementOutput& out);
+    // Writes the billing log of the bills the run printed, as one post: called once the
+    // statements went out whole, so a run that broke off logs no bill as billed.
+    db::Status writeBillingLog();
     bool cancelled() const { return m_cancelled; }
 
     const StatementSettings& settings() const { return m_settings; }
@@ -81,9 +84,9 @@ public:
 private:
     void SetBalances();
     db::Result<bool> CheckAccountBalance();
-    void SaveSplit();
+    db::Status SaveSplit();
     void SetSplit();
-    void SavePayment();
+    db::Status SavePayment();
     db::Status walkAccount(bool printingPass);
     db::Status processLine(bool printingPass);
     db::Status checkSubtotals();
@@ -104,6 +107,12 @@ private:
     std::vector<TPaymentList> m_summary;
     const TPaymentList* m_payment = nullptr;
     std::unique_ptr<db::Cursor> m_appts, m_log;
+    // The billing log's rows of this run, written by writeBillingLog.
+    struct LogRow {
+        double invoice = 0;
+        std::string desc, patient;
+    };
+    std::vector<LogRow> m_logRows;
     std::array<std::unique_ptr<db::Cursor>, 3> m_insurers;
     std::array<bool, 3> m_insurerFound{};
     int m_bfDay = 0;  // Julian day of the balance-forward date, 0 when none

@@ -1,9 +1,10 @@
 // The export file: its exact text, a failed write, and round trips through the import.
 #include <gtest/gtest.h>
 
-#include "backup/exchange/export_file.h"
 #include "backup/exchange/exchange_text.h"
+#include "backup/exchange/export_file.h"
 #include "backup/exchange_practice.h"
+#include "core/damaged_number.h"
 #include "tolvenix/db/fault_injecting_file_system.h"
 
 namespace tolvenix::test {
@@ -50,6 +51,24 @@ TEST_F(Export, AFailedWriteSaysSoAndLeavesTheOldFile) {
     ASSERT_TRUE(QDir(m_folder.path()).mkdir("OLD.TXT"));
     EXPECT_FALSE(ExportFile(m_practice[TableNo::FeeSchedule], ExchangeFilePath("OLD.TXT")).ok());
     EXPECT_TRUE(QFileInfo(m_folder.filePath("OLD.TXT")).isDir());
+}
+
+// A number whose bytes are not a number stops the export with the table and field named: no
+// file is written (nor an older one replaced), never a 0 in the number's place.
+TEST_F(Export, ANumberThatIsNoNumberWritesNoFile) {
+    db::Cursor& fees = m_practice[TableNo::FeeDetail];
+    ASSERT_TRUE(addRow(fees, {{"BILL_CODE", "D1110"}, {"FEE_CODE", "PPO"}, {"AMOUNT", "80"}}).ok());
+    ASSERT_TRUE(addRow(fees, {{"BILL_CODE", "D2140"}, {"FEE_CODE", "0"}, {"AMOUNT", "95"}}).ok());
+    ASSERT_TRUE(ExportFile(fees, ExchangeFilePath("FEES.TXT")).ok());
+    const QByteArray before = read("FEES.TXT");
+    DamageNumber(m_practice.path(TableNo::FeeDetail), "BILL_CODE", "D2140", "AMOUNT");
+    const db::Status s = ExportFile(fees, ExchangeFilePath("FEES.TXT")).status();
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message().find("does not hold a number"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("AMOUNT"), std::string::npos) << s.message();
+    EXPECT_EQ(read("FEES.TXT"), before);
+    EXPECT_FALSE(ExportFile(fees, ExchangeFilePath("NEW.TXT")).ok());
+    EXPECT_FALSE(QFile::exists(ExchangeFilePath("NEW.TXT")));
 }
 
 // What one practice exports, another imports and exports again unchanged.

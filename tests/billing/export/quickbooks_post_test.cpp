@@ -7,6 +7,7 @@
 
 #include "billing/export/iif_format.h"
 #include "billing/export/quickbooks_post.h"
+#include "core/damaged_number.h"
 #include "core/rules_on_post_fixture.h"
 
 namespace tolvenix::test {
@@ -109,6 +110,35 @@ TEST_F(QuickBooksPosting, AFailedWriteMarksNothing) {
     }
     // Everything is still there for the next posting.
     EXPECT_EQ(post(QString::fromStdString(out.path("again.IIF"))).written, 7);
+}
+
+// A cost or count the posting reads whose bytes are not a number stops it with the table and
+// field named: no file is written and no line is marked, never a cost of goods of 0.
+TEST_F(QuickBooksPosting, AStoredNumberThatIsNoNumberWritesNoFile) {
+    const struct {
+        int table;
+        const char* field;
+    } cases[] = {{TableNo::Code, "AVG_COST"}, {TableNo::Tran, "UNITS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        DamageNumber(practice.path(c.table), "CODE", "STOCK", c.field);
+        const QString file = QString::fromStdString(out.path(std::string(c.field) + ".IIF"));
+        const RunOutcome outcome = post(file);
+        EXPECT_EQ(outcome.kind, RunOutcome::Kind::Failed);
+        EXPECT_TRUE(outcome.message.contains("does not hold a number") &&
+                    outcome.message.contains(c.field))
+            << outcome.message.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(postedCount(), 1);
+        // The sound value again: the next posting goes through.
+        auto row = db::Cursor::open(practice.path(c.table), db::AccessMode::Shared);
+        ASSERT_TRUE(row.ok());
+        ASSERT_TRUE(moveTo(**row, "CODE", "STOCK"));
+        ASSERT_TRUE((*row)->edit().ok());
+        ASSERT_TRUE(setValues(**row, {{c.field, c.table == TableNo::Code ? "2.50" : "3"}}).ok());
+        ASSERT_TRUE((*row)->post().ok());
+    }
+    EXPECT_EQ(post(QString::fromStdString(out.path("sound.IIF"))).written, 7);
 }
 
 TEST_F(QuickBooksPosting, AnEmptyStartDatePostsEverythingUpToTheEndDate) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "billing/inventory/item_list_report.h"
+#include "core/damaged_number.h"
 #include "core/rules_on_post_fixture.h"
 
 namespace tolvenix::test {
@@ -53,6 +54,26 @@ TEST_F(ItemList, RowsFollowTheRangeAndTheReport) {
     EXPECT_EQ(codes(reorder), "A1:Inventory ");
     EXPECT_EQ(ItemListTitle(reorder), "Inventory Reorder Report");
     EXPECT_EQ(ItemListTitle(list), "Billing Code List");
+}
+
+// A stock count whose bytes are not a number stops the report with the field named, never an
+// item on hand 0 listed for reorder (or one over its point left out).
+TEST_F(ItemList, ACountThatIsNoNumberStopsTheReport) {
+    for (const char* field : {"ON_HAND", "REORDER"}) {
+        SCOPED_TRACE(field);
+        DamageNumber(practice.path(TableNo::Code), "CODE", "A10", field);
+        ItemListOptions reorder;
+        reorder.reorder = true;
+        const auto rows = ItemListRows(practice[TableNo::Code], reorder);
+        ASSERT_FALSE(rows.ok());
+        EXPECT_NE(rows.status().message().find("does not hold a number"), std::string::npos);
+        EXPECT_NE(rows.status().message().find(field), std::string::npos)
+            << rows.status().message();
+        ASSERT_TRUE(moveTo(practice[TableNo::Code], "CODE", "A10"));
+        ASSERT_TRUE(practice[TableNo::Code].edit().ok());
+        ASSERT_TRUE(setValues(practice[TableNo::Code], {{field, "3"}}).ok());
+        ASSERT_TRUE(practice[TableNo::Code].post().ok());
+    }
 }
 
 }  // namespace

@@ -331,13 +331,22 @@ TEST_F(BatchPayments, ARefusedWriteOfThePatientLeavesNoPaymentLine) {
     expectResetKeepsTotals();
 }
 
-// A bill whose amounts are not numbers is told, never listed as owing nothing.
+// A bill whose amounts are not numbers is told, never listed as owing nothing; amounts staged
+// by line that are not numbers stop the payment's start, never read as none staged.
 TEST_F(BatchPayments, ABillWhoseAmountIsNoNumberIsToldNotListed) {
     damageNumber(TableNo::Invoice, "INVOICE", "2", "PAYMENTS");
     BatchPayment batch(practice.files);
     ASSERT_TRUE(batch.SetData(header(100))) << messages.lastText().toStdString();
     EXPECT_TRUE(batch.bills(true).empty());
     EXPECT_TRUE(messages.lastText().contains("PAYMENTS")) << messages.lastText().toStdString();
+
+    damageNumber(TableNo::Invoice, "INVOICE", "1", "VALUE5");
+    messages.clear();
+    BatchPayment again(practice.files);
+    EXPECT_FALSE(again.SetData(header(100)));
+    EXPECT_TRUE(messages.lastText().contains("does not hold a number") &&
+                messages.lastText().contains("VALUE5"))
+        << messages.lastText().toStdString();
 }
 
 struct DamagedTotal {

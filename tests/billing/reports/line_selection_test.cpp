@@ -1,6 +1,7 @@
 // The selection every financial report shares: the date range, the line and patient bounds from
 // typed values, and TranOK's tests.
 #include "core/cdx_pages.h"
+#include "core/damaged_number.h"
 #include "core/shell/messages.h"
 #include "financial_practice.h"
 
@@ -176,6 +177,44 @@ TEST_F(LineSelectionTest, AFailedSearchEndsTheWalk) {
                                    [&walk](const TranLine& line) { walk.Codes().find(line.code); });
         EXPECT_FALSE(walked.ok());
         EXPECT_NE(walked.status().message().find("damaged"), std::string::npos) << walked.status().message();
+    }
+}
+
+// A number a financial report reads (a line's bill, item or units, a code's cost, a balance in
+// the receivable) whose bytes are not a number stops it with the table and field named: no
+// text file of the part read before, never a 0 counted in the number's place.
+TEST_F(LineSelectionTest, ANumberThatIsNoNumberStopsTheReportAndWritesNoFile) {
+    const struct {
+        FinancialReport report;
+        int table;
+        const char* key;
+        const char* field;
+        const char* sound;
+    } cases[] = {
+        {FinancialReport::TransactionJournal, TableNo::Tran, "BRUSH", "UNITS", "4"},
+        {FinancialReport::TransactionJournal, TableNo::Tran, "BRUSH", "ITEM", "2"},
+        {FinancialReport::CostOfGoodsSold, TableNo::Code, "CROWN", "STD_COST", "250"},
+        {FinancialReport::CostOfGoodsSold, TableNo::Code, "BRUSH", "AVG_COST", "1.5"},
+        {FinancialReport::TransactionJournal, TableNo::Patient, "BROWN00001", "BALANCE", "55"},
+    };
+    const QString file = path("report.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        DamageNumber(practice.path(c.table), "CODE", c.key, c.field);
+        QFile::remove(file);
+        ScriptedMessages messages;
+        const FinancialRunResult run = RunFinancialReport(
+            files, Options(c.report), {ReportDestination::Kind::TextFile, file}, nullptr);
+        EXPECT_FALSE(run.status.ok());
+        EXPECT_NE(run.status.message().find("does not hold a number"), std::string::npos)
+            << run.status.message();
+        EXPECT_NE(run.status.message().find(c.field), std::string::npos) << run.status.message();
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_TRUE(moveTo(practice[c.table], "CODE", c.key));
+        ASSERT_TRUE(practice[c.table].edit().ok());
+        ASSERT_TRUE(setValues(practice[c.table], {{c.field, c.sound}}).ok());
+        ASSERT_TRUE(practice[c.table].post().ok());
+        EXPECT_FALSE(RunToText(Options(c.report)).isEmpty());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/rules/rules_on_post.h"
+#include "damaged_number.h"
 #include "rules_on_post_fixture.h"
 
 namespace tolvenix::test {
@@ -167,6 +168,46 @@ TEST(CodeRule, SetsTheFlagsPaymentTypeAndShortList) {
     ASSERT_TRUE(addRow(code, {{"CODE", "PC"}, {"CODE_TYPE", "PC"}}).ok());
     EXPECT_EQ(code.asString("PMT_TYPE"), "N");
     EXPECT_EQ(code.asString("SHORT_LIST"), "N");
+}
+
+// A code's post copies its fee into the fee schedules and keeps a schedule's own fee: a fee or
+// a category (the code's or a schedule row's) whose bytes are not a number stops the post with
+// the field named, never a fee row or category written from a 0 in its place.
+TEST(CodeRule, ANumberThatIsNoNumberStopsThePostAndWritesNoFeeRow) {
+    const struct {
+        int table;
+        const char* keyField;
+        const char* key;
+        const char* field;
+    } cases[] = {{TableNo::Code, "CODE", "D1110", "FEE"},
+                 {TableNo::Code, "CODE", "D1110", "CODE_CAT"},
+                 {TableNo::FeeDetail, "FEE_CODE", "PPO", "AMOUNT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        PracticeFiles practice({TableNo::Code, TableNo::FeeSchedule, TableNo::FeeDetail});
+        ASSERT_TRUE(addRow(practice[TableNo::FeeSchedule], {{"FEE_CODE", "PPO"}}).ok());
+        ASSERT_TRUE(
+            addRow(practice[TableNo::Code],
+                   {{"CODE", "D1110"}, {"CODE_TYPE", "CH"}, {"FEE", "50"}, {"CODE_CAT", "2"}})
+                .ok());
+        DamageNumber(practice.path(c.table), c.keyField, c.key, c.field);
+        const std::string before = readField(practice.path(TableNo::FeeDetail), "FEE_CODE", "PPO",
+                                             c.table == TableNo::FeeDetail ? "ADA_CODE" : "AMOUNT");
+        db::Cursor& code = practice[TableNo::Code];
+        ASSERT_TRUE(moveTo(code, "CODE", "D1110"));
+        ASSERT_TRUE(code.refresh().ok());
+        ASSERT_TRUE(code.edit().ok());
+        ASSERT_TRUE(code.setString("DESC", "Cleaning").ok());
+        const db::Status posted = code.post();
+        EXPECT_FALSE(posted.ok());
+        EXPECT_NE(posted.message().find("does not hold a number"), std::string::npos)
+            << posted.message();
+        EXPECT_NE(posted.message().find(c.field), std::string::npos) << posted.message();
+        code.cancel();
+        EXPECT_EQ(readField(practice.path(TableNo::FeeDetail), "FEE_CODE", "PPO",
+                            c.table == TableNo::FeeDetail ? "ADA_CODE" : "AMOUNT"),
+                  before);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/data/rules/rules_on_post.h"
 #include "core/data/rules/rules_on_post_messages.h"
 #include "core/shell/messages.h"
+#include "damaged_number.h"
 #include "other_workstation.h"
 #include "rules_on_post_fixture.h"
 
@@ -314,6 +315,26 @@ TEST_F(TranRule, ALineOfANewBillNumberCreatesTheBill) {
     EXPECT_EQ(bill("200", "CHARGES"), "75.00");
     EXPECT_EQ(bill("200", "BALANCE"), "75.00");
     EXPECT_EQ(practice[TableNo::Invoice].indexName(), "INVOICE");
+}
+
+// The practice's tax rate goes onto a bill a line makes: a rate whose bytes are not a number
+// stops the line's post with the field named, never a bill taxed at 0 (nor any total moved).
+TEST_F(TranRule, ATaxRateThatIsNoNumberMakesNoBill) {
+    DamageNumber(practice.path(TableNo::Firm), "NAME", "", "TAX_RATE");
+    ASSERT_TRUE(practice[TableNo::Firm].refresh().ok());
+    const std::string before = patient("JONES00001", "CHARGES") + guarantor("FAMILY_FEE");
+    const db::Status s = postLine({{"INVOICE", "200"},
+                                   {"PATIENT", "JONES00001"},
+                                   {"CLIENTTYPE", "G"},
+                                   {"CLIENT", "G00001"},
+                                   {"CODE", "EXAM"},
+                                   {"EXTENDED", "75"}});
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message().find("does not hold a number"), std::string::npos) << s.message();
+    EXPECT_NE(s.message().find("TAX_RATE"), std::string::npos) << s.message();
+    practice[TableNo::Tran].cancel();
+    EXPECT_EQ(bill("200", "INVOICE"), "<missing>");
+    EXPECT_EQ(patient("JONES00001", "CHARGES") + guarantor("FAMILY_FEE"), before);
 }
 
 TEST_F(TranRule, TheBillTakesTheResponsiblePartyOfItsLine) {

@@ -7,6 +7,7 @@
 #include "core/maintenance/maintenance_texts.h"
 #include "core/maintenance/maintenance_work_files.h"
 #include "core/shell/messages.h"
+#include "damaged_number.h"
 #include "maintenance_test_support.h"
 
 using namespace tolvenix;
@@ -130,6 +131,37 @@ TEST_F(DamagedAmounts, ResetBalancesTellsTheDamageAndChangesNoTotal) {
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(patient()["CHARGES"].toDouble(), 5000);
+}
+
+// A bill's tax rate whose bytes are not a number stops Reset Balances with the field named: no
+// bill is taxed at 0 and no total changes.
+TEST(DamagedTaxRate, ResetBalancesTellsItAndChangesNoTotal) {
+    TestPractice practice;
+    practice.createAll();
+    practice.addRow(TableNo::Patient, {{"CODE", "P1"}, {"CLIENT", "P1"}, {"CLIENTTYPE", "S"}});
+    practice.addRow(TableNo::Invoice,
+                    {{"INVOICE", "1"}, {"PATIENT", "P1"}, {"CLIENT", "P1"}, {"TAX_RATE", "6"}});
+    practice.addRow(TableNo::Code, {{"CODE", "GOODS"}, {"CODE_TYPE", "PC"}});
+    practice.addRow(TableNo::Tran, {{"INVOICE", "1"},
+                                    {"PATIENT", "P1"},
+                                    {"CLIENT", "P1"},
+                                    {"CODE", "GOODS"},
+                                    {"TAXABLE", "T"},
+                                    {"EXTENDED", "100"}});
+    tolvenix::test::DamageNumber(practice.tableFile(TableNo::Invoice).toStdString(), "INVOICE",
+                                 "1", "TAX_RATE");
+    practice.openAll();
+    ScriptedMessages messages;
+    MaintenanceProgress progress;
+    const auto before = practice.snapshot();
+    EXPECT_FALSE(BalanceReset(practice, progress, {}).Run(false));
+    const QString said = messages.lastText();
+    EXPECT_TRUE(said.contains("does not hold a number") && said.contains("TAX_RATE"))
+        << said.toStdString();
+    practice.closeAll();
+    const auto after = practice.snapshot();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
 }
 
 }  // namespace

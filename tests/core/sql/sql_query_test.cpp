@@ -6,6 +6,7 @@
 
 #include "core/sql/sql_query.h"
 #include "core/sql/sql_word_check.h"
+#include "damaged_number.h"
 #include "file_form_test_util.h"
 #include "tolvenix/db/date.h"
 
@@ -140,6 +141,24 @@ TEST_F(SqlQueryTest, EngineErrorsAndEmptyTextAreReported) {
     EXPECT_EQ(QString::fromStdString(s.message()), kSqlEmptyQueryMessage);
     // A trailing semicolon and comment are one statement.
     EXPECT_EQ(run(QStringLiteral("SELECT 1; -- done\n")), (QList<QStringList>{{"1"}}));
+}
+
+// A number whose bytes are not a number fails the query with the table and field named, never
+// a 0 in its place (in a column, a sum or a test).
+TEST_F(SqlQueryTest, ANumberThatIsNoNumberFailsTheQuery) {
+    const QString table = QStringLiteral("DATA04");
+    DamageNumber(tablePath(TableNo::Patient).toStdString(), "CODE", "P2", "BALANCE");
+    for (const QString& text : {QStringLiteral("SELECT CODE, BALANCE FROM %1"),
+                                QStringLiteral("SELECT SUM(BALANCE) FROM %1"),
+                                QStringLiteral("SELECT CODE FROM %1 WHERE BALANCE < 0")}) {
+        SCOPED_TRACE(text.toStdString());
+        db::Status s;
+        run(text.arg(table), &s);
+        EXPECT_FALSE(s);
+        EXPECT_NE(s.message().find("does not hold a number"), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find("BALANCE"), std::string::npos) << s.message();
+    }
+    EXPECT_EQ(run(QStringLiteral("SELECT CODE FROM %1 ORDER BY CODE").arg(table)).size(), 3);
 }
 
 TEST_F(SqlQueryTest, WriteAttemptsOfEveryKindFailAndChangeNoFile) {

@@ -7,13 +7,14 @@
 #include <QTableWidget>
 
 #include "core/accessible_actions.h"
+#include "core/damaged_number.h"
 #include "core/other_workstation.h"
 #include "core/ui/kit/data_source.h"
 #include "patients/records/contact_delete.h"
 #include "patients/records/contact_record.h"
-#include "patients/ui/patient/patient_form.h"
 #include "patients/ui/guarantor/guarantor_form.h"
 #include "patients/ui/guarantor/guarantor_select_form.h"
+#include "patients/ui/patient/patient_form.h"
 #include "record_window_fixture.h"
 
 namespace tolvenix::test {
@@ -74,6 +75,19 @@ TEST_F(GuarantorWindow, NewGuarantorIsCompletedOnPostAndDuplicatesAreRefused) {
     EXPECT_EQ(contact("JONES", "INDIVIDUAL"), "T");
     EXPECT_EQ(contact("JONES", "PILOT_STAT"), "1");
     EXPECT_EQ(form->LabelCode->text(), "Code:");
+}
+
+// A family balance whose bytes are not a number shows blank and is told, never as 0.00.
+TEST_F(GuarantorWindow, AFamilyBalanceThatIsNoNumberIsToldNotShownAsZero) {
+    DamageNumber(practice.path(TableNo::Contact), "CODE", "SMITH", "FAMILY_BAL");
+    TGuarantorForm* form = open<TGuarantorForm>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->table()->asString("CODE"), "SMITH");
+    EXPECT_EQ(form->LabelBalance->text(), "");
+    QStringList shown;
+    for (const auto& box : messages.shown()) shown << box.text;
+    EXPECT_TRUE(shown.join("\n").contains("does not hold a number"))
+        << shown.join("\n").toStdString();
 }
 
 TEST_F(GuarantorWindow, FamilyPageListsOnlyTheFamilyAndUpdateAddressesReportsHeldRows) {

@@ -25,25 +25,26 @@
 #include "billing/ui/fees/fee_list.h"
 #include "core/accessible_actions.h"
 #include "core/cdx_pages.h"
+#include "core/damaged_number.h"
 #include "core/data/whole_post.h"
 #include "core/other_workstation.h"
 #include "core/recorded_help.h"
 #include "core/report_test_support.h"
 #include "core/reports/report_printer.h"
+#include "core/security/session.h"
 #include "core/shell/clock.h"
 #include "core/shell/file_dialogs.h"
 #include "core/shell/help.h"
 #include "core/shell/messages.h"
 #include "core/test_app.h"
 #include "core/ui/kit/data_source.h"
-#include "core/security/session.h"
 #include "core/ui/kit/date_edit.h"
+#include "core/ui/kit/spin_button.h"
 #include "core/ui/shell/child_layout.h"
 #include "core/ui/shell/window_factory.h"
-#include "core/ui/kit/spin_button.h"
 #include "patients/patient/ledger.h"
-#include "patients/records/party_change.h"
 #include "patients/patient/patient_texts.h"
+#include "patients/records/party_change.h"
 #include "patients/records/patient_record.h"
 #include "patients/ui/lists/employee_list.h"
 #include "patients/ui/lists/patient_list.h"
@@ -436,6 +437,33 @@ TEST_F(PatientWindow, LedgerAmountsThatAreNoNumbersAreToldNotShownAsZero) {
     for (const auto& box : messages.shown()) shown << box.text;
     EXPECT_TRUE(shown.join("\n").contains("does not hold a number"))
         << shown.join("\n").toStdString();
+}
+
+// The header's family balance and last payment and the family page's balances whose bytes are
+// not a number show blank and are told, never as $0.00.
+TEST_F(PatientWindow, HeaderAndFamilyAmountsThatAreNoNumbersAreToldNotShownAsZero) {
+    DamageNumber(practice.path(TableNo::Patient), "CODE", "BAK01", "FAMILY_BAL");
+    DamageNumber(practice.path(TableNo::Patient), "CODE", "BAK01", "LAST_PMT");
+    DamageNumber(practice.path(TableNo::Patient), "CODE", "BAK02", "BALANCE");
+    for (const char* code : {"BAK01", "BAK02"}) {
+        SCOPED_TRACE(code);
+        messages.clear();
+        auto form = openWindow(code);
+        EXPECT_EQ(form->findChild<QLabel*>("LabelFamilyBalance")->text(), "");
+        if (QString(code) == "BAK01") {
+            EXPECT_EQ(form->findChild<QLabel*>("LabelLastPayment")->text(), "");
+        }
+        choosePage(*form, "TabSheetFamily");
+        QTableWidget* family = form->familyGrid();
+        ASSERT_EQ(family->rowCount(), 2);
+        EXPECT_EQ(family->item(0, 6)->text(), "$40.00");
+        EXPECT_EQ(family->item(1, 6)->text(), "");
+        QStringList shown;
+        for (const auto& box : messages.shown()) shown << box.text;
+        EXPECT_TRUE(shown.join("\n").contains("does not hold a number"))
+            << shown.join("\n").toStdString();
+        EXPECT_FALSE(shown.join("\n").contains("$0.00"));
+    }
 }
 
 TEST_F(PatientWindow, LedgerEditItemOpensTheLinesBillInABillingWindow) {

@@ -9,6 +9,7 @@
 #include "../template_test_support.h"
 #include "claim_practice.h"
 #include "core/cdx_pages.h"
+#include "core/damaged_number.h"
 #include "core/data/paths.h"
 #include "core/reports/report_printer.h"
 #include "core/reports/report_text_file.h"
@@ -332,6 +333,62 @@ TEST_F(ClaimPrinterTest, ATextFileThatCannotBeWrittenLeavesTheBillsDue) {
     EXPECT_EQ(p.field(7, "PENDING"), "Y");
     EXPECT_EQ(p.field(7, "PRINT_FLAG"), "N");
     EXPECT_EQ(p.field(7, "INS1_STAT"), "");
+}
+
+// A number a claim form prints or tests whose bytes are not a number stops the run with the
+// table and field named: the text file of claims is not written and no bill is marked, never a
+// claim with 0.00 in the number's place.
+TEST_F(ClaimPrinterTest, AStoredNumberThatIsNoNumberWritesNoClaimFile) {
+    const struct {
+        const char* what;
+        int table;
+        const char* keyField;
+        const char* key;
+        const char* field;
+        const char* item;  // the template's line that meets it
+    } cases[] = {
+        {"a line's amount", TableNo::Tran, "CODE", "D1110", "AMOUNT",
+         "[DETAIL:AMOUNT,1,0,1,LEFT,Font 1];"},
+        {"a line's units", TableNo::Tran, "CODE", "D1110", "UNITS",
+         "[DETAIL:UNITS,1,0,1,LEFT,Font 1];"},
+        {"an amount of a function", TableNo::Tran, "CODE", "D1110", "PAT_RESP",
+         "[DOLLARS(DETAIL:PAT_RESP),1,0,1,LEFT,Font 1];"},
+        {"a number a condition tests", TableNo::Invoice, "INVOICE", "7", "DEDUCTIBLE",
+         "[IF BILL:DEDUCTIBLE>0]\n[\"deductible\",1,0,1,LEFT,Font 1];\n[ENDIF]"},
+    };
+    const QString file = QDir(m_dir.path()).filePath("CLAIMS.TXT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClaimPractice q;
+        q.add(TableNo::Firm, {{{"NAME", "Maple Street Dental"}}});
+        q.bill(7);
+        q.lines(7, {{{"CODE", "D1110"},
+                     {"EXTENDED", "125"},
+                     {"AMOUNT", "125"},
+                     {"UNITS", "1"},
+                     {"PAT_RESP", "25"}}});
+        DamageNumber(q.practice.path(c.table), c.keyField, c.key, c.field);
+        QFile::remove(file);
+        ReportDefinition form;
+        form.FormData = QStringLiteral(
+                            "[FORMOPTIONS]\nFILE=CLAIMS.TXT\n[END]\n[SERVICEDETAIL]\n"
+                            "[DETAIL:CODE,0,0,1,LEFT,Font 1];\n%1\n[END]\n")
+                            .arg(QLatin1String(c.item));
+        TReportForm writer;
+        ScriptedMessages messages;
+        ClaimPrintSettings settings;
+        settings.ConfirmFile = [](QString*) { return true; };
+        const ClaimPrintOutcome out =
+            PrintPaperClaims(q.practice.files, {}, form, writer, settings);
+        EXPECT_EQ(out.Result, ClaimPrintResult::Failed);
+        const std::string told = out.Error.message();
+        EXPECT_TRUE(told.find("does not hold a number") != std::string::npos &&
+                    told.find(c.field) != std::string::npos)
+            << told;
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(q.field(7, "PRINT_FLAG"), "N");
+        EXPECT_EQ(q.field(7, "PENDING"), "Y");
+    }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QFile>
 
 #include "claim_practice.h"
+#include "core/damaged_number.h"
 #include "platform/claims/claims_facility.h"
+#include "templates/claims/claim_print.h"
 #include "templates/claims/eclaim_file.h"
 
 namespace tolvenix::test {
@@ -52,7 +54,7 @@ protected:
         EXPECT_TRUE(opened.ok()) << opened.status().message();
         if (!*opened) return -1;
         const ClaimRunResult result = p.run(options, file);
-        EXPECT_TRUE(file.close().ok());
+        EXPECT_TRUE(file.commit().ok());
         if (refusals) *refusals = file.refusals();
         if (out) *out = result;
         return result.Claims;
@@ -90,6 +92,64 @@ TEST_F(EClaimFileTest, ClaimWithAnAmountTheFileCannotHoldIsRefusedAndNotMarked) 
     EXPECT_EQ(recordTypes(path).size(), 20);  // nothing of bill 9
     EXPECT_EQ(result.FlaggedBills.size(), 2u);
     EXPECT_EQ(p.field(9, "PRINT_FLAG"), "N");
+}
+
+// A number the run reads for the file whose bytes are not a number stops the run with the
+// table and field named, and no part of the file goes out: a new file is not left behind, an
+// existing one keeps its bytes, and no bill is marked as billed.
+TEST_F(EClaimFileTest, AStoredNumberThatIsNoNumberSendsNoPartOfTheFile) {
+    struct Case {
+        const char* what;
+        int table;
+        const char* field;
+        bool existing;  // a file from before, replaced by a whole run
+    };
+    const Case cases[] = {
+        {"a bill's months of treatment, new file", TableNo::Invoice, "ORTHO_MOS", false},
+        {"a bill's months of treatment, replacing", TableNo::Invoice, "ORTHO_MOS", true},
+        {"a line's amount, new file", TableNo::Tran, "EXTENDED", false},
+        {"a line's amount, replacing", TableNo::Tran, "EXTENDED", true},
+    };
+    const QByteArray before = "an earlier file\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClaimPractice q;
+        q.add(TableNo::Firm, {{{"NAME", "Maple Street Dental"}}});
+        q.bill(7);
+        q.lines(7, {{{"CODE", "D1110"}, {"EXTENDED", "80"}}});
+        q.bill(8);
+        q.lines(8, {{{"CODE", "D0120"}, {"EXTENDED", "20"}}});
+        // Bill 8 is met after bill 7's claim is made.
+        DamageNumber(q.practice.path(c.table), c.table == TableNo::Tran ? "CODE" : "INVOICE",
+                     c.table == TableNo::Tran ? "D0120" : "8", c.field);
+        const QString file =
+            QString::fromStdString(q.practice.path(TableNo::Firm)).section('/', 0, -2) +
+            "/FAC002.REC";
+        QFile::remove(file);
+        if (c.existing) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+        }
+        ClaimPrintSettings settings;
+        settings.Today = int32_t(QDate(2026, 3, 9).toJulianDay());
+        const ClaimPrintOutcome out = WriteElectronicClaims(
+            q.practice.files, options, file, QStringLiteral("FAC002"),
+            [] { return ExistingFileChoice::Replace; }, settings);
+        EXPECT_EQ(out.Result, ClaimPrintResult::Failed);
+        const std::string told = out.Error.message();
+        EXPECT_TRUE(told.find("does not hold a number") != std::string::npos &&
+                    told.find(c.field) != std::string::npos)
+            << told;
+        QFile f(file);
+        if (c.existing) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        } else {
+            EXPECT_FALSE(f.exists());
+        }
+        EXPECT_EQ(q.field(7, "PRINT_FLAG"), "N");
+        QFile::remove(file);
+    }
 }
 
 TEST(ClaimsFacilityTest, FilePathRefusesBlankAndEscapingIds) {

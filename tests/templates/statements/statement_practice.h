@@ -163,6 +163,7 @@ protected:
         r.Cancelled = std::move(cancelled);
         o.run = &r;
         db::Status s = r.run(o);
+        if (s) s = r.writeBillingLog();
         EXPECT_TRUE(s.ok()) << s.message();
         o.run = nullptr;
         return o.sections;

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "core/cdx_pages.h"
+#include "core/damaged_number.h"
 #include "core/data/damage_repair.h"
 #include "core/data/paths.h"
 #include "core/maintenance/maintenance_seams.h"
@@ -17,6 +18,7 @@ namespace tolvenix {
 namespace {
 
 using test::CellTexts;
+using test::DamageNumber;
 using test::ExpectTemplateGolden;
 using test::StatementPracticeTest;
 
@@ -458,6 +460,90 @@ TEST_F(StatementPrintTest, WideningToTheFamilyMeetsADamagedIndex) {
     o.Patients = {"P2", "P2"};
     EXPECT_FALSE(WidenToFamily(practice.files, o).ok());
     EXPECT_EQ(o.Patients.From, "P2");
+}
+
+// An amount or number a statement or aging run reads, sums or prints whose bytes are not a
+// number stops the run with the table, row and field named: no statement goes out (the text
+// file is not written) and no bill is logged as billed, never one reckoned or printed with
+// 0.00 in its place.
+TEST_F(StatementPrintTest, AStoredNumberThatIsNoNumberStopsTheRunAndPrintsNothing) {
+    // A form of the amounts the stock forms leave out, each as the reader prints it.
+    define("AMOUNTS", "S",
+           "[BILLDETAIL]\n[DETAIL:AMOUNT,0,0,1,LEFT][DETAIL:UNITS,1,0,1,LEFT]"
+           "[PATIENT:LAST_PMT,2,0,1,LEFT];\n[END]\n");
+    struct Case {
+        const char* what;
+        int table;
+        const char* keyField;
+        const char* key;
+        const char* field;
+        const char* sound;
+        const char* form;  // a statement form; nothing: the patient aging report
+    };
+    const Case cases[] = {
+        {"a bill's payments, in the split", TableNo::Invoice, "INVOICE", "1", "PAYMENTS", "-30",
+         "STATEMENT"},
+        {"a bill's deductible, in the split", TableNo::Invoice, "INVOICE", "1", "DEDUCTIBLE", "",
+         "STATEMENT"},
+        {"a line's share, in the split", TableNo::Tran, "CODE", "CLEAN", "PAT_RESP", "",
+         "STATEMENT"},
+        {"a bill's balance, choosing paid bills", TableNo::Invoice, "INVOICE", "2", "BALANCE",
+         "110", "STATEMENT"},
+        {"the account's balance, against the minimum", TableNo::Patient, "CODE", "P1", "BALANCE",
+         "180", "STATEMENT"},
+        {"a line's amount, printed", TableNo::Tran, "CODE", "CROWN", "AMOUNT", "110", "AMOUNTS"},
+        {"a line's units, printed", TableNo::Tran, "CODE", "CROWN", "UNITS", "1", "AMOUNTS"},
+        {"the last payment, printed", TableNo::Patient, "CODE", "P3", "LAST_PMT", "", "AMOUNTS"},
+        {"a bill's balance, aged", TableNo::Invoice, "INVOICE", "2", "BALANCE", "110", nullptr},
+        {"a patient's balance, against the minimum", TableNo::Patient, "CODE", "P2", "BALANCE",
+         "50", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatementOptions statement = Options();
+        statement.MinPatient = "1";
+        statement.BillingLog = true;
+        statement.FormCode = c.form;
+        AgingOptions aging;
+        aging.FormCode = "PATAGING";
+        aging.EffectiveDate = "3/9/2026";
+        aging.MinBalance = "1";
+        const auto print = [&](StatementRunResult* result) {
+            return c.form ? printToText(statement, result) : printToText(aging, result);
+        };
+        {
+            auto log = db::Cursor::open(practice.path(TableNo::BillHistory), db::AccessMode::Shared);
+            ASSERT_TRUE(log.ok());
+            for (db::Status s = (*log)->first(); s && !(*log)->eof(); s = (*log)->first())
+                ASSERT_TRUE((*log)->deleteRecord().ok());
+        }
+        DamageNumber(practice.path(c.table), c.keyField, c.key, c.field);
+        messages.clear();
+        StatementRunResult result;
+        const QByteArray text = print(&result);
+        EXPECT_EQ(result, StatementRunResult::Failed);
+        EXPECT_EQ(test::rowCount(practice[TableNo::BillHistory]), 0);
+        EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.txt")));
+        EXPECT_EQ(messages.shown().size(), 1);
+        const QString told = messages.shown().isEmpty() ? QString() : messages.shown()[0].text;
+        EXPECT_TRUE(told.contains("does not hold a number") && told.contains(c.field))
+            << told.toStdString();
+
+        // The sound value again: the whole run prints.
+        auto row = db::Cursor::open(practice.path(c.table), db::AccessMode::Shared);
+        ASSERT_TRUE(row.ok());
+        ASSERT_TRUE(test::moveTo(**row, c.keyField, c.key));
+        ASSERT_TRUE((*row)->edit() && test::setValues(**row, {{c.field, c.sound}}) &&
+                    (*row)->post());
+        messages.clear();
+        EXPECT_FALSE(print(&result).isEmpty());
+        EXPECT_EQ(result, StatementRunResult::Done)
+            << (messages.shown().isEmpty() ? "" : messages.shown()[0].text.toStdString());
+        if (c.form) {
+            EXPECT_GT(test::rowCount(practice[TableNo::BillHistory]), 0);
+        }
+    }
 }
 
 }  // namespace

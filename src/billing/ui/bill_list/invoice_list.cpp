@@ -96,8 +96,15 @@ void TInvoiceList::OKClick() {
 
 void TInvoiceList::done(int result) {
     Estimates = false;
-    Invoice = m_bills && !m_bills->isEmpty() && !m_bills->eof() ? int(m_bills->asNumber("INVOICE"))
-                                                                 : 0;
+    Invoice = 0;
+    if (m_bills && !m_bills->isEmpty() && !m_bills->eof()) {
+        // A bill number that is not a number is told; no bill is taken for it.
+        const db::Result<double> number = m_bills->number("INVOICE");
+        if (number)
+            Invoice = int(*number);
+        else
+            Messages::statusError(number.status());
+    }
     m_source->setCursor(nullptr);
     m_bills.reset();
     SetTrapEnter(m_files.Firm && m_files.Firm->asBool("TRAP_CR"));

@@ -192,7 +192,9 @@ void TBillOptionsForm::UpdatePatientClick() {
 
 void TBillOptionsForm::BillingHistoryClick() {
     if (!m_request.bill) return;
-    TBillHistoryForm history(m_files, int(m_request.bill->asNumber("INVOICE")), this);
+    const db::Result<double> invoice = m_request.bill->number("INVOICE");
+    if (ReportFailure(invoice)) return;  // damage: never the history of bill 0
+    TBillHistoryForm history(m_files, int(*invoice), this);
     history.exec();
 }
 

@@ -258,8 +258,10 @@ void TBillStatusForm::EditBillClick() {
     if (!m_openBill || !m_invoices || m_invoices->isEmpty() || m_invoices->eof()) return;
     if (m_patients && m_patients->state() != db::CursorState::Browse)
         if (db::Status s = m_patients->post(); !s) Messages::statusError(s);
-    m_openBill(int(m_invoices->asNumber("INVOICE")),
-               QString::fromStdString(m_invoices->asString("PATIENT")), m_patients.get());
+    const db::Result<double> invoice = m_invoices->number("INVOICE");
+    if (ReportFailure(invoice)) return;  // damage: no bill 0 is opened for it
+    m_openBill(int(*invoice), QString::fromStdString(m_invoices->asString("PATIENT")),
+               m_patients.get());
 }
 
 void TBillStatusForm::closeEvent(QCloseEvent* event) {

@@ -69,7 +69,9 @@ db::Result<FeeRow> ReadFeeRow(db::Cursor& details, const std::string& billCode,
     row.recno = *found;
     row.exists = true;
     row.noAda = QString::fromStdString(details.asString("ADA_CODE")).trimmed().isEmpty();
-    row.noFee = IsZeroMoney(details.asNumber("AMOUNT"));
+    const db::Result<double> amount = details.number("AMOUNT");
+    if (!amount) return amount.status();  // damage, never a fee to fill in again
+    row.noFee = IsZeroMoney(*amount);
     row.noDeduct = details.isBlank("DEDUCT");
     return row;
 }

@@ -19,7 +19,9 @@ db::Status updateFeeSchedules(TFileForm& files, db::Cursor& code) {
     db::Cursor& schedules = *files.FeeSchedule;
     db::Cursor& details = *files.FeeDetail;
     const std::string billCode = code.asString("CODE");
-    const double fee = code.asNumber("FEE");
+    const db::Result<double> stored = code.number("FEE");
+    if (!stored) return stored.status();  // damage, never a fee of 0 on the schedules
+    const double fee = *stored;
     const bool deductible = code.asString("CODE_TYPE") == "CH";
     if (db::Status s = schedules.first(); !s) return s;
     while (!schedules.eof()) {
@@ -33,8 +35,12 @@ db::Status updateFeeSchedules(TFileForm& files, db::Cursor& code) {
     return {};
 }
 
-bool emptyOrNotAboveZero(const db::Cursor& row, const char* field) {
-    return row.isBlank(field) || row.asNumber(field) <= 0;
+// Damage is told, never taken as a category to derive again.
+db::Result<bool> emptyOrNotAboveZero(const db::Cursor& row, const char* field) {
+    if (row.isBlank(field)) return true;
+    const db::Result<double> stored = row.number(field);
+    if (!stored) return stored.status();
+    return *stored <= 0;
 }
 
 db::Status setCategory(db::Cursor& row, const char* field, int category) {
@@ -89,11 +95,15 @@ db::Status CodeBeforePost(TFileForm& files, db::Cursor& row) {
 
     // The main category follows only a category derived in this same post.
     int derived = 0;
-    if (emptyOrNotAboveZero(row, "CODE_CAT")) {
+    const db::Result<bool> noCategory = emptyOrNotAboveZero(row, "CODE_CAT");
+    if (!noCategory) return noCategory.status();
+    if (*noCategory) {
         derived = CodeCategoryOf(QString::fromStdString(row.asString("ADA_CODE")));
         if (db::Status s = setCategory(row, "CODE_CAT", derived); !s) return s;
     }
-    if (emptyOrNotAboveZero(row, "CODE_CAT1"))
+    const db::Result<bool> noMain = emptyOrNotAboveZero(row, "CODE_CAT1");
+    if (!noMain) return noMain.status();
+    if (*noMain)
         if (db::Status s = setCategory(row, "CODE_CAT1", MainCodeCategoryOf(derived)); !s) return s;
     return row.setString("SHORT_LIST", row.asBool("SHORT_FLAG") ? "Y" : "N");
 }

@@ -52,8 +52,10 @@ db::Status fillBill(TFileForm& files, db::Cursor& bill, bool isNew, const BillLi
         if (db::Status s = bill.setString("CLIENT", line.client); !s) return s;
         if (db::Status s = bill.setString("CLIENTTYPE", line.clientType); !s) return s;
         if (db::Status s = bill.setDate("DATE", line.date); !s) return s;
-        const double taxRate = files.Firm ? files.Firm->asNumber("TAX_RATE") : 0.0;
-        if (db::Status s = bill.setNumber("TAX_RATE", taxRate); !s) return s;
+        // A rate whose bytes are not a number is damage, never a bill taxed at 0.
+        const db::Result<double> taxRate = files.Firm ? files.Firm->number("TAX_RATE") : 0.0;
+        if (!taxRate) return taxRate.status();
+        if (db::Status s = bill.setNumber("TAX_RATE", *taxRate); !s) return s;
     }
     if (bill.asString("CLIENT") != line.client)
         if (db::Status s = bill.setString("CLIENT", line.client); !s) return s;

@@ -162,7 +162,12 @@ QWidget* TGuarantorForm::firstControl() const {
 void TGuarantorForm::afterScroll() {
     TContactForm::afterScroll();
     const bool any = m_table && !m_table->isEmpty();
-    LabelBalance->setText(any ? FormatDecimal(m_table->asNumber("FAMILY_BAL"), 2) : QString());
+    // A balance whose bytes are not a number shows blank, never 0.00, and is told.
+    FirstFailure failures;
+    const std::optional<double> balance =
+        any ? StoredAmountShown(*m_table, "FAMILY_BAL", failures) : std::nullopt;
+    LabelBalance->setText(balance ? FormatDecimal(*balance, 2) : QString());
+    failures.report();
 }
 
 void TGuarantorForm::rereadTotals() {

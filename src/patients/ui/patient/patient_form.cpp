@@ -609,12 +609,12 @@ void TPatientForm::TablePatientAfterScroll() {
     m_labelFamilyBalance->setText(familyBalance);
     m_ledgerFamilyBalance->setText(familyBalance);
     // A balance whose bytes are not a number shows blank, never $0.00.
-    const db::Result<double> balance = hasRow ? row->number("BALANCE") : db::Result<double>(0.0);
-    m_labelBalance->setText(hasRow && !failures.failed(balance.status()) ? CurrencyText(*balance)
-                                                                         : QString());
+    const std::optional<double> balance =
+        hasRow ? StoredAmountShown(*row, "BALANCE", failures) : std::nullopt;
+    m_labelBalance->setText(balance ? CurrencyText(*balance) : QString());
+    m_labelLastPayment->setText(hasRow ? LastPaymentText(*row, failures) : QString());
     failures.report();
     m_ledgerBalance->setText(m_labelBalance->text());
-    m_labelLastPayment->setText(hasRow ? LastPaymentText(*row) : QString());
     m_ledgerLastPayment->setText(m_labelLastPayment->text());
     m_codeText->setText(rowTextOrBlank(row, "CODE").trimmed());
     referralHintFor(rowTextOrBlank(row, "REF_TYPE"));

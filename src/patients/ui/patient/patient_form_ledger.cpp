@@ -64,9 +64,8 @@ QString yesNo(db::Cursor& row, const char* field) {
 
 // A stored amount; one whose bytes are not a number shows blank (never $0.00) and is told.
 QTableWidgetItem* money(const db::Cursor& row, const char* field, FirstFailure& failures) {
-    const db::Result<double> amount = row.number(field);
-    auto* item = new QTableWidgetItem(failures.failed(amount.status()) ? QString()
-                                                                       : CurrencyText(*amount));
+    const std::optional<double> amount = StoredAmountShown(row, field, failures);
+    auto* item = new QTableWidgetItem(amount ? CurrencyText(*amount) : QString());
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
@@ -345,12 +344,16 @@ void TPatientForm::billingClick(BillingAction action) {
             const int row = m_ledgerBills->currentRow();
             if (row < 0 || row >= int(m_billRows.size()) || !m_tableInvoice->goTo(m_billRows[size_t(row)]))
                 return;
-            bill = m_tableInvoice->asNumber("INVOICE");
+            const db::Result<double> number = m_tableInvoice->number("INVOICE");
+            if (ReportFailure(number.status())) return;  // damage: no bill is opened for it
+            bill = *number;
         } else {
             const int row = m_ledgerLines->currentRow();
             if (row < 0 || row >= int(m_lineRows.size()) || !m_tableTran->goTo(m_lineRows[size_t(row)]))
                 return;
-            bill = m_tableTran->asNumber("INVOICE");
+            const db::Result<double> number = m_tableTran->number("INVOICE");
+            if (ReportFailure(number.status())) return;
+            bill = *number;
             // A tax line is not a line of its own in the billing grid.
             if (trimmedFieldText(*m_tableTran, "TAXFLAG") != QLatin1String("Y"))
                 line = m_tableTran->recordNumber();
