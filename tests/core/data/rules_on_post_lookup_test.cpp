@@ -87,7 +87,9 @@ TEST_F(ZipList, StagedRowsBringTheirZipRowsIntoTheSamePost) {
                                         {"STATE", "IL"}}))
                         .ok());
         EXPECT_EQ(zips(), "60601=Chicago,IL;");
-        if (posted) ASSERT_TRUE(post.post().ok());
+        if (posted) {
+            ASSERT_TRUE(post.post().ok());
+        }
     }
     EXPECT_EQ(zips(), "60601=Evanston,IL;AB12=Springfield,IL;");
 }
