@@ -130,7 +130,8 @@ public:
     void CancelLine();
     // Drops an empty new line, posts a pending one.
     bool SettleLine();
-    // Deletes the current line (`TableTranBeforeDelete`, `TableTranAfterDelete`).
+    // Deletes the current line (`TableTranBeforeDelete`, `TableTranAfterDelete`): its audit row,
+    // its deletion and its stock given back as one whole post.
     bool DeleteLine(LineColumn* column = nullptr);
     // Deletes every line from the first; the bill is then empty.
     bool DeleteAllLines();

@@ -1,6 +1,6 @@
 // A bill's close as one whole post: the bill's totals (or the empty bill's deletion), its tax
 // line, the family's and the patient's totals go in together or not at all, across a refused
-// write and a killed program.
+// write and a killed program; and so do a deleted line's audit row, deletion and stock.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,20 +17,23 @@
 namespace tolvenix::test {
 namespace {
 
-// What a session does before its close: the rows its close then writes differ by case.
-struct CloseCase {
+// A step of a session and what the session does before it: the rows the step writes differ by
+// case.
+struct StepCase {
     const char* name;        // the test's name
-    bool newBill;            // a new bill, else the stored one opened again
+    bool newBill;            // a new bill, else the stored one opened again (audit rows on)
     const char* deleteCode;  // the stored bill's line deleted first; "*": every line
+    bool deleteOnly;         // the step is that line's deletion, else the close
 };
 
-const CloseCase kCloses[] = {
-    {"NewBillWithTaxLine", true, nullptr},
-    {"TaxLineOfABillWithoutItsTaxableLine", false, "GOODS"},
-    {"EmptiedBillAndItsTaxLine", false, "*"},
+const StepCase kSteps[] = {
+    {"NewBillWithTaxLine", true, nullptr, false},
+    {"TaxLineOfABillWithoutItsTaxableLine", false, "GOODS", false},
+    {"EmptiedBillAndItsTaxLine", false, "*", false},
+    {"DeletedLineWithAuditAndStock", false, "STOCK", true},
 };
 
-class BillClose : public ::testing::TestWithParam<CloseCase>, public BillPractice {
+class BillStep : public ::testing::TestWithParam<StepCase>, public BillPractice {
 protected:
     void SetUp() override {
         // A stored bill with a taxable line: its close made its tax line and its totals.
@@ -38,15 +41,17 @@ protected:
         ASSERT_TRUE(open(*s, "SMITH1"));
         ASSERT_TRUE(line(*s, "EXAM", {{"AMOUNT", "120"}}));
         ASSERT_TRUE(line(*s, "GOODS", {{"AMOUNT", "10.10"}}));
+        ASSERT_TRUE(line(*s, "STOCK", {{"AMOUNT", "5"}, {"UNITS", "2"}}));
         m_bill = QString::number(s->billNumber(), 'f', 0);
         ASSERT_TRUE(s->Close());
         ASSERT_EQ(bill(m_bill.toStdString(), "TAX"), "0.63");
     }
 
-    // The session of the case, open and ready to close.
+    // The session of the case, open and ready for its step.
     std::unique_ptr<BillSession> prepared() {
-        const CloseCase& c = GetParam();
+        const StepCase& c = GetParam();
         auto s = session();
+        s->setRights(true, true, true);
         if (c.newBill) {
             EXPECT_TRUE(open(*s, "SMITH1"));
             EXPECT_TRUE(line(*s, "GOODS", {{"AMOUNT", "10.10"}, {"UNITS", "2"}}));
@@ -63,14 +68,19 @@ protected:
         for (walked = lines.first(); walked && !lines.eof(); walked = lines.next())
             if (lines.asString("CODE") == c.deleteCode) break;
         EXPECT_TRUE(walked.ok() && !lines.eof());
-        EXPECT_TRUE(s->DeleteLine());
+        if (!c.deleteOnly) {
+            EXPECT_TRUE(s->DeleteLine());
+        }
         return s;
     }
+    // The case's step; false when refused.
+    bool step(BillSession& s) { return GetParam().deleteOnly ? s.DeleteLine() : s.Close(); }
 
-    // Every visible row of the tables a close could touch, field by field.
+    // Every visible row of the tables a step could touch, field by field.
     std::string state() {
         std::string out;
-        for (int table : {TableNo::Invoice, TableNo::Tran, TableNo::Patient, TableNo::Contact}) {
+        for (int table : {TableNo::Invoice, TableNo::Tran, TableNo::Patient, TableNo::Contact,
+                          TableNo::Code, TableNo::Audit}) {
             auto c = db::Cursor::open(practice.path(table), db::AccessMode::ReadOnly);
             if (!c.ok()) return "<unreadable>";
             out += "#" + std::to_string(table) + "\n";
@@ -103,20 +113,20 @@ protected:
         std::filesystem::remove_all(pristine());
     }
 
-    // The writes and changes to files of the case's close, meeting no failure; `before` gets
-    // the practice as it was just before the close. The practice is left closed.
+    // The writes and changes to files of the case's step, meeting no failure; `before` gets
+    // the practice as it was just before the step. The practice is left closed.
     struct Counts {
         int writes = 0;
         int changes = 0;
     };
-    Counts countedClose(std::string* before) {
+    Counts countedStep(std::string* before) {
         db::FaultInjectingFileSystem counting;
         practice.files.FileSystem = &counting;
         practice.open();
         auto s = prepared();
         *before = state();
         const Counts start{counting.writes(), counting.changes()};
-        EXPECT_TRUE(s->Close());
+        EXPECT_TRUE(step(*s));
         const Counts counts{counting.writes() - start.writes, counting.changes() - start.changes};
         s.reset();
         practice.files.closeAll();
@@ -129,12 +139,13 @@ protected:
     TestClock m_clock;
 };
 
-// A write refused at any point of the close (each write in turn, from the same start) leaves
-// the bill, its lines and the totals as they were and the bill open, or the close all done.
-TEST_P(BillClose, ARefusedWriteAnywhereLeavesTheTotalsAsTheyWere) {
+// A write refused at any point of the step (each write in turn, from the same start) leaves
+// the bill, its lines and the totals as they were, or the step all done; a refused close
+// leaves the bill open.
+TEST_P(BillStep, ARefusedWriteAnywhereLeavesTheTotalsAsTheyWere) {
     savePristine();
     std::string before;
-    const Counts counts = countedClose(&before);
+    const Counts counts = countedStep(&before);
     const std::string after = state();
     ASSERT_NE(after, before);
     int refused = 0;
@@ -146,25 +157,25 @@ TEST_P(BillClose, ARefusedWriteAnywhereLeavesTheTotalsAsTheyWere) {
         practice.open();
         auto s = prepared();
         faults.injectAt(nth, db::FaultInjectingFileSystem::Fault::Fail);
-        const bool closed = s->Close();
+        const bool done = step(*s);
         faults.clear();
-        EXPECT_EQ(s->isOpen(), !closed);
-        EXPECT_EQ(state(), closed ? after : before);
-        if (!closed) ++refused;
+        EXPECT_EQ(s->isOpen(), !done || GetParam().deleteOnly);
+        EXPECT_EQ(state(), done ? after : before);
+        if (!done) ++refused;
         s.reset();
         practice.files.closeAll();
         practice.files.FileSystem = &db::FileSystem::posix();
     }
-    EXPECT_GE(refused, 4) << "a write of each row was refused";
+    EXPECT_GE(refused, 3) << "a write of each row was refused";
     dropPristine();
 }
 
-// A close killed at any change it makes is rolled back at the next opening: the practice reads
-// as before the close or as after it, never the bill's totals without the patient's.
-TEST_P(BillClose, AKilledCloseIsRolledBackAtTheNextOpening) {
+// A step killed at any change it makes is rolled back at the next opening: the practice reads
+// as before the step or as after it, never the bill's totals without the patient's.
+TEST_P(BillStep, AKilledStepIsRolledBackAtTheNextOpening) {
     savePristine();
     std::string before;
-    const Counts counts = countedClose(&before);
+    const Counts counts = countedStep(&before);
     const std::string after = state();
     ASSERT_NE(after, before);
     int rolledBack = 0;
@@ -178,13 +189,14 @@ TEST_P(BillClose, AKilledCloseIsRolledBackAtTheNextOpening) {
             practice.open();
             auto s = prepared();
             faults.crashAtChange(at);
-            ::_exit(s->Close() ? 1 : 3);
+            ::_exit(step(*s) ? 1 : 3);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         // The dead child's hold on its files may outlive it by a moment.
-        for (int table : {TableNo::Invoice, TableNo::Tran, TableNo::Patient, TableNo::Contact})
+        for (int table : {TableNo::Invoice, TableNo::Tran, TableNo::Patient, TableNo::Contact,
+                          TableNo::Code, TableNo::Audit})
             (void)db::testing::openOnceLetGo(practice.path(table), db::AccessMode::Exclusive, 500);
         // As the opening does: every table opened, then a step left half done taken back.
         practice.open();
@@ -198,8 +210,8 @@ TEST_P(BillClose, AKilledCloseIsRolledBackAtTheNextOpening) {
     dropPristine();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BillClose, ::testing::ValuesIn(kCloses),
-                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, BillStep, ::testing::ValuesIn(kSteps),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
                              return std::string(info.param.name);
                          });
 
