@@ -15,6 +15,7 @@
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
+#include "core/data/whole_post.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/shell/messages.h"
 #include "core/text/money.h"
@@ -398,9 +399,14 @@ bool BillSession::Close() {
     if (!SettleLine()) return false;
     // Totals of lines not all read are not written: the bill stays open.
     if (!CalcBalances()) return false;
-    if (!writeTotals()) return false;
-    if (!m_estimate && !writeFamilyAndPatient()) return false;
-    UpdateInvoice();
+    // The bill, its tax line, the family and the patient are read and staged first and written
+    // as one: a refused write or a killed program never leaves the bill's totals changed and
+    // the patient's not. Each failure is shown (damage offers the repair): the bill stays open.
+    WholePost post;
+    if (!stageTotals(post)) return false;
+    if (!m_estimate && !stageFamilyAndPatient(post)) return false;
+    if (!stageTaxLine(post)) return false;
+    if (ReportFailure(post.post())) return false;
     // No bill's lines while none is open; the next opening ranges them again, so a failure here
     // shows no other bill's lines in its place.
     (void)m_tran->setRange(db::IndexKey::text(Str10(-1).toStdString()),
@@ -411,64 +417,60 @@ bool BillSession::Close() {
     return true;
 }
 
-bool BillSession::writeTotals() {
-    // Each failure is shown (damage offers the repair): the bill then stays open.
-    db::Cursor& bill = *m_invoice;
-    if (ReportFailure(bill.goTo(m_billRecord))) return false;
+bool BillSession::stageTotals(WholePost& post) {
+    if (ReportFailure(m_invoice->goTo(m_billRecord))) return false;
     // Lines that could not be read are no empty bill: it is kept.
     const std::optional<bool> lines = hasLines();
     if (!lines) return false;
     if (!*lines) {
         m_values.totals = {};
-        return !ReportFailure(bill.deleteRecord());
+        return !ReportFailure(post.remove(*m_invoice, m_billRecord));
     }
     SetInvoicePaid();
     const BillTotals& t = m_values.totals;
-    db::Status s = bill.goTo(m_billRecord);
-    if (s) s = bill.edit();
-    if (s) s = bill.setString("EMPLOYEE", m_headerProvider.toStdString());
-    if (s) s = bill.setDate("DATE", m_billDate);
-    if (s) s = bill.setNumber("CHARGES", t.charges);
-    if (s) s = bill.setNumber("PAYMENTS", t.payments);
-    if (s) s = bill.setNumber("TAX_RATE", m_values.taxRate);
-    if (s) s = bill.setNumber("TAX", t.tax);
-    if (s) s = bill.setNumber("TAXABLE", t.taxable);
-    for (int n = 0; n < 3 && s; ++n) {
-        const std::string field = "INS" + std::to_string(n + 1) + "_PAID";
-        if (m_paidFlags[size_t(n)]) s = bill.setBool(field, true);
-    }
-    if (s && m_billPatientFlag) s = bill.setBool("BILL_PAT", true);
-    if (s) s = bill.post();
-    if (!s) bill.cancel();
-    return !ReportFailure(s);
+    const auto totals = [&](db::Cursor& bill) {
+        db::Status s = bill.setString("EMPLOYEE", m_headerProvider.toStdString());
+        if (s) s = bill.setDate("DATE", m_billDate);
+        if (s) s = bill.setNumber("CHARGES", t.charges);
+        if (s) s = bill.setNumber("PAYMENTS", t.payments);
+        if (s) s = bill.setNumber("TAX_RATE", m_values.taxRate);
+        if (s) s = bill.setNumber("TAX", t.tax);
+        if (s) s = bill.setNumber("TAXABLE", t.taxable);
+        for (int n = 0; n < 3 && s; ++n) {
+            const std::string field = "INS" + std::to_string(n + 1) + "_PAID";
+            if (m_paidFlags[size_t(n)]) s = bill.setBool(field, true);
+        }
+        if (s && m_billPatientFlag) s = bill.setBool("BILL_PAT", true);
+        return s;
+    };
+    return !ReportFailure(post.edit(*m_invoice, m_billRecord, totals));
 }
 
 // The family's and the patient's totals change by what this session changed of the bill's
 // contribution, on the rows as they are now: another window's change in between stays.
-bool BillSession::writeFamilyAndPatient() {
+bool BillSession::stageFamilyAndPatient(WholePost& post) {
     const double charges = m_values.totals.charges + m_values.totals.tax - m_openCharges;
     const double payments = m_values.totals.payments - m_openPayments;
-    db::Cursor& party = *m_client;
-    db::Status s = party.goTo(m_clientRecord);
-    if (s) s = party.edit();
-    if (s) s = AddToFamily(party, MoneyTotal::Charges, charges);
-    if (s) s = AddToFamily(party, MoneyTotal::Payments, payments);
-    if (s) s = party.post();
-    if (!s) party.cancel();
-    if (ReportFailure(s)) return false;
+    const auto family = [&](db::Cursor& party) {
+        db::Status s = AddToFamily(party, MoneyTotal::Charges, charges);
+        if (s) s = AddToFamily(party, MoneyTotal::Payments, payments);
+        return s;
+    };
+    if (ReportFailure(post.edit(*m_client, m_clientRecord, family))) return false;
 
     db::Cursor& patient = *m_patient;
     if (!FoundOrReported(SeekKey(patient, "CODE", TextKey(m_patientCode)))) return false;
-    s = patient.edit();
-    if (s) s = AddToPatient(patient, MoneyTotal::Charges, charges);
-    if (s) s = AddToPatient(patient, MoneyTotal::Payments, payments);
-    if (s) s = NoteVisits(patient, m_values.firstVisit, m_values.lastVisit);
-    // Another window's later payment, stored since the bill was opened, stays the last one.
-    if (s && m_paymentMoved) s = NotePayment(patient, m_values.lastPayment, m_values.lastPaymentDate);
-    if (s) s = writeCharts(patient);
-    if (s) s = patient.post();
-    if (!s) patient.cancel();
-    return !ReportFailure(s);
+    const auto own = [&](db::Cursor& row) {
+        db::Status s = AddToPatient(row, MoneyTotal::Charges, charges);
+        if (s) s = AddToPatient(row, MoneyTotal::Payments, payments);
+        if (s) s = NoteVisits(row, m_values.firstVisit, m_values.lastVisit);
+        // Another window's later payment, stored since the bill was opened, stays the last one.
+        if (s && m_paymentMoved)
+            s = NotePayment(row, m_values.lastPayment, m_values.lastPaymentDate);
+        if (s) s = writeCharts(row);
+        return s;
+    };
+    return !ReportFailure(post.edit(patient, patient.recordNumber(), own));
 }
 
 // The session's chart marks go onto the charts as the patient's row holds them now.
@@ -634,13 +636,13 @@ void BillSession::SetInvoicePaid() {
     if (t.patientStatementSeen && allPaid) m_billPatientFlag = true;
 }
 
-void BillSession::UpdateInvoice() {
+bool BillSession::stageTaxLine(WholePost& post) {
     db::Cursor& c = *m_tran1;
     // Without this bill's range the walk below would take another bill's tax lines for its own.
-    if (!rangeLines(c, "ITEM")) return;
+    if (!rangeLines(c, "ITEM")) return false;
     QString provider;
     std::vector<uint32_t> taxLines;
-    // Every tax line of the bill is known before one is written, or a second one would come.
+    // Every tax line of the bill is known before one is staged, or a second one would come.
     db::Status walk = c.first();
     for (; walk && !c.eof(); walk = c.next()) {
         if (Text(c, "TAXFLAG") == QLatin1String("Y"))
@@ -648,18 +650,17 @@ void BillSession::UpdateInvoice() {
         else if (provider.isEmpty())
             provider = Text(c, "EMPLOYEE");
     }
-    if (ReportFailure(walk)) return;
+    if (ReportFailure(walk)) return false;
     if (provider.isEmpty()) provider = m_headerProvider;
     const double tax = m_values.totals.tax;
     size_t keep = 0;
     if (!IsZeroMoney(tax)) {
         const bool existing = !taxLines.empty();
-        db::Status s = existing ? c.goTo(taxLines.front()) : c.append();
-        if (s && existing) s = c.edit();
-        if (s) {
-            if (!existing) s = c.setDate("DATE", m_billDate);
+        const auto taxLine = [&](db::Cursor& line) {
+            db::Status s;
+            if (!existing) s = line.setDate("DATE", m_billDate);
             auto text = [&](const char* f, const QString& v) {
-                if (s) s = c.setString(f, v.toStdString());
+                if (s) s = line.setString(f, v.toStdString());
             };
             text("CLIENT", m_clientCode);
             text("CLIENTTYPE", m_clientType);
@@ -667,24 +668,22 @@ void BillSession::UpdateInvoice() {
             text("EMPLOYEE", provider);
             text("CODE", BillText::kTaxCode);
             text("TAXFLAG", QStringLiteral("Y"));
-            if (s) s = c.setNumber("INVOICE", m_billNumber);
-            if (s) s = c.setDate("AGE_DATE", m_billDate);
-            if (s) s = c.setDate("USER_DATE", m_billDate);
-            if (s) s = c.setNumber("AMOUNT", tax);
-            if (s) s = c.setNumber("UNITS", 1);
-            if (s) s = c.setNumber("EXTENDED", tax);
-            if (s) s = c.setBool("TAXABLE", false);
-            if (s) s = c.post();
-            if (!s) c.cancel();
-        }
-        if (ReportFailure(s)) return;
+            if (s) s = line.setNumber("INVOICE", m_billNumber);
+            if (s) s = line.setDate("AGE_DATE", m_billDate);
+            if (s) s = line.setDate("USER_DATE", m_billDate);
+            if (s) s = line.setNumber("AMOUNT", tax);
+            if (s) s = line.setNumber("UNITS", 1);
+            if (s) s = line.setNumber("EXTENDED", tax);
+            if (s) s = line.setBool("TAXABLE", false);
+            return s;
+        };
+        db::Status s = existing ? post.edit(c, taxLines.front(), taxLine) : post.append(c, taxLine);
+        if (ReportFailure(s)) return false;
         keep = existing ? 1 : 0;
     }
-    for (size_t i = keep; i < taxLines.size(); ++i) {
-        db::Status s = c.goTo(taxLines[i]);
-        if (s) s = c.deleteRecord();
-        if (ReportFailure(s)) return;
-    }
+    for (size_t i = keep; i < taxLines.size(); ++i)
+        if (ReportFailure(post.remove(c, taxLines[i]))) return false;
+    return true;
 }
 
 }  // namespace tolvenix

@@ -97,7 +97,8 @@ public:
     bool isOpen() const { return m_open; }
     // `BitBtnNewClick` minus the window: posts a pending line (an empty new line is
     // dropped), writes the totals or deletes an empty bill, the family and patient totals and
-    // the tax line, and releases the holds. False when a pending line was refused.
+    // the tax line as one whole post, and releases the holds. False when a pending line was
+    // refused or the rows could not be read or written (told): the bill stays open.
     bool Close();
 
     double billNumber() const { return m_billNumber; }
@@ -129,7 +130,8 @@ public:
     void CancelLine();
     // Drops an empty new line, posts a pending one.
     bool SettleLine();
-    // Deletes the current line (`TableTranBeforeDelete`, `TableTranAfterDelete`).
+    // Deletes the current line (`TableTranBeforeDelete`, `TableTranAfterDelete`): its audit row,
+    // its deletion and its stock given back as one whole post.
     bool DeleteLine(LineColumn* column = nullptr);
     // Deletes every line from the first; the bill is then empty.
     bool DeleteAllLines();
@@ -153,8 +155,6 @@ public:
     // numbering lines without an item, writing item balances when shown).
     // False when the bill's lines could not all be read (reported).
     bool CalcBalances();
-    // `UpdateInvoice`: writes or removes the bill's tax line.
-    void UpdateInvoice();
     // `SetInvoicePaid`: insurer-paid and bill-patient flags from the codes seen on the lines.
     void SetInvoicePaid();
     // The bill options' cursors, on the open bill's own rows: the bill, its responsible party
@@ -226,9 +226,13 @@ private:
     void releaseHolds();
     // The new bill's row, posted; else the failure, the row not made.
     db::Status openNewBill();
-    // False (reported: damage offers the repair) when a row could not be written.
-    bool writeTotals();
-    bool writeFamilyAndPatient();
+    // The close's rows staged into `post`: the bill's totals (an empty bill deleted), the
+    // family's and the patient's, the bill's tax line (`UpdateInvoice`: written, or deleted
+    // with its spares). False (reported: damage offers the repair) when a row could not be read
+    // or staged.
+    bool stageTotals(WholePost& post);
+    bool stageFamilyAndPatient(WholePost& post);
+    bool stageTaxLine(WholePost& post);
     db::Status writeCharts(db::Cursor& patient);
     void refuse(const QString& text, HeaderField field, HeaderField* focus);
     // A failed look-up of the header's rows: reported (damage offers the repair), not refused.

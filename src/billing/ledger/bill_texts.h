@@ -38,14 +38,10 @@ inline const QString kInvalidPaymentCode = QStringLiteral("Invalid payment code 
 inline const QString kAuditDeleted = QStringLiteral("Record Deleted");
 inline const QString kAuditEdited = QStringLiteral("Record Edited");
 
-// A step after a line is stored or deleted that could not be saved: what (as "the stock of
-// EXAM"), and why.
+// A step after a line is stored that could not be saved: what (as "the stock of EXAM"), and
+// why.
 inline QString NotSavedMessage(const QString& what, const QString& reason) {
     return QStringLiteral("The line is stored, but %1 could not be saved: %2").arg(what, reason);
-}
-inline QString NotGivenBackMessage(const QString& what, const QString& reason) {
-    return QStringLiteral("The line is deleted, but %1 could not be given back: %2")
-        .arg(what, reason);
 }
 inline QString StockOf(const QString& code) {
     return QStringLiteral("the stock of %1").arg(code);

@@ -17,6 +17,7 @@
 #include "core/data/money_field.h"
 #include "core/data/row_text.h"
 #include "core/data/running_totals.h"
+#include "core/data/whole_post.h"
 #include "core/maintenance/practice_selection.h"
 #include "core/security/session.h"
 #include "core/shell/clock.h"
@@ -604,31 +605,38 @@ bool BillSession::DeleteLine(LineColumn* column) {
         Messages::error(BillText::kNoDeleteRight);
         return false;
     }
-    writeAudit(BillText::kAuditDeleted);
-    // Stock comes back once the line is gone; its code row is taken first, in one attempt.
-    uint32_t stockRow = 0;
+    // The audit row, the deletion and the stock given back are staged first and written as one.
+    WholePost post;
+    if (m_auditOn && m_files.Audit &&
+        ReportFailure(post.append(*m_files.Audit, [&](db::Cursor& audit) {
+            return fillAudit(audit, BillText::kAuditDeleted);
+        })))
+        return false;
+    const uint32_t line = m_tran->recordNumber();
     const double inventory = m_tran->asNumber("INVENTORY");
     const QString lineCode = QString::fromStdString(m_tran->asString("CODE")).trimmed();
     if (!m_estimate && findCode(lineCode) && m_codes->asBool("INVENTORY")) {
-        stockRow = m_codes->recordNumber();
-        if (!m_codes->table().lockRecord(stockRow).ok()) {
+        // The code row is taken in one attempt.
+        const db::Status s = post.edit(*m_codes, m_codes->recordNumber(), [&](db::Cursor& code) {
+            return addOnHand(code, inventory);
+        });
+        if (s.kind() == db::ErrorKind::Locked) {
             Messages::error(BillText::kCodeLocked);
             if (column) *column = LineColumn::BillingCode;
             return false;
         }
+        if (ReportFailure(s)) return false;
     }
-    const db::Status deleted = m_tran->deleteRecord();
-    if (stockRow) {
-        if (deleted)
-            if (db::Status s = addStock(stockRow, inventory); !s)
-                Messages::error(
-                    BillText::NotGivenBackMessage(BillText::StockOf(lineCode), FailureText(s)));
-        m_codes->table().unlockRecord(stockRow);
-    }
+    db::Status deleted = post.remove(*m_tran, line);
+    if (deleted) deleted = post.post();
     if (!deleted.ok()) {
         Messages::statusError(deleted);
         return false;
     }
+    // The grid stands on the next line, or on the last when the deleted one was.
+    db::Status moved = m_tran->next();
+    if (moved && m_tran->eof()) moved = m_tran->last();
+    if (ReportFailure(moved)) return false;
     SetInvoicePaid();
     CalcBalances();
     return true;

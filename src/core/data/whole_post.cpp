@@ -21,7 +21,8 @@ namespace whole_post_journal {
 // with its number holds the post's change (and whatever another program changed since): the
 // settling takes that change out even from a row changed since, and finds a new row changed
 // since. Each number lies within one sector, and a power cut that keeps the payload kept the
-// numbers before it.
+// numbers before it. A deleted row is an edited one whose new bytes differ from its old only in
+// the delete mark: its deletion is taken back by that mark alone.
 constexpr char kMagic[4] = {'T', 'W', 'P', '2'};
 constexpr size_t kHeaderBytes = 4 + 4 + 8 + 8;
 constexpr size_t kNumberBytes = sizeof(uint32_t);
@@ -163,6 +164,11 @@ bool sameFields(const uint8_t* a, const uint8_t* b, size_t length) {
     return std::memcmp(a + 1, b + 1, length - 1) == 0;
 }
 
+// Whether an edited row's change is its deletion.
+bool removal(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+    return after[0] == '*' && before[0] != '*';
+}
+
 using TableOf = std::function<db::Result<db::Table*>(const std::string& name)>;
 
 // One row a rollback changes, held by its record lock from the reading to the writing.
@@ -171,6 +177,7 @@ struct Undo {
     uint32_t recno = 0;
     size_t entry = 0;
     bool added = false;                // deleted; else written over
+    bool undelete = false;             // its delete mark taken off; else written over
     std::vector<uint8_t> row, undone;  // an edited row as it is and as it will be
 };
 
@@ -184,7 +191,7 @@ db::Result<std::optional<Undo>> undoOf(const Entry& e, size_t index, const Table
                           "The journal of a whole post does not fit " + t.path());
     auto count = t.refreshRecordCount();
     if (!count) return count.status();
-    Undo undo{&t, e.kind == kAdded ? e.written : e.recno, index, e.kind == kAdded, {}, {}};
+    Undo undo{&t, e.kind == kAdded ? e.written : e.recno, index, e.kind == kAdded, false, {}, {}};
     std::vector<uint8_t> row(e.after.size());
     if (undo.added && !undo.recno) {
         for (uint32_t recno = e.recno + 1; recno <= *count && !undo.recno; ++recno) {
@@ -197,6 +204,14 @@ db::Result<std::optional<Undo>> undoOf(const Entry& e, size_t index, const Table
     if (db::Status s = t.lockRecord(undo.recno); !s) return s;
     if (undo.added) return std::optional<Undo>(std::move(undo));
     db::Status s = t.readRecord(undo.recno, row.data());
+    if (s && removal(e.before, e.after)) {
+        // The post's deletion goes while the row still has it, written or not yet noted.
+        undo.undelete =
+            row[0] == '*' && (e.written || sameFields(row.data(), e.after.data(), row.size()));
+        if (undo.undelete) return std::optional<Undo>(std::move(undo));
+        t.unlockRecord(undo.recno);
+        return std::optional<Undo>();
+    }
     std::vector<uint8_t> undone = row;
     if (s && e.written) {
         s = UndoRowChange(t.layout(), e.before.data(), e.after.data(), undone.data(),
@@ -217,13 +232,13 @@ db::Result<std::optional<Undo>> undoOf(const Entry& e, size_t index, const Table
 
 // Rolls back one journal's post. A row with its number was written: an edited one loses the
 // post's change and keeps what another program changed since (UndoRowChange), a new one is
-// deleted, changed since or not, as the totals it fed go back. A row without was not written,
-// or the kill came between the row and its number: an edited one gets its old bytes back if it
-// still holds what the post wrote, a new one is the first row after the count before the post
-// that does, and is deleted. Every row is read and held first, so a row held elsewhere or
-// damaged stops the rollback before it changes anything; an edited row's number leaves the
-// journal before the row is written back, so a rollback tried again never takes the change out
-// twice.
+// deleted, changed since or not, as the totals it fed go back, a deleted one is not. A row
+// without was not written, or the kill came between the row and its number: an edited one gets
+// its old bytes back (a deleted one its mark off) if it still holds what the post wrote, a new
+// one is the first row after the count before the post that does, and is deleted. Every row is
+// read and held first, so a row held elsewhere or damaged stops the rollback before it changes
+// anything; an edited row's number leaves the journal before the row is written back, so a
+// rollback tried again never takes the change out twice.
 db::Status rollBack(db::File& journal, const std::vector<Entry>& entries, const TableOf& tableOf) {
     std::vector<Undo> undos;
     db::Status s;
@@ -238,6 +253,9 @@ db::Status rollBack(db::File& journal, const std::vector<Entry>& entries, const 
         const Undo& u = undos[i];
         if (u.added) {
             s = u.table->setDeleted(u.recno, true);
+        } else if (u.undelete) {
+            s = noteWritten(journal, u.entry, 0);
+            if (s) s = u.table->setDeleted(u.recno, false);
         } else {
             s = noteWritten(journal, u.entry, 0);
             if (s) s = u.table->writeRecord(u.recno, u.row.data(), u.undone.data());
@@ -343,6 +361,8 @@ db::Status WholePost::edit(db::Cursor& cursor, uint32_t recno, const Fill& fill)
     // A copy: the fill's rules may stage more rows and move the list.
     std::optional<Row> base;
     if (at != kNotStaged) base = m_rows[at];
+    if (base && wpj::removal(base->before, base->after))
+        return {db::ErrorKind::Invalid, "A row staged for deletion is changed"};
     // Moving the cursor would end the edit it holds for this post.
     if (base && base->adopted && base->cursor == &cursor)
         return {db::ErrorKind::Invalid, "A row in edit is changed through another cursor"};
@@ -374,6 +394,23 @@ db::Status WholePost::edit(db::Cursor& cursor, uint32_t recno, const Fill& fill)
         return {};
     }
     after[0] = before[0];
+    m_rows.push_back({&cursor, &table, false, false, recno, std::move(before), std::move(after)});
+    return {};
+}
+
+db::Status WholePost::remove(db::Cursor& cursor, uint32_t recno) {
+    if (staged(cursor, recno) != kNotStaged)
+        return {db::ErrorKind::Invalid, "A row staged for a change is deleted"};
+    db::Table& table = cursor.table();
+    if (db::Status s = table.lockRecord(recno); !s) return s;
+    std::vector<uint8_t> before(table.recordLength());
+    if (db::Status s = table.readRecord(recno, before.data()); !s || before[0] == '*') {
+        // A row deleted already is left as it is.
+        table.unlockRecord(recno);
+        return s;
+    }
+    std::vector<uint8_t> after = before;
+    after[0] = '*';
     m_rows.push_back({&cursor, &table, false, false, recno, std::move(before), std::move(after)});
     return {};
 }
@@ -421,6 +458,8 @@ db::Status WholePost::undo(size_t written, db::File& journal) {
         db::Status s = wpj::noteWritten(journal, i, 0);
         if (s && row.added) {
             s = row.table->setDeleted(row.recno, true);
+        } else if (s && wpj::removal(row.before, row.after)) {
+            s = row.table->setDeleted(row.recno, false);
         } else if (s) {
             std::vector<uint8_t> before = row.before;
             before[0] = row.after[0];
@@ -488,6 +527,9 @@ db::Status WholePost::post() {
         if (row.added) {
             s = row.table->appendRecord(row.after.data(), &row.recno);
             if (!row.recno) break;
+        } else if (wpj::removal(row.before, row.after)) {
+            // The mark may stand even when the write then failed: it is put back either way.
+            s = row.table->setDeleted(row.recno, true);
         } else {
             bool stored = false;
             s = row.table->writeRecord(row.recno, row.before.data(), row.after.data(), &stored);

@@ -38,6 +38,9 @@ public:
     // Stages the row `recno` of `cursor` with the fields `fill` sets, on top of what this post
     // already staged for that row. Nothing is written; a failure leaves the staging as it was.
     db::Status edit(db::Cursor& cursor, uint32_t recno, const Fill& fill);
+    // Stages the deletion of the row `recno` of `cursor` (a row deleted already stays so); the
+    // row is staged for nothing else. A rollback takes the deletion back.
+    db::Status remove(db::Cursor& cursor, uint32_t recno);
     // Stages a new row of `cursor` with the fields `fill` sets.
     db::Status append(db::Cursor& cursor, const Fill& fill);
     // Stages the row `cursor` holds in edit (a window's row) as its post would write it. The
@@ -79,7 +82,8 @@ private:
 // its journal's lock while it posts). Another program may have changed the post's rows since
 // (the dead program's record locks went with it): an edited row loses the post's change and
 // keeps the other's (UndoRowChange: an amount added to a total since stays, the post's goes),
-// and a new row is deleted, changed since or not, as the totals it fed go back. A row the kill
+// and a new row is deleted, changed since or not, as the totals it fed go back; a deleted row
+// is deleted no more. A row the kill
 // came before, or came just after before the journal had its number, goes back only if it still
 // holds what the post wrote.
 db::Status SettleWholePosts(db::FileSystem& fs, const std::string& folder);

@@ -66,35 +66,31 @@ std::string lastLine(BillPractice& practice, const char* field) {
                                                               : "<missing>";
 }
 
-// After a line is stored or deleted, its stock, its reminder and the tax code each fail alone:
-// the failure is told, saying what was not saved, and the line itself is stored (or gone) as
-// the user asked; a line whose stock was not taken does not say it was.
-TEST_F(ToldFailures, StepsAfterALineIsStoredOrDeletedAreTold) {
+// After a line is stored, its stock, its reminder and the tax code each fail alone: the failure
+// is told, saying what was not saved, and the line itself is stored as the user asked; a line
+// whose stock was not taken does not say it was.
+TEST_F(ToldFailures, StepsAfterALineIsStoredAreTold) {
     struct Case {
         const char* step;
         const char* code;      // the line's code
         int failing;           // the table whose writes fail
-        bool deleteLine;       // the line is stored first, then deleted under the fault
         int linesAfter;        // the bill lines on file afterwards
         const char* told;      // the start of the message that says what was not saved
         std::function<void()> unchanged;
     };
     const Case cases[] = {
-        {"stock of a stored line", "STOCK", TableNo::Code, false, 1,
+        {"stock of a stored line", "STOCK", TableNo::Code, 1,
          "The line is stored, but the stock of STOCK could not be saved: ",
          [&] {
              EXPECT_EQ(code("STOCK", "ON_HAND"), "10.00000");
              EXPECT_EQ(lastLine(*this, "INV_POSTED"), "F");
          }},
-        {"reminder of a stored line", "CLEAN", TableNo::Recall, false, 1,
+        {"reminder of a stored line", "CLEAN", TableNo::Recall, 1,
          "The line is stored, but the recall for CLEAN could not be saved: ",
          [&] { EXPECT_EQ(rows(TableNo::Recall), 0); }},
-        {"tax code of a stored line", "TAX", TableNo::Code, false, 1,
+        {"tax code of a stored line", "TAX", TableNo::Code, 1,
          "The line is stored, but the tax code TAX could not be saved: ",
          [&] { EXPECT_EQ(code("TAX", "CODE"), "<missing>"); }},
-        {"stock of a deleted line", "STOCK", TableNo::Code, true, 0,
-         "The line is deleted, but the stock of STOCK could not be given back: ",
-         [&] { EXPECT_EQ(code("STOCK", "ON_HAND"), "9.00000"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -102,14 +98,8 @@ TEST_F(ToldFailures, StepsAfterALineIsStoredOrDeletedAreTold) {
         const int linesBefore = rows(TableNo::Tran);
         auto s = session();
         ASSERT_TRUE(open(*s, "SMITH1"));
-        if (c.deleteLine) {
-            ASSERT_TRUE(line(*s, c.code, {{"AMOUNT", "5"}}));
-            failWrites(c.failing);
-            EXPECT_TRUE(s->DeleteLine());
-        } else {
-            failWrites(c.failing);
-            EXPECT_TRUE(line(*s, c.code, {{"AMOUNT", "5"}}));
-        }
+        failWrites(c.failing);
+        EXPECT_TRUE(line(*s, c.code, {{"AMOUNT", "5"}}));
         EXPECT_TRUE(toldInjectedFailure()) << messages.lastText().toStdString();
         bool toldWhat = false;
         for (const auto& shown : messages.shown()) toldWhat |= shown.text.startsWith(c.told);
@@ -119,6 +109,22 @@ TEST_F(ToldFailures, StepsAfterALineIsStoredOrDeletedAreTold) {
         EXPECT_EQ(rows(TableNo::Tran), linesBefore + c.linesAfter);
         ASSERT_TRUE(s->Close()) << messages.lastText().toStdString();
     }
+}
+
+// A deleted line's stock that cannot be given back stops the deletion (one whole post): the
+// failure is told and the line and its stock stay as they were.
+TEST_F(ToldFailures, ALineWhoseStockCannotComeBackStays) {
+    auto s = session();
+    ASSERT_TRUE(open(*s, "SMITH1"));
+    ASSERT_TRUE(line(*s, "STOCK", {{"AMOUNT", "5"}}));
+    const int lines = rows(TableNo::Tran);
+    failWrites(TableNo::Code);
+    EXPECT_FALSE(s->DeleteLine());
+    EXPECT_TRUE(toldInjectedFailure()) << messages.lastText().toStdString();
+    faults.clear();
+    EXPECT_EQ(code("STOCK", "ON_HAND"), "9.00000");
+    EXPECT_EQ(rows(TableNo::Tran), lines);
+    ASSERT_TRUE(s->Close()) << messages.lastText().toStdString();
 }
 
 // The bill session puts a line of another patient, a line without an item number and a stale

@@ -85,8 +85,8 @@ protected:
         }
         return out;
     }
-    // A new bill 4 of 25.00 for A, A's charges raised by it in two changes of the one row, B's
-    // lowered by 5.00.
+    // A new bill 4 of 25.00 for A, bill 2 deleted, A's charges raised by the new bill in two
+    // changes of the one row, B's lowered by 5.00.
     db::Status charge(db::FileSystem& fs) {
         auto bills = db::Cursor::open(m_bills, db::AccessMode::Shared, fs);
         auto people = db::Cursor::open(m_people, db::AccessMode::Shared, fs);
@@ -99,6 +99,7 @@ protected:
             if (s) s = row.setNumber("AMOUNT", 25);
             return s;
         });
+        if (s) s = post.remove(**bills, 2);
         for (auto [code, change] : {std::pair{"A", 20.0}, {"B", -5.0}, {"A", 5.0}}) {
             if (!s) break;
             if (s = (*people)->setIndex("CODE"); !s) break;
@@ -160,6 +161,7 @@ TEST_F(WholePostTest, ARefusedWriteAnywhereLeavesEveryRowAsItWas) {
     }
     const std::string after = rows();
     EXPECT_NE(after.find("4 A 25.00"), std::string::npos) << after;
+    EXPECT_EQ(after.find("2 B 20.00"), std::string::npos) << after;
     EXPECT_NE(after.find("A 65.00"), std::string::npos) << after;
     EXPECT_NE(after.find("B 15.00"), std::string::npos) << after;
 
@@ -239,7 +241,7 @@ TEST_F(WholePostTest, AnAmountAddedAfterAKillAnywhereStaysAlone) {
     std::vector<db::FileEvent> log;
     const int changes = countedChanges(&log);
     // The change numbers of the journal's writes: itself, each row's number as the row is
-    // written (the bill, A, B), its clearing.
+    // written (the new bill, the deleted one, A, B), its clearing.
     std::vector<int> journal;
     int change = 0;
     for (const db::FileEvent& e : log) {
@@ -249,11 +251,11 @@ TEST_F(WholePostTest, AnAmountAddedAfterAKillAnywhereStaysAlone) {
         if (e.path.find("WHOLEPOST") != std::string::npos) journal.push_back(change);
     }
     ASSERT_EQ(change, changes);
-    ASSERT_EQ(journal.size(), 5u);
+    ASSERT_EQ(journal.size(), 6u);
     for (int at = 1; at <= changes; ++at) {
         // Killed between A's row and its number, A is taken back only if it still holds what
         // the post wrote: the workstation's amount in that one write's gap leaves it as it is.
-        if (at == journal[2]) continue;
+        if (at == journal[3]) continue;
         SCOPED_TRACE("killed at change " + std::to_string(at));
         ASSERT_NO_FATAL_FAILURE(killAt(at));
         ASSERT_NO_FATAL_FAILURE(addToA(7.50));
