@@ -1,5 +1,7 @@
 #include "templates/claims/eclaim_file.h"
 
+#include <QSaveFile>
+
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
 #include "templates/claims/claim_lookup.h"
@@ -63,14 +65,33 @@ db::Result<bool> EClaimFile::open(const QString& path,
 
 db::Status EClaimFile::commit() {
     if (!m_file.isOpen()) return {};
-    bool written = m_append || m_file.resize(0);
-    written = written &&
-              m_file.write(m_whole.data(), qint64(m_whole.size())) == qint64(m_whole.size()) &&
-              m_file.flush();
-    const QString reason = m_file.errorString();
+    const QString path = m_file.fileName();
+    const qint64 size = qint64(m_whole.size());
+    auto failed = [&path](const QString& reason) {
+        return db::Status{db::ErrorKind::Io,
+                          "Cannot write " + path.toStdString() + ": " + reason.toStdString()};
+    };
+    if (m_append) {
+        // A write cut short (a full disk) is cut back to where the file ended: no part of the
+        // run goes out.
+        const qint64 end = m_file.size();
+        const bool written = m_file.write(m_whole.data(), size) == size && m_file.flush();
+        const QString reason = m_file.errorString();
+        if (!written) m_file.resize(end);
+        m_file.close();
+        return written ? db::Status{} : failed(reason);
+    }
     m_file.close();
-    if (!written) return {db::ErrorKind::Io, reason.toStdString()};
-    return {};
+    // The file being replaced stays as it was until the whole new one takes its place.
+    QSaveFile out(path);
+    // A folder that takes no new file but lets this one be written still gets the run.
+    out.setDirectWriteFallback(true);
+    const bool written = out.open(QIODevice::WriteOnly) &&
+                         out.write(m_whole.data(), size) == size && out.commit();
+    if (written) return {};
+    const QString reason = out.errorString();
+    if (m_created) QFile::remove(path);
+    return failed(reason);
 }
 
 void EClaimFile::abandon() {
