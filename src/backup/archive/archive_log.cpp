@@ -8,6 +8,7 @@
 #include "backup/archive/archive_stream.h"
 #include "backup/archive/manifest_digest.h"
 #include "backup/archive/ubackpro.h"
+#include "core/kit/saved_file.h"
 #include "core/shell/messages.h"
 
 namespace tolvenix::archive {
@@ -91,7 +92,7 @@ void TUBackPro::writeLog(bool backup, int code) {
     const bool written =
         file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size() &&
         file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) >= 0 &&
-        file.commit();
+        CommitWhole(file);
     // The run itself stands; only its record is missing.
     if (!written)
         ::tolvenix::Messages::error(
@@ -206,7 +207,7 @@ void TUBackPro::saveManifest() {
         const QStringList state = m_manifest.value(key).split(' ');
         file.write((state.value(0) + '\t' + state.value(1) + '\t' + key + '\n').toUtf8());
     }
-    if (!file.commit()) {
+    if (!CommitWhole(file)) {
         ++m_warnings;
         m_log << QStringLiteral("WARNING :the manifest %1 could not be written")
                      .arg(manifestPath(BackupDestination, ArchiveBaseName));

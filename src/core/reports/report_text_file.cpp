@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <cmath>
 
+#include "core/kit/saved_file.h"
 #include "tolvenix/db/codepage.h"
 
 namespace tolvenix {
@@ -153,7 +154,7 @@ db::Status WriteReportTextFile(ReportSpool& spool, const ReportPageSetup& setup,
     if (!st.ok()) return st;
     render.finish();
     const QByteArray rest = render.take();
-    if (file.write(rest) != rest.size() || !file.commit()) return failed();
+    if (file.write(rest) != rest.size() || !CommitWhole(file)) return failed();
     return {};
 }
 

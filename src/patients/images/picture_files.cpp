@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "core/kit/saved_file.h"
+
 namespace tolvenix::patients {
 
 StoredPicture StoredPictureBytes(const QByteArray& bytes, PictureFormat wanted, const QString& name) {
@@ -23,7 +25,7 @@ StoredPicture ReadPictureFile(const QString& path, PictureFormat wanted) {
 
 QString WritePictureFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitWhole(file))
         return PictureFileUnwritable.arg(path, file.errorString());
     return {};
 }

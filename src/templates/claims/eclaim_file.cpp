@@ -4,6 +4,7 @@
 
 #include "core/data/data_dictionary.h"
 #include "core/data/file_form.h"
+#include "core/kit/saved_file.h"
 #include "templates/claims/claim_lookup.h"
 #include "templates/claims/eclaim_records.h"
 
@@ -84,10 +85,8 @@ db::Status EClaimFile::commit() {
     m_file.close();
     // The file being replaced stays as it was until the whole new one takes its place.
     QSaveFile out(path);
-    // A folder that takes no new file but lets this one be written still gets the run.
-    out.setDirectWriteFallback(true);
     const bool written = out.open(QIODevice::WriteOnly) &&
-                         out.write(m_whole.data(), size) == size && out.commit();
+                         out.write(m_whole.data(), size) == size && CommitWhole(out);
     if (written) return {};
     const QString reason = out.errorString();
     if (m_created) QFile::remove(path);

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
 
 #include "claim_practice.h"
 #include "core/damaged_number.h"
@@ -149,6 +152,62 @@ TEST_F(EClaimFileTest, AStoredNumberThatIsNoNumberSendsNoPartOfTheFile) {
         }
         EXPECT_EQ(q.field(7, "PRINT_FLAG"), "N");
         QFile::remove(file);
+    }
+}
+
+// A disk that fills while the run's file is written: the file that was there stays as it was,
+// whether the run was to replace it or to be added to it, and no bill is marked.
+TEST(EClaimFullDisk, AFileThatCannotBeWrittenWholeStaysAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const std::string mount = "mount -t tmpfs -o size=64k tmpfs " + disk.toStdString();
+    if (std::system((mount + " >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "a small file system cannot be mounted here";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { (void)!std::system(("umount " + at + " >/dev/null 2>&1").c_str()); }
+    } unmount{disk.toStdString()};
+
+    ClaimPractice q;
+    q.add(TableNo::Firm, {{{"NAME", "Maple Street Dental"}}});
+    // Enough claims that the run's records take more than the one page the old file frees.
+    for (int bill = 1; bill <= 12; ++bill) {
+        q.bill(bill);
+        q.lines(bill, {{{"CODE", "D1110"}, {"EXTENDED", "80"}},
+                       {{"CODE", "D0120"}, {"EXTENDED", "20"}}});
+    }
+    const QString file = disk + "/FAC003.REC";
+    const QByteArray before = QByteArray(4094, 'E') + "\r\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+        ASSERT_TRUE(f.flush());
+        f.close();
+        // The rest of the disk is taken.
+        QFile filler(disk + "/FILLER");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'F');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    ClaimRunOptions options;
+    options.Type = ClaimType::DentalElectronic;
+    ClaimPrintSettings settings;
+    settings.Today = int32_t(QDate(2026, 3, 9).toJulianDay());
+    for (ExistingFileChoice choice : {ExistingFileChoice::Replace, ExistingFileChoice::Append}) {
+        SCOPED_TRACE(choice == ExistingFileChoice::Replace ? "replacing" : "adding to it");
+        const ClaimPrintOutcome out =
+            WriteElectronicClaims(q.practice.files, options, file, QStringLiteral("FAC003"),
+                                  [choice] { return choice; }, settings);
+        EXPECT_EQ(out.Result, ClaimPrintResult::Failed);
+        EXPECT_NE(out.Error.message().find("FAC003.REC"), std::string::npos)
+            << out.Error.message();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_EQ(q.field(1, "PRINT_FLAG"), "N");
     }
 }
 
