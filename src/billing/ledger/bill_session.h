@@ -17,6 +17,7 @@ namespace tolvenix {
 
 class TFileForm;
 class WholePost;
+struct CompoundPart;
 
 // The header the user typed: patient, bill number (blank for a new bill), date, provider.
 struct BillHeader {
@@ -201,7 +202,16 @@ private:
     // rows, the stock of its codes, its reminder.
     db::Status stageFollowUps(WholePost& post, const PendingPost& pending);
     void newRecord(db::Cursor& row);
+    // The codes a compound code stands for, down to codes that are not compound; nullopt
+    // (told) when it grows too long or contains itself.
+    std::optional<QList<CompoundPart>> compoundParts(const QString& code);
     bool expandCompound(const QString& code, int32_t date, const QString& provider);
+    // One estimate line staged into `post` as a bill line (a compound code as its parts, each
+    // numbered after `lastItem`) with its rules' rows and its billed mark. `Left`: refused
+    // (told) with nothing staged; `Broken`: refused after part of it was staged.
+    enum class EstimateCopy { Staged, Left, Broken };
+    EstimateCopy stageEstimateLine(WholePost& post, db::Cursor& estimate, uint32_t recno,
+                                   double* lastItem, StagedLines* lines);
     bool autoWriteOff(const QString& code, double extended);
     void followPatient();
     bool takeStock(db::Cursor& row, PendingPost& pending);
@@ -261,7 +271,6 @@ private:
 
     bool m_open = false;
     bool m_postedBill = false;
-    bool m_copyingEstimate = false;
     bool m_inWriteOff = false;
     double m_billNumber = 0;
     uint32_t m_billRecord = 0;

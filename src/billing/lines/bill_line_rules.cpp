@@ -492,7 +492,7 @@ void BillSession::afterPost(const PendingPost& pending) {
     m_lineDate = pending.date;
     if (pending.stockNotTaken) unmarkStockTaken(m_tran->recordNumber());
     // A write-off not made has told why; the line it follows is stored either way.
-    if (pending.isNew && !m_copyingEstimate && !m_inWriteOff)
+    if (pending.isNew && !m_inWriteOff)
         (void)autoWriteOff(pending.code, pending.extended);
     CalcBalances();
 }
@@ -533,9 +533,9 @@ bool BillSession::autoWriteOff(const QString& code, double extended) {
     return posted;
 }
 
-bool BillSession::expandCompound(const QString& code, int32_t date, const QString& provider) {
-    const auto parts = ExpandCompoundCode(code, [this](const QString& part)
-                                                    -> std::optional<QList<CompoundPart>> {
+std::optional<QList<CompoundPart>> BillSession::compoundParts(const QString& code) {
+    auto parts = ExpandCompoundCode(code, [this](const QString& part)
+                                              -> std::optional<QList<CompoundPart>> {
         if (!findCode(part) || !m_codes->asBool("COMPOUND")) return std::nullopt;
         QList<CompoundPart> list;
         for (int n = 1; n <= 5; ++n) {
@@ -545,10 +545,13 @@ bool BillSession::expandCompound(const QString& code, int32_t date, const QStrin
         }
         return list;
     });
-    if (!parts) {
-        Messages::error(BillText::kCompoundTooLong);
-        return false;
-    }
+    if (!parts) Messages::error(BillText::kCompoundTooLong);
+    return parts;
+}
+
+bool BillSession::expandCompound(const QString& code, int32_t date, const QString& provider) {
+    const auto parts = compoundParts(code);
+    if (!parts) return false;
     for (const CompoundPart& part : *parts) {
         if (!NewLine()) return false;
         db::Status s = m_tran->setDate("DATE", date);
@@ -651,82 +654,6 @@ bool BillSession::DeleteAllLines() {
     }
     // Lines that could not be read are not deleted: the bill is not empty.
     return !ReportFailure(s);
-}
-
-bool BillSession::CopyEstimateLines(double estimateNumber, QStringList* leftUnbilled) {
-    if (!m_open || m_estimate) return false;
-    auto estimate = bill_detail::OpenOwn(m_files, TableNo::EstimateDetail, "ITEM");
-    if (!estimate) return false;
-    const std::string prefix = bill_detail::Str10(estimateNumber).toStdString();
-    // Without its range the copy would take every estimate's lines.
-    if (db::Status s = estimate->setRange(db::IndexKey::text(prefix), db::IndexKey::text(prefix));
-        !s) {
-        Messages::statusError(s);
-        return false;
-    }
-    std::vector<uint32_t> rows;
-    // A walk that stops early would leave lines uncopied without a word.
-    db::Status walk = estimate->first();
-    for (; walk && !estimate->eof(); walk = estimate->next()) {
-        if (estimate->asBool("EST_DONE") && !estimate->asBool("EST_BILLED") &&
-            Text(*estimate, "TAXFLAG") != QLatin1String("Y"))
-            rows.push_back(estimate->recordNumber());
-    }
-    if (ReportFailure(walk)) return false;
-    QStringList left;
-    // A line that cannot be read again is still left unbilled: the failure is told.
-    FirstFailure unread;
-    auto leave = [&](uint32_t recno) {
-        if (unread.failed(estimate->goTo(recno)))
-            left << QStringLiteral("row %1").arg(recno);
-        else
-            left << QStringLiteral("item %1 (%2)")
-                        .arg(estimate->asNumber("ITEM"), 0, 'f', 0)
-                        .arg(Text(*estimate, "CODE"));
-    };
-    m_copyingEstimate = true;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const uint32_t recno = rows[i];
-        if (ReportFailure(estimate->goTo(recno)) || !NewLine()) {
-            // The bill cannot take more lines: every line from here on stays unbilled.
-            for (size_t j = i; j < rows.size(); ++j) leave(rows[j]);
-            break;
-        }
-        db::Status copied;
-        for (int f = 0; copied && f < m_tran->fieldCount(); ++f) {
-            const std::string name = m_tran->fieldDef(f).name;
-            if (name == "INVOICE" || name == "ITEM") continue;
-            const int source = estimate->fieldIndex(name);
-            if (source >= 0) copied = CopyFieldValue(*m_tran, f, *estimate, source);
-        }
-        // The estimate took no stock: the bill's line takes it.
-        if (copied) copied = m_tran->setNumber("INVENTORY", 0);
-        if (copied) copied = m_tran->setBool("INV_POSTED", false);
-        if (copied) copied = m_tran->setBool("EST_DONE", false);
-        if (copied) copied = m_tran->setBool("EST_BILLED", false);
-        // A refused line (one stored without a date, or not copied whole) stays unbilled; the
-        // later ones go on.
-        if (ReportFailure(copied) || !PostLine()) {
-            m_tran->cancel();
-            leave(recno);
-            continue;
-        }
-        // Marked billed only once its copy is stored, so a stop leaves both sides consistent.
-        db::Status marked = estimate->goTo(recno);
-        if (marked) marked = estimate->edit();
-        if (marked) marked = estimate->setBool("EST_BILLED", true);
-        if (marked) marked = estimate->post();
-        if (ReportFailure(marked)) {
-            estimate->cancel();
-            for (size_t j = i; j < rows.size(); ++j) leave(rows[j]);
-            break;
-        }
-    }
-    m_copyingEstimate = false;
-    unread.report();
-    CalcBalances();
-    if (leftUnbilled) *leftUnbilled = left;
-    return left.isEmpty();
 }
 
 }  // namespace tolvenix

@@ -293,6 +293,50 @@ TEST_F(BillSessionTest, BillingAnEstimateNamesTheLinesItCouldNotBill) {
     EXPECT_FALSE((*est)->asBool("EST_BILLED"));
 }
 
+// Billing an estimate copies each done line under the bill's own numbering and rules (stock
+// taken), a code made compound since as its parts, and marks every copied line billed.
+TEST_F(BillSessionTest, BillingAnEstimateNumbersTakesStockAndSplitsCompoundCodes) {
+    auto s = session(true);
+    ASSERT_TRUE(open(*s, "SMITH1"));
+    ASSERT_TRUE(line(*s, "STOCK", {{"UNITS", "2"}, {"EST_DONE", "T"}}));
+    ASSERT_TRUE(line(*s, "GOODS", {{"EST_DONE", "T"}}));
+    ASSERT_TRUE(s->Close());
+    {
+        auto old = db::Cursor::open(practice.path(TableNo::EstimateDetail), db::AccessMode::Shared);
+        ASSERT_TRUE(old.ok());
+        ASSERT_TRUE(moveTo(**old, "CODE", "GOODS"));
+        ASSERT_TRUE((*old)->edit().ok());
+        ASSERT_TRUE((*old)->setString("CODE", "KIT").ok());
+        ASSERT_TRUE((*old)->post().ok());
+    }
+
+    auto b = session();
+    ASSERT_TRUE(open(*b, "SMITH1"));
+    QStringList left;
+    EXPECT_TRUE(b->CopyEstimateLines(1, &left));
+    EXPECT_TRUE(left.isEmpty());
+    ASSERT_TRUE(b->Close());
+    auto tran = db::Cursor::open(practice.path(TableNo::Tran), db::AccessMode::ReadOnly);
+    ASSERT_TRUE(tran.ok());
+    QStringList billed;
+    for (db::Status st = (*tran)->first(); st && !(*tran)->eof(); st = (*tran)->next())
+        billed << QStringLiteral("%1 %2 x%3")
+                      .arg((*tran)->asNumber("ITEM"))
+                      .arg(QString::fromStdString((*tran)->asString("CODE")).trimmed())
+                      .arg((*tran)->asNumber("UNITS"));
+    EXPECT_EQ(billed, (QStringList{"1 STOCK x2", "2 EXAM x1", "3 STOCK x2"}));
+    EXPECT_EQ(code("STOCK", "ON_HAND"), "6.00000");
+    auto est = db::Cursor::open(practice.path(TableNo::EstimateDetail), db::AccessMode::ReadOnly);
+    for (db::Status st = (*est)->first(); st && !(*est)->eof(); st = (*est)->next())
+        EXPECT_TRUE((*est)->asBool("EST_BILLED"));
+
+    // Billed lines are not billed again.
+    auto again = session();
+    ASSERT_TRUE(open(*again, "SMITH1"));
+    EXPECT_TRUE(again->CopyEstimateLines(1));
+    EXPECT_EQ(rows(TableNo::Tran), 3);
+}
+
 TEST_F(BillSessionTest, EachSessionPricesWithItsOwnPatientsFeeSchedule) {
     setFee("EXAM", "PPO", {{"AMOUNT", "80"}});
     auto smith1 = session();

@@ -1,6 +1,7 @@
 // A bill's close as one whole post: the bill's totals (or the empty bill's deletion), its tax
 // line, the family's and the patient's totals go in together or not at all, across a refused
-// write and a killed program; and so do a deleted line's audit row, deletion and stock.
+// write and a killed program; and so do a deleted line's audit row, deletion and stock, and an
+// estimate's lines copied into a bill with their billed marks.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ struct StepCase {
     bool newBill;            // a new bill, else the stored one opened again (audit rows on)
     const char* deleteCode;  // the stored bill's line deleted first; "*": every line
     bool deleteOnly;         // the step is that line's deletion, else the close
+    bool copyEstimate = false;  // the step bills an estimate into the new bill
 };
 
 const StepCase kSteps[] = {
@@ -31,7 +33,13 @@ const StepCase kSteps[] = {
     {"TaxLineOfABillWithoutItsTaxableLine", false, "GOODS", false},
     {"EmptiedBillAndItsTaxLine", false, "*", false},
     {"DeletedLineWithAuditAndStock", false, "STOCK", true},
+    {"EstimateCopiedWithItsMarks", true, nullptr, false, true},
 };
+
+// The tables a step could touch.
+const int kTables[] = {TableNo::Invoice, TableNo::Tran,   TableNo::Patient,
+                       TableNo::Contact, TableNo::Code,   TableNo::Audit,
+                       TableNo::Recall,  TableNo::EstimateDetail};
 
 class BillStep : public ::testing::TestWithParam<StepCase>, public BillPractice {
 protected:
@@ -50,8 +58,28 @@ protected:
     // The session of the case, open and ready for its step.
     std::unique_ptr<BillSession> prepared() {
         const StepCase& c = GetParam();
+        if (c.copyEstimate) {
+            // Done lines with stock and a code made compound since it was estimated.
+            auto e = session(true);
+            EXPECT_TRUE(open(*e, "SMITH1"));
+            EXPECT_TRUE(line(*e, "EXAM", {{"EST_DONE", "T"}}));
+            EXPECT_TRUE(line(*e, "STOCK", {{"UNITS", "2"}, {"EST_DONE", "T"}}));
+            EXPECT_TRUE(line(*e, "GOODS", {{"EST_DONE", "T"}}));
+            EXPECT_TRUE(e->Close());
+            e.reset();
+            auto est =
+                db::Cursor::open(practice.path(TableNo::EstimateDetail), db::AccessMode::Shared);
+            EXPECT_TRUE(est.ok() && moveTo(**est, "CODE", "GOODS"));
+            EXPECT_TRUE((*est)->edit().ok());
+            EXPECT_TRUE((*est)->setString("CODE", "KIT").ok());
+            EXPECT_TRUE((*est)->post().ok());
+        }
         auto s = session();
         s->setRights(true, true, true);
+        if (c.copyEstimate) {
+            EXPECT_TRUE(open(*s, "SMITH1"));
+            return s;
+        }
         if (c.newBill) {
             EXPECT_TRUE(open(*s, "SMITH1"));
             EXPECT_TRUE(line(*s, "GOODS", {{"AMOUNT", "10.10"}, {"UNITS", "2"}}));
@@ -74,13 +102,17 @@ protected:
         return s;
     }
     // The case's step; false when refused.
-    bool step(BillSession& s) { return GetParam().deleteOnly ? s.DeleteLine() : s.Close(); }
+    bool step(BillSession& s) {
+        if (GetParam().copyEstimate) return s.CopyEstimateLines(1);
+        return GetParam().deleteOnly ? s.DeleteLine() : s.Close();
+    }
+    // Only the close ends the session.
+    bool keepsOpen() const { return GetParam().deleteOnly || GetParam().copyEstimate; }
 
     // Every visible row of the tables a step could touch, field by field.
     std::string state() {
         std::string out;
-        for (int table : {TableNo::Invoice, TableNo::Tran, TableNo::Patient, TableNo::Contact,
-                          TableNo::Code, TableNo::Audit}) {
+        for (int table : kTables) {
             auto c = db::Cursor::open(practice.path(table), db::AccessMode::ReadOnly);
             if (!c.ok()) return "<unreadable>";
             out += "#" + std::to_string(table) + "\n";
@@ -159,7 +191,7 @@ TEST_P(BillStep, ARefusedWriteAnywhereLeavesTheTotalsAsTheyWere) {
         faults.injectAt(nth, db::FaultInjectingFileSystem::Fault::Fail);
         const bool done = step(*s);
         faults.clear();
-        EXPECT_EQ(s->isOpen(), !done || GetParam().deleteOnly);
+        EXPECT_EQ(s->isOpen(), !done || keepsOpen());
         EXPECT_EQ(state(), done ? after : before);
         if (!done) ++refused;
         s.reset();
@@ -195,8 +227,7 @@ TEST_P(BillStep, AKilledStepIsRolledBackAtTheNextOpening) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         // The dead child's hold on its files may outlive it by a moment.
-        for (int table : {TableNo::Invoice, TableNo::Tran, TableNo::Patient, TableNo::Contact,
-                          TableNo::Code, TableNo::Audit})
+        for (int table : kTables)
             (void)db::testing::openOnceLetGo(practice.path(table), db::AccessMode::Exclusive, 500);
         // As the opening does: every table opened, then a step left half done taken back.
         practice.open();
