@@ -8,6 +8,7 @@
 #include "billing/ledger/bill_texts.h"
 #include "billing/lines/compound_codes.h"
 #include "billing/lines/pending_post.h"
+#include "core/data/data_dictionary.h"
 #include "core/data/engine_failure.h"
 #include "core/data/field_copy.h"
 #include "core/data/row_text.h"
