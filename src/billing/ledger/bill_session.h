@@ -206,6 +206,10 @@ private:
     // (told) when it grows too long or contains itself.
     std::optional<QList<CompoundPart>> compoundParts(const QString& code);
     bool expandCompound(const QString& code, int32_t date, const QString& provider);
+    // A compound code's part on the new line in m_tran: its date, provider, patient, code and
+    // units, then its code's defaults (false when a code on file did not take them: told).
+    db::Status setPartFields(const CompoundPart& part, int32_t date, const QString& provider,
+                             bool* defaultsTaken);
     // One estimate line staged into `post` as a bill line (a compound code as its parts, each
     // numbered after `lastItem`) with its rules' rows and its billed mark. `Left`: refused
     // (told) with nothing staged; `Broken`: refused after part of it was staged.

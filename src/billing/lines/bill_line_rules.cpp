@@ -554,24 +554,29 @@ bool BillSession::expandCompound(const QString& code, int32_t date, const QStrin
     if (!parts) return false;
     for (const CompoundPart& part : *parts) {
         if (!NewLine()) return false;
-        db::Status s = m_tran->setDate("DATE", date);
-        if (s) s = m_tran->setString("EMPLOYEE", provider.toStdString());
-        if (s) s = m_tran->setString("PATIENT", m_patientCode.toStdString());
-        if (s) s = m_tran->setString("CODE", part.code.toStdString());
-        if (s) s = m_tran->setNumber("UNITS", part.units);
-        if (ReportFailure(s)) {
-            m_tran->cancel();
-            return false;
-        }
-        // Defaults not taken for a code on file were reported; a code not on file is refused
-        // by the post, with its own message.
-        if (!SetCodeDefaults() && findCode(part.code)) {
+        bool defaultsTaken = false;
+        if (ReportFailure(setPartFields(part, date, provider, &defaultsTaken)) ||
+            !defaultsTaken) {
             m_tran->cancel();
             return false;
         }
         if (!PostLine()) return false;
     }
     return true;
+}
+
+db::Status BillSession::setPartFields(const CompoundPart& part, int32_t date,
+                                      const QString& provider, bool* defaultsTaken) {
+    *defaultsTaken = false;
+    db::Status s = m_tran->setDate("DATE", date);
+    if (s) s = m_tran->setString("EMPLOYEE", provider.toStdString());
+    if (s) s = m_tran->setString("PATIENT", m_patientCode.toStdString());
+    if (s) s = m_tran->setString("CODE", part.code.toStdString());
+    if (s) s = m_tran->setNumber("UNITS", part.units);
+    // Defaults not taken for a code on file were reported; a code not on file is refused by
+    // the line's post, with its own message.
+    if (s) *defaultsTaken = SetCodeDefaults() || !findCode(part.code);
+    return s;
 }
 
 bool BillSession::SetCodeDefaults(bool postCompound) {

@@ -107,19 +107,14 @@ BillSession::EstimateCopy BillSession::stageEstimateLine(WholePost& post, db::Cu
         const auto parts = compoundParts(code);
         if (!parts) return EstimateCopy::Left;
         const int32_t date = estimate.asDate("DATE");
-        const std::string provider = Text(estimate, "EMPLOYEE").toStdString();
+        const QString provider = Text(estimate, "EMPLOYEE");
         for (const CompoundPart& part : *parts) {
+            // The line is staged in m_tran, where the part's fields and defaults go.
             const auto fill = [&](db::Cursor& row) {
                 db::Status s = numbered(row);
-                if (s) s = row.setDate("DATE", date);
-                if (s) s = row.setString("EMPLOYEE", provider);
-                if (s) s = row.setString("PATIENT", m_patientCode.toStdString());
-                if (s) s = row.setString("CODE", part.code.toStdString());
-                if (s) s = row.setNumber("UNITS", part.units);
-                // Defaults not taken for a code on file were told; a code not on file is
-                // refused by the line rules, with their own message.
-                if (s && !SetCodeDefaults() && findCode(part.code))
-                    s = {db::ErrorKind::Invalid, kPartDefaultsNotTaken};
+                bool defaultsTaken = false;
+                if (s) s = setPartFields(part, date, provider, &defaultsTaken);
+                if (s && !defaultsTaken) s = {db::ErrorKind::Invalid, kPartDefaultsNotTaken};
                 return s;
             };
             if (!stageLine(post, lines, [&] { return post.append(*m_tran, fill); }))
